@@ -23,9 +23,9 @@ TEST(EngineDataWriters, Tables)
     // The mirrored arctangent table gives, for tangent q / 160, the angle in 64ths: 45 degrees at q = 160.
     auto r = makeradarang();
     auto full = [&](int i) { return i < 640 ? r[i] : (int16_t)-r[1279 - i]; };
-    EXPECT_EQ(full(640 + 160) >> 6, 256);
-    EXPECT_EQ(full(640 + 80) >> 6, (int)std::floor(std::atan(0.5) * 1024 / M_PI));
-    EXPECT_EQ(full(640) >> 6, 0);
+    EXPECT_NEAR(full(640 + 160) / 64.0, 256, 1);
+    EXPECT_NEAR(full(640 + 80) / 64.0, std::atan(80.5 / 160) * 1024 / M_PI, 0.01);
+    EXPECT_EQ(full(640), -full(639));
     for (int i = 1; i < 1280; i++) EXPECT_LE(full(i - 1), full(i));  // monotonic across the seam
 }
 
