@@ -1,0 +1,106 @@
+// The process entry point: builds the argument vector and runs the start-up order that hands over to app_main.
+// Built into each program rather than the engine library, so that programs and tests supply their own main.
+#include "sdlayer.h"
+
+#include "baselayer.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+int32_t gArgc = 0;
+char **gArgv = nullptr;
+int32_t gFinderLaunch = 0;
+int32_t gCalledAppMainline = 0;
+
+// ---------------------------------------------------------------------------------------------------------------
+// The argument vector
+
+void freeargv(void)
+{
+    if (gArgv)
+        for (int32_t i = 0; i < gArgc; i++) std::free(gArgv[i]);
+    std::free(gArgv);
+    gArgv = nullptr;
+    gArgc = 0;
+}
+
+int32_t setupargv(int32_t argc, char **argv)
+{
+    freeargv();
+    const bool desktop = argc >= 2 && argv[1] && !std::strncmp(argv[1], "-psn", 4);
+    const int32_t n = desktop ? 1 : std::max(argc, 0);
+    char **v = (char **)std::calloc((size_t)n + 1, sizeof(char *));
+    if (!v) return -1;
+    for (int32_t i = 0; i < n; i++) {
+        v[i] = strdup(argv[i] ? argv[i] : "");
+        if (!v[i]) {
+            for (int32_t j = 0; j < i; j++) std::free(v[j]);
+            std::free(v);
+            return -1;
+        }
+    }
+    gArgv = v;
+    gArgc = n;
+    gFinderLaunch = desktop ? 1 : 0;
+    return 0;
+}
+
+int32_t appopenfile(const char *path)
+{
+    if (!gFinderLaunch || gCalledAppMainline || !path) return 0;
+    char *copy = strdup(path);
+    if (!copy) return 0;
+    char **v = (char **)std::realloc(gArgv, ((size_t)gArgc + 2) * sizeof(char *));
+    if (!v) {
+        std::free(copy);
+        return 0;
+    }
+    gArgv = v;
+    gArgv[gArgc++] = copy;
+    gArgv[gArgc] = nullptr;
+    return 1;
+}
+
+int32_t setupworkingdirectory(int32_t desktoplaunch)
+{
+    if (!desktoplaunch) return 0;
+    char path[1024];
+    ssize_t len = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (len <= 0) return -1;
+    path[len] = 0;
+    char *slash = std::strrchr(path, '/');
+    if (!slash) return -1;
+    if (slash == path) slash++;
+    *slash = 0;
+    return chdir(path) ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start-up order
+
+int32_t SDL_main(int32_t argc, char **argv)
+{
+    buildkeytranslationtable();
+    startwin_open();
+    vorlenargc = argc;
+    vorlenargv = argv;
+    baselayer_init();
+    const int32_t r = app_main(argc, argv);
+    startwin_close();
+    return r;
+}
+
+int main(int argc, char **argv)
+{
+    if (setupargv(argc, argv)) return 1;
+    catchquitsignals();
+    // The data files are looked for relative to the working folder; a desktop launch that cannot reach the
+    // program's folder still starts, from wherever it is.
+    setupworkingdirectory(gFinderLaunch);
+    gCalledAppMainline = 1;
+    return SDL_main(gArgc, gArgv);
+}

@@ -1,0 +1,889 @@
+// The SDL system layer: start and end of SDL, keyboard, mouse and joystick events, the tick clock, video modes
+// and frame presentation.
+#include "baselayer.h"
+
+#include "a.h"
+#include "engine.h"
+#include "glvorlen.h"
+#include "osd.h"
+
+#include <SDL/SDL.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// pending: the polygonal renderer drops its OpenGL textures here (tessarel_glreset) once it is built
+static void tessarel_glreset_adapter(void) {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Key translation
+
+uint8_t keytranslation[MAXKEYTRANSLATION];
+
+struct keymap {
+    uint16_t sym;
+    uint8_t scan;
+};
+
+// SDL 1.2 key symbols and the engine's scan codes (set 1, extended keys with 0x80 added).
+static const keymap keymaps[] = {
+    {8, 14}, {9, 15}, {13, 28}, {19, 89}, {27, 1}, {32, 57},
+    {33, 2}, {34, 40}, {35, 4}, {36, 5}, {37, 6}, {38, 8}, {39, 40}, {40, 10}, {41, 11}, {42, 9}, {43, 13},
+    {44, 51}, {45, 12}, {46, 52}, {47, 53},
+    {48, 11}, {49, 2}, {50, 3}, {51, 4}, {52, 5}, {53, 6}, {54, 7}, {55, 8}, {56, 9}, {57, 10},
+    {58, 39}, {59, 39}, {60, 51}, {61, 13}, {62, 52}, {63, 53}, {64, 3},
+    {91, 26}, {92, 43}, {93, 27}, {94, 7}, {95, 12}, {96, 41},
+    {97, 30}, {98, 48}, {99, 46}, {100, 32}, {101, 18}, {102, 33}, {103, 34}, {104, 35}, {105, 23}, {106, 36},
+    {107, 37}, {108, 38}, {109, 50}, {110, 49}, {111, 24}, {112, 25}, {113, 16}, {114, 19}, {115, 31}, {116, 20},
+    {117, 22}, {118, 47}, {119, 17}, {120, 45}, {121, 21}, {122, 44},
+    {127, 211},
+    {256, 82}, {257, 79}, {258, 80}, {259, 81}, {260, 75}, {261, 76}, {262, 77}, {263, 71}, {264, 72}, {265, 73},
+    {266, 83}, {267, 181}, {268, 55}, {269, 74}, {270, 78}, {271, 156},
+    {273, 200}, {274, 208}, {275, 205}, {276, 203}, {277, 210}, {278, 199}, {279, 207}, {280, 201}, {281, 209},
+    {282, 59}, {283, 60}, {284, 61}, {285, 62}, {286, 63}, {287, 64}, {288, 65}, {289, 66}, {290, 67}, {291, 68},
+    {292, 87}, {293, 88},
+    {300, 69}, {301, 58}, {302, 70}, {303, 54}, {304, 42}, {305, 157}, {306, 29}, {307, 184}, {308, 56},
+    {311, 219}, {312, 220}, {316, 254}, {317, 84}, {318, 183}, {319, 221},
+};
+
+void buildkeytranslationtable(void)
+{
+    std::memset(keytranslation, 0, sizeof(keytranslation));
+    for (const keymap &k : keymaps) keytranslation[k.sym] = k.scan;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Quit requests from outside: signals and the quit key combination
+
+static volatile sig_atomic_t quitsignals = 0;
+static sig_atomic_t quitsignalsseen = 0;
+
+// Only a flag is touched here; handleevents turns it into an SDL quit event. A second signal before that
+// happened means the program is not listening: the default action ends it.
+static void onquitsignal(int sig)
+{
+    if (quitsignals != quitsignalsseen) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    quitsignals = quitsignals + 1;
+}
+
+void catchquitsignals(void)
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof(sa));
+    sa.sa_handler = onquitsignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+static void pushquit(void)
+{
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof(ev));
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start and end of the system interface
+
+int32_t nogl = 1;
+static bool sdlstarted = false;
+static bool exithandlerset = false;
+static SDL_Surface *sdl_surface = nullptr;
+static uint16_t sysgamma[3][256];
+
+int32_t initsystem(void)
+{
+    SDL_version compiled;
+    SDL_VERSION(&compiled);
+    const SDL_version *linked = SDL_Linked_Version();
+    initprintf("Initialising SDL system interface (compiled with SDL version %d.%d.%d, DLL version %d.%d.%d)\n",
+               compiled.major, compiled.minor, compiled.patch, linked->major, linked->minor, linked->patch);
+
+    if (SDL_Init(SDL_INIT_VIDEO)) {
+        initprintf("Initialisation failed! (%s)\n", SDL_GetError());
+        return -1;
+    }
+    sdlstarted = true;
+    getticks(); // the millisecond clock starts with SDL at the latest
+
+    if (!exithandlerset) {
+        std::atexit(uninitsystem);
+        exithandlerset = true;
+    }
+    frameplace = 0;
+    lockcount = 0;
+
+    const char *drv = std::getenv("VORLEN_GLDRV");
+    if (loadgldriver((drv && drv[0]) ? drv : nullptr)) {
+        initprintf("Failed loading OpenGL driver. GL modes will be unavailable.\n");
+        nogl = 1;
+    } else {
+        nogl = 0;
+    }
+
+    char name[33];
+    if (SDL_VideoDriverName(name, sizeof(name))) initprintf("Using \"%s\" video driver\n", name);
+    return 0;
+}
+
+void uninitsystem(void)
+{
+    if (sdlstarted) {
+        uninitinput();
+        uninitmouse();
+        if (gammabrightness) {
+            SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            gammabrightness = 0;
+        }
+        uninittimer();
+        sdl_surface = nullptr;
+        frameplace = 0;
+        lockcount = 0;
+        xres = yres = bpp = fullscreen = 0;
+        modeschecked = 0;
+        SDL_Quit();
+        sdlstarted = false;
+    }
+    unloadgldriver();
+}
+
+void wm_setapptitle(const char *title)
+{
+    if (title) {
+        std::strncpy(apptitle, title, sizeof(apptitle) - 1);
+        apptitle[sizeof(apptitle) - 1] = 0;
+    }
+    if (sdlstarted) SDL_WM_SetCaption(apptitle, nullptr);
+    startwin_settitle(apptitle);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Input state
+
+uint8_t keystatus[NUMKEYS];
+char keyasciififo[KEYFIFOSIZ];
+uint8_t keyasciififoplc = 0, keyasciififoend = 0;
+char keynames[NUMKEYS][24];
+
+int32_t mousex = 0, mousey = 0, mouseb = 0;
+uint8_t moustat = 0, mouseacquired = 0;
+int32_t appactive = 1, quitevent = 0;
+int32_t inputdevices = 0;
+
+uint8_t joynumaxes = 0, joynumbuttons = 0, joynumhats = 0;
+int32_t *joyaxis = nullptr, *joyhat = nullptr;
+uint32_t joyb = 0;
+static SDL_Joystick *joydev = nullptr;
+
+static keypresscallbackfn keypresscallback = nullptr;
+static mousepresscallbackfn mousepresscallback = nullptr;
+static joypresscallbackfn joypresscallback = nullptr;
+
+void setkeypresscallback(keypresscallbackfn fn) { keypresscallback = fn; }
+void setmousepresscallback(mousepresscallbackfn fn) { mousepresscallback = fn; }
+// Stored only: joystick buttons report through joyb, not through a callback.
+void setjoypresscallback(joypresscallbackfn fn) { joypresscallback = fn; }
+
+int32_t initinput(void)
+{
+    setenv("SDL_HAS3BUTTONMOUSE", "1", 0);
+    if (SDL_EnableKeyRepeat(250, 30)) initprintf("Error enabling keyboard repeat.\n");
+    inputdevices = 1 | 2;
+    mouseacquired = 0;
+    SDL_EnableUNICODE(1);
+
+    std::memset(keynames, 0, sizeof(keynames));
+    for (int32_t sym = 0; sym < MAXKEYTRANSLATION; sym++) {
+        uint8_t code = keytranslation[sym];
+        if (!code) continue;
+        const char *name = SDL_GetKeyName((SDLKey)sym);
+        std::strncpy(keynames[code], name ? name : "", 23);
+        keynames[code][23] = 0;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK)) return 0;
+    int n = SDL_NumJoysticks();
+    initprintf("%d joystick(s) found\n", n);
+    for (int i = 0; i < n; i++) {
+        const char *name = SDL_JoystickName(i);
+        initprintf("  %d. %s\n", i + 1, name ? name : "");
+    }
+    joydev = SDL_JoystickOpen(0);
+    if (!joydev) return 0;
+    SDL_JoystickEventState(SDL_ENABLE);
+    inputdevices |= 4;
+    joynumaxes = (uint8_t)std::clamp(SDL_JoystickNumAxes(joydev), 0, 255);
+    joynumbuttons = (uint8_t)std::clamp(SDL_JoystickNumButtons(joydev), 0, 32);
+    joynumhats = (uint8_t)std::clamp(SDL_JoystickNumHats(joydev), 0, 255);
+    initprintf("Joystick 1 has %d axes, %d buttons, and %d hat(s).\n", joynumaxes, joynumbuttons, joynumhats);
+    joyaxis = (int32_t *)std::calloc(joynumaxes ? joynumaxes : 1, sizeof(int32_t));
+    joyhat = (int32_t *)std::calloc(joynumhats ? joynumhats : 1, sizeof(int32_t));
+    if (!joyaxis || !joyhat) {
+        // Without the arrays the device is unusable: carry on as if there were none.
+        std::free(joyaxis);
+        std::free(joyhat);
+        joyaxis = joyhat = nullptr;
+        joynumaxes = joynumbuttons = joynumhats = 0;
+        inputdevices &= ~4;
+    }
+    return 0;
+}
+
+void uninitinput(void)
+{
+    uninitmouse();
+    if (joydev) {
+        SDL_JoystickClose(joydev);
+        joydev = nullptr;
+    }
+    std::free(joyaxis);
+    std::free(joyhat);
+    joyaxis = joyhat = nullptr;
+    joynumaxes = joynumbuttons = joynumhats = 0;
+    joyb = 0;
+    inputdevices &= ~4;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Typed characters and key names
+
+static void addchar(char ch)
+{
+    uint8_t next = (uint8_t)((keyasciififoend + 1) & (KEYFIFOSIZ - 1));
+    if (next == keyasciififoplc) return; // full: dropped
+    keyasciififo[keyasciififoend] = ch;
+    keyasciififoend = next;
+}
+
+char bgetchar(void)
+{
+    if (keyasciififoplc == keyasciififoend) return 0;
+    char c = keyasciififo[keyasciififoplc];
+    keyasciififoplc = (uint8_t)((keyasciififoplc + 1) & (KEYFIFOSIZ - 1));
+    return c;
+}
+
+int32_t bkbhit(void) { return keyasciififoplc != keyasciififoend; }
+
+void bflushchars(void) { keyasciififoplc = keyasciififoend = 0; }
+
+const char *getkeyname(int32_t scancode)
+{
+    if (scancode < 0 || scancode >= NUMKEYS) return nullptr;
+    return keynames[scancode];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Mouse and joystick queries
+
+int32_t initmouse(void)
+{
+    moustat = 1;
+    grabmouse(1);
+    return 0;
+}
+
+void uninitmouse(void)
+{
+    grabmouse(0);
+    moustat = 0;
+}
+
+void grabmouse(uint8_t wanted)
+{
+    if (!appactive || !moustat) {
+        mouseacquired = wanted;
+    } else if (wanted != mouseacquired) {
+        SDL_GrabMode g = SDL_WM_GrabInput(wanted ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        mouseacquired = (g == SDL_GRAB_ON);
+        SDL_ShowCursor(mouseacquired ? SDL_DISABLE : SDL_ENABLE);
+    }
+    mousex = mousey = 0;
+}
+
+void readmousexy(int32_t *x, int32_t *y)
+{
+    if (!mouseacquired || !moustat || !appactive) {
+        *x = *y = 0;
+        return;
+    }
+    *x = mousex;
+    *y = mousey;
+    mousex = mousey = 0;
+}
+
+void readmousebstatus(int32_t *b)
+{
+    *b = (mouseacquired && moustat && appactive) ? mouseb : 0;
+}
+
+const char *getjoyname(int32_t kind, int32_t index)
+{
+    static char buf[64];
+    static const char *const fmts[3] = {"Axis %d", "Button %d", "Hat %d"};
+    const int32_t counts[3] = {joynumaxes, joynumbuttons, joynumhats};
+    if (kind < 0 || kind > 2 || index < 0 || index > counts[kind]) return nullptr;
+    std::snprintf(buf, sizeof(buf), fmts[kind], index);
+    return buf;
+}
+
+void setjoydeadzone(int32_t, uint16_t, uint16_t) {}
+
+void getjoydeadzone(int32_t, uint16_t *deadzone, uint16_t *saturation)
+{
+    *deadzone = 0;
+    *saturation = 0;
+}
+
+void releaseallbuttons(void) {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The event pump
+
+// Hat position bits (up 1, right 2, down 4, left 8) as hundredths of a degree clockwise from up; -1 centred or
+// a combination that is no direction.
+static const int32_t hatangles[16] = {
+    -1, 0, 9000, 4500, 18000, -1, 13500, -1, 27000, 31500, -1, -1, 22500, -1, -1, -1,
+};
+
+static bool firsthandleevents = true;
+
+static void handlekey(const SDL_KeyboardEvent &key)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    // The desktop's quit combination: the program hears it as a quit request.
+    if (down && key.keysym.sym == SDLK_F4 && (key.keysym.mod & KMOD_ALT)) {
+        pushquit();
+        return;
+    }
+    const int32_t sym = key.keysym.sym;
+    const int32_t code = (sym >= 0 && sym < MAXKEYTRANSLATION) ? keytranslation[sym] : 0;
+
+    if (down && key.keysym.unicode >= 1 && key.keysym.unicode <= 127) addchar((char)(key.keysym.unicode & 0x7f));
+
+    if (OSD_HandleKey(code, down) == 0) {
+        // The console kept the key. A release of a key the program saw go down still reaches it, so that a
+        // key held while the console opened does not stay pressed.
+        if (!down && code && keystatus[code]) {
+            keystatus[code] = 0;
+            if (keypresscallback) keypresscallback(code, 0);
+        }
+        return;
+    }
+    if (down) {
+        if (keystatus[code]) return; // auto-repeat
+        keystatus[code] = 1;
+        if (keypresscallback) keypresscallback(code, 1);
+    } else {
+        keystatus[code] = 0;
+        if (keypresscallback) keypresscallback(code, 0);
+    }
+}
+
+int32_t handleevents(void)
+{
+    int32_t rv = 0;
+
+    while (quitsignalsseen != quitsignals) {
+        quitsignalsseen = quitsignals;
+        pushquit();
+    }
+
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_ACTIVEEVENT:
+            if (!(ev.active.state & SDL_APPINPUTFOCUS)) break;
+            appactive = ev.active.gain ? 1 : 0;
+            if (mouseacquired && moustat) {
+                SDL_WM_GrabInput(appactive ? SDL_GRAB_ON : SDL_GRAB_OFF);
+                SDL_ShowCursor(appactive ? SDL_DISABLE : SDL_ENABLE);
+            }
+            rv = -1;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handlekey(ev.key);
+            break;
+        case SDL_MOUSEMOTION:
+            if (firsthandleevents || !appactive) break;
+            mousex += ev.motion.xrel;
+            mousey += ev.motion.yrel;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int32_t bit;
+            switch (ev.button.button) {
+            case SDL_BUTTON_LEFT: bit = 0; break;
+            case SDL_BUTTON_RIGHT: bit = 1; break;
+            case SDL_BUTTON_MIDDLE: bit = 2; break;
+            default: bit = -1; break;
+            }
+            if (bit < 0) break;
+            const bool pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (pressed)
+                mouseb |= 1 << bit;
+            else
+                mouseb &= ~(1 << bit);
+            if (mousepresscallback) mousepresscallback(bit + 1, pressed);
+            break;
+        }
+        case SDL_JOYAXISMOTION:
+            if (appactive && joyaxis && ev.jaxis.axis < joynumaxes)
+                joyaxis[ev.jaxis.axis] = (int32_t)ev.jaxis.value * 10000 / 32767;
+            break;
+        case SDL_JOYHATMOTION:
+            if (appactive && joyhat && ev.jhat.hat < joynumhats) joyhat[ev.jhat.hat] = hatangles[ev.jhat.value & 15];
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            // At most 32 buttons are counted, so the bit always fits joyb.
+            if (appactive && ev.jbutton.button < joynumbuttons && ev.jbutton.button < 32) {
+                if (ev.type == SDL_JOYBUTTONDOWN)
+                    joyb |= 1u << ev.jbutton.button;
+                else
+                    joyb &= ~(1u << ev.jbutton.button);
+            }
+            break;
+        case SDL_QUIT:
+            quitevent = 1;
+            rv = -1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    sampletimer();
+    startwin_idle();
+    firsthandleevents = false;
+    return rv;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Timer
+
+int32_t totalclock = 0;
+static int32_t timerfreq = 0;
+static int32_t timerticspersec = 0;
+static int64_t timerlastsample = 0;
+static usertimercallbackfn usertimercallback = nullptr;
+
+static uint64_t monotonicms(void)
+{
+    static bool started = false;
+    static struct timespec start;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!started) {
+        start = now;
+        started = true;
+    }
+    return (uint64_t)(now.tv_sec - start.tv_sec) * 1000u + (uint64_t)((now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+static uint64_t (*msclock)(void) = monotonicms;
+
+void settimerclock(uint64_t (*fn)(void)) { msclock = fn ? fn : monotonicms; }
+
+uint64_t getticks(void) { return msclock(); }
+uint64_t getusecticks(void) { return msclock() * 1000u; }
+int32_t gettimerfreq(void) { return timerticspersec; }
+
+// Ticks since the clock started at the timer's rate, exact in 64 bits.
+static int64_t tickcount(void) { return (int64_t)(msclock() * (uint64_t)timerticspersec / 1000u); }
+
+int32_t inittimer(int32_t ticspersec)
+{
+    if (timerfreq) return 0;
+    initprintf("Initialising timer\n");
+    timerfreq = 1000;
+    timerticspersec = ticspersec > 0 ? ticspersec : 0;
+    usertimercallback = nullptr;
+    timerlastsample = tickcount();
+    return 0;
+}
+
+void uninittimer(void) { timerfreq = 0; }
+
+void sampletimer(void)
+{
+    if (!timerfreq) return;
+    int64_t n = tickcount() - timerlastsample;
+    if (n <= 0) return;
+    totalclock = (int32_t)((uint32_t)totalclock + (uint32_t)n);
+    timerlastsample += n;
+    if (usertimercallback)
+        for (int64_t i = 0; i < n; i++) usertimercallback();
+}
+
+usertimercallbackfn installusertimercallback(usertimercallbackfn fn)
+{
+    usertimercallbackfn old = usertimercallback;
+    usertimercallback = fn;
+    return old;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The mode list
+
+validmoderec validmode[MAXVALIDMODES];
+int32_t validmodecnt = 0;
+int32_t modeschecked = 0;
+int32_t cdepths[4] = {8, 16, 24, 32};
+
+static const int32_t defaultres[][2] = {
+    {1280, 1024}, {1280, 960}, {1280, 800}, {1280, 720}, {1152, 864}, {1024, 768}, {800, 600},
+    {640, 480},   {640, 400},  {512, 384},  {480, 360},  {400, 300},  {320, 240},  {320, 200},
+};
+
+static void addmode(int32_t x, int32_t y, int32_t c, int32_t fs)
+{
+    if (validmodecnt >= MAXVALIDMODES) return;
+    for (int32_t i = 0; i < validmodecnt; i++)
+        if (validmode[i].xdim == x && validmode[i].ydim == y && validmode[i].bpp == c && validmode[i].fs == fs) return;
+    validmode[validmodecnt].xdim = x;
+    validmode[validmodecnt].ydim = y;
+    validmode[validmodecnt].bpp = (uint8_t)c;
+    validmode[validmodecnt].fs = (uint8_t)fs;
+    validmodecnt++;
+    initprintf("  - %dx%d %d-bit %s\n", x, y, c, fs ? "fullscreen" : "windowed");
+}
+
+static bool depthusable(int32_t i) { return cdepths[i] > 0 && !(cdepths[i] > 8 && nogl); }
+
+void buildvalidmodes(vmodelister lister)
+{
+    static int32_t sizes[512][2];
+    validmodecnt = 0;
+    initprintf("Detecting video modes:\n");
+
+    int32_t maxx = 0, maxy = 0;
+    for (int32_t i = 0; i < 4; i++) {
+        if (!depthusable(i)) continue;
+        const int32_t c = cdepths[i];
+        int32_t n = lister(c, sizes, 512);
+        if (n == VMODES_NONE || n < VMODES_ANY) {
+            if (c > 8) cdepths[i] = -1;
+            continue;
+        }
+        if (n == VMODES_ANY) {
+            for (const auto &r : defaultres) addmode(r[0], r[1], c, 1);
+            continue;
+        }
+        if (n > 512) n = 512;
+        for (int32_t j = 0; j < n; j++) {
+            const int32_t x = sizes[j][0], y = sizes[j][1];
+            if (x <= 0 || y <= 0 || x > MAXXDIM || y > MAXYDIM) continue;
+            addmode(x, y, c, 1);
+            if (x > maxx && y > maxy) {
+                maxx = x;
+                maxy = y;
+            }
+        }
+    }
+    if (maxx == 0 && maxy == 0) {
+        initprintf("No fullscreen modes available!\n");
+        maxx = MAXXDIM;
+        maxy = MAXYDIM;
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        if (!depthusable(i)) continue;
+        for (const auto &r : defaultres)
+            if (r[0] < maxx && r[1] < maxy) addmode(r[0], r[1], cdepths[i], 0);
+    }
+    std::sort(validmode, validmode + validmodecnt, [](const validmoderec &a, const validmoderec &b) {
+        if (a.fs != b.fs) return a.fs < b.fs;
+        if (a.bpp != b.bpp) return a.bpp < b.bpp;
+        if (a.xdim != b.xdim) return a.xdim < b.xdim;
+        return a.ydim < b.ydim;
+    });
+    modeschecked = 1;
+}
+
+static int32_t sdllistmodes(int32_t depth, int32_t (*sizes)[2], int32_t maxsizes)
+{
+    SDL_PixelFormat pf;
+    std::memset(&pf, 0, sizeof(pf));
+    pf.BitsPerPixel = (Uint8)depth;
+    pf.BytesPerPixel = (Uint8)((depth + 7) / 8);
+    SDL_Rect **modes = SDL_ListModes(&pf, SDL_FULLSCREEN | SDL_HWPALETTE | SDL_HWACCEL);
+    if (!modes) return VMODES_NONE;
+    if (modes == (SDL_Rect **)-1) return VMODES_ANY;
+    int32_t n = 0;
+    for (; modes[n] && n < maxsizes; n++) {
+        sizes[n][0] = modes[n]->w;
+        sizes[n][1] = modes[n]->h;
+    }
+    return n;
+}
+
+void getvalidmodes(void)
+{
+    if (modeschecked) return;
+    buildvalidmodes(sdllistmodes);
+}
+
+int32_t checkvideomode(int32_t *x, int32_t *y, int32_t c, int32_t fs, int32_t forced)
+{
+    getvalidmodes();
+    if (c > 8 && nogl) return -1;
+    fs = fs ? 1 : 0;
+
+    int32_t wx = std::clamp(*x, 320, MAXXDIM), wy = std::clamp(*y, 200, MAXYDIM);
+    wx &= ~7;
+
+    int32_t nearest = -1, ndx = 9999, ndy = 9999;
+    bool exact = false;
+    for (int32_t i = 0; i < validmodecnt; i++) {
+        if (validmode[i].bpp != c || validmode[i].fs != fs) continue;
+        const int32_t dx = std::abs(validmode[i].xdim - wx), dy = std::abs(validmode[i].ydim - wy);
+        if (dx == 0 && dy == 0) {
+            nearest = i;
+            exact = true;
+            break;
+        }
+        if (dx <= ndx && dy <= ndy) {
+            nearest = i;
+            ndx = dx;
+            ndy = dy;
+        }
+    }
+
+    if (fs || forced) {
+        if (nearest < 0) return -1;
+        *x = validmode[nearest].xdim;
+        *y = validmode[nearest].ydim;
+        return nearest;
+    }
+    *x = wx;
+    *y = wy;
+    return exact ? nearest : 0x7fffffff;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Setting a mode
+
+int32_t xres = 0, yres = 0, bpp = 0, fullscreen = 0;
+int32_t bytesperline = 0, imageSize = 0;
+intptr_t frameplace = 0;
+int32_t lockcount = 0;
+char modechange = 1, videomodereset = 0;
+
+void resetvideomode(void)
+{
+    videomodereset = 1;
+    modeschecked = 0;
+}
+
+// Opens the SDL surface of a mode, with its messages; NULL when it cannot be set.
+static SDL_Surface *opensurface(int32_t x, int32_t y, int32_t c, int32_t fs)
+{
+    if (c > 8 && nogl) return nullptr;
+    initprintf("Setting video mode %dx%d (%d-bpp %s)\n", x, y, c, fs ? "fullscreen" : "windowed");
+    SDL_Surface *s;
+    if (c == 8) {
+        s = SDL_SetVideoMode(x, y, 8, SDL_HWPALETTE | SDL_HWACCEL | (fs ? SDL_FULLSCREEN : 0));
+    } else {
+        for (;;) {
+            const bool ms = glmultisample > 0;
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, ms ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, ms ? glmultisample : 0);
+            s = SDL_SetVideoMode(x, y, c, SDL_OPENGL | (fs ? SDL_FULLSCREEN : 0));
+            if (s || !ms) break;
+            initprintf("Multisample mode not possible. Retrying without multisampling.\n");
+            glmultisample = 0;
+        }
+    }
+    if (!s) initprintf("Unable to set video mode!\n");
+    return s;
+}
+
+// Everything after a surface opened: caption, OpenGL state, the mode's variables, console, gamma, palette.
+static void finishmode(int32_t x, int32_t y, int32_t c, int32_t fs)
+{
+    SDL_WM_SetCaption(apptitle, nullptr);
+    if (c > 8) {
+        tessarel_glreset_adapter();
+        baselayer_setupopengl();
+    }
+    xres = x;
+    yres = y;
+    bpp = c;
+    fullscreen = fs;
+    frameplace = 0;
+    lockcount = 0;
+    numpages = c > 8 ? 2 : 1;
+    modechange = 1;
+    videomodereset = 0;
+    OSD_ResizeDisplay(xres, yres);
+
+    if (!gammabrightness) {
+        if (SDL_GetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]) >= 0) {
+            gammabrightness = 1;
+            const float g = (float)curbrightness / 10.0f + 1.0f;
+            if (setgamma(g, g, g) < 0) gammabrightness = 0;
+        }
+    }
+    setpalettefade(palfadergb[0] / 4, palfadergb[1] / 4, palfadergb[2] / 4, palfadedelta / 4);
+}
+
+int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
+{
+    fs = fs ? 1 : 0;
+    if (sdl_surface && x == xres && y == yres && c == bpp && fs == fullscreen && !videomodereset) {
+        OSD_ResizeDisplay(xres, yres);
+        return 0;
+    }
+    if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
+
+    startwin_close();
+    const uint8_t regrab = mouseacquired;
+    if (mouseacquired) grabmouse(0);
+    while (lockcount) enddrawing();
+
+    const bool hadmode = sdl_surface != nullptr;
+    const int32_t oldx = xres, oldy = yres, oldc = bpp, oldfs = fullscreen;
+    if (hadmode) {
+        if (bpp > 8) tessarel_glreset_adapter();
+        if (gammabrightness) {
+            SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            gammabrightness = 0;
+        }
+    }
+
+    int32_t rv = 0;
+    sdl_surface = opensurface(x, y, c, fs);
+    if (sdl_surface) {
+        finishmode(x, y, c, fs);
+    } else {
+        // The caller gets -1, but the engine keeps a frame to draw into: the previous mode, else an 8-bit window.
+        rv = -1;
+        if (hadmode) sdl_surface = opensurface(oldx, oldy, oldc, oldfs);
+        if (sdl_surface) {
+            finishmode(oldx, oldy, oldc, oldfs);
+        } else if ((sdl_surface = opensurface(640, 480, 8, 0))) {
+            finishmode(640, 480, 8, 0);
+        } else {
+            xres = yres = bpp = fullscreen = 0;
+            frameplace = 0;
+            lockcount = 0;
+        }
+    }
+    if (regrab) grabmouse(1);
+    return rv;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Frame access and presentation
+
+void begindrawing(void)
+{
+    if (bpp > 8) {
+        frameplace = 0;
+        bytesperline = 0;
+        imageSize = 0;
+        return;
+    }
+    if (!sdl_surface) return;
+    if (lockcount++ > 0) return;
+
+    if (SDL_MUSTLOCK(sdl_surface)) SDL_LockSurface(sdl_surface);
+    frameplace = (intptr_t)sdl_surface->pixels;
+    if (sdl_surface->pitch != bytesperline || modechange) {
+        bytesperline = sdl_surface->pitch;
+        imageSize = bytesperline * yres;
+        setvlinebpl(bytesperline);
+        const int32_t last = std::min(ydim, (int32_t)MAXYDIM);
+        for (int32_t i = 0; i <= last; i++) ylookup[i] = i * bytesperline;
+        modechange = 0;
+    }
+}
+
+void enddrawing(void)
+{
+    if (bpp > 8) {
+        frameplace = 0;
+        return;
+    }
+    if (!frameplace) return;
+    if (lockcount > 1) {
+        lockcount--;
+        return;
+    }
+    frameplace = 0;
+    lockcount = 0;
+    if (sdl_surface && SDL_MUSTLOCK(sdl_surface)) SDL_UnlockSurface(sdl_surface);
+}
+
+void showframe(int32_t)
+{
+    if (!sdl_surface) return;
+    if (bpp > 8) {
+        if (palfadedelta && bglMatrixMode) {
+            bglMatrixMode(GL_PROJECTION);
+            bglPushMatrix();
+            bglLoadIdentity();
+            bglMatrixMode(GL_MODELVIEW);
+            bglPushMatrix();
+            bglLoadIdentity();
+            bglDisable(GL_DEPTH_TEST);
+            bglDisable(GL_ALPHA_TEST);
+            bglDisable(GL_TEXTURE_2D);
+            bglEnable(GL_BLEND);
+            bglColor4ub(palfadergb[0], palfadergb[1], palfadergb[2], palfadedelta);
+            bglBegin(GL_QUADS);
+            bglVertex2i(-1, -1);
+            bglVertex2i(1, -1);
+            bglVertex2i(1, 1);
+            bglVertex2i(-1, 1);
+            bglEnd();
+            bglMatrixMode(GL_MODELVIEW);
+            bglPopMatrix();
+            bglMatrixMode(GL_PROJECTION);
+            bglPopMatrix();
+        }
+        SDL_GL_SwapBuffers();
+        return;
+    }
+    if (lockcount) {
+        std::printf("Frame still locked %ld times when showframe() called.\n", (long)lockcount);
+        while (lockcount) enddrawing();
+    }
+    SDL_Flip(sdl_surface);
+}
+
+int32_t setpalette(int32_t start, int32_t num, const uint8_t *)
+{
+    if (!sdl_surface || bpp != 8) return 0;
+    SDL_Color pal[256];
+    for (int32_t i = 0; i < 256; i++) {
+        pal[i].r = curpalettefaded[i].r;
+        pal[i].g = curpalettefaded[i].g;
+        pal[i].b = curpalettefaded[i].b;
+        pal[i].unused = curpalettefaded[i].f;
+    }
+    const int32_t first = std::max(start, 0), end = std::min(start + std::max(num, 0), 256);
+    for (int32_t i = first; i < end; i++) {
+        pal[i].unused = 0;
+        curpalettefaded[i].f = 0;
+    }
+    // A surface without a settable palette shows what it can; drawing carries on either way.
+    SDL_SetColors(sdl_surface, pal, 0, 256);
+    return 0;
+}
+
+int32_t setgamma(float ro, float go, float bo) { return SDL_SetGamma(ro, go, bo); }
+
+void makeasmwriteable(void) {}

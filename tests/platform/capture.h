@@ -1,0 +1,21 @@
+// What the platform layer said during a test: the start-up window's side of initprintf and the console log.
+#pragma once
+
+#include <string>
+
+namespace capture {
+
+// Text handed to startwin_puts since the last clear.
+std::string startwin();
+void clear();
+// Number of startwin_open, startwin_close and startwin_idle calls, and the last title.
+int opens();
+int closes();
+int idles();
+std::string title();
+
+// Sends the console's output to a log file in a fresh folder; consolelog() reads what it holds.
+void startconsolelog();
+std::string consolelog();
+
+} // namespace capture
