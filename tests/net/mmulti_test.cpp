@@ -285,6 +285,7 @@ TEST_F(MmultiLink, ResendsUntilAcknowledged)
     ASSERT_EQ(sendpacket(1, "abc", 3), 1);
     ASSERT_EQ(sendpacket(1, "de", 2), 1);
     ASSERT_EQ(sendpacket(1, "f", 1), 1);
+    peer.drain();   // sendpacket may already have sent the first alone
     for (int round = 0; round < 2; round++) {   // resent at every service
         Decoded d = fromtransport(peer);
         ASSERT_TRUE(d.ok);
