@@ -2,6 +2,7 @@
 // Part of the file layer: it speaks to the system's descriptors directly.
 #include "file_lib.h"
 
+#include "cache1d.h"
 #include "util_lib.h"
 
 #include <cerrno>
@@ -11,9 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// pending: open through the engine's search paths (openfrompath of the file layer) once it is on main
-static int openfrompath(const char *name, int flags, int mode) { return open(name, flags, mode); }
 
 // The names of descriptors 0..19, for the messages of fatal errors.
 #define MAXFILENAMES 20

@@ -34,16 +34,6 @@ void Error(const char *format, ...)
 
 // ---- command-line switches ----
 
-// pending: the engine's argument list (vorlenargc, vorlenargv) kept by the platform layer once it is on
-// main; until then the program hands its arguments over with CheckParmArgs.
-static int32_t vorlenargc;
-static char **vorlenargv;
-void CheckParmArgs(int32_t argc, char **argv)
-{
-    vorlenargc = argc;
-    vorlenargv = argv;
-}
-
 static int sameletters(const char *a, const char *b)
 {
     for (; *a && *b; a++, b++) {

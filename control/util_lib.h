@@ -11,9 +11,6 @@ void RegisterShutdownFunction(void (*shutdown)(void));
 // Runs the shut-down function once, prints the formatted message and two newlines to standard output
 // and exits with status 1. A NULL format prints nothing and exits with status 0.
 [[noreturn]] void Error(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// pending: goes once the platform layer keeps the engine's argument list (vorlenargc, vorlenargv);
-// until then the program hands its arguments to CheckParm through this.
-void CheckParmArgs(int32_t argc, char **argv);
 // The 1-based position of the first argument that is '-' or '/' followed by name (case ignored), 0 when none.
 int32_t CheckParm(const char *name);
 

@@ -2,6 +2,7 @@
 #include "scriplib.h"
 
 #include "bytes.h"
+#include "cache1d.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -132,7 +133,9 @@ TEST(Scriplib, LastLineWithoutLineEnd)
     fixtures::TempDir dir;
     std::string path = dir.file("ksv.cfg");
     ASSERT_TRUE(fixtures::writefile(path, std::vector<uint8_t>{'[', 'S', ']', '\n', 'k', '=', 'v'}));
-    int32_t lh = SCRIPT_Load(path.c_str());
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
+    int32_t lh = SCRIPT_Load("ksv.cfg");
+    removesearchpaths();
     ASSERT_GE(lh, 0);
     EXPECT_STREQ(SCRIPT_GetRaw(lh, "S", "k"), "v");
     SCRIPT_Free(lh);

@@ -3,7 +3,10 @@
 #include "mathutil.h"
 #include "util_lib.h"
 
+#include "baselayer.h"
+
 #include "bytes.h"
+#include "cache1d.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,7 +79,10 @@ TEST(Util, CheckParm)
 {
     char a0[] = "zvkestrava", a1[] = "-SETUP", a2[] = "/map", a3[] = "--net", a4[] = "cam", a5[] = "-setupx";
     char *argv[] = {a0, a1, a2, a3, a4, a5, nullptr};
-    CheckParmArgs(6, argv);
+    int32_t savedargc = vorlenargc;
+    char **savedargv = vorlenargv;
+    vorlenargc = 6;
+    vorlenargv = argv;
     struct {
         const char *name;
         int32_t pos;
@@ -91,8 +97,11 @@ TEST(Util, CheckParm)
         {"setu", 0},
     };
     for (auto &c : cases) EXPECT_EQ(CheckParm(c.name), c.pos) << c.name;
-    CheckParmArgs(0, nullptr);
+    vorlenargc = 0;
+    vorlenargv = nullptr;
     EXPECT_EQ(CheckParm("setup"), 0);
+    vorlenargc = savedargc;
+    vorlenargv = savedargv;
 }
 
 TEST(Util, NumbersAndByteOrder)
@@ -130,14 +139,22 @@ TEST(Distance, WorkedValues)
 
 // ---- file calls ----
 
+// Files are found along the engine's search paths: the test's folder is one.
+struct searchdir {
+    fixtures::TempDir dir;
+    searchdir() { EXPECT_EQ(addsearchpath(dir.path().c_str()), 0); }
+    ~searchdir() { removesearchpaths(); }
+    std::string file(const std::string &name) const { return dir.file(name); }
+};
+
 TEST(FileLib, ReadWholeFileAndLength)
 {
-    fixtures::TempDir dir;
+    searchdir dir;
     std::string path = dir.file("data.bin");
     ASSERT_TRUE(fixtures::writefile(path, {1, 2, 3, 4, 5}));
     EXPECT_EQ(SafeFileExists(path.c_str()), 1);
     EXPECT_EQ(SafeFileExists(dir.file("none").c_str()), 0);
-    int32_t fd = SafeOpenRead(path.c_str(), 1);
+    int32_t fd = SafeOpenRead("data.bin", 1);
     EXPECT_EQ(SafeFileLength(fd), 5);
     uint8_t buf[5];
     SafeRead(fd, buf, 5);
@@ -149,28 +166,28 @@ TEST(FileLib, ReadWholeFileAndLength)
 
 TEST(FileLibDeathTest, FailuresAreFatalAndNameTheFile)
 {
-    fixtures::TempDir dir;
+    searchdir dir;
     std::string path = dir.file("short.bin");
     ASSERT_TRUE(fixtures::writefile(path, {1, 2, 3}));
-    std::string missing = dir.file("missing.cfg");
+    std::string missing = "missing.cfg";
     EXPECT_EXIT(
         {
             joinoutput();
             SafeOpenRead(missing.c_str(), 0);
         },
-        testing::ExitedWithCode(1), "Error opening .*missing\\.cfg: No such file or directory");
+        testing::ExitedWithCode(1), "Error opening missing\\.cfg: No such file or directory");
     EXPECT_EXIT(
         {
             joinoutput();
-            SafeOpenRead(path.c_str(), 2);
+            SafeOpenRead("short.bin", 2);
         },
         testing::ExitedWithCode(1), "SafeOpenRead: Illegal filetype specified");
     EXPECT_EXIT(
         {
             joinoutput();
-            int32_t fd = SafeOpenRead(path.c_str(), 0);
+            int32_t fd = SafeOpenRead("short.bin", 0);
             uint8_t buf[10];
             SafeRead(fd, buf, 10);
         },
-        testing::ExitedWithCode(1), "File read failure .* reading 10 bytes from file .*short\\.bin\\.");
+        testing::ExitedWithCode(1), "File read failure .* reading 10 bytes from file short\\.bin\\.");
 }
