@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -68,16 +67,6 @@ static int32_t outcell(int32_t p, int32_t slot) { return 1 + (p * MMULTI_RINGSIZ
 static int32_t incell(int32_t p, int32_t slot)
 {
     return 1 + ((MAXMULTIPLAYERS + p) * MMULTI_RINGSIZE + slot) * PAKCELL;
-}
-
-// ---- clock -----------------------------------------------------------------------------------------
-
-// pending: switch to the platform layer's getticks once it is in baselayer.h (same meaning: milliseconds)
-static uint64_t mmulti_getticks(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000;
 }
 
 // ---- checksum and byte fields ----------------------------------------------------------------------
@@ -340,7 +329,7 @@ int32_t sendpacket(int32_t other, const void *bufptr, int32_t messleng)
     opak[other][slot] = cell;
     ocnt1[other]++;
 
-    tims = mmulti_getticks();
+    tims = getticks();
     servicelink(other);
     return 1;
 }
@@ -489,7 +478,7 @@ static void readdatagrams(void)
 int32_t getpacket(int32_t *other, void *bufptr)
 {
     if (numplayers < 2) return 0;
-    tims = mmulti_getticks();
+    tims = getticks();
     if (netready) {
         int guard = 0;
         for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
@@ -592,7 +581,7 @@ static int takeaddress(const char *arg, int32_t slot)
 static void resetstate(void)
 {
     initcrc16();
-    tims = mmulti_getticks();
+    tims = getticks();
     for (int32_t p = 0; p < MAXMULTIPLAYERS; p++) {
         ocnt0[p] = ocnt1[p] = icnt0[p] = 0;
         lastsendtims[p] = tims;
@@ -706,7 +695,7 @@ int32_t initmultiplayerscycle(void)
         return 0;
     }
     if (netready) return 0;
-    tims = mmulti_getticks();
+    tims = getticks();
     if (tims < lasthellotims) lasthellotims = tims;   // the clock went backwards: start the interval again
     if (!hellosent || tims - lasthellotims >= HELLOINTERVAL) {
         lasthellotims = tims;

@@ -1,5 +1,6 @@
 // The UDP transport against raw loopback peers: arguments, handshakes, ordering, acknowledgements and
 // crafted datagrams.
+#include "baselayer.h"
 #include "mmulti.h"
 #include "netpeer.h"
 
@@ -244,7 +245,11 @@ protected:
         ASSERT_EQ(initmultiplayerscycle(), 0);
         ASSERT_EQ(netready, 1);
     }
-    void TearDown() override { uninitmultiplayers(); }
+    void TearDown() override
+    {
+        settimerclock(nullptr);
+        uninitmultiplayers();
+    }
     void fromPeer(const std::vector<uint8_t> &d) const { peer.sendto(myp, d); }
 };
 
@@ -308,6 +313,37 @@ TEST_F(MmultiLink, ResendsUntilAcknowledged)
     d = fromtransport(peer);
     ASSERT_TRUE(d.ok);
     EXPECT_TRUE(d.msgs.empty());
+}
+
+static uint64_t fakenow;
+static uint64_t fakeclock() { return fakenow; }
+
+TEST_F(MmultiLink, OneDatagramPerIntervalAndAClockGoingBackRestartsIt)
+{
+    fakenow = getticks() + 1000;
+    settimerclock(fakeclock);
+    auto sent = [&] {
+        getpacket(nullptr, nullptr);
+        std::vector<uint8_t> d;
+        int n = 0;
+        while (peer.recv(d, 5)) n++;
+        return n;
+    };
+    ASSERT_EQ(sendpacket(1, "a", 1), 1);   // serviced at once: the interval has long passed
+    std::vector<uint8_t> d;
+    EXPECT_TRUE(peer.recv(d, 20));
+    EXPECT_EQ(sent(), 0);
+    fakenow += 24;
+    EXPECT_EQ(sent(), 0);
+    fakenow += 1;
+    EXPECT_EQ(sent(), 1);
+    fakenow -= 500;
+    EXPECT_EQ(sent(), 0);
+    fakenow += 24;
+    EXPECT_EQ(sent(), 0);
+    fakenow += 1;
+    EXPECT_EQ(sent(), 1);
+    settimerclock(nullptr);
 }
 
 TEST_F(MmultiLink, AcknowledgementBeyondWhatWasSentIsIgnored)
