@@ -604,6 +604,9 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
 // Map hack file
 // ---------------------------------------------------------------------------------------------
 
+// pending: reads the map hack file through the script tokenizer (scriptfile.h) once that is on
+// main: "sprite" selects a sprite, "angleoff"/"angoff" set its angle offset, the "notmd" and
+// "nomdanim" families set its model flags. Until then no map hack file can be read.
 int32_t loadmaphack(const char *filename)
 {
     (void)filename;

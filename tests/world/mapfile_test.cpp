@@ -1,6 +1,7 @@
 // Map files: loading every version, saving, round trips, damaged files and the sprite re-filing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -685,6 +686,30 @@ TEST(SetSprite, SetSpriteZPicksTheSectorWhoseHeightsHoldZ)
     EXPECT_EQ(sprite[0].sectnum, 0);
     EXPECT_EQ(setsprite(0, 500, 500, 0), 0);
     EXPECT_EQ(sprite[0].sectnum, 0);  // the sprite's own sector still holds the point
+}
+
+// The builder takes loops in either direction; the engine's point-in-sector test agrees with it.
+TEST(MapBuilder, LoopsGivenEitherWayFaceIntoTheirSector)
+{
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        std::vector<fixtures::MapPoint> outer{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+        std::vector<fixtures::MapPoint> hole{{400, 400}, {600, 400}, {600, 600}, {400, 600}};
+        if (reversed) {
+            std::reverse(outer.begin(), outer.end());
+            std::reverse(hole.begin(), hole.end());
+        }
+        MapBuilder b;
+        b.addsector(outer);
+        EXPECT_EQ(b.addloop(hole), 4);
+        EXPECT_EQ(b.wall(0).x, outer[0].x);  // the first point stays first
+        b.addsprite(0, 100, 100, 0);
+        ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+        EXPECT_EQ(fixtures::checkloadedworld(), "");
+        EXPECT_EQ(setsprite(0, 900, 200, 0), 0);
+        EXPECT_EQ(setsprite(0, 500, 500, 0), -1);  // in the hole
+        EXPECT_EQ(setsprite(0, 1500, 500, 0), -1);
+    }
 }
 
 }  // namespace
