@@ -8,6 +8,7 @@
 
 #include "build.h"
 #include "bytes.h"
+#include "cache1d.h"
 #include "mapfile.h"
 #include "worldcheck.h"
 
@@ -29,28 +30,28 @@ int32_t loadfile(const std::string &path, bool old, int32_t *x, int32_t *y, int3
 {
     std::vector<char> name(path.begin(), path.end());
     name.push_back(0);
+    pathsearchmode = 1;  // the scratch file's name as written
     return (old ? loadoldboard : loadboard)(name.data(), 0, x, y, z, a, s);
 }
 
-// A fingerprint of the world that a refused map must not change.
-uint64_t fingerprint()
+// A copy of what a refused map must not change, into a buffer kept across runs.
+void snapshot(std::vector<uint8_t> &v)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void *p, size_t n) {
+    v.clear();
+    auto add = [&v](const void *p, size_t n) {
         auto *b = static_cast<const uint8_t *>(p);
-        for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ull;
+        v.insert(v.end(), b, b + n);
     };
-    mix(&numsectors, sizeof numsectors);
-    mix(&numwalls, sizeof numwalls);
-    mix(sector, sizeof(sectorrec) * (size_t)numsectors);
-    mix(wall, sizeof(wallrec) * (size_t)numwalls);
-    mix(headspritesect, sizeof headspritesect);
-    mix(headspritestat, sizeof headspritestat);
-    mix(nextspritesect, sizeof nextspritesect);
-    mix(nextspritestat, sizeof nextspritestat);
-    mix(sprite, sizeof sprite);
-    mix(&mapversion, sizeof mapversion);
-    return h;
+    add(&numsectors, sizeof numsectors);
+    add(&numwalls, sizeof numwalls);
+    add(&mapversion, sizeof mapversion);
+    add(sector, sizeof(sectorrec) * (size_t)numsectors);
+    add(wall, sizeof(wallrec) * (size_t)numwalls);
+    add(headspritesect, sizeof headspritesect);
+    add(headspritestat, sizeof headspritestat);
+    add(nextspritesect, sizeof nextspritesect);
+    add(nextspritestat, sizeof nextspritestat);
+    add(sprite, sizeof sprite);
 }
 
 }  // namespace
@@ -62,12 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The version field picks the loader, so both see their own kind of file.
     const bool old = size >= 4 && (data[0] == 5 || data[0] == 6) && !data[1] && !data[2] && !data[3];
 
-    const uint64_t before = fingerprint();
+    static std::vector<uint8_t> before, after;
+    snapshot(before);
     int32_t x, y, z;
     int16_t a, s;
     const int32_t r = loadfile(path, old, &x, &y, &z, &a, &s);
     if (r != 0) {
-        if (fingerprint() != before) fail("refused map changed the world", std::to_string(r));
+        snapshot(after);
+        if (after != before) fail("refused map changed the world", std::to_string(r));
         return 0;
     }
     std::string why = fixtures::checkloadedworld();

@@ -11,26 +11,26 @@
 
 #include "baselayer.h"
 #include "build.h"
+#include "cache1d.h"
 
 // ---------------------------------------------------------------------------------------------
 // File access
 // ---------------------------------------------------------------------------------------------
 
-// pending: reads through the file layer (kopen4load, kread, kclose of cache1d.h) once it is on
-// main, so maps come from group files too; until then this reads the disk through stdio.
+// Maps come through the file layer, from group files, archives or the disk.
 namespace {
 struct mapsource {
-    FILE *fp = nullptr;
-    bool open(const char *name, int32_t /*searchmode*/)
+    int32_t handle = -1;
+    bool open(const char *name, int32_t searchmode)
     {
-        fp = std::fopen(name, "rb");
-        return fp != nullptr;
+        handle = kopen4load(name, searchmode);
+        return handle >= 0;
     }
-    int32_t read(void *buf, int32_t len) { return (int32_t)std::fread(buf, 1, (size_t)len, fp); }
+    int32_t read(void *buf, int32_t len) { return kread(handle, buf, len); }
     void close()
     {
-        if (fp) std::fclose(fp);
-        fp = nullptr;
+        kclose(handle);
+        handle = -1;
     }
 };
 }  // namespace
@@ -310,11 +310,19 @@ struct mapscratch {
     int32_t x = 0, y = 0, z = 0;
     int16_t ang = 0, sect = 0;
     int32_t nsectors = 0, nwalls = 0, nsprites = 0;
-    std::unique_ptr<sectorrec[]> sectors{new (std::nothrow) sectorrec[MAXSECTORS]};
-    std::unique_ptr<wallrec[]> walls{new (std::nothrow) wallrec[MAXWALLS]};
-    std::unique_ptr<spriterec[]> sprites{new (std::nothrow) spriterec[MAXSPRITES]};
-    bool ok() const { return sectors && walls && sprites; }
+    std::unique_ptr<sectorrec[]> sectors;
+    std::unique_ptr<wallrec[]> walls;
+    std::unique_ptr<spriterec[]> sprites;
 };
+
+// Room for n records (at least one, so that an empty section still has an address).
+template <typename T>
+bool makescratch(std::unique_ptr<T[]> &p, int32_t n, const char *name)
+{
+    p.reset(new (std::nothrow) T[n > 0 ? n : 1]);
+    if (!p) initprintf("Map %s: out of memory\n", name);
+    return p != nullptr;
+}
 
 struct maplimits {
     int32_t sectors, walls, sprites;
@@ -375,6 +383,7 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     const int32_t sprsize = old ? (m.version == 6 ? 43 : 38) : SPRITESIZE;
 
     if (!readcount(src, name, lim.sectors, "sectors", &m.nsectors)) return LOAD_BAD;
+    if (!makescratch(m.sectors, m.nsectors, name)) return LOAD_BAD;
     if (!readexact(src, name, b, (size_t)m.nsectors * sectsize, "sectors")) return LOAD_BAD;
     r.p = b.data();
     for (int32_t i = 0; i < m.nsectors; i++) {
@@ -385,6 +394,7 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     }
 
     if (!readcount(src, name, lim.walls, "walls", &m.nwalls)) return LOAD_BAD;
+    if (!makescratch(m.walls, m.nwalls, name)) return LOAD_BAD;
     if (!readexact(src, name, b, (size_t)m.nwalls * wallsize, "walls")) return LOAD_BAD;
     r.p = b.data();
     for (int32_t i = 0; i < m.nwalls; i++) {
@@ -404,6 +414,7 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     }
 
     if (!readcount(src, name, lim.sprites, "sprites", &m.nsprites)) return LOAD_BAD;
+    if (!makescratch(m.sprites, m.nsprites, name)) return LOAD_BAD;
     if (!readexact(src, name, b, (size_t)m.nsprites * sprsize, "sprites")) return LOAD_BAD;
     r.p = b.data();
     for (int32_t i = 0; i < m.nsprites; i++) {
@@ -495,11 +506,6 @@ static int32_t loadany(char *filename, uint8_t fromwhere, int32_t *daposx, int32
     }
 
     mapscratch m;
-    if (!m.ok()) {
-        src.close();
-        initprintf("Map %s: out of memory\n", filename);
-        return LOAD_BAD;
-    }
     int32_t r = readmap(src, filename, old, m);
     src.close();
     if (r == LOAD_OK) r = checkmap(filename, m);

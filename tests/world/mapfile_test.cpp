@@ -10,6 +10,8 @@
 
 #include "build.h"
 #include "bytes.h"
+#include "cache1d.h"
+#include "grpwriter.h"
 #include "mapbuilder.h"
 #include "mapfile.h"
 #include "worldcheck.h"
@@ -218,7 +220,10 @@ int32_t load(const std::string &name, LoadedMap *m = nullptr, bool old = false)
     if (!m) m = &tmp;
     std::vector<char> buf(name.begin(), name.end());
     buf.push_back(0);
+    const int32_t keep = pathsearchmode;  // names as written, as the editor opens them
+    pathsearchmode = 1;
     m->result = (old ? loadoldboard : loadboard)(buf.data(), 0, &m->x, &m->y, &m->z, &m->ang, &m->sect);
+    pathsearchmode = keep;
     return m->result;
 }
 
@@ -397,6 +402,41 @@ TEST(MapFile, NameEndingIn0xFFIsCutInTheCallersBuffer)
     EXPECT_STREQ(name, "nosuchmap.map");
     char empty[] = "";
     EXPECT_EQ(loadboard(empty, 0, &x, &y, &z, &a, &s), -1);
+}
+
+// Maps come from group files too; a name ending in 0xFF looks only in the first group file.
+TEST(MapFile, LoadsFromGroupFilesAndHonoursTheFirstGroupMark)
+{
+    fixtures::TempDir dir;
+    MapBuilder one = tworooms(), two = tworooms();
+    one.sector(0).lotag = 1;
+    two.sector(0).lotag = 2;
+    fixtures::GrpWriter g0, g1;
+    g0.add("LEVEL.MAP", one.bytes(7));
+    g1.add("LEVEL.MAP", two.bytes(7));
+    g1.add("ONLYTWO.MAP", two.bytes(8));
+    ASSERT_TRUE(g0.write(dir.file("first.grp")));
+    ASSERT_TRUE(g1.write(dir.file("second.grp")));
+    pathsearchmode = 1;
+    ASSERT_GE(initgroupfile(dir.file("first.grp").c_str()), 0);
+    ASSERT_GE(initgroupfile(dir.file("second.grp").c_str()), 0);
+    pathsearchmode = 0;
+
+    int32_t x, y, z;
+    int16_t a, s;
+    char level[] = "level.map";
+    EXPECT_EQ(loadboard(level, 0, &x, &y, &z, &a, &s), 0);
+    EXPECT_EQ(sector[0].lotag, 2);  // the newer group hides the older
+    char first[] = "level.map\xff";
+    EXPECT_EQ(loadboard(first, 0, &x, &y, &z, &a, &s), 0);
+    EXPECT_STREQ(first, "level.map");
+    EXPECT_EQ(sector[0].lotag, 1);
+    char onlytwo[] = "onlytwo.map\xff";
+    EXPECT_EQ(loadboard(onlytwo, 0, &x, &y, &z, &a, &s), -1);
+    char onlytwoall[] = "onlytwo.map";
+    EXPECT_EQ(loadboard(onlytwoall, 0, &x, &y, &z, &a, &s), 0);
+    EXPECT_EQ(mapversion, 8);
+    uninitgroupfile();
 }
 
 TEST(MapFile, MissingFileAndWrongVersions)
