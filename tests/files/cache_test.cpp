@@ -20,6 +20,8 @@ struct Arena {
         base = ((intptr_t)mem.data() + 15) & ~(intptr_t)15;
         initcache(base, size);
     }
+    // The table points at owners in this test's frame: forget them before they go.
+    ~Arena() { initcache(0, 0); }
 };
 
 // The cost the eviction rule gives a block: (length + 65536) * (2^28 / (200 - lock)) / 2^32.
