@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "cache1d.h"
 #include "scriptfile.h"
 
 static std::string scratchfile;
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The getters report every error; the reports are not what is being tested.
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
+    pathsearchmode = 1;  // the scratch file is named by its full path
     // A file in memory when the system has such a folder: disk writes would dominate each run.
     std::string name = "/ksv-fuzz-scriptfile-" + std::to_string(getpid()) + ".txt";
     scratchfile = "/dev/shm" + name;

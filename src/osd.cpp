@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "baselayer.h"
+
 // ---------------------------------------------------------------------------------------------------------------
 // Scan codes the console reacts to (the engine's set-1 codes, extended keys with 0x80 added)
 
@@ -35,14 +37,6 @@ enum {
 // ---------------------------------------------------------------------------------------------------------------
 // Services of other modules the console calls
 
-// pending: the platform's typed-character FIFO (bgetchar, bflushchars), the pointer grab (grabmouse) and
-// releaseallbuttons, and the frame lock (begindrawing/enddrawing) of the platform layer.
-static char osd_getchar(void) { return 0; }
-static void osd_flushchars(void) {}
-static void osd_grabmouse(uint8_t) {}
-static void osd_releaseallbuttons(void) {}
-static void osd_begindrawing(void) {}
-static void osd_enddrawing(void) {}
 // pending: the engine's 8x8 screen text (printext256) and its base palette (palette, 256 x RGB 0..63).
 static void osd_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) {}
 static const uint8_t *osd_basepalette(void) { return nullptr; }
@@ -378,9 +372,9 @@ void OSD_ShowDisplay(int32_t shown)
     osdvisible = shown ? 1 : 0;
     osdeditshift = 0;
     osdeditcontrol = 0;
-    osd_grabmouse((uint8_t)(osdvisible ? 0 : 1));
+    grabmouse((uint8_t)(osdvisible ? 0 : 1));
     onshowosd(osdvisible);
-    if (osdvisible) osd_releaseallbuttons();
+    if (osdvisible) releaseallbuttons();
 }
 
 void OSD_Draw(void)
@@ -389,7 +383,7 @@ void OSD_Draw(void)
 
     if (white < 0) findwhite();
 
-    osd_begindrawing();
+    begindrawing();
 
     clearbackground(osdcols, osdrows + 1);
 
@@ -408,7 +402,7 @@ void OSD_Draw(void)
 
     drawosdcursor(3 + osdeditcursor - osdeditwinstart, osdrows, osdovertype, keytime);
 
-    osd_enddrawing();
+    enddrawing();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -651,7 +645,7 @@ int32_t OSD_HandleKey(int32_t scancode, int32_t pressed)
     if (scancode == osdkey) {
         if (pressed) {
             OSD_ShowDisplay(!osdvisible);
-            osd_flushchars();
+            bflushchars();
         }
         return 0;
     }
@@ -667,7 +661,7 @@ int32_t OSD_HandleKey(int32_t scancode, int32_t pressed)
     keytime = gettime();
     if (scancode != sc_Tab) lastmatch = nullptr;
 
-    for (char ch; (ch = osd_getchar()) != 0;)
+    for (char ch; (ch = bgetchar()) != 0;)
         if (!editchar(ch)) return 0;
 
     editkey(scancode);

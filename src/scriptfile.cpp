@@ -7,28 +7,28 @@
 #include <cstring>
 
 #include "baselayer.h"
+#include "cache1d.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading a whole file
 
-// pending: open, measure, read and close through the file layer (kopen4load with search mode 0, kfilelength,
-// kread, kclose), so that scripts inside group files are found too; until it lands, files on disk only.
+// The whole file through the file layer (disk first, then archives and group files), with room for the two
+// bytes the token buffer adds; NULL when it cannot be opened or read whole.
 static char *readwholefile(const char *filename, int32_t *length)
 {
-    FILE *fp = std::fopen(filename, "rb");
-    if (!fp) return nullptr;
+    int32_t fil = kopen4load(filename, 0);
+    if (fil < 0) return nullptr;
     char *buf = nullptr;
-    long len = -1;
-    if (std::fseek(fp, 0, SEEK_END) == 0) len = std::ftell(fp);
-    if (len >= 0 && len <= INT32_MAX - 2 && std::fseek(fp, 0, SEEK_SET) == 0) {
+    int32_t len = kfilelength(fil);
+    if (len >= 0 && len <= INT32_MAX - 2) {
         buf = (char *)std::malloc((size_t)len + 2);
-        if (buf && std::fread(buf, 1, (size_t)len, fp) != (size_t)len) {
+        if (buf && kread(fil, buf, len) != len) {
             std::free(buf);
             buf = nullptr;
         }
     }
-    std::fclose(fp);
-    if (buf) *length = (int32_t)len;
+    kclose(fil);
+    if (buf) *length = len;
     return buf;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bytes.h"
+#include "cache1d.h"
+#include "grpwriter.h"
 #include "scriptfile.h"
 
 namespace {
@@ -298,13 +300,14 @@ TEST(ScriptFile, Braces)
 
 TEST(ScriptFile, FromFileNamesTheFileInMessages)
 {
+    // Files are found the way the file layer finds them: here through a search path.
     fixtures::TempDir dir;
-    std::string path = dir.file("defs.txt");
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
     std::string text = "// header\r\ndefine x 1\r\n\r\n  texture 0x10 \"name with blanks\" oops\r\n";
-    ASSERT_TRUE(fixtures::writefile(path, std::vector<uint8_t>(text.begin(), text.end())));
-    scriptfilerec *sf = scriptfile_fromfile(path.c_str());
+    ASSERT_TRUE(fixtures::writefile(dir.file("defs.txt"), std::vector<uint8_t>(text.begin(), text.end())));
+    scriptfilerec *sf = scriptfile_fromfile("defs.txt");
     ASSERT_NE(sf, nullptr);
-    EXPECT_STREQ(sf->filename, path.c_str());
+    EXPECT_STREQ(sf->filename, "defs.txt");
     EXPECT_EQ(tokens(sf), (V{"define", "x", "1", "texture", "0x10", "name with blanks", "oops"}));
     sf->textptr = sf->textbuf;
     for (int i = 0; i < 4; i++) scriptfile_gettoken(sf);
@@ -313,21 +316,34 @@ TEST(ScriptFile, FromFileNamesTheFileInMessages)
     EXPECT_EQ(v, 16);
     scriptfile_gettoken(sf);
     std::string out = messages([&] { EXPECT_EQ(scriptfile_getnumber(sf, &v), -2); });
-    EXPECT_EQ(out, "Error on line " + path + ":4: expecting int, got \"oops\"\n");
+    EXPECT_EQ(out, "Error on line defs.txt:4: expecting int, got \"oops\"\n");
     scriptfile_close(sf);
 
-    EXPECT_EQ(scriptfile_fromfile(dir.file("missing.txt").c_str()), nullptr);
+    EXPECT_EQ(scriptfile_fromfile("missing.txt"), nullptr);
     EXPECT_EQ(scriptfile_fromfile(nullptr), nullptr);
 
     // A zero byte in a file separates like a blank; an empty file has no tokens.
-    ASSERT_TRUE(fixtures::writefile(path, {'a', 0, 'b', 0, 0, '"', 'c', 0, 'd', '"'}));
-    sf = scriptfile_fromfile(path.c_str());
+    ASSERT_TRUE(fixtures::writefile(dir.file("zeros.txt"), {'a', 0, 'b', 0, 0, '"', 'c', 0, 'd', '"'}));
+    sf = scriptfile_fromfile("zeros.txt");
     ASSERT_NE(sf, nullptr);
     EXPECT_EQ(tokens(sf), (V{"a", "b", "c d"}));
     scriptfile_close(sf);
-    ASSERT_TRUE(fixtures::writefile(path, {}));
-    sf = scriptfile_fromfile(path.c_str());
+    ASSERT_TRUE(fixtures::writefile(dir.file("empty.txt"), {}));
+    sf = scriptfile_fromfile("empty.txt");
     ASSERT_NE(sf, nullptr);
     EXPECT_TRUE(scriptfile_eof(sf));
     scriptfile_close(sf);
+
+    // A script inside a group file.
+    fixtures::GrpWriter grp;
+    grp.add("INGROUP.DEF", std::string("\n\nvoxel \"x.kvx\" { tile 5 }"));
+    ASSERT_TRUE(grp.write(dir.file("test.grp")));
+    ASSERT_GE(initgroupfile("test.grp"), 0);
+    sf = scriptfile_fromfile("ingroup.def");
+    ASSERT_NE(sf, nullptr);
+    EXPECT_EQ(tokens(sf), (V{"voxel", "x.kvx", "{", "tile", "5", "}"}));
+    EXPECT_EQ(scriptfile_getlinum(sf, sf->ltextptr), 3);
+    scriptfile_close(sf);
+    uninitgroupfile();
+    removesearchpaths();
 }
