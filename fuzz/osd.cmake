@@ -1,0 +1,1 @@
+ksv_fuzz(osd SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/osd.cpp LIBS vorlen)
