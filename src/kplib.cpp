@@ -1,9 +1,12 @@
 // Picture decoders: PNG, JPEG, GIF, PCX, BMP, TGA, DDS and CEL into 32-bit blue-green-red-alpha frames.
 #include "kplib.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "kzip.h"
 
 //---------------------------------------------------------------------------------------------------
 // Shared state: the output frame, the palette, bounded readers
@@ -57,16 +60,15 @@ static void greyramp(int bits)
 // Inflate, shared with the archive reader
 //---------------------------------------------------------------------------------------------------
 
-// pending: inflate the raw deflate stream src[0..srclen) into dst[0..dstlen) through the archive module's
-// memory-to-memory entry point; returns the bytes written (fewer when the stream ends early), -1 on a
-// corrupt stream. Until that module lands nothing inflates and PNG pictures are refused.
+// Inflates the raw deflate stream src into dst; the bytes that came out good (fewer than dstlen when the
+// stream ends early or is damaged).
 static int64_t kpinflate(const uint8_t *src, int64_t srclen, uint8_t *dst, int64_t dstlen)
 {
-    (void)src;
-    (void)srclen;
-    (void)dst;
-    (void)dstlen;
-    return -1;
+    if (srclen > INT32_MAX) srclen = INT32_MAX;
+    if (dstlen > INT32_MAX) dstlen = INT32_MAX;
+    int32_t produced = 0;
+    kzinflate(src, (int32_t)srclen, dst, (int32_t)dstlen, KZ_RAW, &produced);
+    return produced;
 }
 
 //---------------------------------------------------------------------------------------------------
@@ -1562,13 +1564,21 @@ void kpgetdim(const char *buf, int32_t leng, int32_t *xsiz, int32_t *ysiz)
     if (ysiz) *ysiz = h;
 }
 
-// pending: read the whole of a file through the archive-aware stream (kzopen, kzfilelength, kzread,
-// kzclose); returns a malloc'd copy and its length, or null when it cannot be opened or read.
+// The whole of a file (from disk or an archive member) as a malloc'd copy, or null.
 static char *kpreadfile(const char *filnam, int32_t *leng)
 {
-    (void)filnam;
     *leng = 0;
-    return nullptr;
+    if (!filnam || !kzopen(filnam)) return nullptr;
+    int32_t n = kzfilelength();
+    char *buf = n > 0 ? (char *)malloc((size_t)n) : nullptr;
+    if (!buf || kzread(buf, n) != n) {
+        free(buf);
+        kzclose();
+        return nullptr;
+    }
+    kzclose();
+    *leng = n;
+    return buf;
 }
 
 int32_t kpzload(const char *filnam, intptr_t *pic, int32_t *bpl, int32_t *xsiz, int32_t *ysiz)

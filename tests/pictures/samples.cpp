@@ -1,10 +1,9 @@
 // One small file of every format and main variant, shared by the clipping and damage tests.
 #include "samples.h"
 
-#include <zlib.h>
-
 #include "jpegref.h"
 #include "pictest.h"
+#include "zipwriter.h"
 
 namespace pictest {
 
@@ -22,14 +21,7 @@ static Picture colourful(int w, int h, uint32_t seed, bool alpha)
     return p;
 }
 
-std::vector<uint8_t> zlibcompress(const std::vector<uint8_t> &raw)
-{
-    uLongf n = compressBound((uLong)raw.size());
-    std::vector<uint8_t> out(n);
-    compress2(out.data(), &n, raw.data(), (uLong)raw.size(), 9);
-    out.resize(n);
-    return out;
-}
+std::vector<uint8_t> zlibcompress(const std::vector<uint8_t> &raw) { return deflatezlib(raw, 9); }
 
 static int jpegsofwidth(const std::vector<uint8_t> &f)
 {
