@@ -1,0 +1,228 @@
+// The mixer's inner loops: one voice into one output buffer, and the reverb that seeds a buffer from older output.
+#include "mix.h"
+
+#include <cstring>
+
+// ---- sample access ----
+
+static inline int16_t read16(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+
+static inline int16_t load16(const char *p)
+{
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+static inline void store16(char *p, int16_t v) { std::memcpy(p, &v, 2); }
+
+// A 16-bit sample through a row built for byte indices: the high byte selects the row entry, the low byte adds
+// the high byte of its own entry.
+static inline int T16(const int16_t *T, int16_t s)
+{
+    int hi = ((s >> 8) ^ 0x80) & 0xFF;
+    int lo = s & 0xFF;
+    return T[hi] + (T[lo] >> 8) + 128;
+}
+
+// The row contribution of one source channel for the given output width.
+template <int OutBits, int SrcBits> static inline int contrib(const int16_t *T, const uint8_t *p)
+{
+    if constexpr (SrcBits == 8) {
+        return T[*p];
+    } else if constexpr (OutBits == 16) {
+        return T16(T, read16(p));
+    } else {
+        return T[p[1] ^ 0x80];  // the signed high byte, offset by 128
+    }
+}
+
+template <int OutBits> static inline void addsample(char *dest, int value)
+{
+    if constexpr (OutBits == 16) {
+        int v = load16(dest) + value;
+        if (v < -32768) v = -32768;
+        if (v > 32767) v = 32767;
+        store16(dest, (int16_t)v);
+    } else {
+        uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+        *d = MV_HarshClipTable[128 + *d + value];
+    }
+}
+
+// ---- the sixteen loops ----
+
+// One template for every output and source format. Mono-output loops advance by the output frame size, so on
+// stereo output they write one channel only (the right one when the destination was shifted by MV_Mix).
+template <int OutBits, bool OutStereo, int SrcBits, bool SrcStereo>
+static void mixloop(uint32_t position, uint32_t rate, const uint8_t *start, uint32_t length)
+{
+    constexpr int srcframe = (SrcBits / 8) * (SrcStereo ? 2 : 1);
+    constexpr int srcright = SrcBits / 8;
+    char *dest = MV_MixDestination;
+    const int16_t *L = MV_LeftVolume;
+    const int16_t *R = MV_RightVolume;
+    const int step = MV_SampleSize;
+    const int roff = MV_RightChannelOffset;
+    for (uint32_t i = 0; i < length; i++) {
+        const uint8_t *p = start + (size_t)(position >> 16) * srcframe;
+        position += rate;
+        if constexpr (OutStereo) {
+            if constexpr (SrcStereo) {
+                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
+                addsample<OutBits>(dest + roff, contrib<OutBits, SrcBits>(R, p + srcright));
+            } else {
+                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
+                addsample<OutBits>(dest + roff, contrib<OutBits, SrcBits>(R, p));
+            }
+        } else {
+            if constexpr (SrcStereo) {
+                int a = contrib<OutBits, SrcBits>(L, p);
+                int b = contrib<OutBits, SrcBits>(L, p + srcright);
+                addsample<OutBits>(dest, (a + b) / 2);
+            } else {
+                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
+            }
+        }
+        dest += step;
+    }
+    MV_MixPosition = position;
+    MV_MixDestination = dest;
+}
+
+#define MIXLOOP(name, ob, os, sb, ss)                                                            \
+    void name(uint32_t position, uint32_t rate, const uint8_t *start, uint32_t length)          \
+    {                                                                                           \
+        mixloop<ob, os, sb, ss>(position, rate, start, length);                                 \
+    }
+MIXLOOP(MV_Mix16BitStereo, 16, true, 8, false)
+MIXLOOP(MV_Mix8BitStereo, 8, true, 8, false)
+MIXLOOP(MV_Mix16BitMono, 16, false, 8, false)
+MIXLOOP(MV_Mix8BitMono, 8, false, 8, false)
+MIXLOOP(MV_Mix16BitStereo16, 16, true, 16, false)
+MIXLOOP(MV_Mix8BitStereo16, 8, true, 16, false)
+MIXLOOP(MV_Mix16BitMono16, 16, false, 16, false)
+MIXLOOP(MV_Mix8BitMono16, 8, false, 16, false)
+MIXLOOP(MV_Mix16BitStereo8Stereo, 16, true, 8, true)
+MIXLOOP(MV_Mix8BitStereo8Stereo, 8, true, 8, true)
+MIXLOOP(MV_Mix16BitMono8Stereo, 16, false, 8, true)
+MIXLOOP(MV_Mix8BitMono8Stereo, 8, false, 8, true)
+MIXLOOP(MV_Mix16BitStereo16Stereo, 16, true, 16, true)
+MIXLOOP(MV_Mix8BitStereo16Stereo, 8, true, 16, true)
+MIXLOOP(MV_Mix16BitMono16Stereo, 16, false, 16, true)
+MIXLOOP(MV_Mix8BitMono16Stereo, 8, false, 16, true)
+#undef MIXLOOP
+
+// Index bits: 1 8-bit output, 2 mono output, 4 16-bit source, 8 stereo source.
+const MV_MixLoopFunc MV_MixLoops[16] = {
+    MV_Mix16BitStereo,         MV_Mix8BitStereo,         MV_Mix16BitMono,         MV_Mix8BitMono,
+    MV_Mix16BitStereo16,       MV_Mix8BitStereo16,       MV_Mix16BitMono16,       MV_Mix8BitMono16,
+    MV_Mix16BitStereo8Stereo,  MV_Mix8BitStereo8Stereo,  MV_Mix16BitMono8Stereo,  MV_Mix8BitMono8Stereo,
+    MV_Mix16BitStereo16Stereo, MV_Mix8BitStereo16Stereo, MV_Mix16BitMono16Stereo, MV_Mix8BitMono16Stereo,
+};
+
+// ---- loop selection ----
+
+void MV_SetVoiceMixMode(VoiceNode *voice)
+{
+    int type = 0;
+    if (MV_Bits == 8) type |= 1;
+    if (MV_Channels == 1) {
+        type |= 2;
+    } else if (voice->channels != 2) {
+        // A mono source with one side silent is mixed into the other side alone.
+        if (voice->RightVolume == MV_VolumeTable[0]) type |= 0x20;
+        else if (voice->LeftVolume == MV_VolumeTable[0]) type |= 0x10;
+    }
+    if (voice->bits == 16) type |= 4;
+    if (voice->channels == 2) type |= 8;
+
+    voice->mixtype = type;
+    if (type & 0x30) {
+        // 0x10 and 0x20 with 0, 1, 4 or 5: the mono loop of index 2, 3, 6 or 7.
+        int base = type & 0x0F;
+        voice->mix = (base == 0 || base == 1 || base == 4 || base == 5) ? MV_MixLoops[base | 2] : nullptr;
+    } else {
+        voice->mix = type < 16 ? MV_MixLoops[type] : nullptr;
+    }
+}
+
+// ---- per-voice mixing ----
+
+void MV_Mix(VoiceNode *voice, int buffer)
+{
+    if (voice->length == 0 && voice->GetSound(voice) != 1) return;
+
+    char *base = MV_MixBuffer[buffer];
+    uint32_t remaining = MV_MixBufferFrames;
+
+    while (remaining > 0) {
+        // The destination and rows are set for every piece: a reader may switch the voice's format. Only a mono
+        // loop on stereo output takes the right-channel shift; a stereo source writes both channels itself.
+        bool rightonly = (voice->mixtype & 0x10) != 0 && MV_Channels == 2;
+        MV_LeftVolume = rightonly ? voice->RightVolume : voice->LeftVolume;
+        MV_RightVolume = voice->RightVolume;
+        MV_MixDestination = base + (MV_MixBufferFrames - remaining) * MV_SampleSize + (rightonly ? MV_RightChannelOffset : 0);
+
+        uint64_t p = voice->position;
+        uint64_t L = voice->length;
+        uint64_t r = voice->RateScale ? voice->RateScale : 1;
+        uint32_t count;
+        if (p + (remaining - 1) * r < L) {
+            count = remaining;
+        } else if (p >= L) {
+            voice->GetSound(voice);
+            return;
+        } else {
+            // Frames whose position still lies inside the piece.
+            uint64_t n = (L - p + r - 1) / r;
+            count = n < remaining ? (uint32_t)n : remaining;
+        }
+
+        if (voice->mix) {
+            voice->mix((uint32_t)p, (uint32_t)r, voice->sound, count);
+            voice->position = MV_MixPosition;
+        } else {
+            // No loop for this format: the voice advances silently.
+            voice->position = (uint32_t)(p + count * r);
+        }
+        remaining -= count;
+
+        if (voice->position >= voice->length) {
+            if (voice->GetSound(voice) != 1) return;
+        }
+    }
+}
+
+// ---- reverb ----
+
+void MV_16BitReverb(const char *src, char *dest, const int16_t *table, int count)
+{
+    for (int i = 0; i < count; i++) {
+        int16_t s = load16(src + i * 2);
+        store16(dest + i * 2, (int16_t)(uint16_t)T16(table, s));
+    }
+}
+
+void MV_8BitReverb(const char *src, char *dest, const int16_t *table, int count)
+{
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+    for (int i = 0; i < count; i++) d[i] = (uint8_t)(table[s[i]] + 128);
+}
+
+void MV_16BitReverbFast(const char *src, char *dest, int count, int shift)
+{
+    for (int i = 0; i < count; i++) store16(dest + i * 2, (int16_t)(load16(src + i * 2) >> shift));
+}
+
+void MV_8BitReverbFast(const char *src, char *dest, int count, int shift)
+{
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+    int c = 128 - (128 >> shift);
+    for (int i = 0; i < count; i++) {
+        int a = s[i] >> shift;
+        d[i] = (uint8_t)(c + a + (a < 128 ? 1 : 0));
+    }
+}

@@ -1,0 +1,1 @@
+ksv_bench(bench_mixer SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mixer_bench.cpp LIBS audio)

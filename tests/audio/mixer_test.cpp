@@ -1,0 +1,527 @@
+// The mixer core and its loops, pumped directly: tables, every mix loop, priorities, handles, locking, reverb.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "audiotest.h"
+#include "bytes.h"
+#include "mix.h"
+#include "readers.h"
+#include "soundwriter.h"
+
+using fixtures::pcm16;
+using fixtures::wavfile;
+
+namespace {
+
+std::vector<uint32_t> callbacks;
+void recordcallback(uint32_t v) { callbacks.push_back(v); }
+
+// A long 8-bit mono WAV that keeps playing while the test looks at other things.
+std::vector<uint8_t> longwav(int frames = 4000) { return wavfile(1, 8000, 8, std::vector<uint8_t>(frames, 200)); }
+
+int playwav(std::vector<uint8_t> &w, int priority, uint32_t cb, int vol = 255, int left = 255, int right = 255)
+{
+    return MV_PlayWAV((char *)w.data(), (uint32_t)w.size(), 0, vol, left, right, priority, cb);
+}
+
+}  // namespace
+
+// ---- tables ----
+
+TEST(MixerTables, PitchTableAndScale)
+{
+    EXPECT_EQ(PitchTable[0][0], 65536u);
+    EXPECT_EQ(PitchTable[11][24], 130769u);
+    EXPECT_EQ(PITCH_GetScale(0), 65536u);
+    EXPECT_EQ(PITCH_GetScale(-1200), 32768u);
+    EXPECT_EQ(PITCH_GetScale(1200), 131072u);
+    EXPECT_EQ(PITCH_GetScale(50), PitchTable[0][12]);
+    EXPECT_EQ(PITCH_GetScale(-50), PitchTable[11][12] >> 1);
+    // Far outside any use: saturated, never an out-of-range shift.
+    EXPECT_EQ(PITCH_GetScale(INT_MAX), UINT32_MAX);
+    EXPECT_EQ(PITCH_GetScale(INT_MIN), 0u);
+}
+
+TEST(MixerTables, PanVolumeAndClipRows)
+{
+    MixerOn m(2, 16);
+    struct {
+        int angle, dist, left, right;
+    } pans[] = {
+        {0, 0, 255, 255},  {4, 0, 128, 255},  {8, 0, 0, 255},   {12, 0, 128, 255}, {16, 0, 255, 255},
+        {20, 0, 255, 128}, {23, 0, 255, 0},   {24, 0, 255, 0},  {28, 0, 255, 160}, {31, 0, 255, 255},
+        {4, 32, 63, 125},  {8, 32, 0, 125},   {0, 63, 0, 0},    {20, 63, 0, 0},
+    };
+    for (auto &p : pans) {
+        EXPECT_EQ(MV_PanTable[p.angle][p.dist].left, p.left) << p.angle << "," << p.dist;
+        EXPECT_EQ(MV_PanTable[p.angle][p.dist].right, p.right) << p.angle << "," << p.dist;
+    }
+    EXPECT_EQ(MV_VolumeTable[63][0], -32768);
+    EXPECT_EQ(MV_VolumeTable[63][255], 32512);
+    EXPECT_EQ(MV_VolumeTable[32][0], -16644);
+    for (int n = 0; n < 256; n++) EXPECT_EQ(MV_VolumeTable[0][n], 0);
+    EXPECT_EQ(MV_HarshClipTable[0], 0);
+    EXPECT_EQ(MV_HarshClipTable[127], 0);
+    EXPECT_EQ(MV_HarshClipTable[128], 0);
+    EXPECT_EQ(MV_HarshClipTable[300], 172);
+    EXPECT_EQ(MV_HarshClipTable[383], 255);
+    EXPECT_EQ(MV_HarshClipTable[511], 255);
+}
+
+TEST(MixerTables, EightBitRowsFollowMasterVolume)
+{
+    MixerOn m(1, 8);
+    EXPECT_EQ(MV_VolumeTable[63][0], -128);
+    EXPECT_EQ(MV_VolumeTable[32][255], 64);
+    MV_SetVolume(128);
+    EXPECT_EQ(MV_GetVolume(), 128);
+    // level = 63 x 128 / 255 = 31
+    EXPECT_EQ(MV_VolumeTable[63][0], (-128 * 31) / 63);
+    MV_SetVolume(999);
+    EXPECT_EQ(MV_GetVolume(), 255);
+}
+
+TEST(MixerTables, OutputFormatsAndRing)
+{
+    struct {
+        int channels, bits, samplesize, buffers;
+        uint32_t silence;
+    } rows[] = {{1, 8, 1, 16, 0x80808080u}, {2, 8, 2, 8, 0x80808080u}, {1, 16, 2, 8, 0}, {2, 16, 4, 4, 0}};
+    for (auto &r : rows) {
+        MixerOn m(r.channels, r.bits);
+        EXPECT_EQ(MV_SampleSize, r.samplesize);
+        EXPECT_EQ(MV_NumberOfBuffers, r.buffers);
+        EXPECT_EQ(MV_BufferSize, 256 * r.samplesize);
+        EXPECT_EQ(MV_Silence, r.silence);
+        EXPECT_EQ(MV_RightChannelOffset, r.samplesize / 2);
+        EXPECT_EQ(MV_GetReverbDelay(), 768);
+        EXPECT_EQ(MV_GetMaxReverbDelay(), r.buffers * 256);
+        EXPECT_EQ(MV_MixBuffer[r.buffers], MV_MixBuffer[0]);
+        EXPECT_EQ(capture::state.buffersize, 256 * r.samplesize);
+        EXPECT_EQ(capture::state.numbuffers, r.buffers);
+    }
+}
+
+// ---- mix loops ----
+
+namespace {
+
+struct LoopCase {
+    int outch, outbits, srcch, srcbits, vol, left, right;
+    int expectindex;
+};
+
+int src8(int i, int ch) { return ch == 0 ? (i * 37 + 11) & 255 : ((i / 8) % 2 ? 240 : 16); }
+int16_t src16(int i, int ch) { return ch == 0 ? (int16_t)(((i * 2731) & 0xFFFF) - 32768) : (int16_t)((i / 8) % 2 ? 30000 : -30000); }
+
+int contribution(const LoopCase &c, int row, int frame, int ch)
+{
+    if (c.srcbits == 8) return rowvalue(row, src8(frame, ch), c.outbits);
+    return row16(row, src16(frame, ch), c.outbits);
+}
+
+}  // namespace
+
+TEST(MixLoops, EveryLoopMatchesItsDefinition)
+{
+    const LoopCase cases[] = {
+        // 16 plain indices at full and at partial volume.
+        {2, 16, 1, 8, 255, 255, 255, 0},   {2, 8, 1, 8, 255, 255, 128, 1},   {1, 16, 1, 8, 255, 0, 0, 2},
+        {1, 8, 1, 8, 255, 0, 0, 3},        {2, 16, 1, 16, 255, 200, 255, 4}, {2, 8, 1, 16, 255, 255, 255, 5},
+        {1, 16, 1, 16, 128, 0, 0, 6},      {1, 8, 1, 16, 255, 0, 0, 7},      {2, 16, 2, 8, 255, 255, 255, 8},
+        {2, 8, 2, 8, 255, 100, 255, 9},    {1, 16, 2, 8, 255, 0, 0, 10},     {1, 8, 2, 8, 128, 0, 0, 11},
+        {2, 16, 2, 16, 255, 255, 50, 12},  {2, 8, 2, 16, 255, 255, 255, 13}, {1, 16, 2, 16, 255, 0, 0, 14},
+        {1, 8, 2, 16, 255, 0, 0, 15},      {1, 8, 1, 8, 128, 0, 0, 3},
+        // A mono source with one side silent goes through the mono loops into one channel.
+        {2, 16, 1, 8, 255, 255, 0, 0x20},  {2, 8, 1, 8, 255, 255, 0, 0x21},  {2, 16, 1, 16, 255, 255, 0, 0x24},
+        {2, 8, 1, 16, 255, 255, 0, 0x25},  {2, 16, 1, 8, 255, 0, 255, 0x10}, {2, 8, 1, 8, 255, 0, 255, 0x11},
+        {2, 16, 1, 16, 255, 0, 200, 0x14}, {2, 8, 1, 16, 255, 0, 255, 0x15},
+        // A stereo source with a silent left side still writes both channels of its own frames.
+        {2, 16, 2, 16, 255, 0, 255, 12},   {2, 8, 2, 8, 255, 0, 255, 9},
+    };
+    for (const LoopCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "out " << c.outch << "ch " << c.outbits << "bit, src " << c.srcch << "ch "
+                                        << c.srcbits << "bit, vol " << c.vol << " " << c.left << "/" << c.right);
+        MixerOn m(c.outch, c.outbits);
+        const int frames = 300;
+        std::vector<uint8_t> data;
+        for (int i = 0; i < frames; i++) {
+            for (int ch = 0; ch < c.srcch; ch++) {
+                if (c.srcbits == 8) data.push_back((uint8_t)src8(i, ch));
+                else {
+                    int16_t s = src16(i, ch);
+                    data.push_back((uint8_t)s);
+                    data.push_back((uint8_t)(s >> 8));
+                }
+            }
+        }
+        std::vector<uint8_t> w = wavfile(c.srcch, 8000, c.srcbits, data);
+        int h = MV_PlayWAV((char *)w.data(), (uint32_t)w.size(), 0, c.vol, c.left, c.right, 1, 0);
+        ASSERT_GT(h, 0);
+        VoiceNode *v = MV_GetVoice(h);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->mixtype, c.expectindex);
+
+        const char *page = capture::pump();
+        int mixed = MV_MixPage;
+        std::vector<int> out = m.buffer(page);
+        int lrow = ((c.outch == 1 ? c.vol : c.left) * 64) >> 8;
+        int rrow = ((c.outch == 1 ? c.vol : c.right) * 64) >> 8;
+        int silence = c.outbits == 8 ? 128 : 0;
+        auto finish = [&](int contrib) { return c.outbits == 8 ? clamp8(128 + contrib) : clamp16(contrib); };
+        for (int i = 0; i < 256; i++) {
+            if (c.outch == 1) {
+                int e = c.srcch == 1 ? contribution(c, lrow, i, 0)
+                                     : (contribution(c, lrow, i, 0) + contribution(c, lrow, i, 1)) / 2;
+                ASSERT_EQ(out[i], finish(e)) << "frame " << i;
+            } else {
+                int el, er;
+                if (c.srcch == 2) {
+                    el = finish(contribution(c, lrow, i, 0));
+                    er = finish(contribution(c, rrow, i, 1));
+                } else if (c.expectindex & 0x20) {
+                    el = finish(contribution(c, lrow, i, 0));
+                    er = silence;
+                } else if (c.expectindex & 0x10) {
+                    el = silence;
+                    er = finish(contribution(c, rrow, i, 0));
+                } else {
+                    el = finish(contribution(c, lrow, i, 0));
+                    er = finish(contribution(c, rrow, i, 0));
+                }
+                ASSERT_EQ(out[i * 2], el) << "left of frame " << i;
+                ASSERT_EQ(out[i * 2 + 1], er) << "right of frame " << i;
+            }
+        }
+        // Nothing outside the buffer was written.
+        for (int b = 0; b < MV_NumberOfBuffers; b++) {
+            if (b == mixed) continue;
+            std::vector<int> other = m.buffer(MV_MixBuffer[b]);
+            for (int s : other) ASSERT_EQ(s, silence) << "buffer " << b;
+        }
+    }
+}
+
+TEST(MixLoops, FullScaleVoicesClampInsteadOfWrapping)
+{
+    MixerOn m(1, 16);
+    std::vector<uint8_t> hi = wavfile(1, 8000, 16, pcm16(std::vector<int16_t>(300, 30000)));
+    std::vector<uint8_t> lo = wavfile(1, 8000, 16, pcm16(std::vector<int16_t>(300, -30000)));
+    ASSERT_GT(playwav(hi, 1, 0), 0);
+    ASSERT_GT(playwav(hi, 1, 0), 0);
+    std::vector<int> out = m.buffer(capture::pump());
+    for (int s : out) ASSERT_EQ(s, 32767);
+    MV_KillAllVoices();
+    ASSERT_GT(playwav(lo, 1, 0), 0);
+    ASSERT_GT(playwav(lo, 1, 0), 0);
+    out = m.buffer(capture::pump());
+    for (int s : out) ASSERT_EQ(s, -32768);
+}
+
+TEST(MixLoops, PieceBoundaryKeepsTheFraction)
+{
+    // 40000 frames at a step of 1.5: the source is cut into a 32768-frame piece and the rest, and the
+    // overshoot of the first piece carries into the second inside one buffer.
+    MixerOn m(1, 8, 8000);
+    std::vector<uint8_t> data(40000);
+    for (size_t i = 0; i < data.size(); i++) data[i] = (uint8_t)(i * 7);
+    std::vector<uint8_t> w = wavfile(1, 12000, 8, data);
+    ASSERT_GT(playwav(w, 1, 0), 0);
+    std::vector<int> out = m.render(100);
+    for (size_t i = 0; i < out.size() && i * 3 / 2 < data.size(); i++)
+        ASSERT_EQ(out[i], data[i * 3 / 2]) << "frame " << i;
+}
+
+TEST(MixLoops, ReverbLoops)
+{
+    MixerOn m(1, 16);
+    int16_t src[4] = {-1, 0, 16000, -32768};
+    int16_t dst[4];
+    MV_16BitReverb((const char *)src, (char *)dst, MV_VolumeTable[63], 4);
+    EXPECT_EQ(dst[0], -1);  // near zero, as the mix loops give it
+    EXPECT_EQ(dst[1], 0);
+    EXPECT_EQ(dst[2], 16000);
+    MV_16BitReverb((const char *)src, (char *)dst, MV_VolumeTable[32], 4);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(dst[i], (int16_t)row16(32, src[i], 16));
+    MV_16BitReverbFast((const char *)src, (char *)dst, 4, 2);
+    EXPECT_EQ(dst[0], -1);
+    EXPECT_EQ(dst[2], 4000);
+    EXPECT_EQ(dst[3], -8192);
+
+    uint8_t b[4] = {0, 128, 200, 255}, o[4];
+    // 8-bit table reverb uses an 8-bit row: build one from its definition.
+    int16_t row8[256];
+    for (int n = 0; n < 256; n++) row8[n] = (int16_t)rowvalue(32, n, 8);
+    MV_8BitReverb((const char *)b, (char *)o, row8, 4);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(o[i], (uint8_t)(row8[b[i]] + 128));
+    MV_8BitReverbFast((const char *)b, (char *)o, 4, 1);
+    // a = u >> 1, c = 64: c + a + 1
+    EXPECT_EQ(o[0], 65);
+    EXPECT_EQ(o[1], 129);
+    EXPECT_EQ(o[2], 165);
+    EXPECT_EQ(o[3], 192);
+}
+
+TEST(MixLoops, ReverbSeedsBuffersFromOlderOutput)
+{
+    MixerOn m(1, 16);
+    std::vector<uint8_t> w = wavfile(1, 8000, 16, pcm16(std::vector<int16_t>(256, 16000)));
+    MV_SetReverb(128);
+    EXPECT_EQ(MV_ReverbLevel, 32);
+    ASSERT_GT(playwav(w, 1, 0), 0);
+    std::vector<int> first = m.buffer(capture::pump());
+    // Reverb of silence, then the voice's buffer comes back three buffers (768 frames) later.
+    std::vector<int> later = m.render(3);
+    for (int i = 0; i < 256; i++) EXPECT_EQ(first[i], clamp16(row16(32, 0, 16) + 16000));
+    for (int i = 0; i < 512; i++) EXPECT_EQ(later[i], row16(32, 0, 16));
+    for (int i = 512; i < 768; i++) ASSERT_EQ(later[i], row16(32, (int16_t)clamp16(row16(32, 0, 16) + 16000), 16));
+}
+
+TEST(MixLoops, ReverbSettings)
+{
+    MixerOn m(2, 16);
+    MV_SetReverb(255);
+    EXPECT_EQ(MV_ReverbLevel, 63);
+    EXPECT_EQ(MV_ReverbTable, MV_VolumeTable[63]);
+    MV_SetReverb(3);
+    EXPECT_EQ(MV_ReverbLevel, 0);
+    MV_SetFastReverb(40);
+    EXPECT_EQ(MV_ReverbLevel, 16);
+    EXPECT_EQ(MV_ReverbTable, nullptr);
+    MV_SetReverbDelay(100);
+    EXPECT_EQ(MV_GetReverbDelay(), 256);
+    EXPECT_EQ(MV_GetMaxReverbDelay(), 1024);
+    MV_SetReverbDelay(5000);
+    EXPECT_EQ(MV_GetReverbDelay(), 1024);
+}
+
+// ---- voices ----
+
+TEST(MixerVoices, PrioritiesReplaceTheOldestLowest)
+{
+    MixerOn m(1, 8, 8000, 8);
+    callbacks.clear();
+    MV_SetCallBack(recordcallback);
+    std::vector<uint8_t> w = longwav();
+    std::vector<int> handles;
+    for (int i = 0; i < 8; i++) handles.push_back(playwav(w, 50, 100 + i));
+    EXPECT_EQ(MV_VoicesPlaying(), 8);
+    EXPECT_EQ(MV_VoiceAvailable(49), 0);
+    EXPECT_EQ(MV_VoiceAvailable(50), 1);
+    EXPECT_EQ(playwav(w, 49, 999), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_NoVoices);
+    EXPECT_STREQ(MV_ErrorString(MV_Error), "No free voices available to Tarvelin.");
+    int h = playwav(w, 50, 200);
+    EXPECT_GT(h, 0);
+    ASSERT_EQ(callbacks.size(), 1u);
+    EXPECT_EQ(callbacks[0], 100u);
+    EXPECT_EQ(MV_VoicePlaying(handles[0]), 0);
+    EXPECT_EQ(MV_VoicePlaying(handles[1]), 1);
+    // The next one at 50 stops the next oldest.
+    playwav(w, 50, 201);
+    ASSERT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(callbacks[1], 101u);
+}
+
+TEST(MixerVoices, KillAllLeavesTheTopPriority)
+{
+    MixerOn m(1, 8);
+    std::vector<uint8_t> w = longwav();
+    playwav(w, 10, 1);
+    int music = playwav(w, INT32_MAX, 2);
+    playwav(w, 20, 3);
+    EXPECT_EQ(MV_KillAllVoices(), 0);
+    EXPECT_EQ(MV_VoicesPlaying(), 1);
+    EXPECT_EQ(MV_VoicePlaying(music), 1);
+}
+
+TEST(MixerVoices, HandlesWrapWithoutOverflow)
+{
+    MixerOn m(1, 8);
+    std::vector<uint8_t> w = longwav();
+    MV_VoiceHandle = 1;
+    int a = playwav(w, 1, 0);
+    EXPECT_EQ(a, 2);
+    MV_VoiceHandle = INT32_MAX - 1;
+    EXPECT_EQ(playwav(w, 1, 0), INT32_MAX);
+    EXPECT_EQ(playwav(w, 1, 0), 1);
+    EXPECT_EQ(playwav(w, 1, 0), 3);  // 2 is still playing
+}
+
+TEST(MixerVoices, ControlCallsAndTheirErrors)
+{
+    MixerOn m(2, 16);
+    std::vector<uint8_t> w = longwav();
+    int h = playwav(w, 1, 0);
+    EXPECT_EQ(MV_PauseVoice(h, 1), 0);
+    EXPECT_EQ(MV_VoicePaused(h), 1);
+    // A paused voice is skipped: the buffer stays empty.
+    capture::pump();
+    EXPECT_EQ(MV_BufferEmpty[MV_MixPage], 1);
+    EXPECT_EQ(MV_PauseVoice(h, 0), 0);
+    capture::pump();
+    EXPECT_EQ(MV_BufferEmpty[MV_MixPage], 0);
+
+    EXPECT_EQ(MV_SetPan(h, 255, 0, 255), 0);
+    EXPECT_EQ(MV_GetVoice(h)->mixtype, 0x10);
+    EXPECT_EQ(MV_SetPan(12345, 1, 1, 1), MV_Warning);
+    EXPECT_EQ(MV_ErrorCode, MV_VoiceNotFound);
+    EXPECT_EQ(MV_EndLooping(12345), MV_Warning);
+    EXPECT_EQ(MV_PauseVoice(12345, 1), MV_Error);
+    EXPECT_EQ(MV_SetPitch(12345, 0), MV_Error);
+    EXPECT_EQ(MV_Kill(12345), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_VoiceNotFound);
+    EXPECT_EQ(MV_SetFrequency(h, 16000), 0);
+    EXPECT_EQ(MV_GetVoice(h)->RateScale, 131072u);
+    EXPECT_EQ(MV_SetPitch(h, 1200), 0);
+    EXPECT_EQ(MV_GetVoice(h)->RateScale, 262144u);
+
+    // Reverse stereo swaps the rows when volumes are next set.
+    MV_SetReverseStereo(1);
+    EXPECT_EQ(MV_GetReverseStereo(), 1);
+    MV_SetPan(h, 255, 255, 0);
+    EXPECT_EQ(MV_GetVoice(h)->LeftVolume, MV_VolumeTable[0]);
+    EXPECT_EQ(MV_GetVoice(h)->RightVolume, MV_VolumeTable[63]);
+}
+
+TEST(MixerVoices, Pan3DPositions)
+{
+    MixerOn m(2, 16);
+    int vol, left, right;
+    MV_CalcPan3D(4, 300, &vol, &left, &right);
+    EXPECT_EQ(vol, 0);
+    EXPECT_EQ(left, MV_PanTable[4][63].left);
+    MV_CalcPan3D(4, -10, &vol, &left, &right);
+    EXPECT_EQ(vol, 245);
+    EXPECT_EQ(left, MV_PanTable[20][2].left);
+    EXPECT_EQ(right, MV_PanTable[20][2].right);
+    MV_CalcPan3D(-3, 0, &vol, &left, &right);
+    EXPECT_EQ(left, MV_PanTable[29][0].left);
+    std::vector<uint8_t> w = longwav();
+    int h = playwav(w, 1, 0);
+    EXPECT_EQ(MV_Pan3D(h, 8, 0), 0);
+    EXPECT_EQ(MV_GetVoice(h)->LeftVolume, MV_VolumeTable[0]);
+    EXPECT_EQ(MV_GetVoice(h)->RightVolume, MV_VolumeTable[63]);
+}
+
+TEST(MixerVoices, EndedVoicesReportOnTheMainThread)
+{
+    MixerOn m(1, 8);
+    callbacks.clear();
+    MV_SetCallBack(recordcallback);
+    std::vector<uint8_t> w = wavfile(1, 8000, 8, std::vector<uint8_t>(100, 1));
+    int h = playwav(w, 1, 77);
+    capture::pump();
+    // The service moved the voice to the pool but only queued its callback.
+    EXPECT_TRUE(callbacks.empty());
+    EXPECT_EQ(MV_VoicePlaying(h), 0);  // any outermost unlock delivers it
+    ASSERT_EQ(callbacks.size(), 1u);
+    EXPECT_EQ(callbacks[0], 77u);
+    MV_ServiceCallbacks();
+    EXPECT_EQ(callbacks.size(), 1u);
+}
+
+TEST(MixerVoices, LockNestsDownToOneDriverLock)
+{
+    MixerOn m(1, 8);
+    std::vector<uint8_t> w = longwav();
+    int h = playwav(w, 1, 0);
+    capture::state.locks = capture::state.unlocks = capture::state.maxdepth = 0;
+    MV_Lock();
+    MV_Lock();
+    EXPECT_EQ(MV_LockDepth(), 2);
+    MV_Unlock();
+    MV_Unlock();
+    EXPECT_EQ(capture::state.locks, 1);
+    EXPECT_EQ(capture::state.unlocks, 1);
+    // Calls that nest the lock inside themselves still reach the driver once each.
+    capture::state.locks = capture::state.unlocks = 0;
+    MV_SetPan(h, 100, 100, 100);
+    MV_SetPitch(h, 100);
+    MV_Kill(h);
+    EXPECT_EQ(capture::state.locks, 3);
+    EXPECT_EQ(capture::state.unlocks, 3);
+    EXPECT_EQ(capture::state.maxdepth, 1);
+    EXPECT_EQ(capture::state.depth, 0);
+}
+
+// ---- rates, start-up and errors ----
+
+TEST(MixerRates, ZeroAndAbsurdRatesAreRefused)
+{
+    MixerOn m(1, 8);
+    std::vector<uint8_t> raw(1000, 128);
+    EXPECT_EQ(MV_PlayRaw((char *)raw.data(), 1000, 0, 0, 255, 255, 255, 1, 0), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_InvalidMixMode);
+    EXPECT_EQ(MV_PlayRaw((char *)raw.data(), 1000, 4000000000u, 0, 255, 255, 255, 1, 0), MV_Error);
+    std::vector<uint8_t> w = wavfile(1, 0, 8, raw);
+    EXPECT_EQ(playwav(w, 1, 0), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_InvalidWAVFile);
+    int h = MV_PlayRaw((char *)raw.data(), 1000, 8000, 0, 255, 255, 255, 1, 0);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(MV_SetFrequency(h, 0), MV_Error);
+    // Pitch far up or down keeps the step within 1 .. 255 frames per output frame.
+    MV_SetPitch(h, -100000);
+    EXPECT_EQ(MV_GetVoice(h)->RateScale, 1u);
+    capture::pump();
+    MV_SetPitch(h, 100000);
+    EXPECT_EQ(MV_GetVoice(h)->RateScale, MV_MaxRateStep);
+    for (int i = 0; i < 4 && MV_VoicePlaying(h); i++) capture::pump();
+    EXPECT_EQ(MV_VoicePlaying(h), 0);
+    EXPECT_EQ(MV_RateStep(4000000000u, 4000000000u), MV_MaxRateStep);
+}
+
+TEST(MixerStart, FailuresAndNotInstalled)
+{
+    std::vector<uint8_t> raw(100, 128);
+    EXPECT_EQ(MV_PlayRaw((char *)raw.data(), 100, 8000, 0, 255, 255, 255, 1, 0), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_NotInstalled);
+    EXPECT_EQ(MV_Kill(1), MV_Error);
+    EXPECT_EQ(MV_VoicesPlaying(), 0);
+    EXPECT_STREQ(MV_ErrorString(MV_NotInstalled), "Tarvelin not installed.");
+    EXPECT_STREQ(MV_ErrorString(99), "Unknown Tarvelin error code.");
+    EXPECT_STREQ(MV_ErrorString(MV_InvalidVorbisFile), "Invalid OggVorbis file passed in to Tarvelin.");
+
+    capture::install();
+    int r = 8000, c = 1, b = 8;
+    capture::state.failinit = true;
+    EXPECT_EQ(MV_Init(capture::Slot, &r, 4, &c, &b, nullptr), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_DriverError);
+    EXPECT_STREQ(MV_ErrorString(MV_Error), "Capture ok.");
+    capture::state.failinit = false;
+    capture::state.rate = 0;
+    EXPECT_EQ(MV_Init(capture::Slot, &r, 4, &c, &b, nullptr), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_InvalidMixMode);
+    EXPECT_EQ(MV_Installed, 0);
+    capture::state.rate = 8000;
+    capture::state.failbegin = true;
+    EXPECT_EQ(MV_Init(capture::Slot, &r, 4, &c, &b, nullptr), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_DriverError);
+    EXPECT_EQ(MV_Installed, 0);
+    // An index that is no table entry is never called through.
+    EXPECT_EQ(MV_Init(-1, &r, 4, &c, &b, nullptr), MV_Error);
+    EXPECT_EQ(MV_Init(5, &r, 4, &c, &b, nullptr), MV_Error);
+    capture::uninstall();
+    EXPECT_EQ(MV_StartRecording(8000, nullptr), MV_Error);
+    EXPECT_EQ(MV_ErrorCode, MV_UnsupportedCard);
+}
+
+TEST(MixerStart, ShutdownStopsEveryVoiceWithItsCallback)
+{
+    callbacks.clear();
+    {
+        MixerOn m(1, 8);
+        MV_SetCallBack(recordcallback);
+        std::vector<uint8_t> w = longwav();
+        playwav(w, 1, 5);
+        playwav(w, INT32_MAX, 6);
+        MV_Shutdown();
+        EXPECT_EQ(capture::state.stops, 1);
+        EXPECT_EQ(capture::state.shutdowns, 1);
+    }
+    ASSERT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(MV_MaxVoices, 1);
+    EXPECT_EQ(MV_MixBuffer[0], nullptr);
+}
