@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "baselayer.h"
 #include "kzip.h"
 
 //---------------------------------------------------------------------------------------------------
@@ -1591,6 +1592,7 @@ int32_t kpzload(const char *filnam, intptr_t *pic, int32_t *bpl, int32_t *xsiz, 
     int32_t w, h;
     kpgetdim(buf, leng, &w, &h);
     if (w == 0 || h == 0) {
+        initprintf("%s: not a picture, or its size is refused\n", filnam);
         free(buf);
         return -1;
     }
@@ -1600,6 +1602,7 @@ int32_t kpzload(const char *filnam, intptr_t *pic, int32_t *bpl, int32_t *xsiz, 
         return -1;
     }
     if (kprender(buf, leng, (intptr_t)pixels, w * 4, w, h, 0, 0) != 0) {
+        initprintf("%s: damaged picture, not loaded\n", filnam);
         free(pixels);
         free(buf);
         return -1;
