@@ -12,6 +12,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "cache1d.h"
+#include "scriptfile.h"
 
 // ---------------------------------------------------------------------------------------------
 // File access
@@ -610,11 +611,84 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
 // Map hack file
 // ---------------------------------------------------------------------------------------------
 
-// pending: reads the map hack file through the script tokenizer (scriptfile.h) once that is on
-// main: "sprite" selects a sprite, "angleoff"/"angoff" set its angle offset, the "notmd" and
-// "nomdanim" families set its model flags. Until then no map hack file can be read.
+namespace {
+enum maphackword { MH_SPRITE, MH_ANGOFF, MH_NOTMD, MH_NOMDANIM };
+struct maphackkeyword {
+    const char *text;
+    maphackword word;
+};
+}  // namespace
+
+static const maphackkeyword maphackwords[] = {
+    {"sprite", MH_SPRITE},      {"angleoff", MH_ANGOFF},     {"angoff", MH_ANGOFF},
+    {"notmd2", MH_NOTMD},       {"notmd3", MH_NOTMD},        {"notmd", MH_NOTMD},
+    {"nomd2anim", MH_NOMDANIM}, {"nomd3anim", MH_NOMDANIM}, {"nomdanim", MH_NOMDANIM},
+};
+
+static bool sameword(const char *a, const char *b)
+{
+    for (; *a && *b; a++, b++) {
+        const char ca = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
+        const char cb = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
+        if (ca != cb) return false;
+    }
+    return *a == *b;
+}
+
 int32_t loadmaphack(const char *filename)
 {
-    (void)filename;
-    return -1;
+    scriptfilerec *sf = scriptfile_fromfile(filename);
+    if (!sf) return -1;
+    std::memset(spriteext, 0, sizeof spriteext);
+
+    int32_t which = -1;  // the selected sprite, -1 for none
+    for (char *tok; (tok = scriptfile_gettoken(sf)) != nullptr;) {
+        const maphackkeyword *kw = nullptr;
+        for (const maphackkeyword &k : maphackwords)
+            if (sameword(tok, k.text)) {
+                kw = &k;
+                break;
+            }
+        if (!kw) continue;
+        const int32_t line = scriptfile_getlinum(sf, tok);
+        int32_t num;
+        switch (kw->word) {
+            case MH_SPRITE:
+                which = -1;
+                if (scriptfile_getnumber(sf, &num) != 0) break;
+                if (num < 0 || num >= MAXSPRITES) {
+                    initprintf("Sprite number out of range 0-%d on line %s:%d\n", MAXSPRITES - 1, filename, line);
+                    break;
+                }
+                which = num;
+                break;
+            case MH_ANGOFF:
+                if (scriptfile_getnumber(sf, &num) != 0) break;
+                if (which < 0) {
+                    initprintf("Ignoring angle offset directive because of absent/invalid sprite number on line %s:%d\n",
+                               filename, line);
+                    break;
+                }
+                spriteext[which].angoffset = (int16_t)num;
+                break;
+            case MH_NOTMD:
+                if (which < 0) {
+                    initprintf("Ignoring not-MD2/MD3 directive because of absent/invalid sprite number on line %s:%d\n",
+                               filename, line);
+                    break;
+                }
+                spriteext[which].flags |= SPREXT_NOTMD;
+                break;
+            case MH_NOMDANIM:
+                if (which < 0) {
+                    initprintf("Ignoring no-MD2/MD3-anim directive because of absent/invalid sprite number on line %s:%d\n",
+                               filename, line);
+                    break;
+                }
+                spriteext[which].flags |= SPREXT_NOMDANIM;
+                break;
+        }
+    }
+    scriptfile_close(sf);
+    return 0;
 }
