@@ -13,6 +13,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 status=0
 ctest -j"$(nproc)" -LE gl --output-on-failure --no-tests=ignore || status=1
-LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -noreset" \
   ctest -j1 -L gl --output-on-failure --no-tests=ignore || status=1
 exit $status

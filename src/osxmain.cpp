@@ -19,11 +19,18 @@ int32_t gCalledAppMainline = 0;
 // ---------------------------------------------------------------------------------------------------------------
 // The argument vector
 
+// The strings are owned here, apart from the vector handed out: a program may rearrange or drop entries of the
+// vector (option parsers do), and the strings must stay valid and owned all the same.
+static char **ownedargs = nullptr;
+static int32_t ownedcount = 0;
+
 void freeargv(void)
 {
-    if (gArgv)
-        for (int32_t i = 0; i < gArgc; i++) std::free(gArgv[i]);
+    for (int32_t i = 0; i < ownedcount; i++) std::free(ownedargs[i]);
+    std::free(ownedargs);
     std::free(gArgv);
+    ownedargs = nullptr;
+    ownedcount = 0;
     gArgv = nullptr;
     gArgc = 0;
 }
@@ -34,15 +41,24 @@ int32_t setupargv(int32_t argc, char **argv)
     const bool desktop = argc >= 2 && argv[1] && !std::strncmp(argv[1], "-psn", 4);
     const int32_t n = desktop ? 1 : std::max(argc, 0);
     char **v = (char **)std::calloc((size_t)n + 1, sizeof(char *));
-    if (!v) return -1;
+    char **own = (char **)std::calloc((size_t)n + 1, sizeof(char *));
+    if (!v || !own) {
+        std::free(v);
+        std::free(own);
+        return -1;
+    }
     for (int32_t i = 0; i < n; i++) {
-        v[i] = strdup(argv[i] ? argv[i] : "");
-        if (!v[i]) {
-            for (int32_t j = 0; j < i; j++) std::free(v[j]);
+        own[i] = strdup(argv[i] ? argv[i] : "");
+        if (!own[i]) {
+            for (int32_t j = 0; j < i; j++) std::free(own[j]);
+            std::free(own);
             std::free(v);
             return -1;
         }
+        v[i] = own[i];
     }
+    ownedargs = own;
+    ownedcount = n;
     gArgv = v;
     gArgc = n;
     gFinderLaunch = desktop ? 1 : 0;
@@ -51,15 +67,22 @@ int32_t setupargv(int32_t argc, char **argv)
 
 int32_t appopenfile(const char *path)
 {
-    if (!gFinderLaunch || gCalledAppMainline || !path) return 0;
+    if (!gFinderLaunch || gCalledAppMainline || !path || !gArgv) return 0;
     char *copy = strdup(path);
     if (!copy) return 0;
+    char **own = (char **)std::realloc(ownedargs, ((size_t)ownedcount + 2) * sizeof(char *));
+    if (!own) {
+        std::free(copy);
+        return 0;
+    }
+    ownedargs = own;
     char **v = (char **)std::realloc(gArgv, ((size_t)gArgc + 2) * sizeof(char *));
     if (!v) {
         std::free(copy);
         return 0;
     }
     gArgv = v;
+    ownedargs[ownedcount++] = copy;
     gArgv[gArgc++] = copy;
     gArgv[gArgc] = nullptr;
     return 1;

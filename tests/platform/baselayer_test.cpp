@@ -188,8 +188,9 @@ TEST(MessageBoxes, YesOnlyWhenAnsweredYes)
 
 TEST(MessageBoxes, WithoutADisplayTheTextGoesToStandardError)
 {
-    // The tests run with no display and no terminal on standard input.
-    ASSERT_EQ(getenv("DISPLAY"), nullptr);
+    // The tests run with no display (scripts/run-tests.sh) and no terminal on standard input.
+    const char *display = getenv("DISPLAY");
+    if (display && display[0]) GTEST_SKIP() << "a display is present: boxes would be dialogs";
     msgbox_setobserver(observe);
     wm_msgbox("x", "hello");
     EXPECT_EQ(seenroute, MSGBOX_STDERR);
