@@ -222,7 +222,3 @@ int32_t setspritez(int16_t spritenum, int32_t x, int32_t y, int32_t z);
 int32_t checkworldgeometry(const sectorrec *sectors, int32_t nsectors, const wallrec *walls,
                            int32_t nwalls, char *why, int32_t whylen);
 
-// pending: the sector geometry queries module brings the real updatesector/updatesectorz; until
-// then world.cpp answers with its own equivalent, used by setsprite, setspritez and the map loader.
-void world_updatesector(int32_t x, int32_t y, int16_t *sectnum);
-void world_updatesectorz(int32_t x, int32_t y, int32_t z, int16_t *sectnum);

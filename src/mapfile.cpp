@@ -11,6 +11,7 @@
 
 #include "baselayer.h"
 #include "build.h"
+#include "sectorgeom.h"
 #include "cache1d.h"
 #include "scriptfile.h"
 
@@ -514,7 +515,7 @@ static int32_t loadany(char *filename, uint8_t fromwhere, int32_t *daposx, int32
 
     commitmap(m);
     int16_t s = m.sect;
-    world_updatesector(m.x, m.y, &s);
+    updatesector(m.x, m.y, &s);
     *daposx = m.x;
     *daposy = m.y;
     *daposz = m.z;

@@ -1,5 +1,6 @@
 // The world arrays, the sprite lists with their free chains, and the checks of the world's invariants.
 #include "build.h"
+#include "sectorgeom.h"
 
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,7 @@ int32_t setsprite(int16_t spritenum, int32_t x, int32_t y, int32_t z)
     spr.y = y;
     spr.z = z;
     int16_t s = spr.sectnum;
-    world_updatesector(x, y, &s);
+    updatesector(x, y, &s);
     if (s < 0) return -1;
     if (s != spr.sectnum) changespritesect(spritenum, s);
     return 0;
@@ -174,7 +175,7 @@ int32_t setspritez(int16_t spritenum, int32_t x, int32_t y, int32_t z)
     spr.y = y;
     spr.z = z;
     int16_t s = spr.sectnum;
-    world_updatesectorz(x, y, z, &s);
+    updatesectorz(x, y, z, &s);
     if (s < 0) return -1;
     if (s != spr.sectnum) changespritesect(spritenum, s);
     return 0;
@@ -243,108 +244,3 @@ int32_t checkworldgeometry(const sectorrec *sectors, int32_t nsectors, const wal
     return 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// pending: the sector geometry queries module will provide inside, updatesector, updatesectorz and
-// getzsofslope; these local equivalents stand in until it lands, and then give way to calls to it.
-// ---------------------------------------------------------------------------------------------
-
-static int32_t world_inside(int32_t x, int32_t y, int32_t s)
-{
-    if (s < 0 || s >= numsectors) return -1;
-    uint32_t c = 0;
-    const int32_t first = sector[s].wallptr, n = sector[s].wallnum;
-    for (int32_t i = 0; i < n; i++) {
-        const wallrec &w1 = wall[first + i];
-        const wallrec &w2 = wall[w1.point2];
-        const uint32_t y1 = (uint32_t)w1.y - (uint32_t)y, y2 = (uint32_t)w2.y - (uint32_t)y;
-        if ((int32_t)(y1 ^ y2) < 0) {
-            const uint32_t x1 = (uint32_t)w1.x - (uint32_t)x, x2 = (uint32_t)w2.x - (uint32_t)x;
-            if ((int32_t)(x1 ^ x2) >= 0)
-                c ^= x1;
-            else
-                c ^= (x1 * y2 - x2 * y1) ^ y2;
-        }
-    }
-    return (int32_t)c < 0;
-}
-
-static int32_t world_isqrt(uint32_t v)
-{
-    uint32_t r = 0, bit = 1u << 30;
-    while (bit > v) bit >>= 2;
-    while (bit) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
-    return (int32_t)r;
-}
-
-static int32_t world_slopez(int32_t s, int32_t x, int32_t y, int32_t z, int32_t heinum)
-{
-    const wallrec &w1 = wall[sector[s].wallptr];
-    const wallrec &w2 = wall[w1.point2];
-    const int32_t dx = (int32_t)((uint32_t)w2.x - (uint32_t)w1.x), dy = (int32_t)((uint32_t)w2.y - (uint32_t)w1.y);
-    const int64_t l = (int64_t)world_isqrt((uint32_t)dx * (uint32_t)dx + (uint32_t)dy * (uint32_t)dy) * 32;
-    if (l == 0) return z;
-    const int32_t j = (int32_t)(uint32_t)(((int64_t)dx * ((int64_t)y - w1.y) - (int64_t)dy * ((int64_t)x - w1.x)) >> 3);
-    return (int32_t)(uint32_t)((int64_t)z + (int64_t)heinum * j / l);
-}
-
-static void world_getzsofslope(int32_t s, int32_t x, int32_t y, int32_t *c, int32_t *f)
-{
-    const sectorrec &sec = sector[s];
-    *c = (sec.ceilingstat & SECTSTAT_SLOPED) ? world_slopez(s, x, y, sec.ceilingz, sec.ceilingheinum) : sec.ceilingz;
-    *f = (sec.floorstat & SECTSTAT_SLOPED) ? world_slopez(s, x, y, sec.floorz, sec.floorheinum) : sec.floorz;
-}
-
-void world_updatesector(int32_t x, int32_t y, int16_t *sectnum)
-{
-    int32_t s = *sectnum;
-    if (s >= 0 && s < numsectors) {
-        if (world_inside(x, y, s) == 1) return;
-        for (int32_t i = 0, w = sector[s].wallptr; i < sector[s].wallnum; i++, w++) {
-            const int32_t n = wall[w].nextsector;
-            if (n >= 0 && n < numsectors && world_inside(x, y, n) == 1) {
-                *sectnum = (int16_t)n;
-                return;
-            }
-        }
-    }
-    for (int32_t n = numsectors - 1; n >= 0; n--)
-        if (world_inside(x, y, n) == 1) {
-            *sectnum = (int16_t)n;
-            return;
-        }
-    *sectnum = -1;
-}
-
-void world_updatesectorz(int32_t x, int32_t y, int32_t z, int16_t *sectnum)
-{
-    int32_t c, f, s = *sectnum;
-    if (s >= 0 && s < numsectors) {
-        world_getzsofslope(s, x, y, &c, &f);
-        if (z >= c && z <= f && world_inside(x, y, s) == 1) return;
-        for (int32_t i = 0, w = sector[s].wallptr; i < sector[s].wallnum; i++, w++) {
-            const int32_t n = wall[w].nextsector;
-            if (n < 0 || n >= numsectors) continue;
-            world_getzsofslope(n, x, y, &c, &f);
-            if (z >= c && z <= f && world_inside(x, y, n) == 1) {
-                *sectnum = (int16_t)n;
-                return;
-            }
-        }
-    }
-    for (int32_t n = numsectors - 1; n >= 0; n--) {
-        world_getzsofslope(n, x, y, &c, &f);
-        if (z >= c && z <= f && world_inside(x, y, n) == 1) {
-            *sectnum = (int16_t)n;
-            return;
-        }
-    }
-    *sectnum = -1;
-}
