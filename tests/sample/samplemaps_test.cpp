@@ -1,0 +1,40 @@
+// The sample data set's maps load and are sound, and its tiles keep off the game's tile numbers.
+#include <gtest/gtest.h>
+
+#include "build.h"
+#include "enginedata.h"
+#include "enginemath.h"
+#include "sampledata.h"
+#include "samplemaps.h"
+#include "sectorgeom.h"
+
+TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
+{
+    initmathtables();
+    auto t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
+        fixtures::LoadedMap lm = fixtures::loadintoworld(m.map, 7);
+        ASSERT_EQ(lm.result, 0) << m.name;
+        EXPECT_EQ(inside(lm.x, lm.y, lm.sect), 1) << m.name;
+        int32_t c, f;
+        getzsofslope(lm.sect, lm.x, lm.y, &c, &f);
+        EXPECT_GT(lm.z, c) << m.name;
+        EXPECT_LT(lm.z, f) << m.name;
+        for (int s = 0; s < numsectors; s++) {
+            EXPECT_LT(sector[s].floorpicnum, fixtures::SAMPLE_TILES_END) << m.name;
+        }
+    }
+    EXPECT_GE(numsectors, 1000);  // the last map is the big one
+}
+
+TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
+{
+    bool havezero = false;
+    for (auto &[n, tile] : fixtures::sampletiles()) {
+        EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000)) << n;
+        EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
+        if (n == 0) havezero = tile.w > 0 && tile.h > 0;
+    }
+    EXPECT_TRUE(havezero);
+}
