@@ -316,6 +316,7 @@ struct jhuff {
     int32_t maxcode[18];  // largest code of each length, -1 when none
     int32_t valptr[17];   // index of the first value of each length minus its first code
     uint8_t vals[256];
+    uint16_t fast[512];   // next 9 bits -> code length << 8 | value; 0 when the code is longer
 };
 
 struct jcomp {
@@ -337,44 +338,53 @@ static int32_t jrestart;
 static float jidcttab[8][8];
 static bool jidctready;
 
-// Entropy-coded data reader: bytes with 0xFF 0x00 stuffing, zeros fed at a marker or the end.
+// Entropy-coded data reader: bytes with 0xFF 0x00 stuffing, read ahead into a 64-bit buffer (next bit
+// at the top). At a marker or the end, zero bits are put in instead and counted; using any of them means
+// the data was cut or is corrupt, since a well-formed scan ends exactly with its last code.
 static const uint8_t *jdat;
 static int64_t jlen, jpos;
-static uint32_t jbits;
-static int jbitcnt;
+static uint64_t jbuf;
+static int jcnt, jpadbits;
 static bool jfail;  // set when the data ran out or was corrupt in the middle of a scan
 
 static void jbitreset()
 {
-    jbits = 0;
-    jbitcnt = 0;
+    jbuf = 0;
+    jcnt = jpadbits = 0;
 }
 
-static inline int jgetbit()
+static inline void jfill()
 {
-    if (jbitcnt == 0) {
-        uint32_t b = 0;
+    while (jcnt <= 56) {
+        uint32_t b;
         if (jpos < jlen && jdat[jpos] != 0xFF) {
             b = jdat[jpos++];
         } else if (jpos + 1 < jlen && jdat[jpos] == 0xFF && jdat[jpos + 1] == 0x00) {
             b = 0xFF;
             jpos += 2;
         } else {
-            // A marker or the end in the middle of coded data: a well-formed stream never gets here,
-            // since bits are only taken as they are needed.
-            jfail = true;
+            b = 0;
+            jpadbits += 8;
         }
-        jbits = b;
-        jbitcnt = 8;
+        jbuf |= (uint64_t)b << (56 - jcnt);
+        jcnt += 8;
     }
-    jbitcnt--;
-    return (jbits >> jbitcnt) & 1;
 }
 
+static inline void jconsume(int n)
+{
+    if (n > jcnt - jpadbits) jfail = true;
+    jbuf <<= n;
+    jcnt -= n;
+    if (jpadbits > jcnt) jpadbits = jcnt;
+}
+
+// n = 1..16 bits.
 static inline int32_t jgetbits(int n)
 {
-    int32_t v = 0;
-    for (int i = 0; i < n; i++) v = (v << 1) | jgetbit();
+    if (jcnt < 16) jfill();
+    int32_t v = (int32_t)(jbuf >> (64 - n));
+    jconsume(n);
     return v;
 }
 
@@ -387,12 +397,21 @@ static inline int32_t jreceive(int s)
     return v;
 }
 
+// Codes of up to 9 bits come from the lookup table, longer ones from the canonical limits.
 static int jdecode(const jhuff *t)
 {
-    int32_t code = 0;
-    for (int l = 1; l <= 16; l++) {
-        code = (code << 1) | jgetbit();
-        if (code <= t->maxcode[l]) return t->vals[(t->valptr[l] + code) & 255];
+    if (jcnt < 16) jfill();
+    uint16_t e = t->fast[jbuf >> 55];
+    if (e) {
+        jconsume(e >> 8);
+        return e & 255;
+    }
+    for (int l = 10; l <= 16; l++) {
+        int32_t code = (int32_t)(jbuf >> (64 - l));
+        if (code <= t->maxcode[l]) {
+            jconsume(l);
+            return t->vals[(t->valptr[l] + code) & 255];
+        }
     }
     jfail = true;
     return 0;
@@ -411,6 +430,14 @@ static bool jbuildhuff(jhuff *t, const uint8_t *counts, const uint8_t *vals, int
         code <<= 1;
     }
     memcpy(t->vals, vals, (size_t)nvals);
+    memset(t->fast, 0, sizeof(t->fast));
+    code = 0;
+    k = 0;
+    for (int l = 1; l <= 9; l++) {
+        for (int i = 0; i < counts[l - 1]; i++, code++, k++)
+            for (int j = code << (9 - l); j < (code + 1) << (9 - l); j++) t->fast[j] = (uint16_t)((l << 8) | vals[k]);
+        code <<= 1;
+    }
     t->defined = true;
     return true;
 }
@@ -520,7 +547,7 @@ static void jdecodeprog(jcomp *c, int16_t *blk, int ss, int se, int ah, int al)
             }
             c->pred = (int16_t)(c->pred + jreceive(s));
             blk[0] = (int16_t)(c->pred * (1 << al));
-        } else if (jgetbit()) {
+        } else if (jgetbits(1)) {
             blk[0] = (int16_t)(blk[0] | (1 << al));
         }
         return;
@@ -561,7 +588,7 @@ static void jdecodeprog(jcomp *c, int16_t *blk, int ss, int se, int ah, int al)
             int r = rs >> 4, s = rs & 15;
             int32_t val = 0;
             if (s) {
-                val = jgetbit() ? p1 : m1;
+                val = jgetbits(1) ? p1 : m1;
             } else if (r != 15) {
                 jeobrun = 1 << r;
                 if (r) jeobrun += jgetbits(r);
@@ -570,7 +597,7 @@ static void jdecodeprog(jcomp *c, int16_t *blk, int ss, int se, int ah, int al)
             do {
                 int16_t *cf = &blk[jzigzag[k]];
                 if (*cf != 0) {
-                    if (jgetbit() && (*cf & p1) == 0) *cf = (int16_t)(*cf + (*cf >= 0 ? p1 : m1));
+                    if (jgetbits(1) && (*cf & p1) == 0) *cf = (int16_t)(*cf + (*cf >= 0 ? p1 : m1));
                 } else {
                     if (--r < 0) break;
                 }
@@ -583,7 +610,7 @@ static void jdecodeprog(jcomp *c, int16_t *blk, int ss, int se, int ah, int al)
     if (jeobrun > 0) {
         for (; k <= se; k++) {
             int16_t *cf = &blk[jzigzag[k]];
-            if (*cf != 0 && jgetbit() && (*cf & p1) == 0) *cf = (int16_t)(*cf + (*cf >= 0 ? p1 : m1));
+            if (*cf != 0 && jgetbits(1) && (*cf & p1) == 0) *cf = (int16_t)(*cf + (*cf >= 0 ? p1 : m1));
         }
         jeobrun--;
     }
