@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const int32_t sizes[8] = {1, 2, 4, 10, 44, 288, 16384, 20000};
     int32_t elsize = sizes[data[0] & 7];
     int32_t count = 1 + (data[1] | (data[2] & 0x0f) << 8);
-    if ((int64_t)count * elsize > (1 << 20)) count = (1 << 20) / elsize;
+    if ((int64_t)count * elsize > (1 << 18)) count = (1 << 18) / elsize;
     std::vector<uint8_t> dest((size_t)elsize * (size_t)count);
     FILE *f = fmemopen(const_cast<uint8_t *>(data + 3), size - 3, "rb");
     if (f) {

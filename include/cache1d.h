@@ -25,7 +25,8 @@ int32_t addsearchpath(const char *p);
 // Frees every search path (for tests and shutdown).
 void removesearchpaths(void);
 // Finds a readable file: exactly as written (with pathsearchmode), then "./" + name, then each
-// search path. 0 with *where a malloc'd path the caller frees, or -1.
+// search path. Leading "/" are dropped and ".." cannot climb above those folders, so an absolute
+// name is found only with pathsearchmode set. 0 with *where a malloc'd path the caller frees, or -1.
 int32_t findfrompath(const char *fn, char **where);
 // open() on the path findfrompath found; descriptor or -1.
 int openfrompath(const char *fn, int flags, int mode);
@@ -42,7 +43,8 @@ extern int32_t numgroupfiles;
 // paths. The descriptor (0 for a ZIP archive), or -1: missing, neither format, damaged directory
 // (refused with a message naming the file), or already 4 group files open.
 int32_t initgroupfile(const char *filename);
-// Closes every group file and frees the handles that read from them; also forgets ZIP archives.
+// Closes every group file and frees the handles that read from them. ZIP archives and handles on
+// their members stay (kzuninit forgets the archives).
 void uninitgroupfile(void);
 // Closes the group file with that descriptor; later groups move down one slot.
 void uninitsinglegroupfile(int32_t grphandle);

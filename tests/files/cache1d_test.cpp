@@ -311,6 +311,30 @@ TEST_F(Files, FifthGroupAndSingleClose)
     EXPECT_EQ(openread("N4", KOPEN_NODISK), "member 4");
 }
 
+TEST_F(Files, ClosingGroupsKeepsOtherHandles)
+{
+    put("disk.txt", "on disk");
+    grpwith(this, path("g.grp"), {{"G", "in group"}});
+    ZipWriter z;
+    z.add("z.txt", "in archive");
+    ASSERT_TRUE(z.write(path("z.zip")));
+    ASSERT_GE(initgroupfile("g.grp"), 0);
+    ASSERT_EQ(initgroupfile("z.zip"), 0);
+    int32_t hd = kopen4load("disk.txt", KOPEN_DISKFIRST), hg = kopen4load("G", KOPEN_DISKFIRST),
+            hz = kopen4load("z.txt", KOPEN_DISKFIRST);
+    ASSERT_GE(hd, 0);
+    ASSERT_GE(hg, 0);
+    ASSERT_GE(hz, 0);
+    uninitgroupfile();
+    EXPECT_EQ(numgroupfiles, 0);
+    EXPECT_EQ(kfilelength(hg), -1);  // freed with its group
+    EXPECT_EQ(readhandle(hd), "on disk");
+    EXPECT_EQ(readhandle(hz), "in archive");
+    EXPECT_EQ(klseek(hd, 3, 0), 3);
+    EXPECT_EQ(ktell(hd), 3);
+    EXPECT_EQ(kfilelength(hd), 7);
+}
+
 TEST_F(Files, RunningOutOfHandlesReturnsMinusOne)
 {
     put("f.txt", "x");
