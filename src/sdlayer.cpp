@@ -746,6 +746,7 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
         OSD_ResizeDisplay(xres, yres);
         return 0;
     }
+    if (c != 8 && c != 16 && c != 24 && c != 32) return -1; // no such depth: the current mode stays
     if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
 
     startwin_close();

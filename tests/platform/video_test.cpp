@@ -158,6 +158,14 @@ TEST_F(Video, OpenGLModesRefusedWithoutADriver)
     ASSERT_EQ(nogl, 1);
     EXPECT_EQ(setvideomode(640, 480, 32, 0), -1);
     EXPECT_EQ(bpp, 8);
+    // A depth that does not exist is refused before anything is torn down.
+    for (int32_t c : {0, 12, 15, 64}) {
+        EXPECT_EQ(setvideomode(640, 480, c, 0), -1) << c;
+        EXPECT_EQ(bpp, 8) << c;
+    }
+    begindrawing();
+    EXPECT_NE(frameplace, 0);
+    enddrawing();
 }
 
 TEST_F(Video, RenderModeFollowsTheDepth)
