@@ -370,6 +370,8 @@ void uninitengine(void)
 {
     engine_polyuninit();
     uninitsystem();
+    // The platform is down now: a later initengine starts it again.
+    preinitdone = 0;
     tiles_closeart();
     engine_free(translucblock, transluc);
     transluc = nullptr;
