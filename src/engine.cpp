@@ -13,21 +13,42 @@
 #include "cache1d.h"
 #include "crc32.h"
 #include "enginemath.h"
+#include "tessarel.h"
 #include "tiles.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Services of modules still being built
 
-// pending: the polygonal renderer's start and stop (hicinit, mdinit, PTCacheLoadIndex, tessarel_initosdfuncs,
-// PTClear, PTCacheUnloadIndex, tessarel_glreset, freeallmodels, tessarel_glinit, tessarel_texinvalidateall)
-// are called here once its header is on main
-static void engine_polyinitosd(void) {}
-static void engine_polyinittextures(void) {}
-static void engine_polyuninit(void) {}
-static void engine_polyglinit(void) {}
-static void engine_polytexinvalidateall(void) {}
-static float engine_rollangle = 0;
-static void engine_polysetroll(float r) { engine_rollangle = r; }
+// The polygonal renderer's side of start, stop and palette changes.
+static void engine_polyinitosd(void) { tessarel_initosdfuncs(); }
+static void engine_polyinittextures(void)
+{
+    static bool hicdone = false, mddone = false;
+    if (!hicdone) {
+        hicinit();
+        hicdone = true;
+    }
+    if (!mddone) {
+        mdinit();
+        mddone = true;
+    }
+    PTCacheLoadIndex();
+}
+static void engine_polyuninit(void)
+{
+    PTClear();
+    PTCacheUnloadIndex();
+    tessarel_glreset();
+    hicinit();
+    freeallmodels();
+}
+static void engine_polyglinit(void)
+{
+    tessarel_glinit();
+    tessarel_glreset();
+}
+static void engine_polytexinvalidateall(void) { tessarel_texinvalidateall(); }
+static void engine_polysetroll(float r) { gtang = r; }
 
 // pending: the view set-up sets the view window (setview) and the editor's pointer (searchx, searchy from
 // halfxdimen and ydimen / 2), and forgets its cached view parameters (oviewingrange, oxdimen, oxyaspect = -1)

@@ -11,15 +11,15 @@
 #include "compat.h"
 #include "engine.h"
 #include "osd.h"
+#include "tessarel.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Services of modules still being built
 
-// pending: the polygonal renderer marks one texture stale (tessarel_texinvalidate), frees a voxel model
-// (voxfree) and makes one from a KVX file (voxload); called here once its header is on main
-static void tiles_polytexinvalidate(int32_t, int32_t, int32_t) {}
-static void tiles_polyvoxfree(voxmodel_t *) {}
-static voxmodel_t *tiles_polyvoxload(const char *) { return nullptr; }
+// The polygonal renderer's textures and voxel models.
+static void tiles_polytexinvalidate(int32_t t, int32_t p, int32_t k) { tessarel_texinvalidate(t, p, k); }
+static void tiles_polyvoxfree(voxmodel_t *m) { voxfree(m); }
+static voxmodel_t *tiles_polyvoxload(const char *fn) { return voxload(fn); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // State
