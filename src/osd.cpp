@@ -9,6 +9,7 @@
 #include <new>
 
 #include "baselayer.h"
+#include "engine.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Scan codes the console reacts to (the engine's set-1 codes, extended keys with 0x80 added)
@@ -37,9 +38,8 @@ enum {
 // ---------------------------------------------------------------------------------------------------------------
 // Services of other modules the console calls
 
-// pending: the engine's 8x8 screen text (printext256) and its base palette (palette, 256 x RGB 0..63).
+// pending: the engine's 8x8 screen text (printext256: x, y, colour, background, text, font size).
 static void osd_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) {}
-static const uint8_t *osd_basepalette(void) { return nullptr; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // State
@@ -115,8 +115,7 @@ static int nameprefix(const char *name, const char *prefix, size_t len)
 
 static void findwhite(void)
 {
-    const uint8_t *pal = osd_basepalette();
-    if (!pal) return;
+    const uint8_t *pal = palette;
     int32_t best = -1;
     for (int32_t i = 0; i < 256; i++) {
         int32_t sum = pal[i * 3] + pal[i * 3 + 1] + pal[i * 3 + 2];
