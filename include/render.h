@@ -1,0 +1,135 @@
+// The classic renderer's shared state: view set-up, sector scan, walls and portals, and the hooks
+// that floors, the sky, sprites and masked walls use.
+#pragma once
+
+#include <cstdint>
+
+#include "build.h"
+#include "engine.h"
+
+// ---- Limits ----------------------------------------------------------------------------------
+#define MAXWALLSB 2048          // scan walls and bunches per frame
+#define MAXSECTORBORDER 256     // depth of the sector scan stack
+#define MAXSMOSTWALLS 2048      // sprite clip records per frame
+#define MAXSMOST 327680         // rows saved by the sprite clip records
+#define MAXPALOOKUPS 256
+
+// ---- Engine-start state the renderer reads ---------------------------------------------------
+// Engine start (palettes, shade tables, video mode) fills these; the renderer only reads them.
+extern uint8_t *palookup[MAXPALOOKUPS];  // shade-table sets by palette number, null = not made
+extern int16_t numpalookups;             // shade levels per set
+extern int32_t visibility;               // depth shading of walls, sprites and floors
+extern int32_t parallaxvisibility;       // depth shading of the parallax sky
+extern int32_t pixelaspect;              // 16.16 pixel aspect of the video mode
+extern int32_t showinvisibility;         // list sprites with cstat 0x8000 too
+extern int32_t automapping;              // mark what is seen in show2dsector/show2dwall
+// The video mode's lookups: 4 x ydim entries each; horizycent stands for the horizon row.
+extern int32_t *horizlookup, *horizlookup2;
+extern int32_t horizycent;
+// The program's periodic hook, called from the long drawing loops.
+void faketimerhandler(void);
+
+// ---- Window and aspect -------------------------------------------------------------------------
+extern int32_t windowx1, windowy1, windowx2, windowy2;
+extern int32_t wx1, wy1, wx2, wy2;
+extern int32_t xdimen, ydimen, halfxdimen, xdimenrecip;
+extern int32_t viewingrange, viewingrangerecip;
+extern int32_t yxaspect, xyaspect;
+extern int32_t xdimenscale, xdimscale, ydimenscale;
+extern int32_t oxyaspect, oxdimen, oviewingrange;  // inputs of the last table computation
+
+// ---- Per-frame view state ----------------------------------------------------------------------
+extern int32_t globalposx, globalposy, globalposz, globalhoriz;
+extern int16_t globalang, globalcursectnum;
+extern int32_t cosglobalang, singlobalang;
+extern int32_t cosviewingrangeglobalang, sinviewingrangeglobalang;
+extern int32_t globaluclip, globaldclip;
+extern int32_t globalvisibility, globalpisibility, globalhisibility, globalcisibility;
+extern int32_t totalclocklock;
+extern int32_t beforedrawrooms;
+extern int32_t globparaceilclip, globparaflorclip;
+extern intptr_t frameoffset;  // address of the window's top-left pixel
+
+// ---- Lookup tables -----------------------------------------------------------------------------
+extern int16_t radarang2[MAXXDIM];
+extern int32_t distrecip[65536];
+extern int32_t nytooclose, nytoofar;
+
+// ---- Column windows ----------------------------------------------------------------------------
+extern int16_t startumost[MAXXDIM], startdmost[MAXXDIM];
+extern int16_t umost[MAXXDIM], dmost[MAXXDIM];
+extern int16_t uplc[MAXXDIM], dplc[MAXXDIM];
+extern int16_t uwall[MAXXDIM], dwall[MAXXDIM];
+extern int32_t swall[MAXXDIM + 4], lwall[MAXXDIM + 4];
+extern int32_t numhits;
+
+// ---- Scan walls, bunches, sectors -------------------------------------------------------------
+extern int16_t thesector[MAXWALLSB], thewall[MAXWALLSB];
+extern int32_t xb1[MAXWALLSB], xb2[MAXWALLSB], yb1[MAXWALLSB], yb2[MAXWALLSB];
+extern int32_t rx1[MAXWALLSB], ry1[MAXWALLSB], rx2[MAXWALLSB], ry2[MAXWALLSB];
+extern int16_t p2[MAXWALLSB];
+extern int16_t numscans;
+extern int16_t bunchfirst[MAXWALLSB], bunchlast[MAXWALLSB];
+extern int16_t numbunches;
+extern int16_t sectorborder[MAXSECTORBORDER];
+extern int16_t sectorbordercnt;
+extern uint8_t gotsector[(MAXSECTORS + 7) >> 3];
+
+// ---- Wall drawing state ------------------------------------------------------------------------
+extern int32_t globalpicnum, globalorientation, globalxpanning, globalypanning;
+extern int32_t globalshade, globalpal, globvis, globalshiftval, globalyscale, globalzd;
+
+// ---- Sprite clip records and masked walls -------------------------------------------------------
+extern int32_t smostwall[MAXSMOSTWALLS];
+extern uint8_t smostwalltype[MAXSMOSTWALLS];  // 0 covers, 1 upper edge in smost, 2 lower edge
+extern int32_t smoststart[MAXSMOSTWALLS];  // 32-bit: the run store holds more than 32767 rows
+extern int16_t smost[MAXSMOST];
+extern int32_t smostwallcnt, smostcnt;
+extern int16_t maskwall[MAXWALLSB];
+extern int16_t maskwallcnt;
+
+// ---- The editor's pick under the pointer --------------------------------------------------------
+// searchit 2 asks for what lies at window point (searchx, searchy); the first drawn thing that
+// covers it sets searchsector, searchwall and searchstat (0 wall, 1 ceiling, 2 floor, 3 sprite,
+// 4 masked wall or one-way over-picture) and searchit 1.
+extern int32_t searchit, searchx, searchy;
+extern int16_t searchsector, searchwall, searchstat;
+
+// ---- View set-up and the frame ------------------------------------------------------------------
+// Inclusive window rectangle in screen pixels; also sets the aspect and the column windows.
+void setview(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void setaspect(int32_t daxrange, int32_t daaspect);
+// Draws the 3D view from the eye into the view window; horiz 100 is level. A sector of 4096 or
+// more is taken as (sector - 4096) without looking the eye up.
+void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, int32_t dahoriz, int16_t dacursectnum);
+// 0 when scan wall a is nearer the eye than b, 1 when b is nearer, -1 degenerate, -2 crossing.
+int32_t wallfront(int32_t l1, int32_t l2);
+// Scans a sector and what the eye touches through portals (used by drawalls).
+void scansector(int16_t sectnum);
+
+// ---- Walls and portals ------------------------------------------------------------------------
+// Draws one bunch: its sector's ceiling and floor over the bunch, then each wall.
+void drawalls(int32_t bunch);
+// Rows where a sector's ceiling (dastat 0) or floor (1) meets scan wall w; flags 1/2 above the
+// window at the first/second end, 4/8 below it.
+int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat);
+// Draws the current wall picture in columns x1..x2 between the per-column limits.
+void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, const int32_t *swal, const int32_t *lwal);
+// Shade-table index for depth value d at base shade s under globvis, clamped to the shade levels.
+int32_t getpalookup(int32_t d, int32_t s);
+// The shade tables of pal, or palette 0's when pal has none (null when neither exists).
+uint8_t *palookupof(int32_t pal);
+// A tile number plus its animation offset; 0 for a number outside the tile range, the base tile
+// when the offset would leave the range.
+int32_t animatedtile(int32_t tile, int32_t fakevar);
+// Marks a tile used this frame and raises its cache lock to 199 (200 and above stay).
+void markpicused(int32_t tile);
+
+// ---- Hooks for planes, sky, sprites and masked walls ------------------------------------------
+// Flat ceiling (dastat 0) or floor (1) of a sector over window columns x1..x2 (uplc/dplc bounds).
+void ceilscan(int32_t x1, int32_t x2, int32_t sectnum);
+void florscan(int32_t x1, int32_t x2, int32_t sectnum);
+// Sloped plane over columns x1..x2.
+void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat);
+// Parallax sky of the bunch's sector.
+void parascan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat, int32_t bunch);
