@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "a.h"
+#include "enginemath.h"
 #include "pragmas.h"
 #include "sectorgeom.h"
 

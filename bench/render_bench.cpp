@@ -1,0 +1,89 @@
+// Classic renderer frame time on the showcase maps at 640x480 and 1920x1080: time per frame, and
+// per pixel as the ns_per_pixel counter.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "a.h"
+#include "baselayer.h"
+#include "build.h"
+#include "enginedata.h"
+#include "enginemath.h"
+#include "render.h"
+#include "sampledata.h"
+#include "samplemaps.h"
+
+namespace {
+
+std::vector<std::vector<uint8_t>> tilemem;
+std::vector<uint8_t> shades;
+std::vector<fixtures::SampleMap> maps;
+
+void setupengine()
+{
+    if (!maps.empty()) return;
+    initmathtables();
+    std::vector<uint8_t> t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    fixtures::PaletteData pd = fixtures::samplepalettedata();
+    shades = pd.shades;
+    palookup[0] = shades.data();
+    numpalookups = (int16_t)pd.numshades;
+    auto tiles = fixtures::sampletiles();
+    tilemem.reserve(tiles.size());
+    for (auto &[n, tile] : tiles) {
+        tilemem.push_back(tile.pixels);
+        tilesizx[n] = (int16_t)tile.w;
+        tilesizy[n] = (int16_t)tile.h;
+        int lx = 0, ly = 0;
+        while ((2 << lx) <= tile.w) lx++;
+        while ((2 << ly) <= tile.h) ly++;
+        picsiz[n] = (uint8_t)(lx | (ly << 4));
+        picanm[n] = tile.picanm;
+        waloff[n] = (intptr_t)tilemem.back().data();
+    }
+    maps = fixtures::samplemaps();
+}
+
+void BM_Frame(benchmark::State &state)
+{
+    setupengine();
+    const auto &m = maps[(size_t)state.range(0)];
+    const int w = (int)state.range(1), h = (int)state.range(2);
+    fixtures::LoadedMap l = fixtures::loadintoworld(m.map);
+    if (l.result != 0) {
+        state.SkipWithError("map did not load");
+        return;
+    }
+    std::vector<uint8_t> frame((size_t)w * h);
+    xdim = w;
+    ydim = h;
+    bytesperline = w;
+    for (int i = 0; i <= h; i++) ylookup[i] = i * w;
+    setvlinebpl(w);
+    setview(0, 0, w - 1, h - 1);
+    int16_t ang = l.ang;
+    for (auto _ : state) {
+        frameplace = (intptr_t)frame.data();
+        drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
+        benchmark::DoNotOptimize(frame.data());
+        ang = (int16_t)((ang + 8) & 2047);  // turn a little each frame so every direction is timed
+    }
+    state.SetLabel(m.name);
+    // Pixels per iteration in units of 1e9, inverted as a rate: nanoseconds per pixel.
+    state.counters["ns_per_pixel"] = benchmark::Counter((double)w * h / 1e9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+
+void args(benchmark::internal::Benchmark *b)
+{
+    for (int map = 0; map < 9; map++) {
+        b->Args({map, 640, 480});
+        b->Args({map, 1920, 1080});
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame)->Apply(args)->Unit(benchmark::kMicrosecond);
