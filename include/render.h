@@ -6,6 +6,7 @@
 
 #include "build.h"
 #include "engine.h"
+#include "tiles.h"
 
 // ---- Limits ----------------------------------------------------------------------------------
 #define MAXWALLSB 2048          // scan walls and bunches per frame
@@ -14,20 +15,13 @@
 #define MAXSMOST 327680         // rows saved by the sprite clip records
 #define MAXPALOOKUPS 256
 
-// ---- Engine-start state the renderer reads ---------------------------------------------------
-// Engine start (palettes, shade tables, video mode) fills these; the renderer only reads them.
-extern uint8_t *palookup[MAXPALOOKUPS];  // shade-table sets by palette number, null = not made
-extern int16_t numpalookups;             // shade levels per set
-extern int32_t visibility;               // depth shading of walls, sprites and floors
-extern int32_t parallaxvisibility;       // depth shading of the parallax sky
-extern int32_t pixelaspect;              // 16.16 pixel aspect of the video mode
+// ---- View settings (engine start gives them their start values) ------------------------------
+// The shade tables (palookup, numpalookups), the pixel aspect, the horizon lookups and
+// faketimerhandler come from engine.h; the animation clock and tile loading from tiles.h.
+extern int32_t visibility;               // depth shading of walls, sprites and floors (512)
+extern int32_t parallaxvisibility;       // depth shading of the parallax sky (512)
 extern int32_t showinvisibility;         // list sprites with cstat 0x8000 too
 extern int32_t automapping;              // mark what is seen in show2dsector/show2dwall
-// The video mode's lookups: 4 x ydim entries each; horizycent stands for the horizon row.
-extern int32_t *horizlookup, *horizlookup2;
-extern int32_t horizycent;
-// The program's periodic hook, called from the long drawing loops.
-void faketimerhandler(void);
 
 // ---- Window and aspect -------------------------------------------------------------------------
 extern int32_t windowx1, windowy1, windowx2, windowy2;
@@ -45,7 +39,6 @@ extern int32_t cosglobalang, singlobalang;
 extern int32_t cosviewingrangeglobalang, sinviewingrangeglobalang;
 extern int32_t globaluclip, globaldclip;
 extern int32_t globalvisibility, globalpisibility, globalhisibility, globalcisibility;
-extern int32_t totalclocklock;
 extern int32_t beforedrawrooms;
 extern int32_t globparaceilclip, globparaflorclip;
 extern intptr_t frameoffset;  // address of the window's top-left pixel
@@ -119,9 +112,6 @@ void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, 
 int32_t getpalookup(int32_t d, int32_t s);
 // The shade tables of pal, or palette 0's when pal has none (null when neither exists).
 uint8_t *palookupof(int32_t pal);
-// A tile number plus its animation offset; 0 for a number outside the tile range, the base tile
-// when the offset would leave the range.
-int32_t animatedtile(int32_t tile, int32_t fakevar);
 // Marks a tile used this frame and raises its cache lock to 199 (200 and above stay).
 void markpicused(int32_t tile);
 

@@ -12,29 +12,11 @@
 #include "tessarel.h"
 
 // ---------------------------------------------------------------------------------------------
-// Engine-start state. Engine start and the video-mode set-up own these; the weak definitions
-// stand until they land.
-// ---------------------------------------------------------------------------------------------
-
-// pending: engine start (palette.dat, makepalookup) provides the shade tables and their count.
-__attribute__((weak)) uint8_t *palookup[MAXPALOOKUPS];
-__attribute__((weak)) int16_t numpalookups;
-// pending: engine start sets these to their start values (visibility 512, sky 512, aspect 1:1).
-__attribute__((weak)) int32_t visibility = 512;
-__attribute__((weak)) int32_t parallaxvisibility = 512;
-__attribute__((weak)) int32_t pixelaspect = 65536;
-__attribute__((weak)) int32_t showinvisibility;
-__attribute__((weak)) int32_t automapping;
-// pending: setgamemode allocates the horizon lookups for the mode and sets horizycent.
-__attribute__((weak)) int32_t *horizlookup;
-__attribute__((weak)) int32_t *horizlookup2;
-__attribute__((weak)) int32_t horizycent;
-// pending: the program's input sampling hook (game) or clock hook (editor) replaces this.
-__attribute__((weak)) void faketimerhandler(void) {}
-
-// ---------------------------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------------------------
+
+int32_t visibility = 512, parallaxvisibility = 512;
+int32_t showinvisibility, automapping;
 
 int32_t windowx1, windowy1, windowx2, windowy2;
 int32_t wx1, wy1, wx2, wy2;
@@ -50,7 +32,6 @@ int32_t cosglobalang, singlobalang;
 int32_t cosviewingrangeglobalang, sinviewingrangeglobalang;
 int32_t globaluclip, globaldclip;
 int32_t globalvisibility, globalpisibility, globalhisibility, globalcisibility;
-int32_t totalclocklock;
 int32_t beforedrawrooms = 1;
 int32_t globparaceilclip, globparaflorclip;
 intptr_t frameoffset;

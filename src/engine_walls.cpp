@@ -40,37 +40,6 @@ static inline int32_t scale64(int32_t a, int32_t b, int32_t c) { return c ? lo32
 // Tiles and shade tables
 // ---------------------------------------------------------------------------------------------
 
-// pending: tiles.cpp's animateoffs replaces this copy of the frame-offset rule.
-static int32_t tileanimoffset(int32_t tile)
-{
-    int32_t anm = picanm[tile];
-    int32_t t = totalclocklock >> ((anm >> 24) & 15);
-    int32_t n = anm & 63;
-    if (n == 0) return 0;
-    switch (anm & 0xC0) {
-    case 0x40: {
-        int32_t k = t % (n * 2);
-        return k < n ? k : n * 2 - k;
-    }
-    case 0x80: return t % (n + 1);
-    case 0xC0: return -(t % (n + 1));
-    }
-    return 0;
-}
-
-// pending: tiles.cpp's loadtile brings the pixels in from the ART files; until it lands a tile
-// whose pixels are not in memory is not drawn.
-static void loadtilepixels(int32_t) {}
-
-int32_t animatedtile(int32_t tile, int32_t)
-{
-    if ((uint32_t)tile >= MAXTILES) return 0;
-    if (!(picanm[tile] & 0xC0)) return tile;
-    int32_t t = tile + tileanimoffset(tile);
-    // A frame count that runs past the last tile keeps the base frame.
-    return ((uint32_t)t < MAXTILES) ? t : tile;
-}
-
 void markpicused(int32_t tile)
 {
     if ((uint32_t)tile >= MAXTILES) return;
@@ -357,7 +326,7 @@ void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, 
     if (tsizx <= 0 || tsizy <= 0) return;
     if (uwal[x1] > ydimen && uwal[x2] > ydimen) return;
     if (dwal[x1] < 0 && dwal[x2] < 0) return;
-    if (waloff[globalpicnum] == 0) loadtilepixels(globalpicnum);
+    if (waloff[globalpicnum] == 0) loadtile((int16_t)globalpicnum);
     const uint8_t *pixels = (const uint8_t *)waloff[globalpicnum];
     const uint8_t *shades = palookupof(globalpal);
     if (!pixels || !shades) return;
@@ -399,16 +368,16 @@ void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, 
 // ---------------------------------------------------------------------------------------------
 
 // Sets the wall drawing state for one part. pic/src give the picture and its panning, shade, pal
-// and cstat; animwall is the wall whose index animates it; shiftunanimated takes the row shift
+// and cstat; shiftunanimated takes the row shift
 // from the tile before its animation (the upper part of a portal); yrepeat is the wall's own.
-static void setupwallpart(int32_t pic, const wallrec *src, int32_t animwall, bool shiftunanimated, int32_t yrepeat,
+static void setupwallpart(int32_t pic, const wallrec *src, bool shiftunanimated, int32_t yrepeat,
                           int32_t refz, int32_t sectvis)
 {
     int32_t tile = (uint32_t)pic < MAXTILES ? pic : 0;
     globalxpanning = src->xpanning;
     globalypanning = src->ypanning;
     int32_t basetile = tile;
-    if (picanm[tile] & 0xC0) tile = animatedtile(tile, animwall + 16384);
+    if (picanm[tile] & 0xC0) tile = animatedtile(tile);
     globalpicnum = tile;
     globalshade = src->shade;
     globvis = globalvisibility;
@@ -547,7 +516,7 @@ void drawalls(int32_t bunch)
                         pick((int16_t)sectnum, (int16_t)wallnum, 0);
 
                     int32_t refz = (wal->cstat & 4) ? sec->ceilingz : nextsec->ceilingz;
-                    setupwallpart(wal->picnum, wal, wallnum, true, wal->yrepeat, refz, sec->visibility);
+                    setupwallpart(wal->picnum, wal, true, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
                         prepwall(z, wal);
@@ -581,7 +550,7 @@ void drawalls(int32_t bunch)
                         pick((int16_t)sectnum, (int16_t)srcwall, 0);
 
                     int32_t refz = (src->cstat & 4) ? sec->ceilingz : nextsec->floorz;
-                    setupwallpart(src->picnum, src, srcwall, false, wal->yrepeat, refz, sec->visibility);
+                    setupwallpart(src->picnum, src, false, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
                         prepwall(z, wal);
@@ -625,7 +594,7 @@ void drawalls(int32_t bunch)
                 pic = wal->overpicnum;
                 refz = (wal->cstat & 4) ? sec->ceilingz : sector[nextsectnum].ceilingz;
             }
-            setupwallpart(pic, wal, wallnum, false, wal->yrepeat, refz, sec->visibility);
+            setupwallpart(pic, wal, false, wal->yrepeat, refz, sec->visibility);
             if (!gotswall) {
                 gotswall = true;
                 prepwall(z, wal);
