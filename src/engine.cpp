@@ -359,8 +359,11 @@ int32_t initengine(void)
     }
 
     engine_resetviewglobals();
+    // Blocks still in the cache arena are given back, not just forgotten: the cache would otherwise
+    // clear these pointers later, after they hold new blocks.
     for (int32_t i = 0; i < MAXVOXELS; i++) {
         for (int32_t j = 0; j < MAXVOXMIPS; j++) {
+            if (voxoff[i][j] && pic) suckcache(voxoff[i][j]);
             voxoff[i][j] = 0;
             voxlock[i][j] = 200;
         }
@@ -368,6 +371,7 @@ int32_t initengine(void)
     }
     for (int32_t i = 0; i < MAXTILES; i++) {
         tiletovox[i] = -1;
+        if (waloff[i] && pic) suckcache(waloff[i]);
         waloff[i] = 0;
     }
     // Sets not made yet are null; those already made (by an earlier start) keep their blocks.

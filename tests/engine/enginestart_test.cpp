@@ -265,6 +265,27 @@ TEST(EngineStart, VideoModeTables)
     EXPECT_EQ(setgamemode(0, 640, MAXYDIM + 1, 8), -1);
     EXPECT_EQ(ydim, 600);
 
+    // A new start gives the cached tiles back to the cache instead of just forgetting them.
+    fixtures::ArtTile t;
+    t.w = 4;
+    t.h = 2;
+    t.pixels.assign(8, 9);
+    ASSERT_TRUE(fixtures::writefile(dir.file("tiles000.art"), fixtures::buildart(0, {t})));
+    ASSERT_EQ(loadpics("tiles000.art", 1 << 20), 0);
+    loadtile(0);
+    ASSERT_NE(waloff[0], 0);
+    ASSERT_NE(allocatepermanenttile(1, 8, 8), 0);
+    auto owned = [](intptr_t *hand) {
+        int n = 0;
+        for (int32_t i = 0; i < cacnum; i++) n += cac[i].hand == hand;
+        return n;
+    };
+    EXPECT_EQ(owned(&waloff[0]), 1);
+    EXPECT_EQ(initengine(), 0);
+    EXPECT_EQ(waloff[0], 0);
+    EXPECT_EQ(owned(&waloff[0]), 0);
+    EXPECT_EQ(owned(&waloff[1]), 0);
+
     EXPECT_EQ(setrendermode(5), 0);
     EXPECT_EQ(getrendermode(), 2);
     setrendermode(-3);
