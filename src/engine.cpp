@@ -13,6 +13,7 @@
 #include "cache1d.h"
 #include "crc32.h"
 #include "enginemath.h"
+#include "render.h"
 #include "tessarel.h"
 #include "tiles.h"
 
@@ -50,17 +51,32 @@ static void engine_polyglinit(void)
 static void engine_polytexinvalidateall(void) { tessarel_texinvalidateall(); }
 static void engine_polysetroll(float r) { gtang = r; }
 
-// pending: the view set-up sets the view window (setview) and the editor's pointer (searchx, searchy from
-// halfxdimen and ydimen / 2), and forgets its cached view parameters (oviewingrange, oxdimen, oxyaspect = -1)
-static void engine_setview(int32_t, int32_t, int32_t, int32_t) {}
-static void engine_centresearch(void) {}
-static void engine_forgetviewcache(void) {}
+// The view set-up's side of a mode change.
+static void engine_setview(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { setview(x1, y1, x2, y2); }
+static void engine_centresearch(void)
+{
+    if (searchx < 0) {
+        searchx = halfxdimen;
+        searchy = ydimen >> 1;
+    }
+}
+static void engine_forgetviewcache(void) { oviewingrange = oxdimen = oxyaspect = -1; }
 // pending: the screen clearing fills every view with a colour (clearallviews)
 static void engine_clearallviews(int32_t) {}
-// pending: the view, sky and editor globals take their start values here: xyaspect -1, pskyoff[0] 0, pskybits 0,
-// parallaxtype 2, parallaxyoffs 0, parallaxyscale 65536, showinvisibility 0, searchit 0, searchstat -1,
-// automapping 0, pointhighlight -1, linehighlight -1, highlightcnt 0, visibility 512, parallaxvisibility 512
-static void engine_resetviewglobals(void) {}
+// pending: the sky and editor globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
+// parallaxyoffs 0, parallaxyscale 65536, pointhighlight -1, linehighlight -1, highlightcnt 0
+static void engine_resetskyandeditor(void) {}
+static void engine_resetviewglobals(void)
+{
+    xyaspect = -1;
+    showinvisibility = 0;
+    searchit = 0;
+    searchstat = -1;
+    automapping = 0;
+    visibility = 512;
+    parallaxvisibility = 512;
+    engine_resetskyandeditor();
+}
 
 // The program's own input sampling replaces this one.
 __attribute__((weak)) void faketimerhandler(void) {}
