@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <ctime>
 
 #define BMAX_PATH 260
@@ -16,6 +17,12 @@ char *Bgetsupportdir(int global);
 char *Bgetappdir(int global, const char *appname);
 // The machine-wide data folders searched after the user's, most specific first; NULL-terminated.
 extern const char *const Bsystemsupportdirs[];
+// The working folder into buf (size bytes): buf, or NULL when it cannot be read or does not fit.
+char *Bgetcwd(char *buf, size_t size);
+// Makes one folder with the given permissions: 0, or -1 (errno says why; EEXIST when it is there).
+int32_t Bmkdir(const char *name, uint32_t mode);
+// Changes the working folder: 0, or -1.
+int32_t Bchdir(const char *name);
 // No drive letters here: always NULL.
 char **Bgetsystemdrives(void);
 // Size of an open descriptor, -1 on error.

@@ -1,8 +1,10 @@
-// The game's start-up window: for now the message log it will show.
+// The game's start-up window: the message log it shows and its modal run.
 #include "startwin.h"
 
 #include "baselayer.h"
+#include "gamedefs.h"
 
+#include <cstdlib>
 #include <string>
 
 // pending: the GTK 3 settings window (data sets, video mode, options, message view) shown by the game's start-up;
@@ -40,3 +42,13 @@ void startwin_settitle(const char *title) { windowtitle = title ? title : ""; }
 void startwin_idle(void) {}
 
 const char *startwin_messages(void) { return messagelog.c_str(); }
+
+// Runs the window modally: 1 "Start", 0 cancelled. With no display there is nobody to ask, so the game starts
+// with the current settings, as if "Start" had been pressed.
+int32_t startwin_run(void)
+{
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !display[0]) return 1;
+    // pending: the settings window's modal run; until it exists a display start also goes ahead as "Start"
+    return 1;
+}

@@ -60,6 +60,12 @@ char *Bgetappdir(int global, const char *appname)
     return dupstring(s);
 }
 
+char *Bgetcwd(char *buf, size_t size) { return (buf && size) ? getcwd(buf, size) : nullptr; }
+
+int32_t Bmkdir(const char *name, uint32_t mode) { return mkdir(name, (mode_t)mode) ? -1 : 0; }
+
+int32_t Bchdir(const char *name) { return chdir(name) ? -1 : 0; }
+
 char **Bgetsystemdrives(void) { return nullptr; }
 
 int32_t Bfilelength(int fd)

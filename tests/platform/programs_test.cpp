@@ -8,6 +8,10 @@
 
 namespace {
 
+// The sample data, a user folder inside the build, one showcase map and a short run.
+const std::string GAMEARGS = std::string(" -map flat.map -endtics4");
+const std::string GAMEENV = std::string("KSVGRP=") + KSV_BINARY_DIR + "/ksv.grp XDG_DATA_HOME=" + KSV_BINARY_DIR + "/test-output/programs-data ";
+
 struct result {
     int status;
     std::string out;
@@ -16,7 +20,7 @@ struct result {
 result runprogram(const std::string &cmd)
 {
     result r{-1, ""};
-    FILE *p = popen(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + cmd + " 2>&1 </dev/null").c_str(), "r");
+    FILE *p = popen(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + GAMEENV + cmd + " 2>&1 </dev/null").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
@@ -28,7 +32,9 @@ result runprogram(const std::string &cmd)
 TEST(Programs, StartAndExitCleanly)
 {
     for (const char *prog : {"zvkestrava", "vorlen-editor"}) {
-        result r = runprogram(std::string(KSV_BINARY_DIR) + "/" + prog);
+        // The game needs its data and a map to play; it runs a few tics and ends.
+        const std::string args = std::string(prog) == "zvkestrava" ? GAMEARGS : "";
+        result r = runprogram(std::string(KSV_BINARY_DIR) + "/" + prog + args);
         ASSERT_TRUE(WIFEXITED(r.status)) << prog << "\n" << r.out;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << prog << "\n" << r.out;
         EXPECT_NE(r.out.find("Initialising SDL system interface (compiled with SDL version 1.2."), std::string::npos)
@@ -40,7 +46,7 @@ TEST(Programs, StartAndExitCleanly)
 
 TEST(Programs, MissingOpenGLDriverOnlyDisablesOpenGL)
 {
-    result r = runprogram("VORLEN_GLDRV=/nonexistent/libGL.so.1 " + std::string(KSV_BINARY_DIR) + "/zvkestrava");
+    result r = runprogram("VORLEN_GLDRV=/nonexistent/libGL.so.1 " + std::string(KSV_BINARY_DIR) + "/zvkestrava" + GAMEARGS);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
     EXPECT_NE(r.out.find("Loading /nonexistent/libGL.so.1\n"

@@ -1,0 +1,11 @@
+// Cheat codes.
+#include "gamedefs.h"
+
+int32_t GodMode;
+
+// pending: turns every cheat on for the player
+void EveryCheatToggle(PLAYER *pp, const char *cheat_string)
+{
+    (void)pp;
+    (void)cheat_string;
+}

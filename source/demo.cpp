@@ -1,0 +1,9 @@
+// Demo playback and sync files.
+#include "gamedefs.h"
+
+// pending: opens the demo file and reads its header (names the map in LevelName)
+void DemoPlaySetup(void) {}
+// pending: plays the demo back tic by tic
+void DemoPlayBack(void) {}
+// pending: closes the demo and sync files
+void DemoTerm(void) {}

@@ -1,0 +1,1523 @@
+// The game program: start-up, command line, one-time set-up and shutdown, the level cycle and the main loop.
+#include "gamedefs.h"
+
+#include "baselayer.h"
+#include "build.h"
+#include "cache1d.h"
+#include "compat.h"
+#include "control.h"
+#include "engine.h"
+#include "enginemath.h"
+#include "keyboard.h"
+#include "mapfile.h"
+#include "mmulti.h"
+#include "osd.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Engine services still being built by their owners, reached through weak references so the game links and
+// runs before they arrive and uses them the moment they do.
+
+// pending: engine start, shutdown, video modes and brightness (the engine's own module provides them)
+extern int32_t preinitengine(void) __attribute__((weak));
+extern int32_t initengine(void) __attribute__((weak));
+extern void uninitengine(void) __attribute__((weak));
+extern int32_t setgamemode(uint8_t davidoption, int32_t daxdim, int32_t daydim, int32_t dabpp) __attribute__((weak));
+extern void setbrightness(uint8_t dabrightness, const uint8_t *dapal, uint8_t flags) __attribute__((weak));
+extern char engineerrstr[64] __attribute__((weak));
+extern uint8_t palette[768] __attribute__((weak));
+// pending: tile loading (the tile module provides it)
+extern int32_t loadpics(const char *filename, int32_t askedsize) __attribute__((weak));
+// pending: the renderer's depth shading and sky settings
+extern int32_t visibility __attribute__((weak));
+extern int32_t parallaxyoffs __attribute__((weak));
+extern int32_t parallaxtype __attribute__((weak));
+extern int16_t pskyoff[] __attribute__((weak));
+extern int16_t pskybits __attribute__((weak));
+extern int32_t parallaxyscale __attribute__((weak));
+// pending: the definitions file of the polygonal renderer
+extern int32_t loaddefinitionsfile(const char *fn) __attribute__((weak));
+// pending: the sound-effect interface's master volume
+extern int32_t FX_SetVolume(int32_t volume) __attribute__((weak));
+
+static int32_t engine_preinit(void)
+{
+    if (preinitengine) return preinitengine();
+    return initsystem() ? -1 : 0;
+}
+
+static int32_t engine_init(void) { return initengine ? initengine() : 0; }
+
+static void engine_uninit(void)
+{
+    if (uninitengine)
+        uninitengine();
+    else
+        uninitsystem();
+}
+
+static const char *engine_errtext(void) { return &engineerrstr ? engineerrstr : "engine not started"; }
+
+static void engine_setbrightness(int32_t bright, const uint8_t *pal)
+{
+    if (setbrightness) setbrightness((uint8_t)bright, pal, 0);
+}
+
+static int32_t engine_loadpics(const char *filename, int32_t cachesize)
+{
+    if (loadpics) return loadpics(filename, cachesize);
+    // Until the tile loader exists, at least prove that the first tile file is there.
+    const int32_t fil = kopen4load(filename, KOPEN_DISKFIRST);
+    if (fil < 0) return -1;
+    kclose(fil);
+    return 0;
+}
+
+static void engine_setvisibility(int32_t vis)
+{
+    if (&visibility) visibility = vis;
+}
+
+static int32_t engine_visibility(void) { return &visibility ? visibility : 0; }
+
+static void engine_skydefaults(void)
+{
+    if (&parallaxyoffs) parallaxyoffs = 0;
+    if (&parallaxtype) parallaxtype = 1;
+    if (&pskyoff) pskyoff[0] = 0;
+    if (&pskybits) pskybits = 0;
+    if (&parallaxyscale) parallaxyscale = 8192;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Command-line settings and shared state
+
+char UserMapName[80];
+int32_t CommandSetup;
+int32_t firstnet;
+int32_t NetBroadcastMode = 1;
+int32_t AutoNet;
+int32_t Auto[10];
+int32_t turn_scale = 256, move_scale = 256;
+int32_t CachePrintMode;
+int32_t ShortGameMode;
+int32_t NoDemoStartup;
+int16_t NumSyncBytes = 1;
+char PlayerNameArg[32];
+int32_t MovesPerPacket = 1;
+int32_t DebugActor;
+int32_t PredictionOn = 1;
+int16_t Skill = 2;
+uint8_t FakeMultiNumPlayers;
+int32_t NoMeters;
+int32_t ArgCheat;
+int32_t DemoSyncTest, DemoSyncRecord;
+int32_t CameraTestMode;
+char deffile[256] = "ksv.def";
+char grpfile[256] = "ksv.grp";
+int32_t EndTics;
+
+int32_t QuitFlag;
+int32_t CommEnabled;
+uint8_t CommPlayers;
+int16_t OrigCommPlayers;
+int32_t GraphicsMode;
+int32_t DemoModeMenuInit;
+int32_t DebugOperate;
+int32_t GameVersion = GAMEVERSION;
+uint8_t palette_data[768];
+int32_t krandcount;
+
+int32_t StartPosX, StartPosY, StartPosZ;
+int16_t StartAng, StartSectnum;
+
+void ResetCommandLineSettings(void)
+{
+    UserMapName[0] = 0;
+    CommandSetup = 0;
+    firstnet = 0;
+    NetBroadcastMode = 1;
+    AutoNet = 0;
+    std::memset(Auto, 0, sizeof(Auto));
+    turn_scale = move_scale = 256;
+    CachePrintMode = ShortGameMode = NoDemoStartup = 0;
+    NumSyncBytes = 1;
+    PlayerNameArg[0] = 0;
+    MovesPerPacket = 1;
+    DebugActor = 0;
+    PredictionOn = 1;
+    Skill = 2;
+    FakeMultiNumPlayers = 0;
+    NoMeters = ArgCheat = DemoSyncTest = DemoSyncRecord = CameraTestMode = 0;
+    std::snprintf(deffile, sizeof(deffile), "%s", "ksv.def");
+    EndTics = 0;
+    gNet.MultiGameType = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Help table
+
+const CLI_ARG cli_arg[] = {
+    {"/?", 1, "-?", "This help message"},
+    {"/map", 4, "-map [mapname]", "Load a map"},
+    {"/nocd", 5, "-nocd<audio>", "No CD Red Book Audio"},
+    {"/name", 5, "-name [playername]", "Player Name"},
+    {"/s", 2, "-s#", "Skill (1-4)"},
+    {"/f#", 3, "-f#", "Packet Duplication - 2, 4, 8"},
+    {"/nopred", 7, "-nopred<ict>", "Disable Net Prediction Method"},
+    {"/level", 6, "-level#", "Start at level# (1-28)"},
+    {"/dr", 3, "-dr[filename.dmo]", "Demo record. NOTE: Must use -level# with this option."},
+    {"/dp", 3, "-dp[filename.dmo]", "Demo playback. NOTE: Must use -level# with this option."},
+    {"/monst", 6, "-monst<ers>", "No Monsters"},
+    {"/nodemo", 7, "-nodemo", "No demos on game startup"},
+    {"/nometers", 9, "-nometers", "Don't show air or boss meter bars in game"},
+    {"/movescale", 9, "-movescale", "Adjust movement scale: 256 = 1 unit"},
+    {"/turnscale", 9, "-turnscale", "Adjust turning scale: 256 = 1 unit"},
+    {"/extcompat", 9, "-extcompat", "Controller compatibility mode (with Harrowfen 3D)"},
+    {"/g", 2, "-g[filename.grp]", "Load an extra GRP or ZIP file"},
+    {"/h", 2, "-h[filename.def]", "Use filename.def instead of KSV.DEF"},
+    {"/setup", 5, "-setup", "Displays the configuration dialogue box"},
+    {"/endtics", 8, "-endtics#", "End the game after # game tics (40 a second)"},
+};
+const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
+
+void CommandLineHelp(void)
+{
+    std::printf("Usage: %s [options] [map]\n", (vorlenargv && vorlenargv[0]) ? vorlenargv[0] : "zvkestrava");
+    std::printf("options:  ('/' may be used instead of '-', <> text is optional)\n");
+    for (int32_t i = 0; i < cli_arg_count; i++) std::printf(" %-20s   %-30s\n", cli_arg[i].arg_fmt, cli_arg[i].arg_descr);
+    std::fflush(stdout);
+}
+
+void AlphaMessage(void) { initprintf("ZVKestrava Version 1.2\n"); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Command line
+
+static bool isoption(const char *a) { return a && (a[0] == '-' || a[0] == '/'); }
+
+int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
+{
+    for (int32_t i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (!isoption(a)) continue;
+        if (!strcasecmp(a + 1, "setup"))
+            CommandSetup = 1;
+        else if (!std::strcmp(a + 1, "?")) {
+            CommandLineHelp();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The number after an option's first chars characters, as atoi reads it (0 when none).
+static int32_t numberafter(const char *opt, size_t chars) { return std::atoi(opt + chars); }
+
+static const char MASTERSLAVEMSG[] =
+    "This release unfortunately does not support a master-slave networking mode because of certain bugs we have "
+    "not been able to locate and fix at this time. However, peer-to-peer networking has been found to be "
+    "playable, so we suggest attempting to use that for now. Details can be found in the release notes. Sorry "
+    "for the inconvenience.";
+
+int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
+{
+    for (int32_t i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (!isoption(arg)) continue;
+        const char *opt = arg + 1;
+        const size_t len = std::strlen(opt);
+        const bool another = i + 1 < argc;
+
+        if (firstnet) {
+            // The network layer's own arguments; only the mode choice is the game's business.
+            if ((opt[0] == 'n' || opt[0] == 'N') && opt[1] == '1') {
+                NetBroadcastMode = 1;
+                initprintf("Network mode: peer-to-peer\n");
+            } else if ((opt[0] == 'n' || opt[0] == 'N') && opt[1] == '0') {
+                NetBroadcastMode = 0;
+                initprintf("Network mode: master/slave\n");
+                wm_msgbox("Multiplayer Option Error", "%s", MASTERSLAVEMSG);
+                return 1;
+            }
+            continue;
+        }
+
+        if (!strcasecmp(opt, "setup")) continue;
+        CON_StoreArg(arg);
+
+        if (!strncasecmp(opt, "autonet", 7)) {
+            AutoNet = 1;
+            if (another) {
+                i++;
+                std::sscanf(argv[i], "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &Auto[0], &Auto[1], &Auto[2], &Auto[3],
+                            &Auto[4], &Auto[5], &Auto[6], &Auto[7], &Auto[8], &Auto[9]);
+            }
+        } else if (!strncasecmp(opt, "turnscale", 9)) {
+            if (another) {
+                i++;
+                std::sscanf(argv[i], "%d", &turn_scale);
+            }
+        } else if (!strncasecmp(opt, "movescale", 9)) {
+            if (another) {
+                i++;
+                std::sscanf(argv[i], "%d", &move_scale);
+            }
+        } else if (!strncasecmp(opt, "extcompat", 9)) {
+            move_scale *= 5;
+            turn_scale *= 5;
+        } else if (!strncasecmp(opt, "cacheprint", 10)) {
+            CachePrintMode = 1;
+        } else if (!strncasecmp(opt, "setupfile", 8)) {
+            if (another) i++;
+        } else if (!strncasecmp(opt, "net", 3)) {
+            if (another) firstnet = i + 1;
+        } else if (!strncasecmp(opt, "short", 5)) {
+            ShortGameMode = 1;
+        } else if (!strncasecmp(opt, "nodemo", 6)) {
+            NoDemoStartup = 1;
+        } else if (!strncasecmp(opt, "allsync", 3)) {
+            NumSyncBytes = 8;
+        } else if (!strncasecmp(opt, "name", 4)) {
+            if (another) {
+                i++;
+                std::snprintf(PlayerNameArg, sizeof(PlayerNameArg), "%s", argv[i]);
+            }
+        } else if (!strncasecmp(opt, "f8", 2)) {
+            MovesPerPacket = 8;
+        } else if (!strncasecmp(opt, "f4", 2)) {
+            MovesPerPacket = 4;
+        } else if (!strncasecmp(opt, "f2", 2)) {
+            MovesPerPacket = 2;
+        } else if (!strncasecmp(opt, "monst", 5)) {
+            DebugActor = 1;
+        } else if (!strncasecmp(opt, "nopredict", 6)) {
+            PredictionOn = 0;
+        } else if (!strncasecmp(opt, "level", 5)) {
+            if (len > 5) {
+                const int32_t n = numberafter(opt, 5);
+                if (n >= 0 && n < MAX_LEVELS && LevelInfo[n].LevelName)
+                    std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
+            }
+        } else if (!strncasecmp(opt, "s", 1)) {
+            if (len > 1) Skill = (int16_t)(numberafter(opt, 1) - 1);
+            if (Skill < 0) Skill = 0;
+            if (Skill > 3) Skill = 3;
+        } else if (!strncasecmp(opt, "commbat", 7)) {
+            if (len > 7) {
+                FakeMultiNumPlayers = (uint8_t)numberafter(opt, 7);
+                gNet.MultiGameType = 1;
+            }
+        } else if (!strncasecmp(opt, "nometers", 8)) {
+            NoMeters = 1;
+        } else if (!strncasecmp(opt, "coop", 4)) {
+            if (len > 4) {
+                FakeMultiNumPlayers = (uint8_t)numberafter(opt, 4);
+                gNet.MultiGameType = 3;
+            }
+        } else if (!strncasecmp(opt, "cheat", 5)) {
+            ArgCheat = 1;
+        } else if (!strncasecmp(opt, "demosynctest", 12)) {
+            NumSyncBytes = 8;
+            DemoSyncTest = 1;
+            DemoSyncRecord = 0;
+        } else if (!strncasecmp(opt, "demosyncrecord", 12)) {
+            NumSyncBytes = 8;
+            DemoSyncTest = 0;
+            DemoSyncRecord = 1;
+        } else if (!strncasecmp(opt, "cam", 3)) {
+            CameraTestMode = 1;
+        } else if (!strncasecmp(opt, "map", 3)) {
+            if (another) {
+                i++;
+                // The name and the ".map" ending both stay inside the buffer; a name too long to take the
+                // ending is refused rather than opened under a cut name.
+                const char *name = argv[i];
+                const bool hasdot = std::strchr(name, '.') != nullptr;
+                const size_t need = std::strlen(name) + (hasdot ? 0 : 4);
+                if (need >= sizeof(UserMapName)) {
+                    std::printf("ERROR: Could not find user map %s!\n\n", name);
+                    std::fflush(stdout);
+                    UserMapName[0] = 0;
+                    return -1;
+                }
+                std::snprintf(UserMapName, sizeof(UserMapName), "%s%s", name, hasdot ? "" : ".map");
+                const int32_t fil = kopen4load(UserMapName, KOPEN_DISKFIRST);
+                if (fil < 0) {
+                    std::printf("ERROR: Could not find user map %s!\n\n", UserMapName);
+                    std::fflush(stdout);
+                    return -1;
+                }
+                kclose(fil);
+            }
+        } else if (!strncasecmp(opt, "g", 1)) {
+            if (len > 1 && initgroupfile(opt + 1) >= 0) initprintf("Added %s\n", opt + 1);
+        } else if (!strncasecmp(opt, "h", 1)) {
+            if (len > 1) {
+                std::snprintf(deffile, sizeof(deffile), "%s", opt + 1);
+                initprintf("Using DEF file %s.\n", deffile);
+            }
+        } else if (!strncasecmp(opt, "endtics", 7)) {
+            if (len > 7) {
+                const long n = std::strtol(opt + 7, nullptr, 10);
+                EndTics = (n > 0 && n < 0x7fffffff) ? (int32_t)n : 0;
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Memory, numbers and geometry
+
+void *AllocMem(size_t size) { return std::malloc(size); }
+void *CallocMem(size_t num, size_t size) { return std::calloc(num, size); }
+void *ReAllocMem(void *ptr, size_t size) { return std::realloc(ptr, size); }
+void FreeMem(void *ptr) { std::free(ptr); }
+
+int krand1(void)
+{
+    krandcount++;
+    randomseed = (int32_t)(((uint32_t)randomseed * 21u + 1u) & 0xFFFFu);
+    return randomseed;
+}
+
+int RandomRange(int range)
+{
+    if (range <= 0) return 0;
+    uint32_t s = (uint32_t)krand1();
+    if (s == 65535) s = 65534;
+    uint32_t r = (s * 16384u) / (1073725440u / (uint32_t)range);
+    if (r >= (uint32_t)range) r = (uint32_t)range - 1;
+    return (int)r;
+}
+
+int StdRandomRange(int range)
+{
+    if (range <= 0) return 0;
+    uint32_t r = (uint32_t)std::rand();
+    if (r == 2147483647u) r = 2147483646u;
+    uint32_t v = r / (2147483647u / (uint32_t)range);
+    if (v >= (uint32_t)range) v = (uint32_t)range - 1;
+    return (int)v;
+}
+
+int Distance(int x1, int y1, int x2, int y2)
+{
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    return dx + dy - ((dx < dy ? dx : dy) >> 1);
+}
+
+void COVERsetbrightness(int32_t bright, uint8_t *pal) { engine_setbrightness(bright, pal); }
+
+void AnimateCacheCursor(void) {}
+void DebugWriteString(const char *string) { (void)string; }
+void dsprintf_null(char *str, const char *format, ...)
+{
+    (void)str;
+    (void)format;
+}
+
+int32_t GetTime(void) { return totalclock; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fatal errors and shutdown
+
+void TerminateGame(void)
+{
+    DemoTerm();
+    ErrorCorrectionQuit();
+    uninitmultiplayers();
+    KB_Shutdown();
+    engine_uninit();
+    TermSetup();
+    UnInitSound();
+    uninittimer();
+    uninitgroupfile();
+}
+
+// Fatal errors end with a failure status, so scripts and launchers see that the game did not end normally.
+void _ErrMsg(const char *file, uint32_t line, const char *fmt, ...)
+{
+    TerminateGame();
+    char msg[256];
+    int n = std::snprintf(msg, sizeof(msg), "Error: %s, line %u\n", file ? file : "?", line);
+    if (n < 0) n = 0;
+    if ((size_t)n < sizeof(msg)) {
+        va_list va;
+        va_start(va, fmt);
+        std::vsnprintf(msg + n, sizeof(msg) - (size_t)n, fmt, va);
+        va_end(va);
+    }
+    wm_msgbox(apptitle, "%s", msg);
+    std::exit(1);
+}
+
+void _Assert(const char *expr, const char *file, uint32_t line)
+{
+    char msg[256];
+    std::snprintf(msg, sizeof(msg), "Assertion failed: %s %s, line %u", expr ? expr : "?", file ? file : "?", line);
+    TerminateGame();
+    wm_msgbox(apptitle, "%s", msg);
+    std::exit(1);
+}
+
+int32_t LoadImages(const char *filename)
+{
+    if (engine_loadpics(filename, 32 * 1048576) == -1) {
+        TerminateGame();
+        std::printf("Art not found. Please check your GRP file.\n");
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    return 0;
+}
+
+int32_t LoadLevel(const char *filename)
+{
+    char name[BMAX_PATH];
+    std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
+    if (loadboard(name, 0, &StartPosX, &StartPosY, &StartPosZ, &StartAng, &StartSectnum) < 0) {
+        TerminateGame();
+        std::printf("Level Not Found: %s\n", name);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    return 0;
+}
+
+void Set_GameMode(void)
+{
+    if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
+        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", gs.ScreenWidth,
+                   gs.ScreenHeight, gs.ScreenBPP, gs.ScreenMode ? "fullscreen" : "windowed");
+        gs.ScreenMode = 0;
+        gs.ScreenWidth = 320;
+        gs.ScreenHeight = 240;
+        gs.ScreenBPP = 8;
+        if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
+            uninitmultiplayers();
+            KB_Shutdown();
+            engine_uninit();
+            TermSetup();
+            UnInitSound();
+            uninittimer();
+            uninitgroupfile();
+            std::exit(1);
+        }
+    }
+}
+
+void Connect(void)
+{
+    if (CommEnabled) screenpeek = (int16_t)myconnectindex;
+}
+
+void InitSetup(void)
+{
+    if (CONTROL_Startup(1, GetTime, 140)) std::exit(1);
+    for (int32_t i = 0; i < NUMGAMEFUNCTIONS; i++) CONTROL_DefineFlag(i, 0);
+    CONFIG_SetupMouse();
+    CONFIG_SetupJoystick();
+    CONTROL_JoystickEnabled = (gs.UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
+    CONTROL_MouseEnabled = (gs.UseMouse && CONTROL_MousePresent) ? 1 : 0;
+    for (int32_t i = 0; i < joynumaxes && i < 8; i++)
+        setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF), (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));
+    RTS_Init(gs.RTSName);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One-time set-up
+
+static void InitPanelLists(void)
+{
+    for (int32_t i = 0; i < MAX_SW_PLAYERS; i++) {
+        PANEL_SPRITE_LIST *head = &Player[i].PanelSpriteList;
+        head->Next = head->Prev = head;
+    }
+}
+
+void InitGame(void)
+{
+    if (engine_init()) {
+        wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
+                  engine_errtext());
+        std::exit(1);
+    }
+    InitSetup();
+
+    if (AutoNet) {
+        gs.NetGameType = (uint8_t)Auto[0];
+        gs.NetLevel = (uint8_t)Auto[1];
+        gs.NetMonsters = (uint8_t)Auto[2];
+        gs.NetSpawnMarkers = (uint8_t)Auto[3];
+        gs.NetTeamPlay = (uint8_t)Auto[4];
+        gs.NetHurtTeammate = (uint8_t)Auto[5];
+        gs.NetKillLimit = (uint8_t)Auto[6];
+        gs.NetTimeLimit = (uint8_t)Auto[7];
+        gs.NetColor = (uint8_t)Auto[8];
+        gs.NetNuke = (uint8_t)Auto[9];
+    }
+
+    inittimer(120);
+    CON_InitConsole();
+    if (&palette) std::memcpy(palette_data, palette, sizeof(palette_data));
+    InitPalette();
+
+    if (firstnet > 0) {
+        const int32_t r = initmultiplayersparms(vorlenargc - firstnet, (char const *const *)&vorlenargv[firstnet]);
+        if (r < 0) {
+            // The transport refused its arguments or could not open its socket: no game to play.
+            TerminateGame();
+            std::printf("Network start failed.\n");
+            std::fflush(stdout);
+            std::exit(1);
+        }
+        if (r > 0) {
+            initprintf("Waiting for players...\n");
+            while (initmultiplayerscycle()) {
+                handleevents();
+                if (quitevent) {
+                    QuitFlag = 1;
+                    return;
+                }
+            }
+        }
+    } else if (initmultiplayers(0, nullptr) < 0) {
+        TerminateGame();
+        std::printf("Network start failed.\n");
+        std::fflush(stdout);
+        std::exit(1);
+    }
+
+    initsynccrc();
+    if (numplayers > 4 && MovesPerPacket == 1) MovesPerPacket = 2;
+    if (numplayers > 1) {
+        CommPlayers = (uint8_t)numplayers;
+        OrigCommPlayers = (int16_t)numplayers;
+        CommEnabled = 1;
+        gNet.MultiGameType = 1;
+    }
+
+    LoadDemoRun();
+    initprintf("Loading sound and graphics...\n");
+    LoadImages("tiles000.art");
+    Connect();
+    SortBreakInfo();
+    engine_skydefaults();
+
+    FreeAllTracks();
+    std::memset(Player, 0, sizeof(Player));
+    InitPanelLists();
+
+    LoadKVXFromScript("ksvvoxfil.txt");
+    LoadPLockFromScript("ksvplock.txt");
+    LoadCustomInfoFromScript("ksvcustom.txt");
+
+    if (loaddefinitionsfile && loaddefinitionsfile(deffile) == 0) initprintf("Definitions file loaded.\n");
+
+    DemoModeMenuInit = 1;
+    LoadLevel(UserMapName[0] ? UserMapName : "$dozer.map");
+    SetupPreCache();
+    DoTheCache();
+
+    Set_GameMode();
+    GraphicsMode = 1;
+    SetupAspectRatio();
+    COVERsetbrightness(gs.Brightness, palette_data);
+    InitFX();
+    InitMusic();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Program run
+
+// The search paths: the machine's data folders, the working folder, then the user's own folder, which is made
+// when missing and becomes the working folder.
+static void SetupSearchPaths(void)
+{
+    // Added first is searched last: the general machine folder goes in before the more specific one.
+    int32_t nsys = 0;
+    while (Bsystemsupportdirs[nsys]) nsys++;
+    for (int32_t i = nsys - 1; i >= 0; i--) {
+        char dir[BMAX_PATH];
+        if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir)) addsearchpath(dir);
+    }
+
+    char cwd[BMAX_PATH];
+    if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);
+
+    char *appdir = Bgetappdir(0, "ZVKestrava");
+    if (appdir) {
+        int32_t r = addsearchpath(appdir);
+        if (r == -2) {
+            // The user's data folder may itself be missing on a fresh account.
+            if (char *support = Bgetsupportdir(0)) {
+                Bmkdir(support, 0700);
+                std::free(support);
+            }
+            if (Bmkdir(appdir, 0700) == 0) r = addsearchpath(appdir);
+        }
+        if (r == 0 && Bchdir(appdir) != 0) initprintf("Cannot change to %s\n", appdir);
+        std::free(appdir);
+    }
+}
+
+int32_t app_main(int32_t argc, char **argv)
+{
+    ResetCommandLineSettings();
+    if (CommandLineFirstPass(argc, argv)) return 0;
+
+    SetupSearchPaths();
+    OSD_SetLogFile("ksv.log");
+
+    if (const char *env = std::getenv("KSVGRP")) {
+        std::snprintf(grpfile, sizeof(grpfile), "%s", env);
+        initprintf("Using alternative GRP file: %s\n", grpfile);
+    }
+    wm_setapptitle("Kestrava");
+
+    if (engine_preinit()) {
+        wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
+                  engine_errtext());
+        std::exit(1);
+    }
+
+    if (CONFIG_ReadSetup() < 0 || gs.ForceSetup || CommandSetup) {
+        if (quitevent || !startwin_run()) {
+            engine_uninit();
+            std::exit(0);
+        }
+    }
+
+    if (initgroupfile(grpfile) < 0) initprintf("Could not open the group file %s\n", grpfile);
+    wm_setapptitle("Kestrava");
+
+    DebugOperate = 1;
+    AlphaMessage();
+    initprintf("\nType 'KSV -?' for command line options.\n\n");
+    UserMapName[0] = 0;
+
+    const int32_t r = CommandLineSecondPass(argc, argv);
+    if (r != 0) {
+        engine_uninit();
+        uninitgroupfile();
+        return 1;
+    }
+
+    Control();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Level table and level-cycle state
+
+LEVEL_INFO LevelInfo[MAX_LEVELS] = {
+    {"title.map", "theme.mid", " ", " ", " "},
+    {"$bullet.map", "e1l01.mid", "Seppuku Station", "0 : 55", "5 : 00"},
+    {"$dozer.map", "e1l03.mid", "Murgon Construction", "4 : 59", "8 : 00"},
+    {"$shrine.map", "e1l02.mid", "Master Oduin's Temple", "3 : 16", "10 : 00"},
+    {"$woods.map", "e1l04.mid", "Dark Woods of the Serpent", "7 : 06", "16 : 00"},
+    {"$whirl.map", "yokoha03.mid", "Rising Son", "5 : 30", "10 : 00"},
+    {"$tank.map", "nippon34.mid", "Killing Fields", "1 : 46", "4 : 00"},
+    {"$boat.map", "execut11.mid", "Hara-Kiri Harbor", "1 : 56", "4 : 00"},
+    {"$garden.map", "execut11.mid", "Murgon's Villa", "1 : 06", "2 : 00"},
+    {"$outpost.map", "sanai.mid", "Monastery", "1 : 23", "3 : 00"},
+    {"$hidtemp.map", "kotec2.mid", "Raider of the Lost Tsurin", "2 : 05", "4 : 10"},
+    {"$plax1.map", "kotec2.mid", "Sumo Sky Palace", "6 : 32", "12 : 00"},
+    {"$bath.map", "yokoha03.mid", "Bath House", "10 : 00", "10 : 00"},
+    {"$airport.map", "nippon34.mid", "Unfriendly Skies", "2 : 59", "6 : 00"},
+    {"$refiner.map", "kotoki12.mid", "Crude Oil", "2 : 40", "5 : 00"},
+    {"$newmine.map", "hoshia02.mid", "Coolie Mines", "2 : 48", "6 : 00"},
+    {"$subbase.map", "hoshia02.mid", "Subpen 7", "2 : 02", "4 : 00"},
+    {"$rock.map", "kotoki12.mid", "The Great Escape", "3 : 18", "6 : 00"},
+    {"$yamato.map", "sanai.mid", "Floating Fortress", "11 : 38", "20 : 00"},
+    {"$seabase.map", "kotec2.mid", "Water Torture", "5 : 07", "10 : 00"},
+    {"$volcano.map", "kotec2.mid", "Stone Rain", "9 : 15", "20 : 00"},
+    {"$shore.map", "kotec2.mid", "Shanghai Shipwreck", "3 : 58", "8 : 00"},
+    {"$auto.map", "kotec2.mid", "Auto Maul", "4 : 07", "8 : 00"},
+    {"tank.map", "kotec2.mid", "Heavy Metal (DM only)", "10 : 00", "10 : 00"},
+    {"$dmwoods.map", "kotec2.mid", "Ripper Valley (DM only)", "10 : 00", "10 : 00"},
+    {"$dmshrin.map", "kotec2.mid", "House of Tsurin (DM only)", "10 : 00", "10 : 00"},
+    {"$rush.map", "kotec2.mid", "Lo Tsurin Rally (DM only)", "10 : 00", "10 : 00"},
+    {"shotgun.map", "kotec2.mid", "Ruins of the Ronin (CTF)", "10 : 00", "10 : 00"},
+    {"$dmdrop.map", "kotec2.mid", "Killing Fields (CTF)", "10 : 00", "10 : 00"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+const uint8_t RedBookSong[30] = {2, 4, 9, 12, 10, 5, 6, 8, 11, 12, 5, 10, 4, 6, 9,
+                                 7, 10, 8, 7, 9, 10, 11, 5, 11, 8, 7, 13, 5, 6, 13};
+
+int16_t Level, PlayingLevel, SongLevelNum;
+char LevelName[80], LevelSong[16];
+int32_t NewGame, ExitLevel, FinishedLevel;
+uint8_t FinishAnim;
+int32_t InGame, InMenuLevel;
+int32_t DemoMode, DemoPlaying, DemoInitOnce;
+char DemoName[15][16];
+char DemoText[3][64];
+int32_t DemoTextYstart;
+int32_t DemoNameIndex;
+char CacheLastLevel[32];
+int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
+int32_t ready2send;
+int32_t GamePaused, PauseKeySet;
+int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
+char MessageInputString[256];
+int16_t HelpPage;
+int32_t rts_delay;
+int32_t NormalVisibility;
+int32_t GameTicsRun;
+
+// Level-start state kept by the shell for the world modules.
+static int32_t automapping, dimensionmode, zoom, ChopTics, PlayerGravity, wait_active_check_offset;
+static int32_t PlaxFloorGlobZadjust, PlaxCeilGlobZadjust, AnimCnt, left_foot;
+static int32_t serpwasseen, sumowasseen, murgonwasseen;
+static int16_t BossSpriteNum[3];
+static int32_t TotalKillable, Bunny_Count;
+static int32_t PanelUpdateMode = 1;
+
+// Copies a name into a fixed field, always terminated; the caller's field size bounds it.
+static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
+
+int32_t FindLevelByName(const char *name)
+{
+    if (!name || !name[0]) return -1;
+    for (int32_t i = 1; i < MAX_LEVELS - 1; i++) {
+        if (!LevelInfo[i].LevelName || !LevelInfo[i].LevelName[0]) continue;
+        if (!strcasecmp(LevelInfo[i].LevelName, name)) return i;
+    }
+    return -1;
+}
+
+// A user map that is also a table entry plays as that level, with its song and title.
+static void LookUpLevel(void)
+{
+    const int32_t lev = FindLevelByName(LevelName);
+    if (lev < 0) return;
+    Level = (int16_t)lev;
+    copyname(LevelSong, sizeof(LevelSong), LevelInfo[lev].SongName);
+    copyname(LevelName, sizeof(LevelName), LevelInfo[lev].LevelName);
+    UserMapName[0] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Level cycle
+
+void Control(void)
+{
+    InitGame();
+    MNU_InitMenus();
+    InGame = 1;
+    GameIntro();
+
+    while (!QuitFlag) {
+        handleevents();
+        OSD_DispatchQueued();
+        if (quitevent) QuitFlag = 1;
+        if (QuitFlag) break;
+        NewLevel();
+    }
+    TerminateGame();
+}
+
+void NewLevel(void)
+{
+    if (DemoPlaying) {
+        SetSoundVolume(0);
+        InitLevel();
+        InitRunLevel();
+        DemoInitOnce = 0;
+        if (DemoMode && DemoModeMenuInit) {
+            DemoModeMenuInit = 0;
+            keystatus[sc_Escape] = 1;
+        }
+        DemoPlayBack();
+    } else {
+        SetSoundVolume(0);
+        InitLevel();
+        RunLevel();
+        if (!QuitFlag) {
+            ready2send = 0;
+            waitforeverybody();
+        }
+        StatScreen(&Player[myconnectindex]);
+    }
+
+    if (LoadGameFromDemo)
+        LoadGameFromDemo = 0;
+    else
+        TerminateLevel();
+
+    InGame = 0;
+    if (FinishAnim == 1 || FinishAnim == 3) MenuLevel();
+    FinishAnim = 0;
+}
+
+void InitLevelGlobals(void)
+{
+    FinishedLevel = 0;
+    automapping = 1;
+    ChopTics = 0;
+    dimensionmode = 3;
+    zoom = 768;
+    PlayerGravity = 24;
+    wait_active_check_offset = 0;
+    PlaxFloorGlobZadjust = PlaxCeilGlobZadjust = 128000;
+    if (&pskyoff) pskyoff[0] = 0;
+    if (&pskybits) pskybits = 0;
+    AnimCnt = 0;
+    left_foot = 0;
+    screenpeek = (int16_t)myconnectindex;
+    gNet.TimeLimitClock = gNet.TimeLimit;
+    serpwasseen = sumowasseen = murgonwasseen = 0;
+    BossSpriteNum[0] = BossSpriteNum[1] = BossSpriteNum[2] = -1;
+}
+
+void InitNewGame(void)
+{
+    for (int32_t i = 0; i < MAX_SW_PLAYERS; i++) {
+        PLAYER *pp = &Player[i];
+        const int32_t ready = pp->playerreadyflag, version = pp->PlayerVersion;
+        std::memset(pp, 0, sizeof(*pp));
+        pp->playerreadyflag = ready;
+        pp->PlayerVersion = version;
+        pp->PanelSpriteList.Next = pp->PanelSpriteList.Prev = &pp->PanelSpriteList;
+    }
+    std::memset(puser, 0, sizeof(puser));
+}
+
+// The next non-empty entry of the demo list, wrapping to the first after the last.
+static const char *NextDemoName(void)
+{
+    if (!DemoName[0][0]) return nullptr;
+    if (DemoNameIndex < 0 || DemoNameIndex >= 15 || !DemoName[DemoNameIndex][0]) DemoNameIndex = 0;
+    const char *name = DemoName[DemoNameIndex];
+    DemoNameIndex++;
+    if (DemoNameIndex >= 15 || !DemoName[DemoNameIndex][0]) DemoNameIndex = 0;
+    return name;
+}
+
+void InitLevel(void)
+{
+    Terminate3DSounds();
+    InitLevelGlobals();
+    if (!DemoMode) StopSong();
+    if (LoadGameOutsideMoveLoop) return;
+
+    InitTimingVars();
+    TotalKillable = 0;
+    Bunny_Count = 0;
+
+    if (DemoMode) {
+        Level = 0;
+        NewGame = 1;
+        DemoInitOnce = 0;
+        NextDemoName();
+        DemoPlaySetup(); // reads the demo header, which names the map in LevelName
+        const int32_t lev = FindLevelByName(LevelName);
+        if (lev >= 0) {
+            Level = (int16_t)lev;
+            copyname(LevelSong, sizeof(LevelSong), LevelInfo[lev].SongName);
+            UserMapName[0] = 0;
+        } else {
+            copyname(UserMapName, sizeof(UserMapName), LevelName);
+            Level = 0;
+        }
+    } else {
+        if (Level < 0) Level = 0;
+        if (Level > 29) Level = 1;
+        if (NewGame) DemoMode = 0;
+        if (UserMapName[0]) {
+            copyname(LevelName, sizeof(LevelName), UserMapName);
+            LookUpLevel();
+        } else {
+            copyname(LevelName, sizeof(LevelName), LevelInfo[Level].LevelName);
+            copyname(LevelSong, sizeof(LevelSong), LevelInfo[Level].SongName);
+        }
+    }
+
+    PlayingLevel = Level;
+    if (NewGame) InitNewGame();
+
+    LoadingLevelScreen();
+    if (!DemoMode && !DemoInitOnce) DemoPlaySetup();
+
+    LoadLevel(LevelName);
+    if (strcasecmp(CacheLastLevel, LevelName) != 0)
+        SetupPreCache();
+    else
+        std::memset(gotpic, 0, sizeof(gotpic));
+
+    if (numsectors > 0 && sector[0].extra != -1) {
+        NormalVisibility = sector[0].extra;
+        engine_setvisibility(NormalVisibility);
+        sector[0].extra = 0;
+    } else {
+        NormalVisibility = engine_visibility();
+    }
+
+    InitAllPlayers();
+
+    QueueReset();
+    PreMapCombineFloors();
+    InitMultiPlayerInfo();
+    InitAllPlayerSprites();
+    InitTimingVars();
+    SpriteSetup();
+    SpriteSetupPost();
+    InitLighting();
+    TrackSetup();
+    PlayerPanelSetup();
+    automapping = 1;
+    SectorSetup();
+    JS_InitMirrors();
+    JS_InitLockouts();
+    JS_ToggleLockouts();
+    PlaceSectorObjectsOnTracks();
+    PlaceActorsOnTracks();
+    PostSetupSectorObject();
+    SetupMirrorTiles();
+    initlava();
+
+    SongLevelNum = Level;
+    if (DemoMode) DisplayDemoText();
+
+    if (ArgCheat) {
+        const int32_t bak = gs.Messages;
+        gs.Messages = 0;
+        EveryCheatToggle(&Player[0], nullptr);
+        gs.Messages = bak;
+        GodMode = 1;
+    }
+    NewGame = 0;
+}
+
+void InitRunLevel(void)
+{
+    if (LoadGameOutsideMoveLoop) {
+        LoadGameOutsideMoveLoop = 0;
+        if (gs.Ambient) StartAmbientSound();
+        SetCrosshair();
+        PlaySong(LevelSong, -1, 1, 1);
+        SetRedrawScreen(&Player[myconnectindex]);
+        InitTimingVars(); // keeps PlayClock
+        return;
+    }
+
+    SendVersion(GameVersion);
+    waitforeverybody();
+    StopSong();
+
+    if (strcasecmp(LevelName, CacheLastLevel) != 0) DoTheCache();
+    // pending: the resource cache has no activity report yet; CachePrintMode is to switch it on here.
+
+    if (CommEnabled) {
+        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+            if (gNet.AutoAim)
+                Player[i].Flags |= PF_AUTO_AIM;
+            else
+                Player[i].Flags &= ~PF_AUTO_AIM;
+        }
+    } else {
+        PLAYER *pp = &Player[myconnectindex];
+        if (gs.AutoAim)
+            pp->Flags |= PF_AUTO_AIM;
+        else
+            pp->Flags &= ~PF_AUTO_AIM;
+    }
+    PLAYER *pp = &Player[myconnectindex];
+    if (gs.AutoRun)
+        pp->Flags |= PF_RUN_LOCK;
+    else
+        pp->Flags &= ~PF_RUN_LOCK;
+    if (gs.MouseAimingOn)
+        pp->Flags |= PF_MOUSE_AIMING_ON;
+    else
+        pp->Flags &= ~PF_MOUSE_AIMING_ON;
+
+    InitNetPlayerOptions();
+    InitNetVars();
+
+    const int32_t track = Level > 0 && Level < 30 ? RedBookSong[Level] : RedBookSong[4 + RandomRange(10)];
+    PlaySong(LevelSong, track, 1, 1);
+
+    InitPrediction(&Player[myconnectindex]);
+    DemoInitOnce = 1;
+
+    waitforeverybody();
+    CheckVersion(GameVersion);
+    InitTimingVars();
+    SetRedrawScreen(&Player[myconnectindex]);
+    if (FX_SetVolume) FX_SetVolume(gs.SoundVolume);
+    if (gs.Ambient) StartAmbientSound();
+}
+
+void RunLevel(void)
+{
+    InitRunLevel();
+    if (FX_SetVolume) FX_SetVolume(gs.SoundVolume);
+    SetSongVolume(gs.MusicVolume);
+    ready2send = 1;
+
+    // The end-of-run option counts game tics on the engine clock from here.
+    int32_t ototalclock = totalclock;
+    GameTicsRun = 0;
+
+    for (;;) {
+        handleevents();
+        OSD_DispatchQueued();
+        if (quitevent) QuitFlag = 1;
+
+        MoveLoop();
+        drawscreen(&Player[screenpeek]);
+
+        while (totalclock - ototalclock >= 3) {
+            ototalclock += 3;
+            GameTicsRun++;
+        }
+        if (EndTics > 0 && GameTicsRun >= EndTics) {
+            initprintf("Ending the game after %d game tics.\n", GameTicsRun);
+            QuitFlag = 1;
+        }
+
+        if (QuitFlag) break;
+        if (ExitLevel) {
+            ExitLevel = 0;
+            break;
+        }
+    }
+    ready2send = 0;
+}
+
+void MoveLoop(void)
+{
+    getpackets();
+
+    if (PredictionOn && CommEnabled) {
+        while (predictmovefifoplc < movefifoend[myconnectindex]) DoPrediction(&Player[myconnectindex]);
+    } else if (!CommEnabled) {
+        bufferjitter = 0;
+    }
+
+    while (movefifoend[myconnectindex] - movefifoplc > bufferjitter) {
+        bool missing = false;
+        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
+            if (movefifoend[i] == movefifoplc) missing = true;
+        if (missing) break;
+        const int32_t before = movefifoplc;
+        domovethings();
+        // A simulation step that consumed nothing would spin here for ever.
+        if (movefifoplc == before) break;
+    }
+
+    if (!InputMode && !PauseKeySet) MNU_CheckForMenus();
+}
+
+void TerminateLevel(void)
+{
+    DemoTerm();
+    FreeAllTracks();
+    StopSound();
+    Terminate3DSounds();
+
+    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+        int16_t last = -1;
+        for (int16_t s = headspritestat[21 + i]; s >= 0; s = nextspritestat[s]) last = s;
+        if (last >= 0) CopyUserRecord(last, puser[i]);
+    }
+
+    for (int32_t stat = 0; stat < MAXSTATUS; stat++) {
+        int16_t s = headspritestat[stat];
+        while (s >= 0) {
+            const int16_t next = nextspritestat[s];
+            KillSprite(s);
+            s = next;
+        }
+    }
+
+    FreeAllSectUsers();
+
+    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+        PLAYER *pp = &Player[i];
+        pClearSpriteList(pp);
+        pp->PlayerSprite = pp->PlayerUnderSprite = -1;
+        pp->SpriteP = pp->UnderSpriteP = nullptr;
+        pp->DoPlayerAction = nullptr;
+        std::memset(pp->HasKey, 0, sizeof(pp->HasKey));
+        pp->CurWpn = nullptr;
+        std::memset(pp->Wpn, 0, sizeof(pp->Wpn));
+        std::memset(pp->InventorySprite, 0, sizeof(pp->InventorySprite));
+        pp->InventoryBarTics = 0;
+        pp->InventoryNum = 0;
+        pp->Killer = -1;
+        pp->PanelSpriteList.Next = pp->PanelSpriteList.Prev = &pp->PanelSpriteList;
+    }
+
+    JS_UnInitLockouts();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Demo list
+
+// Reads one line of at most max-1 characters from an open file (the rest of a longer line is dropped); false at
+// the end of the file.
+static bool readline(FILE *f, char *dest, size_t max)
+{
+    if (!std::fgets(dest, (int)max, f)) return false;
+    size_t n = std::strlen(dest);
+    if (n && dest[n - 1] == '\n')
+        dest[--n] = 0;
+    else {
+        int c;
+        while ((c = std::fgetc(f)) != EOF && c != '\n') {}
+    }
+    if (n && dest[n - 1] == '\r') dest[--n] = 0;
+    return true;
+}
+
+void LoadDemoRun(void)
+{
+    if (FILE *f = std::fopen("demos.run", "r")) {
+        std::memset(DemoName, 0, sizeof(DemoName));
+        char word[256];
+        for (int32_t i = 0; i < 15 && std::fscanf(f, "%255s", word) == 1; i++) std::snprintf(DemoName[i], sizeof(DemoName[i]), "%.15s", word);
+        std::fclose(f);
+    }
+
+    std::memset(DemoText, 0, sizeof(DemoText));
+    if (FILE *f = std::fopen("demotxt.run", "r")) {
+        char line[64];
+        if (readline(f, line, 6)) DemoTextYstart = std::atoi(line);
+        for (int32_t i = 0; i < 3; i++)
+            if (!readline(f, DemoText[i], 63)) break;
+        std::fclose(f);
+    }
+}
+
+void DisplayDemoText(void)
+{
+    for (int32_t i = 0; i < 3; i++)
+        PutStringTimer(&Player[myconnectindex], 160, DemoTextYstart + i * 12, DemoText[i], 999);
+}
+
+void MapSetAll2D(uint8_t fill)
+{
+    std::memset(show2dwall, fill, 2048);
+    std::memset(show2dsprite, fill, 2048);
+    for (int32_t i = 0; i < numsectors; i++)
+        if (sector[i].ceilingpicnum != 342 && sector[i].floorpicnum != 342) show2dsector[i >> 3] |= (uint8_t)(1 << (i & 7));
+}
+
+void ResetKeys(void) { std::memset(keystatus, 0, 128); }
+
+int32_t KeyPressed(void)
+{
+    for (int32_t i = 0; i < 128; i++)
+        if (keystatus[i]) return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Key handlers
+
+enum {
+    sc_F1 = 0x3b, sc_F2 = 0x3c, sc_F3 = 0x3d, sc_F4 = 0x3e, sc_F6 = 0x40, sc_F7 = 0x41, sc_F8 = 0x42, sc_F9 = 0x43,
+    sc_F10 = 0x44, sc_F11 = 0x57, sc_LeftAlt = 0x38, sc_RightAlt = 0xb8, sc_LeftShift = 0x2a, sc_RightShift = 0x36,
+    sc_Pause = 0x59, sc_PgUp = 0xc9, sc_PgDn = 0xd1, sc_kpad_2 = 0x50, sc_kpad_3 = 0x51, sc_kpad_4 = 0x4b,
+    sc_kpad_6 = 0x4d, sc_kpad_8 = 0x48, sc_kpad_9 = 0x49,
+};
+static const uint8_t fkeys[10] = {sc_F1, sc_F2, sc_F3, sc_F4, 0x3f, sc_F6, sc_F7, sc_F8, sc_F9, sc_F10};
+static const int32_t gamefunc_SendMessage = 37;
+static const int32_t gamefunc_Button27 = 27;
+static const char TEAMPROMPT[] = "A - Send to ALL,  T - Send to TEAM";
+
+static bool altdown(void) { return keystatus[sc_LeftAlt] || keystatus[sc_RightAlt]; }
+static bool shiftdown(void) { return keystatus[sc_LeftShift] || keystatus[sc_RightShift]; }
+static bool playeralive(const PLAYER *pp) { return pp->Health > 0; }
+
+static void openmenu(int32_t paneltype)
+{
+    keystatus[sc_Escape] = 1;
+    ControlPanelType = paneltype;
+}
+
+void FunctionKeys(int32_t pnum)
+{
+    PLAYER *pp = &Player[pnum];
+    int32_t n = 0;
+    for (int32_t i = 9; i >= 0; i--)
+        if (keystatus[fkeys[i]]) {
+            n = i + 1;
+            break;
+        }
+    rts_delay++;
+
+    if (altdown()) {
+        if (n > 0 && rts_delay > 16 && CommEnabled && !gs.ParentalLock && !Global_PLock) {
+            keystatus[fkeys[n - 1]] = 0;
+            rts_delay = 0;
+            PlaySoundRTS(n);
+            const uint8_t packet[2] = {33, (uint8_t)n};
+            SendBroadcastPacket(packet, 2);
+        }
+        return;
+    }
+
+    if (shiftdown()) {
+        if (CommEnabled && n > 0) {
+            keystatus[fkeys[n - 1]] = 0;
+            char line[128];
+            std::snprintf(line, sizeof(line), "SENT: %s", TsurinBangMacro[n - 1]);
+            adduserquote(line);
+            char msg[128];
+            std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, TsurinBangMacro[n - 1]);
+            for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
+                if (i != myconnectindex) SendMessage(i, msg);
+        }
+    }
+
+    if (numplayers < 2 && playeralive(pp)) {
+        if (keystatus[sc_F2]) {
+            keystatus[sc_F2] = 0;
+            openmenu(1);
+        }
+        if (keystatus[sc_F3]) {
+            keystatus[sc_F3] = 0;
+            openmenu(2);
+        }
+        if (keystatus[sc_F6]) {
+            keystatus[sc_F6] = 0;
+            QuickSaveMode = 1;
+            openmenu(1);
+        }
+        if (keystatus[sc_F9]) {
+            keystatus[sc_F9] = 0;
+            if (QuickLoadNum >= 0)
+                openmenu(5);
+            else
+                PutStringInfoLine(pp, "Last saved game not found.");
+        }
+    }
+
+    if (keystatus[sc_F4]) {
+        keystatus[sc_F4] = 0;
+        openmenu(3);
+    }
+    if (keystatus[sc_F7]) {
+        keystatus[sc_F7] = 0;
+        if (shiftdown()) {
+            if (pp->Flags & PF_VIEW_FROM_OUTSIDE) pp->view_outside_dang = (int16_t)((pp->view_outside_dang + 256) & 2047);
+        } else {
+            pp->Flags ^= PF_VIEW_FROM_OUTSIDE;
+            if (pp->Flags & PF_VIEW_FROM_OUTSIDE) pp->camera_dist = 0;
+        }
+    }
+    if (keystatus[sc_F8]) {
+        keystatus[sc_F8] = 0;
+        gs.Messages = !gs.Messages;
+        PutStringInfoLine(pp, gs.Messages ? "Messages ON" : "Messages OFF");
+    }
+    if (keystatus[sc_F10]) {
+        keystatus[sc_F10] = 0;
+        openmenu(6);
+    }
+    if (keystatus[sc_F11]) {
+        keystatus[sc_F11] = 0;
+        gs.Brightness++;
+        if (gs.Brightness > 7) gs.Brightness = 0;
+        char line[64];
+        std::snprintf(line, sizeof(line), "Brightness level (%d)", gs.Brightness + 1);
+        PutStringInfoLine(pp, line);
+        if (!pp->Reverb) COVERsetbrightness(gs.Brightness, palette_data);
+    }
+}
+
+static int32_t CheatInputMode; // the cheat line is open (the cheat module sets it)
+
+void PauseKey(int32_t pnum)
+{
+    PLAYER *pp = &Player[pnum];
+    if (keystatus[sc_Pause]) {
+        if (CommEnabled) return;
+        if (!InputMode && !ControlPanelType && !CheatInputMode && !ConInputMode) {
+            keystatus[sc_Pause] = 0;
+            PauseKeySet ^= 1;
+            GamePaused = PauseKeySet;
+            if (GamePaused) {
+                PutStringTimer(pp, 160, 100, "Game Paused", 999);
+                PauseSong(1);
+            } else {
+                pClearTextLine(pp, 100);
+                PauseSong(0);
+            }
+        }
+    }
+    if (!CommEnabled && !playeralive(pp) && ReloadPrompt) {
+        if (QuickLoadNum < 0)
+            ReloadPrompt = 0;
+        else
+            openmenu(5);
+    }
+}
+
+static void leavetyping(void)
+{
+    MessageInputMode = 0;
+    InputMode = 0;
+    ResetKeys();
+    KB_FlushKeyboardQueue();
+}
+
+static bool TeamSendAll, TeamSendTeam;
+static char HoldMessageInputString[256];
+
+void GetMessageInput(int32_t pnum)
+{
+    PLAYER *pp = &Player[pnum];
+
+    if (!MessageInputMode && !ConInputMode) {
+        if (CONTROL_ButtonPressed(gamefunc_SendMessage)) {
+            CONTROL_ClearButton(gamefunc_SendMessage);
+            KB_FlushKeyboardQueue();
+            MessageInputMode = 1;
+            InputMode = 1;
+            TeamSendAll = TeamSendTeam = false;
+            MessageInputString[0] = 0;
+        }
+        return;
+    }
+    if (!MessageInputMode || ConInputMode) return;
+
+    if (BorderNum > 3) SetRedrawScreen(pp);
+    const uint8_t r = MNU_InputSmallString(MessageInputString, 300);
+    if (r == 255) {
+        leavetyping();
+        return;
+    }
+
+    bool send = false;
+    if (r == 0) {
+        if (!MessageInputString[0]) {
+            leavetyping();
+            CONTROL_ClearButton(gamefunc_Button27);
+            return;
+        }
+        if (gNet.TeamPlay) {
+            if (!std::strcmp(MessageInputString, TEAMPROMPT)) {
+                copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
+                TeamSendAll = true;
+                send = true;
+            } else if (IsCommand(MessageInputString)) {
+                TeamSendAll = true;
+                send = true;
+            } else {
+                copyname(HoldMessageInputString, sizeof(HoldMessageInputString), MessageInputString);
+                copyname(MessageInputString, sizeof(MessageInputString), TEAMPROMPT);
+                return;
+            }
+        } else {
+            send = true;
+        }
+    } else if (gNet.TeamPlay) {
+        const size_t plen = sizeof(TEAMPROMPT) - 1;
+        if (!std::strncmp(MessageInputString, TEAMPROMPT, plen) && std::strlen(MessageInputString) > plen) {
+            const char c = (char)std::tolower((unsigned char)MessageInputString[plen]);
+            if (c == 'a' || c == 't') {
+                TeamSendAll = c == 'a';
+                TeamSendTeam = c == 't';
+                copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
+                send = true;
+            } else {
+                MessageInputString[plen] = 0;
+            }
+        }
+    }
+    if (!send) return;
+
+    leavetyping();
+    CONTROL_ClearButton(gamefunc_Button27);
+    CON_ProcessUserCommand();
+    for (int32_t i = 0; i < NUMGAMEFUNCTIONS; i++) CONTROL_ClearButton(i);
+
+    char msg[320];
+    std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, MessageInputString);
+    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+        if (i == pnum) continue;
+        if (gNet.TeamPlay && !TeamSendAll && Player[i].pal != pp->pal) continue;
+        SendMessage(i, msg);
+    }
+    adduserquote(MessageInputString);
+    quotebot += 8;
+    quotebotgoal = quotebot;
+}
+
+void GetHelpInput(int32_t pnum)
+{
+    (void)pnum;
+    if (altdown() || shiftdown() || MessageInputMode || ConInputMode) return;
+
+    if (!HelpInputMode) {
+        if (keystatus[sc_F1]) {
+            keystatus[sc_F1] = 0;
+            HelpPage = 0;
+            HelpInputMode = 1;
+            InputMode = 1;
+            PanelUpdateMode = 0;
+            if (numplayers < 2) GamePaused = 1;
+        }
+        return;
+    }
+
+    if (keystatus[sc_Escape]) {
+        keystatus[sc_Escape] = 0;
+        PanelUpdateMode = 1;
+        HelpInputMode = 0;
+        InputMode = 0;
+        if (numplayers < 2) GamePaused = 0;
+        SetRedrawScreen(&Player[myconnectindex]);
+        return;
+    }
+    static const uint8_t nextkeys[] = {sc_Space, sc_Return, sc_PgDn, sc_DownArrow, sc_RightArrow, sc_kpad_3, sc_kpad_2, sc_kpad_6};
+    static const uint8_t prevkeys[] = {sc_PgUp, sc_UpArrow, sc_LeftArrow, sc_kpad_9, sc_kpad_8, sc_kpad_4};
+    for (uint8_t k : nextkeys)
+        if (keystatus[k]) {
+            keystatus[k] = 0;
+            HelpPage = (int16_t)(HelpPage >= 2 ? 0 : HelpPage + 1);
+        }
+    for (uint8_t k : prevkeys)
+        if (keystatus[k]) {
+            keystatus[k] = 0;
+            HelpPage = (int16_t)(HelpPage <= 0 ? 2 : HelpPage - 1);
+        }
+}
+
+void GetConInput(void)
+{
+    if (!ConInputMode || MessageInputMode || HelpInputMode) return;
+    const uint8_t r = MNU_InputSmallString(MessageInputString, 250);
+    if (r == 255) {
+        ConInputMode = 0;
+        InputMode = 0;
+    } else if (r == 0) {
+        ConInputMode = 0;
+        InputMode = 0;
+        if (MessageInputString[0]) {
+            CONTROL_ClearButton(gamefunc_Button27);
+            CON_ConMessage("%s", MessageInputString);
+            CON_ProcessUserCommand();
+            conbot += 6;
+            conbotgoal = conbot;
+        }
+    } else {
+        return;
+    }
+    std::memset(MessageInputString, 0, sizeof(MessageInputString));
+}

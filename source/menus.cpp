@@ -1,0 +1,16 @@
+// The menu system and the menu tree.
+#include "gamedefs.h"
+
+int32_t ControlPanelType;
+
+// pending: builds the menu tree from the settings
+void MNU_InitMenus(void) {}
+// pending: opens and runs the menus when Escape is pressed
+void MNU_CheckForMenus(void) {}
+// pending: edits a line of text in the small font; until it exists every line is answered as cancelled
+uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
+{
+    (void)name;
+    (void)pix_width;
+    return 255;
+}

@@ -1,0 +1,33 @@
+// The game's network protocol: timing, packets, version checks and the rules of a network game.
+#include "gamedefs.h"
+
+GAME_NET gNet;
+
+// pending: resets the game clocks, the tick queues and the random seed (17) for a level start
+void InitTimingVars(void) {}
+// pending: receives and handles the other players' packets
+void getpackets(void) {}
+// pending: waits until every player reports ready
+void waitforeverybody(void) {}
+// pending: tells the other players this game's version
+void SendVersion(int32_t version) { (void)version; }
+// pending: compares the versions the other players sent
+void CheckVersion(int32_t version) { (void)version; }
+// pending: the players' network options (colour, name)
+void InitNetPlayerOptions(void) {}
+// pending: the per-level network state
+void InitNetVars(void) {}
+// pending: tells the other players that this one leaves
+void ErrorCorrectionQuit(void) {}
+// pending: sends a chat line to one player
+void SendMessage(int32_t pnum, const char *text)
+{
+    (void)pnum;
+    (void)text;
+}
+// pending: sends a packet to every other player
+void SendBroadcastPacket(const uint8_t *data, int32_t len)
+{
+    (void)data;
+    (void)len;
+}

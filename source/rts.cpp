@@ -1,0 +1,7 @@
+// Remote taunt sounds.
+#include "gamedefs.h"
+
+// pending: opens the remote-taunt file
+void RTS_Init(const char *filename) { (void)filename; }
+// pending: plays remote taunt n
+void PlaySoundRTS(int32_t rts_num) { (void)rts_num; }

@@ -1,0 +1,32 @@
+// The game sound manager: effects, music and 3D sounds.
+#include "gamedefs.h"
+
+// pending: starts the sound-effect device with the settings
+void InitFX(void) {}
+// pending: starts the music device
+void InitMusic(void) {}
+// pending: stops every sound and the devices
+void UnInitSound(void) {}
+// pending: plays a song (or a CD track); 1 when it plays
+int32_t PlaySong(const char *song_file_name, int32_t cdaudio_track, int32_t loop, int32_t restart)
+{
+    (void)song_file_name;
+    (void)cdaudio_track;
+    (void)loop;
+    (void)restart;
+    return 0;
+}
+// pending: stops the music
+void StopSong(void) {}
+// pending: stops every sound effect
+void StopSound(void) {}
+// pending: forgets every positioned sound
+void Terminate3DSounds(void) {}
+// pending: sets the music volume
+void SetSongVolume(int32_t volume) { (void)volume; }
+// pending: pauses or resumes the music
+void PauseSong(int32_t pauseon) { (void)pauseon; }
+// pending: starts the level's ambient sounds
+void StartAmbientSound(void) {}
+// pending: sets the effects volume
+void SetSoundVolume(int32_t volume) { (void)volume; }

@@ -1,0 +1,23 @@
+// Actors: sprite set-up at level load, actor records and their removal.
+#include "gamedefs.h"
+
+#include "build.h"
+
+uint8_t puser[MAX_SW_PLAYERS][288];
+
+// pending: places and sets up every map sprite as an actor, item or effect (honours DebugActor)
+void SpriteSetup(void) {}
+// pending: the set-up pass that needs every actor already placed
+void SpriteSetupPost(void) {}
+// pending: unlinks a sprite and frees its actor record; until actor records exist only the engine sprite goes
+void KillSprite(int16_t spritenum) { deletesprite(spritenum); }
+// pending: empties the queues of dead bodies, stars and wall marks
+void QueueReset(void) {}
+// pending: copies the sprite's actor record; there are none yet, so nothing is copied
+void CopyUserRecord(int16_t spritenum, uint8_t *dest)
+{
+    (void)spritenum;
+    (void)dest;
+}
+// pending: frees every sector's extra record and clears the table
+void FreeAllSectUsers(void) {}

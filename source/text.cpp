@@ -1,0 +1,26 @@
+// Screen text: timed strings, the info line and the message areas.
+#include "gamedefs.h"
+
+int32_t quotebot, quotebotgoal, conbot, conbotgoal;
+
+// pending: shows a centred string for the given time
+void PutStringTimer(PLAYER *pp, int32_t x, int32_t y, const char *string, int32_t seconds)
+{
+    (void)pp;
+    (void)x;
+    (void)y;
+    (void)string;
+    (void)seconds;
+}
+// pending: shows a string on the info line
+void PutStringInfoLine(PLAYER *pp, const char *string)
+{
+    (void)pp;
+    (void)string;
+}
+// pending: removes the timed string at that line
+void pClearTextLine(PLAYER *pp, int32_t y)
+{
+    (void)pp;
+    (void)y;
+}
