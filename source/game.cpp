@@ -200,6 +200,17 @@ void AlphaMessage(void) { initprintf("ZVKestrava Version 1.2\n"); }
 // ---------------------------------------------------------------------------------------------------------------
 // Command line
 
+// The user names a group file on purpose (environment or command line): an absolute name is taken as written,
+// which the file layer otherwise refuses.
+static int32_t OpenGroupFile(const char *name)
+{
+    const int32_t old = pathsearchmode;
+    if (name[0] == '/') pathsearchmode = 1;
+    const int32_t r = initgroupfile(name);
+    pathsearchmode = old;
+    return r;
+}
+
 static bool isoption(const char *a) { return a && (a[0] == '-' || a[0] == '/'); }
 
 int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
@@ -357,7 +368,7 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 kclose(fil);
             }
         } else if (!strncasecmp(opt, "g", 1)) {
-            if (len > 1 && initgroupfile(opt + 1) >= 0) initprintf("Added %s\n", opt + 1);
+            if (len > 1 && OpenGroupFile(opt + 1) >= 0) initprintf("Added %s\n", opt + 1);
         } else if (!strncasecmp(opt, "h", 1)) {
             if (len > 1) {
                 std::snprintf(deffile, sizeof(deffile), "%s", opt + 1);
@@ -696,7 +707,7 @@ int32_t app_main(int32_t argc, char **argv)
         }
     }
 
-    if (initgroupfile(grpfile) < 0) initprintf("Could not open the group file %s\n", grpfile);
+    if (OpenGroupFile(grpfile) < 0) initprintf("Could not open the group file %s\n", grpfile);
     wm_setapptitle("Kestrava");
 
     DebugOperate = 1;

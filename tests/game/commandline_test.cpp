@@ -152,9 +152,9 @@ TEST(CommandLine, MapNameIsCheckedAndBounded)
     EXPECT_EQ(second({"-map", dir.file("missing")}), -1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not find user map"), std::string::npos);
 
-    // 76 characters fit with ".map" (79 + the end), 77 do not: refused, never cut or overrun.
-    const std::string base76 = dir.path() + "/" + std::string(75 - dir.path().size(), 'x');
-    ASSERT_EQ(base76.size(), 75u);
+    // A 75-character name fits with ".map" (79 and the end), 76 do not: refused, never cut or overrun.
+    const std::string base76 = dir.path() + "/" + std::string(73 - dir.path().size(), 'x');
+    ASSERT_EQ(base76.size(), 74u);
     ASSERT_TRUE(fixtures::writefile(base76 + "q.map", {1}));
     EXPECT_EQ(second({"-map", base76 + "q"}), 0);
     EXPECT_EQ(std::string(UserMapName), base76 + "q.map");
