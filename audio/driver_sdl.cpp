@@ -245,9 +245,12 @@ enum { CD_STATUS_TRAYEMPTY = 0, CD_STATUS_STOPPED = 1, CD_STATUS_PLAYING = 2 };
 static int cdWatchThread(void *)
 {
     for (;;) {
+        Uint32 started = SDL_GetTicks();
         int r = SDL_SemWaitTimeout(CDWatchKillSem, 500);
         if (r == 0) return 0;
-        if (r != SDL_MUTEX_TIMEDOUT) return -1;
+        // SDL 1.2 on Linux reports a plain time-out as -1: a wait that lasted its whole time is a time-out,
+        // only an early failure is an error.
+        if (r != SDL_MUTEX_TIMEDOUT && SDL_GetTicks() - started < 450) return -1;
         if (!CDLoop.load()) return 0;
         void *cd = CDRom.load();
         if (!cd) return 0;

@@ -46,6 +46,8 @@ typedef int (*MIDI_RerouteFunc)(int status, int data1, int data2);
 extern int MIDI_Tempo;
 extern uint8_t MIDI_PatchMap[128];
 extern int MUSIC_ExtMidiPersonality;
+// Milliseconds MIDI_Reset gives a device to settle after all notes off and after the GS reset (50).
+extern int MIDI_ResetWait;
 
 // Plays a song of `length` bytes. The length bounds every read: the file is outside input.
 int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag);
