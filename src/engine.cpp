@@ -1,5 +1,6 @@
 // Engine start and shutdown, palettes, brightness, fades, shade tables, video mode tables and settings.
 #include "engine.h"
+#include "engine2d.h"
 
 #include <cmath>
 #include <cstdio>
@@ -61,8 +62,7 @@ static void engine_centresearch(void)
     }
 }
 static void engine_forgetviewcache(void) { oviewingrange = oxdimen = oxyaspect = -1; }
-// pending: the screen clearing fills every view with a colour (clearallviews)
-static void engine_clearallviews(int32_t) {}
+static void engine_clearallviews(int32_t col) { clearallviews(col); }
 // pending: the sky and editor globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
 // parallaxyoffs 0, parallaxyscale 65536, pointhighlight -1, linehighlight -1, highlightcnt 0
 static void engine_resetskyandeditor(void) {}

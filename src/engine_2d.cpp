@@ -13,24 +13,11 @@
 #include "enginemath.h"
 #include "glvorlen.h"
 #include "osd.h"
+#include "render.h"
 #include "tessarel.h"
 #include "textfont.h"
 #include "tiles.h"
 
-// ---- pending: state owned by the view set-up ---------------------------------------------------
-// pending: the view set-up defines the window, the aspect and the per-column limits; the weak
-// stand-ins below give way to its definitions.
-__attribute__((weak)) int32_t windowx1 = 0, windowy1 = 0, windowx2 = 0, windowy2 = 0;
-__attribute__((weak)) int32_t wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;
-__attribute__((weak)) int32_t xdimen = 0, ydimen = 0;
-__attribute__((weak)) int32_t xdimenscale = 0, ydimenscale = 0;
-__attribute__((weak)) int32_t xyaspect = 65536, yxaspect = 65536;
-__attribute__((weak)) int16_t startumost[MAXXDIM] = {}, startdmost[MAXXDIM] = {};
-__attribute__((weak)) int32_t beforedrawrooms = 1;
-
-extern int32_t windowx1, windowy1, windowx2, windowy2, wx1, wy1, wx2, wy2;
-extern int32_t xdimen, ydimen, xdimenscale, ydimenscale, xyaspect, yxaspect;
-extern int16_t startumost[MAXXDIM], startdmost[MAXXDIM];
 extern int32_t beforedrawrooms;
 
 // ---- State -------------------------------------------------------------------------------------

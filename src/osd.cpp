@@ -10,6 +10,7 @@
 
 #include "baselayer.h"
 #include "engine.h"
+#include "engine2d.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Scan codes the console reacts to (the engine's set-1 codes, extended keys with 0x80 added)
@@ -38,8 +39,11 @@ enum {
 // ---------------------------------------------------------------------------------------------------------------
 // Services of other modules the console calls
 
-// pending: the engine's 8x8 screen text (printext256: x, y, colour, background, text, font size).
-static void osd_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) {}
+// The engine's screen text draws the default console.
+static void osd_printext256(int32_t x, int32_t y, int16_t col, int16_t backcol, const char *text, char fontsize)
+{
+    printext256(x, y, col, backcol, text, fontsize);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // State
