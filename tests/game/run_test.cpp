@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "bytes.h"
+#include "enginedata.h"
+#include "grpwriter.h"
+#include "sampledata.h"
 
 #include <sys/wait.h>
 
@@ -85,9 +88,17 @@ TEST(GameRun, FailuresExitNonZero)
         const char *grp;
         const char *message;
     };
+    // Engine data without any level, so the start with no map named finds no first level.
+    fixtures::TempDir data;
+    fixtures::GrpWriter nolevels;
+    nolevels.add("tables.dat", fixtures::buildtablesdat());
+    nolevels.add("palette.dat", fixtures::buildpalettedat(fixtures::samplepalettedata()));
+    for (auto &[name, bytes] : fixtures::sampleartfiles()) nolevels.add(name, bytes);
+    const std::string nolevelsgrp = data.file("nolevels.grp");
+    ASSERT_TRUE(nolevels.write(nolevelsgrp));
     const Case cases[] = {
         {"-map nosuchmap -endtics4", KSV_BINARY_DIR "/ksv.grp", "ERROR: Could not find user map nosuchmap.map!\n"},
-        {"-endtics4", KSV_BINARY_DIR "/ksv.grp", "Level Not Found: $dozer.map\n"},
+        {"-endtics4", nolevelsgrp.c_str(), "Level Not Found: $dozer.map\n"},
         {"-map flat.map -endtics4", "/nonexistent/none.grp", "ERROR: Could not find user map flat.map!\n"},
         {"-net -n0 -endtics4", KSV_BINARY_DIR "/ksv.grp", "Network mode: master/slave\n"},
     };
