@@ -21,7 +21,7 @@ const char *FX_ErrorString(int ErrorNumber)
     case FX_ASSVersion: return "Tarvelin sound library for Vorlen and Kestrava.";
     case FX_SoundCardError: return SoundDriver_PCM_ErrorString(SoundDriver_PCM_GetError());
     case FX_InvalidCard: return "Invalid Sound Fx device.";
-    case FX_MultiVocError: return MV_ErrorString(MV_Error);
+    case FX_MixerError: return MV_ErrorString(MV_Error);
     default: return "Unknown Fx error code.";
     }
 }
@@ -31,7 +31,7 @@ const char *FX_ErrorString(int ErrorNumber)
 int FX_Init(int SoundCard, int numvoices, int *numchannels, int *samplebits, int *mixrate, void *initdata)
 {
     if (FX_Installed) {
-        if (MV_Shutdown() != MV_Ok) FX_SetErrorCode(FX_MultiVocError);
+        if (MV_Shutdown() != MV_Ok) FX_SetErrorCode(FX_MixerError);
         FX_Installed = 0;
     }
     if (SoundCard == -2) SoundCard = 1;
@@ -41,7 +41,7 @@ int FX_Init(int SoundCard, int numvoices, int *numchannels, int *samplebits, int
     }
     if (!SoundDriver_IsPCMSupported(SoundCard)) SoundCard = 0;
     if (MV_Init(SoundCard, mixrate, numvoices, numchannels, samplebits, initdata) != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Error;
     }
     FX_Installed = 1;
@@ -53,7 +53,7 @@ int FX_Shutdown(void)
     if (!FX_Installed) return FX_Ok;
     int status = FX_Ok;
     if (MV_Shutdown() != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         status = FX_Error;
     }
     FX_Installed = 0;
@@ -85,7 +85,7 @@ int FX_VoiceAvailable(int priority) { return MV_VoiceAvailable(priority); }
 static int fxresult(int status)
 {
     if (status == MV_Error) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return status;
@@ -95,7 +95,7 @@ static int fxresult(int status)
 static int fxplay(int handle)
 {
     if (handle < MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return handle;
@@ -109,7 +109,7 @@ int FX_SetFrequency(int handle, int frequency) { return fxresult(MV_SetFrequency
 int FX_Pan3D(int handle, int angle, int distance)
 {
     if (MV_Pan3D(handle, angle, distance) != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return FX_Ok;
@@ -121,7 +121,7 @@ int FX_SoundsPlaying(void) { return MV_VoicesPlaying(); }
 int FX_StopSound(int handle)
 {
     if (MV_Kill(handle) != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return FX_Ok;
@@ -130,7 +130,7 @@ int FX_StopSound(int handle)
 int FX_PauseSound(int handle, int pause)
 {
     if (MV_PauseVoice(handle, pause) != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return FX_Ok;
@@ -139,7 +139,7 @@ int FX_PauseSound(int handle, int pause)
 int FX_StopAllSounds(void)
 {
     if (MV_KillAllVoices() != MV_Ok) {
-        FX_SetErrorCode(FX_MultiVocError);
+        FX_SetErrorCode(FX_MixerError);
         return FX_Warning;
     }
     return FX_Ok;
@@ -218,7 +218,7 @@ int FX_PlayAuto(char *ptr, uint32_t length, int pitchoffset, int vol, int left, 
     case FMT_WAV: return FX_PlayWAV(ptr, length, pitchoffset, vol, left, right, priority, callbackval);
     case FMT_VORBIS:
         return fxplay(MV_PlayVorbis(ptr, length, pitchoffset, vol, left, right, priority, callbackval));
-    default: FX_SetErrorCode(FX_MultiVocError); return FX_Warning;
+    default: FX_SetErrorCode(FX_MixerError); return FX_Warning;
     }
 }
 
@@ -233,7 +233,7 @@ int FX_PlayLoopedAuto(char *ptr, uint32_t length, int loopstart, int loopend, in
     case FMT_VORBIS:
         return fxplay(MV_PlayLoopedVorbis(ptr, length, loopstart, loopend, pitchoffset, vol, left, right, priority,
                                           callbackval));
-    default: FX_SetErrorCode(FX_MultiVocError); return FX_Warning;
+    default: FX_SetErrorCode(FX_MixerError); return FX_Warning;
     }
 }
 
@@ -244,7 +244,7 @@ int FX_PlayAuto3D(char *ptr, uint32_t length, int pitchoffset, int angle, int di
     case FMT_VOC: return FX_PlayVOC3D(ptr, length, pitchoffset, angle, distance, priority, callbackval);
     case FMT_WAV: return FX_PlayWAV3D(ptr, length, pitchoffset, angle, distance, priority, callbackval);
     case FMT_VORBIS: return fxplay(MV_PlayVorbis3D(ptr, length, pitchoffset, angle, distance, priority, callbackval));
-    default: FX_SetErrorCode(FX_MultiVocError); return FX_Warning;
+    default: FX_SetErrorCode(FX_MixerError); return FX_Warning;
     }
 }
 

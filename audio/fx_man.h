@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "multivoc.h"
+#include "mixer.h"
 
 enum FX_ERRORS {
     FX_Warning = -2,
@@ -12,7 +12,7 @@ enum FX_ERRORS {
     FX_ASSVersion,
     FX_SoundCardError,
     FX_InvalidCard,
-    FX_MultiVocError,
+    FX_MixerError,
 };
 
 extern int FX_Installed;

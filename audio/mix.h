@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "multivoc.h"
+#include "mixer.h"
 
 // Mixes one voice into buffer number `buffer` of the ring, calling its reader as its pieces run out.
 void MV_Mix(VoiceNode *voice, int buffer);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "multivoc.h"
+#include "mixer.h"
 
 // Start calls: the voice handle, or -1 with the mixer's code (2 not installed, 4 no voice, 7 bad VOC,
 // 8 bad WAV, 10 a rate outside 1 .. MV_MaxSampleRate or loop bounds outside the sample).

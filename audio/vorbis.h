@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "multivoc.h"
+#include "mixer.h"
 
 int MV_PlayVorbis(char *ptr, uint32_t length, int pitchoffset, int vol, int left, int right, int priority,
                   uint32_t callbackval);

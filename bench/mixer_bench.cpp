@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "drivers.h"
-#include "multivoc.h"
+#include "mixer.h"
 #include "readers.h"
 #include "soundwriter.h"
 

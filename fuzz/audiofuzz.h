@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "drivers.h"
-#include "multivoc.h"
+#include "mixer.h"
 
 namespace audiofuzz {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "capturedriver.h"
-#include "multivoc.h"
+#include "mixer.h"
 
 // Starts the mixer on the capture device with the given output format; shuts it down at the end.
 struct MixerOn {

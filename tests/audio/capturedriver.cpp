@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "multivoc.h"
+#include "mixer.h"
 
 namespace capture {
 

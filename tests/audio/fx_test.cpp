@@ -74,7 +74,7 @@ TEST(FxInit, DeviceChoice)
     FX_Shutdown();
     capture::state.failinit = true;
     EXPECT_EQ(FX_Init(capture::Slot, 4, &c, &b, &r, nullptr), FX_Error);
-    EXPECT_EQ(FX_ErrorCode, FX_MultiVocError);
+    EXPECT_EQ(FX_ErrorCode, FX_MixerError);
     EXPECT_STREQ(FX_ErrorString(FX_Error), "Capture ok.");
     capture::uninstall();
 }
@@ -93,7 +93,7 @@ TEST(FxPlay, FormatSniffing)
     odd[19] = 0;
     MV_ErrorCode = MV_Ok;
     EXPECT_EQ(FX_PlayAuto((char *)odd.data(), (uint32_t)odd.size(), 0, 255, 255, 255, 1, 0), FX_Warning);
-    EXPECT_EQ(FX_ErrorCode, FX_MultiVocError);
+    EXPECT_EQ(FX_ErrorCode, FX_MixerError);
     EXPECT_STREQ(FX_ErrorString(FX_Error), "Tarvelin ok.");  // the mixer's own code is left as it was
     EXPECT_GT(FX_PlayVOC((char *)odd.data(), (uint32_t)odd.size(), 0, 255, 255, 255, 1, 0), 0);
 
@@ -125,7 +125,7 @@ TEST(FxPlay, VoiceControlResults)
     EXPECT_EQ(FX_SetPan(h + 100, 100, 100, 100), FX_Warning);
     EXPECT_EQ(FX_EndLooping(h + 100), FX_Warning);
     EXPECT_EQ(FX_SetPitch(h + 100, 0), FX_Warning);
-    EXPECT_EQ(FX_ErrorCode, FX_MultiVocError);
+    EXPECT_EQ(FX_ErrorCode, FX_MixerError);
     EXPECT_EQ(FX_Pan3D(h, 3, 40), FX_Ok);
     EXPECT_EQ(FX_Pan3D(h + 100, 3, 40), FX_Warning);
     EXPECT_EQ(FX_PauseSound(h, 1), FX_Ok);

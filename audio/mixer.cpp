@@ -1,5 +1,5 @@
 // The software mixer: voices, their pool and priorities, volume/pan/pitch tables and the buffer service.
-#include "multivoc.h"
+#include "mixer.h"
 
 #include <atomic>
 #include <climits>
