@@ -126,15 +126,15 @@ int SDLDrv_PCM_Init(int *mixrate, int *numchannels, int *samplebits, void *)
     if (!SDL_AudioDriverName(name, sizeof(name))) std::strcpy(name, "(error)");
     std::fprintf(stderr, "SDL_AudioDriverName: %s\n", name);
 
-    SDL_AudioSpec spec = {}, actual = {};
-    spec.freq = *mixrate;
-    spec.format = *samplebits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    spec.channels = (Uint8)*numchannels;
-    spec.samples = 512;
-    spec.callback = fillData;
-    spec.userdata = nullptr;
+    SDL_AudioSpec wanted = {}, actual = {};
+    wanted.freq = *mixrate;
+    wanted.format = *samplebits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    wanted.channels = (Uint8)*numchannels;
+    wanted.samples = 512;
+    wanted.callback = fillData;
+    wanted.userdata = nullptr;
 
-    if (SDL_OpenAudio(&spec, &actual) < 0 || actual.freq == 0 || actual.channels == 0) {
+    if (SDL_OpenAudio(&wanted, &actual) < 0 || actual.freq == 0 || actual.channels == 0) {
         SDL_CloseAudio();
         stopsubsystem(SDL_INIT_AUDIO, STARTED_AUDIO, nullptr);
         ErrorCode = SDLErr_OpenAudio;
