@@ -123,3 +123,58 @@ void florscan(int32_t x1, int32_t x2, int32_t sectnum);
 void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat);
 // Parallax sky of the bunch's sector.
 void parascan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat, int32_t bunch);
+
+// ---- Planes and sky ------------------------------------------------------------------------------
+// Per screen row, the window column where the span now open on that row began.
+extern int32_t lastx[MAXYDIM];
+
+// Walks a plane's rows over window columns x1..x2. limits(x, top, bottom) gives the rows the plane
+// covers in column x as top + 1 .. bottom - 1. A row's span opens at the first column that covers it
+// and is drawn by drawrow(xr, y) from lastx[y] to column xr as soon as a column stops covering it, so
+// every row is drawn once per run of adjacent columns (never an empty run). advance() runs after each column (the flat
+// planes step their texture mapping there).
+template <class Limits, class DrawRow, class Advance>
+inline void planespanwalk(int32_t x1, int32_t x2, Limits limits, DrawRow drawrow, Advance advance)
+{
+    int32_t top, bot;
+    limits(x1, top, bot);
+    int32_t y1 = top + 1, y2 = top + 1;  // open rows: y1 + 1 .. y2 - 1
+    for (int32_t x = x1; x <= x2; x++) {
+        limits(x, top, bot);
+        if (top < bot - 1) {
+            if (top >= y2 - 1 || bot <= y1 + 1) {
+                // No row in common with the open ones: close them all and start afresh.
+                for (int32_t y = y1 + 1; y < y2; y++) drawrow(x - 1, y);
+                y1 = top;
+                y2 = top + 1;
+            } else {
+                for (; y1 < top; y1++) drawrow(x - 1, y1 + 1);
+                for (; y1 > top; y1--) lastx[y1] = x;
+            }
+            for (; y2 > bot; y2--) drawrow(x - 1, y2 - 1);
+            for (; y2 < bot; y2++) lastx[y2] = x;
+        } else {
+            for (int32_t y = y1 + 1; y < y2; y++) drawrow(x - 1, y);
+            if (x < x2) {
+                limits(x + 1, top, bot);
+                y1 = y2 = top + 1;
+            } else {
+                y1 = y2 = 0;
+            }
+        }
+        advance();
+    }
+    for (int32_t y = y1 + 1; y < y2; y++) drawrow(x2, y);
+}
+
+// ---- Sprites and masked walls --------------------------------------------------------------------
+// Projects, sorts and draws the frame's sprite list (tsprite, spritesortcnt) and the masked walls
+// found by drawrooms, far to near; empties both lists.
+void drawmasks(void);
+
+// ---- Mirrors, tile views and voxels ------------------------------------------------------------
+// Draws voxel daindex at (x, y, z) turned by dasprang with the given repeats, shade and pal, inside
+// the per-column limits daumost (first row) and dadmost (row after the last) of the window.
+void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, int32_t daxscale,
+             int32_t dayscale, int32_t daindex, int8_t dashade, uint8_t dapal, const int32_t *daumost,
+             const int32_t *dadmost);

@@ -63,9 +63,11 @@ static void engine_centresearch(void)
 }
 static void engine_forgetviewcache(void) { oviewingrange = oxdimen = oxyaspect = -1; }
 static void engine_clearallviews(int32_t col) { clearallviews(col); }
-// pending: the sky and editor globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
-// parallaxyoffs 0, parallaxyscale 65536, pointhighlight -1, linehighlight -1, highlightcnt 0
-static void engine_resetskyandeditor(void) {}
+// pending: the sky globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
+// parallaxyoffs 0, parallaxyscale 65536
+static void engine_resetsky(void) {}
+// pending: the editor globals take their start values here: pointhighlight -1, linehighlight -1, highlightcnt 0
+static void engine_reseteditor(void) {}
 static void engine_resetviewglobals(void)
 {
     xyaspect = -1;
@@ -75,7 +77,8 @@ static void engine_resetviewglobals(void)
     automapping = 0;
     visibility = 512;
     parallaxvisibility = 512;
-    engine_resetskyandeditor();
+    engine_resetsky();
+    engine_reseteditor();
 }
 
 // The program's own input sampling replaces this one.

@@ -14,3 +14,5 @@ void grouscan(int32_t, int32_t, int32_t, uint8_t) {}
 
 // pending: draws the parallax sky of the bunch's sector as wall columns of the sky tiles.
 void parascan(int32_t, int32_t, int32_t, uint8_t, int32_t) {}
+
+int32_t lastx[MAXYDIM];
