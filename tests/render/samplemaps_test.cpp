@@ -57,7 +57,7 @@ TEST_F(SampleMaps, RandomViewpointsStayInTheWindow)
 {
     std::mt19937 rng(12345);
     auto maps = fixtures::samplemaps();
-    maps.push_back({"grid.map", "a small grid", fixtures::buildgridmap(8)});
+    maps.push_back({"grid.map", "a small grid", fixtures::buildgridmap(8), {}});
     for (const auto &m : maps) {
         auto l = fixtures::loadintoworld(m.map);
         ASSERT_EQ(l.result, 0) << m.name;
