@@ -7,3 +7,14 @@ void SetupAspectRatio(void) {}
 void SetCrosshair(void) {}
 // pending: marks the border and status bar for redrawing
 void SetRedrawScreen(PLAYER *pp) { (void)pp; }
+
+int32_t CrosshairX, CrosshairY;
+
+// pending: redraws the frag bar of a network game
+void SetFragBar(PLAYER *pp) { (void)pp; }
+// pending: sets the view window and border for the border number and redraws the border and status bar
+void SetBorder(PLAYER *pp, int32_t value)
+{
+    (void)pp;
+    (void)value;
+}

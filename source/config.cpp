@@ -7,7 +7,7 @@ GAME_SET gs = {
     .SoundVolume = 220, .MusicVolume = 200, .Ambient = 1, .AutoRun = 1, .AutoAim = 1, .MouseAimingOn = 0,
     .Messages = 1, .UseJoystick = 0, .UseMouse = 1, .ParentalLock = 0, .NetGameType = 0, .NetLevel = 0,
     .NetMonsters = 0, .NetSpawnMarkers = 0, .NetTeamPlay = 0, .NetHurtTeammate = 0, .NetKillLimit = 0,
-    .NetTimeLimit = 0, .NetColor = 0, .NetNuke = 0, .RTSName = "",
+    .NetTimeLimit = 0, .NetColor = 0, .NetNuke = 0, .RTSName = "", .MouseAiming = 0, .MouseInvert = 0, .Crosshair = 1,
 };
 int32_t Global_PLock;
 int32_t JoystickAnalogueDead[8], JoystickAnalogueSaturate[8];

@@ -17,3 +17,5 @@ int32_t IsCommand(const char *str)
     (void)str;
     return 0;
 }
+
+int32_t ConPanel;

@@ -2,9 +2,83 @@
 #include "gamedefs.h"
 
 #include "baselayer.h"
+#include "build.h"
+#include "cache1d.h"
+#include "engine.h"
+#include "engine2d.h"
+#include "enginemath.h"
+#include "hitscan.h"
+#include "mmulti.h"
+#include "pragmas.h"
+#include "render.h"
+#include "sectorgeom.h"
+#include "tiles.h"
 
-// pending: the engine's mode setter (the engine module provides it); until it arrives the platform's mode is set
-extern int32_t setgamemode(uint8_t davidoption, int32_t daxdim, int32_t daydim, int32_t dabpp) __attribute__((weak));
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Engine services still being built, behind local adapters that use them the moment they arrive.
+
+// pending: the engine's rendering into a tile (setviewtotile, setviewback) and its textured overhead map
+// (drawmapview); until they exist the thumbnail is drawn to the screen's frame without being shown, and the
+// textured map mode shows the cleared view under the line map
+extern void setviewtotile(int16_t tilenume, int32_t xsiz, int32_t ysiz) __attribute__((weak));
+extern void setviewback(void) __attribute__((weak));
+extern void drawmapview(int32_t dax, int32_t day, int32_t zoome, int16_t ang) __attribute__((weak));
+
+static void engine_setviewtotile(int16_t tile, int32_t xsiz, int32_t ysiz)
+{
+    if (setviewtotile) setviewtotile(tile, xsiz, ysiz);
+}
+static void engine_setviewback(void)
+{
+    if (setviewback) setviewback();
+}
+static void engine_drawmapview(int32_t x, int32_t y, int32_t z, int16_t ang)
+{
+    if (drawmapview) drawmapview(x, y, z, ang);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Frame state
+
+int32_t smoothratio;
+int32_t DrawScreen, ScreenSavePic, RedrawScreen, RedrawCompass, OverlapDraw, FAF_DebugView;
+int32_t dimensionmode = 3, zoom = 768;
+int32_t ScrollMode2D, Follow_posx, Follow_posy;
+// The help screens' tiles, one per help page.
+const int16_t HelpPagePic[3] = {5115, 5116, 5117};
+
+enum {
+    STAT_COPY_SPRITE = 11,   // sprite copies made for one frame
+    STAT_CEILING_FLOOR_PIC_OVERRIDE = 52,
+    STAT_DEMO_CAMERA = 59,
+    STAT_NO_SLOPE_WHILE_DRAWN = 74,
+    FAF_MIRROR_PIC = 2356,
+    LAVA_BOIL = 2305,
+    CROSSHAIR_PIC = 2326,
+    SAVE_SCREEN_TILE = 6017,
+    SAVE_SCREEN_XSIZE = 100,
+    SAVE_SCREEN_YSIZE = 160,
+    COPY_XCHANGE_MARK = -989898,
+};
+
+static int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+static int32_t mulscale16_64(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
+
+static int32_t sine(int32_t a) { return sintable[a & 2047]; }
+
+// The height of a sprite in z units: yrepeat x tile height x 4 (tile height x 256 at yrepeat 64).
+static int32_t spriteheight(const spriterec *sp)
+{
+    const int32_t h = tilesizy[sp->picnum & (MAXTILES - 1)];
+    return sp->yrepeat == 64 ? h * 256 : sp->yrepeat * h * 4;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The mode setter
 
 int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
 {
@@ -12,9 +86,556 @@ int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
     gs.ScreenWidth = xdim;
     gs.ScreenHeight = ydim;
     gs.ScreenBPP = bpp;
-    if (setgamemode) return setgamemode((uint8_t)mode, xdim, ydim, bpp);
-    return setvideomode(xdim, ydim, bpp, mode);
+    return setgamemode((uint8_t)mode, xdim, ydim, bpp);
 }
 
-// pending: draws the viewed player's frame (world, sprites, weapons, status bar, messages, menus) and shows it
-void drawscreen(PLAYER *pp) { (void)pp; }
+// ---------------------------------------------------------------------------------------------------------------
+// Views from behind the player and from cameras
+
+// The two pulled-back views differ only in these settings.
+struct PullBack {
+    int16_t PLAYER::*angoff;
+    int32_t PLAYER::*dist;
+    int32_t shift;     // the direction is the sine >> shift
+    bool onehalf;      // and then times 1.5
+    uint32_t clipmask;
+    bool wallspritesurface; // a wall-aligned sprite stops the view along its face
+    int32_t regrow;    // distance regained per frame
+};
+static const PullBack backview = {&PLAYER::view_outside_dang, &PLAYER::camera_dist, 3, false, 0x00010001, true, 3072};
+static const PullBack circleview = {&PLAYER::circle_camera_ang, &PLAYER::circle_camera_dist, 4, true, 0x41000040, false, 768};
+
+static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz)
+{
+    PLAYER *pp = &Player[screenpeek];
+    const int16_t ang = (int16_t)((*nang + pp->*k.angoff) & 2047);
+    int32_t vx = sine(ang + 1536) >> k.shift, vy = sine(ang + 1024) >> k.shift;
+    if (k.onehalf) {
+        vx += vx >> 1;
+        vy += vy >> 1;
+    }
+    const int32_t vz = (horiz - 100) * 256;
+
+    spriterec *psp = (pp->PlayerSprite >= 0 && pp->PlayerSprite < MAXSPRITES) ? &sprite[pp->PlayerSprite] : nullptr;
+    int16_t hitsect = -1, hitwall = -1, hitsprite = -1;
+    int32_t hitx = *nx, hity = *ny, hitz = *nz;
+    {
+        const int16_t bak = psp ? psp->cstat : 0;
+        if (psp) psp->cstat &= ~0x0101;
+        hitscan(*nx, *ny, *nz, *vsect, vx, vy, vz, &hitsect, &hitwall, &hitsprite, &hitx, &hity, &hitz, k.clipmask);
+        if (psp) psp->cstat = bak;
+    }
+
+    const int32_t hx = hitx - *nx, hy = hity - *ny;
+    if (std::abs(vx) + std::abs(vy) > std::abs(hx) + std::abs(hy)) {
+        bool surface = false;
+        int32_t surfang = 0;
+        int64_t cand;
+        bool havecand = false;
+        if (hitwall >= 0) {
+            *vsect = hitsect;
+            const wallrec &w = wall[hitwall];
+            surfang = getangle(wall[w.point2].x - w.x, wall[w.point2].y - w.y);
+            surface = true;
+        } else if (hitsprite >= 0) {
+            spriterec *hsp = &sprite[hitsprite];
+            if ((hsp->cstat & 0x30) != 0x10) {
+                // Not a wall: look past it.
+                const int16_t bak = hsp->cstat;
+                hsp->cstat &= ~0x0101;
+                pullback(k, nx, ny, nz, vsect, nang, horiz);
+                hsp->cstat = bak;
+                return;
+            }
+            if (k.wallspritesurface) {
+                surfang = (psp ? psp->ang : 0) - 512;
+                surface = true;
+            } else {
+                cand = std::abs(vx) > std::abs(vy) ? ((int64_t)hx << 16) / vx : ((int64_t)hy << 16) / vy;
+                havecand = true;
+            }
+        } else {
+            *vsect = hitsect;
+            if (std::abs(vx) > std::abs(vy))
+                cand = ((int64_t)(hx - (vx >> 5)) << 16) / vx;
+            else
+                cand = ((int64_t)(hy - (vy >> 5)) << 16) / vy;
+            havecand = true;
+        }
+        if (surface) {
+            const int64_t i = (int64_t)sine(surfang) * vx + (int64_t)sine(surfang + 1536) * vy;
+            if (std::abs(vx) > std::abs(vy))
+                cand = (((int64_t)hx - ((i * vx) >> 28)) << 16) / vx;
+            else
+                cand = (((int64_t)hy - ((i * vy) >> 28)) << 16) / vy;
+            havecand = true;
+        }
+        if (havecand && cand < pp->*k.dist) pp->*k.dist = (int32_t)cand;
+    }
+
+    const int32_t dist = pp->*k.dist;
+    *nx += (int32_t)(((int64_t)vx * dist) >> 16);
+    *ny += (int32_t)(((int64_t)vy * dist) >> 16);
+    *nz += (int32_t)(((int64_t)vz * dist) >> 16);
+    pp->*k.dist = dist + k.regrow < 65536 ? dist + k.regrow : 65536;
+    updatesectorz(*nx, *ny, *nz, vsect);
+    *nang = ang;
+}
+
+void BackView(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz)
+{
+    pullback(backview, nx, ny, nz, vsect, nang, horiz);
+}
+
+void CircleCamera(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz)
+{
+    pullback(circleview, nx, ny, nz, vsect, nang, horiz);
+}
+
+static void nocamera(PLAYER *pp)
+{
+    pp->Flags &= ~PF_VIEW_FROM_CAMERA;
+    pp->circle_camera_ang = 0;
+    pp->circle_camera_dist = 12000;
+}
+
+void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang, int32_t *thoriz)
+{
+    if (pp != &Player[screenpeek]) {
+        nocamera(pp);
+        return;
+    }
+
+    spriterec *cam = nullptr;
+    bool newcam = false;
+    int16_t camang = 0;
+    const spriterec *psp = (pp->PlayerSprite >= 0 && pp->PlayerSprite < MAXSPRITES) ? &sprite[pp->PlayerSprite] : nullptr;
+    for (int16_t i = headspritestat[STAT_DEMO_CAMERA]; i >= 0; i = nextspritestat[i]) {
+        spriterec *sp = &sprite[i];
+        const int16_t a = (int16_t)getangle(*tx - sp->x, *ty - sp->y);
+        bool sees = FAFcansee(sp->x, sp->y, sp->z, sp->sectnum, *tx, *ty, *tz, *tsectnum) != 0;
+        if (!sees && psp)
+            sees = FAFcansee(sp->x, sp->y, sp->z, sp->sectnum, *tx, *ty, *tz - spriteheight(psp), *tsectnum) != 0;
+        if (GetDeltaAngle(sp->ang, a) < sp->lotag && sees) {
+            cam = sp;
+            camang = a;
+            newcam = true;
+            break;
+        }
+        if (sp == pp->last_camera_sp && pp->camera_check_time_delay > 0) {
+            cam = sp;
+            camang = a;
+            break;
+        }
+    }
+    if (!cam) {
+        nocamera(pp);
+        return;
+    }
+
+    pp->last_camera_sp = cam;
+    if (cam->clipdist == 1) {
+        CircleCamera(tx, ty, tz, tsectnum, tang, 100);
+    } else {
+        const int32_t dx = cam->x - *tx, dy = cam->y - *ty;
+        const int64_t dz = (int64_t)cam->z - *tz;
+        int64_t t = 0;
+        if (std::abs(dx) > 1000 || (std::abs(dy) <= 1000 && dx != 0))
+            t = (int64_t)(sine(camang + 512) >> 3) * dz / dx;
+        else if (dy != 0)
+            t = (int64_t)(sine(camang) >> 3) * dz / dy;
+        *thoriz = (int32_t)(100 - t / 256 < -99 ? -99 : 100 - t / 256 > 299 ? 299 : 100 - t / 256);
+        *tang = camang;
+        *tx = cam->x;
+        *ty = cam->y;
+        *tz = cam->z;
+        *tsectnum = cam->sectnum;
+    }
+    if (newcam) pp->camera_check_time_delay = 60;
+    pp->Flags |= PF_VIEW_FROM_CAMERA;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Stacked rooms around the world pass
+
+void PreDrawStackedWater(void)
+{
+    for (int16_t m = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; m >= 0; m = nextspritestat[m]) {
+        for (int16_t s = headspritesect[sprite[m].sectnum]; s >= 0; s = nextspritesect[s]) {
+            const USER *u = User[s];
+            if (!u) continue;
+            const int16_t stat = sprite[s].statnum;
+            if (stat < 1 || stat > 29 || stat == 10) continue;
+            if (u->xchange == COPY_XCHANGE_MARK) continue;
+            const int16_t copy = ConnectCopySprite(&sprite[s]);
+            if (copy < 0) continue;
+            USER *nu = (USER *)CallocMem(1, sizeof(USER));
+            if (!nu) _ErrMsg(__FILE__, __LINE__, "Out of memory for a sprite copy");
+            nu->xchange = COPY_XCHANGE_MARK;
+            nu->SpriteNum = s;
+            nu->State = u->State;
+            nu->Rot = u->Rot;
+            nu->StateStart = u->StateStart;
+            nu->StateEnd = u->StateEnd;
+            nu->ox = u->ox;
+            nu->oy = u->oy;
+            nu->oz = u->oz;
+            nu->Flags = u->Flags;
+            nu->Flags2 = u->Flags2;
+            nu->RotNum = u->RotNum;
+            nu->ID = u->ID;
+            nu->SpriteP = &sprite[s];
+            nu->PlayerP = u->PlayerP;
+            nu->spal = u->spal;
+            User[copy] = nu;
+        }
+    }
+}
+
+void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum)
+{
+    for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
+        spriterec *sp = &sprite[i];
+        if (sp->sectnum < 0 || sp->sectnum >= numsectors) continue;
+        sectorrec &sec = sector[sp->sectnum];
+        if (sp->clipdist == 0) {
+            sp->xvel = sec.ceilingpicnum;
+            sp->ang = sec.ceilingstat;
+            sec.ceilingpicnum = sp->lotag;
+            sec.ceilingstat = (int16_t)((sec.ceilingstat | sp->yvel) & ~SECTSTAT_PARALLAX);
+        } else if (sp->clipdist == 1) {
+            sp->xvel = sec.floorpicnum;
+            sp->ang = sec.floorstat;
+            sec.floorpicnum = sp->lotag;
+            sec.floorstat = (int16_t)((sec.floorstat | sp->yvel) & ~SECTSTAT_PARALLAX);
+        }
+    }
+
+    drawrooms(x, y, z, ang, horiz, sectnum);
+
+    for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
+        spriterec *sp = &sprite[i];
+        if (sp->sectnum < 0 || sp->sectnum >= numsectors) continue;
+        if (gotsector[sp->sectnum >> 3] & (1 << (sp->sectnum & 7)))
+            gotpic[FAF_MIRROR_PIC >> 3] |= (uint8_t)(1 << (FAF_MIRROR_PIC & 7));
+        sectorrec &sec = sector[sp->sectnum];
+        if (sp->clipdist == 0) {
+            sec.ceilingpicnum = sp->xvel;
+            sec.ceilingstat = (int16_t)(sp->ang & ~SECTSTAT_PARALLAX);
+        } else if (sp->clipdist == 1) {
+            sec.floorpicnum = sp->xvel;
+            sec.floorstat = (int16_t)(sp->ang & ~SECTSTAT_PARALLAX);
+        }
+    }
+}
+
+void PostDraw(void)
+{
+    for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
+        if (sprite[i].sectnum >= 0 && sprite[i].sectnum < numsectors) sector[sprite[i].sectnum].floorstat |= SECTSTAT_SLOPED;
+
+    int16_t i = headspritestat[STAT_COPY_SPRITE];
+    while (i >= 0) {
+        const int16_t next = nextspritestat[i];
+        if (User[i]) {
+            FreeMem(User[i]);
+            User[i] = nullptr;
+        }
+        deletesprite(i);
+        i = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One frame
+
+// The last view position whose sector was found; it stands in when the interpolated point leaves the map.
+static int32_t lastvalidx, lastvalidy, lastvalidz;
+static int16_t lastvalidsect = -1;
+
+static void markseen(int32_t sectnum)
+{
+    if (sectnum < 0 || sectnum >= numsectors) return;
+    show2dsector[sectnum >> 3] |= (uint8_t)(1 << (sectnum & 7));
+    const sectorrec &sec = sector[sectnum];
+    for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        const wallrec &wal = wall[w];
+        const int32_t ns = wal.nextsector;
+        if (ns < 0 || ns >= numsectors) continue;
+        if (wal.cstat & 0x71) continue;
+        if (wal.nextwall >= 0 && (wall[wal.nextwall].cstat & 0x71)) continue;
+        if (sector[ns].lotag == 32767) continue;
+        if (sector[ns].ceilingz >= sector[ns].floorz) continue;
+        show2dsector[ns >> 3] |= (uint8_t)(1 << (ns & 7));
+    }
+}
+
+void drawscreen(PLAYER *pp)
+{
+    if (HelpInputMode) {
+        flushperms();
+        rotatesprite(0, 0, 65536, 0, HelpPagePic[HelpPage >= 0 && HelpPage < 3 ? HelpPage : 0], 0, 0, 90, 0, 0,
+                     xdim - 1, ydim - 1);
+        nextpage();
+        return;
+    }
+
+    if (getrendermode() > 2) RedrawScreen = 1;
+    DrawScreen = 1;
+
+    PreDrawStackedWater();
+
+    for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
+        if (sprite[i].sectnum >= 0 && sprite[i].sectnum < numsectors) sector[sprite[i].sectnum].floorstat &= ~SECTSTAT_SLOPED;
+
+    if (RedrawScreen) {
+        RedrawScreen = 0;
+        RedrawCompass = 1;
+        flushperms();
+        pFlushPerms(pp);
+        SetBorder(pp, BorderNum);
+    }
+
+    PreUpdatePanel();
+
+    const int64_t ticpart = ((int64_t)totalclock - ototalclock) * 21845;
+    smoothratio = ticpart < 0 ? 0 : ticpart > 65536 ? 65536 : (int32_t)ticpart;
+    if (!ScreenSavePic) {
+        dointerpolations(smoothratio);
+        short_dointerpolations(smoothratio);
+    }
+
+    PLAYER *camerapp = (PredictionOn && CommEnabled && pp == &Player[myconnectindex] && ppp) ? ppp : pp;
+
+    int32_t tx = camerapp->oposx + mulscale16_64(camerapp->posx - camerapp->oposx, smoothratio);
+    int32_t ty = camerapp->oposy + mulscale16_64(camerapp->posy - camerapp->oposy, smoothratio);
+    int32_t tz = camerapp->oposz + mulscale16_64(camerapp->posz - camerapp->oposz, smoothratio);
+    int16_t tang = (int16_t)((camerapp->oang +
+                              mulscale16_64(((camerapp->pang - camerapp->oang + 1024) & 2047) - 1024, smoothratio)) &
+                             2047);
+    int32_t thoriz = camerapp->ohoriz + mulscale16_64(camerapp->horiz - camerapp->ohoriz, smoothratio);
+    int16_t tsectnum = camerapp->cursectnum;
+    COVERupdatesector(tx, ty, &tsectnum);
+
+    if (tsectnum < 0) {
+        tx = lastvalidx;
+        ty = lastvalidy;
+        tz = lastvalidz;
+        tsectnum = lastvalidsect;
+    } else {
+        lastvalidx = tx;
+        lastvalidy = ty;
+        lastvalidz = tz;
+        lastvalidsect = tsectnum;
+    }
+
+    pp->view_x = tx;
+    pp->view_y = ty;
+    pp->view_zrel = tz - pp->posz;
+    pp->view_ang = tang;
+
+    if (pp->sop_riding || pp->sop_remote) {
+        tx = pp->posx;
+        ty = pp->posy;
+        tz = pp->posz;
+        tang = pp->pang;
+        tsectnum = pp->cursectnum;
+        updatesectorz(tx, ty, tz, &tsectnum);
+        pp->view_x = tx;
+        pp->view_y = ty;
+        pp->view_zrel = tz - pp->posz;
+        pp->view_ang = tang;
+    }
+
+    int32_t dx = 0, dy = 0, dz = 0;
+    int16_t dang = 0;
+    QuakeViewChange(camerapp, &dz, &dx, &dy, &dang);
+    VisViewChange(camerapp, &visibility);
+    tz += dz;
+    ty += dy;
+    tx += dx;
+    tang = (int16_t)((tang + dang) & 2047);
+
+    if (pp->sop_control) {
+        if (pp->remote_sprite && (pp->remote_sprite->extra & 0x40))
+            tang = pp->remote_sprite->ang;
+        else
+            tang = (int16_t)getangle(pp->sop_control->xmid - tx, pp->sop_control->ymid - ty);
+    }
+
+    int32_t bob;
+    if (pp->Flags & PF_VIEW_FROM_OUTSIDE) {
+        BackView(&tx, &ty, &tz, &tsectnum, &tang, thoriz);
+        bob = 0;
+    } else {
+        bob = camerapp->bob_z;
+        if (DemoPlaying || CameraTestMode) CameraView(camerapp, &tx, &ty, &tz, &tsectnum, &tang, &thoriz);
+    }
+
+    if (!(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
+        tz += bob + camerapp->view_zoff;
+        thoriz = clampi(pp->horizoff + thoriz, -99, 299);
+    }
+
+    if (FAF_DebugView) clearview(255);
+
+    OverlapDraw = 1;
+    DrawOverlapRoom(tx, ty, tz, tang, thoriz, tsectnum);
+    OverlapDraw = 0;
+
+    if (dimensionmode != 6 && !ScreenSavePic) JS_DrawMirrors(pp, tx, ty, tz, tang, thoriz);
+
+    if (!FAF_DebugView) FAF_DrawRooms(tx, ty, tz, tang, thoriz, tsectnum);
+
+    analyzesprites(tx, ty, tz, 0);
+    post_analyzesprites();
+    drawmasks();
+
+    UpdatePanel();
+
+    if (PicInView(LAVA_BOIL, 1) && waloff[LAVA_BOIL]) movelava();
+
+    markseen(pp->cursectnum);
+
+    if ((dimensionmode == 5 || dimensionmode == 6) && pp == &Player[myconnectindex]) {
+        if (ScrollMode2D) {
+            tx = Follow_posx;
+            ty = Follow_posy;
+        }
+        for (int16_t i = 0; i < MAXSPRITES; i++) {
+            if (sprite[i].statnum >= MAXSTATUS) continue;
+            if (sprite[i].lotag == 257 && (sprite[i].cstat & 0x20)) {
+                sprite[i].cstat &= ~0x20;
+                sprite[i].owner = -2;
+            }
+        }
+        if (dimensionmode == 6) {
+            clearview(0);
+            engine_drawmapview(tx, ty, zoom, tang);
+        }
+        drawoverheadmap(tx, ty, zoom, tang);
+    }
+
+    for (int16_t i = 0; i < MAXSPRITES; i++) {
+        if (sprite[i].statnum >= MAXSTATUS) continue;
+        if (sprite[i].lotag == 257 && sprite[i].owner == -2) sprite[i].cstat |= 0x20;
+    }
+
+    if (!ScreenSavePic) {
+        PrintLocationInfo(pp);
+        PrintSpriteInfo(pp);
+        SyncStatMessage();
+
+        if (gs.Crosshair && !DemoPlaying && !CameraTestMode && !(pp->Flags & PF_VIEW_FROM_OUTSIDE) && dimensionmode != 6)
+            rotatesprite(CrosshairX, CrosshairY, 65536, 0, CROSSHAIR_PIC, 10, 0, 26, windowx1, windowy1, windowx2, windowy2);
+
+        operatefta();
+        operateconfta();
+        DoPlayerDiveMeter(pp);
+        BossHealthMeter();
+
+        if (ConInputMode)
+            DrawConInput();
+        else
+            DrawMessageInput();
+
+        DrawCompass(pp);
+        UpdateMiniBar(pp);
+
+        if (UsingMenus)
+            MNU_DrawMenu();
+        else
+            SecretInfo(pp);
+
+        nextpage();
+        SyncStatMessage();
+        DrawCheckKeys(pp);
+        restoreinterpolations();
+        short_restoreinterpolations();
+        PostDraw();
+    }
+
+    DrawScreen = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The savegame thumbnail
+
+int32_t ScreenLoadSaveSetup(PLAYER *pp)
+{
+    (void)pp;
+    walock[SAVE_SCREEN_TILE] = 255;
+    if (!waloff[SAVE_SCREEN_TILE]) allocache(&waloff[SAVE_SCREEN_TILE], SAVE_SCREEN_XSIZE * SAVE_SCREEN_YSIZE, &walock[SAVE_SCREEN_TILE]);
+    tilesizx[SAVE_SCREEN_TILE] = SAVE_SCREEN_XSIZE;
+    // The block holds 160 rows; a height of 0 would draw nothing of it.
+    tilesizy[SAVE_SCREEN_TILE] = SAVE_SCREEN_YSIZE;
+    picsiz[SAVE_SCREEN_TILE] = tilesizeclass(SAVE_SCREEN_XSIZE, SAVE_SCREEN_YSIZE);
+    return SAVE_SCREEN_TILE;
+}
+
+int32_t ScreenSaveSetup(PLAYER *pp)
+{
+    ScreenLoadSaveSetup(pp);
+    engine_setviewtotile(SAVE_SCREEN_TILE, SAVE_SCREEN_XSIZE, SAVE_SCREEN_YSIZE);
+    ScreenSavePic = 1;
+    drawscreen(&Player[myconnectindex]);
+    ScreenSavePic = 0;
+    engine_setviewback();
+    return SAVE_SCREEN_TILE;
+}
+
+void ScreenTileUnLock(void) { walock[SAVE_SCREEN_TILE] = 199; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// The screenshot key
+
+void ScreenCaptureKeys(void)
+{
+    if (ConPanel || !keystatus[0x58]) return;
+    keystatus[0x58] = 0;
+    PauseAction();
+    screencapture("ksvcpxxxx.pcx", keystatus[0x2a]);
+    ResumeAction();
+    PutStringInfo(&Player[myconnectindex], "Screen Captured");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sprite view post-processing, the overhead map and the screen overlays (later modules)
+
+// pending: edits the frame's view list: rotation frames, interpolation, shadows, blur, palettes, shading
+void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
+{
+    (void)viewx, (void)viewy, (void)viewz, (void)mirror;
+}
+// pending: places attached sprites on their hosts in the view list
+void post_analyzesprites(void) {}
+// pending: copies a sprite into the room across its sector's view floor or ceiling; -1 when none is made
+int16_t ConnectCopySprite(const spriterec *tsp)
+{
+    (void)tsp;
+    return -1;
+}
+// pending: draws the overhead map's lines and sprites
+void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
+{
+    (void)cposx, (void)cposy, (void)czoom, (void)cang;
+}
+// pending: the frame-rate and position read-out
+void PrintLocationInfo(PLAYER *pp) { (void)pp; }
+// pending: the targeted-sprite read-out
+void PrintSpriteInfo(PLAYER *pp) { (void)pp; }
+// pending: the console line being typed, with its cursor
+void DrawConInput(void) {}
+// pending: the chat line being typed, with its cursor
+void DrawMessageInput(void) {}
+// pending: the compass strip
+void DrawCompass(PLAYER *pp) { (void)pp; }
+// pending: the single-player kills and secrets line
+void SecretInfo(PLAYER *pp) { (void)pp; }
+// pending: the keys after the frame: the cheat refusal, the screen-size and map-zoom keys (ResizeView); until then
+// only the screenshot key is handled
+void DrawCheckKeys(PLAYER *pp)
+{
+    (void)pp;
+    ScreenCaptureKeys();
+}

@@ -12,6 +12,10 @@
 #include "mapfile.h"
 #include "mmulti.h"
 #include "osd.h"
+#include "render.h"
+#include "tessarel.h"
+#include "fx_man.h"
+#include "tiles.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -24,67 +28,12 @@
 // Engine services still being built by their owners, reached through weak references so the game links and
 // runs before they arrive and uses them the moment they do.
 
-// pending: engine start, shutdown, video modes and brightness (the engine's own module provides them)
-extern int32_t preinitengine(void) __attribute__((weak));
-extern int32_t initengine(void) __attribute__((weak));
-extern void uninitengine(void) __attribute__((weak));
-extern int32_t setgamemode(uint8_t davidoption, int32_t daxdim, int32_t daydim, int32_t dabpp) __attribute__((weak));
-extern void setbrightness(uint8_t dabrightness, const uint8_t *dapal, uint8_t flags) __attribute__((weak));
-extern char engineerrstr[64] __attribute__((weak));
-extern uint8_t palette[768] __attribute__((weak));
-// pending: tile loading (the tile module provides it)
-extern int32_t loadpics(const char *filename, int32_t askedsize) __attribute__((weak));
-// pending: the renderer's depth shading and sky settings
-extern int32_t visibility __attribute__((weak));
+// pending: the renderer's sky settings (the floor and sky module provides them)
 extern int32_t parallaxyoffs __attribute__((weak));
 extern int32_t parallaxtype __attribute__((weak));
 extern int16_t pskyoff[] __attribute__((weak));
 extern int16_t pskybits __attribute__((weak));
 extern int32_t parallaxyscale __attribute__((weak));
-// pending: the definitions file of the polygonal renderer
-extern int32_t loaddefinitionsfile(const char *fn) __attribute__((weak));
-// pending: the sound-effect interface's master volume
-extern int32_t FX_SetVolume(int32_t volume) __attribute__((weak));
-
-static int32_t engine_preinit(void)
-{
-    if (preinitengine) return preinitengine();
-    return initsystem() ? -1 : 0;
-}
-
-static int32_t engine_init(void) { return initengine ? initengine() : 0; }
-
-static void engine_uninit(void)
-{
-    if (uninitengine)
-        uninitengine();
-    else
-        uninitsystem();
-}
-
-static const char *engine_errtext(void) { return &engineerrstr ? engineerrstr : "engine not started"; }
-
-static void engine_setbrightness(int32_t bright, const uint8_t *pal)
-{
-    if (setbrightness) setbrightness((uint8_t)bright, pal, 0);
-}
-
-static int32_t engine_loadpics(const char *filename, int32_t cachesize)
-{
-    if (loadpics) return loadpics(filename, cachesize);
-    // Until the tile loader exists, at least prove that the first tile file is there.
-    const int32_t fil = kopen4load(filename, KOPEN_DISKFIRST);
-    if (fil < 0) return -1;
-    kclose(fil);
-    return 0;
-}
-
-static void engine_setvisibility(int32_t vis)
-{
-    if (&visibility) visibility = vis;
-}
-
-static int32_t engine_visibility(void) { return &visibility ? visibility : 0; }
 
 static void engine_skydefaults(void)
 {
@@ -425,7 +374,7 @@ int Distance(int x1, int y1, int x2, int y2)
     return dx + dy - ((dx < dy ? dx : dy) >> 1);
 }
 
-void COVERsetbrightness(int32_t bright, uint8_t *pal) { engine_setbrightness(bright, pal); }
+void COVERsetbrightness(int32_t bright, uint8_t *pal) { setbrightness((uint8_t)bright, pal, 0); }
 
 void AnimateCacheCursor(void) {}
 void DebugWriteString(const char *string) { (void)string; }
@@ -446,7 +395,7 @@ void TerminateGame(void)
     ErrorCorrectionQuit();
     uninitmultiplayers();
     KB_Shutdown();
-    engine_uninit();
+    uninitengine();
     TermSetup();
     UnInitSound();
     uninittimer();
@@ -481,7 +430,7 @@ void _Assert(const char *expr, const char *file, uint32_t line)
 
 int32_t LoadImages(const char *filename)
 {
-    if (engine_loadpics(filename, 32 * 1048576) == -1) {
+    if (loadpics(filename, 32 * 1048576) == -1) {
         TerminateGame();
         std::printf("Art not found. Please check your GRP file.\n");
         std::fflush(stdout);
@@ -500,6 +449,13 @@ int32_t LoadLevel(const char *filename)
         std::fflush(stdout);
         std::exit(1);
     }
+    // The map's start position is the first player's.
+    PLAYER *pp = &Player[0];
+    pp->posx = StartPosX;
+    pp->posy = StartPosY;
+    pp->posz = StartPosZ;
+    pp->pang = StartAng;
+    pp->cursectnum = StartSectnum;
     return 0;
 }
 
@@ -515,7 +471,7 @@ void Set_GameMode(void)
         if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
             uninitmultiplayers();
             KB_Shutdown();
-            engine_uninit();
+            uninitengine();
             TermSetup();
             UnInitSound();
             uninittimer();
@@ -556,9 +512,9 @@ static void InitPanelLists(void)
 
 void InitGame(void)
 {
-    if (engine_init()) {
+    if (initengine()) {
         wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
-                  engine_errtext());
+                  engineerrstr);
         std::exit(1);
     }
     InitSetup();
@@ -578,7 +534,7 @@ void InitGame(void)
 
     inittimer(120);
     CON_InitConsole();
-    if (&palette) std::memcpy(palette_data, palette, sizeof(palette_data));
+    std::memcpy(palette_data, palette, sizeof(palette_data));
     InitPalette();
 
     if (firstnet > 0) {
@@ -631,7 +587,7 @@ void InitGame(void)
     LoadPLockFromScript("ksvplock.txt");
     LoadCustomInfoFromScript("ksvcustom.txt");
 
-    if (loaddefinitionsfile && loaddefinitionsfile(deffile) == 0) initprintf("Definitions file loaded.\n");
+    if (loaddefinitionsfile(deffile) == 0) initprintf("Definitions file loaded.\n");
 
     DemoModeMenuInit = 1;
     LoadLevel(UserMapName[0] ? UserMapName : "$dozer.map");
@@ -694,15 +650,15 @@ int32_t app_main(int32_t argc, char **argv)
     }
     wm_setapptitle("Kestrava");
 
-    if (engine_preinit()) {
+    if (preinitengine()) {
         wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
-                  engine_errtext());
+                  engineerrstr);
         std::exit(1);
     }
 
     if (CONFIG_ReadSetup() < 0 || gs.ForceSetup || CommandSetup) {
         if (quitevent || !startwin_run()) {
-            engine_uninit();
+            uninitengine();
             std::exit(0);
         }
     }
@@ -717,7 +673,7 @@ int32_t app_main(int32_t argc, char **argv)
 
     const int32_t r = CommandLineSecondPass(argc, argv);
     if (r != 0) {
-        engine_uninit();
+        uninitengine();
         uninitgroupfile();
         return 1;
     }
@@ -788,7 +744,7 @@ int32_t NormalVisibility;
 int32_t GameTicsRun;
 
 // Level-start state kept by the shell for the world modules.
-static int32_t automapping, dimensionmode, zoom, ChopTics, PlayerGravity, wait_active_check_offset;
+static int32_t ChopTics, PlayerGravity, wait_active_check_offset;
 static int32_t PlaxFloorGlobZadjust, PlaxCeilGlobZadjust, AnimCnt, left_foot;
 static int32_t serpwasseen, sumowasseen, murgonwasseen;
 static int16_t BossSpriteNum[3];
@@ -969,10 +925,10 @@ void InitLevel(void)
 
     if (numsectors > 0 && sector[0].extra != -1) {
         NormalVisibility = sector[0].extra;
-        engine_setvisibility(NormalVisibility);
+        visibility = NormalVisibility;
         sector[0].extra = 0;
     } else {
-        NormalVisibility = engine_visibility();
+        NormalVisibility = visibility;
     }
 
     InitAllPlayers();
@@ -1067,14 +1023,14 @@ void InitRunLevel(void)
     CheckVersion(GameVersion);
     InitTimingVars();
     SetRedrawScreen(&Player[myconnectindex]);
-    if (FX_SetVolume) FX_SetVolume(gs.SoundVolume);
+    FX_SetVolume(gs.SoundVolume);
     if (gs.Ambient) StartAmbientSound();
 }
 
 void RunLevel(void)
 {
     InitRunLevel();
-    if (FX_SetVolume) FX_SetVolume(gs.SoundVolume);
+    FX_SetVolume(gs.SoundVolume);
     SetSongVolume(gs.MusicVolume);
     ready2send = 1;
 

@@ -158,39 +158,158 @@ void GetHelpInput(int32_t pnum);
 void GetConInput(void);
 
 // ---------------------------------------------------------------------------------------------------------------
+// Input records (input.cpp)
+
+// One tic of one player's input: 12 bytes in memory and on every medium (demo files, packets, savegames).
+struct InputPacketRec {
+    int16_t vel;    // movement along the world x axis this tic
+    int16_t svel;   // movement along the world y axis this tic
+    int8_t angvel;  // turn this tic (2048 units a turn)
+    int8_t aimvel;  // look up/down this tic
+    uint8_t pad[2]; // always 0
+    uint32_t bits;  // action bits (SK_ values)
+};
+static_assert(sizeof(InputPacketRec) == 12, "the input record is 12 bytes");
+
+#define MOVEFIFOSIZ 256 // records in each player's input queue (a ring)
+#define MAXQUEUEAHEAD 100 // sampling stops with this many tics queued ahead of the simulation
+
+// Action bits of InputPacketRec.bits.
+#define SK_WEAPON_MASK 0x0000000f   // weapon choice + 1, 0 none
+#define SK_INV_HOTKEY_MASK 0x00000070 // inventory item + 1 to use at once, 0 none
+#define SK_INV_HOTKEY_SHIFT 4
+#define SK_AUTO_AIM (1u << 7)
+#define SK_CENTER_VIEW (1u << 8)
+#define SK_PAUSE (1u << 9)
+#define SK_RUN_LOCK (1u << 10)
+#define SK_LOOK_UP (1u << 12)
+#define SK_LOOK_DOWN (1u << 13)
+#define SK_CRAWL_LOCK (1u << 14)
+#define SK_RUN (1u << 16)
+#define SK_SHOOT (1u << 17)
+#define SK_OPERATE (1u << 18)
+#define SK_JUMP (1u << 19)
+#define SK_CRAWL (1u << 20)
+#define SK_SNAP_UP (1u << 21)
+#define SK_SNAP_DOWN (1u << 22)
+#define SK_QUIT_GAME (1u << 23)
+#define SK_TURN_180 (1u << 25)
+#define SK_INV_LEFT (1u << 26)
+#define SK_INV_RIGHT (1u << 27)
+#define SK_INV_USE (1u << 29)
+#define SK_HIDE_WEAPON (1u << 30)
+#define SK_SPACE_BAR (1u << 31)
+
+// The game functions of the control library that the input sampler reads, by number.
+enum {
+    gamefunc_Move_Forward = 0, gamefunc_Move_Backward = 1, gamefunc_Turn_Left = 2, gamefunc_Turn_Right = 3,
+    gamefunc_Strafe = 4, gamefunc_Fire = 5, gamefunc_Open = 6, gamefunc_Run = 7, gamefunc_AutoRun = 8,
+    gamefunc_Jump = 9, gamefunc_Crouch = 10, gamefunc_Look_Up = 11, gamefunc_Look_Down = 12,
+    gamefunc_Strafe_Left = 13, gamefunc_Strafe_Right = 14, gamefunc_Aim_Up = 15, gamefunc_Aim_Down = 16,
+    gamefunc_Weapon_1 = 17, gamefunc_Weapon_10 = 26, gamefunc_Inventory = 27, gamefunc_Inventory_Left = 28,
+    gamefunc_Inventory_Right = 29, gamefunc_Med_Kit = 30, gamefunc_Smoke_Bomb = 31, gamefunc_Night_Vision = 32,
+    gamefunc_Gas_Bomb = 33, gamefunc_Flash_Bomb = 34, gamefunc_Caltrops = 35, gamefunc_TurnAround = 36,
+    gamefunc_Map = 38, gamefunc_Center_View = 41, gamefunc_Holster_Weapon = 42, gamefunc_Map_Follow_Mode = 43,
+    gamefunc_See_Co_Op_View = 44, gamefunc_Mouse_Aiming = 45, gamefunc_Toggle_Crosshair = 46,
+    gamefunc_Next_Weapon = 47, gamefunc_Previous_Weapon = 48,
+};
+
+struct ControlInputRec;
+
+extern InputPacketRec loc;       // the local record being built
+extern int32_t AveragePacket[5]; // sums over one packet's tics: vel, svel, angvel, aimvel, OR of bits
+extern int32_t vel, svel, angvel; // getinput's player-relative movement before rotation
+extern int32_t ototalclock;      // clock count of the last tic taken
+extern int32_t turnheldtime;     // clock counts a turn key has been held
+
+// Samples at most one tic: input, averaging over MovesPerPacket, the local queue and the network packet.
+void faketimerhandler(void);
+// Fills loc from the local controls for one tic.
+void getinput(InputPacketRec *loc);
+// getinput after the control library has been read: info is the scaled control input of this tic.
+void getinput_controls(const ControlInputRec *info, InputPacketRec *loc);
+// The weapon number Next_Weapon / Previous_Weapon choose from weapon w (13: none held) for the owned
+// weapons (bit i of owned) with ammunition (ammo[i] != 0); 14 when w is 0 (next) or 1 (previous).
+int32_t NextWeaponChoice(int32_t w, uint32_t owned, const int16_t *ammo);
+int32_t PrevWeaponChoice(int32_t w, uint32_t owned, const int16_t *ammo);
+// The record as its 12 bytes, little-endian, and back.
+void InputPacketToBytes(const InputPacketRec *rec, uint8_t out[12]);
+void InputPacketFromBytes(const uint8_t in[12], InputPacketRec *rec);
+
+// ---------------------------------------------------------------------------------------------------------------
 // Players (player.cpp): the part of the player record the shell touches.
 
+#define PF_DEAD 0x2
+#define PF_CLIMBING 0x8000
 #define PF_RUN_LOCK 0x100000
 #define PF_AUTO_AIM 0x200
 #define PF_VIEW_FROM_OUTSIDE 0x4000000
+#define PF_VIEW_FROM_CAMERA 0x10000000
 #define PF_MOUSE_AIMING_ON 0x40000000
 #define PLAYER_RECORDS (MAX_SW_PLAYERS + 1)
 #define MAX_INVENTORY 7
 #define MAX_WEAPONS 14
+
+struct spriterec;
+
+// A sector object: the part frame drawing reads (the world-mechanics module owns the rest).
+struct SECTOR_OBJECT {
+    int32_t xmid, ymid, zmid; // pivot; xmid 0x7FFFFFFF marks an empty record
+};
 
 struct PANEL_SPRITE_LIST {
     PANEL_SPRITE_LIST *Next, *Prev;
 };
 struct PLAYER {
     PANEL_SPRITE_LIST PanelSpriteList;
-    int32_t Flags;
+    // position and view
+    int32_t posx, posy, posz;
+    int32_t oposx, oposy, oposz; // at the previous tic
+    int16_t pang, oang;          // angle now and at the previous tic
+    int32_t horiz, ohoriz, horizbase;
+    int16_t cursectnum;
+    int32_t view_x, view_y, view_zrel; // the drawn view (z relative to posz), for the sprite pass
+    int16_t view_ang;
+    int16_t bob_z;      // view bob height
+    int32_t bob_amt;
+    int32_t view_zoff;  // view z offset (bob and weapon kick)
+    int16_t horizoff;   // horizon offset (recoil)
+    int16_t view_outside_dang;   // back view: angle offset
+    int32_t camera_dist;         // back view: distance, 16.16 of the full length
+    int16_t circle_camera_ang;   // circle camera: angle offset
+    int32_t circle_camera_dist;  // circle camera: distance
+    int16_t camera_check_time_delay; // camera hold counter
+    spriterec *last_camera_sp;
+    // links
     int16_t PlayerSprite, PlayerUnderSprite;
     void *SpriteP, *UnderSpriteP;
+    SECTOR_OBJECT *sop_riding, *sop_remote, *sop_control;
+    spriterec *remote_sprite;
+    // input
+    InputPacketRec input;                 // this tic's record
+    InputPacketRec inputfifo[MOVEFIFOSIZ]; // the input queue (index AND 255); its end is movefifoend[]
+    uint32_t KeyPressFlags;
+    // state
     void (*DoPlayerAction)(PLAYER *);
+    int32_t Flags;
     uint8_t HasKey[8];
     void *CurWpn;
     void *Wpn[MAX_WEAPONS];
     void *InventorySprite[MAX_INVENTORY];
     int16_t InventoryBarTics, InventoryNum;
+    uint32_t WpnFlags;          // weapons owned (bit i: weapon i)
+    int16_t WpnAmmo[MAX_WEAPONS];
     int16_t Killer;
-    int16_t view_outside_dang;
-    int16_t camera_dist;
     int32_t Health;        // 0 or below: dead
     int32_t pal;           // actor palette (team colour)
     int32_t playerreadyflag;
     int32_t PlayerVersion;
     char PlayerName[32];
     int32_t Reverb;
+    // palette
+    uint8_t NightVision;
+    int16_t FadeAmt;       // palette effect active while above 0
+    uint8_t temp_pal[768]; // working palette
 };
 extern PLAYER Player[PLAYER_RECORDS];
 extern int16_t screenpeek;
@@ -213,6 +332,8 @@ struct GAME_SET {
     uint8_t NetGameType, NetLevel, NetMonsters, NetSpawnMarkers, NetTeamPlay, NetHurtTeammate, NetKillLimit,
         NetTimeLimit, NetColor, NetNuke;
     char RTSName[128];
+    int32_t MouseAiming; // 0 toggle, 1 hold to aim
+    int32_t MouseInvert, Crosshair;
 };
 extern GAME_SET gs;
 extern int32_t Global_PLock;
@@ -232,7 +353,24 @@ extern GAME_NET gNet;
 // ---------------------------------------------------------------------------------------------------------------
 // Services of later modules that the shell calls. Each lives in the file named above its group.
 
+// The actor record: the part the shell reads (the actor module owns the rest).
+struct USER {
+    void *State, *Rot, *StateStart, *StateEnd; // state, rotation group, first and last state
+    int32_t ox, oy, oz;                        // position before the last move
+    uint32_t Flags, Flags2;
+    int16_t RotNum;     // rotation count: 0, 5 or 8
+    int16_t ID;         // kind: the base tile of the actor kind
+    spriterec *SpriteP;
+    PLAYER *PlayerP;    // null for non-players
+    uint8_t spal;       // sprite palette
+    int32_t xchange;    // -989898 marks a copy made for one frame
+    int16_t SpriteNum;
+    int16_t WeaponNum;  // the weapon the actor holds
+};
+extern USER *User[]; // by sprite number, null where a sprite has no actor record (sprite.cpp)
+
 // sprite.cpp (actors)
+void BossHealthMeter(void);
 void SpriteSetup(void);
 void SpriteSetupPost(void);
 void KillSprite(int16_t spritenum);
@@ -243,6 +381,19 @@ void FreeAllSectUsers(void);
 extern uint8_t puser[MAX_SW_PLAYERS][288];
 
 // player.cpp
+void MoveScrollMode2D(PLAYER *pp);
+void pToggleCrosshair(void);
+void DoPlayerDivePalette(PLAYER *pp);
+void DoPlayerNightVisionPalette(PLAYER *pp);
+// The signed difference a - b of two angles, wrapped into -1024..1024.
+int16_t GetDeltaAngle(int16_t a, int16_t b);
+void PreUpdatePanel(void);
+void UpdatePanel(void);
+void pFlushPerms(PLAYER *pp);
+void UpdateMiniBar(PLAYER *pp);
+void operatefta(void);
+void operateconfta(void);
+void DoPlayerDiveMeter(PLAYER *pp);
 void InitAllPlayers(void);
 void InitMultiPlayerInfo(void);
 void InitAllPlayerSprites(void);
@@ -252,6 +403,18 @@ void adduserquote(const char *daquote);
 void pClearSpriteList(PLAYER *pp);
 
 // sector.cpp, track.cpp, jsector.cpp, break.cpp, light.cpp, lava.cpp (world mechanics)
+extern int32_t MirrorDelay;
+extern SECTOR_OBJECT SectorObject[20];
+void COVERupdatesector(int32_t x, int32_t y, int16_t *sectnum);
+int16_t COVERinsertsprite(int16_t sectnum, int16_t stat);
+int32_t FAFcansee(int32_t xs, int32_t ys, int32_t zs, int16_t sects, int32_t xe, int32_t ye, int32_t ze, int16_t secte);
+void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum);
+void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz);
+void QuakeViewChange(PLAYER *pp, int32_t *z_diff, int32_t *x_diff, int32_t *y_diff, int16_t *ang_diff);
+void VisViewChange(PLAYER *pp, int32_t *vis);
+// Whether the tile was drawn this frame; with clear set its drawn bit is cleared.
+int32_t PicInView(int16_t tile_num, int32_t reset);
+void movelava(void);
 void PreMapCombineFloors(void);
 void TrackSetup(void);
 void FreeAllTracks(void);
@@ -269,6 +432,10 @@ void SortBreakInfo(void);
 void InitLighting(void);
 
 // net.cpp
+extern int32_t MultiPlayQuitFlag;
+void SendMovePacket(void);
+void PauseAction(void);
+void ResumeAction(void);
 void InitTimingVars(void);
 void getpackets(void);
 void waitforeverybody(void);
@@ -281,6 +448,9 @@ void SendMessage(int32_t pnum, const char *text);
 void SendBroadcastPacket(const uint8_t *data, int32_t len);
 
 // predict.cpp, sync.cpp
+extern int32_t Prediction; // a prediction step runs
+extern PLAYER *ppp;        // the prediction copy of the local player, null while there is none
+void SyncStatMessage(void);
 void InitPrediction(PLAYER *pp);
 void DoPrediction(PLAYER *pp);
 void initsynccrc(void);
@@ -296,27 +466,70 @@ void StatScreen(PLAYER *pp);
 void MenuLevel(void);
 void LoadingLevelScreen(void);
 
-// draw.cpp
+// draw.cpp: frame drawing
+extern int32_t smoothratio;  // part of the tic elapsed, 0..65536
+extern int32_t DrawScreen, ScreenSavePic, RedrawScreen, RedrawCompass, OverlapDraw, FAF_DebugView;
+extern int32_t dimensionmode, zoom; // 3 view, 5 map over the view, 6 textured map, 2 zoom keys only; map zoom
+extern int32_t ScrollMode2D, Follow_posx, Follow_posy;
+extern const int16_t HelpPagePic[3];
+// Draws and presents one frame for the viewed player pp.
 void drawscreen(PLAYER *pp);
 int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp);
+void BackView(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz);
+void CircleCamera(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz);
+void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang, int32_t *thoriz);
+void PreDrawStackedWater(void);
+void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum);
+void PostDraw(void);
+// The savegame thumbnail: rendered into tile 6017 (returned); the tile is locked until ScreenTileUnLock.
+int32_t ScreenSaveSetup(PLAYER *pp);
+int32_t ScreenLoadSaveSetup(PLAYER *pp);
+void ScreenTileUnLock(void);
+// F12 writes a screenshot (the game clock does not run meanwhile).
+void ScreenCaptureKeys(void);
+// Sprite view post-processing, overhead map and overlays.
+void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror);
+void post_analyzesprites(void);
+int16_t ConnectCopySprite(const spriterec *tsp);
+void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang);
+void PrintLocationInfo(PLAYER *pp);
+void PrintSpriteInfo(PLAYER *pp);
+void DrawConInput(void);
+void DrawMessageInput(void);
+void DrawCompass(PLAYER *pp);
+void SecretInfo(PLAYER *pp);
+void DrawCheckKeys(PLAYER *pp);
+
+// interp.cpp: render interpolation of moving world parts
+void dointerpolations(int32_t smoothratio);
+void restoreinterpolations(void);
+void short_dointerpolations(int32_t smoothratio);
+void short_restoreinterpolations(void);
 
 // border.cpp
+extern int32_t CrosshairX, CrosshairY;
+void SetFragBar(PLAYER *pp);
+void SetBorder(PLAYER *pp, int32_t value);
 void SetupAspectRatio(void);
 void SetCrosshair(void);
 void SetRedrawScreen(PLAYER *pp);
 
 // text.cpp
+void PutStringInfo(PLAYER *pp, const char *string);
 void PutStringTimer(PLAYER *pp, int32_t x, int32_t y, const char *string, int32_t seconds);
 void PutStringInfoLine(PLAYER *pp, const char *string);
 void pClearTextLine(PLAYER *pp, int32_t y);
 
 // menus.cpp
+extern int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
+void MNU_DrawMenu(void);
 void MNU_InitMenus(void);
 void MNU_CheckForMenus(void);
 // Edits a line in place up to width pixels: 0 Enter, 255 Escape, 1 still typing.
 uint8_t MNU_InputSmallString(char *name, int16_t pix_width);
 
 // console.cpp
+extern int32_t ConPanel; // the console panel is open
 void CON_StoreArg(const char *userarg);
 void CON_InitConsole(void);
 void CON_ProcessUserCommand(void);

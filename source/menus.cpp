@@ -14,3 +14,8 @@ uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
     (void)pix_width;
     return 255;
 }
+
+int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
+
+// pending: draws the open menu over the frame
+void MNU_DrawMenu(void) {}

@@ -1,6 +1,8 @@
 // The game's network protocol: timing, packets, version checks and the rules of a network game.
 #include "gamedefs.h"
 
+#include "baselayer.h"
+
 GAME_NET gNet;
 
 // pending: resets the game clocks, the tick queues and the random seed (17) for a level start
@@ -30,4 +32,24 @@ void SendBroadcastPacket(const uint8_t *data, int32_t len)
 {
     (void)data;
     (void)len;
+}
+
+int32_t MultiPlayQuitFlag;
+static int32_t save_totalclock;
+
+// pending: makes movement packet 17 from the newest two records of the local queue (with the timing report and
+// the sync bytes), broadcasts it, and measures lag and adjusts bufferjitter and the clock
+void SendMovePacket(void) {}
+
+// Input sending stops and the clock is remembered, so time spent in a screenshot or a prompt is not counted.
+void PauseAction(void)
+{
+    ready2send = 0;
+    save_totalclock = totalclock;
+}
+
+void ResumeAction(void)
+{
+    ready2send = 1;
+    totalclock = save_totalclock;
 }

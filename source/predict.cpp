@@ -13,3 +13,9 @@ void DoPrediction(PLAYER *pp)
 }
 // pending: the sync check's tables
 void initsynccrc(void) {}
+
+int32_t Prediction;
+PLAYER *ppp;
+
+// pending: draws the out-of-sync warnings
+void SyncStatMessage(void) {}

@@ -21,3 +21,8 @@ void CopyUserRecord(int16_t spritenum, uint8_t *dest)
 }
 // pending: frees every sector's extra record and clears the table
 void FreeAllSectUsers(void) {}
+
+USER *User[MAXSPRITES];
+
+// pending: finds the bosses, starts the boss song once, and draws their health bars
+void BossHealthMeter(void) {}

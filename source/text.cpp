@@ -24,3 +24,10 @@ void pClearTextLine(PLAYER *pp, int32_t y)
     (void)pp;
     (void)y;
 }
+
+// pending: shows a string on the info line for a few seconds
+void PutStringInfo(PLAYER *pp, const char *string)
+{
+    (void)pp;
+    (void)string;
+}
