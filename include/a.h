@@ -16,6 +16,8 @@ void settransnormal(void);
 void settransreverse(void);
 void sethlinesizes(int32_t logx, int32_t logy, const uint8_t *bufplc);
 void setpalookupaddress(const uint8_t *paladdr);
+// The shade tables last given to setpalookupaddress (for callers that must put them back).
+const uint8_t *getpalookupaddress(void);
 void setuphlineasm4(int32_t bxinc, int32_t byinc);
 // packedlogs: log height << 8 | log width.
 void setupslopevlin(int32_t packedlogs, const uint8_t *bufplc, int32_t pinc);

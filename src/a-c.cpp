@@ -57,6 +57,7 @@ void sethlinesizes(int32_t logx, int32_t logy, const uint8_t *bufplc)
 }
 
 void setpalookupaddress(const uint8_t *paladdr) { ghlinepal = paladdr; }
+const uint8_t *getpalookupaddress(void) { return ghlinepal; }
 
 void setuphlineasm4(int32_t bxinc, int32_t byinc)
 {

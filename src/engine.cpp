@@ -66,8 +66,13 @@ static void engine_clearallviews(int32_t col) { clearallviews(col); }
 // pending: the sky globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
 // parallaxyoffs 0, parallaxyscale 65536
 static void engine_resetsky(void) {}
-// pending: the editor globals take their start values here: pointhighlight -1, linehighlight -1, highlightcnt 0
-static void engine_reseteditor(void) {}
+// The editor's marks start empty.
+static void engine_reseteditor(void)
+{
+    pointhighlight = -1;
+    linehighlight = -1;
+    highlightcnt = 0;
+}
 static void engine_resetviewglobals(void)
 {
     xyaspect = -1;
