@@ -1,0 +1,197 @@
+// The game's first frame on a map against the engine's own render of the same view.
+#include "viewcheck.h"
+
+#include "baselayer.h"
+#include "build.h"
+#include "bytes.h"
+#include "cache1d.h"
+#include "compat.h"
+#include "mapfile.h"
+#include "engine.h"
+#include "engine2d.h"
+#include "render.h"
+#include "tiles.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <algorithm>
+
+// The sky settings the game gives at start; weak because the sky module may not exist yet.
+extern int32_t parallaxyoffs __attribute__((weak));
+extern int32_t parallaxtype __attribute__((weak));
+extern int16_t pskyoff[] __attribute__((weak));
+extern int16_t pskybits __attribute__((weak));
+extern int32_t parallaxyscale __attribute__((weak));
+
+namespace viewcheck {
+
+GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window)
+{
+    const std::string env = window ? "SDL_VIDEODRIVER=x11" : "-u DISPLAY SDL_VIDEODRIVER=dummy";
+    const std::string cmd = "cd " + home + " && env " + env + " SDL_AUDIODRIVER=dummy HOME=" + home +
+                            " XDG_DATA_HOME=" + home + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
+                            " KSV_SHIM_F12_AT=3 " KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" +
+                            std::to_string(tics) + " 2>&1 </dev/null";
+    GameRun r;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const std::string dir = home + "/data/zvkestrava";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind("ksvcp", 0) == 0) r.shots.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(r.shots.begin(), r.shots.end());
+    return r;
+}
+
+static int32_t get16(const std::vector<uint8_t> &b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+bool readtga(const std::string &path, Shot &s)
+{
+    const std::vector<uint8_t> b = fixtures::readfile(path);
+    if (b.size() < 18) return false;
+    const size_t idlen = b[0];
+    if (b[1] != 1 || b[2] != 1 || get16(b, 3) != 0 || get16(b, 5) != 256 || b[7] != 24 || b[16] != 8) return false;
+    s.w = get16(b, 12);
+    s.h = get16(b, 14);
+    const bool topfirst = (b[17] & 0x20) != 0;
+    const size_t palat = 18 + idlen, pixat = palat + 768;
+    if (b.size() != pixat + (size_t)s.w * s.h) return false;
+    s.pal.resize(768);
+    for (int i = 0; i < 256; i++) {
+        s.pal[i * 3] = b[palat + i * 3 + 2];
+        s.pal[i * 3 + 1] = b[palat + i * 3 + 1];
+        s.pal[i * 3 + 2] = b[palat + i * 3];
+    }
+    s.pix.resize((size_t)s.w * s.h);
+    for (int32_t y = 0; y < s.h; y++) {
+        const int32_t row = topfirst ? y : s.h - 1 - y;
+        std::copy_n(b.begin() + (std::ptrdiff_t)(pixat + (size_t)row * s.w), s.w, s.pix.begin() + (std::ptrdiff_t)y * s.w);
+    }
+    return true;
+}
+
+bool startengine()
+{
+    static int started = -1;
+    if (started >= 0) return started == 1;
+    started = 0;
+    if (preinitengine()) {
+        std::fprintf(stderr, "engine start failed\n");
+        return false;
+    }
+    pathsearchmode = 1; // the group file by its absolute name
+    const int32_t grp = initgroupfile(KSV_BINARY_DIR "/ksv.grp");
+    pathsearchmode = 0;
+    if (grp < 0 || initengine() || loadpics("tiles000.art", 32 * 1048576) < 0) {
+        std::fprintf(stderr, "cannot start the engine on the sample data set\n");
+        return false;
+    }
+    if (setgamemode(0, 640, 480, 8) < 0) {
+        std::fprintf(stderr, "no 640x480 8-bit mode\n");
+        return false;
+    }
+    setbrightness(0, palette, 0);
+    started = 1;
+    return true;
+}
+
+// The frame as it is on the screen now.
+static void grab(Shot &s)
+{
+    s.w = xdim;
+    s.h = ydim;
+    s.pix.resize((size_t)xdim * ydim);
+    begindrawing();
+    for (int32_t row = 0; row < ydim; row++)
+        std::copy_n((const uint8_t *)frameplace + (intptr_t)row * bytesperline, xdim, s.pix.begin() + (std::ptrdiff_t)row * xdim);
+    enddrawing();
+    s.pal.resize(768);
+    for (int i = 0; i < 256; i++) {
+        s.pal[i * 3] = curpalettefaded[i].r;
+        s.pal[i * 3 + 1] = curpalettefaded[i].g;
+        s.pal[i * 3 + 2] = curpalettefaded[i].b;
+    }
+}
+
+int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine)
+{
+    char name[BMAX_PATH];
+    std::snprintf(name, sizeof(name), "%s", map.c_str());
+    int32_t x, y, z;
+    int16_t ang, sect;
+    if (loadboard(name, 0, &x, &y, &z, &ang, &sect) < 0) return -2;
+    // What the game's start does to the view: the first sector's extra field is the visibility, and the sky
+    // takes the game's settings.
+    if (numsectors > 0 && sector[0].extra != -1) {
+        visibility = sector[0].extra;
+        sector[0].extra = 0;
+    }
+    if (&parallaxyoffs) parallaxyoffs = 0;
+    if (&parallaxtype) parallaxtype = 1;
+    if (&pskyoff) pskyoff[0] = 0;
+    if (&pskybits) pskybits = 0;
+    if (&parallaxyscale) parallaxyscale = 8192;
+
+    // The animated tiles show the frame of the clock at which the game drew; the animations step every 8
+    // counts or more slowly, so the clocks 0, 8, 16 ... cover every phase they can be in.
+    int64_t best = -1;
+    for (int32_t clock = 0; clock < 512; clock += 8) {
+        totalclock = clock;
+        clearview(0);
+        drawrooms(x, y, z, ang, 100, sect);
+        drawmasks();
+        Shot s;
+        grab(s);
+        const int64_t d = differing(s, game);
+        if (best < 0 || (d >= 0 && d < best)) {
+            best = d;
+            engine = s;
+        }
+        if (best == 0) break;
+    }
+    return best;
+}
+
+int64_t differing(const Shot &a, const Shot &b)
+{
+    if (a.w != b.w || a.h != b.h || a.pix.size() != b.pix.size()) return -1;
+    int64_t n = 0;
+    for (size_t i = 0; i < a.pix.size(); i++) n += a.pix[i] != b.pix[i];
+    return n;
+}
+
+int32_t colours(const Shot &s)
+{
+    bool seen[256] = {};
+    int32_t n = 0;
+    for (uint8_t c : s.pix)
+        if (!seen[c]) seen[c] = true, n++;
+    return n;
+}
+
+void save(const Shot &s, const std::string &name)
+{
+    std::vector<uint8_t> out;
+    const std::string head = "P6\n" + std::to_string(s.w) + " " + std::to_string(s.h) + "\n255\n";
+    out.assign(head.begin(), head.end());
+    for (uint8_t c : s.pix) {
+        out.push_back(s.pal[c * 3]);
+        out.push_back(s.pal[c * 3 + 1]);
+        out.push_back(s.pal[c * 3 + 2]);
+    }
+    fixtures::writefile(fixtures::testoutputdir() + "/" + name + ".ppm", out);
+}
+
+} // namespace viewcheck

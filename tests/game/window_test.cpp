@@ -1,0 +1,32 @@
+// The game in a window on an X display (Xvfb in the test run): it shows the map from the start position, the
+// same picture as the engine's own render.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "viewcheck.h"
+
+#include <cstdlib>
+
+namespace {
+
+TEST(GameWindow, ShowsTheMapFromTheStartPosition)
+{
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !display[0]) GTEST_SKIP() << "no X display (the gl tests run under Xvfb)";
+    ASSERT_TRUE(viewcheck::startengine());
+
+    fixtures::TempDir home;
+    const viewcheck::GameRun r = viewcheck::rungame(home.path(), "portals.map", 40, true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("x11"), std::string::npos) << "the window driver was used\n" << r.out;
+    ASSERT_EQ(r.shots.size(), 1u) << r.out;
+
+    viewcheck::Shot game, engine;
+    ASSERT_TRUE(viewcheck::readtga(r.shots[0], game)) << r.shots[0];
+    EXPECT_EQ(game.w, 640);
+    EXPECT_EQ(game.h, 480);
+    EXPECT_EQ(viewcheck::bestmatch("portals.map", game, engine), 0);
+    viewcheck::save(game, "gamewindow_portals");
+}
+
+} // namespace
