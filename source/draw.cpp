@@ -20,12 +20,10 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Engine services still being built, behind local adapters that use them the moment they arrive.
 
-// pending: the engine's rendering into a tile (setviewtotile, setviewback) and its textured overhead map
-// (drawmapview); until they exist the thumbnail is drawn to the screen's frame without being shown, and the
-// textured map mode shows the cleared view under the line map
+// pending: the engine's rendering into a tile (setviewtotile, setviewback); until it exists the thumbnail is
+// drawn to the screen's frame without being shown
 extern void setviewtotile(int16_t tilenume, int32_t xsiz, int32_t ysiz) __attribute__((weak));
 extern void setviewback(void) __attribute__((weak));
-extern void drawmapview(int32_t dax, int32_t day, int32_t zoome, int16_t ang) __attribute__((weak));
 
 static void engine_setviewtotile(int16_t tile, int32_t xsiz, int32_t ysiz)
 {
@@ -34,10 +32,6 @@ static void engine_setviewtotile(int16_t tile, int32_t xsiz, int32_t ysiz)
 static void engine_setviewback(void)
 {
     if (setviewback) setviewback();
-}
-static void engine_drawmapview(int32_t x, int32_t y, int32_t z, int16_t ang)
-{
-    if (drawmapview) drawmapview(x, y, z, ang);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -511,7 +505,7 @@ void drawscreen(PLAYER *pp)
         }
         if (dimensionmode == 6) {
             clearview(0);
-            engine_drawmapview(tx, ty, zoom, tang);
+            drawmapview(tx, ty, zoom, tang);
         }
         drawoverheadmap(tx, ty, zoom, tang);
     }

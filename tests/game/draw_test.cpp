@@ -242,6 +242,40 @@ TEST_F(Draw, PerFrameWorldEditsAreUndone)
     deletesprite(noslope);
 }
 
+TEST_F(Draw, MapModes)
+{
+    // Floor-aligned markers with lotag 257 are hidden while the map is drawn and shown again after.
+    const int16_t s = (int16_t)insertsprite(0, 0);
+    sprite[s].lotag = 257;
+    sprite[s].cstat = 0x20;
+    sprite[s].owner = 5;
+    drawscreen(pp);
+    EXPECT_EQ(sprite[s].owner, 5) << "untouched in the 3D view";
+    viewcheck::Shot view, map;
+    auto grab = [](viewcheck::Shot &shot) {
+        shot.pix.resize((size_t)xdim * ydim);
+        begindrawing();
+        for (int32_t y = 0; y < ydim; y++)
+            std::memcpy(&shot.pix[(size_t)y * xdim], (const uint8_t *)frameplace + (intptr_t)y * bytesperline, xdim);
+        enddrawing();
+    };
+    grab(view);
+
+    dimensionmode = 5;
+    drawscreen(pp);
+    EXPECT_EQ(sprite[s].owner, -2);
+    EXPECT_EQ(sprite[s].cstat, 0x20);
+
+    // The textured map replaces the 3D view.
+    dimensionmode = 6;
+    drawscreen(pp);
+    grab(map);
+    EXPECT_NE(view.pix, map.pix);
+    EXPECT_EQ(sprite[s].cstat, 0x20);
+    dimensionmode = 3;
+    deletesprite(s);
+}
+
 TEST_F(Draw, ThumbnailPresentsNothing)
 {
     const int32_t frames = numframes;

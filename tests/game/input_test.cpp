@@ -348,6 +348,60 @@ TEST_F(Input, MouseAimingHoldAndToggle)
     EXPECT_EQ(r.bits, SK_LOOK_UP);
 }
 
+TEST_F(Input, MapKeyStepsTheMapModes)
+{
+    Player[0].posx = 111;
+    Player[0].posy = 222;
+    const int32_t want[] = {5, 6, 3, 5};
+    for (int32_t mode : want) {
+        sample({gamefunc_Map});
+        sample({});
+        EXPECT_EQ(dimensionmode, mode);
+        EXPECT_EQ(Follow_posx, 111);
+        EXPECT_EQ(Follow_posy, 222);
+    }
+    // The follow key toggles the free scrolling only on a new press in a map mode; while it is on, the keys do
+    // not reach the player.
+    ScrollMode2D = 0;
+    sample({gamefunc_Map_Follow_Mode});
+    EXPECT_EQ(ScrollMode2D, 1);
+    EXPECT_EQ(sample({gamefunc_Map_Follow_Mode, gamefunc_Fire}).bits, 0u);
+    EXPECT_EQ(ScrollMode2D, 1) << "held, not pressed again";
+    sample({});
+    sample({gamefunc_Map_Follow_Mode});
+    EXPECT_EQ(ScrollMode2D, 0);
+    // Back to the 3D view ends the scrolling.
+    sample({});
+    ScrollMode2D = 1;
+    dimensionmode = 6;
+    sample({gamefunc_Map});
+    EXPECT_EQ(dimensionmode, 3);
+    EXPECT_EQ(ScrollMode2D, 0);
+    EXPECT_EQ(MirrorDelay, 1);
+    dimensionmode = 3;
+    sample({});
+    sample({gamefunc_Map_Follow_Mode});
+    EXPECT_EQ(ScrollMode2D, 0) << "no follow toggle in the 3D view";
+}
+
+TEST_F(Input, CoopViewStepsThroughThePlayers)
+{
+    const int32_t oldnext0 = connectpoint2[0], oldnext1 = connectpoint2[1];
+    connectpoint2[0] = 1;
+    connectpoint2[1] = -1;
+    sample({gamefunc_See_Co_Op_View});
+    EXPECT_EQ(screenpeek, 0) << "only in a cooperative game";
+    gNet.MultiGameType = 3;
+    sample({});
+    sample({gamefunc_See_Co_Op_View});
+    EXPECT_EQ(screenpeek, 1);
+    sample({});
+    sample({gamefunc_See_Co_Op_View});
+    EXPECT_EQ(screenpeek, 0) << "after the last, the first";
+    connectpoint2[0] = oldnext0;
+    connectpoint2[1] = oldnext1;
+}
+
 TEST(WeaponChoice, NextAndPrevious)
 {
     const int16_t full[14] = {1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
