@@ -173,8 +173,44 @@ inline void planespanwalk(int32_t x1, int32_t x2, Limits limits, DrawRow drawrow
 void drawmasks(void);
 
 // ---- Mirrors, tile views and voxels ------------------------------------------------------------
+#define MAXSETVIEW 4  // nesting depth of tile views
+
+// Mirror: preparemirror reflects the eye across a wall and sets inpreparemirror; the next drawrooms
+// (from the reflected eye) runs mirrorstep, which limits drawing to the span of the mirror's opening
+// and records it as the window-relative rectangle mirrorsx1..mirrorsx2 (columns, inclusive),
+// mirrorsy1..mirrorsy2 (rows, the last exclusive); completemirror flips that rectangle left to right.
+extern uint8_t inpreparemirror;
+extern int32_t mirrorsx1, mirrorsx2, mirrorsy1, mirrorsy2;
+// Writes the reflected eye and angle; nothing (and the flag stays clear) for a wall of length 0.
+// daz, dahoriz and dasector are not used.
+void preparemirror(int32_t dax, int32_t day, int32_t daz, int16_t daang, int32_t dahoriz, int16_t dawall,
+                   int16_t dasector, int32_t *tposx, int32_t *tposy, int16_t *tang);
+// drawrooms' mirror step, after the eye sector is scanned: closes the columns outside the openings
+// seen so far, draws bunch 0 and sets the mirror rectangle.
+void mirrorstep(void);
+// Flips the mirror rectangle (widened by a column each side where the window allows); only in the
+// classic mode. After a preparemirror that no drawrooms used it only clears the flag.
+void completemirror(void);
+
+// Tile views: between setviewtotile and setviewback every drawing call draws into the tile's pixels
+// with the classic renderer. The view is ysiz wide and xsiz tall, the tile holding it transposed.
+// offscreenrendering tells the video layer that the frame is a tile (no locking, no presenting).
+extern int32_t setviewcnt;
+extern int32_t offscreenrendering;
+// The tile must be loaded and hold at least xsiz * ysiz bytes; it stays locked (200 or more) while
+// it is the target. Refused with a message, drawing staying where it was, for a tile that is not
+// loaded or too small, a size beyond the view limits, or a fifth nested level; the setviewback
+// that matches a refused call does nothing.
+void setviewtotile(int16_t tilenume, int32_t xsiz, int32_t ysiz);
+// Ends the innermost tile view and restores the previous target (window, rows, lock); nothing when
+// no view is active. The outermost level also restores the rendering mode and refreshes the
+// polygonal renderer's textures of its tile.
+void setviewback(void);
+
 // Draws voxel daindex at (x, y, z) turned by dasprang with the given repeats, shade and pal, inside
-// the per-column limits daumost (first row) and dadmost (row after the last) of the window.
+// the per-column limits daumost (first row) and dadmost (row after the last) of the window. Needs
+// globvis and the view state of the frame's drawrooms. Levels that are not sound cache blocks of
+// the voxel slot (see kvxlevelcheck) count as missing.
 void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, int32_t daxscale,
              int32_t dayscale, int32_t daindex, int8_t dashade, uint8_t dapal, const int32_t *daumost,
              const int32_t *dadmost);

@@ -479,7 +479,8 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
 
     scansector(globalcursectnum);
 
-    // pending: when a mirror is being prepared, the mirror step draws the first bunch itself.
+    // A mirror view draws only through the mirror's opening; the step draws the first bunch itself.
+    if (inpreparemirror) mirrorstep();
 
     while (numbunches > 0 && numhits > 0) {
         int32_t closest = nearestbunch();

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "glvorlen.h"
 #include "osd.h"
+#include "render.h"
 
 #include <SDL/SDL.h>
 #include <signal.h>
@@ -791,6 +792,7 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
 
 void begindrawing(void)
 {
+    if (offscreenrendering) return;  // the frame is a tile's pixels: nothing to lock
     if (bpp > 8) {
         frameplace = 0;
         bytesperline = 0;
@@ -814,6 +816,7 @@ void begindrawing(void)
 
 void enddrawing(void)
 {
+    if (offscreenrendering) return;
     if (bpp > 8) {
         frameplace = 0;
         return;
@@ -830,6 +833,7 @@ void enddrawing(void)
 
 void showframe(int32_t)
 {
+    if (offscreenrendering) return;  // a frame drawn into a tile is not shown
     if (!sdl_surface) return;
     if (bpp > 8) {
         if (palfadedelta && bglMatrixMode) {
