@@ -125,8 +125,30 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat);
 void parascan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat, int32_t bunch);
 
 // ---- Planes and sky ------------------------------------------------------------------------------
+#define SLOPALOOKUPSIZ 2048  // rows of the sloped planes' shade cache (needs ydimen <= 2043)
+#define MAXPSKYTILES 256     // sky panels
+
 // Per screen row, the window column where the span now open on that row began.
 extern int32_t lastx[MAXYDIM];
+// Plane mapping state: texture steps per column and per row, the sloped planes' extra steps, the
+// texture's coordinate shifts, its pixels, and the shade tables last handed to the row drawer.
+extern int32_t globalx1, globaly1, globalx2, globaly2;
+extern int32_t globalx, globaly, globalz, globalzx;
+extern int32_t globalxshift, globalyshift;
+extern intptr_t globalbufplc;
+extern const uint8_t *globalpalwritten;
+// Per shade-cache row (offset by a moving origin), the shade table of a sloped plane at that depth.
+extern const uint8_t *slopalookup[SLOPALOOKUPSIZ];
+
+// Sky settings, kept until the game changes them. pskyoff: tile offset of each panel; pskybits:
+// log2 of the panels around a full turn (0..8); parallaxtype 0 linear columns, 1 true column
+// angles, 2 as 1 with the scale shrinking towards the sides; parallaxyoffs: texels added to half
+// the tile height; parallaxyscale: 16.16 factor on the horizon's distance from the middle row.
+extern int16_t pskyoff[MAXPSKYTILES];
+extern int16_t pskybits;
+extern int32_t parallaxtype, parallaxyoffs, parallaxyscale;
+// The sky's texture column and scale per window column of the run being drawn.
+extern int32_t lplc[MAXXDIM], swplc[MAXXDIM];
 
 // Walks a plane's rows over window columns x1..x2. limits(x, top, bottom) gives the rows the plane
 // covers in column x as top + 1 .. bottom - 1. A row's span opens at the first column that covers it

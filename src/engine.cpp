@@ -63,9 +63,15 @@ static void engine_centresearch(void)
 }
 static void engine_forgetviewcache(void) { oviewingrange = oxdimen = oxyaspect = -1; }
 static void engine_clearallviews(int32_t col) { clearallviews(col); }
-// pending: the sky globals take their start values here: pskyoff[0] 0, pskybits 0, parallaxtype 2,
-// parallaxyoffs 0, parallaxyscale 65536
-static void engine_resetsky(void) {}
+// The sky's start values: one panel, the true-angle sky with its side shrink, the horizon unmoved.
+static void engine_resetsky(void)
+{
+    pskyoff[0] = 0;
+    pskybits = 0;
+    parallaxtype = 2;
+    parallaxyoffs = 0;
+    parallaxyscale = 65536;
+}
 // The editor's marks start empty.
 static void engine_reseteditor(void)
 {

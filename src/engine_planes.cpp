@@ -1,18 +1,283 @@
 // Classic renderer planes: flat and sloped ceilings and floors, and the parallax sky.
 #include "render.h"
 
-// pending: draws a flat ceiling over window columns x1..x2 between umost and uplc, row by row with
-// hlineasm4, shaded by depth.
-void ceilscan(int32_t, int32_t, int32_t) {}
+#include "a.h"
+#include "enginemath.h"
+#include "sectorgeom.h"
 
-// pending: draws a flat floor over window columns x1..x2 between dplc and dmost, row by row with
-// hlineasm4, shaded by depth.
-void florscan(int32_t, int32_t, int32_t) {}
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+int32_t lastx[MAXYDIM];
+
+int32_t globalx1, globaly1, globalx2, globaly2;
+int32_t globalx, globaly, globalz, globalzx;
+int32_t globalxshift, globalyshift;
+intptr_t globalbufplc;
+const uint8_t *globalpalwritten;
+const uint8_t *slopalookup[SLOPALOOKUPSIZ];
+
+int16_t pskyoff[MAXPSKYTILES];
+int16_t pskybits;
+int32_t parallaxtype = 2, parallaxyoffs, parallaxyscale = 65536;
+int32_t lplc[MAXXDIM], swplc[MAXXDIM];
+
+static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
+static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
+// (a * b) >> s with the product exact in 64 bits.
+static inline int32_t mulshr(int32_t a, int32_t b, int s) { return lo32(((int64_t)a * b) >> s); }
+// A left shift by a count that large tiles make negative: then it shifts right instead.
+static inline int32_t shl(int32_t v, int32_t s)
+{
+    if (s >= 0) return s >= 32 ? 0 : (int32_t)((uint32_t)v << s);
+    return s <= -32 ? (v >> 31) : (v >> -s);
+}
+
+// Depth factor f scaled by a sector's visibility byte (0 leaves it alone).
+static inline int32_t sectorvis(int32_t f, int32_t vis)
+{
+    if (vis == 0) return f;
+    return mulshr(f, (vis + 16) & 255, 4);
+}
+
+// Base-2 logs of a tile's texture for the horizontal and sloped runs: the size classes, but never
+// more than the tile holds, so a 1-texel-wide or -high tile reads only its own texels.
+static void planelogs(int32_t tile, int32_t &logx, int32_t &logy)
+{
+    logx = picsiz[tile] & 15;
+    logy = picsiz[tile] >> 4;
+    while (logx > 0 && (1 << logx) > tilesizx[tile]) logx--;
+    while (logy > 0 && (1 << logy) > tilesizy[tile]) logy--;
+}
+
+// Takes a plane's picture: 0 for numbers outside the tile range, animated, marked used and loaded.
+// -1 when there is nothing to draw (an empty tile, or one that cannot be loaded).
+static int32_t planetile(int32_t pic)
+{
+    int32_t tile = (uint32_t)pic < MAXTILES ? pic : 0;
+    markpicused(tile);
+    if (tilesizx[tile] <= 0 || tilesizy[tile] <= 0) return -1;
+    if (picanm[tile] & 0xC0) {
+        tile = animatedtile(tile);
+        markpicused(tile);
+        if (tilesizx[tile] <= 0 || tilesizy[tile] <= 0) return -1;
+    }
+    if (waloff[tile] == 0) loadtile((int16_t)tile);
+    if (waloff[tile] == 0) return -1;
+    return tile;
+}
+
+// The perspective factor of screen row y (index into horizlookup2 kept inside the table).
+static inline int32_t rowfactor(int32_t y)
+{
+    int32_t i = y - globalhoriz + horizycent;
+    int32_t n = (ydim > 0 ? ydim : 1) * 4;
+    if (i < 0) i = 0;
+    if (i >= n) i = n - 1;
+    return horizlookup2[i];
+}
+
+static inline int32_t shadeindex(int32_t v)
+{
+    int32_t i = globalshade + (v >> 8);
+    if (i > numpalookups - 1) i = numpalookups - 1;
+    if (i < 0) i = 0;
+    return i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flat planes
+// ---------------------------------------------------------------------------------------------
+
+// Opaque row y from lastx[y] to xr, written leftwards from xr.
+static void hline(int32_t xr, int32_t yp)
+{
+    int32_t xl = lastx[yp];
+    if (xl > xr) return;
+    int32_t r = rowfactor(yp);
+    asm1 = mul32(globalx1, r);
+    asm2 = mul32(globaly2, r);
+    int32_t index = shadeindex(mulshr(r, globvis, 16));
+    hlineasm4(xr - xl, 0, index << 8, (uint32_t)(mul32(globalx2, r) + globalypanning),
+              (uint32_t)(mul32(globaly1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
+}
+
+// Masked or translucent row y from lastx[y] to xr, written rightwards from lastx[y]. The row's
+// last column is part of the span, as it is for the opaque rows.
+static void slowhline(int32_t xr, int32_t yp)
+{
+    int32_t xl = lastx[yp];
+    if (xl > xr) return;
+    int32_t r = rowfactor(yp);
+    asm1 = mul32(globalx1, r);
+    asm2 = mul32(globaly2, r);
+    asm3 = (intptr_t)(globalpalwritten + (shadeindex(mulshr(r, globvis, 16)) << 8));
+    int32_t n = xr - xl;
+    uint32_t bx = (uint32_t)(mul32(globaly1, r) + globalxpanning) - (uint32_t)mul32(asm1, n);
+    uint32_t by = (uint32_t)(mul32(globalx2, r) + globalypanning) - (uint32_t)mul32(asm2, n);
+    uint8_t *p = (uint8_t *)(frameoffset + ylookup[yp] + xl);
+    if (globalorientation & 0x100)
+        thline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
+    else
+        mhline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
+}
+
+// A flat ceiling (dastat 0) or floor (1) over window columns x1..x2.
+static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
+{
+    if (ydimen > MAXYDIM || x1 < 0 || x2 >= xdimen || x1 > x2) return;
+    const sectorrec *sec = &sector[sectnum];
+    const uint8_t *pal = palookupof(dastat == 0 ? sec->ceilingpal : sec->floorpal);
+    if (!pal) return;
+    if (pal != globalpalwritten) {
+        globalpalwritten = pal;
+        setpalookupaddress(pal);
+    }
+
+    globalzd = dastat == 0 ? sec->ceilingz - globalposz : globalposz - sec->floorz;
+    if (globalzd > 0) return;
+
+    int32_t tile = planetile(dastat == 0 ? sec->ceilingpicnum : sec->floorpicnum);
+    if (tile < 0) return;
+    globalpicnum = tile;
+    globalbufplc = waloff[tile];
+
+    globalshade = dastat == 0 ? sec->ceilingshade : sec->floorshade;
+    globvis = sectorvis(globalcisibility, sec->visibility);
+    globalorientation = dastat == 0 ? sec->ceilingstat : sec->floorstat;
+    int32_t xpan = dastat == 0 ? sec->ceilingxpanning : sec->floorxpanning;
+    int32_t ypan = dastat == 0 ? sec->ceilingypanning : sec->floorypanning;
+
+    if ((globalorientation & 64) == 0) {
+        globalx1 = globalx2 = singlobalang;
+        globaly1 = globaly2 = cosglobalang;
+        globalxpanning = (int32_t)((uint32_t)globalposx << 20);
+        globalypanning = -(int32_t)((uint32_t)globalposy << 20);
+    } else {
+        // Aligned to the sector's first wall.
+        const wallrec *w = &wall[sec->wallptr];
+        const wallrec *w2 = &wall[w->point2];
+        int32_t ox = w2->x - w->x, oy = w2->y - w->y;
+        int32_t i = ksqrt((uint32_t)mul32(ox, ox) + (uint32_t)mul32(oy, oy));
+        i = i == 0 ? 1024 : 1048576 / i;
+        globalx1 = lo32((((int64_t)ox * singlobalang + (int64_t)(-oy) * cosglobalang) >> 10) * i >> 10);
+        globaly1 = lo32((((int64_t)ox * cosglobalang + (int64_t)oy * singlobalang) >> 10) * i >> 10);
+        globalx2 = -globalx1;
+        globaly2 = -globaly1;
+
+        int32_t oxp = (int32_t)((uint32_t)(w->x - globalposx) << 6);
+        int32_t oyp = (int32_t)((uint32_t)(w->y - globalposy) << 6);
+        i = lo32(((int64_t)oyp * cosglobalang + (int64_t)(-oxp) * singlobalang) >> 14);
+        int32_t j = lo32(((int64_t)oxp * cosglobalang + (int64_t)oyp * singlobalang) >> 14);
+        globalxpanning = mul32(globalx1, i) - mul32(globaly1, j);
+        globalypanning = mul32(globaly2, i) + mul32(globalx2, j);
+    }
+    globalx2 = mulshr(globalx2, viewingrangerecip, 16);
+    globaly1 = mulshr(globaly1, viewingrangerecip, 16);
+
+    int32_t logx, logy;
+    planelogs(tile, logx, logy);
+    globalxshift = 8 - logx;
+    globalyshift = 8 - logy;
+    if (globalorientation & 8) {
+        globalxshift++;
+        globalyshift++;
+    }
+
+    if (globalorientation & 0x4) {
+        int32_t t = globalxpanning;
+        globalxpanning = globalypanning;
+        globalypanning = t;
+        t = globalx2;
+        globalx2 = -globaly1;
+        globaly1 = -t;
+        t = globalx1;
+        globalx1 = globaly2;
+        globaly2 = t;
+    }
+    if (globalorientation & 0x10) {
+        globalx1 = -globalx1;
+        globaly1 = -globaly1;
+        globalxpanning = -globalxpanning;
+    }
+    if (globalorientation & 0x20) {
+        globalx2 = -globalx2;
+        globaly2 = -globaly2;
+        globalypanning = -globalypanning;
+    }
+    globalx1 = shl(globalx1, globalxshift);
+    globaly1 = shl(globaly1, globalxshift);
+    globalxpanning = shl(globalxpanning, globalxshift);
+    globalx2 = shl(globalx2, globalyshift);
+    globaly2 = shl(globaly2, globalyshift);
+    globalypanning = shl(globalypanning, globalyshift);
+    globalxpanning = (int32_t)((uint32_t)globalxpanning + ((uint32_t)xpan << 24));
+    globalypanning = (int32_t)((uint32_t)globalypanning + ((uint32_t)ypan << 24));
+
+    globaly1 = mul32(-globalx1 - globaly1, halfxdimen);
+    globalx2 = mul32(globalx2 - globaly2, halfxdimen);
+    sethlinesizes(logx, logy, (const uint8_t *)globalbufplc);
+
+    globalx2 += mul32(globaly2, x1 - 1);
+    globaly1 += mul32(globalx1, x1 - 1);
+    globalx1 = mulshr(globalx1, globalzd, 16);
+    globalx2 = mulshr(globalx2, globalzd, 16);
+    globaly1 = mulshr(globaly1, globalzd, 16);
+    globaly2 = mulshr(globaly2, globalzd, 16);
+    globvis = mulshr(globvis, globalzd, 10);
+    if (globvis < 0) globvis = -globvis;
+
+    bool slow = (globalorientation & 0x180) != 0;
+    if ((globalorientation & 0x180) == 0x80) {
+        msethlineshift(logx, logy);
+    } else if ((globalorientation & 0x180) == 0x100) {
+        settransnormal();
+        tsethlineshift(logx, logy);
+    } else if ((globalorientation & 0x180) == 0x180) {
+        settransreverse();
+        tsethlineshift(logx, logy);
+    }
+
+    auto advance = [] {
+        globalx2 += globaly2;
+        globaly1 += globalx1;
+    };
+    if (dastat == 0) {
+        auto limits = [](int32_t x, int32_t &top, int32_t &bot) {
+            top = umost[x] - 1;
+            bot = uplc[x] < dmost[x] ? uplc[x] : dmost[x];
+        };
+        if (slow)
+            planespanwalk(x1, x2, limits, slowhline, advance);
+        else
+            planespanwalk(x1, x2, limits, hline, advance);
+    } else {
+        auto limits = [](int32_t x, int32_t &top, int32_t &bot) {
+            top = (umost[x] > dplc[x] ? umost[x] : dplc[x]) - 1;
+            bot = dmost[x];
+        };
+        if (slow)
+            planespanwalk(x1, x2, limits, slowhline, advance);
+        else
+            planespanwalk(x1, x2, limits, hline, advance);
+    }
+    faketimerhandler();
+}
+
+void ceilscan(int32_t x1, int32_t x2, int32_t sectnum) { flatplane(x1, x2, sectnum, 0); }
+void florscan(int32_t x1, int32_t x2, int32_t sectnum) { flatplane(x1, x2, sectnum, 1); }
+
+// ---------------------------------------------------------------------------------------------
+// Sloped planes
+// ---------------------------------------------------------------------------------------------
 
 // pending: draws a sloped ceiling (dastat 0) or floor (1) column by column with slopevlin.
 void grouscan(int32_t, int32_t, int32_t, uint8_t) {}
 
+// ---------------------------------------------------------------------------------------------
+// Parallax sky
+// ---------------------------------------------------------------------------------------------
+
 // pending: draws the parallax sky of the bunch's sector as wall columns of the sky tiles.
 void parascan(int32_t, int32_t, int32_t, uint8_t, int32_t) {}
-
-int32_t lastx[MAXYDIM];
