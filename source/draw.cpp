@@ -120,8 +120,9 @@ static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, i
         if (psp) psp->cstat = bak;
     }
 
+    // A view point in no sector traces nothing; the view then stays where it is asked to be.
     const int32_t hx = hitx - *nx, hy = hity - *ny;
-    if (std::abs(vx) + std::abs(vy) > std::abs(hx) + std::abs(hy)) {
+    if (hitsect >= 0 && std::abs(vx) + std::abs(vy) > std::abs(hx) + std::abs(hy)) {
         bool surface = false;
         int32_t surfang = 0;
         int64_t cand;
