@@ -198,6 +198,13 @@ void drawcircle16(int32_t x1, int32_t y1, int32_t r, uint8_t col)
     const int64_t x = x1, y = y1, rr = r < 0 ? -(int64_t)r : r;
     const int64_t xl = framewidth(), yl = mapheight();
     if (x + rr < 0 || x - rr >= xl || y + rr < 0 || y - rr >= yl) return;
+    // A circle around the whole map area has no point in it either (its points stay within half a
+    // pixel of the radius); this spares walking a huge one.
+    auto far = [&](int64_t cx, int64_t cy) {
+        const wide dx = cx - x, dy = cy - y, lim = (wide)rr - 1;
+        return lim > 0 && dx * dx + dy * dy < lim * lim;
+    };
+    if (far(0, 0) && far(xl - 1, 0) && far(0, yl - 1) && far(xl - 1, yl - 1)) return;
     begindrawing();
     if (drawlinepat & 1) {
         plot(x + rr, y, col);
