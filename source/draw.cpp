@@ -18,23 +18,6 @@
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------------------
-// Engine services still being built, behind local adapters that use them the moment they arrive.
-
-// pending: the engine's rendering into a tile (setviewtotile, setviewback); until it exists the thumbnail is
-// drawn to the screen's frame without being shown
-extern void setviewtotile(int16_t tilenume, int32_t xsiz, int32_t ysiz) __attribute__((weak));
-extern void setviewback(void) __attribute__((weak));
-
-static void engine_setviewtotile(int16_t tile, int32_t xsiz, int32_t ysiz)
-{
-    if (setviewtotile) setviewtotile(tile, xsiz, ysiz);
-}
-static void engine_setviewback(void)
-{
-    if (setviewback) setviewback();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Frame state
 
 int32_t smoothratio;
@@ -571,11 +554,11 @@ int32_t ScreenLoadSaveSetup(PLAYER *pp)
 int32_t ScreenSaveSetup(PLAYER *pp)
 {
     ScreenLoadSaveSetup(pp);
-    engine_setviewtotile(SAVE_SCREEN_TILE, SAVE_SCREEN_XSIZE, SAVE_SCREEN_YSIZE);
+    setviewtotile(SAVE_SCREEN_TILE, SAVE_SCREEN_XSIZE, SAVE_SCREEN_YSIZE);
     ScreenSavePic = 1;
     drawscreen(&Player[myconnectindex]);
     ScreenSavePic = 0;
-    engine_setviewback();
+    setviewback();
     return SAVE_SCREEN_TILE;
 }
 

@@ -25,23 +25,15 @@
 #include <strings.h>
 
 // ---------------------------------------------------------------------------------------------------------------
-// Engine services still being built by their owners, reached through weak references so the game links and
-// runs before they arrive and uses them the moment they do.
+// The game's sky settings at start
 
-// pending: the renderer's sky settings (the floor and sky module provides them)
-extern int32_t parallaxyoffs __attribute__((weak));
-extern int32_t parallaxtype __attribute__((weak));
-extern int16_t pskyoff[] __attribute__((weak));
-extern int16_t pskybits __attribute__((weak));
-extern int32_t parallaxyscale __attribute__((weak));
-
-static void engine_skydefaults(void)
+static void skydefaults(void)
 {
-    if (&parallaxyoffs) parallaxyoffs = 0;
-    if (&parallaxtype) parallaxtype = 1;
-    if (&pskyoff) pskyoff[0] = 0;
-    if (&pskybits) pskybits = 0;
-    if (&parallaxyscale) parallaxyscale = 8192;
+    parallaxyoffs = 0;
+    parallaxtype = 1;
+    pskyoff[0] = 0;
+    pskybits = 0;
+    parallaxyscale = 8192;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -577,7 +569,7 @@ void InitGame(void)
     LoadImages("tiles000.art");
     Connect();
     SortBreakInfo();
-    engine_skydefaults();
+    skydefaults();
 
     FreeAllTracks();
     std::memset(Player, 0, sizeof(Player));
@@ -838,8 +830,8 @@ void InitLevelGlobals(void)
     PlayerGravity = 24;
     wait_active_check_offset = 0;
     PlaxFloorGlobZadjust = PlaxCeilGlobZadjust = 128000;
-    if (&pskyoff) pskyoff[0] = 0;
-    if (&pskybits) pskybits = 0;
+    pskyoff[0] = 0;
+    pskybits = 0;
     AnimCnt = 0;
     left_foot = 0;
     screenpeek = (int16_t)myconnectindex;

@@ -7,6 +7,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "compat.h"
+#include "engine.h"
 #include "engine2d.h"
 #include "mapfile.h"
 #include "mmulti.h"
@@ -278,9 +279,39 @@ TEST_F(Draw, MapModes)
 
 TEST_F(Draw, ThumbnailPresentsNothing)
 {
+    drawscreen(pp);
+    std::vector<uint8_t> before((size_t)xdim * ydim), after(before.size());
+    auto grab = [](std::vector<uint8_t> &pix) {
+        begindrawing();
+        for (int32_t y = 0; y < ydim; y++)
+            std::memcpy(&pix[(size_t)y * xdim], (const uint8_t *)frameplace + (intptr_t)y * bytesperline, xdim);
+        enddrawing();
+    };
+    grab(before);
     const int32_t frames = numframes;
     EXPECT_EQ(ScreenSaveSetup(pp), 6017);
     EXPECT_EQ(numframes, frames);
+    grab(after);
+    EXPECT_EQ(before, after) << "the screen is left alone";
+    // The view went into the tile's 100 x 160 pixels.
+    const uint8_t *tile = (const uint8_t *)waloff[6017];
+    ASSERT_NE(tile, nullptr);
+    bool seen[256] = {};
+    int32_t distinct = 0;
+    for (int32_t i = 0; i < 100 * 160; i++)
+        if (!seen[tile[i]]) seen[tile[i]] = true, distinct++;
+    EXPECT_GT(distinct, 8);
+    viewcheck::Shot thumb;
+    thumb.w = 100;
+    thumb.h = 160;
+    for (int32_t y = 0; y < 160; y++)
+        for (int32_t x = 0; x < 100; x++) thumb.pix.push_back(tile[x * 160 + y]); // tiles are stored by columns
+    for (int i = 0; i < 256; i++) {
+        thumb.pal.push_back(curpalettefaded[i].r);
+        thumb.pal.push_back(curpalettefaded[i].g);
+        thumb.pal.push_back(curpalettefaded[i].b);
+    }
+    viewcheck::save(thumb, "gamedraw_thumbnail");
     EXPECT_EQ(ScreenSavePic, 0);
     EXPECT_EQ(walock[6017], 255);
     EXPECT_EQ(tilesizx[6017], 100);

@@ -19,13 +19,6 @@
 #include <dirent.h>
 #include <algorithm>
 
-// The sky settings the game gives at start; weak because the sky module may not exist yet.
-extern int32_t parallaxyoffs __attribute__((weak));
-extern int32_t parallaxtype __attribute__((weak));
-extern int16_t pskyoff[] __attribute__((weak));
-extern int16_t pskybits __attribute__((weak));
-extern int32_t parallaxyscale __attribute__((weak));
-
 namespace viewcheck {
 
 GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window)
@@ -138,11 +131,11 @@ int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine)
         visibility = sector[0].extra;
         sector[0].extra = 0;
     }
-    if (&parallaxyoffs) parallaxyoffs = 0;
-    if (&parallaxtype) parallaxtype = 1;
-    if (&pskyoff) pskyoff[0] = 0;
-    if (&pskybits) pskybits = 0;
-    if (&parallaxyscale) parallaxyscale = 8192;
+    parallaxyoffs = 0;
+    parallaxtype = 1;
+    pskyoff[0] = 0;
+    pskybits = 0;
+    parallaxyscale = 8192;
 
     // The animated tiles show the frame of the clock at which the game drew; the animations step every 8
     // counts or more slowly, so the clocks 0, 8, 16 ... cover every phase they can be in.
