@@ -2,6 +2,7 @@
 // that floors, the sky, sprites and masked walls use.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "build.h"
@@ -106,6 +107,10 @@ void drawalls(int32_t bunch);
 // Rows where a sector's ceiling (dastat 0) or floor (1) meets scan wall w; flags 1/2 above the
 // window at the first/second end, 4/8 below it.
 int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat);
+// Rows where a flat plane at height z (relative to the eye) meets scan wall w; flags as wallmost.
+int32_t owallmost(int16_t *mostbuf, int32_t w, int32_t z);
+// Per-column depth scale (swall) and texture column (lwall) of scan wall z over its columns.
+void prepwall(int32_t z, const wallrec *wal);
 // Draws the current wall picture in columns x1..x2 between the per-column limits.
 void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, const int32_t *swal, const int32_t *lwal);
 // Shade-table index for depth value d at base shade s under globvis, clamped to the shade levels.
@@ -190,9 +195,32 @@ inline void planespanwalk(int32_t x1, int32_t x2, Limits limits, DrawRow drawrow
 }
 
 // ---- Sprites and masked walls --------------------------------------------------------------------
+// The frame's sorted sprite list as drawmasks leaves it for drawsprite: the address of each copy in
+// tsprite, its centre's window column in 1/256 pixel and its depth in the units of yb1/yb2
+// (spritesy has one more entry, a sentinel); spritesz is the tie-break's scratch height.
+extern spriterec *tspriteptr[MAXSPRITESONSCREEN + 1];
+extern int32_t spritesx[MAXSPRITESONSCREEN];
+extern int32_t spritesy[MAXSPRITESONSCREEN + 1];
+extern int32_t spritesz[MAXSPRITESONSCREEN];
+// spritesx of a wall, floor or voxel sprite at a depth of 1024 or less, which has no column: the
+// interleave with the masked walls counts it as lying within every wall's columns.
+#define SPRITESX_NEAR INT32_MIN
+
 // Projects, sorts and draws the frame's sprite list (tsprite, spritesortcnt) and the masked walls
 // found by drawrooms, far to near; empties both lists.
 void drawmasks(void);
+// Draws entry snum of the sorted list (face, wall, floor or voxel sprite) behind the clip records.
+void drawsprite(int32_t snum);
+// Draws masked wall maskwall[damaskwallcnt] in the opening between its two sectors.
+void drawmaskwall(int16_t damaskwallcnt);
+// Masked columns (texel 255 left out) of the current picture in window columns x1..x2, each from
+// top[x] to bottom[x] (exclusive) within the window.
+void maskwallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, const int32_t *swal,
+                  const int32_t *lwal);
+// The same blended through the translucency table, always from uwall, dwall, swall and lwall.
+void transmaskwallscan(int32_t x1, int32_t x2);
+// 1 when the sprite's position lies on wall w's front side or on its line, else 0.
+int32_t spritewallfront(const spriterec *s, int32_t w);
 
 // ---- Mirrors, tile views and voxels ------------------------------------------------------------
 #define MAXSETVIEW 4  // nesting depth of tile views

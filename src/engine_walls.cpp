@@ -162,7 +162,7 @@ static int32_t planeedge(int16_t *rows, int32_t w, int32_t z1, int32_t z2)
     return bad;
 }
 
-static int32_t owallmost(int16_t *mostbuf, int32_t w, int32_t z)
+int32_t owallmost(int16_t *mostbuf, int32_t w, int32_t z)
 {
     z = (int32_t)((uint32_t)z << 7);
     return planeedge(mostbuf, w, z, z);
@@ -225,7 +225,7 @@ int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat)
 // Per-column depth scale and texture column
 // ---------------------------------------------------------------------------------------------
 
-static void prepwall(int32_t z, const wallrec *wal)
+void prepwall(int32_t z, const wallrec *wal)
 {
     int32_t walxrepeat = wal->xrepeat << 3;
     int32_t x = xb1[z];
