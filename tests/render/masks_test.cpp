@@ -220,4 +220,98 @@ TEST_F(Masks, WithoutMaskedWallsSpritesDrawFarToNear)
     }
 }
 
+// A large room with a square sector (3072..5120 on both axes) inside it; the room's wall on the
+// square's west side (x = 3072) is a masked wall of code 6 without transparent texels. Seen from
+// the room's south-west, looking north-east (angle 256), that wall is tilted to the view, so a far
+// sprite can lie on its front side while nearer ones lie behind its line.
+static fixtures::MapBuilder squareinroom(int &maskedwall)
+{
+    fixtures::MapBuilder b;
+    int room = b.addrect(0, 0, 8192, 8192, 0, -16384);
+    b.addloop({{3072, 3072}, {5120, 3072}, {5120, 5120}, {3072, 5120}});
+    int sq = b.addrect(3072, 3072, 5120, 5120, 0, -16384);
+    b.joinportals();
+    for (int w = 0; w < b.numwalls(); w++) b.wall(w).picnum = TILE_A;
+    maskedwall = -1;
+    const auto &sec = b.sector(room);
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+        if (b.wall(w).nextsector == sq && b.wall(w).x == 3072 && b.wall(b.wall(w).point2).x == 3072) maskedwall = w;
+    b.wall(maskedwall).cstat = 0x10;
+    b.wall(maskedwall).overpicnum = TILE_SOLID6;
+    return b;
+}
+
+TEST_F(Masks, ASpriteBehindAMaskedWallButOutsideItsColumnsIsDrawnInTheNormalOrder)
+{
+    // From (1024, 1024) the masked wall covers columns 80..106. The farthest sprite (code 2) is
+    // on its front side, so the sprites behind its line are sorted out column by column: the one
+    // whose centre lies within those columns (code 4, centre column 88) is drawn before the wall
+    // and hidden by it; the one whose centre lies outside (code 3, centre column 72, 39 columns
+    // wide) is drawn after the wall, over it.
+    int mw;
+    fixtures::MapBuilder b = squareinroom(mw);
+    auto &far = b.addsprite(0, 2900, 7000, 0, TILE_B);
+    far.xrepeat = far.yrepeat = 64;
+    auto &in = b.addsprite(1, 3600, 4200, 0, TILE_SOLID4);
+    in.xrepeat = in.yrepeat = 64;
+    auto &out = b.addsprite(1, 3600, 3150, 0, TILE_SOLID3);
+    out.xrepeat = out.yrepeat = 128;
+    load(b);
+    Frame with(W, H), without(W, H);
+    for (int i = 0; i < 3; i++) sprite[i].cstat |= (int16_t)0x8000;
+    drawframe(without, 1024, 1024, -8192, 256, 0);
+    for (int i = 0; i < 3; i++) sprite[i].cstat &= 0x7fff;
+    drawframe(with, 1024, 1024, -8192, 256, 0);
+    with.save("masks_outside_columns");
+    EXPECT_TRUE(with.canaryintact());
+    int wallpx = 0, outover = 0, inover = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            if (without.at(x, y) != colour(6)) continue;
+            wallpx++;
+            outover += with.at(x, y) == colour(3);
+            inover += with.at(x, y) == colour(4);
+        }
+    EXPECT_GT(wallpx, 300);
+    EXPECT_GT(outover, 50) << "the sprite outside the wall's columns is drawn after it";
+    EXPECT_EQ(inover, 0) << "the sprite within its columns is drawn before it";
+}
+
+TEST_F(Masks, ANearFloorSpriteBehindAMaskedWallIsDrawnBeforeIt)
+{
+    // A floor sprite 4080 units square whose centre is beside the eye (depth 0, so no screen
+    // column) but behind the masked wall's line; much of it lies in the square beyond the wall.
+    // The farthest sprite (code 2) is on the wall's front side, so the near one is sorted out by
+    // columns: it counts as lying within every wall's columns and is drawn before the wall,
+    // which covers the part of it seen through the wall.
+    int mw;
+    fixtures::MapBuilder b = squareinroom(mw);
+    auto &far = b.addsprite(0, 2900, 7000, 0, TILE_B);
+    far.xrepeat = far.yrepeat = 64;
+    auto &floorspr = b.addsprite(0, 3100, 2700, 0, TILE_SOLID3);
+    floorspr.xrepeat = floorspr.yrepeat = 255;
+    floorspr.cstat = 0x20;
+    load(b);
+    Frame with(W, H), without(W, H);
+    sprite[1].cstat |= (int16_t)0x8000;
+    drawframe(without, 2000, 3800, -8192, 256, 0);
+    sprite[1].cstat &= 0x7fff;
+    drawframe(with, 2000, 3800, -8192, 256, 0, false, [] {
+        for (int i = 0; i < spritesortcnt; i++) ASSERT_NE(tsprite[i].owner, -1);
+    });
+    with.save("masks_near_floor_sprite");
+    EXPECT_TRUE(with.canaryintact());
+    int wallpx = 0, changedonwall = 0, changed = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            changed += with.at(x, y) != without.at(x, y);
+            if (without.at(x, y) != colour(6)) continue;
+            wallpx++;
+            changedonwall += with.at(x, y) != without.at(x, y);
+        }
+    EXPECT_GT(wallpx, 300);
+    EXPECT_GT(changed, 500) << "the floor sprite shows in front of the wall";
+    EXPECT_EQ(changedonwall, 0) << "and nowhere over the wall";
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "baselayer.h"
 #include "build.h"
+#include "cache1d.h"
+#include "enginedata.h"
 #include "mapbuilder.h"
 #include "render.h"
 #include "renderhelp.h"
@@ -42,13 +46,21 @@ protected:
     }
     static void load(const fixtures::MapBuilder &b) { ASSERT_EQ(fixtures::loadintoworld(b).result, 0); }
 
-    // A 4096 x 4096 room (floor 0, ceiling -16384) with walls of code 1 and one sprite.
-    static fixtures::MapBuilder room(fixtures::MapSprite **spr = nullptr)
+    // A 4096 x 4096 room (floor 0, ceiling -16384) with walls of the given picture.
+    static fixtures::MapBuilder room(int16_t pic = TILE_A)
     {
         fixtures::MapBuilder b;
-        paintwalls(b, b.addrect(0, 0, 4096, 4096, 0, -16384), TILE_A);
-        (void)spr;
+        paintwalls(b, b.addrect(0, 0, 4096, 4096, 0, -16384), pic);
         return b;
+    }
+    // Mean column of the changed pixels of one colour, or -1 when there are none.
+    static double meanx(const Frame &with, const Frame &without, uint8_t c)
+    {
+        long sum = 0, n = 0;
+        for (int y = 0; y < with.h; y++)
+            for (int x = 0; x < with.w; x++)
+                if (with.at(x, y) != without.at(x, y) && with.at(x, y) == c) sum += x, n++;
+        return n ? (double)sum / n : -1;
     }
 
     // Draws the frame with sprite 0 shown and hidden (cstat 0x8000) into with/without.
@@ -254,6 +266,333 @@ TEST_F(Sprites, OutOfRangeTablesAreNeverRead)
         else
             EXPECT_TRUE(diffbox(f, without).empty()) << c.what << ": nothing drawn";
         EXPECT_EQ(spritesortcnt, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wall sprites
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Sprites, WallSpriteSidesAndFlips)
+{
+    // A wall sprite across the view 2048 ahead (halves of codes 1 and 2, room walls code 6). At
+    // angle 1024 it faces the eye; at angle 0 the eye sees its back.
+    struct Case {
+        const char *what;
+        int16_t ang, cstat;
+        int left;  // code on the screen's left, 0 when nothing is drawn
+    } cases[] = {
+        {"front", 1024, 0x10, 1},
+        {"front, x-flipped", 1024, 0x10 | 4, 2},
+        {"front, one-sided", 1024, 0x10 | 0x40, 1},
+        {"back, two-sided: mirrored", 0, 0x10, 2},
+        {"back, two-sided, x-flipped", 0, 0x10 | 4, 1},
+        {"back, one-sided: not drawn", 0, 0x10 | 0x40, 0},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        auto &s = b.addsprite(0, 2560, 2048, 0, TILE_HALVES);
+        s.xrepeat = s.yrepeat = 32;
+        s.ang = c.ang;
+        s.cstat = c.cstat;
+        load(b);
+        Frame with(W, H), without(W, H);
+        withandwithout(with, without, 512, 2048, -8192, 0);
+        Box d = diffbox(with, without);
+        if (c.left == 0) {
+            EXPECT_TRUE(d.empty()) << c.what;
+            continue;
+        }
+        // 512 units wide at depth 2048: columns 70..90 (they spread as walls do, 80 pixels per
+        // unit over the depth), each half 10 columns.
+        EXPECT_NEAR(d.x1, 70, 1) << c.what;
+        EXPECT_NEAR(d.x2, 90, 1) << c.what;
+        double l = meanx(with, without, colour(c.left)), r = meanx(with, without, colour(3 - c.left));
+        EXPECT_NEAR(l, 75, 1.5) << c.what;
+        EXPECT_NEAR(r, 85, 1.5) << c.what;
+    }
+}
+
+TEST_F(Sprites, WallSpriteCrossingAWallIsCutAtTheCrossingColumn)
+{
+    // A two-sided wall sprite running diagonally (along (1, 1)) through the front face (x = 1800)
+    // of a pillar, crossing it at (1800, 2048): the part in front shows, the part inside the
+    // pillar does not. The eye is off the crossing's line of sight so that its column depends on
+    // the field of view. A sprite whose centre lies on the wall's line is not cut by that wall.
+    struct Case {
+        const char *what;
+        int w, h;
+        int32_t cx, cy;  // the sprite's centre
+        bool cut;
+    } cases[] = {
+        {"4:3", 160, 120, 1760, 2008, true},
+        {"16:9", 192, 108, 1760, 2008, true},
+        {"centre on the wall's line", 160, 120, 1800, 2048, false},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        b.addloop({{1800, 1600}, {2200, 1600}, {2200, 2500}, {1800, 2500}});
+        for (int w = 4; w < 8; w++) b.wall(w).picnum = TILE_SOLID4;
+        auto &s = b.addsprite(0, c.cx, c.cy, -4096, TILE_SOLID3);
+        s.xrepeat = 35;  // 560 units long: its ends 198 units from the centre along x and y
+        s.yrepeat = 32;
+        s.cstat = 0x10 | 0x80;
+        s.ang = 768;
+        load(b);
+        Frame with(c.w, c.h), without(c.w, c.h);
+        withandwithout(with, without, 512, 1900, -8192, 0);
+        with.save("sprites_wall_crossing_" + std::to_string(c.w) + "_" + std::to_string(c.cx));
+
+        // Columns of points seen from the eye: half the width per unit of sideways offset over
+        // the depth scaled by the viewing range.
+        auto columnof = [&](double px, double py) {
+            double depth = (px - 512) * viewingrange / 65536.0, side = py - 1900;
+            return c.w / 2.0 + side * (c.w / 2.0) / depth;
+        };
+        double cross = columnof(1800, 2048), farend = columnof(c.cx + 198, c.cy + 198),
+               nearend = columnof(c.cx - 198, c.cy - 198);
+        ASSERT_GT(farend, cross + 4);
+        Box d = diffbox(with, without);
+        ASSERT_FALSE(d.empty()) << c.what;
+        EXPECT_NEAR(d.x1, nearend, 2) << c.what;
+        if (c.cut) {
+            EXPECT_NEAR(d.x2, cross, 1.5) << c.what << ": cut where it enters the pillar";
+        } else {
+            EXPECT_NEAR(d.x2, farend, 2) << c.what << ": drawn whole";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Floor sprites
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Sprites, FloorSpriteSidesAndHeights)
+{
+    // A 512 x 512 floor sprite at height -8192 centred 1024 ahead: its near edge 768 ahead, its
+    // far edge 1280; seen 4096 above or below it spans rows 12.8 to 21.3 from the horizon.
+    struct Case {
+        const char *what;
+        int16_t cstat;
+        int32_t eyez;
+        bool shows;
+    } cases[] = {
+        {"from above", 0x20, -12288, true},
+        {"from below", 0x20, -4096, true},
+        {"one-sided from above", 0x60, -12288, true},
+        {"one-sided from below", 0x60, -4096, false},
+        {"one-sided, y-flipped, from above", 0x68, -12288, false},
+        {"one-sided, y-flipped, from below", 0x68, -4096, true},
+        {"at the eye's height", 0x20, -8192, false},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        auto &s = b.addsprite(0, 1536, 2048, -8192, TILE_SOLID3);
+        s.xrepeat = s.yrepeat = 32;
+        s.cstat = c.cstat;
+        load(b);
+        Frame with(W, H), without(W, H);
+        withandwithout(with, without, 512, 2048, c.eyez, 0);
+        Box d = diffbox(with, without);
+        EXPECT_EQ(!d.empty(), c.shows) << c.what;
+        if (d.empty()) continue;
+        double nearrow = 256.0 * 64 / 768, farrow = 256.0 * 64 / 1280;
+        bool above = c.eyez < -8192;
+        double top = above ? 60 + farrow : 60 - nearrow, bottom = above ? 60 + nearrow : 60 - farrow;
+        EXPECT_GE(d.y1, top - 1.5) << c.what;
+        EXPECT_LE(d.y2, bottom + 1.5) << c.what;
+        EXPECT_GE(d.x1, 80 - 256.0 * 80 / 768 - 1.5) << c.what;
+        EXPECT_LE(d.x2, 80 + 256.0 * 80 / 768 + 1.5) << c.what;
+        EXPECT_GT(d.count, 300) << c.what;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (with.at(x, y) != without.at(x, y)) EXPECT_EQ(with.at(x, y), colour(3)) << c.what;
+    }
+}
+
+TEST_F(Sprites, FloorSpriteBehindAWallIsHidden)
+{
+    // The floor sprite lies beyond the pillar's front face, entirely in its shadow.
+    fixtures::MapBuilder b = room(TILE_SOLID6);
+    b.addloop({{1800, 1024}, {2200, 1024}, {2200, 3072}, {1800, 3072}});
+    for (int w = 4; w < 8; w++) b.wall(w).picnum = TILE_SOLID4;
+    auto &s = b.addsprite(0, 2600, 2048, 0, TILE_SOLID3);
+    s.xrepeat = s.yrepeat = 16;
+    s.cstat = 0x20;
+    load(b);
+    Frame with(W, H), without(W, H);
+    withandwithout(with, without, 512, 2048, -8192, 0);
+    EXPECT_TRUE(diffbox(with, without).empty());
+}
+
+TEST_F(Sprites, SpritesNearTheEyeStayInsideTheFrameAtEveryWindowPosition)
+{
+    // Wall and floor sprites all around and under the eye, views from many places and angles, in
+    // windows at the screen's corners and edges: nothing is written outside the frame.
+    fixtures::MapBuilder b = room(TILE_SOLID6);
+    std::mt19937 rng(7);
+    for (int k = 0; k < 40; k++) {
+        auto &s = b.addsprite(0, 1800 + (int32_t)(rng() % 500), 1800 + (int32_t)(rng() % 500), -(int32_t)(rng() % 16384),
+                              k % 3 == 0 ? TILE_ODD : TILE_STRIPES);
+        s.xrepeat = (uint8_t)(8 + rng() % 120);
+        s.yrepeat = (uint8_t)(8 + rng() % 120);
+        s.ang = (int16_t)(rng() & 2047);
+        s.cstat = (int16_t)((k & 1 ? 0x20 : 0x10) | (rng() & 0x8e));
+    }
+    load(b);
+    Frame f(W, H);
+    const int windows[][4] = {{0, 0, W - 1, H - 1}, {0, 0, 39, 29}, {W - 40, H - 30, W - 1, H - 1}, {W - 1, 0, W - 1, H - 1},
+                              {0, H - 1, W - 1, H - 1}, {10, 5, W - 1, H - 20}};
+    for (const auto &win : windows) {
+        for (int n = 0; n < 60; n++) {
+            f.clear();
+            f.makecurrent();
+            setview(win[0], win[1], win[2], win[3]);
+            int32_t x = 1800 + (int32_t)(rng() % 500), y = 1800 + (int32_t)(rng() % 500), z = -(int32_t)(rng() % 16000) - 100;
+            drawframe(f, x, y, z, (int16_t)(rng() & 2047), 0, true);
+            ASSERT_TRUE(f.canaryintact()) << win[0] << "," << win[1] << " view " << n;
+            for (int yy = 0; yy < H; yy++)
+                for (int xx = 0; xx < W; xx++) {
+                    bool inside = xx >= win[0] && xx <= win[2] && yy >= win[1] && yy <= win[3];
+                    if (!inside) ASSERT_EQ(f.at(xx, yy), 0) << "outside the window at " << xx << "," << yy;
+                }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Voxel sprites
+// ---------------------------------------------------------------------------------------------
+
+// An 8-voxel cube of colour 5 in a voxel slot, its pivot at its centre; the cache arena is made
+// on first use (which empties the tile tables, so the test tiles come back).
+void loadcube(int vox)
+{
+    static bool arena = false;
+    if (!arena) {
+        ASSERT_EQ(loadpics("noart000.art", 8 << 20), 0);
+        arena = true;
+        setupsprites();
+        visibility = 0;
+    }
+    fixtures::VoxelModel m;
+    m.xsiz = m.ysiz = m.zsiz = 8;
+    m.xpivot = m.ypivot = m.zpivot = 8 << 7;
+    m.cells.assign(8 * 8 * 8, 5);
+    std::vector<uint8_t> block = fixtures::buildkvxlevel(m);
+    if (voxoff[vox][0]) suckcache(voxoff[vox][0]);
+    voxlock[vox][0] = 200;
+    allocache(&voxoff[vox][0], (int32_t)block.size(), &voxlock[vox][0]);
+    std::memcpy((void *)voxoff[vox][0], block.data(), block.size());
+    voxscale[vox] = 65536;
+}
+
+TEST_F(Sprites, TilesMappedToVoxelsAreDrawnAsVoxelsUnlessSwitchedOff)
+{
+    const int VOX = 9;
+    ASSERT_NO_FATAL_FAILURE(loadcube(VOX));
+
+    struct Case {
+        const char *what;
+        int16_t cstat, picnum;
+        bool mapped, usevox, notmd;
+        int code;  // the colour code drawn
+    } cases[] = {
+        {"face sprite of a mapped tile", 0, TILE_SOLID3, true, true, false, 5},
+        {"wall sprite of a mapped tile", 0x10, TILE_SOLID3, true, true, false, 5},
+        {"voxel sprite", 0x30, VOX, false, true, false, 5},
+        {"voxels switched off", 0, TILE_SOLID3, true, false, false, 3},
+        {"the sprite's extension forbids it", 0, TILE_SOLID3, true, true, true, 3},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        auto &s = b.addsprite(0, 2560, 2048, -4096, c.picnum);
+        s.xrepeat = s.yrepeat = 64;
+        s.cstat = (int16_t)(c.cstat & 0x10);
+        load(b);
+        tiletovox[TILE_SOLID3] = c.mapped ? VOX : -1;
+        usevoxels = c.usevox;
+        spriteext[0].flags = c.notmd ? SPREXT_NOTMD : 0;
+        automapping = 1;
+        show2dsprite[0] = 0;
+        Frame with(W, H), without(W, H);
+        int32_t z0 = 0;
+        // The voxel kind is the game's to set (map files cannot hold it).
+        withandwithout(with, without, 512, 2048, -8192, 0, 0, [&] {
+            if (!spritesortcnt) return;
+            z0 = tsprite[0].z;
+            tsprite[0].cstat |= c.cstat;
+        });
+        Box d = diffbox(with, without);
+        ASSERT_FALSE(d.empty()) << c.what;
+        int ofcode = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (with.at(x, y) != without.at(x, y) && texof(with.at(x, y)) == c.code) ofcode++;
+        EXPECT_GT(ofcode, d.count / 2) << c.what;
+        EXPECT_EQ(show2dsprite[0] & 1, 1) << c.what << ": marked seen";
+        // A voxel stands on its pivot: its list copy moves up by (y repeat << 16) * zpivot >> 22.
+        EXPECT_EQ(tsprite[0].z, c.code == 5 ? z0 - 1024 : z0) << c.what;
+    }
+    tiletovox[TILE_SOLID3] = -1;
+    spriteext[0].flags = 0;
+    automapping = 0;
+}
+
+TEST_F(Sprites, VoxelBehindAWallIsHidden)
+{
+    const int VOX = 9;
+    ASSERT_NO_FATAL_FAILURE(loadcube(VOX));
+    for (int open = 0; open < 2; open++) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        b.addloop({{1800, 1024}, {2200, 1024}, {2200, 3072}, {1800, 3072}});
+        auto &s = b.addsprite(0, open ? 1400 : 2800, 2048, 0, VOX);
+        s.xrepeat = s.yrepeat = 64;
+        load(b);
+        Frame with(W, H), without(W, H);
+        // The voxel kind is the game's to set (map files cannot hold it).
+        withandwithout(with, without, 512, 2048, -8192, 0, 0, [] {
+            if (spritesortcnt) tsprite[0].cstat |= 0x30;
+        });
+        EXPECT_EQ(!diffbox(with, without).empty(), open == 1) << (open ? "in the open" : "behind the pillar");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor's pick
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Sprites, PickFindsTheSpriteUnderThePointer)
+{
+    struct Case {
+        const char *what;
+        int16_t cstat, ang;
+        int32_t z, eyez;
+        int px, py;
+    } cases[] = {
+        {"face sprite", 0, 0, 0, -8192, 80, 70},
+        {"wall sprite", 0x10, 1024, 0, -8192, 80, 70},
+        {"floor sprite", 0x20, 0, -8192, -12288, 80, 76},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b = room(TILE_SOLID6);
+        b.addsprite(0, 3000, 3000, 0, TILE_SOLID4);  // another sprite, elsewhere
+        auto &s = b.addsprite(0, 1536, 2048, c.z, TILE_SOLID3);
+        s.xrepeat = s.yrepeat = 32;
+        s.cstat = c.cstat;
+        s.ang = c.ang;
+        load(b);
+        Frame f(W, H);
+        searchit = 2;
+        searchx = c.px;
+        searchy = c.py;
+        searchstat = -1;
+        drawframe(f, 512, 2048, c.eyez, 0, 0);
+        EXPECT_EQ(searchit, 1) << c.what;
+        EXPECT_EQ(searchstat, 3) << c.what;
+        EXPECT_EQ(searchwall, 1) << c.what << ": the sprite's index";
+        EXPECT_EQ(searchsector, 0) << c.what;
+        EXPECT_EQ(f.at(c.px, c.py), colour(3)) << c.what << ": the point shows the sprite";
     }
 }
 
