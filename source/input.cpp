@@ -58,8 +58,8 @@ static bool heldbefore(int32_t func)
     return (CONTROL_ButtonHeldState2 >> (func - 32)) & 1;
 }
 
-// Integer division that rounds away from zero for positive values and towards minus infinity otherwise:
-// the rule the mouse turn and aim take (a positive value is rounded up, a negative or zero one down).
+// Integer division rounded away from zero (a positive value up, a negative one down): the rule the mouse turn
+// and aim take, so the smallest movement of the mouse still turns or aims by one unit.
 static int32_t divround(int32_t v, int32_t d)
 {
     if (v > 0) return (v + d - 1) / d;

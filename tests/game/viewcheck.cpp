@@ -26,6 +26,8 @@ GameRun rungame(const std::string &home, const std::string &map, int32_t tics, b
     const std::string env = window ? "SDL_VIDEODRIVER=x11" : "-u DISPLAY SDL_VIDEODRIVER=dummy";
     const std::string cmd = "cd " + home + " && env " + env + " SDL_AUDIODRIVER=dummy HOME=" + home +
                             " XDG_DATA_HOME=" + home + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
+                            // a sanitizer build may run the game with the key library loaded before its runtime
+                            " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
                             " KSV_SHIM_F12_AT=3 " KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" +
                             std::to_string(tics) + " 2>&1 </dev/null";
     GameRun r;
