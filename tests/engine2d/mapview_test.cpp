@@ -247,6 +247,74 @@ TEST_F(MapView, SectorPartlyLeftOfTheWindowIsCutAtItsEdgeAndOneWhollyOutsideIsNo
     f.save("mapview_window");
 }
 
+TEST_F(MapView, HolesCutByTheWindowEdgesAreRejoinedWithTheOuterLoop)
+{
+    // Two holes, one across the window's left edge (column 60) and one across its top edge (row 100):
+    // clipping cuts both loops open, and the pieces must be joined up again along the edges.
+    fixtures::MapBuilder b;
+    int s = b.addrect(-600, -1200, 600, 400);
+    b.addloop({{-200, -1000}, {200, -1000}, {200, -600}, {-200, -600}});
+    b.addloop({{50, -300}, {300, -300}, {300, 0}, {50, 0}});
+    b.sector(s).floorpicnum = TILE_C;
+    load(b);
+    show(s);
+    setview(60, 100, W - 1, H - 11);
+    setaspect(65536, 65536);
+    View v{0, 0, 2048, 0};
+    draw(v);
+    int holes = 0;
+    const int drawn = check(v, [&](double x, double y) {
+        const bool in = sect(x, y, s);
+        holes += !in && std::abs(x) < 600 && y > -1200 && y < 400;
+        return in ? floorcol(3) : -1;
+    });
+    EXPECT_GT(drawn, 3000);
+    EXPECT_GT(holes, 300);
+    f.save("mapview_cutholes");
+}
+
+TEST_F(MapView, ClippingJoinsTheCutOuterLoopAndHoleIntoOne)
+{
+    // Screen pixels: a square from 20 to 200 and a hole from x 40 to 100, y 80 to 120, both cut by
+    // the window's left edge at column 60.
+    const int64_t px = 4096;
+    const int64_t pts[8][2] = {{20, 200}, {20, 20}, {200, 20}, {200, 200}, {40, 80}, {40, 120}, {100, 120}, {100, 80}};
+    for (int i = 0; i < 8; i++) {
+        mapview::rx1[i] = pts[i][0] * px;
+        mapview::ry1[i] = pts[i][1] * px;
+        mapview::xb1[i] = i < 4 ? (i + 1) % 4 : 4 + (i - 3) % 4;
+    }
+    setview(60, 0, W - 1, H - 1);
+    const int32_t n = clippoly(8, 8);
+    ASSERT_EQ(n, 8);
+    int loops = 0;
+    std::vector<bool> seen((size_t)n);
+    __int128 area = 0;
+    for (int start = 0; start < n; start++) {
+        if (seen[(size_t)start]) continue;
+        loops++;
+        int z = start;
+        do {
+            seen[(size_t)z] = true;
+            const int zz = mapview::xb1[z];
+            ASSERT_GE(zz, 0);
+            ASSERT_LT(zz, n);
+            EXPECT_GE(mapview::rx1[z], 60 * px);
+            area += (__int128)mapview::rx1[z] * mapview::ry1[zz] - (__int128)mapview::rx1[zz] * mapview::ry1[z];
+            z = zz;
+        } while (z != start);
+    }
+    // The two cut loops are joined along the edge where that makes the links shorter.
+    EXPECT_EQ(loops, 1);
+    const __int128 want = (__int128)2 * (140 * 180 - 40 * 40) * px * px;
+    EXPECT_TRUE(area == want || area == -want);
+
+    // Wholly outside: nothing left.
+    for (int i = 0; i < 4; i++) mapview::rx1[i] = (pts[i][0] - 200) * px;
+    for (int i = 0; i < 4; i++) mapview::xb1[i] = (i + 1) % 4;
+    EXPECT_EQ(clippoly(4, 8), 0);
+}
+
 TEST_F(MapView, SkyFloorIsNotDrawnButItsFloorSpritesAre)
 {
     fixtures::MapBuilder b;
@@ -338,6 +406,18 @@ TEST_F(MapView, FlippedSpriteOfAnOddWidthShowsItsOwnColumnsMirroredAndNothingPas
         for (int x = 0; x < W; x++)
             if (f.at(x, y) != UNTOUCHED) ASSERT_NE(texof(f.at(x, y)), 6) << "a guard texel at " << x << "," << y;
     f.save("mapview_flipped");
+
+    // Turned and zoomed every which way, the edges never reach past the tile's last column.
+    for (int16_t ang = 0; ang < 2048; ang += 37)
+        for (int32_t zoom : {1111, 2048, 3001, 5557})
+            for (int32_t dx : {0, 3, 7}) {
+                f.clear();
+                draw(View{dx, dx * 5, zoom, ang});
+                for (int y = 0; y < H; y++)
+                    for (int x = 0; x < W; x++)
+                        if (f.at(x, y) != UNTOUCHED)
+                            ASSERT_NE(texof(f.at(x, y)), 6) << ang << " " << zoom << " " << dx << ": " << x << "," << y;
+            }
 }
 
 TEST_F(MapView, TranslucentSpriteBlendsThroughTheTable)
