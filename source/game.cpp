@@ -1038,7 +1038,8 @@ void RunLevel(void)
         MoveLoop();
         drawscreen(&Player[screenpeek]);
 
-        while (totalclock - ototalclock >= 3) {
+        // A slow frame may cover several tics; the count stops at the asked number all the same.
+        while (totalclock - ototalclock >= 3 && !(EndTics > 0 && GameTicsRun >= EndTics)) {
             ototalclock += 3;
             GameTicsRun++;
         }
