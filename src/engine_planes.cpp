@@ -78,12 +78,14 @@ static inline int32_t rowfactor(int32_t y)
     return horizlookup2[i];
 }
 
-static inline int32_t shadeindex(int32_t v)
+// Shade level for a depth term v (before its last >> 8). Taken whole: a far row or a depth near
+// the horizon line whose term leaves 32 bits gets the darkest level instead of a wrapped one.
+static inline int32_t shadeindex(int64_t v)
 {
-    int32_t i = globalshade + (v >> 8);
+    int64_t i = globalshade + (v >> 8);
     if (i > numpalookups - 1) i = numpalookups - 1;
     if (i < 0) i = 0;
-    return i;
+    return (int32_t)i;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,7 +100,7 @@ static void hline(int32_t xr, int32_t yp)
     int32_t r = rowfactor(yp);
     asm1 = mul32(globalx1, r);
     asm2 = mul32(globaly2, r);
-    int32_t index = shadeindex(mulshr(r, globvis, 16));
+    int32_t index = shadeindex(((int64_t)r * globvis) >> 16);
     hlineasm4(xr - xl, 0, index << 8, (uint32_t)(mul32(globalx2, r) + globalypanning),
               (uint32_t)(mul32(globaly1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
 }
@@ -112,7 +114,7 @@ static void slowhline(int32_t xr, int32_t yp)
     int32_t r = rowfactor(yp);
     asm1 = mul32(globalx1, r);
     asm2 = mul32(globaly2, r);
-    asm3 = (intptr_t)(globalpalwritten + (shadeindex(mulshr(r, globvis, 16)) << 8));
+    asm3 = (intptr_t)(globalpalwritten + (shadeindex(((int64_t)r * globvis) >> 16) << 8));
     int32_t n = xr - xl;
     uint32_t bx = (uint32_t)(mul32(globaly1, r) + globalxpanning) - (uint32_t)mul32(asm1, n);
     uint32_t by = (uint32_t)(mul32(globalx2, r) + globalypanning) - (uint32_t)mul32(asm2, n);
@@ -272,8 +274,194 @@ void florscan(int32_t x1, int32_t x2, int32_t sectnum) { flatplane(x1, x2, sectn
 // Sloped planes
 // ---------------------------------------------------------------------------------------------
 
-// pending: draws a sloped ceiling (dastat 0) or floor (1) column by column with slopevlin.
-void grouscan(int32_t, int32_t, int32_t, uint8_t) {}
+// Shade-table entry for depth value m of a sloped plane. Rows at the plane's horizon line can
+// round to the far side of it, where the depth term changes sign: they are as far as it gets.
+static inline const uint8_t *slopeshade(const uint8_t *base, int32_t m)
+{
+    int64_t v = (int64_t)krecip(m) * globvis;
+    return base + ((v < 0 ? numpalookups - 1 : shadeindex(v >> 24)) << 8);
+}
+
+void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
+{
+    if (ydimen > MAXYDIM || ydimen > SLOPALOOKUPSIZ - 5 || dax1 < 0 || dax2 >= xdimen || dax1 > dax2) return;
+    const sectorrec *sec = &sector[sectnum];
+    int32_t stat, pic, pal, heinum, planez, xpan, ypan;
+    if (dastat == 0) {
+        if (globalposz <= getceilzofslope((int16_t)sectnum, globalposx, globalposy)) return;
+        stat = sec->ceilingstat;
+        pic = sec->ceilingpicnum;
+        globalshade = sec->ceilingshade;
+        pal = sec->ceilingpal;
+        heinum = sec->ceilingheinum;
+        planez = sec->ceilingz;
+        xpan = sec->ceilingxpanning;
+        ypan = sec->ceilingypanning;
+    } else {
+        if (getflorzofslope((int16_t)sectnum, globalposx, globalposy) <= globalposz) return;
+        stat = sec->floorstat;
+        pic = sec->floorpicnum;
+        globalshade = sec->floorshade;
+        pal = sec->floorpal;
+        heinum = sec->floorheinum;
+        planez = sec->floorz;
+        xpan = sec->floorxpanning;
+        ypan = sec->floorypanning;
+    }
+    globalorientation = stat;
+    const uint8_t *shades = palookupof(pal);
+    if (!shades) return;
+    int32_t tile = planetile(pic);
+    if (tile < 0) return;
+    globalpicnum = tile;
+    globalbufplc = waloff[tile];
+
+    // Plane gradient along the first wall's normal.
+    const wallrec *fw = &wall[sec->wallptr];
+    const wallrec *fw2 = &wall[fw->point2];
+    int32_t fdx = fw2->x - fw->x, fdy = fw2->y - fw->y;
+    int32_t dasqr = krecip(ksqrt((uint32_t)mul32(fdx, fdx) + (uint32_t)mul32(fdy, fdy)));
+    int32_t i = mulshr(heinum, dasqr, 21);
+    int32_t wx = mul32(fdx, i), wy = mul32(fdy, i);
+
+    // Screen basis.
+    uint32_t xrecip = (uint32_t)xdimenrecip;
+    globalx = -lo32(((int64_t)singlobalang * xrecip) >> 19);
+    globaly = lo32(((int64_t)cosglobalang * xrecip) >> 19);
+    globalx1 = (int32_t)((uint32_t)globalposx << 8);
+    globaly1 = -(int32_t)((uint32_t)globalposy << 8);
+    i = mul32(dax1 - halfxdimen, (int32_t)xrecip);
+    globalx2 = mulshr(cosglobalang << 4, viewingrangerecip, 16) - mulshr(singlobalang, i, 27);
+    globaly2 = mulshr(singlobalang << 4, viewingrangerecip, 16) + mulshr(cosglobalang, i, 27);
+    globalzd = (int32_t)((uint32_t)xdimscale << 9);
+    globalzx = mulshr(1 - globalhoriz, globalzd, 10) - lo32(((int64_t)wx * globaly2 + (int64_t)(-wy) * globalx2) >> 17);
+    globalz = -lo32(((int64_t)wx * globaly + (int64_t)(-wy) * globalx) >> 25);
+
+    if (globalorientation & 64) {
+        // Aligned to the first wall: turn the steps and the origin into its frame.
+        int32_t dx = mulshr(fdx, dasqr, 14), dy = mulshr(fdy, dasqr, 14);
+        i = ksqrt((uint32_t)mul32(heinum, heinum) + 16777216u);
+        int32_t x = globalx, y = globaly;
+        globalx = lo32(((int64_t)x * dx + (int64_t)y * dy) >> 16);
+        globaly = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+        x = (int32_t)((uint32_t)(fw->x - globalposx) << 8);
+        y = (int32_t)((uint32_t)(fw->y - globalposy) << 8);
+        globalx1 = lo32(((int64_t)(-x) * dx + (int64_t)(-y) * dy) >> 16);
+        globaly1 = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+        x = globalx2;
+        y = globaly2;
+        globalx2 = lo32(((int64_t)x * dx + (int64_t)y * dy) >> 16);
+        globaly2 = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+    }
+    if (globalorientation & 0x4) {
+        int32_t t = globalx;
+        globalx = -globaly;
+        globaly = -t;
+        t = globalx1;
+        globalx1 = globaly1;
+        globaly1 = t;
+        t = globalx2;
+        globalx2 = -globaly2;
+        globaly2 = -t;
+    }
+    if (globalorientation & 0x10) {
+        globalx1 = -globalx1;
+        globalx2 = -globalx2;
+        globalx = -globalx;
+    }
+    if (globalorientation & 0x20) {
+        globaly1 = -globaly1;
+        globaly2 = -globaly2;
+        globaly = -globaly;
+    }
+
+    // Height of the plane above the eye along the first wall.
+    int32_t daz = lo32(((int64_t)wx * (globalposy - fw->y) + (int64_t)(-wy) * (globalposx - fw->x)) >> 9) +
+                  (int32_t)((uint32_t)(planez - globalposz) << 8);
+    globalx2 = mulshr(globalx2, daz, 20);
+    globalx = mulshr(globalx, daz, 28);
+    globaly2 = mulshr(globaly2, -daz, 20);
+    globaly = mulshr(globaly, -daz, 28);
+
+    int32_t logx, logy;
+    planelogs(tile, logx, logy);
+    i = 8 - logx;
+    int32_t j = 8 - logy;
+    if (globalorientation & 8) {
+        i++;
+        j++;
+    }
+    globalx1 = shl(globalx1, i + 12);
+    globalx2 = shl(globalx2, i);
+    globalx = shl(globalx, i);
+    globaly1 = shl(globaly1, j + 12);
+    globaly2 = shl(globaly2, j);
+    globaly = shl(globaly, j);
+    globalx1 = (int32_t)((uint32_t)globalx1 + ((uint32_t)xpan << 24));
+    globaly1 = (int32_t)((uint32_t)globaly1 + ((uint32_t)ypan << 24));
+
+    asm1 = -(globalzd >> 13);
+    globvis = sectorvis(globalvisibility, sec->visibility);
+    globvis = mulshr(globvis, daz, 13);
+    globvis = mulshr(globvis, xdimscale, 16);
+    setupslopevlin(logx + (logy << 8), (const uint8_t *)globalbufplc, -ylookup[1]);
+
+    // The shade cache: entries up..dn (exclusive) hold the shade tables of consecutive depths,
+    // found for row y of the current column at entry y + origin. The origin moves with the
+    // columns; when it would carry the rows past either end of the table, the cache starts over
+    // at the column in hand.
+    int32_t l = globalzd >> 16;
+    int32_t shinc = mulshr(globalz, xdimenscale, 16);
+    int32_t shstart = shinc > 0 ? 4 : SLOPALOOKUPSIZ - 4 - ydimen;
+    int64_t shoffs = 0;
+    int32_t up = 0, dn = 0, m1 = 0, m2 = 0;
+    auto restart = [&](int32_t y1) {
+        shoffs = (int64_t)shstart << 15;
+        m1 = mulshr(y1, globalzd, 16) + (globalzx >> 6);
+        m1 += globalzd > 0 ? l : -l;
+        m2 = m1 + l;
+        up = y1 + shstart;
+        dn = up + 1;
+    };
+    restart(dastat == 0 ? umost[dax1] : (umost[dax1] > dplc[dax1] ? umost[dax1] : dplc[dax1]));
+
+    for (int32_t x = dax1; x <= dax2; x++) {
+        int32_t y1, y2;
+        if (dastat == 0) {
+            y1 = umost[x];
+            y2 = (uplc[x] < dmost[x] ? uplc[x] : dmost[x]) - 1;
+        } else {
+            y1 = umost[x] > dplc[x] ? umost[x] : dplc[x];
+            y2 = dmost[x] - 1;
+        }
+        if (y1 <= y2) {
+            int64_t org64 = shoffs >> 15;
+            if (y1 + org64 < 0 || y2 + org64 >= SLOPALOOKUPSIZ) {
+                restart(y1);
+                org64 = shoffs >> 15;
+            }
+            int32_t org = (int32_t)org64;
+            while (y1 + org <= up) {
+                slopalookup[up--] = slopeshade(shades, m1);
+                m1 -= l;
+            }
+            while (y2 + org >= dn) {
+                slopalookup[dn++] = slopeshade(shades, m2);
+                m2 += l;
+            }
+            globalx3 = globalx2 >> 10;
+            globaly3 = globaly2 >> 10;
+            asm3 = mulshr(y2, globalzd, 16) + (globalzx >> 6);
+            slopevlin((uint8_t *)(frameoffset + ylookup[y2] + x), krecip((int32_t)asm3 >> 3), &slopalookup[y2 + org],
+                      y2 - y1 + 1, (uint32_t)globalx1, (uint32_t)globaly1);
+            if ((x & 15) == 0) faketimerhandler();
+        }
+        globalx2 += globalx;
+        globaly2 += globaly;
+        globalzx += globalz;
+        shoffs += shinc;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parallax sky

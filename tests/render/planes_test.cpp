@@ -3,6 +3,7 @@
 // first-wall alignment and the sky's independence of the eye.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -285,7 +286,7 @@ TEST_F(Planes, OneTexelWideOrHighTilesReadOnlyTheirOwnTexels)
     settile(TILE_ONEWIDE, 1, 64, [](int, int y) { return (uint8_t)(y & 1 ? 2 : 4); }, 256);
     settile(TILE_ONEHIGH, 64, 1, [](int x, int) { return (uint8_t)(x & 1 ? 2 : 4); }, 256);
     for (int16_t pic : {(int16_t)TILE_ONEWIDE, (int16_t)TILE_ONEHIGH}) {
-        for (int16_t stat : {(int16_t)0, (int16_t)0x80}) {
+        for (int16_t stat : {(int16_t)0, (int16_t)0x80, (int16_t)2}) {
             fixtures::MapBuilder b = room();
             b.sector(0).floorpicnum = pic;
             b.sector(0).floorstat = stat;
@@ -395,6 +396,168 @@ TEST_F(Planes, WindowsThroughAWallSplitTheFloorBehindIntoRuns)
     }
     EXPECT_GT(bfloor, 100);
     EXPECT_GT(tworuns, 3) << "rows where the far floor shows in both windows";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sloped planes
+// ---------------------------------------------------------------------------------------------
+
+// The first floor row of each column, or H when the column shows no floor.
+static std::vector<int> floortops(const Frame &f, int floorcode)
+{
+    std::vector<int> tops((size_t)f.w, f.h);
+    for (int x = 0; x < f.w; x++)
+        for (int y = 0; y < f.h; y++)
+            if (iswall(f.at(x, y)) && texof(f.at(x, y)) == floorcode) {
+                tops[(size_t)x] = y;
+                break;
+            }
+    return tops;
+}
+
+TEST_F(Planes, SlopedFloorRisesTowardItsHighEdge)
+{
+    // The first wall (y = 0, drawn in TILE_D) is the hinge; the floor rises away from it. Seen
+    // along +x, the floor's far edge climbs towards the side away from the hinge, and every
+    // column shows floor from its edge down to the bottom.
+    fixtures::MapBuilder b = room();
+    b.wall(b.sector(0).wallptr).picnum = TILE_D;
+    load(b);
+    Frame flat(W, H);
+    draw(flat, 300, 2048, -8192, 0, 100, 0);
+    b.setfloorslope(0, -512);
+    load(b);
+    ASSERT_LT(getflorzofslope(0, 2048, 4000), getflorzofslope(0, 2048, 100)) << "rises away from the hinge";
+    Frame sloped(W, H);
+    draw(sloped, 300, 2048, -8192, 0, 100, 0);
+    EXPECT_TRUE(sloped.canaryintact());
+    sloped.save("planes_slope");
+
+    // Which screen side the hinge is on.
+    int hingeside = 0;
+    for (int x = 0; x < W; x++)
+        if (texof(flat.at(x, H / 2)) == 4) hingeside += x < W / 2 ? -1 : 1;
+    ASSERT_NE(hingeside, 0);
+    std::vector<int> t0 = floortops(flat, FLOORCODE), t1 = floortops(sloped, FLOORCODE);
+    int hinge = hingeside < 0 ? W / 8 : W - 1 - W / 8, high = W - 1 - hinge;
+    EXPECT_LT(t1[(size_t)high], t0[(size_t)high] - 4) << "the high side's floor edge moved up";
+    EXPECT_LT(t1[(size_t)high] + 4, t1[(size_t)hinge]);
+    EXPECT_NEAR(t1[(size_t)hinge], t0[(size_t)hinge], 3) << "at the hinge the slope does not move the floor";
+    for (int x = 0; x < W; x++) {
+        ASSERT_LT(t1[(size_t)x], H) << x;
+        for (int y = t1[(size_t)x]; y < H; y++) ASSERT_EQ(texof(sloped.at(x, y)), FLOORCODE) << x << "," << y;
+    }
+}
+
+TEST_F(Planes, LevelSlopedPlaneMatchesTheFlatPlaneForEveryOrientation)
+{
+    // A plane with the sloped flag and no slope goes through the column drawer; it must show the
+    // same texture and shading as the row drawer's flat plane, for each swap, flip, density and
+    // alignment bit.
+    settile(TILE_CHECKER, 64, 64, [](int x, int y) { return (uint8_t)(((x >> 3) + (y >> 3) * 3) % 7); });
+    fixtures::MapBuilder b;
+    paint(b, b.addrect(0, 0, 8192, 8192, 0, -16384), TILE_A, TILE_CHECKER, TILE_CHECKER);
+    visibility = 2048;
+    for (int16_t stat : {0, 0x04, 0x08, 0x10, 0x20, 0x40, 0x34, 0x4C}) {
+        for (int16_t ang : {0, 300, 1400}) {
+            b.sector(0).floorstat = stat;
+            b.sector(0).ceilingstat = stat;
+            load(b);
+            Frame flat(W, H);
+            draw(flat, 700, 900, -6000, ang, 100, 0);
+            sector[0].floorstat |= 2;
+            sector[0].ceilingstat |= 2;
+            Frame sloped(W, H);
+            draw(sloped, 700, 900, -6000, ang, 100, 0);
+            int same = 0, shadeclose = 0, total = 0;
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    if (y > H / 3 && y < H - H / 3) continue;  // far rows: texel aliasing and rounding
+                    uint8_t a = flat.at(x, y), c = sloped.at(x, y);
+                    ASSERT_TRUE(iswall(c)) << x << "," << y;
+                    total++;
+                    // Both drawers round differently (the aligned forms through different
+                    // square-root and reciprocal approximations): a texel one pixel off matches.
+                    bool near = false;
+                    for (int dy = -1; dy <= 1; dy++)
+                        for (int dx = -1; dx <= 1; dx++)
+                            if (x + dx >= 0 && x + dx < W && y + dy >= 0 && y + dy < H)
+                                near = near || texof(flat.at(x + dx, y + dy)) == texof(c);
+                    same += near;
+                    shadeclose += std::abs(shadeof(a) - shadeof(c)) <= 1;
+                }
+            EXPECT_GT(same, total * 95 / 100) << "stat " << stat << " angle " << ang;
+            EXPECT_GT(shadeclose, total * 95 / 100) << "stat " << stat << " angle " << ang;
+        }
+    }
+}
+
+TEST_F(Planes, SlopedCeilingSeenFromAboveDrawsNothing)
+{
+    fixtures::MapBuilder b = room();
+    b.setceilingslope(0, 1024);
+    load(b);
+    int32_t cz = getceilzofslope(0, 2048, 2048);
+    Frame f(W, H);
+    draw(f, 2048, 2048, cz + 1, 300, 100, 0);
+    EXPECT_GT(count(f, code(CEILCODE)), 0) << "just below it, the ceiling shows";
+    f.clear();
+    draw(f, 2048, 2048, cz - 1, 300, 100, 0);
+    EXPECT_EQ(count(f, code(CEILCODE)), 0) << "from above nothing of it is drawn";
+    f.clear();
+    b.setfloorslope(0, 1024);
+    load(b);
+    draw(f, 2048, 2048, getflorzofslope(0, 2048, 2048) + 1, 300, 100, 0);
+    EXPECT_EQ(count(f, code(FLOORCODE)), 0) << "nor a sloped floor from below";
+}
+
+TEST_F(Planes, SteepSlopesInTheTallestWindowStayInsideTheShadeCache)
+{
+    // A steep slope seen across its fall line in a window of the tallest mode moves the shade
+    // cache's origin by a row or more per column, more than the cache holds over the window's
+    // width. The frame is drawn whole with the border intact, and in every column the shade of
+    // each plane run changes one way only (the depth of a plane along a screen column is
+    // monotonic), up to its far edge (no access outside the cache either: the sanitizer build
+    // checks that).
+    visibility = 4096;
+    for (int16_t heinum : {(int16_t)9000, (int16_t)-9000, (int16_t)4096}) {
+        fixtures::MapBuilder b;
+        paint(b, b.addrect(0, 0, 32768, 32768, 0, -16384), TILE_A, TILE_B, TILE_C);
+        b.setfloorslope(0, heinum);
+        b.setceilingslope(0, heinum);
+        load(b);
+        for (int16_t ang : {(int16_t)0, (int16_t)512, (int16_t)1700}) {
+            Frame f(MAXXDIM, MAXYDIM);
+            int32_t cz, fz;
+            getzsofslope(0, 16384, 16384, &cz, &fz);
+            draw(f, 16384, 16384, (cz + fz) / 2, ang, 100, 0);
+            ASSERT_TRUE(f.canaryintact()) << heinum << " " << ang;
+            int planepixels = 0;
+            for (int x = 0; x < f.w; x += 7) {
+                int prevcode = -1, last = -1, dir = 0;
+                for (int y = 0; y < f.h; y++) {
+                    uint8_t c = f.at(x, y);
+                    int cd = iswall(c) ? texof(c) : -1;
+                    if (cd != FLOORCODE && cd != CEILCODE) {
+                        prevcode = -1;
+                        continue;
+                    }
+                    planepixels++;
+                    int sh = shadeof(c);
+                    if (cd != prevcode) {
+                        dir = 0;
+                    } else if (sh != last) {
+                        int d = sh > last ? 1 : -1;
+                        ASSERT_TRUE(dir == 0 || d == dir) << "heinum " << heinum << " angle " << ang << " at " << x << "," << y;
+                        dir = d;
+                    }
+                    prevcode = cd;
+                    last = sh;
+                }
+            }
+            EXPECT_GT(planepixels, 100000) << heinum << " " << ang;
+        }
+    }
 }
 
 }  // namespace
