@@ -1,4 +1,4 @@
-// Classic renderer frame time on the showcase maps at 640x480 and 1920x1080: time per frame, and
+// Classic renderer frame time (the world pass and the see-through pass) on the showcase maps at 640x480 and 1920x1080: time per frame, and
 // per pixel as the ns_per_pixel counter.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "render.h"
 #include "sampledata.h"
 #include "samplemaps.h"
+#include "tiles.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ void setupengine()
     fixtures::PaletteData pd = fixtures::samplepalettedata();
     shades = pd.shades;
     palookup[0] = shades.data();
+    static std::vector<uint8_t> table = pd.transluc;
+    transluc = table.data();
+    fixtransluscence(transluc);
+    for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;
     numpalookups = (int16_t)pd.numshades;
     auto tiles = fixtures::sampletiles();
     tilemem.reserve(tiles.size());
@@ -67,6 +72,8 @@ void BM_Frame(benchmark::State &state)
     for (auto _ : state) {
         frameplace = (intptr_t)frame.data();
         drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
+        frameplace = (intptr_t)frame.data();
+        drawmasks();
         benchmark::DoNotOptimize(frame.data());
         ang = (int16_t)((ang + 8) & 2047);  // turn a little each frame so every direction is timed
     }

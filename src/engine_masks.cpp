@@ -219,7 +219,8 @@ void drawmaskwall(int16_t damaskwallcnt)
         searchit = 1;
     }
 
-    if ((globalorientation & 128) == 0) {
+    // Without a translucency table a translucent wall is drawn masked.
+    if ((globalorientation & 128) == 0 || !transluc) {
         maskwallscan(x1, x2, uwall, dwall, swall, lwall);
     } else {
         if (globalorientation & 512) settransreverse();

@@ -31,6 +31,10 @@ static const uint8_t *fsprbuf;
 static int32_t fsprsize;      // texels in the tile
 static bool fsprsafe;         // the tile's width is a power of two: mhline cannot leave the tile
 
+// The sprite being drawn is blended: its cstat asks for it and there is a translucency table
+// (without one it is drawn masked, as the 2D drawing does).
+static bool spritetrans;
+
 static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
@@ -219,7 +223,7 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     int32_t s = mulscale19(yp, xdimscale);
     for (int32_t x = lx; x <= rx; x++) swall[x] = s;
 
-    if (cstat & 2) transmaskwallscan(lx, rx);
+    if (spritetrans) transmaskwallscan(lx, rx);
     else maskwallscan(lx, rx, uwall, dwall, swall, lwall);
     return true;
 }
@@ -429,7 +433,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
         searchy <= dwall[searchx])
         picksprite(tspr, tspr->owner);
 
-    if (cstat & 2) transmaskwallscan(sxb1, sxb2);
+    if (spritetrans) transmaskwallscan(sxb1, sxb2);
     else maskwallscan(sxb1, sxb2, uwall, dwall, swall, lwall);
     return true;
 }
@@ -645,7 +649,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     if (searchit >= 1 && searchx >= lx && searchx <= rx && uwall[searchx] <= searchy && searchy <= dwall[searchx])
         picksprite(tspr, tspr->owner);
 
-    globalorientation = cstat;
+    globalorientation = spritetrans ? cstat : (cstat & ~2);
     globalpicnum = tilenum;
     markpicused(tilenum);
     if (waloff[tilenum] == 0) loadtile((int16_t)tilenum);
@@ -673,7 +677,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     fsprx1 = mul32(fsprx1 - fsprx2, halfxdimen);
     fspry1 = mul32(fspry1 - fspry2, halfxdimen);
 
-    if (cstat & 2) tsethlineshift(lx2, ly2);
+    if (spritetrans) tsethlineshift(lx2, ly2);
     else msethlineshift(lx2, ly2);
 
     planespanwalk(
@@ -806,7 +810,8 @@ void drawsprite(int32_t snum)
     if (tspr->xrepeat == 0 || tspr->yrepeat == 0) return;
     globalpal = palookup[tspr->pal] ? tspr->pal : 0;
     globalshade = tspr->shade;
-    if (tspr->cstat & 2) {
+    spritetrans = (tspr->cstat & 2) && transluc;
+    if (spritetrans) {
         if (tspr->cstat & 512) settransreverse();
         else settransnormal();
     }

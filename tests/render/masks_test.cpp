@@ -62,10 +62,12 @@ TEST_F(Masks, MaskedWallShowsTheWorldBehindAtTransparentTexels)
         const char *what;
         int16_t cstat;
         int blend;  // 0 opaque, 1 normal table, 2 operands swapped
+        bool notable = false;  // no translucency table loaded
     } cases[] = {
         {"masked", 0x10, 0},
         {"translucent", 0x10 | 0x80, 1},
         {"translucent, operands swapped", 0x10 | 0x80 | 0x200, 2},
+        {"translucent without a table: masked", 0x10 | 0x80, 0, true},
     };
     for (const Case &c : cases) {
         fixtures::MapBuilder b = row({2048, 2048});
@@ -77,7 +79,9 @@ TEST_F(Masks, MaskedWallShowsTheWorldBehindAtTransparentTexels)
         Frame plain(W, H), f(W, H);
         drawframe(plain, 1024, 1024, -8192, 0, 0);
         wall[pw].cstat = c.cstat;
+        if (c.notable) transluc = nullptr;
         drawframe(f, 1024, 1024, -8192, 0, 0);
+        transluc = transtable().data();
         EXPECT_TRUE(f.canaryintact());
         EXPECT_EQ(maskwallcnt, 0) << "the list is used up";
         f.save(std::string("masks_wall_") + std::to_string(c.cstat));

@@ -4,13 +4,17 @@
 
 #include <random>
 
+#include "a.h"
+#include "baselayer.h"
 #include "build.h"
+#include "engine.h"
 #include "gridmap.h"
 #include "render.h"
 #include "renderhelp.h"
 #include "sampledata.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
+#include "tiles.h"
 
 using namespace rendertest;
 
@@ -22,7 +26,13 @@ protected:
     {
         setupengine();
         loadsampletiles();
+        // The sample translucency table, for the translucent sprites and walls of the maps.
+        static std::vector<uint8_t> table = fixtures::samplepalettedata().transluc;
+        transluc = table.data();
+        fixtransluscence(transluc);
+        for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;  // no tile drawn as a voxel
     }
+    void TearDown() override { transluc = nullptr; }
 };
 
 // Everything outside the window is untouched and the border intact.
@@ -43,6 +53,8 @@ TEST_F(SampleMaps, StartViewsDrawWalls)
         ASSERT_EQ(l.result, 0) << m.name;
         Frame f(320, 200);
         draw(f, l.x, l.y, l.z, l.ang, 100, l.sect);
+        frameplace = (intptr_t)f.pixels();
+        drawmasks();
         expectwindowonly(f, 0, 0, 319, 199, m.name);
         int written = 0;
         for (int y = 0; y < f.h; y++)
@@ -89,6 +101,8 @@ TEST_F(SampleMaps, RandomViewpointsStayInTheWindow)
                 f.makecurrent();
                 setview(win.x1, win.y1, win.x2, win.y2);
                 draw(f, x, y, z, ang, horiz, sect, true);
+                frameplace = (intptr_t)f.pixels();
+                drawmasks();
                 expectwindowonly(f, win.x1, win.y1, win.x2, win.y2,
                                  m.name + " eye " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) +
                                      " ang " + std::to_string(ang) + " horiz " + std::to_string(horiz));

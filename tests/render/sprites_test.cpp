@@ -15,6 +15,9 @@
 #include "mapbuilder.h"
 #include "render.h"
 #include "renderhelp.h"
+#include "sampledata.h"
+#include "samplemaps.h"
+#include "sectorgeom.h"
 #include "spritehelp.h"
 #include "tiles.h"
 
@@ -138,22 +141,31 @@ TEST_F(Sprites, TranslucentPixelsAreTheTablesEntry)
     struct Case {
         const char *what;
         int16_t cstat;
-        bool reversed;
-    } cases[] = {{"translucent", 2, false}, {"translucent, operands swapped", 2 | 0x200, true}};
+        int blend;     // 0 opaque, 1 normal table, 2 operands swapped
+        bool notable;  // no translucency table loaded
+    } cases[] = {
+        {"translucent", 2, 1, false},
+        {"translucent, operands swapped", 2 | 0x200, 2, false},
+        {"translucent without a table: masked", 2, 0, true},
+    };
     for (const Case &c : cases) {
         fixtures::MapBuilder b = room();
         auto &s = b.addsprite(0, 2560, 2048, 0, TILE_STRIPES);
         s.xrepeat = s.yrepeat = 64;
         s.cstat = c.cstat;
         load(b);
+        if (c.notable) transluc = nullptr;
         Frame with(W, H), without(W, H);
         withandwithout(with, without, 512, 2048, -8192, 0);
+        transluc = transtable().data();
         int blended = 0;
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++) {
                 uint8_t bg = without.at(x, y), px = with.at(x, y);
                 if (px == bg) continue;
-                uint8_t want = c.reversed ? transtable()[bg + (colour(2) << 8)] : transtable()[(bg << 8) + colour(2)];
+                uint8_t want = c.blend == 0   ? colour(2)
+                               : c.blend == 1 ? transtable()[(bg << 8) + colour(2)]
+                                              : transtable()[bg + (colour(2) << 8)];
                 ASSERT_EQ(px, want) << c.what << " at " << x << "," << y;
                 blended++;
             }
@@ -404,9 +416,13 @@ TEST_F(Sprites, FloorSpriteSidesAndHeights)
         EXPECT_GE(d.x1, 80 - 256.0 * 80 / 768 - 1.5) << c.what;
         EXPECT_LE(d.x2, 80 + 256.0 * 80 / 768 + 1.5) << c.what;
         EXPECT_GT(d.count, 300) << c.what;
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
-                if (with.at(x, y) != without.at(x, y)) EXPECT_EQ(with.at(x, y), colour(3)) << c.what;
+        for (int y = 0; y < H; y++) {
+            for (int x = 0; x < W; x++) {
+                if (with.at(x, y) != without.at(x, y)) {
+                    ASSERT_EQ(with.at(x, y), colour(3)) << c.what;
+                }
+            }
+        }
     }
 }
 
@@ -454,7 +470,9 @@ TEST_F(Sprites, SpritesNearTheEyeStayInsideTheFrameAtEveryWindowPosition)
             for (int yy = 0; yy < H; yy++)
                 for (int xx = 0; xx < W; xx++) {
                     bool inside = xx >= win[0] && xx <= win[2] && yy >= win[1] && yy <= win[3];
-                    if (!inside) ASSERT_EQ(f.at(xx, yy), 0) << "outside the window at " << xx << "," << yy;
+                    if (!inside) {
+                        ASSERT_EQ(f.at(xx, yy), 0) << "outside the window at " << xx << "," << yy;
+                    }
                 }
         }
     }
@@ -594,6 +612,50 @@ TEST_F(Sprites, PickFindsTheSpriteUnderThePointer)
         EXPECT_EQ(searchsector, 0) << c.what;
         EXPECT_EQ(f.at(c.px, c.py), colour(3)) << c.what << ": the point shows the sprite";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The showcase maps
+// ---------------------------------------------------------------------------------------------
+
+TEST(SpriteShowcase, SeeThroughThingsOfTheShowcaseMapsFromEveryViewpoint)
+{
+    // Every viewpoint of the sprite and masked-wall maps at 320 x 200: the see-through pass stays
+    // inside the frame and draws something on each map (from the masked map's second viewpoint
+    // only the unflagged backs of its masked walls show); the pictures are kept for a look.
+    setupsprites();
+    loadsampletiles();
+    static std::vector<uint8_t> table = fixtures::samplepalettedata().transluc;
+    transluc = table.data();
+    fixtransluscence(transluc);
+    for (const auto &m : fixtures::samplemaps()) {
+        if (m.name != "sprites.map" && m.name != "masked.map") continue;
+        auto l = fixtures::loadintoworld(m.map);
+        ASSERT_EQ(l.result, 0) << m.name;
+        int drawn = 0;
+        std::vector<fixtures::SampleView> views = m.views;
+        views.insert(views.begin(), {l.x, l.y, l.z, l.ang, 100});
+        for (size_t v = 0; v < views.size(); v++) {
+            const auto &vw = views[v];
+            int16_t sect = l.sect;
+            updatesector(vw.x, vw.y, &sect);
+            Frame world(320, 200), whole(320, 200);
+            draw(world, vw.x, vw.y, vw.z, vw.ang, vw.horiz, sect);
+            draw(whole, vw.x, vw.y, vw.z, vw.ang, vw.horiz, sect);
+            frameplace = (intptr_t)whole.pixels();
+            drawmasks();
+            std::string name = m.name.substr(0, m.name.size() - 4) + "_" + std::to_string(v);
+            EXPECT_TRUE(whole.canaryintact()) << name;
+            drawn += diffbox(whole, world).count;
+            whole.save("sprites_showcase_" + name, fixtures::samplepalette().data());
+        }
+        EXPECT_GT(drawn, 5000) << m.name;
+    }
+    transluc = transtable().data();
 }
 
 }  // namespace
