@@ -467,5 +467,108 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
 // Parallax sky
 // ---------------------------------------------------------------------------------------------
 
-// pending: draws the parallax sky of the bunch's sector as wall columns of the sky tiles.
-void parascan(int32_t, int32_t, int32_t, uint8_t, int32_t) {}
+// The sky panel shown at sky column c (lplc units) of a sky based on tile base.
+static inline int32_t skypanel(int32_t base, int32_t m, int32_t bits, int32_t c)
+{
+    int32_t idx = (c >> m) & ((1 << bits) - 1);
+    int32_t pic = base + pskyoff[idx];
+    return (uint32_t)pic < MAXTILES ? pic : 0;
+}
+
+// Draws sky columns a..b between the rows top and bot, split where the panel changes.
+static void skyrun(int32_t a, int32_t b, int32_t bits, const int16_t *top, const int16_t *bot)
+{
+    int32_t base = globalpicnum, m = picsiz[base] & 15;
+    int32_t start = a, cur = skypanel(base, m, bits, lplc[a]);
+    for (int32_t j = a + 1; j <= b; j++) {
+        int32_t p = skypanel(base, m, bits, lplc[j]);
+        if (p == cur) continue;
+        globalpicnum = cur;
+        wallscan(start, j - 1, top, bot, swplc, lplc);
+        start = j;
+        cur = p;
+    }
+    globalpicnum = cur;
+    wallscan(start, b, top, bot, swplc, lplc);
+    globalpicnum = base;
+}
+
+void parascan(int32_t, int32_t, int32_t, uint8_t dastat, int32_t bunch)
+{
+    if (bunch < 0 || bunch >= MAXWALLSB) return;
+    int32_t sectnum = thesector[bunchfirst[bunch]];
+    const sectorrec *sec = &sector[sectnum];
+    // A sky of more than 256 panels would index past the offsets: 8 (256 panels) is the most.
+    int32_t bits = pskybits < 0 ? 0 : (pskybits > 8 ? 8 : pskybits);
+
+    int32_t oldhoriz = globalhoriz;
+    if (parallaxyscale != 65536)
+        globalhoriz = mulshr(globalhoriz - (ydimen >> 1), parallaxyscale, 16) + (ydimen >> 1);
+    globvis = sectorvis(globalpisibility, sec->visibility);
+
+    const int16_t *top, *bot;
+    int32_t pal;
+    if (dastat == 0) {
+        pal = sec->ceilingpal;
+        globalpicnum = sec->ceilingpicnum;
+        globalshade = sec->ceilingshade;
+        globalxpanning = sec->ceilingxpanning;
+        globalypanning = sec->ceilingypanning;
+        globalorientation = sec->ceilingstat;
+        top = umost;
+        bot = uplc;
+    } else {
+        pal = sec->floorpal;
+        globalpicnum = sec->floorpicnum;
+        globalshade = sec->floorshade;
+        globalxpanning = sec->floorxpanning;
+        globalypanning = sec->floorypanning;
+        globalorientation = sec->floorstat;
+        top = dplc;
+        bot = dmost;
+    }
+    globalpal = ((uint32_t)pal < MAXPALOOKUPS && palookup[pal]) ? pal : 0;
+    if ((uint32_t)globalpicnum >= MAXTILES) globalpicnum = 0;
+    if (picanm[globalpicnum] & 0xC0) globalpicnum = animatedtile(globalpicnum);
+
+    int32_t s = picsiz[globalpicnum] >> 4;
+    if ((1 << s) != tilesizy[globalpicnum]) s++;
+    globalshiftval = 32 - s;
+    globalzd = shl((tilesizy[globalpicnum] >> 1) + parallaxyoffs, globalshiftval) +
+               (int32_t)((uint32_t)globalypanning << 24);
+    globalyscale = shl(8, globalshiftval - 19);
+    int32_t k = 11 - (picsiz[globalpicnum] & 15) - bits;
+
+    // xdimenrecip is 2^32 / xdimen as an unsigned fraction (a window of 2 columns sets its top bit).
+    int32_t n = lo32(((int64_t)(uint32_t)xdimenrecip * viewingrange) >> 16);
+    int32_t flatscale = mulshr(xdimscale, viewingrange, 16);
+
+    int32_t x = -1, z;
+    for (z = bunchfirst[bunch]; z >= 0; z = p2[z]) {
+        const wallrec *wal = &wall[thewall[z]];
+        int32_t ns = wal->nextsector;
+        bool ends = ns < 0 || ns >= numsectors || (wal->cstat & 32) ||
+                    ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & 1) == 0;
+        if (ends) {
+            if (x == -1) x = xb1[z];
+            for (int32_t j = xb1[z]; j <= xb2[z]; j++) {
+                int32_t ang;
+                if (parallaxtype == 0)
+                    ang = (mulshr(j - halfxdimen, n, 23) + globalang) & 2047;
+                else
+                    ang = (radarang2[j] + globalang) & 2047;
+                lplc[j] = shl(ang, -k);
+                if (parallaxtype == 2)
+                    swplc[j] = mulshr(sintable[(radarang2[j] + 512) & 2047], flatscale, 14);
+                else
+                    swplc[j] = flatscale;
+            }
+        } else if (x >= 0) {
+            if (x <= xb1[z] - 1) skyrun(x, xb1[z] - 1, bits, top, bot);
+            x = -1;
+        }
+    }
+    if (x >= 0) skyrun(x, xb2[bunchlast[bunch]], bits, top, bot);
+
+    globalhoriz = oldhoriz;
+}

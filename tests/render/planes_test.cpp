@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "a.h"
@@ -556,6 +558,190 @@ TEST_F(Planes, SteepSlopesInTheTallestWindowStayInsideTheShadeCache)
                 }
             }
             EXPECT_GT(planepixels, 100000) << heinum << " " << ang;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parallax sky
+// ---------------------------------------------------------------------------------------------
+
+class Sky : public Planes {
+protected:
+    static constexpr int SKYBASE = 40;  // panels SKYBASE .. SKYBASE + 7
+    static constexpr uint8_t SKYLO = 232;  // sky colours: palette 1 maps texel c to SKYLO + c % 23
+
+    void SetUp() override
+    {
+        Planes::SetUp();
+        pal1.resize((size_t)NUMSHADES * 256);
+        for (int s = 0; s < NUMSHADES; s++)
+            for (int c = 0; c < 256; c++) pal1[(size_t)s * 256 + c] = (uint8_t)(SKYLO + (c + s) % 23);
+        palookup[1] = pal1.data();
+        for (int p = 0; p < 8; p++)
+            settile(SKYBASE + p, 64, 64, [p](int x, int y) { return (uint8_t)((x * 5 + y * 3 + p * 17) & 255); });
+        for (int i = 0; i < MAXPSKYTILES; i++) pskyoff[i] = 0;
+        pskybits = 0;
+        parallaxtype = 2;
+        parallaxyoffs = 0;
+        parallaxyscale = 65536;
+    }
+    void TearDown() override
+    {
+        for (int p = 0; p < 8; p++) waloff[SKYBASE + p] = 0, tilesizx[SKYBASE + p] = tilesizy[SKYBASE + p] = 0;
+        Planes::TearDown();
+    }
+    static bool issky(uint8_t v) { return v >= SKYLO && v < SKYLO + 23; }
+    // A big room under a sky ceiling (palette 1).
+    static fixtures::MapBuilder skyroom()
+    {
+        fixtures::MapBuilder b;
+        int s = b.addrect(0, 0, 16384, 16384, 0, -16384);
+        paint(b, s, TILE_A, TILE_B, SKYBASE);
+        b.sector(s).ceilingstat = 1;
+        b.sector(s).ceilingpal = 1;
+        return b;
+    }
+    // Pixels that are sky in both frames: how many, and how many of them are equal when b is read
+    // shifted by dx columns.
+    static std::pair<int, int> compare(const Frame &a, const Frame &b, int dx = 0)
+    {
+        int both = 0, equal = 0;
+        for (int y = 0; y < a.h; y++)
+            for (int x = 0; x < a.w; x++) {
+                int xb = x + dx;
+                if (xb < 0 || xb >= b.w || !issky(a.at(x, y)) || !issky(b.at(xb, y))) continue;
+                both++;
+                equal += a.at(x, y) == b.at(xb, y);
+            }
+        return {both, equal};
+    }
+};
+
+TEST_F(Sky, SkyPixelsDoNotDependOnTheEyePosition)
+{
+    load(skyroom());
+    for (int32_t type : {0, 1, 2}) {
+        for (int16_t bits : {(int16_t)0, (int16_t)3}) {
+            parallaxtype = type;
+            pskybits = bits;
+            for (int p = 0; p < 8; p++) pskyoff[p] = (int16_t)p;
+            Frame a(W, H), b(W, H);
+            draw(a, 4000, 5000, -8192, 700, 100, 0);
+            draw(b, 12000, 9000, -2000, 700, 100, 0);
+            EXPECT_TRUE(a.canaryintact() && b.canaryintact());
+            auto [both, equal] = compare(a, b);
+            EXPECT_GT(both, W * H / 4) << "type " << type << " bits " << bits;
+            EXPECT_EQ(equal, both) << "type " << type << " bits " << bits;
+        }
+    }
+}
+
+TEST_F(Sky, TurningByOnePanelShiftsTheSkyByOnePanelWidth)
+{
+    // Eight panels around a turn: 256 angle units each. With the linear column mapping a 90 degree
+    // view of w columns spans 512 units, so one panel is w / 2 columns wide. (A width of 128 makes
+    // the column step exactly 4 units; other widths round it, and columns then differ by a unit.)
+    constexpr int w = 128, h = 96;
+    load(skyroom());
+    parallaxtype = 0;
+    pskybits = 3;
+    for (int p = 0; p < 8; p++) pskyoff[p] = (int16_t)p;
+    for (int16_t ang : {0, 100, 1000, 1900}) {
+        Frame a(w, h), b(w, h);
+        draw(a, 8192, 8192, -8192, ang, 100, 0);
+        draw(b, 8192, 8192, -8192, (int16_t)((ang + 256) & 2047), 100, 0);
+        auto [both, equal] = compare(b, a, w / 2);
+        EXPECT_GT(both, w * h / 8) << ang;
+        EXPECT_EQ(equal, both) << ang;
+        auto [both1, equal1] = compare(b, a, w / 2 + 3);
+        EXPECT_LT(equal1, both1 / 2) << "a different shift does not match, angle " << ang;
+    }
+}
+
+TEST_F(Sky, PanelsOutsideTheirTablesAreKeptInside)
+{
+    // pskybits above 8 draws like 8 (256 panels, the whole offset table); offsets that leave the
+    // tile range draw tile 0's panels instead.
+    settile(TILE_ZERO, 64, 64, [](int x, int) { return (uint8_t)(x * 7); });
+    load(skyroom());
+    for (int i = 0; i < MAXPSKYTILES; i++) pskyoff[i] = (int16_t)(i % 8);
+    pskybits = 8;
+    Frame eight(W, H);
+    draw(eight, 8192, 8192, -8192, 300, 100, 0);
+    for (int16_t bits : {(int16_t)9, (int16_t)15, (int16_t)-3}) {
+        pskybits = bits;
+        Frame f(W, H);
+        draw(f, 8192, 8192, -8192, 300, 100, 0);
+        EXPECT_TRUE(f.canaryintact());
+        EXPECT_EQ(pskybits, bits) << "the setting itself is left as the game set it";
+        if (bits > 8) {
+            auto [both, equal] = compare(f, eight);
+            EXPECT_GT(both, W * H / 4);
+            EXPECT_EQ(equal, both) << bits;
+        }
+    }
+    pskybits = 3;
+    for (int i = 0; i < 8; i++) pskyoff[i] = (int16_t)(i & 1 ? 30000 : -SKYBASE - 1);
+    Frame f(W, H);
+    draw(f, 8192, 8192, -8192, 300, 100, 0);
+    EXPECT_TRUE(f.canaryintact());
+    int sky = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) sky += issky(f.at(x, y));
+    EXPECT_GT(sky, W * H / 4) << "tile 0's panels are drawn";
+}
+
+TEST_F(Sky, YScaleMovesTheHorizonTowardsTheMiddleRow)
+{
+    // With half the scale the sky looking 60 down is drawn as it is looking 30 down at the full
+    // scale (up to a row of rounding).
+    load(skyroom());
+    parallaxtype = 1;
+    Frame full(W, H), half(W, H);
+    draw(full, 8192, 8192, -8192, 300, 130, 0);
+    parallaxyscale = 32768;
+    draw(half, 8192, 8192, -8192, 300, 160, 0);
+    auto [both, equal] = compare(half, full);
+    EXPECT_GT(both, W * H / 8);
+    EXPECT_GT(equal, both * 9 / 10);
+    parallaxyscale = 65536;
+    Frame same(W, H);
+    draw(same, 8192, 8192, -8192, 300, 160, 0);
+    auto [both2, equal2] = compare(half, same);
+    EXPECT_LT(equal2, both2 / 2) << "the scale does change the picture";
+}
+
+TEST_F(Sky, SkyContinuesAcrossAPortalToAnotherSkySector)
+{
+    // Two sky rooms side by side show the same sky line as one room of their size: no upper wall
+    // part at the portal and no gap.
+    auto two = [] {
+        fixtures::MapBuilder b;
+        int s1 = b.addrect(0, 0, 8192, 16384, 0, -16384);
+        int s2 = b.addrect(8192, 0, 16384, 16384, 0, -16384);
+        b.joinportals();
+        for (int s : {s1, s2}) {
+            paint(b, s, TILE_A, TILE_B, SKYBASE);
+            b.sector(s).ceilingstat = 1;
+            b.sector(s).ceilingpal = 1;
+        }
+        return b;
+    };
+    for (int16_t ang : {0, 200, 1800}) {
+        load(skyroom());
+        Frame one(W, H);
+        draw(one, 2000, 8192, -8192, ang, 100, 0);
+        load(two());
+        Frame split(W, H);
+        draw(split, 2000, 8192, -8192, ang, 100, 0);
+        for (int x = 0; x < W; x++) {
+            int e1 = 0, e2 = 0;
+            while (e1 < H && issky(one.at(x, e1))) e1++;
+            while (e2 < H && issky(split.at(x, e2))) e2++;
+            ASSERT_GT(e1, 10) << x;
+            ASSERT_NEAR(e1, e2, 1) << "angle " << ang << " column " << x;
+            for (int y = 0; y < std::min(e1, e2); y++) ASSERT_EQ(one.at(x, y), split.at(x, y)) << x << "," << y;
         }
     }
 }

@@ -95,6 +95,16 @@ TEST_F(SampleMaps, RandomViewpointsStayInTheWindow)
                     if (fz - cz > 16) z = std::uniform_int_distribution<int32_t>(cz + 8, fz - 8)(rng);
                 }
                 if (sect < 0) sect = 0;
+                // Floors, ceilings and the sky in every orientation and drawing mode, the sky's
+                // settings over their range and one past it.
+                static const int16_t planebits[] = {0, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x100, 0x180, 0x34, 0x4C};
+                for (int s = 0; s < numsectors; s++) {
+                    sector[s].floorstat = (int16_t)((sector[s].floorstat & 3) | planebits[(i + s) % 11]);
+                    sector[s].ceilingstat = (int16_t)((sector[s].ceilingstat & 3) | planebits[(i + 3 * s) % 11]);
+                }
+                parallaxtype = i % 3;
+                pskybits = (int16_t)(i % 10);
+                parallaxyscale = (i & 4) ? 32768 : 65536;
                 int16_t ang = (int16_t)std::uniform_int_distribution<int>(0, 2047)(rng);
                 int32_t horiz = std::uniform_int_distribution<int32_t>(-100, 300)(rng);
                 f.clear();
