@@ -450,8 +450,8 @@ TEST_F(Sprites, SpritesNearTheEyeStayInsideTheFrameAtEveryWindowPosition)
     for (int k = 0; k < 40; k++) {
         auto &s = b.addsprite(0, 1800 + (int32_t)(rng() % 500), 1800 + (int32_t)(rng() % 500), -(int32_t)(rng() % 16384),
                               k % 3 == 0 ? TILE_ODD : TILE_STRIPES);
-        s.xrepeat = (uint8_t)(8 + rng() % 120);
-        s.yrepeat = (uint8_t)(8 + rng() % 120);
+        s.xrepeat = (uint8_t)(1 + rng() % 255);
+        s.yrepeat = (uint8_t)(1 + rng() % 255);
         s.ang = (int16_t)(rng() & 2047);
         s.cstat = (int16_t)((k & 1 ? 0x20 : 0x10) | (rng() & 0x8e));
     }
@@ -465,7 +465,18 @@ TEST_F(Sprites, SpritesNearTheEyeStayInsideTheFrameAtEveryWindowPosition)
             f.makecurrent();
             setview(win[0], win[1], win[2], win[3]);
             int32_t x = 1800 + (int32_t)(rng() % 500), y = 1800 + (int32_t)(rng() % 500), z = -(int32_t)(rng() % 16000) - 100;
-            drawframe(f, x, y, z, (int16_t)(rng() & 2047), 0, true);
+            int32_t horiz = -100 + (int32_t)(rng() % 400);
+            draw(f, x, y, z, (int16_t)(rng() & 2047), horiz, 0, true);
+            // The game may change the list's copies: odd offsets, tiles, palettes and kinds.
+            for (int i = 0; i < spritesortcnt; i++) {
+                if (rng() % 4) continue;
+                tsprite[i].xoffset = (int8_t)(rng() & 255);
+                tsprite[i].yoffset = (int8_t)(rng() & 255);
+                tsprite[i].pal = (uint8_t)(rng() & 255);
+                if (rng() % 3 == 0) tsprite[i].picnum = (int16_t)(rng() & 0xffff);
+            }
+            frameplace = (intptr_t)f.pixels();
+            drawmasks();
             ASSERT_TRUE(f.canaryintact()) << win[0] << "," << win[1] << " view " << n;
             for (int yy = 0; yy < H; yy++)
                 for (int xx = 0; xx < W; xx++) {
