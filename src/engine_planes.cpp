@@ -119,7 +119,8 @@ static void slowhline(int32_t xr, int32_t yp)
     uint32_t bx = (uint32_t)(mul32(globaly1, r) + globalxpanning) - (uint32_t)mul32(asm1, n);
     uint32_t by = (uint32_t)(mul32(globalx2, r) + globalypanning) - (uint32_t)mul32(asm2, n);
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[yp] + xl);
-    if (globalorientation & 0x100)
+    // Without a translucency table a translucent plane is drawn masked.
+    if ((globalorientation & 0x100) && transluc)
         thline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
     else
         mhline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);

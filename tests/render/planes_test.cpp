@@ -43,6 +43,7 @@ protected:
         for (int t : {TILE_HOLES, TILE_ONEWIDE, TILE_ONEHIGH, TILE_CHECKER}) waloff[t] = 0, tilesizx[t] = tilesizy[t] = 0;
         palookup[1] = nullptr;
         fixtransluscence(nullptr);
+        transluc = nullptr;
     }
 
     // A tile of this test; extra guard texels follow its pixels in memory.
@@ -169,6 +170,7 @@ TEST_F(Planes, MaskedAndTranslucentRows)
     trans.resize(65536);
     for (size_t i = 0; i < trans.size(); i++) trans[i] = (uint8_t)((i * 2654435761u) >> 13);
     fixtransluscence(trans.data());
+    transluc = trans.data();
 
     fixtures::MapBuilder b = room();
     b.sector(0).floorpicnum = TILE_HOLES;
@@ -209,6 +211,13 @@ TEST_F(Planes, MaskedAndTranslucentRows)
         }
     EXPECT_GT(holes, 100);
     EXPECT_GT(solid, 100);
+
+    // Without a translucency table the translucent floor is drawn masked.
+    transluc = nullptr;
+    fixtransluscence(nullptr);
+    Frame plain = drawstat(0x100, BG);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) ASSERT_EQ(plain.at(x, y), masked.at(x, y)) << x << "," << y;
 }
 
 TEST_F(Planes, MaskedRowsCoverExactlyTheOpaqueRowsPixels)
