@@ -441,6 +441,34 @@ TEST_F(Sprites, FloorSpriteBehindAWallIsHidden)
     EXPECT_TRUE(diffbox(with, without).empty());
 }
 
+TEST_F(Sprites, FloorSpriteOnAPortalLineIsClippedOnlyFromItsOwnSector)
+{
+    // A step down into the second room (floor 4096); a floor sprite on that floor whose centre
+    // lies exactly on the portal's line, half of it under the first room's floor. Seen at an
+    // angle, the portal records its lower edge (the first room's floor line, rows 76..80 over the
+    // sprite; the sprite lies lower on the screen than that everywhere, so the floor edge hides it
+    // all). A sprite of the second room is clipped by that record; the same sprite listed in the
+    // first room is not, and shows below the line, over the first room's floor.
+    int below[2] = {0, 0};
+    for (int sect = 0; sect < 2; sect++) {
+        fixtures::MapBuilder b;
+        paintwalls(b, b.addrect(0, 0, 2048, 2048, 0, -16384), TILE_SOLID6);
+        paintwalls(b, b.addrect(2048, 0, 4096, 2048, 4096, -16384), TILE_SOLID4);
+        b.joinportals();
+        auto &s = b.addsprite(sect, 2048, 1024, 4096, TILE_SOLID3);
+        s.xrepeat = s.yrepeat = 32;
+        s.cstat = 0x20;
+        load(b);
+        Frame with(W, H), without(W, H);
+        withandwithout(with, without, 300, 300, -8192, 200);
+        with.save("sprites_floor_on_portal_" + std::to_string(sect));
+        for (int y = 81; y < H; y++)
+            for (int x = 0; x < W; x++) below[sect] += with.at(x, y) != without.at(x, y);
+    }
+    EXPECT_GT(below[0], 100) << "the first room's sprite is not cut";
+    EXPECT_EQ(below[1], 0) << "the second room's sprite is cut at the portal's floor line";
+}
+
 TEST_F(Sprites, SpritesNearTheEyeStayInsideTheFrameAtEveryWindowPosition)
 {
     // Wall and floor sprites all around and under the eye, views from many places and angles, in
