@@ -259,7 +259,8 @@ void setviewback(void);
 
 // Draws voxel daindex at (x, y, z) turned by dasprang with the given repeats, shade and pal, inside
 // the per-column limits daumost (first row) and dadmost (row after the last) of the window. Needs
-// globvis and the view state of the frame's drawrooms. Levels that are not sound cache blocks of
+// globvis, the view state of the frame's drawrooms and the frame held by the caller's begindrawing
+// (drawmasks). Levels that are not sound cache blocks of
 // the voxel slot (see kvxlevelcheck) count as missing.
 void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, int32_t daxscale,
              int32_t dayscale, int32_t daindex, int8_t dashade, uint8_t dapal, const int32_t *daumost,

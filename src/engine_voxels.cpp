@@ -176,11 +176,10 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
     const int64_t syoff = (dz << 21) / ys0 + ((int64_t)zpivot << 7);
     const int64_t yoff = ((int64_t)iabs(gxinc) + iabs(gyinc)) >> 1;
 
-    begindrawing();
-    if (!frameplace) {
-        enddrawing();
-        return;
-    }
+    // The slabs are drawn inside the caller's begindrawing bracket (drawmasks holds the frame for
+    // the whole pass): a nested bracket would give the frame up at its end wherever the video layer
+    // has no lock to count.
+    if (!frameplace) return;
     frameoffset = frameplace + ylookup[windowy1] + windowx1;
     setupdrawslab(ylookup[1], shades + (shadeindex << 8));
 
@@ -300,5 +299,4 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
             }
         }
     }
-    enddrawing();
 }

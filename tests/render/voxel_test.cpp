@@ -17,6 +17,7 @@
 #include "render.h"
 #include "renderhelp.h"
 #include "sampledata.h"
+#include "samplemaps.h"
 #include "tiles.h"
 
 using namespace rendertest;
@@ -525,6 +526,96 @@ TEST_F(Voxels, SampleHouseFromTheKvxFile)
     EXPECT_GT(count(f, chimney, &chimneyx), 0);
     EXPECT_LT(chimneyx, 160) << "-y is on the left when looking along +x";
     clearvoxel(VOX);
+}
+
+// ---- The sample voxel map through the sprite list ----------------------------------------------
+
+TEST_F(Voxels, SampleVoxelMapDrawsItsHousesInEveryWindow)
+{
+    fixtures::TempDir dir;
+    std::vector<VoxelModel> levels{fixtures::samplevoxel()};
+    while (levels.size() < 5 && levels.back().xsiz > 2) levels.push_back(fixtures::halvevoxel(levels.back()));
+    fixtures::writefile(dir.path() + "/house.kvx", fixtures::buildkvx(levels, fixtures::samplepalettedata().palette));
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
+    ASSERT_EQ(qloadkvx(0, "house.kvx"), 0);
+    removesearchpaths();
+    voxscale[0] = 65536;
+    for (int t = 0; t < MAXTILES; t++) tiletovox[t] = -1;
+    fixtures::MapBuilder b;
+    for (const auto &m : fixtures::samplemaps())
+        if (m.name == "voxels.map") b = m.map;
+    auto l = fixtures::loadintoworld(b);
+    ASSERT_EQ(l.result, 0);
+    loadsampletiles();
+    // The roof's colour at every shade level (the houses are shaded by distance).
+    bool roof[256] = {};
+    for (int sh = 0; sh < numpalookups; sh++) roof[palookup[0][sh * 256 + fixtures::samplevoxel().at(7, 7, 5)]] = true;
+    auto roofpixels = [&](const Frame &f) {
+        int n = 0;
+        for (int y = 0; y < f.h; y++)
+            for (int x = 0; x < f.w; x++) n += roof[f.at(x, y)];
+        return n;
+    };
+
+    // The start view: the mapped tile's sprites as the tile's picture, as voxels through the tile
+    // map, and as voxel-kind list entries (as the game's sprite pass makes them).
+    Frame f(320, 200);
+    auto frame = [&](int use, bool kind) {
+        usevoxels = use;
+        tiletovox[fixtures::TILE_VOXELPROXY] = use ? 0 : -1;
+        f.clear();
+        draw(f, l.x, l.y, l.z, l.ang, 100, l.sect);
+        if (kind)
+            for (int i = 0; i < spritesortcnt; i++)
+                if (tsprite[i].picnum == fixtures::TILE_VOXELPROXY) tsprite[i].cstat |= 0x30, tsprite[i].picnum = 0;
+        frameplace = (intptr_t)f.pixels();
+        drawmasks();
+        EXPECT_TRUE(f.canaryintact());
+        return f.mem;
+    };
+    frame(0, false);
+    const int pictures = roofpixels(f);
+    const std::vector<uint8_t> mapped = frame(1, false);
+    const int voxels = roofpixels(f);
+    f.save("voxel_samplemap", fixtures::samplepalette().data());
+    EXPECT_GT(voxels, pictures + 300) << "four houses";
+    const std::vector<uint8_t> bykind = frame(0, true);
+    EXPECT_EQ(bykind, mapped) << "the voxel kind draws what the tile map draws";
+    usevoxels = 1;
+    tiletovox[fixtures::TILE_VOXELPROXY] = 0;
+
+    // Windows anywhere on a wide screen: the column limits and the slabs stay in the window.
+    struct Win {
+        int w, h, x1, y1, x2, y2;
+    } wins[] = {{MAXXDIM, 64, MAXXDIM - 160, 0, MAXXDIM - 1, 63}, {MAXXDIM, 64, 0, 10, 150, 50},
+                {640, 120, 300, 20, 639, 119}, {200, 150, 13, 7, 170, 120}};
+    for (const Win &win : wins) {
+        Frame g(win.w, win.h);
+        for (int16_t ang : {1536, 1300, 1750}) {
+            g.clear();
+            g.makecurrent();
+            setview(win.x1, win.y1, win.x2, win.y2);
+            draw(g, l.x, l.y, l.z, ang, 100, l.sect, true);
+            frameplace = (intptr_t)g.pixels();
+            drawmasks();
+            ASSERT_TRUE(g.canaryintact());
+            int inside = 0;
+            for (int y = 0; y < g.h; y++)
+                for (int x = 0; x < g.w; x++) {
+                    const bool in = x >= win.x1 && x <= win.x2 && y >= win.y1 && y <= win.y2;
+                    if (!in) {
+                        ASSERT_EQ(g.at(x, y), 0) << "window at " << win.x1 << " column " << x << " row " << y;
+                    }
+                    inside += in && roof[g.at(x, y)];
+                }
+            if (ang == 1536) {
+                EXPECT_GT(inside, 0) << "window at " << win.x1 << "," << win.y1;
+            }
+        }
+    }
+    usevoxels = 0;
+    tiletovox[fixtures::TILE_VOXELPROXY] = -1;
+    clearvoxel(0);
 }
 
 }  // namespace
