@@ -16,35 +16,17 @@
 #include "enginemath.h"
 #include "render.h"
 #include "sampledata.h"
+#include "sampleengine.h"
 #include "samplemaps.h"
 
 namespace {
 
-std::vector<std::vector<uint8_t>> tilemem;
-std::vector<uint8_t> shades;
 std::vector<fixtures::SampleMap> maps;
 
 void setupengine()
 {
     if (!maps.empty()) return;
-    initmathtables();
-    std::vector<uint8_t> t = fixtures::buildtablesdat();
-    settablesdat(t.data(), (int32_t)t.size());
-    fixtures::PaletteData pd = fixtures::samplepalettedata();
-    shades = pd.shades;
-    palookup[0] = shades.data();
-    numpalookups = (int16_t)pd.numshades;
-    setpalookupaddress(palookup[0]);
-    auto tiles = fixtures::sampletiles();
-    tilemem.reserve(tiles.size());
-    for (auto &[n, tile] : tiles) {
-        tilemem.push_back(tile.pixels);
-        tilesizx[n] = (int16_t)tile.w;
-        tilesizy[n] = (int16_t)tile.h;
-        picsiz[n] = tilesizeclass(tile.w, tile.h);
-        picanm[n] = tile.picanm;
-        waloff[n] = (intptr_t)tilemem.back().data();
-    }
+    fixtures::installsampleengine();
     maps = fixtures::samplemaps();
 }
 

@@ -12,42 +12,18 @@
 #include "enginemath.h"
 #include "render.h"
 #include "sampledata.h"
+#include "sampleengine.h"
 #include "samplemaps.h"
 #include "tiles.h"
 
 namespace {
 
-std::vector<std::vector<uint8_t>> tilemem;
-std::vector<uint8_t> shades;
 std::vector<fixtures::SampleMap> maps;
 
 void setupengine()
 {
     if (!maps.empty()) return;
-    initmathtables();
-    std::vector<uint8_t> t = fixtures::buildtablesdat();
-    settablesdat(t.data(), (int32_t)t.size());
-    fixtures::PaletteData pd = fixtures::samplepalettedata();
-    shades = pd.shades;
-    palookup[0] = shades.data();
-    static std::vector<uint8_t> table = pd.transluc;
-    transluc = table.data();
-    fixtransluscence(transluc);
-    for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;
-    numpalookups = (int16_t)pd.numshades;
-    auto tiles = fixtures::sampletiles();
-    tilemem.reserve(tiles.size());
-    for (auto &[n, tile] : tiles) {
-        tilemem.push_back(tile.pixels);
-        tilesizx[n] = (int16_t)tile.w;
-        tilesizy[n] = (int16_t)tile.h;
-        int lx = 0, ly = 0;
-        while ((2 << lx) <= tile.w) lx++;
-        while ((2 << ly) <= tile.h) ly++;
-        picsiz[n] = (uint8_t)(lx | (ly << 4));
-        picanm[n] = tile.picanm;
-        waloff[n] = (intptr_t)tilemem.back().data();
-    }
+    fixtures::installsampleengine();
     maps = fixtures::samplemaps();
 }
 
