@@ -404,7 +404,9 @@ TEST_F(MapView, FlippedSpriteOfAnOddWidthShowsItsOwnColumnsMirroredAndNothingPas
     }
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
-            if (f.at(x, y) != UNTOUCHED) ASSERT_NE(texof(f.at(x, y)), 6) << "a guard texel at " << x << "," << y;
+            if (f.at(x, y) != UNTOUCHED) {
+                ASSERT_NE(texof(f.at(x, y)), 6) << "a guard texel at " << x << "," << y;
+            }
     f.save("mapview_flipped");
 
     // Turned and zoomed every which way, the edges never reach past the tile's last column.
@@ -415,8 +417,9 @@ TEST_F(MapView, FlippedSpriteOfAnOddWidthShowsItsOwnColumnsMirroredAndNothingPas
                 draw(View{dx, dx * 5, zoom, ang});
                 for (int y = 0; y < H; y++)
                     for (int x = 0; x < W; x++)
-                        if (f.at(x, y) != UNTOUCHED)
+                        if (f.at(x, y) != UNTOUCHED) {
                             ASSERT_NE(texof(f.at(x, y)), 6) << ang << " " << zoom << " " << dx << ": " << x << "," << y;
+                        }
             }
 }
 
