@@ -37,13 +37,7 @@ void BM_Frame(benchmark::State &state)
         state.SkipWithError("map did not load");
         return;
     }
-    std::vector<uint8_t> frame((size_t)w * h);
-    xdim = w;
-    ydim = h;
-    bytesperline = w;
-    for (int i = 0; i <= h; i++) ylookup[i] = i * w;
-    setvlinebpl(w);
-    setview(0, 0, w - 1, h - 1);
+    std::vector<uint8_t> frame = fixtures::usememoryframe(w, h);
     int16_t ang = l.ang;
     for (auto _ : state) {
         frameplace = (intptr_t)frame.data();

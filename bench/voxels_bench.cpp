@@ -13,6 +13,7 @@
 #include "enginemath.h"
 #include "render.h"
 #include "sampledata.h"
+#include "sampleengine.h"
 #include "tiles.h"
 
 namespace {
@@ -52,13 +53,7 @@ void BM_Voxel(benchmark::State &state)
     setupengine();
     const int w = (int)state.range(0), h = (int)state.range(1);
     const int32_t dist = (int32_t)state.range(2);
-    std::vector<uint8_t> frame((size_t)w * h);
-    xdim = w;
-    ydim = h;
-    bytesperline = w;
-    for (int i = 0; i <= h; i++) ylookup[i] = i * w;
-    setvlinebpl(w);
-    setview(0, 0, w - 1, h - 1);
+    std::vector<uint8_t> frame = fixtures::usememoryframe(w, h);
     frameplace = (intptr_t)frame.data();
     drawrooms(-dist, 0, -(8 << 8), 0, 100, 0);
     globvis = globalvisibility;

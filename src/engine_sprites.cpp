@@ -61,6 +61,34 @@ static int32_t spriteyscale(int32_t shift, int32_t yrepeat)
     return lo32(n / yrepeat);
 }
 
+// The column drawers' picture state for a face or wall sprite: its top and bottom heights (z1, z2)
+// from the offsets, the centring bit and the repeat, and the vertical texture walk (flipped with
+// cstat 0x08).
+static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yoff, int32_t yspan, int32_t sectnum,
+                             int32_t &z1, int32_t &z2)
+{
+    const int32_t cstat = tspr->cstat;
+    z2 = tspr->z - (mul32(yoff, tspr->yrepeat) << 2);
+    if (cstat & 128) {
+        z2 += (mul32(yspan, tspr->yrepeat) << 1);
+        if (yspan & 1) z2 += (tspr->yrepeat << 1);
+    }
+    z1 = z2 - (mul32(yspan, tspr->yrepeat) << 2);
+
+    globalorientation = 0;
+    globalpicnum = tilenum;
+    globalxpanning = 0;
+    globalypanning = 0;
+    globvis = sectorvis(sectnum);
+    globalshiftval = rowshift(tilenum);
+    globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
+    globalzd = (int32_t)((uint32_t)mul32(globalposz - z1, globalyscale) << 8);
+    if (cstat & 8) {
+        globalyscale = -globalyscale;
+        globalzd = (int32_t)((uint32_t)mul32(globalposz - z2, globalyscale) << 8);
+    }
+}
+
 int32_t spritewallfront(const spriterec *s, int32_t w)
 {
     if ((uint32_t)w >= (uint32_t)MAXWALLS) return 1;
@@ -199,25 +227,8 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     if (searchit >= 1 && searchx >= lx && searchx <= rx && uwall[searchx] <= searchy && searchy < dwall[searchx])
         picksprite(tspr, tspr->owner);
 
-    int32_t z2 = tspr->z - (mul32(yoff, tspr->yrepeat) << 2);
-    if (cstat & 128) {
-        z2 += (mul32(yspan, tspr->yrepeat) << 1);
-        if (yspan & 1) z2 += (tspr->yrepeat << 1);
-    }
-    int32_t z1 = z2 - (mul32(yspan, tspr->yrepeat) << 2);
-
-    globalorientation = 0;
-    globalpicnum = tilenum;
-    globalxpanning = 0;
-    globalypanning = 0;
-    globvis = sectorvis(sectnum);
-    globalshiftval = rowshift(tilenum);
-    globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - z1, globalyscale) << 8);
-    if (cstat & 8) {
-        globalyscale = -globalyscale;
-        globalzd = (int32_t)((uint32_t)mul32(globalposz - z2, globalyscale) << 8);
-    }
+    int32_t z1, z2;
+    setspritecolumns(tspr, tilenum, yoff, yspan, sectnum, z1, z2);
 
     qinterpolatedown16(&lwall[lx], rx - lx + 1, linum, linuminc);
     int32_t s = mulscale19(yp, xdimscale);
@@ -388,25 +399,8 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
         hplc += hinc;
     }
 
-    int32_t z2 = tspr->z - (mul32(yoff, tspr->yrepeat) << 2);
-    if (cstat & 128) {
-        z2 += (mul32(yspan, tspr->yrepeat) << 1);
-        if (yspan & 1) z2 += (tspr->yrepeat << 1);
-    }
-    int32_t z1 = z2 - (mul32(yspan, tspr->yrepeat) << 2);
-
-    globalorientation = 0;
-    globalpicnum = tilenum;
-    globalxpanning = 0;
-    globalypanning = 0;
-    globvis = sectorvis(sectnum);
-    globalshiftval = rowshift(tilenum);
-    globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - z1, globalyscale) << 8);
-    if (cstat & 8) {
-        globalyscale = -globalyscale;
-        globalzd = (int32_t)((uint32_t)mul32(globalposz - z2, globalyscale) << 8);
-    }
+    int32_t z1, z2;
+    setspritecolumns(tspr, tilenum, yoff, yspan, sectnum, z1, z2);
 
     const sectorrec *sec = &sector[sectnum];
     if ((sec->ceilingstat & 1) == 0 && z1 < sec->ceilingz) z1 = sec->ceilingz;
