@@ -14,7 +14,7 @@
 #include "engine2d.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sampledata.h"
 #include "sampleengine.h"
 #include "samplemaps.h"

@@ -10,7 +10,7 @@
 #include "build.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sampledata.h"
 #include "sampleengine.h"
 #include "samplemaps.h"

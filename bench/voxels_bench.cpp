@@ -11,7 +11,7 @@
 #include "cache1d.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sampledata.h"
 #include "sampleengine.h"
 #include "tiles.h"

@@ -18,7 +18,7 @@
 #include "engine2d.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tiles.h"
 
 namespace {

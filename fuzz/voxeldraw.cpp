@@ -12,7 +12,7 @@
 #include "cache1d.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tiles.h"
 
 #if defined(__has_feature)

@@ -11,7 +11,7 @@
 #include "engine2d.h"
 #include "mapfile.h"
 #include "mmulti.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "viewcheck.h"
 
 #include <cstring>

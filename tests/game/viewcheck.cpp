@@ -9,7 +9,7 @@
 #include "mapfile.h"
 #include "engine.h"
 #include "engine2d.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tiles.h"
 
 #include <sys/wait.h>

@@ -7,7 +7,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "spritehelp.h"
 

@@ -10,7 +10,7 @@
 #include "build.h"
 #include "cache1d.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "sampledata.h"
 #include "samplemaps.h"

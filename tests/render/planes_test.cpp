@@ -13,7 +13,7 @@
 #include "build.h"
 #include "engine.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "sectorgeom.h"
 

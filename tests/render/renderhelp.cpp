@@ -8,7 +8,7 @@
 #include "bytes.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sampledata.h"
 #include "a.h"
 

@@ -9,7 +9,7 @@
 #include "build.h"
 #include "engine.h"
 #include "gridmap.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "sampledata.h"
 #include "samplemaps.h"

@@ -6,7 +6,7 @@
 
 #include "build.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 
 using namespace rendertest;

@@ -10,7 +10,7 @@
 #include "a.h"
 #include "build.h"
 #include "engine.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 
 namespace spritetest {

@@ -13,7 +13,7 @@
 #include "cache1d.h"
 #include "enginedata.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "sampledata.h"
 #include "samplemaps.h"

@@ -8,7 +8,7 @@
 #include "build.h"
 #include "engine.h"
 #include "mapbuilder.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 
 using namespace rendertest;

@@ -14,7 +14,7 @@
 #include "cache1d.h"
 #include "enginedata.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "renderhelp.h"
 #include "sampledata.h"
 #include "samplemaps.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render.h"
+#include "renderpriv.h"
 
 // The span walk must draw every covered (column, row) exactly once, in runs that end where the
 // coverage of the row ends, whatever shape the per-column limits take.

@@ -13,7 +13,7 @@
 #include "enginemath.h"
 #include "glvorlen.h"
 #include "osd.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tessarel.h"
 #include "textfont.h"
 #include "tiles.h"

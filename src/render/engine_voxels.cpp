@@ -1,5 +1,5 @@
 // Voxel sprites: slab-by-slab drawing of KVX models with levels of detail.
-#include "render.h"
+#include "renderpriv.h"
 
 #include "a.h"
 #include "baselayer.h"

@@ -1,6 +1,6 @@
 // Classic renderer walls: plane edges on walls, per-column depth and texture columns, wall
 // columns, portals with their upper and lower parts, sprite clip records and the masked-wall list.
-#include "render.h"
+#include "renderpriv.h"
 
 #include <cstring>
 

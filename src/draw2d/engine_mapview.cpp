@@ -10,7 +10,7 @@
 #include "build.h"
 #include "engine.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tessarel.h"
 #include "tiles.h"
 

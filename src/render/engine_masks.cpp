@@ -1,6 +1,6 @@
 // Masked walls and sprite order: projecting, sorting and interleaving the frame's see-through things,
 // and the masked and translucent column drawers they share with face and wall sprites.
-#include "render.h"
+#include "renderpriv.h"
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 #include "cache1d.h"
 #include "crc32.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "tessarel.h"
 #include "tiles.h"
 

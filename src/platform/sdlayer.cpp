@@ -6,7 +6,7 @@
 #include "engine.h"
 #include "glvorlen.h"
 #include "osd.h"
-#include "render.h"
+#include "renderpriv.h"
 
 #include <SDL/SDL.h>
 #include <signal.h>

@@ -17,7 +17,7 @@
 #include "engine2d.h"
 #include "enginemath.h"
 #include "mapfile.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sampledata.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"

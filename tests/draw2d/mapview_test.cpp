@@ -17,7 +17,7 @@
 #include "engine.h"
 #include "engine2d.h"
 #include "enginemath.h"
-#include "render.h"
+#include "renderpriv.h"
 #include "sectorgeom.h"
 #include "tiles.h"
 

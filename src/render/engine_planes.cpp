@@ -1,5 +1,5 @@
 // Classic renderer planes: flat and sloped ceilings and floors, and the parallax sky.
-#include "render.h"
+#include "renderpriv.h"
 
 #include "a.h"
 #include "enginemath.h"

@@ -1,6 +1,6 @@
 // Classic renderer front end: the view window and aspect, the view tables, and the front-to-back
 // sector scan that collects walls into bunches and hands the nearest bunch to the wall drawer.
-#include "render.h"
+#include "renderpriv.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 // Classic renderer sprites: face, wall and floor sprites clipped against the walls in front of them,
 // and the hand-over of voxel sprites to the voxel drawer.
-#include "render.h"
+#include "renderpriv.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,6 @@
 // Mirrors and tile views: the reflected camera, the mirror's screen span and its left-right flip,
 // and redirecting all drawing into a tile's pixels (nested up to four levels).
-#include "render.h"
+#include "renderpriv.h"
 
 #include <cstring>
 #include <vector>
