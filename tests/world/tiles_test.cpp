@@ -176,7 +176,7 @@ TEST_F(Tiles, HostileHeadersAreRefusedAndKeepTheTables)
     }
     {
         std::vector<uint8_t> v = fixtures::buildart(0, {maketile(8, 8)});
-        v.resize(v.size() - 1);
+        v.pop_back();
         cases.push_back({"pixels past the end", v});
     }
     {
