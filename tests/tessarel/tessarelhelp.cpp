@@ -78,17 +78,17 @@ void settexture(int32_t pic, int32_t pal, int32_t shade)
     globalshade = shade;
 }
 
-void setaffine(double x0, double y0, double d)
+void setaffine(double x0, double y0, double d, double k)
 {
     gdx = 0;
     gdy = 0;
     gdo = d;
-    gux = d;
+    gux = d / k;
     guy = 0;
-    guo = -x0 * d;
+    guo = -x0 * d / k;
     gvx = 0;
-    gvy = d;
-    gvo = -y0 * d;
+    gvy = d / k;
+    gvo = -y0 * d / k;
 }
 
 void quad(double x0, double y0, double x1, double y1, int32_t method)

@@ -32,8 +32,8 @@ void setuppolyengine();
 // Upright view state for the frame that makecurrent made the screen.
 void setpolyview(const rendertest::Frame &f);
 void settexture(int32_t pic, int32_t pal, int32_t shade);
-// Texture mapping of constant depth d with texel (0, 0) at pixel (x0, y0), one texel a pixel.
-void setaffine(double x0, double y0, double d);
+// Texture mapping of constant depth d with texel (0, 0) at pixel (x0, y0), each texel k pixels wide and high.
+void setaffine(double x0, double y0, double d, double k = 1.0);
 // The rectangle [x0, x1) x [y0, y1), clockwise.
 void quad(double x0, double y0, double x1, double y1, int32_t method);
 // A 6-bit palette for saving frames: a spread of hues so texels stay apart.
