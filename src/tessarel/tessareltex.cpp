@@ -594,7 +594,10 @@ static bool pt_load_art(TextureHeadRec *pth)
                 uint8_t *p = &pic[((size_t)y * sizx + x) * 4];
                 int32_t sx = x, sy = y;
                 if (sx >= tsizx || sy >= tsizy) {
-                    if (clamped) continue; // transparent black beyond the tile
+                    if (clamped) {
+                        hasalpha = 1; // transparent black beyond the tile, kept so by an alpha channel
+                        continue;
+                    }
                     if (sx >= tsizx) sx -= tsizx;
                     if (sy >= tsizy) sy -= tsizy;
                 }

@@ -339,7 +339,8 @@ TEST_F(TessarelGL, ArtTexturesArePaddedOrSizedAndMarkTheirHoles)
         EXPECT_EQ(t->tsizy, 3);
         EXPECT_EQ(t->sizx, glinfo.texnpot ? 5 : 8);
         EXPECT_EQ(t->sizy, glinfo.texnpot ? 3 : 4);
-        EXPECT_EQ(t->flags & PTH_TEXALPHA, 0);
+        // Clamped padding is transparent, so the texture has alpha then.
+        EXPECT_EQ(t->flags & PTH_TEXALPHA, clamp && !glinfo.texnpot ? PTH_TEXALPHA : 0);
         EXPECT_EQ(pth->flags & (PTH_NOCOMPRESS | PTH_NOMIPLEVEL), PTH_NOCOMPRESS | PTH_NOMIPLEVEL);
         EXPECT_EQ(pth->scalex, 1.0f);
         if (glinfo.texnpot) continue;
