@@ -31,6 +31,11 @@ protected:
         f.makecurrent();
         setpolyview(f);
         rendmode = 2;
+        // One polygon makes the depth buffer, so every test can reset it.
+        settexture(TILE_GRID64, 0, 0);
+        setaffine(0, 0, 1.0);
+        quad(0, 0, 1, 1, 0);
+        f.clear(0);
     }
     void TearDown() override
     {
