@@ -178,6 +178,27 @@ protected:
         sw.clear(0);
         draw();
         const std::vector<uint8_t> a = swrgb();
+        std::vector<uint8_t> textured(sw.mem);
+
+        // The flat mode covers the same pixels, in one colour.
+        rendmode = 1;
+        sw.clear(0);
+        draw();
+        int64_t flatagree = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                bool ok = false;
+                const bool flat = sw.at(x, y) != 0;
+                for (int dy = -1; dy <= 1 && !ok; dy++)
+                    for (int dx = -1; dx <= 1 && !ok; dx++) {
+                        const int xx = x + dx, yy = y + dy;
+                        if (xx < 0 || yy < 0 || xx >= W || yy >= H) continue;
+                        ok = flat == (textured[(size_t)(yy + sw.border) * sw.pitch + xx + sw.border] != 0);
+                    }
+                flatagree += ok;
+            }
+        EXPECT_GE((double)flatagree / (W * H), 0.99) << name << ": flat and textured coverage";
+        sw.mem = textured;
 
         setpolyview(sw);
         beginglframe();
@@ -213,7 +234,7 @@ protected:
     }
 };
 
-// ---- The gallery ------------------------------------------------------------------------------------------
+// ---- The gallery (the textured and flat software modes and OpenGL) ------------------------------------------------------------------------------------------
 
 TEST_F(TessarelGL, GalleryAgreesBetweenSoftwareAndOpenGL)
 {
