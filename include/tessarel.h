@@ -4,14 +4,59 @@
 
 #include <cstdint>
 
-// ---- Settings and state ----------------------------------------------------------------------
-extern int32_t glanisotropy;    // anisotropic filtering level
-extern int32_t gltexfiltermode; // texture filter mode
-extern int32_t glusetexcompr;   // texture compression switch
-extern float glox1;             // the 3D pass's viewport origin; -1 makes it set the viewport again
-extern float gloy1;             // -1 while the 2D pixel projection is current
-extern float gtang;             // view roll in radians
-extern int32_t mdtims;          // model clock, milliseconds
+// ---- Settings ------------------------------------------------------------------------------------
+extern int32_t usemodels;             // draw models where the tile has one
+extern int32_t usehightile;           // use replacement pictures
+extern int32_t glusetexcompr;         // compress textures made from pictures
+extern int32_t gltexcomprquality;     // 0 range fit, 1 cluster fit, 2 iterative cluster fit
+extern int32_t glredbluemode;         // red-blue glasses
+extern int32_t gltexmaxsize;          // log2 of the largest texture side; below 1 until known
+extern int32_t gltexmiplevel;         // mip levels to leave out of textures made from pictures
+extern int32_t usegoodalpha;          // alpha test cut-off 0 for blended polygons
+extern int32_t glpolygonmode;         // 1 lines, 2 points (on white, untextured)
+extern int32_t glusetexcache;         // keep compressed pictures in the texture cache
+extern int32_t glmultisample;         // samples per pixel asked of OpenGL modes, 0 none
+extern int32_t glnvmultisamplehint;   // nicest multisample filtering
+extern int32_t tessareltexverbosity;  // texture messages: 0 none, 1 errors, 2 everything
+extern int32_t gltexfiltermode;       // row of glfiltermodes
+extern int32_t glanisotropy;          // anisotropic filtering; 0 means the hardware's maximum
+extern int32_t tessareltexfullbright; // first palette index copied to the glow layer of art; 256 none
+
+// ---- GL state between frames ---------------------------------------------------------------------
+extern int32_t gltexcacnum;      // -1 until the first tessarel_glreset
+extern float glox1, gloy1, glox2, gloy2; // view window of the viewport; glox1 -1 sets it again
+extern int32_t lastglredbluemode, lastglpolygonmode, redblueclearcnt;
+extern int32_t fog_is_on;
+extern uint32_t tessareltext;    // GL texture of the console font, 0 none
+extern float gtang;              // view roll in radians
+extern int32_t mdtims;           // model clock, milliseconds
+
+// ---- View and texture state of the polygon paths --------------------------------------------------
+extern double ghalfx, ghoriz, grhalfxdown10, grhalfxdown10x;
+extern double gshang, gchang, gstang, gctang;
+extern double gcosang, gsinang, gcosang2, gsinang2;
+extern double gxyaspect, gyxscale, gviewxrange, gvisibility;
+// Planes of the inverse depth d and of u.d and v.d over the screen (upright, unrolled view).
+extern double gdx, gdy, gdo, gux, guy, guo, gvx, gvy, gvo;
+extern int32_t pow2xsplit, skyclamphack, drawingskybox;
+
+// The software depth buffer of mode 2: one int32 per frame byte, 65536/d (smaller is nearer).
+extern int32_t *zbufmem;
+extern int32_t zbufbpl, zbufysiz;
+extern intptr_t zbufoff; // zbufmem - 4 * frameplace
+
+// drawpoly methods: bits 0-1 blend, 4 clamp, 8 glow layer too.
+#define DAMETH_NOMASK 0
+#define DAMETH_MASK 1
+#define DAMETH_TRANS1 2
+#define DAMETH_TRANS2 3
+#define DAMETH_CLAMPED 4
+#define DAMETH_GLOW 8
+
+// Draws one convex polygon of n screen points (view-window pixels, y down) with globalpicnum, globalpal,
+// globalshade and the gradients, in the current rendering mode; only when clockwise on the screen. method -1
+// draws nothing.
+void drawpoly(const double *px, const double *py, int32_t n, int32_t method);
 
 // ---- Start and stop ----------------------------------------------------------------------------
 void hicinit(void);
@@ -21,8 +66,14 @@ void PTCacheLoadIndex(void);
 void PTCacheUnloadIndex(void);
 void PTClear(void);
 void tessarel_initosdfuncs(void);
+// Fog, blending and multisampling of a new OpenGL mode.
 void tessarel_glinit(void);
+// Drops every GL texture and skin before the context goes (the first call only seeds the view's angles).
 void tessarel_glreset(void);
+// Viewport, projection, red-blue and polygon modes, once per polygon-mode frame.
+void resizeglcheck(void);
+// Filtering and anisotropy applied again to every live texture.
+void gltexapplyprops(void);
 int32_t loaddefinitionsfile(const char *fn);
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -34,11 +85,17 @@ void tessarel_dorotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16
 void tessarel_fillpolygon(int32_t npoints);
 // 0 when it drew the text, -1 when it did not.
 int32_t tessarel_printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol, const char *name, char fontsize);
+// The has-alpha bit of the held texture of (picnum, palnum), or 1 when there is none.
 int32_t tessarel_texmayhavealpha(int32_t dapicnum, int32_t dapalnum);
 
 // ---- Textures and models -----------------------------------------------------------------------
+// Marks the textures of (picnum, palnum) whose clamping is bit 2 of dameth for remaking.
 void tessarel_texinvalidate(int32_t dapicnum, int32_t dapalnum, int32_t dameth);
+// Marks every texture for remaking and drops the model skins.
 void tessarel_texinvalidateall(void);
+void tessarel_precache_begin(void);
+void tessarel_precache(int32_t dapicnum, int32_t dapalnum, int32_t datype);
+int32_t tessarel_precache_run(int32_t *done, int32_t *total);
 struct voxmodel_t;
 voxmodel_t *voxload(const char *filnam);
 void voxfree(voxmodel_t *m);

@@ -7,6 +7,7 @@
 #include "glvorlen.h"
 #include "osd.h"
 #include "renderpriv.h"
+#include "tessarel.h"
 
 #include <SDL/SDL.h>
 #include <signal.h>
@@ -16,9 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// pending: the polygonal renderer drops its OpenGL textures here (tessarel_glreset) once it is built
-static void tessarel_glreset_adapter(void) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Key translation
@@ -716,7 +714,7 @@ static void finishmode(int32_t x, int32_t y, int32_t c, int32_t fs)
 {
     SDL_WM_SetCaption(apptitle, nullptr);
     if (c > 8) {
-        tessarel_glreset_adapter();
+        tessarel_glreset();
         baselayer_setupopengl();
     }
     xres = x;
@@ -758,7 +756,7 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
     const bool hadmode = sdl_surface != nullptr;
     const int32_t oldx = xres, oldy = yres, oldc = bpp, oldfs = fullscreen;
     if (hadmode) {
-        if (bpp > 8) tessarel_glreset_adapter();
+        if (bpp > 8) tessarel_glreset();
         if (gammabrightness) {
             SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
             gammabrightness = 0;

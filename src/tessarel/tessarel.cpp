@@ -1,34 +1,757 @@
-// The polygonal renderer: scene traversal, texturing and rasterisation in software and OpenGL.
+// The polygonal renderer: its settings and GL state, the polygon drawer shared by every polygon path (OpenGL,
+// textured software with its depth buffer, flat software), and the entry points the engine calls.
 #include "tessarel.h"
 
-int32_t glanisotropy = 1;
-int32_t gltexfiltermode = 2;
-int32_t glusetexcompr = 1;
-float glox1 = -1;
-float gloy1 = -1;
-float gtang = 0;
-int32_t mdtims = 0;
+#include "baselayer.h"
+#include "build.h"
+#include "engine.h"
+#include "glvorlen.h"
+#include "mdsprite.h"
+#include "renderpriv.h"
+#include "tessareltex.h"
+#include "tiles.h"
 
-// pending: empty the replacement-texture table and reset the palette tints
-void hicinit(void) {}
-// pending: clear the screen-overlay model memory and free every model
-void mdinit(void) {}
-// pending: free every MD2/MD3 and voxel model and reset the tile-to-model table
-void freeallmodels(void) {}
-// pending: open the compressed texture cache and load its index
-void PTCacheLoadIndex(void) {}
-// pending: free the texture cache index
-void PTCacheUnloadIndex(void) {}
-// pending: delete every texture the renderer holds
-void PTClear(void) {}
-// pending: register the renderer's console settings
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Settings
+
+int32_t usemodels = 1;
+int32_t usehightile = 1;
+int32_t glusetexcompr = 1;
+int32_t gltexcomprquality = 0;
+int32_t glredbluemode = 0;
+int32_t gltexmaxsize = 0;
+int32_t gltexmiplevel = 0;
+int32_t usegoodalpha = 0;
+int32_t glpolygonmode = 0;
+int32_t glusetexcache = 1;
+int32_t glmultisample = 0;
+int32_t glnvmultisamplehint = 0;
+int32_t tessareltexverbosity = 1;
+int32_t gltexfiltermode = 5;
+int32_t glanisotropy = 0;
+int32_t tessareltexfullbright = 256;
+
+// ---------------------------------------------------------------------------------------------------------------
+// GL state and view state
+
+int32_t gltexcacnum = -1;
+float glox1 = -1, gloy1 = -1, glox2 = -1, gloy2 = -1;
+int32_t lastglredbluemode = 0, lastglpolygonmode = 0, redblueclearcnt = 0;
+int32_t fog_is_on = 0;
+uint32_t tessareltext = 0;
+float gtang = 0;
+
+double ghalfx = 0, ghoriz = 0, grhalfxdown10 = 0, grhalfxdown10x = 0;
+double gshang = 0, gchang = 1, gstang = 0, gctang = 1;
+double gcosang = 0, gsinang = 0, gcosang2 = 0, gsinang2 = 0;
+double gxyaspect = 0, gyxscale = 0, gviewxrange = 0, gvisibility = 0;
+double gdx = 0, gdy = 0, gdo = 0, gux = 0, guy = 0, guo = 0, gvx = 0, gvy = 0, gvo = 0;
+int32_t pow2xsplit = 0, skyclamphack = 0, drawingskybox = 0;
+
+int32_t *zbufmem = nullptr;
+int32_t zbufbpl = 0, zbufysiz = 0;
+intptr_t zbufoff = 0;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Texture state entry points
+
+int32_t tessarel_texmayhavealpha(int32_t dapicnum, int32_t dapalnum)
+{
+    const TextureHeadRec *pth = PT_GetHead(dapicnum, dapalnum, 0, 1);
+    if (!pth || !pth->pic[0]) return 1;
+    return (pth->pic[0]->flags & PTH_TEXALPHA) ? 1 : 0;
+}
+
+void tessarel_texinvalidate(int32_t dapicnum, int32_t dapalnum, int32_t dameth)
+{
+    TextureIterRec *it = PTIterNewMatch(PTITER_PICNUM | PTITER_PALNUM | PTITER_FLAGS, dapicnum, dapalnum, PTH_CLAMPED,
+                                        (dameth & 4) ? PTH_CLAMPED : 0);
+    while (TextureHeadRec *pth = PTIterNext(it))
+        if (pth->pic[0]) pth->pic[0]->flags |= PTH_DIRTY;
+    PTIterFree(it);
+}
+
+void tessarel_texinvalidateall(void)
+{
+    TextureIterRec *it = PTIterNew();
+    while (TextureHeadRec *pth = PTIterNext(it))
+        if (pth->pic[0]) pth->pic[0]->flags |= PTH_DIRTY;
+    PTIterFree(it);
+    clearskins();
+}
+
+void gltexapplyprops(void)
+{
+    if (glinfo.maxanisotropy > 1.0f && (glanisotropy < 1 || glanisotropy > (int32_t)glinfo.maxanisotropy))
+        glanisotropy = (int32_t)glinfo.maxanisotropy;
+    gltexfiltermode = std::clamp(gltexfiltermode, 0, 5);
+    if (!bglBindTexture) return;
+    TextureIterRec *it = PTIterNew();
+    while (TextureHeadRec *pth = PTIterNext(it)) {
+        for (GLTextureRec *layer : pth->pic) {
+            if (!layer || !layer->glpic) continue;
+            bglBindTexture(GL_TEXTURE_2D, layer->glpic);
+            bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glfiltermodes[gltexfiltermode].mag);
+            bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glfiltermodes[gltexfiltermode].min);
+            if (glinfo.maxanisotropy > 1.0f)
+                bglTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, (float)glanisotropy);
+        }
+    }
+    PTIterFree(it);
+    mdapplyskinprops();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GL state
+
+void tessarel_glreset(void)
+{
+    if (gltexcacnum < 0) {
+        // 2D drawing may come before the first 3D frame has set the view's angles.
+        gltexcacnum = 0;
+        gcosang = gcosang2 = 16384.0 / 262144.0;
+        gsinang = gsinang2 = 0.0;
+    } else {
+        PTReset();
+        clearskins();
+    }
+    if (tessareltext) {
+        if (bglDeleteTextures) bglDeleteTextures(1, &tessareltext);
+        tessareltext = 0;
+    }
+    glox1 = -1;
+}
+
+void tessarel_glinit(void)
+{
+    if (!bglFogi) return;
+    const GLfloat col[4] = {0, 0, 0, 0};
+    bglFogi(GL_FOG_MODE, GL_EXP);
+    bglFogf(GL_FOG_DENSITY, 1.0f);
+    bglFogf(GL_FOG_START, 0.0f);
+    bglFogf(GL_FOG_END, 1.0f);
+    bglFogfv(GL_FOG_COLOR, col);
+    bglBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (glmultisample > 0 && glinfo.multisample) {
+        if (glinfo.nvmultisamplehint) bglHint(GL_MULTISAMPLE_FILTER_HINT_NV, glnvmultisamplehint ? GL_NICEST : GL_FASTEST);
+        bglEnable(GL_MULTISAMPLE_ARB);
+    }
+}
+
+void resizeglcheck(void)
+{
+    if (!bglViewport) return;
+    if (glredbluemode < lastglredbluemode) {
+        glox1 = -1;
+        bglColorMask(1, 1, 1, 1);
+    } else if (glredbluemode != lastglredbluemode) {
+        redblueclearcnt = 0;
+    }
+    lastglredbluemode = glredbluemode;
+
+    if (lastglpolygonmode != glpolygonmode) {
+        lastglpolygonmode = glpolygonmode;
+        bglPolygonMode(GL_FRONT_AND_BACK, glpolygonmode == 1 ? GL_LINE : glpolygonmode == 2 ? GL_POINT : GL_FILL);
+    }
+    if (glpolygonmode) {
+        bglClearColor(1.0, 1.0, 1.0, 0.0);
+        bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bglDisable(GL_TEXTURE_2D);
+    }
+
+    if (glox1 == (float)windowx1 && gloy1 == (float)windowy1 && glox2 == (float)windowx2 && gloy2 == (float)windowy2)
+        return;
+    glox1 = (float)windowx1;
+    gloy1 = (float)windowy1;
+    glox2 = (float)windowx2;
+    gloy2 = (float)windowy2;
+    bglViewport(windowx1, yres - (windowy2 + 1), windowx2 - windowx1 + 1, windowy2 - windowy1 + 1);
+
+    GLfloat m[16] = {};
+    m[0] = (float)ydimen;
+    m[2] = 1.0f;
+    m[5] = (float)xdimen;
+    m[6] = 1.0f;
+    m[10] = 1.0f;
+    m[11] = (float)ydimen;
+    m[14] = -1.0f;
+    bglMatrixMode(GL_PROJECTION);
+    bglLoadMatrixf(m);
+    bglMatrixMode(GL_MODELVIEW);
+    bglLoadIdentity();
+    if (!glinfo.hack_nofog) {
+        bglEnable(GL_FOG);
+        fog_is_on = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Texture priming
+
+void tessarel_precache_begin(void) { PTBeginPriming(); }
+
+void tessarel_precache(int32_t dapicnum, int32_t dapalnum, int32_t datype)
+{
+    if (rendmode < 3) return;
+    if (dapalnum < 0 || dapalnum >= 256 || !palookup[dapalnum]) return;
+    PTMarkPrime(dapicnum, dapalnum, (uint16_t)((datype & 1) | (usehightile ? PTH_HIGHTILE : 0)));
+    if (datype) md_precacheskins(dapicnum, dapalnum);
+}
+
+int32_t tessarel_precache_run(int32_t *done, int32_t *total) { return PTDoPrime(done, total); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Polygons: common preparation
+
+#define MAXDRAWPOLYVERTS 64
+
+struct polyvert {
+    double x, y;    // screen position after pitch and roll
+    double d, u, v; // inverse depth and u.d, v.d there (filled where the path needs them)
+};
+
+// The pixel-centre planes of d, U and V (value at pixel (X, Y) = x*X + y*Y + o).
+struct polyplanes {
+    double dx, dy, dO, ux, uy, uo, vx, vy, vo;
+};
+
+// A double as a 32-bit value, saturated (the perspective divisions may leave the range near the eye).
+static inline int32_t satint32(double v)
+{
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+    if (v > 2147483647.0) return INT32_MAX;
+    return (int32_t)v;
+}
+
+// Planes through the first three vertices that span an area, their constants taken so that whole pixel
+// coordinates address pixel centres. False when every vertex lies on one line.
+static bool solveplanes(const polyvert *v, int32_t n, polyplanes &p)
+{
+    const polyvert &a = v[0];
+    for (int32_t k = 2; k < n; k++) {
+        const polyvert &b = v[1], &c = v[k];
+        const double x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+        const double det = x1 * y2 - x2 * y1;
+        if (det == 0.0) continue;
+        const double r = 1.0 / det;
+        auto plane = [&](double va, double vb, double vc, double &gx, double &gy, double &go) {
+            gx = ((vb - va) * y2 - (vc - va) * y1) * r;
+            gy = ((vc - va) * x1 - (vb - va) * x2) * r;
+            go = va - gx * (a.x - 0.5) - gy * (a.y - 0.5);
+        };
+        plane(a.d, b.d, c.d, p.dx, p.dy, p.dO);
+        plane(a.u, b.u, c.u, p.ux, p.uy, p.uo);
+        plane(a.v, b.v, c.v, p.vx, p.vy, p.vo);
+        return true;
+    }
+    return false;
+}
+
+static void globalplanes(polyplanes &p)
+{
+    p = {gdx, gdy, gdo + (gdx + gdy) * 0.5, gux, guy, guo + (gux + guy) * 0.5, gvx, gvy, gvo + (gvx + gvy) * 0.5};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Polygons: OpenGL
+
+static void glvertexout(double x, double y, double d, double u, double v, double su, double sv)
+{
+    const double w = 1.0 / d;
+    bglTexCoord2d(u * w * su, v * w * sv);
+    bglVertex3d((x - ghalfx) * w * grhalfxdown10x, (ghoriz - y) * w * grhalfxdown10, w * (1.0 / 1024.0));
+}
+
+static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, bool tileloaded)
+{
+    if (skyclamphack) method |= DAMETH_CLAMPED;
+    const int32_t texflags = (usehightile ? PTH_HIGHTILE : 0) | ((method & DAMETH_CLAMPED) ? PTH_CLAMPED : 0) |
+                             (drawingskybox ? PTH_SKYBOX : 0);
+    const TextureHeadRec *pth = PT_GetHead(globalpicnum, globalpal, texflags, 0);
+    const int32_t inuse = drawingskybox ? std::clamp(drawingskybox - 1, 0, 5) : 0;
+    const GLTextureRec *lay = pth ? pth->pic[inuse] : nullptr;
+    bglBindTexture(GL_TEXTURE_2D, lay ? lay->glpic : 0);
+    // With no texture at all the polygon is drawn in its shaded colour.
+    const bool untextured = lay == nullptr;
+    if (untextured) bglDisable(GL_TEXTURE_2D);
+
+    const bool glow = (method & DAMETH_GLOW) && !drawingskybox && pth && pth->pic[1];
+
+    if ((method & 3) == 0) {
+        bglDisable(GL_BLEND);
+        bglDisable(GL_ALPHA_TEST);
+    } else {
+        bglEnable(GL_BLEND);
+        bglEnable(GL_ALPHA_TEST);
+        float al = 0.32f;
+        if (pth && pth->repldef && pth->repldef->alphacut >= 0.0f) al = pth->repldef->alphacut;
+        if (usegoodalpha || !tileloaded) al = 0.0f;
+        bglAlphaFunc(GL_GREATER, al);
+    }
+
+    const int32_t shades = numpalookups > 0 ? numpalookups : 1;
+    const int32_t s = std::clamp(globalshade, 0, (int32_t)numpalookups);
+    const float f = (float)(shades - s) / (float)shades;
+    static const float alphas[4] = {1.0f, 1.0f, 0.66f, 0.33f};
+    const float alpha = alphas[method & 3];
+    float r = f, g = f, b = f;
+    if (pth && (pth->flags & PTH_HIGHTILE) && pth->repldef && pth->repldef->palnum != globalpal) {
+        const hictintrec &t = hictinting[globalpal];
+        r = f * (float)t.r / 255.0f;
+        g = f * (float)t.g / 255.0f;
+        b = f * (float)t.b / 255.0f;
+    }
+    bglColor4f(r, g, b, alpha);
+
+    if (!rotated)
+        for (int32_t i = 0; i < n; i++) {
+            vt[i].d = gdx * vt[i].x + gdy * vt[i].y + gdo;
+            vt[i].u = gux * vt[i].x + guy * vt[i].y + guo;
+            vt[i].v = gvx * vt[i].x + gvy * vt[i].y + gvo;
+        }
+
+    const int32_t sizx = lay && lay->sizx > 0 ? lay->sizx : 1, sizy = lay && lay->sizy > 0 ? lay->sizy : 1;
+    const double scalex = pth ? pth->scalex : 1.0, scaley = pth ? pth->scaley : 1.0;
+    const int32_t nlayers = glow ? 2 : 1;
+
+    // One fan per layer: the picture, then its glow over it without fog or depth writes.
+    auto layers = [&](auto &&fan) {
+        for (int32_t l = 0; l < nlayers; l++) {
+            if (l == 0) {
+                bglDepthMask(GL_TRUE);
+            } else {
+                bglColor4f(1, 1, 1, alpha);
+                if (fog_is_on) bglDisable(GL_FOG);
+                bglEnable(GL_BLEND);
+                bglDepthMask(GL_FALSE);
+                bglBindTexture(GL_TEXTURE_2D, pth->pic[1]->glpic);
+            }
+            bglBegin(GL_TRIANGLE_FAN);
+            fan();
+            bglEnd();
+            if (l == 1 && fog_is_on) bglEnable(GL_FOG);
+        }
+    };
+
+    if (!pow2xsplit || !lay || lay->tsizx == lay->sizx || lay->tsizx <= 0) {
+        const double su = scalex / sizx, sv = scaley / sizy;
+        layers([&] {
+            for (int32_t i = 0; i < n; i++) glvertexout(vt[i].x, vt[i].y, vt[i].d, vt[i].u, vt[i].v, su, sv);
+        });
+    } else {
+        // The picture sits in the left part of a wider power-of-two texture: draw one band per repetition,
+        // each addressing the picture's own texels only.
+        polyplanes p;
+        if (!rotated) globalplanes(p);
+        else if (!solveplanes(vt, n, p)) return;
+        const int32_t tsizx = lay->tsizx;
+        const double pad = (sizx - tsizx) * 0.5;
+        p.ux = p.ux * scalex - pad * p.dx;
+        p.uy = p.uy * scalex - pad * p.dy;
+        p.uo = p.uo * scalex - pad * p.dO;
+        p.vx *= scaley;
+        p.vy *= scaley;
+        p.vo *= scaley;
+        polyvert pv[MAXDRAWPOLYVERTS];
+        double uu[MAXDRAWPOLYVERTS];
+        double umin = 1e300, umax = -1e300;
+        for (int32_t i = 0; i < n; i++) {
+            pv[i] = {vt[i].x, vt[i].y, 0, 0, 0};
+            pv[i].d = p.dx * vt[i].x + p.dy * vt[i].y + p.dO;
+            pv[i].u = p.ux * vt[i].x + p.uy * vt[i].y + p.uo;
+            pv[i].v = p.vx * vt[i].x + p.vy * vt[i].y + p.vo;
+            uu[i] = pv[i].u / pv[i].d;
+            umin = std::min(umin, uu[i]);
+            umax = std::max(umax, uu[i]);
+        }
+        if (!(umin > -1e9 && umax < 1e9)) return; // depth of 0 at a vertex: nothing sensible to draw
+        const int32_t k0 = (int32_t)std::floor(umin / tsizx), k1 = (int32_t)std::floor(umax / tsizx);
+        for (int32_t k = k0; k <= k1 && k - k0 < 4096; k++) {
+            const double u0 = (double)k * tsizx, u1 = u0 + tsizx;
+            polyvert band[MAXDRAWPOLYVERTS * 3];
+            int32_t nb = 0;
+            auto crossing = [&](int32_t i, int32_t j, double c) {
+                const double pi = pv[i].u - c * pv[i].d, pj = pv[j].u - c * pv[j].d;
+                const double t = -pi / (pj - pi);
+                band[nb++] = {pv[i].x + t * (pv[j].x - pv[i].x), pv[i].y + t * (pv[j].y - pv[i].y),
+                              pv[i].d + t * (pv[j].d - pv[i].d), pv[i].u + t * (pv[j].u - pv[i].u),
+                              pv[i].v + t * (pv[j].v - pv[i].v)};
+            };
+            for (int32_t i = 0; i < n; i++) {
+                const int32_t j = i + 1 < n ? i + 1 : 0;
+                if (uu[i] >= u0 && uu[i] <= u1) band[nb++] = pv[i];
+                const double c0 = uu[j] > uu[i] ? u0 : u1, c1 = uu[j] > uu[i] ? u1 : u0;
+                if ((c0 < uu[j]) != (c0 < uu[i])) crossing(i, j, c0);
+                if ((c1 < uu[j]) != (c1 < uu[i])) crossing(i, j, c1);
+            }
+            if (nb <= 2) continue;
+            layers([&] {
+                for (int32_t i = 0; i < nb; i++) {
+                    const double w = 1.0 / band[i].d;
+                    bglTexCoord2d((band[i].u * w - u0 + pad) / sizx, band[i].v * w / sizy);
+                    bglVertex3d((band[i].x - ghalfx) * w * grhalfxdown10x, (ghoriz - band[i].y) * w * grhalfxdown10,
+                                w * (1.0 / 1024.0));
+                }
+            });
+        }
+    }
+    if (untextured && !glpolygonmode) bglEnable(GL_TEXTURE_2D);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Polygons: software
+
+// How a texel column is found: masked (power-of-two width, or a clamped width enlarged to one) or wrapped.
+enum { COL_MASK, COL_WRAP };
+
+struct swtexture {
+    const uint8_t *tile;
+    int32_t w, h, xmask, ymask, lg2h;
+    bool clamped;
+    const uint8_t *shade; // the palette's table at the polygon's shade
+};
+
+// The tile byte at (col, row), or -1 where a clamped polygon shows nothing. Masks larger than the tile wrap
+// back into it, so no read leaves the tile.
+template <int COLMODE>
+static inline int32_t swtexel(const swtexture &t, int32_t col, int32_t row)
+{
+    int32_t c;
+    if (COLMODE == COL_MASK) {
+        c = col & t.xmask;
+        if (c >= t.w) {
+            if (t.clamped) return -1;
+            c -= t.w;
+        }
+    } else {
+        c = col >= 0 ? col % t.w : t.w - 1 + (col + 1) % t.w;
+    }
+    int32_t r = row & t.ymask;
+    if (r >= t.h) {
+        if (t.clamped) return -1;
+        r -= t.h;
+    }
+    return t.tile[(size_t)c * t.h + r];
+}
+
+struct swrow {
+    const polyplanes *p;
+    const swtexture *t;
+};
+
+template <int BLEND, int COLMODE, bool POW2FAST>
+static void drawrow_tex(const swrow &ctx, int32_t y, int32_t x0, int32_t x1)
+{
+    const polyplanes &p = *ctx.p;
+    const swtexture &t = *ctx.t;
+    uint8_t *dst = (uint8_t *)(frameoffset + ylookup[y]);
+    int32_t *zb = zbufmem + (frameoffset - frameplace + ylookup[y]);
+    const double fy = y;
+    auto at = [&](int32_t x, int32_t &z, int32_t &u, int32_t &v) {
+        const double d = p.dx * x + p.dy * fy + p.dO;
+        const double r = 65536.0 / d;
+        z = satint32(r);
+        u = satint32((p.ux * x + p.uy * fy + p.uo) * r);
+        v = satint32((p.vx * x + p.vy * fy + p.vo) * r);
+    };
+    int32_t z, u, v;
+    at(x0, z, u, v);
+    for (int32_t x = x0; x < x1;) {
+        int32_t nz, nu, nv;
+        at(x + 16, nz, nu, nv);
+        const int32_t dz = (int32_t)((uint32_t)nz - (uint32_t)z) >> 4;
+        const int32_t du = (int32_t)((uint32_t)nu - (uint32_t)u) >> 4;
+        const int32_t dv = (int32_t)((uint32_t)nv - (uint32_t)v) >> 4;
+        const int32_t xe = std::min(x + 16, x1);
+        for (; x < xe; x++) {
+            const int32_t col = u >> 16, row = v >> 16;
+            int32_t c;
+            if (POW2FAST) {
+                const int32_t cm = col & t.xmask;
+                c = cm < t.w ? t.tile[((size_t)cm << t.lg2h) + (row & t.ymask)] : -1;
+            } else {
+                c = swtexel<COLMODE>(t, col, row);
+            }
+            if (BLEND == 0) {
+                if (c >= 0) {
+                    dst[x] = t.shade[c];
+                    zb[x] = POW2FAST ? (int32_t)((uint32_t)z + 16384u) : z;
+                }
+            } else if (c >= 0 && c != 255 && z <= zb[x]) {
+                zb[x] = z;
+                if (BLEND == 1) dst[x] = t.shade[c];
+                else if (BLEND == 2) dst[x] = transluc[(dst[x] << 8) + t.shade[c]];
+                else dst[x] = transluc[dst[x] + (t.shade[c] << 8)];
+            }
+            z = (int32_t)((uint32_t)z + (uint32_t)dz);
+            u = (int32_t)((uint32_t)u + (uint32_t)du);
+            v = (int32_t)((uint32_t)v + (uint32_t)dv);
+        }
+    }
+}
+
+// Walks the outline: the left edge into lastx, then the right edge, drawing each row [max(left, 0),
+// min(right, xdimen)) as it is reached.
+template <class Row>
+static void rasterise(const polyvert *vt, int32_t n, Row drawrow)
+{
+    int32_t top = vt[1].y <= vt[0].y ? 1 : 0, bot = 0;
+    for (int32_t j = 2; j < n; j++)
+        if (vt[j].y < vt[top].y) top = j;
+    for (int32_t j = 1; j < n; j++)
+        if (vt[j].y > vt[bot].y) bot = j;
+
+    // An edge's x at row centres from its upper end, 18.14 fixed point: both walks give a shared edge the
+    // same columns, so neighbouring polygons neither overlap nor leave gaps.
+    auto edgestart = [](const polyvert &a, const polyvert &b, int32_t row, int64_t &x, int64_t &step) {
+        const double slope = (b.x - a.x) / (b.y - a.y);
+        const double fx = std::clamp((a.x + ((double)row + 0.5 - a.y) * slope) * 16384.0 + 8192.0, -4e15, 4e15);
+        x = (int64_t)fx;
+        step = (int64_t)std::clamp(slope * 16384.0, -4e12, 4e12);
+    };
+    auto truncrow = [](double y) { return (int32_t)std::clamp(std::trunc(y), -1e9, 1e9); };
+
+    int32_t prev = std::min(truncrow(vt[bot].y), ydimen);
+    for (int32_t c = bot; c != top;) {
+        const int32_t e = c + 1 < n ? c + 1 : 0;
+        const int32_t ys = std::max(truncrow(vt[e].y), 0);
+        if (ys < prev) {
+            int64_t x, step;
+            edgestart(vt[e], vt[c], ys, x, step);
+            for (int32_t y = ys; y < prev; y++, x += step) lastx[y] = (int32_t)std::clamp<int64_t>(x >> 14, INT32_MIN, INT32_MAX);
+        }
+        prev = std::min(prev, ys);
+        c = e;
+    }
+    for (int32_t c = top; c != bot;) {
+        const int32_t e = c + 1 < n ? c + 1 : 0;
+        const int32_t y0 = std::max(truncrow(vt[c].y), 0), y1 = std::min(truncrow(vt[e].y), ydimen);
+        if (y0 < y1) {
+            int64_t x, step;
+            edgestart(vt[c], vt[e], y0, x, step);
+            for (int32_t y = y0; y < y1; y++, x += step) {
+                const int32_t xl = std::max(lastx[y], 0);
+                const int32_t xr = (int32_t)std::min<int64_t>(x >> 14, xdimen);
+                if (xl < xr) drawrow(y, xl, xr);
+            }
+        }
+        c = e;
+    }
+}
+
+// The outline of a see-through flat polygon, one line per edge in colour 31.
+static void flatoutline(const polyvert *vt, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++) {
+        const polyvert &a = vt[i == 0 ? n - 1 : i - 1], &b = vt[i];
+        double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+        // Clip the segment to the view (Liang-Barsky).
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        if (dx == 0 && dy == 0) continue;
+        const double pq[4][2] = {{-dx, x0}, {dx, xdimen - x0}, {-dy, y0}, {dy, ydimen - y0}};
+        bool inside = true;
+        for (const auto &e : pq) {
+            if (e[0] == 0) {
+                if (e[1] < 0) inside = false;
+                continue;
+            }
+            const double t = e[1] / e[0];
+            if (e[0] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        if (!inside || t0 > t1) continue;
+        const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy, cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
+        auto plot = [](int32_t x, int32_t y) {
+            if (x >= 0 && y >= 0 && x < xdimen && y < ydimen) *(uint8_t *)(frameoffset + ylookup[y] + x) = 31;
+        };
+        if (std::fabs(cy1 - cy0) > std::fabs(cx1 - cx0)) {
+            const double sy = cy0 < cy1 ? cy0 : cy1, ey = cy0 < cy1 ? cy1 : cy0, sx = cy0 < cy1 ? cx0 : cx1;
+            const int32_t step = (int32_t)((cx1 - cx0) / (cy1 - cy0) * 65536.0);
+            int32_t fx = (int32_t)(sx * 65536.0) + 32768;
+            for (int32_t y = (int32_t)sy; y <= (int32_t)ey; y++, fx += step) plot(fx >> 16, y);
+        } else {
+            const double sx = cx0 < cx1 ? cx0 : cx1, ex = cx0 < cx1 ? cx1 : cx0, sy = cx0 < cx1 ? cy0 : cy1;
+            const int32_t step = (int32_t)((cy1 - cy0) / (cx1 - cx0) * 65536.0);
+            int32_t fy = (int32_t)(sy * 65536.0) + 32768;
+            for (int32_t x = (int32_t)sx; x <= (int32_t)ex; x++, fy += step) plot(x, fy >> 16);
+        }
+    }
+}
+
+static int32_t pow2mask(int32_t v)
+{
+    int32_t m = 1;
+    while (m < v) m <<= 1;
+    return m - 1;
+}
+
+static void drawpoly_soft(polyvert *vt, int32_t n, int32_t method, bool rotated)
+{
+    if (!frameplace) return;
+    if (rendmode == 2) {
+        if (!zbufmem || zbufbpl != bytesperline || zbufysiz != ydim) {
+            int32_t *z = (int32_t *)std::realloc(zbufmem, (size_t)ydim * (size_t)bytesperline * sizeof(int32_t));
+            if (!z) {
+                static bool told = false;
+                if (!told) initprintf("drawpoly: no memory for the depth buffer, textured polygons not drawn\n");
+                told = true;
+                return;
+            }
+            zbufmem = z;
+            zbufbpl = bytesperline;
+            zbufysiz = ydim;
+        }
+        zbufoff = (intptr_t)zbufmem - 4 * frameplace;
+        if (!transluc && (method & 3) >= 2) method = (method & ~3) | 1;
+    }
+
+    // The mirror pass draws the view flipped left to right.
+    polyplanes p;
+    const bool mirrored = grhalfxdown10x < 0;
+    if (mirrored) {
+        for (int32_t i = 0; i < n; i++) vt[i].x = xdimen - vt[i].x;
+        std::reverse(vt, vt + n);
+    }
+    if (rendmode == 2) {
+        if (rotated) {
+            if (!solveplanes(vt, n, p)) return;
+        } else {
+            double dx = gdx, dO = gdo, ux = gux, uo = guo, vx = gvx, vo = gvo;
+            if (mirrored) {
+                dO += dx * xdimen;
+                uo += ux * xdimen;
+                vo += vx * xdimen;
+                dx = -dx;
+                ux = -ux;
+                vx = -vx;
+            }
+            p = {dx, gdy, dO + (dx + gdy) * 0.5, ux, guy, uo + (ux + guy) * 0.5, vx, gvy, vo + (vx + gvy) * 0.5};
+        }
+    }
+
+    const int32_t s = std::clamp(globalshade, 0, std::max((int32_t)numpalookups - 1, 0));
+    const uint8_t *tile = (const uint8_t *)waloff[globalpicnum];
+
+    if (rendmode == 1) {
+        const uint8_t c = palookup[0] ? palookup[0][(s << 8) + tile[0]] : tile[0];
+        rasterise(vt, n, [&](int32_t y, int32_t x0, int32_t x1) {
+            std::memset((void *)(frameoffset + ylookup[y] + x0), c, (size_t)(x1 - x0));
+        });
+        if (method & 3) flatoutline(vt, n);
+        return;
+    }
+
+    swtexture t;
+    t.tile = tile;
+    t.w = tilesizx[globalpicnum];
+    t.h = tilesizy[globalpicnum];
+    t.clamped = (method & DAMETH_CLAMPED) != 0;
+    t.shade = palookup[globalpal] + (s << 8);
+    t.lg2h = picsiz[globalpicnum] >> 4;
+    const bool pow2w = (t.w & (t.w - 1)) == 0, pow2h = (t.h & (t.h - 1)) == 0 && t.h == (1 << t.lg2h);
+    t.xmask = pow2mask(t.w);
+    t.ymask = pow2mask(t.h);
+    const bool maskcols = pow2w || t.clamped;
+    const swrow ctx = {&p, &t};
+    switch (method & 3) {
+    case 0:
+        if (maskcols && pow2h)
+            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<0, COL_MASK, true>(ctx, y, a, b); });
+        else
+            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<0, COL_WRAP, false>(ctx, y, a, b); });
+        break;
+    case 1:
+        if (maskcols)
+            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<1, COL_MASK, false>(ctx, y, a, b); });
+        else
+            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<1, COL_WRAP, false>(ctx, y, a, b); });
+        break;
+    case 2:
+        rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<2, COL_WRAP, false>(ctx, y, a, b); });
+        break;
+    default:
+        rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<3, COL_WRAP, false>(ctx, y, a, b); });
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Polygons: entry
+
+void drawpoly(const double *px, const double *py, int32_t n, int32_t method)
+{
+    if (method == -1 || n < 3 || n > MAXDRAWPOLYVERTS) return;
+    if (rendmode < 1 || rendmode > 3) return;
+
+    // Only clockwise polygons (y down) are drawn: back faces and degenerate pieces are not.
+    if (n == 3) {
+        if ((px[2] - px[1]) * (py[0] - py[1]) <= (px[0] - px[1]) * (py[2] - py[1])) return;
+    } else {
+        double f = 0;
+        for (int32_t j = 0; j < n; j++) {
+            const int32_t a = j > 0 ? j - 1 : n - 1, b = j + 1 < n ? j + 1 : 0;
+            f += (px[a] - px[b]) * py[j];
+        }
+        if (!(f > 0)) return;
+    }
+
+    if ((uint32_t)globalpicnum >= MAXTILES) globalpicnum = 0;
+    markpicused(globalpicnum);
+    if ((uint32_t)globalpal >= 256 || !palookup[globalpal]) globalpal = 0;
+    bool tileloaded = true;
+    if (!waloff[globalpicnum]) {
+        loadtile((int16_t)globalpicnum);
+        if (!waloff[globalpicnum]) {
+            if (rendmode < 3) return;
+            method = DAMETH_MASK;
+            tileloaded = false;
+        }
+    }
+    if (rendmode == 2 && !palookup[globalpal]) return; // no shade tables at all
+
+    polyvert vt[MAXDRAWPOLYVERTS];
+    int32_t nv = 0;
+    const bool rotated = !(gchang == 1.0 && gctang == 1.0);
+    for (int32_t i = 0; i < n; i++) {
+        polyvert v = {px[i], py[i], 0, 0, 0};
+        if (rotated) {
+            const double a = (py[i] - ghoriz) * gchang - ghalfx * gshang;
+            double b = (py[i] - ghoriz) * gshang + ghalfx * gchang;
+            if (rendmode < 3 && b < 1.0) return; // behind the near plane: the software paths drop it whole
+            if (b == 0.0) b = 1e-9;
+            const double r = ghalfx / b;
+            v.d = (gdx * px[i] + gdy * py[i] + gdo) * r;
+            v.u = (gux * px[i] + guy * py[i] + guo) * r;
+            v.v = (gvx * px[i] + gvy * py[i] + gvo) * r;
+            v.x = ((px[i] - ghalfx) * gctang - a * gstang) * r + ghalfx;
+            v.y = ((px[i] - ghalfx) * gstang + a * gctang) * r + ghoriz;
+        }
+        if (nv > 0 && v.x == vt[nv - 1].x && v.y == vt[nv - 1].y) continue;
+        vt[nv++] = v;
+    }
+    while (nv > 1 && vt[nv - 1].x == vt[0].x && vt[nv - 1].y == vt[0].y) nv--;
+    if (nv < 3) return;
+
+    if (rendmode == 3) {
+        if (bglBegin) drawpoly_gl(vt, nv, method, rotated, tileloaded);
+    } else {
+        drawpoly_soft(vt, nv, method, rotated);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Parts still to come
+
+// pending: register the renderer's console settings and commands
 void tessarel_initosdfuncs(void) {}
-// pending: set the initial OpenGL state (fog, blending, multisampling)
-void tessarel_glinit(void) {}
-// pending: forget the OpenGL textures and skins so they are made again
-void tessarel_glreset(void) {}
-// pending: read the definitions file (textures, skyboxes, models, voxels)
-int32_t loaddefinitionsfile(const char *) { return -1; }
 
 // pending: draw the world view with polygons in modes 1 to 3
 void tessarel_drawrooms(void) {}
@@ -45,14 +768,3 @@ void tessarel_dorotatesprite(int32_t, int32_t, int32_t, int16_t, int16_t, int8_t
 void tessarel_fillpolygon(int32_t) {}
 // pending: draw text from the console font texture in OpenGL
 int32_t tessarel_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) { return -1; }
-// pending: tell whether a held texture is known to be fully opaque
-int32_t tessarel_texmayhavealpha(int32_t, int32_t) { return 1; }
-
-// pending: mark one texture stale
-void tessarel_texinvalidate(int32_t, int32_t, int32_t) {}
-// pending: mark every texture for reloading and drop model skins
-void tessarel_texinvalidateall(void) {}
-// pending: make the polygon model of a voxel file
-voxmodel_t *voxload(const char *) { return nullptr; }
-// pending: free a voxel model
-void voxfree(voxmodel_t *) {}

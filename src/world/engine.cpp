@@ -122,9 +122,6 @@ void setrollangle(int32_t rolla)
     engine_polysetroll(rolla == 0 ? 0.0f : (float)((double)rolla * M_PI / 1024.0));
 }
 
-// pending: the polygonal renderer's console settings take this over
-int32_t glmultisample = 0;
-
 // ---------------------------------------------------------------------------------------------------------------
 // Engine state
 
