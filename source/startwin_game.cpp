@@ -1,8 +1,7 @@
 // The game's start-up window: the message log it shows and its modal run.
-#include "startwin.h"
+#include "startwin_game.h"
 
 #include "baselayer.h"
-#include "gamedefs.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,10 @@
 // world edits that are undone, the help screen and the savegame thumbnail.
 #include <gtest/gtest.h>
 
-#include "gamedefs.h"
+#include "draw.h"
+#include "game.h"
+#include "player.h"
+#include "sprite.h"
 
 #include "baselayer.h"
 #include "build.h"

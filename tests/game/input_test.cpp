@@ -1,11 +1,20 @@
 // Input sampling: control states and keys to input records, the averaging over a packet and the queue limit.
 #include <gtest/gtest.h>
 
-#include "gamedefs.h"
+#include "config.h"
+#include "draw.h"
+#include "game.h"
+#include "input.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "player.h"
+#include "sprite.h"
 
 #include "baselayer.h"
 #include "build.h"
 #include "control.h"
+#include "engine.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mmulti.h"
