@@ -658,6 +658,14 @@ static void SetupSearchPaths(void)
     }
 }
 
+// The engine's calls into the game: the start-up window (the platform's message log until the settings window
+// exists) and the input sampler, which the engine's long drawing and loading loops reach through faketimerhandler.
+void app_sethooks(void)
+{
+    startwin_setwindow(&startwin_messagelog);
+    setfaketimerhandler(GameTimerHandler);
+}
+
 int32_t app_main(int32_t argc, char **argv)
 {
     ResetCommandLineSettings();

@@ -83,8 +83,7 @@ static int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v
 // ---------------------------------------------------------------------------------------------------------------
 // The tick producer
 
-// Samples at most one tic: input, averaging over MovesPerPacket, the local queue and the network packet.
-void faketimerhandler(void)
+void GameTimerHandler(void)
 {
     sampletimer();
     if (totalclock < ototalclock + 3 || !ready2send) return;

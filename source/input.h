@@ -64,6 +64,9 @@ extern int32_t AveragePacket[5]; // sums over one packet's tics: vel, svel, angv
 extern int32_t ototalclock;      // clock count of the last tic taken
 extern int32_t turnheldtime;     // clock counts a turn key has been held
 
+// The game's timer hook (the engine's faketimerhandler calls it once app_sethooks has set it): samples at most one
+// tic, that is input, averaging over MovesPerPacket, the local queue and the network packet.
+void GameTimerHandler(void);
 // Fills loc from the local controls for one tic.
 void getinput(InputPacketRec *loc);
 // getinput after the control library has been read: info is the scaled control input of this tic.

@@ -20,6 +20,7 @@
 #include "mmulti.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +42,7 @@ protected:
     }
     void SetUp() override
     {
+        app_sethooks(); // as the game's entry point does: the engine's faketimerhandler reaches the sampler
         CONTROL_ClearAssignments();
         CONTROL_ClearFlags();
         for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) {
@@ -509,6 +511,29 @@ TEST_F(Input, OneTicPerCallAndOnlyWhileALevelRuns)
     faketimerhandler();
     EXPECT_EQ(movefifoend[0], 10);
     EXPECT_EQ(ototalclock, 30);
+}
+
+TEST_F(Input, TheGameSetsTheEngineHooks)
+{
+    // Without hooks the engine's calls reach nothing: no tic is sampled, and the start-up log stays as it is.
+    setfaketimerhandler(nullptr);
+    startwin_setwindow(nullptr);
+    const std::string before = startwin_messages();
+    totalclock = 3;
+    faketimerhandler();
+    initprintf("Loading sound and graphics...\n");
+    EXPECT_EQ(movefifoend[0], 0);
+    EXPECT_EQ(std::string(startwin_messages()), before);
+
+    // The game's start-up sets both: the engine's timer calls sample input, and what is printed is kept for the
+    // start-up window's message view.
+    app_sethooks();
+    EXPECT_EQ(getfaketimerhandler(), &GameTimerHandler);
+    EXPECT_EQ(startwin_getwindow(), &startwin_messagelog);
+    faketimerhandler();
+    initprintf("Loading sound and graphics...\n");
+    EXPECT_EQ(movefifoend[0], 1);
+    EXPECT_EQ(std::string(startwin_messages()), before + "Loading sound and graphics...\n");
 }
 
 TEST_F(Input, QueueStopsAtTheLimitAhead)
