@@ -16,6 +16,10 @@ extern uint8_t keytranslation[MAXKEYTRANSLATION]; // SDL key symbol to engine sc
 
 // Each program supplies its own main function; the platform's entry point hands over to it.
 int32_t app_main(int32_t argc, char **argv);
+// Each program also sets the hooks through which the engine calls back into it: its start-up window
+// (startwin_setwindow) and its timer hook (setfaketimerhandler, engine.h). The entry point runs it before anything
+// else; there is no default, so a program without it does not link.
+void app_sethooks(void);
 
 // The start-up order the entry point runs: key table, start-up window, arguments, console commands, app_main,
 // start-up window closed; returns app_main's result.
@@ -57,12 +61,27 @@ void msgbox_setobserver(msgboxobserver fn);
 // A SIGTERM or SIGINT becomes an SDL quit event at the next handleevents; a second one ends the process.
 void catchquitsignals(void);
 
-// The start-up window. Each program supplies these; programs without a window get a silent default.
-int32_t startwin_open(void);   // 0 opened, 1 already open, -1 failure
-int32_t startwin_close(void);  // closes it when open
-void startwin_puts(const char *text); // appends to the message log
+// The start-up window. The platform layer calls the five startwin_ functions below; they reach the window the
+// program has set, and do nothing (answering 0) while none is set, as in tools and tests.
+struct startwinops {
+    int32_t (*open)(void);            // 0 opened, 1 already open, -1 failure
+    int32_t (*close)(void);           // closes it when open
+    void (*puts)(const char *text);   // appends to the message log
+    void (*settitle)(const char *title);
+    void (*idle)(void);               // lets the window redraw
+};
+void startwin_setwindow(const startwinops *window); // NULL: none
+const startwinops *startwin_getwindow(void);
+int32_t startwin_open(void);
+int32_t startwin_close(void);
+void startwin_puts(const char *text);
 void startwin_settitle(const char *title);
-void startwin_idle(void);      // lets the window redraw
+void startwin_idle(void);
+
+// The start-up window the game and the editor show until their settings windows exist: a message log that keeps
+// everything printed during start-up (its newest 65536 characters) for the window's message view.
+extern const startwinops startwin_messagelog;
+const char *startwin_messages(void);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Input

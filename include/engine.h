@@ -83,8 +83,12 @@ void *kmalloc(size_t size);
 void kfree(void *buffer);
 // readmousexy then readmousebstatus.
 void getmousevalues(int32_t *mousx, int32_t *mousy, int32_t *bstatus);
-// The game's (or editor's) input sampling hook, called during long loads; the program defines its own,
-// the engine's default does nothing.
+// The program's timer hook. The engine calls faketimerhandler inside its long drawing and loading loops, and it
+// runs the hook the program has set (the game samples input there, the editor advances the clock); with none set
+// it does nothing (tools and tests).
+typedef void (*faketimerhook)(void);
+void setfaketimerhandler(faketimerhook fn); // NULL: none
+faketimerhook getfaketimerhandler(void);
 void faketimerhandler(void);
 
 // ---- polygonal renderer setting read by the video layer

@@ -1,5 +1,5 @@
 // View window, border, crosshair and frag bar.
-#include "gamedefs.h"
+#include "border.h"
 
 // pending: the view's aspect ratio for the screen size
 void SetupAspectRatio(void) {}

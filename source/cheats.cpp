@@ -1,5 +1,5 @@
 // Cheat codes.
-#include "gamedefs.h"
+#include "cheats.h"
 
 int32_t GodMode;
 

@@ -1,5 +1,5 @@
 // Palette remaps.
-#include "gamedefs.h"
+#include "colormap.h"
 
 // pending: builds the tint, colour-range and player-colour remaps
 void InitPalette(void) {}

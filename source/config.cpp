@@ -1,5 +1,5 @@
 // The game configuration file "ksv.cfg" and the settings record.
-#include "gamedefs.h"
+#include "config.h"
 
 // The settings before any configuration is read.
 GAME_SET gs = {

@@ -1,5 +1,5 @@
 // Game console commands and the stored command-line options.
-#include "gamedefs.h"
+#include "console.h"
 
 // pending: keeps a command-line option to replay as a console command at each level start
 void CON_StoreArg(const char *userarg) { (void)userarg; }

@@ -1,5 +1,5 @@
 // Demo playback and sync files.
-#include "gamedefs.h"
+#include "demo.h"
 
 // pending: opens the demo file and reads its header (names the map in LevelName)
 void DemoPlaySetup(void) {}

@@ -1,5 +1,5 @@
 // Frame drawing: the game's view of the world, the screen overlays and the mode setter.
-#include "gamedefs.h"
+#include "draw.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -14,6 +14,24 @@
 #include "sectorgeom.h"
 #include "tiles.h"
 
+#include "border.h"
+#include "config.h"
+#include "console.h"
+#include "game.h"
+#include "input.h"
+#include "interp.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "player.h"
+#include "predict.h"
+#include "quake.h"
+#include "rooms.h"
+#include "sector.h"
+#include "sprite.h"
+#include "text.h"
+#include "vis.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,11 +39,12 @@
 // Frame state
 
 int32_t smoothratio;
-int32_t DrawScreen, ScreenSavePic, RedrawScreen, RedrawCompass, OverlapDraw, FAF_DebugView;
+int32_t DrawScreen, ScreenSavePic, RedrawScreen, FAF_DebugView;
+static int32_t RedrawCompass, OverlapDraw;
 int32_t dimensionmode = 3, zoom = 768;
 int32_t ScrollMode2D, Follow_posx, Follow_posy;
 // The help screens' tiles, one per help page.
-const int16_t HelpPagePic[3] = {5115, 5116, 5117};
+static const int16_t HelpPagePic[3] = {5115, 5116, 5117};
 
 enum {
     STAT_COPY_SPRITE = 11,   // sprite copies made for one frame
@@ -64,6 +83,47 @@ int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
     gs.ScreenHeight = ydim;
     gs.ScreenBPP = bpp;
     return setgamemode((uint8_t)mode, xdim, ydim, bpp);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sprite view post-processing, the overhead map and the screen overlays (later modules)
+
+// pending: edits the frame's view list: rotation frames, interpolation, shadows, blur, palettes, shading
+void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
+{
+    (void)viewx, (void)viewy, (void)viewz, (void)mirror;
+}
+// pending: places attached sprites on their hosts in the view list
+void post_analyzesprites(void) {}
+// pending: copies a sprite into the room across its sector's view floor or ceiling; -1 when none is made
+static int16_t ConnectCopySprite(const spriterec *tsp)
+{
+    (void)tsp;
+    return -1;
+}
+// pending: draws the overhead map's lines and sprites
+static void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
+{
+    (void)cposx, (void)cposy, (void)czoom, (void)cang;
+}
+// pending: the frame-rate and position read-out
+static void PrintLocationInfo(PLAYER *pp) { (void)pp; }
+// pending: the targeted-sprite read-out
+static void PrintSpriteInfo(PLAYER *pp) { (void)pp; }
+// pending: the console line being typed, with its cursor
+static void DrawConInput(void) {}
+// pending: the chat line being typed, with its cursor
+static void DrawMessageInput(void) {}
+// pending: the compass strip
+static void DrawCompass(PLAYER *pp) { (void)pp; }
+// pending: the single-player kills and secrets line
+static void SecretInfo(PLAYER *pp) { (void)pp; }
+// pending: the keys after the frame: the cheat refusal, the screen-size and map-zoom keys (ResizeView); until then
+// only the screenshot key is handled
+static void DrawCheckKeys(PLAYER *pp)
+{
+    (void)pp;
+    ScreenCaptureKeys();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -236,7 +296,7 @@ void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsec
 // ---------------------------------------------------------------------------------------------------------------
 // Stacked rooms around the world pass
 
-void PreDrawStackedWater(void)
+static void PreDrawStackedWater(void)
 {
     for (int16_t m = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; m >= 0; m = nextspritestat[m]) {
         for (int16_t s = headspritesect[sprite[m].sectnum]; s >= 0; s = nextspritesect[s]) {
@@ -247,7 +307,7 @@ void PreDrawStackedWater(void)
             if (u->xchange == COPY_XCHANGE_MARK) continue;
             const int16_t copy = ConnectCopySprite(&sprite[s]);
             if (copy < 0) continue;
-            USER *nu = (USER *)CallocMem(1, sizeof(USER));
+            USER *nu = (USER *)std::calloc(1, sizeof(USER));
             if (!nu) _ErrMsg(__FILE__, __LINE__, "Out of memory for a sprite copy");
             nu->xchange = COPY_XCHANGE_MARK;
             nu->SpriteNum = s;
@@ -270,7 +330,7 @@ void PreDrawStackedWater(void)
     }
 }
 
-void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum)
+static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum)
 {
     for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
         spriterec *sp = &sprite[i];
@@ -307,7 +367,7 @@ void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, 
     }
 }
 
-void PostDraw(void)
+static void PostDraw(void)
 {
     for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
         if (sprite[i].sectnum >= 0 && sprite[i].sectnum < numsectors) sector[sprite[i].sectnum].floorstat |= SECTSTAT_SLOPED;
@@ -316,7 +376,7 @@ void PostDraw(void)
     while (i >= 0) {
         const int16_t next = nextspritestat[i];
         if (User[i]) {
-            FreeMem(User[i]);
+            std::free(User[i]);
             User[i] = nullptr;
         }
         deletesprite(i);
@@ -393,7 +453,7 @@ void drawscreen(PLAYER *pp)
                              2047);
     int32_t thoriz = camerapp->ohoriz + mulscale16_64(camerapp->horiz - camerapp->ohoriz, smoothratio);
     int16_t tsectnum = camerapp->cursectnum;
-    COVERupdatesector(tx, ty, &tsectnum);
+    updatesector(tx, ty, &tsectnum);
 
     if (tsectnum < 0) {
         tx = lastvalidx;
@@ -575,45 +635,4 @@ void ScreenCaptureKeys(void)
     screencapture("ksvcpxxxx.pcx", keystatus[0x2a]);
     ResumeAction();
     PutStringInfo(&Player[myconnectindex], "Screen Captured");
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Sprite view post-processing, the overhead map and the screen overlays (later modules)
-
-// pending: edits the frame's view list: rotation frames, interpolation, shadows, blur, palettes, shading
-void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
-{
-    (void)viewx, (void)viewy, (void)viewz, (void)mirror;
-}
-// pending: places attached sprites on their hosts in the view list
-void post_analyzesprites(void) {}
-// pending: copies a sprite into the room across its sector's view floor or ceiling; -1 when none is made
-int16_t ConnectCopySprite(const spriterec *tsp)
-{
-    (void)tsp;
-    return -1;
-}
-// pending: draws the overhead map's lines and sprites
-void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
-{
-    (void)cposx, (void)cposy, (void)czoom, (void)cang;
-}
-// pending: the frame-rate and position read-out
-void PrintLocationInfo(PLAYER *pp) { (void)pp; }
-// pending: the targeted-sprite read-out
-void PrintSpriteInfo(PLAYER *pp) { (void)pp; }
-// pending: the console line being typed, with its cursor
-void DrawConInput(void) {}
-// pending: the chat line being typed, with its cursor
-void DrawMessageInput(void) {}
-// pending: the compass strip
-void DrawCompass(PLAYER *pp) { (void)pp; }
-// pending: the single-player kills and secrets line
-void SecretInfo(PLAYER *pp) { (void)pp; }
-// pending: the keys after the frame: the cheat refusal, the screen-size and map-zoom keys (ResizeView); until then
-// only the screenshot key is handled
-void DrawCheckKeys(PLAYER *pp)
-{
-    (void)pp;
-    ScreenCaptureKeys();
 }

@@ -1,5 +1,5 @@
 // The game program: start-up, command line, one-time set-up and shutdown, the level cycle and the main loop.
-#include "gamedefs.h"
+#include "game.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -8,14 +8,45 @@
 #include "control.h"
 #include "engine.h"
 #include "enginemath.h"
+#include "fx_man.h"
 #include "keyboard.h"
 #include "mapfile.h"
 #include "mmulti.h"
 #include "osd.h"
 #include "render.h"
 #include "tessarel.h"
-#include "fx_man.h"
 #include "tiles.h"
+
+#include "border.h"
+#include "break.h"
+#include "cheats.h"
+#include "colormap.h"
+#include "config.h"
+#include "console.h"
+#include "demo.h"
+#include "draw.h"
+#include "input.h"
+#include "light.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "ninja.h"
+#include "panel.h"
+#include "player.h"
+#include "precache.h"
+#include "predict.h"
+#include "rooms.h"
+#include "rts.h"
+#include "screens.h"
+#include "scrip2.h"
+#include "sector.h"
+#include "sobj.h"
+#include "sounds.h"
+#include "sprite.h"
+#include "startwin_game.h"
+#include "text.h"
+#include "track.h"
+#include "weapon.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -23,6 +54,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+#define GAMEVERSION 13
+
+// The level cycle, further down.
+static void Control(void);
+static void NewLevel(void);
+static void RunLevel(void);
+static void DisplayDemoText(void);
 
 // ---------------------------------------------------------------------------------------------------------------
 // The game's sky settings at start
@@ -68,15 +107,16 @@ int32_t QuitFlag;
 int32_t CommEnabled;
 uint8_t CommPlayers;
 int16_t OrigCommPlayers;
-int32_t GraphicsMode;
-int32_t DemoModeMenuInit;
-int32_t DebugOperate;
+static int32_t GraphicsMode;
+static int32_t DemoModeMenuInit;
+static int32_t DebugOperate;
 int32_t GameVersion = GAMEVERSION;
 uint8_t palette_data[768];
 int32_t krandcount;
 
-int32_t StartPosX, StartPosY, StartPosZ;
-int16_t StartAng, StartSectnum;
+// The first player's start position from the map.
+static int32_t StartPosX, StartPosY, StartPosZ;
+static int16_t StartAng, StartSectnum;
 
 void ResetCommandLineSettings(void)
 {
@@ -128,7 +168,7 @@ const CLI_ARG cli_arg[] = {
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
-void CommandLineHelp(void)
+static void CommandLineHelp(void)
 {
     std::printf("Usage: %s [options] [map]\n", (vorlenargv && vorlenargv[0]) ? vorlenargv[0] : "zvkestrava");
     std::printf("options:  ('/' may be used instead of '-', <> text is optional)\n");
@@ -136,7 +176,7 @@ void CommandLineHelp(void)
     std::fflush(stdout);
 }
 
-void AlphaMessage(void) { initprintf("ZVKestrava Version 1.2\n"); }
+static void AlphaMessage(void) { initprintf("ZVKestrava Version 1.2\n"); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Command line
@@ -168,9 +208,6 @@ int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
     }
     return 0;
 }
-
-// The number after an option's first chars characters, as atoi reads it (0 when none).
-static int32_t numberafter(const char *opt, size_t chars) { return std::atoi(opt + chars); }
 
 static const char MASTERSLAVEMSG[] =
     "This release unfortunately does not support a master-slave networking mode because of certain bugs we have "
@@ -253,24 +290,24 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
             PredictionOn = 0;
         } else if (!strncasecmp(opt, "level", 5)) {
             if (len > 5) {
-                const int32_t n = numberafter(opt, 5);
+                const int32_t n = std::atoi(opt + 5);
                 if (n >= 0 && n < MAX_LEVELS && LevelInfo[n].LevelName)
                     std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
             }
         } else if (!strncasecmp(opt, "s", 1)) {
-            if (len > 1) Skill = (int16_t)(numberafter(opt, 1) - 1);
+            if (len > 1) Skill = (int16_t)(std::atoi(opt + 1) - 1);
             if (Skill < 0) Skill = 0;
             if (Skill > 3) Skill = 3;
         } else if (!strncasecmp(opt, "commbat", 7)) {
             if (len > 7) {
-                FakeMultiNumPlayers = (uint8_t)numberafter(opt, 7);
+                FakeMultiNumPlayers = (uint8_t)std::atoi(opt + 7);
                 gNet.MultiGameType = 1;
             }
         } else if (!strncasecmp(opt, "nometers", 8)) {
             NoMeters = 1;
         } else if (!strncasecmp(opt, "coop", 4)) {
             if (len > 4) {
-                FakeMultiNumPlayers = (uint8_t)numberafter(opt, 4);
+                FakeMultiNumPlayers = (uint8_t)std::atoi(opt + 4);
                 gNet.MultiGameType = 3;
             }
         } else if (!strncasecmp(opt, "cheat", 5)) {
@@ -326,12 +363,7 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Memory, numbers and geometry
-
-void *AllocMem(size_t size) { return std::malloc(size); }
-void *CallocMem(size_t num, size_t size) { return std::calloc(num, size); }
-void *ReAllocMem(void *ptr, size_t size) { return std::realloc(ptr, size); }
-void FreeMem(void *ptr) { std::free(ptr); }
+// Random numbers, distances and small services
 
 int krand1(void)
 {
@@ -366,8 +398,6 @@ int Distance(int x1, int y1, int x2, int y2)
     return dx + dy - ((dx < dy ? dx : dy) >> 1);
 }
 
-void COVERsetbrightness(int32_t bright, uint8_t *pal) { setbrightness((uint8_t)bright, pal, 0); }
-
 void AnimateCacheCursor(void) {}
 void DebugWriteString(const char *string) { (void)string; }
 void dsprintf_null(char *str, const char *format, ...)
@@ -376,7 +406,7 @@ void dsprintf_null(char *str, const char *format, ...)
     (void)format;
 }
 
-int32_t GetTime(void) { return totalclock; }
+static int32_t GetTime(void) { return totalclock; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Fatal errors and shutdown
@@ -420,7 +450,7 @@ void _Assert(const char *expr, const char *file, uint32_t line)
     std::exit(1);
 }
 
-int32_t LoadImages(const char *filename)
+static int32_t LoadImages(const char *filename)
 {
     if (loadpics(filename, 32 * 1048576) == -1) {
         TerminateGame();
@@ -431,7 +461,7 @@ int32_t LoadImages(const char *filename)
     return 0;
 }
 
-int32_t LoadLevel(const char *filename)
+static int32_t LoadLevel(const char *filename)
 {
     char name[BMAX_PATH];
     std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
@@ -451,7 +481,7 @@ int32_t LoadLevel(const char *filename)
     return 0;
 }
 
-void Set_GameMode(void)
+static void Set_GameMode(void)
 {
     if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
         initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", gs.ScreenWidth,
@@ -473,12 +503,12 @@ void Set_GameMode(void)
     }
 }
 
-void Connect(void)
+static void Connect(void)
 {
     if (CommEnabled) screenpeek = (int16_t)myconnectindex;
 }
 
-void InitSetup(void)
+static void InitSetup(void)
 {
     if (CONTROL_Startup(1, GetTime, 140)) std::exit(1);
     for (int32_t i = 0; i < NUMGAMEFUNCTIONS; i++) CONTROL_DefineFlag(i, 0);
@@ -502,7 +532,7 @@ static void InitPanelLists(void)
     }
 }
 
-void InitGame(void)
+static void InitGame(void)
 {
     if (initengine()) {
         wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
@@ -589,7 +619,7 @@ void InitGame(void)
     Set_GameMode();
     GraphicsMode = 1;
     SetupAspectRatio();
-    COVERsetbrightness(gs.Brightness, palette_data);
+    setbrightness((uint8_t)gs.Brightness, palette_data, 0);
     InitFX();
     InitMusic();
 }
@@ -626,6 +656,14 @@ static void SetupSearchPaths(void)
         if (r == 0 && Bchdir(appdir) != 0) initprintf("Cannot change to %s\n", appdir);
         std::free(appdir);
     }
+}
+
+// The engine's calls into the game: the start-up window (the platform's message log until the settings window
+// exists) and the input sampler, which the engine's long drawing and loading loops reach through faketimerhandler.
+void app_sethooks(void)
+{
+    startwin_setwindow(&startwin_messagelog);
+    setfaketimerhandler(GameTimerHandler);
 }
 
 int32_t app_main(int32_t argc, char **argv)
@@ -714,16 +752,18 @@ LEVEL_INFO LevelInfo[MAX_LEVELS] = {
 const uint8_t RedBookSong[30] = {2, 4, 9, 12, 10, 5, 6, 8, 11, 12, 5, 10, 4, 6, 9,
                                  7, 10, 8, 7, 9, 10, 11, 5, 11, 8, 7, 13, 5, 6, 13};
 
-int16_t Level, PlayingLevel, SongLevelNum;
+int16_t Level, PlayingLevel;
+static int16_t SongLevelNum;
 char LevelName[80], LevelSong[16];
 int32_t NewGame, ExitLevel, FinishedLevel;
 uint8_t FinishAnim;
-int32_t InGame, InMenuLevel;
+static int32_t InGame;
+int32_t InMenuLevel;
 int32_t DemoMode, DemoPlaying, DemoInitOnce;
 char DemoName[15][16];
 char DemoText[3][64];
 int32_t DemoTextYstart;
-int32_t DemoNameIndex;
+static int32_t DemoNameIndex;
 char CacheLastLevel[32];
 int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
 int32_t ready2send;
@@ -731,9 +771,10 @@ int32_t GamePaused, PauseKeySet;
 int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
 char MessageInputString[256];
 int16_t HelpPage;
-int32_t rts_delay;
+static int32_t rts_delay;
 int32_t NormalVisibility;
-int32_t GameTicsRun;
+static int32_t GameTicsRun; // game tics the current level has run
+uint8_t puser[MAX_SW_PLAYERS][288];
 
 // Level-start state kept by the shell for the world modules.
 static int32_t ChopTics, PlayerGravity, wait_active_check_offset;
@@ -770,7 +811,7 @@ static void LookUpLevel(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Level cycle
 
-void Control(void)
+static void Control(void)
 {
     InitGame();
     MNU_InitMenus();
@@ -787,7 +828,7 @@ void Control(void)
     TerminateGame();
 }
 
-void NewLevel(void)
+static void NewLevel(void)
 {
     if (DemoPlaying) {
         SetSoundVolume(0);
@@ -1019,7 +1060,7 @@ void InitRunLevel(void)
     if (gs.Ambient) StartAmbientSound();
 }
 
-void RunLevel(void)
+static void RunLevel(void)
 {
     InitRunLevel();
     FX_SetVolume(gs.SoundVolume);
@@ -1162,7 +1203,7 @@ void LoadDemoRun(void)
     }
 }
 
-void DisplayDemoText(void)
+static void DisplayDemoText(void)
 {
     for (int32_t i = 0; i < 3; i++)
         PutStringTimer(&Player[myconnectindex], 160, DemoTextYstart + i * 12, DemoText[i], 999);
@@ -1176,7 +1217,7 @@ void MapSetAll2D(uint8_t fill)
         if (sector[i].ceilingpicnum != 342 && sector[i].floorpicnum != 342) show2dsector[i >> 3] |= (uint8_t)(1 << (i & 7));
 }
 
-void ResetKeys(void) { std::memset(keystatus, 0, 128); }
+static void ResetKeys(void) { std::memset(keystatus, 0, 128); }
 
 int32_t KeyPressed(void)
 {
@@ -1296,7 +1337,7 @@ void FunctionKeys(int32_t pnum)
         char line[64];
         std::snprintf(line, sizeof(line), "Brightness level (%d)", gs.Brightness + 1);
         PutStringInfoLine(pp, line);
-        if (!pp->Reverb) COVERsetbrightness(gs.Brightness, palette_data);
+        if (!pp->Reverb) setbrightness((uint8_t)gs.Brightness, palette_data, 0);
     }
 }
 

@@ -1,5 +1,5 @@
 // Input sampling and the tick queue: one input record per tic from the local controls into the local queue.
-#include "gamedefs.h"
+#include "input.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -9,6 +9,20 @@
 #include "keyboard.h"
 #include "mmulti.h"
 
+#include "border.h"
+#include "config.h"
+#include "draw.h"
+#include "game.h"
+#include "inv.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "panel.h"
+#include "player.h"
+#include "predict.h"
+#include "sprite.h"
+#include "text.h"
+
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -16,7 +30,7 @@
 
 InputPacketRec loc;
 int32_t AveragePacket[5];
-int32_t vel, svel, angvel;
+static int32_t vel, svel, angvel; // getinput's player-relative movement before rotation
 int32_t ototalclock;
 int32_t turnheldtime;
 
@@ -49,8 +63,6 @@ static const ButtonBit buttonbits[] = {
     {gamefunc_Holster_Weapon, SK_HIDE_WEAPON},
 };
 
-static bool held(int32_t func) { return CONTROL_ButtonPressed(func) != 0; }
-
 // Held in the previous sample (the control library keeps the words of the poll before the latest).
 static bool heldbefore(int32_t func)
 {
@@ -71,7 +83,7 @@ static int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v
 // ---------------------------------------------------------------------------------------------------------------
 // The tick producer
 
-void faketimerhandler(void)
+void GameTimerHandler(void)
 {
     sampletimer();
     if (totalclock < ototalclock + 3 || !ready2send) return;
@@ -193,11 +205,11 @@ static void coopviewchanged(PLAYER *pp)
             std::memcpy(pp->temp_pal, viewed->temp_pal, sizeof(pp->temp_pal));
         else
             std::memcpy(pp->temp_pal, palette_data, sizeof(pp->temp_pal));
-        COVERsetbrightness(gs.Brightness, palette_data);
+        setbrightness((uint8_t)gs.Brightness, palette_data, 0);
         DoPlayerDivePalette(viewed);
         DoPlayerNightVisionPalette(viewed);
     } else {
-        COVERsetbrightness(gs.Brightness, palette_data);
+        setbrightness((uint8_t)gs.Brightness, palette_data, 0);
         std::memcpy(pp->temp_pal, palette_data, sizeof(pp->temp_pal));
         DoPlayerDivePalette(pp);
         DoPlayerNightVisionPalette(pp);
@@ -224,7 +236,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         GetHelpInput(me);
     }
 
-    if (held(gamefunc_Map)) {
+    if (CONTROL_ButtonPressed(gamefunc_Map)) {
         CONTROL_ClearButton(gamefunc_Map);
         Follow_posx = pp->posx;
         Follow_posy = pp->posy;
@@ -241,7 +253,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
     }
 
-    if (held(gamefunc_Map_Follow_Mode) && !heldbefore(gamefunc_Map_Follow_Mode) &&
+    if (CONTROL_ButtonPressed(gamefunc_Map_Follow_Mode) && !heldbefore(gamefunc_Map_Follow_Mode) &&
         (dimensionmode == 5 || dimensionmode == 6)) {
         ScrollMode2D = !ScrollMode2D;
         Follow_posx = pp->posx;
@@ -254,8 +266,8 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
 
     if (keystatus[sc_Space]) rec->bits |= SK_SPACE_BAR;
 
-    const bool running = held(gamefunc_Run) || (pp->Flags & PF_RUN_LOCK);
-    const bool strafe = held(gamefunc_Strafe);
+    const bool running = CONTROL_ButtonPressed(gamefunc_Run) || (pp->Flags & PF_RUN_LOCK);
+    const bool strafe = CONTROL_ButtonPressed(gamefunc_Strafe);
 
     // Mouse turning, or strafing with the turning axis while Strafe is held.
     if (strafe && !pp->sop_riding)
@@ -268,7 +280,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     bool aimfromaxis = false;
     switch (gs.MouseAiming) {
     case 1:
-        if (held(gamefunc_Mouse_Aiming)) {
+        if (CONTROL_ButtonPressed(gamefunc_Mouse_Aiming)) {
             pp->Flags |= PF_MOUSE_AIMING_ON;
             gs.MouseAimingOn = 1;
             aimfromaxis = true;
@@ -282,7 +294,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
         break;
     case 0:
-        if (held(gamefunc_Mouse_Aiming) && !heldbefore(gamefunc_Mouse_Aiming)) {
+        if (CONTROL_ButtonPressed(gamefunc_Mouse_Aiming) && !heldbefore(gamefunc_Mouse_Aiming)) {
             pp->Flags ^= PF_MOUSE_AIMING_ON;
             gs.MouseAimingOn = (pp->Flags & PF_MOUSE_AIMING_ON) ? 1 : 0;
             if (gs.MouseAimingOn)
@@ -310,10 +322,10 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     const bool vehicle = pp->sop_control != nullptr;
     const int32_t keyturn = running ? (vehicle ? 84 : 28) : (vehicle ? 54 : 18);
     if (strafe && !pp->sop_riding) {
-        if (held(gamefunc_Turn_Left)) svel += keymove;
-        if (held(gamefunc_Turn_Right)) svel -= keymove;
+        if (CONTROL_ButtonPressed(gamefunc_Turn_Left)) svel += keymove;
+        if (CONTROL_ButtonPressed(gamefunc_Turn_Right)) svel -= keymove;
     } else {
-        const bool left = held(gamefunc_Turn_Left), right = held(gamefunc_Turn_Right);
+        const bool left = CONTROL_ButtonPressed(gamefunc_Turn_Left), right = CONTROL_ButtonPressed(gamefunc_Turn_Right);
         if (left) {
             turnheldtime += 3;
             angvel -= turnheldtime < 15 ? 3 : keyturn;
@@ -325,11 +337,11 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         if (!left && !right) turnheldtime = 0;
     }
     if (!pp->sop_riding) {
-        if (held(gamefunc_Strafe_Left)) svel += keymove;
-        if (held(gamefunc_Strafe_Right)) svel -= keymove;
+        if (CONTROL_ButtonPressed(gamefunc_Strafe_Left)) svel += keymove;
+        if (CONTROL_ButtonPressed(gamefunc_Strafe_Right)) svel -= keymove;
     }
-    if (held(gamefunc_Move_Forward)) vel += keymove;
-    if (held(gamefunc_Move_Backward)) vel -= keymove;
+    if (CONTROL_ButtonPressed(gamefunc_Move_Forward)) vel += keymove;
+    if (CONTROL_ButtonPressed(gamefunc_Move_Backward)) vel -= keymove;
 
     vel = clamp(vel, -80, 80);
     svel = clamp(svel, -80, 80);
@@ -348,7 +360,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         MenuButtonAutoRun = 0;
         if (!!(pp->Flags & PF_RUN_LOCK) != !!gs.AutoRun) rec->bits |= SK_RUN_LOCK;
     }
-    if (held(gamefunc_AutoRun)) rec->bits |= SK_RUN_LOCK;
+    if (CONTROL_ButtonPressed(gamefunc_AutoRun)) rec->bits |= SK_RUN_LOCK;
     if (CommEnabled) {
         if (keystatus[sc_Pause]) {
             keystatus[sc_Pause] = 0;
@@ -360,31 +372,31 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     }
 
     for (const ButtonBit &b : buttonbits)
-        if (held(b.func)) rec->bits |= b.bit;
+        if (CONTROL_ButtonPressed(b.func)) rec->bits |= b.bit;
     if (keystatus[sc_NumLock]) rec->bits |= SK_CRAWL_LOCK;
 
     for (int32_t i = 0; i < 10; i++)
-        if (held(gamefunc_Weapon_1 + i)) {
+        if (CONTROL_ButtonPressed(gamefunc_Weapon_1 + i)) {
             rec->bits |= (uint32_t)(i + 1);
             break;
         }
     uint32_t inv = 0;
     for (const InvKey &k : invkeys) {
         if (k.func == gamefunc_Flash_Bomb && dimensionmode != 3) continue;
-        if (held(k.func)) inv = k.value;
+        if (CONTROL_ButtonPressed(k.func)) inv = k.value;
     }
     rec->bits |= inv << SK_INV_HOTKEY_SHIFT;
 
     // Next and previous weapon, from the weapon the player's actor holds.
     const USER *u = pp->PlayerSprite >= 0 ? User[pp->PlayerSprite] : nullptr;
-    if (held(gamefunc_Next_Weapon)) {
+    if (CONTROL_ButtonPressed(gamefunc_Next_Weapon)) {
         CONTROL_ClearButton(gamefunc_Next_Weapon);
         if (u) {
             const int32_t w = NextWeaponChoice(u->WeaponNum, pp->WpnFlags, pp->WpnAmmo);
             rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)((w + 1) & SK_WEAPON_MASK);
         }
     }
-    if (held(gamefunc_Previous_Weapon)) {
+    if (CONTROL_ButtonPressed(gamefunc_Previous_Weapon)) {
         CONTROL_ClearButton(gamefunc_Previous_Weapon);
         if (u) {
             const int32_t w = PrevWeaponChoice(u->WeaponNum, pp->WpnFlags, pp->WpnAmmo);
@@ -392,7 +404,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
     }
 
-    if (held(gamefunc_See_Co_Op_View) && gNet.MultiGameType == 3) {
+    if (CONTROL_ButtonPressed(gamefunc_See_Co_Op_View) && gNet.MultiGameType == 3) {
         CONTROL_ClearButton(gamefunc_See_Co_Op_View);
         screenpeek = (int16_t)connectpoint2[screenpeek];
         if (screenpeek < 0) screenpeek = (int16_t)connecthead;
@@ -401,7 +413,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
 
     FunctionKeys(me);
 
-    if (held(gamefunc_Toggle_Crosshair)) {
+    if (CONTROL_ButtonPressed(gamefunc_Toggle_Crosshair)) {
         CONTROL_ClearButton(gamefunc_Toggle_Crosshair);
         pToggleCrosshair();
     }

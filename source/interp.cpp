@@ -1,5 +1,5 @@
 // Render interpolation: moving world parts drawn between their positions of the last two tics.
-#include "gamedefs.h"
+#include "interp.h"
 
 // pending: writes every registered 32-bit field's value interpolated between the last two tics
 void dointerpolations(int32_t smoothratio) { (void)smoothratio; }

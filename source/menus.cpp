@@ -1,5 +1,5 @@
 // The menu system and the menu tree.
-#include "gamedefs.h"
+#include "menus.h"
 
 int32_t ControlPanelType;
 

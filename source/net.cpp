@@ -1,7 +1,9 @@
 // The game's network protocol: timing, packets, version checks and the rules of a network game.
-#include "gamedefs.h"
+#include "net.h"
 
 #include "baselayer.h"
+
+#include "game.h"
 
 GAME_NET gNet;
 

@@ -1,5 +1,5 @@
-// The player: records, start positions, panel sprites and the per-tic simulation step.
-#include "gamedefs.h"
+// The player: records, start positions, the per-tic simulation step and the player's own screen effects.
+#include "player.h"
 
 PLAYER Player[PLAYER_RECORDS];
 int16_t screenpeek;
@@ -26,25 +26,16 @@ void InitAllPlayers(void)
 }
 // pending: the multiplayer start spots and colours
 void InitMultiPlayerInfo(void) {}
-// pending: makes each player's sprite at its start position
-void InitAllPlayerSprites(void) {}
-// pending: the weapon panel sprites of each player
-void PlayerPanelSetup(void) {}
 // pending: one tic of the whole simulation (takes one input record per player, advances movefifoplc); until it
 // exists nothing is consumed, and no input is queued for it either
 int32_t domovethings(void) { return 0; }
 // pending: adds a line to the player's message list
 void adduserquote(const char *daquote) { (void)daquote; }
-// pending: removes every panel sprite of the player
-void pClearSpriteList(PLAYER *pp) { (void)pp; }
 
 // pending: moves the overhead map's follow point from the controls instead of the player
 void MoveScrollMode2D(PLAYER *pp) { (void)pp; }
-void pToggleCrosshair(void) { gs.Crosshair = !gs.Crosshair; }
 // pending: applies or removes the viewed player's underwater tint
 void DoPlayerDivePalette(PLAYER *pp) { (void)pp; }
-// pending: applies or removes the viewed player's night-vision tint
-void DoPlayerNightVisionPalette(PLAYER *pp) { (void)pp; }
 
 int16_t GetDeltaAngle(int16_t a, int16_t b)
 {
@@ -53,12 +44,6 @@ int16_t GetDeltaAngle(int16_t a, int16_t b)
     return (int16_t)d;
 }
 
-// pending: draws the viewed player's panel sprites that go under the 3D view
-void PreUpdatePanel(void) {}
-// pending: draws the viewed player's panel sprites over the 3D view (weapon sprites and status bar)
-void UpdatePanel(void) {}
-// pending: removes the panel sprites marked to go after being shown
-void pFlushPerms(PLAYER *pp) { (void)pp; }
 // pending: the mini status bar at border number 1
 void UpdateMiniBar(PLAYER *pp) { (void)pp; }
 // pending: draws the quote lines

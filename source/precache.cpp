@@ -1,5 +1,5 @@
 // Precaching of the level's tiles and sounds.
-#include "gamedefs.h"
+#include "precache.h"
 
 // pending: marks the tiles and sounds the level uses
 void SetupPreCache(void) {}

@@ -1,7 +1,9 @@
 // Sync check and local movement prediction in network games.
-#include "gamedefs.h"
+#include "predict.h"
 
 #include "mmulti.h"
+
+#include "player.h"
 
 // pending: starts predicting the local player from its current position
 void InitPrediction(PLAYER *pp) { (void)pp; }

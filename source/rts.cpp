@@ -1,5 +1,5 @@
 // Remote taunt sounds.
-#include "gamedefs.h"
+#include "rts.h"
 
 // pending: opens the remote-taunt file
 void RTS_Init(const char *filename) { (void)filename; }

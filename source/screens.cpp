@@ -1,5 +1,5 @@
 // Front-end and level-end screens.
-#include "gamedefs.h"
+#include "screens.h"
 
 // pending: the logo, the intro cutscene and the menu screen before the first level
 void GameIntro(void) {}

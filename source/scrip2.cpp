@@ -1,5 +1,5 @@
 // The custom game script, the voxel list and the parental-lock list.
-#include "gamedefs.h"
+#include "scrip2.h"
 
 // pending: loads the voxels the list names
 void LoadKVXFromScript(const char *filename) { (void)filename; }

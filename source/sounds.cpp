@@ -1,5 +1,5 @@
 // The game sound manager: effects, music and 3D sounds.
-#include "gamedefs.h"
+#include "sounds.h"
 
 // pending: starts the sound-effect device with the settings
 void InitFX(void) {}

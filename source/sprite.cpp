@@ -1,18 +1,16 @@
 // Actors: sprite set-up at level load, actor records and their removal.
-#include "gamedefs.h"
+#include "sprite.h"
 
 #include "build.h"
 
-uint8_t puser[MAX_SW_PLAYERS][288];
-
+// pending: joins floors that the map marks to be combined
+void PreMapCombineFloors(void) {}
 // pending: places and sets up every map sprite as an actor, item or effect (honours DebugActor)
 void SpriteSetup(void) {}
 // pending: the set-up pass that needs every actor already placed
 void SpriteSetupPost(void) {}
 // pending: unlinks a sprite and frees its actor record; until actor records exist only the engine sprite goes
 void KillSprite(int16_t spritenum) { deletesprite(spritenum); }
-// pending: empties the queues of dead bodies, stars and wall marks
-void QueueReset(void) {}
 // pending: copies the sprite's actor record; there are none yet, so nothing is copied
 void CopyUserRecord(int16_t spritenum, uint8_t *dest)
 {
@@ -23,6 +21,7 @@ void CopyUserRecord(int16_t spritenum, uint8_t *dest)
 void FreeAllSectUsers(void) {}
 
 USER *User[MAXSPRITES];
+SECTOR_OBJECT SectorObject[MAX_SECTOR_OBJECTS];
 
 // pending: finds the bosses, starts the boss song once, and draws their health bars
 void BossHealthMeter(void) {}

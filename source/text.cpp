@@ -1,5 +1,5 @@
 // Screen text: timed strings, the info line and the message areas.
-#include "gamedefs.h"
+#include "text.h"
 
 int32_t quotebot, quotebotgoal, conbot, conbotgoal;
 

@@ -119,6 +119,8 @@ int32_t SDL_main(int32_t argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // The program's start-up window and timer hook are in place before the engine can call either.
+    app_sethooks();
     if (setupargv(argc, argv)) return 1;
     catchquitsignals();
     // The data files are looked for relative to the working folder; a desktop launch that cannot reach the

@@ -92,8 +92,16 @@ static void engine_resetviewglobals(void)
     engine_reseteditor();
 }
 
-// The program's own input sampling replaces this one.
-__attribute__((weak)) void faketimerhandler(void) {}
+// The program sets its timer hook at start-up (app_sethooks); a program that sets none gets no call.
+static faketimerhook timerhook = nullptr;
+
+void setfaketimerhandler(faketimerhook fn) { timerhook = fn; }
+faketimerhook getfaketimerhandler(void) { return timerhook; }
+
+void faketimerhandler(void)
+{
+    if (timerhook) timerhook();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Rendering mode and console settings

@@ -5,7 +5,8 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "enginemath.h"
-#include "gamedefs.h"
+#include "game.h"
+#include "net.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,10 @@
 // world edits that are undone, the help screen and the savegame thumbnail.
 #include <gtest/gtest.h>
 
-#include "gamedefs.h"
+#include "draw.h"
+#include "game.h"
+#include "player.h"
+#include "sprite.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -24,6 +27,7 @@ protected:
 
     void SetUp() override
     {
+        app_sethooks(); // as the game's entry point does: the engine's drawing loops reach the input sampler
         ASSERT_TRUE(viewcheck::startengine());
         char name[BMAX_PATH] = "flat.map"; // a room from -2048 to 2048 on both axes, floor at 0
         int32_t x, y, z;

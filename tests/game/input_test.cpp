@@ -1,16 +1,26 @@
 // Input sampling: control states and keys to input records, the averaging over a packet and the queue limit.
 #include <gtest/gtest.h>
 
-#include "gamedefs.h"
+#include "config.h"
+#include "draw.h"
+#include "game.h"
+#include "input.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "player.h"
+#include "sprite.h"
 
 #include "baselayer.h"
 #include "build.h"
 #include "control.h"
+#include "engine.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mmulti.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +42,7 @@ protected:
     }
     void SetUp() override
     {
+        app_sethooks(); // as the game's entry point does: the engine's faketimerhandler reaches the sampler
         CONTROL_ClearAssignments();
         CONTROL_ClearFlags();
         for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) {
@@ -500,6 +511,29 @@ TEST_F(Input, OneTicPerCallAndOnlyWhileALevelRuns)
     faketimerhandler();
     EXPECT_EQ(movefifoend[0], 10);
     EXPECT_EQ(ototalclock, 30);
+}
+
+TEST_F(Input, TheGameSetsTheEngineHooks)
+{
+    // Without hooks the engine's calls reach nothing: no tic is sampled, and the start-up log stays as it is.
+    setfaketimerhandler(nullptr);
+    startwin_setwindow(nullptr);
+    const std::string before = startwin_messages();
+    totalclock = 3;
+    faketimerhandler();
+    initprintf("Loading sound and graphics...\n");
+    EXPECT_EQ(movefifoend[0], 0);
+    EXPECT_EQ(std::string(startwin_messages()), before);
+
+    // The game's start-up sets both: the engine's timer calls sample input, and what is printed is kept for the
+    // start-up window's message view.
+    app_sethooks();
+    EXPECT_EQ(getfaketimerhandler(), &GameTimerHandler);
+    EXPECT_EQ(startwin_getwindow(), &startwin_messagelog);
+    faketimerhandler();
+    initprintf("Loading sound and graphics...\n");
+    EXPECT_EQ(movefifoend[0], 1);
+    EXPECT_EQ(std::string(startwin_messages()), before + "Loading sound and graphics...\n");
 }
 
 TEST_F(Input, QueueStopsAtTheLimitAhead)

@@ -11,21 +11,28 @@ static std::string text, lasttitle;
 static int nopen, nclose, nidle;
 static std::unique_ptr<fixtures::TempDir> logdir;
 
-int32_t startwin_open(void)
+static int32_t capture_open(void)
 {
     nopen++;
     return 0;
 }
-int32_t startwin_close(void)
+static int32_t capture_close(void)
 {
     nclose++;
     return 0;
 }
-void startwin_puts(const char *s) { text += s; }
-void startwin_settitle(const char *t) { lasttitle = t; }
-void startwin_idle(void) { nidle++; }
+static void capture_puts(const char *s) { text += s; }
+static void capture_settitle(const char *t) { lasttitle = t; }
+static void capture_idle(void) { nidle++; }
+
+static const startwinops capturewindow = {capture_open, capture_close, capture_puts, capture_settitle, capture_idle};
+
+// Every test program that links this file has the recording window from the start, as a program has its own.
+static const bool capturewindowset = (capture::install(), true);
 
 namespace capture {
+
+void install() { startwin_setwindow(&capturewindow); }
 
 std::string startwin() { return text; }
 void clear() { text.clear(); }

@@ -5,6 +5,9 @@
 
 namespace capture {
 
+// Makes the recording window the program's start-up window (done for every test program that links capture.cpp).
+void install();
+
 // Text handed to startwin_puts since the last clear.
 std::string startwin();
 void clear();

@@ -15,6 +15,9 @@ namespace {
 
 // While set, app_main records its call instead of running the tests.
 bool recording = false;
+// What this program's app_sethooks saw when the entry point ran it.
+bool hookscalled = false;
+int opensbeforehooks = -1;
 std::vector<std::string> order;
 int32_t seenargc;
 char **seenargv;
@@ -33,6 +36,8 @@ TEST(Startup, TestsRunInsideAppMain)
     EXPECT_EQ(vorlenargv, gArgv);
     EXPECT_EQ(keytranslation[97], 30);
     EXPECT_GE(capture::opens(), 1);
+    EXPECT_TRUE(hookscalled) << "main() lets the program set its hooks";
+    EXPECT_EQ(opensbeforehooks, 0) << "the hooks are set before the start-up window opens";
     EXPECT_EQ(OSD_RegisterFunction("glinfo", "again", [](const osdparmrec *) { return 0; }), -1)
         << "baselayer_init has registered glinfo before app_main";
 }
@@ -133,6 +138,13 @@ TEST(Startup, DesktopLaunchStartsInTheProgramsFolder)
 }
 
 } // namespace
+
+void app_sethooks(void)
+{
+    hookscalled = true;
+    opensbeforehooks = capture::opens();
+    capture::install();
+}
 
 int32_t app_main(int32_t argc, char **argv)
 {

@@ -1,0 +1,5 @@
+// Breakable walls and sprites.
+#include "break.h"
+
+// pending: sorts the breakable wall and sprite tables for searching
+void SortBreakInfo(void) {}

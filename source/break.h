@@ -1,0 +1,4 @@
+// Breakable walls and sprites.
+#pragma once
+
+void SortBreakInfo(void);

@@ -1,0 +1,4 @@
+// Palette remaps.
+#pragma once
+
+void InitPalette(void);

@@ -1,0 +1,13 @@
+// Game console commands and the stored command-line options.
+#pragma once
+
+#include "gamedefs.h"
+
+extern int32_t ConPanel; // the console panel is open
+
+void CON_StoreArg(const char *userarg);
+void CON_InitConsole(void);
+void CON_ProcessUserCommand(void);
+void CON_ConMessage(const char *message, ...);
+void CON_Message(const char *message, ...);
+int32_t IsCommand(const char *str);

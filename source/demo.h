@@ -1,0 +1,6 @@
+// Demo playback and sync files.
+#pragma once
+
+void DemoPlaySetup(void);
+void DemoPlayBack(void);
+void DemoTerm(void);

@@ -1,0 +1,129 @@
+// The game program: command line, random numbers, fatal errors, the level cycle and the main loop.
+#pragma once
+
+#include "gamedefs.h"
+
+#define MAX_LEVELS 31
+
+// ---------------------------------------------------------------------------------------------------------------
+// Command-line settings
+
+extern char UserMapName[80];
+extern int32_t CommandSetup;
+extern int32_t firstnet;
+extern int32_t NetBroadcastMode;
+extern int32_t AutoNet;
+extern int32_t Auto[10];
+extern int32_t turn_scale, move_scale;
+extern int32_t CachePrintMode;
+extern int32_t ShortGameMode;
+extern int32_t NoDemoStartup;
+extern int16_t NumSyncBytes;
+extern char PlayerNameArg[32];
+extern int32_t MovesPerPacket;
+extern int32_t DebugActor;
+extern int32_t PredictionOn;
+extern int16_t Skill;
+extern uint8_t FakeMultiNumPlayers;
+extern int32_t NoMeters;
+extern int32_t ArgCheat;
+extern int32_t DemoSyncTest, DemoSyncRecord;
+extern int32_t CameraTestMode;
+extern char deffile[256];
+extern char grpfile[256];
+// Game tics (40 a second) after which a running level ends the game; 0 = never. Set by "-endtics#".
+extern int32_t EndTics;
+
+// One row of the help table: the switch, its significant length, and the two help columns.
+struct CLI_ARG {
+    const char *arg_switch;
+    int16_t arg_match_len;
+    const char *arg_fmt;
+    const char *arg_descr;
+};
+extern const CLI_ARG cli_arg[];
+extern const int32_t cli_arg_count;
+
+// The two passes over the arguments. The first answers 1 when "?" asked for the help (the caller ends the
+// program), else 0. The second answers 0 to go on, 1 when the master/slave network mode was asked for (the game
+// must not start; the message box has been shown), -1 when "-map" named a file that cannot be found.
+int32_t CommandLineFirstPass(int32_t argc, char const *const *argv);
+int32_t CommandLineSecondPass(int32_t argc, char const *const *argv);
+// Every command-line setting back to its value before any option (tests, and the start of app_main).
+void ResetCommandLineSettings(void);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Shared state, services and shutdown
+
+extern int32_t QuitFlag;
+extern int32_t CommEnabled;
+extern uint8_t CommPlayers;
+extern int16_t OrigCommPlayers;
+extern int32_t GameVersion;
+extern uint8_t palette_data[768];
+extern int32_t krandcount; // numbers drawn from the game generator
+
+void TerminateGame(void);
+[[noreturn]] void _ErrMsg(const char *file, uint32_t line, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+[[noreturn]] void _Assert(const char *expr, const char *file, uint32_t line);
+#define ASSERT(f) ((f) ? (void)0 : _Assert(#f, __FILE__, __LINE__))
+
+int krand1(void);
+int RandomRange(int range);
+int StdRandomRange(int range);
+int Distance(int x1, int y1, int x2, int y2);
+void AnimateCacheCursor(void);
+void DebugWriteString(const char *string);
+void dsprintf_null(char *str, const char *format, ...);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Level cycle and main loop
+
+struct LEVEL_INFO {
+    const char *LevelName;
+    const char *SongName;
+    const char *Description;
+    const char *BestTime;
+    const char *ParTime;
+};
+extern LEVEL_INFO LevelInfo[MAX_LEVELS];
+extern const uint8_t RedBookSong[30];
+
+extern int16_t Level, PlayingLevel;
+extern char LevelName[80], LevelSong[16];
+extern int32_t NewGame, ExitLevel, FinishedLevel;
+extern uint8_t FinishAnim;
+extern int32_t InMenuLevel;
+extern int32_t DemoMode, DemoPlaying, DemoInitOnce;
+extern char DemoName[15][16];
+extern char DemoText[3][64];
+extern int32_t DemoTextYstart;
+extern char CacheLastLevel[32];
+extern int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
+extern int32_t ready2send;
+extern int32_t GamePaused, PauseKeySet;
+extern int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
+extern char MessageInputString[256];
+extern int16_t HelpPage;
+extern int32_t NormalVisibility;
+// The actor records of the players' bodies, kept from one level to the next.
+extern uint8_t puser[MAX_SW_PLAYERS][288];
+
+void InitLevel(void);
+void InitLevelGlobals(void);
+void InitNewGame(void);
+void InitRunLevel(void);
+void MoveLoop(void);
+void TerminateLevel(void);
+void LoadDemoRun(void);
+void MapSetAll2D(uint8_t fill);
+int32_t KeyPressed(void);
+// Finds a map name among LevelInfo entries 1..29 (case ignored, empty entries skipped): the entry, or -1.
+int32_t FindLevelByName(const char *name);
+
+// The per-tic key handlers the input sampler calls for the local player.
+void FunctionKeys(int32_t pnum);
+void PauseKey(int32_t pnum);
+void GetMessageInput(int32_t pnum);
+void GetHelpInput(int32_t pnum);
+void GetConInput(void);

@@ -1,0 +1,9 @@
+// Render interpolation: moving world parts drawn between their positions of the last two tics.
+#pragma once
+
+#include "gamedefs.h"
+
+void dointerpolations(int32_t smoothratio);
+void restoreinterpolations(void);
+void short_dointerpolations(int32_t smoothratio);
+void short_restoreinterpolations(void);

@@ -1,0 +1,4 @@
+// Sector lighting: steady, flickering, fading and diffuse lights.
+#pragma once
+
+void InitLighting(void);

@@ -1,0 +1,13 @@
+// The menu system and the menu tree.
+#pragma once
+
+#include "gamedefs.h"
+
+extern int32_t ControlPanelType;
+extern int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
+
+void MNU_DrawMenu(void);
+void MNU_InitMenus(void);
+void MNU_CheckForMenus(void);
+// Edits a line in place up to width pixels: 0 Enter, 255 Escape, 1 still typing.
+uint8_t MNU_InputSmallString(char *name, int16_t pix_width);

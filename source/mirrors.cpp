@@ -1,0 +1,18 @@
+// Mirrors and camera screens, and the parental lock-outs kept with them.
+#include "mirrors.h"
+
+int32_t MirrorDelay;
+
+// pending: finds the mirrors and camera views
+void JS_InitMirrors(void) {}
+// pending: renders the mirrors and camera screens in view
+void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz)
+{
+    (void)pp, (void)tx, (void)ty, (void)tz, (void)tpang, (void)tphoriz;
+}
+// pending: the parental lock-out walls and sprites
+void JS_InitLockouts(void) {}
+// pending: applies the parental lock setting to them
+void JS_ToggleLockouts(void) {}
+// pending: releases the lock-out records
+void JS_UnInitLockouts(void) {}

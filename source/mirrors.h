@@ -1,0 +1,14 @@
+// Mirrors and camera screens, and the parental lock-outs kept with them.
+#pragma once
+
+#include "gamedefs.h"
+
+struct PLAYER;
+
+extern int32_t MirrorDelay;
+
+void JS_InitMirrors(void);
+void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz);
+void JS_InitLockouts(void);
+void JS_ToggleLockouts(void);
+void JS_UnInitLockouts(void);

@@ -1,0 +1,5 @@
+// Precaching of the level's tiles and sounds.
+#pragma once
+
+void SetupPreCache(void);
+void DoTheCache(void);

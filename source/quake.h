@@ -1,0 +1,8 @@
+// Quakes: the camera shake near explosions and heavy steps.
+#pragma once
+
+#include "gamedefs.h"
+
+struct PLAYER;
+
+void QuakeViewChange(PLAYER *pp, int32_t *z_diff, int32_t *x_diff, int32_t *y_diff, int16_t *ang_diff);

@@ -1,0 +1,45 @@
+// Room over room: levels stacked through view floors and ceilings, and the queries that see across them.
+#include "rooms.h"
+
+#include "build.h"
+#include "hitscan.h"
+
+#include "game.h"
+
+#include <cstring>
+
+// A cleared new sprite on the sector's and the status's lists; no free sprite ends the game.
+int16_t COVERinsertsprite(int16_t sectnum, int16_t stat)
+{
+    const int16_t spnum = (int16_t)insertsprite(sectnum, stat);
+    if (spnum < 0) _ErrMsg(__FILE__, __LINE__, "Out of sprites");
+    spriterec *sp = &sprite[spnum];
+    std::memset(sp, 0, sizeof(*sp));
+    sp->sectnum = sectnum;
+    sp->statnum = stat;
+    sp->owner = -1;
+    return spnum;
+}
+
+// pending: line of sight across stacked rooms; until they exist, the engine's line of sight
+int32_t FAFcansee(int32_t xs, int32_t ys, int32_t zs, int16_t sects, int32_t xe, int32_t ye, int32_t ze, int16_t secte)
+{
+    return cansee(xs, ys, zs, sects, xe, ye, ze, secte);
+}
+// pending: draws the room seen through a view floor or ceiling before the main room pass
+void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum)
+{
+    (void)tx, (void)ty, (void)tz, (void)tang, (void)thoriz, (void)tsectnum;
+}
+
+int32_t PicInView(int16_t tile_num, int32_t reset)
+{
+    if (tile_num < 0 || tile_num >= MAXTILES) return 0;
+    const uint8_t bit = (uint8_t)(1 << (tile_num & 7));
+    if (!(gotpic[tile_num >> 3] & bit)) return 0;
+    if (reset) gotpic[tile_num >> 3] &= (uint8_t)~bit;
+    return 1;
+}
+
+// pending: the render targets of the mirrors
+void SetupMirrorTiles(void) {}

@@ -1,0 +1,11 @@
+// Room over room: levels stacked through view floors and ceilings, and the queries that see across them.
+#pragma once
+
+#include "gamedefs.h"
+
+int16_t COVERinsertsprite(int16_t sectnum, int16_t stat);
+int32_t FAFcansee(int32_t xs, int32_t ys, int32_t zs, int16_t sects, int32_t xe, int32_t ye, int32_t ze, int16_t secte);
+void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum);
+// Whether the tile was drawn this frame; with clear set its drawn bit is cleared.
+int32_t PicInView(int16_t tile_num, int32_t reset);
+void SetupMirrorTiles(void);

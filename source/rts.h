@@ -1,0 +1,7 @@
+// Remote taunt sounds.
+#pragma once
+
+#include "gamedefs.h"
+
+void RTS_Init(const char *filename);
+void PlaySoundRTS(int32_t rts_num);

@@ -1,0 +1,16 @@
+// The game sound manager: effects, music and 3D sounds.
+#pragma once
+
+#include "gamedefs.h"
+
+void InitFX(void);
+void InitMusic(void);
+void UnInitSound(void);
+int32_t PlaySong(const char *song_file_name, int32_t cdaudio_track, int32_t loop, int32_t restart);
+void StopSong(void);
+void StopSound(void);
+void Terminate3DSounds(void);
+void SetSongVolume(int32_t volume);
+void PauseSong(int32_t pauseon);
+void StartAmbientSound(void);
+void SetSoundVolume(int32_t volume);

@@ -1,0 +1,13 @@
+// Screen text: timed strings, the info line and the message areas.
+#pragma once
+
+#include "gamedefs.h"
+
+struct PLAYER;
+
+extern int32_t quotebot, quotebotgoal, conbot, conbotgoal;
+
+void PutStringInfo(PLAYER *pp, const char *string);
+void PutStringTimer(PLAYER *pp, int32_t x, int32_t y, const char *string, int32_t seconds);
+void PutStringInfoLine(PLAYER *pp, const char *string);
+void pClearTextLine(PLAYER *pp, int32_t y);

@@ -1,0 +1,5 @@
+// Weapons: the shots, projectiles and the marks they leave.
+#include "weapon.h"
+
+// pending: empties the queues of dead bodies, stars and wall marks
+void QueueReset(void) {}
