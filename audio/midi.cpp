@@ -1,6 +1,7 @@
 // The MIDI sequencer: Standard MIDI Files held in memory, played tick by tick through a table of output functions.
 #include "midi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -779,7 +780,7 @@ int MIDI_Reset(void)
 int MIDI_SetVolume(int volume)
 {
     if (!_MIDI_Funcs) return 1;
-    _MIDI_TotalVolume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+    _MIDI_TotalVolume = std::clamp(volume, 0, 255);
     lock();
     if (!_MIDI_Funcs->SetVolume) {
         _MIDI_SendChannelVolumes();
@@ -805,7 +806,7 @@ void MIDI_SetUserChannelVolume(int channel, int volume)
 {
     if (channel < 1 || channel > MIDI_MAX_CHANNELS) return;
     channel--;
-    _MIDI_UserChannelVolume[channel] = volume < 0 ? 0 : volume > 256 ? 256 : volume;
+    _MIDI_UserChannelVolume[channel] = std::clamp(volume, 0, 256);
     lock();
     _MIDI_SetChannelVolume(channel, _MIDI_ChannelVolume[channel]);
     unlock();

@@ -14,6 +14,7 @@
 #include "sectorgeom.h"
 #include "tiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,7 +42,6 @@ enum {
     COPY_XCHANGE_MARK = -989898,
 };
 
-static int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 static int32_t mulscale16_64(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
 
@@ -452,7 +452,7 @@ void drawscreen(PLAYER *pp)
 
     if (!(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
         tz += bob + camerapp->view_zoff;
-        thoriz = clampi(pp->horizoff + thoriz, -99, 299);
+        thoriz = std::clamp(pp->horizoff + thoriz, -99, 299);
     }
 
     if (FAF_DebugView) clearview(255);

@@ -10,6 +10,7 @@
 #include "build.h"
 #include "engine.h"
 #include "enginemath.h"
+#include "pragmas.h"
 #include "renderpriv.h"
 #include "tessarel.h"
 #include "tiles.h"
@@ -50,13 +51,6 @@ typedef __int128 wide;
 
 // The low 32 bits, as the renderer's 32-bit texture arithmetic keeps them.
 static inline int32_t lo(wide v) { return (int32_t)(uint32_t)(unsigned __int128)v; }
-static inline int32_t neg(int32_t v) { return (int32_t)(0u - (uint32_t)v); }
-// v shifted left by s (right by -s when s is negative), wrapping in 32 bits.
-static inline int32_t shl(int32_t v, int32_t s)
-{
-    if (s < 0) return s <= -32 ? (v < 0 ? -1 : 0) : v >> -s;
-    return s >= 32 ? 0 : (int32_t)((uint32_t)v << s);
-}
 static inline wide wabs(wide v) { return v < 0 ? -v : v; }
 // Clamps a 128-bit value into 64 bits (screen coordinates never come near the ends).
 static inline int64_t clamp64(wide v)
@@ -331,7 +325,7 @@ static int32_t sectorpolygon(int32_t s, int32_t &andflags, int32_t &orflags)
         const uint64_t ax = (uint64_t)((int64_t)wal.x - pw.x), ay = (uint64_t)((int64_t)wal.y - pw.y);
         const uint64_t bx = (uint64_t)((int64_t)nw.x - wal.x), by = (uint64_t)((int64_t)nw.y - wal.y);
         const int64_t cross = (int64_t)(ax * by - ay * bx);
-        if ((int32_t)(uint32_t)(uint64_t)(cross >> 1) == 0) continue;
+        if (lo32(cross >> 1) == 0) continue;
         if (npoints >= MAXMAPPOLYPOINTS) return 0;
         const int32_t f = project(wal.x, wal.y, rx1[npoints], ry1[npoints]);
         andflags &= f;
@@ -399,8 +393,8 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
         const wide b = (wide)xdim * 128 - (x0 >> 4);
         globalposx = lo((b * globaly1 - a * globalx1) >> 28);
         globalposy = lo((b * globalx1 + a * globaly1) >> 28);
-        globalx2 = neg(globalx1);
-        globaly2 = neg(globaly1);
+        globalx2 = wrapneg(globalx1);
+        globaly2 = wrapneg(globaly1);
         const wide k = ksqrt((uint32_t)((int64_t)sec.floorheinum * sec.floorheinum + 16777216));
         globalposy = lo((wide)globalposy * k >> 12);
         globalx2 = lo((wide)globalx2 * k >> 12);
@@ -415,28 +409,28 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
     sethlinesizes(logx, logy, globalbufplc);
     if (stat & 0x04) {
         const int32_t px = globalposx, x1 = globalx1;
-        globalposx = neg(globalposy);
-        globalposy = neg(px);
+        globalposx = wrapneg(globalposy);
+        globalposy = wrapneg(px);
         std::swap(globalx2, globaly1);
-        globalx1 = neg(globaly2);
-        globaly2 = neg(x1);
+        globalx1 = wrapneg(globaly2);
+        globaly2 = wrapneg(x1);
     }
     if (stat & 0x10) {
-        globaly1 = neg(globaly1);
-        globalposx = neg(globalposx);
-        globalx1 = neg(globalx1);
+        globaly1 = wrapneg(globaly1);
+        globalposx = wrapneg(globalposx);
+        globalx1 = wrapneg(globalx1);
     }
     if (stat & 0x20) {
-        globalx2 = neg(globalx2);
-        globaly2 = neg(globaly2);
-        globalposy = neg(globalposy);
+        globalx2 = wrapneg(globalx2);
+        globaly2 = wrapneg(globaly2);
+        globalposy = wrapneg(globalposy);
     }
-    asm1 = shl(globaly1, xshift);
-    asm2 = shl(globalx2, yshift);
-    globalx1 = shl(globalx1, xshift);
-    globaly2 = shl(globaly2, yshift);
-    globalposx = (int32_t)((uint32_t)shl(globalposx, 20 + xshift) + ((uint32_t)sec.floorxpanning << 24));
-    globalposy = (int32_t)((uint32_t)shl(globalposy, 20 + yshift) - ((uint32_t)sec.floorypanning << 24));
+    asm1 = shiftsigned(globaly1, xshift);
+    asm2 = shiftsigned(globalx2, yshift);
+    globalx1 = shiftsigned(globalx1, xshift);
+    globaly2 = shiftsigned(globaly2, yshift);
+    globalposx = (int32_t)((uint32_t)shiftsigned(globalposx, 20 + xshift) + ((uint32_t)sec.floorxpanning << 24));
+    globalposy = (int32_t)((uint32_t)shiftsigned(globalposy, 20 + yshift) - ((uint32_t)sec.floorypanning << 24));
     spritemaxu = 0;
     fill(npoints);
 }
@@ -553,16 +547,16 @@ static void drawfloorsprite(int32_t spritenum)
         tsethlineshift(logx, logy);
     }
     if (cstat & 4) {
-        globalx1 = neg(globalx1);
-        globaly1 = neg(globaly1);
-        globalposx = neg(globalposx);
+        globalx1 = wrapneg(globalx1);
+        globaly1 = wrapneg(globaly1);
+        globalposx = wrapneg(globalposx);
     }
-    globalposx = shl(globalposx, 22);
-    asm1 = shl(globaly1, 2);
-    globalx1 = shl(globalx1, 2);
-    asm2 = shl(globalx2, 2);
-    globaly2 = shl(globaly2, 2);
-    globalposy = shl(globalposy, 22);
+    globalposx = shiftsigned(globalposx, 22);
+    asm1 = shiftsigned(globaly1, 2);
+    globalx1 = shiftsigned(globalx1, 2);
+    asm2 = shiftsigned(globalx2, 2);
+    globaly2 = shiftsigned(globaly2, 2);
+    globalposy = shiftsigned(globalposy, 22);
     spritemaxu = pow2 ? 0 : (uint32_t)tw << (32 - logx);
     // Flipped, the columns run back from the tile's width rather than from the wrap of the power of
     // two, so that they stay the tile's own.

@@ -2,8 +2,10 @@
 #include "cache1d.h"
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "compat.h"
 #include "kzip.h"
+#include "pragmas.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,11 +176,6 @@ static int32_t gnumfiles[MAXGROUPFILES];
 static char *gfilelist[MAXGROUPFILES];      // 16 bytes per member: terminated name, then its size
 static int64_t *gfileoffs[MAXGROUPFILES];   // gnumfiles + 1 running offsets
 
-static int32_t rdle32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-
 static bool readall(int fd, void *buf, size_t n)
 {
     uint8_t *b = (uint8_t *)buf;
@@ -230,7 +227,7 @@ int32_t initgroupfile(const char *filename)
     // The directory is outside input: its count and sizes must describe this file.
     struct stat st;
     int64_t filesize = fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
-    int32_t count = rdle32(head + 12);
+    int32_t count = rdi32(head + 12);
     if (count < 0 || (int64_t)count > (filesize - 16) / 16) {
         initprintf("%s: damaged group file directory (%d members), not used\n", filename, count);
         close(fd);
@@ -249,7 +246,7 @@ int32_t initgroupfile(const char *filename)
     int64_t datasize = filesize - 16 * ((int64_t)count + 1);
     int64_t sum = 0;
     for (int32_t i = 0; i < count; i++) {
-        int32_t size = rdle32((uint8_t *)list + i * 16 + 12);
+        int32_t size = rdi32((uint8_t *)list + i * 16 + 12);
         offs[i] = sum;
         sum += size;
         if (size < 0 || sum > datasize) {
@@ -492,7 +489,7 @@ int32_t klseek(int32_t handle, int32_t offset, int32_t whence)
     case 2: base = gfileoffs[k][i + 1] - gfileoffs[k][i]; break;
     default: return -1;
     }
-    filepos[handle] = (int32_t)(uint32_t)(uint64_t)(base + offset);
+    filepos[handle] = lo32(base + offset);
     return filepos[handle];
 }
 

@@ -20,8 +20,6 @@ int32_t spritesz[MAXSPRITESONSCREEN];
 
 static uint8_t drawnearly[MAXSPRITESONSCREEN];
 
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-
 // ---------------------------------------------------------------------------------------------
 // Masked and translucent columns
 // ---------------------------------------------------------------------------------------------
@@ -96,8 +94,8 @@ void maskwallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dw
 
         const uint8_t *pal = shades + (getpalookup(swal[x], globalshade) << 8);
         const uint8_t *buf = pixels + columnoffset(lwal[x] + globalxpanning);
-        int32_t vinc = mul32(swal[x], globalyscale);
-        uint32_t vplc = (uint32_t)globalzd + (uint32_t)mul32(vinc, y1 - globalhoriz + 1);
+        int32_t vinc = wrapmul(swal[x], globalyscale);
+        uint32_t vplc = (uint32_t)globalzd + (uint32_t)wrapmul(vinc, y1 - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1] + x);
         if (fit) mvlineasm1(vinc, pal, y2 - y1 - 1, vplc, buf, p);
         else columnwrapped(false, vinc, pal, y2 - y1 - 1, vplc, buf, p);
@@ -123,8 +121,8 @@ void transmaskwallscan(int32_t x1, int32_t x2)
 
         const uint8_t *pal = shades + (getpalookup(swall[x], globalshade) << 8);
         const uint8_t *buf = pixels + columnoffset(lwall[x] + globalxpanning);
-        int32_t vinc = mul32(swall[x], globalyscale);
-        uint32_t vplc = (uint32_t)globalzd + (uint32_t)mul32(vinc, y1 - globalhoriz + 1);
+        int32_t vinc = wrapmul(swall[x], globalyscale);
+        uint32_t vplc = (uint32_t)globalzd + (uint32_t)wrapmul(vinc, y1 - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1] + x);
         if (fit) tvlineasm1(vinc, pal, y2 - y1, vplc, buf, p);
         else columnwrapped(true, vinc, pal, y2 - y1, vplc, buf, p);
@@ -184,7 +182,7 @@ void drawmaskwall(int16_t damaskwallcnt)
     int32_t sh = globalshiftval - 19;
     globalyscale = sh >= 0 ? (int32_t)((uint32_t)wal->yrepeat << sh) : (wal->yrepeat >> -sh);
     int32_t refz = (globalorientation & 4) ? z2 : z1;
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
     if (globalorientation & 256) {
         globalyscale = -globalyscale;
         globalzd = -globalzd;
@@ -260,8 +258,8 @@ static void breakties(int32_t first, int32_t end)
         if ((t->cstat & 0x30) != 0x20) {
             int32_t tile = (uint32_t)t->picnum < MAXTILES ? t->picnum : 0;
             int32_t yoff = (int8_t)((picanm[tile] >> 16) & 255) + t->yoffset;
-            z -= mul32(yoff, t->yrepeat) << 2;
-            int32_t h = mul32(mul32(tilesizy[tile], t->yrepeat), 4) >> 1;
+            z -= wrapmul(yoff, t->yrepeat) << 2;
+            int32_t h = wrapmul(wrapmul(tilesizy[tile], t->yrepeat), 4) >> 1;
             if ((t->cstat & 128) == 0) z -= h;
             if (eyedistz(z) < h) z = globalposz;
         }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "a.h"
+#include "bytereader.h"
 #include "enginemath.h"
 #include "pragmas.h"
 #include "tessarel.h"
@@ -34,9 +35,6 @@ static bool fsprsafe;         // the tile's width is a power of two: mhline cann
 // The sprite being drawn is blended: its cstat asks for it and there is a translucency table
 // (without one it is drawn masked, as the 2D drawing does).
 static bool spritetrans;
-
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
 static int32_t sectorvis(int32_t sectnum)
 {
@@ -68,12 +66,12 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
                              int32_t &z1, int32_t &z2)
 {
     const int32_t cstat = tspr->cstat;
-    z2 = tspr->z - (mul32(yoff, tspr->yrepeat) << 2);
+    z2 = tspr->z - (wrapmul(yoff, tspr->yrepeat) << 2);
     if (cstat & 128) {
-        z2 += (mul32(yspan, tspr->yrepeat) << 1);
+        z2 += (wrapmul(yspan, tspr->yrepeat) << 1);
         if (yspan & 1) z2 += (tspr->yrepeat << 1);
     }
-    z1 = z2 - (mul32(yspan, tspr->yrepeat) << 2);
+    z1 = z2 - (wrapmul(yspan, tspr->yrepeat) << 2);
 
     globalorientation = 0;
     globalpicnum = tilenum;
@@ -82,10 +80,10 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
     globvis = sectorvis(sectnum);
     globalshiftval = rowshift(tilenum);
     globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - z1, globalyscale) << 8);
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z1, globalyscale) << 8);
     if (cstat & 8) {
         globalyscale = -globalyscale;
-        globalzd = (int32_t)((uint32_t)mul32(globalposz - z2, globalyscale) << 8);
+        globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z2, globalyscale) << 8);
     }
 }
 
@@ -158,17 +156,17 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     int32_t siz = divscale19(xdimenscale, yp);
     int32_t xv = mulscale16((int32_t)tspr->xrepeat << 16, xyaspect);
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
-    int32_t xsiz = mulscale30(siz, mul32(xv, xspan));
-    int32_t ysiz = mulscale14(siz, mul32(tspr->yrepeat, yspan));
+    int32_t xsiz = mulscale30(siz, wrapmul(xv, xspan));
+    int32_t ysiz = mulscale14(siz, wrapmul(tspr->yrepeat, yspan));
     if ((xspan >> 11) >= xsiz || yspan >= (ysiz >> 1)) return false;
 
     int32_t x1 = xb - (xsiz >> 1);
     if (xspan & 1) x1 += mulscale31(siz, xv);
-    int32_t k = mulscale30(siz, mul32(xv, xoff));
+    int32_t k = mulscale30(siz, wrapmul(xv, xoff));
     if (cstat & 4) x1 += k;
     else x1 -= k;
     int32_t y1 = mulscale16(tspr->z - globalposz, siz);
-    y1 -= mulscale14(siz, mul32(tspr->yrepeat, yoff));
+    y1 -= mulscale14(siz, wrapmul(tspr->yrepeat, yoff));
     y1 += (globalhoriz << 8) - ysiz;
     if (cstat & 128) {
         y1 += (ysiz >> 1);
@@ -262,12 +260,12 @@ static bool wallspritehidden(const spriterec *tspr, int32_t j, int32_t x1, int32
     int32_t wx1 = wal->x, wy1 = wal->y;
     int32_t wx2 = wall[wal->point2].x, wy2 = wall[wal->point2].y;
 
-    int32_t a = mul32(wx2 - wx1, y1 - wy1) - mul32(wy2 - wy1, x1 - wx1);
-    int32_t b = mul32(wx2 - wx1, y2 - wy1) - mul32(wy2 - wy1, x2 - wx1);
+    int32_t a = wrapmul(wx2 - wx1, y1 - wy1) - wrapmul(wy2 - wy1, x1 - wx1);
+    int32_t b = wrapmul(wx2 - wx1, y2 - wy1) - wrapmul(wy2 - wy1, x2 - wx1);
     if ((a ^ b) >= 0) return (int64_t)a + b < 0;
 
-    a = mul32(x2 - x1, wy1 - y1) - mul32(y2 - y1, wx1 - x1);
-    b = mul32(x2 - x1, wy2 - y1) - mul32(y2 - y1, wx2 - x1);
+    a = wrapmul(x2 - x1, wy1 - y1) - wrapmul(y2 - y1, wx1 - x1);
+    b = wrapmul(x2 - x1, wy2 - y1) - wrapmul(y2 - y1, wx2 - x1);
     if ((a ^ b) >= 0) return -((int64_t)a + b) < 0;
 
     // The two segments cross.
@@ -300,8 +298,8 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     if (cstat & 4) xoff = -xoff;
     if (cstat & 8) yoff = -yoff;
 
-    int32_t xv = mul32(sintable[tspr->ang & 2047], tspr->xrepeat);
-    int32_t yv = mul32(sintable[(tspr->ang + 1536) & 2047], tspr->xrepeat);
+    int32_t xv = wrapmul(sintable[tspr->ang & 2047], tspr->xrepeat);
+    int32_t yv = wrapmul(sintable[(tspr->ang + 1536) & 2047], tspr->xrepeat);
     int32_t i = (xspan >> 1) + xoff;
     int32_t x1 = tspr->x - globalposx - mulscale16(xv, i);
     int32_t x2 = x1 + mulscale16(xv, xspan);
@@ -371,7 +369,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     // Texture columns: exact every fourth column, interpolated between (up to 3 entries past xb2,
     // which lwall has room for).
     int32_t topinc = -mulscale10(yp1, xspan);
-    int32_t top = mul32(mulscale10(xp1, xdimen) - mulscale9(sxb1 - halfxdimen, yp1), xspan) >> 3;
+    int32_t top = wrapmul(mulscale10(xp1, xdimen) - mulscale9(sxb1 - halfxdimen, yp1), xspan) >> 3;
     int32_t botinc = (yp2 - yp1) >> 8;
     int32_t bot = mulscale11(xp1 - xp2, xdimen) + mulscale2(sxb1 - halfxdimen, botinc);
     int32_t zv = mulscale20(top, krecip(bot));
@@ -445,8 +443,8 @@ static void ceilspritehline(int32_t x2, int32_t y)
     int32_t hi = y - globalhoriz + horizycent;
     if (hi < 0 || hi >= ydim * 4 || !horizlookup) return;
     int32_t b = mulscale20(fsprzd, horizlookup[hi]);
-    uint32_t bx = (uint32_t)fsprxpan + (uint32_t)mulscale14(b, mul32(x1, fsprx2) + fsprx1);
-    uint32_t by = (uint32_t)fsprypan + (uint32_t)mulscale14(b, mul32(x1, fspry2) + fspry1);
+    uint32_t bx = (uint32_t)fsprxpan + (uint32_t)mulscale14(b, wrapmul(x1, fsprx2) + fsprx1);
+    uint32_t by = (uint32_t)fsprypan + (uint32_t)mulscale14(b, wrapmul(x1, fspry2) + fspry1);
     asm1 = mulscale14(b, fsprx2);
     asm2 = mulscale14(b, fspry2);
 
@@ -540,14 +538,14 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     int32_t d = (tspr->ang - globalang) & 2047;
     int32_t cosang = sintable[(d + 512) & 2047], sinang = sintable[d];
     int32_t dax = tspr->x - globalposx, day = tspr->y - globalposy;
-    int32_t u = mul32(xoff + (xspan >> 1), tspr->xrepeat);
-    int32_t v = mul32(yoff + (yspan >> 1), tspr->yrepeat);
+    int32_t u = wrapmul(xoff + (xspan >> 1), tspr->xrepeat);
+    int32_t v = wrapmul(yoff + (yspan >> 1), tspr->yrepeat);
     rzi[0] = dmulscale10(cosglobalang, dax, singlobalang, day) + dmulscale12(sinang, u, cosang, v);
     rxi[0] = dmulscale10(dax, -singlobalang, day, cosglobalang) + dmulscale12(sinang, v, u, -cosang);
-    int32_t l = mul32(xspan, tspr->xrepeat);
+    int32_t l = wrapmul(xspan, tspr->xrepeat);
     rzi[1] = rzi[0] - mulscale12(sinang, l);
     rxi[1] = rxi[0] + mulscale12(cosang, l);
-    l = mul32(yspan, tspr->yrepeat);
+    l = wrapmul(yspan, tspr->yrepeat);
     int32_t k = -mulscale12(cosang, l), e = -mulscale12(sinang, l);
     rxi[2] = rxi[1] + e;
     rxi[3] = rxi[0] + e;
@@ -633,7 +631,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
         if (yb1[w] >= yp || yb2[w] >= yp) {
             const wallrec *wal = &wall[thewall[w]];
             const wallrec *wal2 = &wall[wal->point2];
-            int32_t c = mul32(tspr->y - wal->y, wal2->x - wal->x) - mul32(tspr->x - wal->x, wal2->y - wal->y);
+            int32_t c = wrapmul(tspr->y - wal->y, wal2->x - wal->x) - wrapmul(tspr->x - wal->x, wal2->y - wal->y);
             if (c > 0) continue;
             if (c == 0 && wal->nextsector != tspr->sectnum) continue;
         }
@@ -668,8 +666,8 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     fsprx2 = mulscale16(fsprx2, viewingrange);
     fspry2 = mulscale16(fspry2, viewingrange);
     fsprzd = mulscale16(fsprzd, viewingrangerecip);
-    fsprx1 = mul32(fsprx1 - fsprx2, halfxdimen);
-    fspry1 = mul32(fspry1 - fspry2, halfxdimen);
+    fsprx1 = wrapmul(fsprx1 - fsprx2, halfxdimen);
+    fspry1 = wrapmul(fspry1 - fspry2, halfxdimen);
 
     if (spritetrans) tsethlineshift(lx2, ly2);
     else msethlineshift(lx2, ly2);
@@ -688,11 +686,6 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
 // ---------------------------------------------------------------------------------------------
 // Voxel sprites
 // ---------------------------------------------------------------------------------------------
-
-static int32_t readle32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
 
 static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox, int32_t xoff)
 {
@@ -722,10 +715,10 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
         sx = (int32_t)tspr->xrepeat << 16;
         sy = (int32_t)tspr->yrepeat << 16;
     } else {
-        sx = mul32(voxscale[vox], tspr->xrepeat);
-        sy = mul32(voxscale[vox], tspr->yrepeat);
+        sx = wrapmul(voxscale[vox], tspr->xrepeat);
+        sy = wrapmul(voxscale[vox], tspr->yrepeat);
     }
-    int32_t zpivot = level0 ? readle32(level0 + 20) : 0;
+    int32_t zpivot = level0 ? rdi32(level0 + 20) : 0;
     if ((cstat & 128) == 0) tspr->z -= mulscale22(sy, zpivot);
     int32_t ownertile = sprite[owner].picnum;
     int32_t ownyoff = (uint32_t)ownertile < MAXTILES ? (int8_t)((picanm[ownertile] >> 16) & 255) : 0;
@@ -735,16 +728,16 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
 
     if (searchit >= 1 && yp > (4 << 8) && level0 && searchx >= 0 && searchx < xdimen &&
         lwall[searchx] <= searchy && searchy < swall[searchx]) {
-        int32_t xsiz = readle32(level0), ysiz = readle32(level0 + 4), zsiz = readle32(level0 + 8);
+        int32_t xsiz = rdi32(level0), ysiz = rdi32(level0 + 4), zsiz = rdi32(level0 + 8);
         int32_t siz = divscale19(xdimenscale, yp);
         int32_t xv = mulscale16(sx, xyaspect);
         int32_t span = (xsiz + ysiz) >> 1;
-        int32_t w = mulscale30(siz, mul32(xv, span));
-        int32_t h = mulscale30(siz, mul32(sy, zsiz));
+        int32_t w = mulscale30(siz, wrapmul(xv, span));
+        int32_t h = mulscale30(siz, wrapmul(sy, zsiz));
         if (((xsiz + ysiz) >> 12) < w && zsiz < (h >> 1)) {
             int32_t x1 = xb - (w >> 1);
             if (span & 1) x1 += mulscale31(siz, xv);
-            int32_t k = mulscale30(siz, mul32(xv, xoff));
+            int32_t k = mulscale30(siz, wrapmul(xv, xoff));
             if (cstat & 4) x1 += k;
             else x1 -= k;
             int32_t y1 = (globalhoriz << 8) - h + mulscale16(siz, tspr->z - globalposz) + (h >> 1);

@@ -8,6 +8,7 @@
 #include "a.h"
 #include "baselayer.h"
 #include "enginemath.h"
+#include "pragmas.h"
 #include "sectorgeom.h"
 #include "tessarel.h"
 
@@ -59,9 +60,6 @@ uint8_t gotsector[(MAXSECTORS + 7) >> 3];
 // a tool without setgamemode).
 static std::vector<int32_t> ownlookups;
 static uint8_t bunchflag[MAXWALLSB];
-
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 
 // ---------------------------------------------------------------------------------------------
 // Window and aspect
@@ -138,7 +136,7 @@ static void ensurelookups(void)
 
 static void calchorizlookups(void)
 {
-    int32_t div = mul32(xyaspect, 320);
+    int32_t div = wrapmul(xyaspect, 320);
     if (div == 0) div = 1;
     for (int32_t i = (ydim > 0 ? ydim : 1) * 4 - 1; i >= 0; i--) {
         if (i == horizycent - 1) continue;
@@ -154,7 +152,7 @@ static void calchorizlookups(void)
 static void calccolumntables(void)
 {
     // xdimenrecip is 2^32 / xdimen as an unsigned fraction; read it so for windows of 1 or 2 columns.
-    int32_t xinc = lo32(((int64_t)mul32(viewingrange, 320) * (uint32_t)xdimenrecip) >> 32);
+    int32_t xinc = lo32(((int64_t)wrapmul(viewingrange, 320) * (uint32_t)xdimenrecip) >> 32);
     int32_t x = (640 << 16) - lo32(((int64_t)xinc * xdimen) >> 1);
     for (int32_t i = 0; i < xdimen; i++) {
         int32_t j = x & 65535, k = x >> 16;
@@ -195,7 +193,7 @@ void scansector(int16_t sectnum)
             if (((spr->cstat & 0x8000) == 0 || showinvisibility) && spr->xrepeat > 0 && spr->yrepeat > 0 &&
                 spritesortcnt < MAXSPRITESONSCREEN) {
                 int32_t xs = spr->x - globalposx, ys = spr->y - globalposy;
-                if ((spr->cstat & 0x30) || (int32_t)(mul32(xs, cosglobalang) + (uint32_t)mul32(ys, singlobalang)) > 0) {
+                if ((spr->cstat & 0x30) || (int32_t)(wrapmul(xs, cosglobalang) + (uint32_t)wrapmul(ys, singlobalang)) > 0) {
                     tsprite[spritesortcnt] = *spr;
                     tsprite[spritesortcnt].owner = (int16_t)i;
                     spritesortcnt++;
@@ -219,7 +217,7 @@ void scansector(int16_t sectnum)
             int32_t x2 = wal2->x - globalposx, y2 = wal2->y - globalposy;
 
             if (nextsectnum >= 0 && nextsectnum < numsectors && !(wal->cstat & 32) && !gotsectorbit(nextsectnum)) {
-                int32_t c = (int32_t)((uint32_t)mul32(x1, y2) - (uint32_t)mul32(x2, y1));
+                int32_t c = (int32_t)((uint32_t)wrapmul(x1, y2) - (uint32_t)wrapmul(x2, y1));
                 if ((uint32_t)(c + 262144) < 524288u) {
                     int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
                     if ((((int64_t)c * c) >> 5) <= dx * dx + dy * dy) {
@@ -417,8 +415,8 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
     globalposz = daposz;
     globalang = (int16_t)(daang & 2047);
     globalhoriz = (ydimen >> 1) + lo32(((int64_t)(dahoriz - 100) * xdimenscale) >> 16);
-    globaluclip = mul32(0 - globalhoriz, xdimscale);
-    globaldclip = mul32(ydimen - globalhoriz, xdimscale);
+    globaluclip = wrapmul(0 - globalhoriz, xdimscale);
+    globaldclip = wrapmul(ydimen - globalhoriz, xdimscale);
     int32_t i = lo32(((int64_t)xdimenscale * viewingrangerecip) >> 16);
     globalvisibility = lo32(((int64_t)visibility * i) >> 16);
     globalpisibility = lo32(((int64_t)parallaxvisibility * i) >> 16);

@@ -31,8 +31,6 @@ int16_t maskwallcnt;
 int32_t searchit, searchx = -1, searchy;
 int16_t searchsector, searchwall, searchstat = -1;
 
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 // a * b / c with a 64-bit product; a zero divisor gives 0 instead of trapping.
 static inline int32_t scale64(int32_t a, int32_t b, int32_t c) { return c ? lo32((int64_t)a * b / c) : 0; }
 
@@ -173,11 +171,11 @@ int32_t owallmost(int16_t *mostbuf, int32_t w, int32_t z)
 static int32_t slopeheight(int32_t xv, int32_t yv, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                            int32_t dx, int32_t dy, int32_t t, int32_t fwx, int32_t fwy, int32_t planez)
 {
-    int32_t i = mul32(xv, y1 - globalposy) - mul32(yv, x1 - globalposx);
-    int32_t j = mul32(yv, x2) - mul32(xv, y2);
+    int32_t i = wrapmul(xv, y1 - globalposy) - wrapmul(yv, x1 - globalposx);
+    int32_t j = wrapmul(yv, x2) - wrapmul(xv, y2);
     if (klabs(j) > klabs(i >> 3)) i = lo32(((int64_t)i << 28) / j);
-    int64_t a = (int64_t)mul32(dx, t) * (lo32(((int64_t)y2 * i) >> 20) + (int32_t)((uint32_t)(y1 - fwy) << 8));
-    int64_t b = (int64_t)mul32(-dy, t) * (lo32(((int64_t)x2 * i) >> 20) + (int32_t)((uint32_t)(x1 - fwx) << 8));
+    int64_t a = (int64_t)wrapmul(dx, t) * (lo32(((int64_t)y2 * i) >> 20) + (int32_t)((uint32_t)(y1 - fwy) << 8));
+    int64_t b = (int64_t)wrapmul(-dy, t) * (lo32(((int64_t)x2 * i) >> 20) + (int32_t)((uint32_t)(x1 - fwx) << 8));
     return lo32((a + b) >> 24) + (int32_t)((uint32_t)(planez - globalposz) << 7);
 }
 
@@ -195,7 +193,7 @@ int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat)
     int32_t x2 = wall[wall[wi].point2].x - x1, y2 = wall[wall[wi].point2].y - y1;
     int32_t fw = sec->wallptr, fw2 = wall[fw].point2;
     int32_t dx = wall[fw2].x - wall[fw].x, dy = wall[fw2].y - wall[fw].y;
-    int32_t dasqr = krecip(ksqrt((uint32_t)mul32(dx, dx) + (uint32_t)mul32(dy, dy)));
+    int32_t dasqr = krecip(ksqrt((uint32_t)wrapmul(dx, dx) + (uint32_t)wrapmul(dy, dy)));
     int32_t heinum = dastat == 0 ? sec->ceilingheinum : sec->floorheinum;
     int32_t t = lo32(((int64_t)heinum * dasqr) >> 15);
 
@@ -241,7 +239,7 @@ void prepwall(int32_t z, const wallrec *wal)
     if (bot) {
         l = lo32(((int64_t)top << 12) / bot);
         swall[x] = lo32(((int64_t)l * sinc) >> 21) + splc;
-        l = mul32(l, walxrepeat);
+        l = wrapmul(l, walxrepeat);
         lwall[x] = l >> 18;
     }
     while (x + 4 <= xb2[z]) {
@@ -251,7 +249,7 @@ void prepwall(int32_t z, const wallrec *wal)
             ol = l;
             l = lo32(((int64_t)top << 12) / bot);
             swall[x + 4] = lo32(((int64_t)l * sinc) >> 21) + splc;
-            l = mul32(l, walxrepeat);
+            l = wrapmul(l, walxrepeat);
             lwall[x + 4] = l >> 18;
         }
         int32_t m = (int32_t)(((int64_t)ol + l) >> 1);
@@ -270,7 +268,7 @@ void prepwall(int32_t z, const wallrec *wal)
             ol = l;
             l = lo32(((int64_t)top << 12) / bot);
             swall[x + 2] = lo32(((int64_t)l * sinc) >> 21) + splc;
-            l = mul32(l, walxrepeat);
+            l = wrapmul(l, walxrepeat);
             lwall[x + 2] = l >> 18;
         }
         lwall[x + 1] = (int32_t)(((int64_t)l + ol) >> 19);
@@ -352,8 +350,8 @@ void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, 
             if (col < 0) col += tsizx;
         }
         const uint8_t *buf = pixels + (ypow2 ? ((intptr_t)col << logy) : (intptr_t)col * tsizy);
-        int32_t vince = mul32(swal[x], globalyscale);
-        uint32_t vplce = (uint32_t)globalzd + (uint32_t)mul32(vince, y1ve - globalhoriz + 1);
+        int32_t vince = wrapmul(swal[x], globalyscale);
+        uint32_t vplce = (uint32_t)globalzd + (uint32_t)wrapmul(vince, y1ve - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1ve] + x);
         if (rowsfit)
             vlineasm1(vince, pal, y2ve - y1ve - 1, vplce, buf, p);
@@ -392,7 +390,7 @@ static void setupwallpart(int32_t pic, const wallrec *src, bool shiftunanimated,
     // Tiles taller than 8192 would need a negative shift; step them down instead.
     int32_t sh = globalshiftval - 19;
     globalyscale = sh >= 0 ? (int32_t)((uint32_t)yrepeat << sh) : (yrepeat >> -sh);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
     if (src->cstat & 0x100) {
         globalyscale = -globalyscale;
         globalzd = -globalzd;

@@ -25,7 +25,6 @@ int16_t hitwalls[32];  // indexed by slide pass, 1 .. clipmoveboxtracenum
 // Cross products and distances below are formed in 64 bits: far-apart points in the world's range
 // overflow 32-bit products and would turn a wall round.
 inline int64_t mul64(int64_t a, int64_t b) { return a * b; }
-inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
 void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
 {

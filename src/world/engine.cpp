@@ -11,6 +11,7 @@
 #include "a.h"
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "cache1d.h"
 #include "crc32.h"
 #include "enginemath.h"
@@ -342,7 +343,7 @@ static void loadpalette(void)
         kclose(fil);
         return;
     }
-    const int32_t nump = (int16_t)(head[768] | (head[769] << 8));
+    const int32_t nump = rdi16(head + 768);
     if (nump < 1 || nump > 256) {
         initprintf("palette.dat: bad number of shade levels %d, not loaded\n", nump);
         kclose(fil);

@@ -12,7 +12,6 @@
 
 namespace {
 
-inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 // (a * b) / c with a 64-bit product, truncating; 0 for a zero divisor.
 inline int64_t scale64(int64_t a, int64_t b, int64_t c) { return c ? (a * b) / c : 0; }

@@ -45,8 +45,8 @@ static int32_t slopeterm(const sectorrec &sec, int32_t heinum, int32_t x, int32_
     int64_t l = (int64_t)ksqrt(sq) << 5;
     if (l == 0) return 0;
     int64_t j64 = ((int64_t)dx * ((int64_t)y - w1.y) - (int64_t)dy * ((int64_t)x - w1.x)) >> 3;
-    int32_t j = (int32_t)(uint32_t)(uint64_t)j64;
-    return (int32_t)(uint32_t)(uint64_t)(((int64_t)heinum * j) / l);
+    int32_t j = lo32(j64);
+    return lo32(((int64_t)heinum * j) / l);
 }
 
 int32_t getceilzofslope(int16_t sectnum, int32_t dax, int32_t day)

@@ -7,6 +7,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "audiotest.h"
+#include "bytereader.h"
 #include "bytes.h"
 #include "oggwriter.h"
 #include "readers.h"
@@ -398,7 +399,7 @@ std::vector<std::vector<int16_t>> decodefile(const std::vector<uint8_t> &ogg)
             links.emplace_back();
             bs = link;
         }
-        for (long i = 0; i + 1 < n; i += 2) links.back().push_back((int16_t)(uint16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8)));
+        for (long i = 0; i + 1 < n; i += 2) links.back().push_back((int16_t)rdi16((const uint8_t *)buf + i));
     }
     ov_clear(&vf);
     return links;

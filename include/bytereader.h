@@ -1,0 +1,51 @@
+// Little-endian fields read from bytes: the byte order of every file and packet format the engine reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- One field at a pointer -----------------------------------------------------------------
+// Unsigned fields come back zero-extended in a uint32_t, signed ones sign-extended in an int32_t,
+// the same widths the fixture writers take them in.
+
+inline uint32_t rdu16(const uint8_t *p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
+inline uint32_t rdu24(const uint8_t *p) { return rdu16(p) | (uint32_t)p[2] << 16; }
+inline uint32_t rdu32(const uint8_t *p) { return rdu24(p) | (uint32_t)p[3] << 24; }
+inline int32_t rdi16(const uint8_t *p) { return (int16_t)(uint16_t)rdu16(p); }
+inline int32_t rdi32(const uint8_t *p) { return (int32_t)rdu32(p); }
+
+// ---- Fields in order ------------------------------------------------------------------------
+
+// Takes fields off the front of a buffer, in the order a writer put them down. The caller has
+// checked that the buffer holds every field it reads.
+struct bytereader {
+    const uint8_t *p;
+
+    uint32_t u8() { return *p++; }
+    int32_t i8() { return (int8_t)*p++; }
+    uint32_t u16()
+    {
+        const uint32_t v = rdu16(p);
+        p += 2;
+        return v;
+    }
+    int32_t i16()
+    {
+        const int32_t v = rdi16(p);
+        p += 2;
+        return v;
+    }
+    uint32_t u32()
+    {
+        const uint32_t v = rdu32(p);
+        p += 4;
+        return v;
+    }
+    int32_t i32()
+    {
+        const int32_t v = rdi32(p);
+        p += 4;
+        return v;
+    }
+    void skip(size_t n) { p += n; }
+};
