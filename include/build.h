@@ -161,6 +161,10 @@ extern spriterec sprite[MAXSPRITES];
 extern spriteextrec spriteext[MAXSPRITESEXT];
 extern int16_t numsectors, numwalls;
 
+// A sector number that names a sector of the current map (negative numbers and numbers from
+// numsectors on, including the free-list head MAXSECTORS, do not).
+inline bool validsector(int32_t sectnum) { return sectnum >= 0 && sectnum < numsectors; }
+
 // Sprite lists (-1 ends a chain). headspritesect[MAXSECTORS] and headspritestat[MAXSTATUS] head
 // the two free chains. Every sprite is in exactly one chain of each family.
 extern int16_t headspritesect[MAXSECTORS + 1], headspritestat[MAXSTATUS + 1];

@@ -501,7 +501,7 @@ static void drawfloorsprite(int32_t spritenum)
     if (waloff[tile] == 0) return;
 
     int32_t shade = spr.shade + 6;
-    if ((uint32_t)spr.sectnum < (uint32_t)numsectors) {
+    if (validsector(spr.sectnum)) {
         const sectorrec &sec = sector[spr.sectnum];
         shade += (sec.ceilingstat & 1) ? sec.ceilingshade : sec.floorshade;
     }

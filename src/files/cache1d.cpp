@@ -15,18 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 // ---- Names ----------------------------------------------------------------------------------
-
-// Letters a..z to A..Z, everything else unchanged: member names compare through it.
-static const struct toupperlookuptable {
-    uint8_t t[256];
-    constexpr toupperlookuptable() : t()
-    {
-        for (int i = 0; i < 256; i++) t[i] = (uint8_t)((i >= 'a' && i <= 'z') ? i - 32 : i);
-    }
-} toupperlookup;
 
 static char *dupstr(const char *s)
 {
@@ -361,13 +351,6 @@ static void parkzipstream(void)
     kzcurhand = -1;
 }
 
-static bool groupnameeq(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (toupperlookup.t[(uint8_t)*a] != toupperlookup.t[(uint8_t)*b]) return false;
-    return *a == *b;
-}
-
 int32_t kopen4load(const char *filename, int32_t searchmode)
 {
     if (!filename) return -1;
@@ -411,7 +394,7 @@ int32_t kopen4load(const char *filename, int32_t searchmode)
     int32_t k = searchmode == KOPEN_FIRSTGROUP ? (numgroupfiles > 0 ? 0 : -1) : numgroupfiles - 1;
     for (; k >= 0; k--) {
         for (int32_t i = gnumfiles[k] - 1; i >= 0; i--) {
-            if (!groupnameeq(gfilelist[k] + i * 16, filename)) continue;
+            if (Bstrcasecmp(gfilelist[k] + i * 16, filename) != 0) continue;
             filegrp[newhandle] = (uint8_t)k;
             filehan[newhandle] = i;
             filepos[newhandle] = 0;
@@ -545,7 +528,7 @@ int32_t klistaddentry(klistentry **rec, const char *name, int32_t type, int32_t 
     klistentry *last = nullptr, *at = nullptr;
     if (type != KLIST_DRIVES) {
         for (klistentry *e = *rec; e; last = e, e = e->next) {
-            int cmp = (isarchivesource(source) || isarchivesource(e->source)) ? strcasecmp(name, e->name)
+            int cmp = (isarchivesource(source) || isarchivesource(e->source)) ? Bstrcasecmp(name, e->name)
                                                                               : std::strcmp(name, e->name);
             if (cmp == 0) {
                 if (source >= e->source) return 1;
@@ -654,7 +637,7 @@ klistentry *klistpath(const char *path, const char *mask, int32_t type)
             bool isdir = len > 0 && name[len - 1] == '/';
             if (isdir) name[--len] = 0;
             if (!rel.empty()) {
-                if (len <= rel.size() || strncasecmp(name, rel.c_str(), rel.size()) != 0 || name[rel.size()] != '/')
+                if (len <= rel.size() || Bstrncasecmp(name, rel.c_str(), rel.size()) != 0 || name[rel.size()] != '/')
                     continue;
                 name += rel.size() + 1;
             }

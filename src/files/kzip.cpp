@@ -754,30 +754,6 @@ static int32_t wildstpathleng = 0;
 static BDIR *srchdir = nullptr;
 static int32_t srchstat = -1;  // -3 just started, -2 listing the folder, >= 0 next entry, -1 done
 
-// '?' any one character, '*' any run; case and the two slashes are not told apart.
-static bool kzwildmatch(const char *name, const char *mask)
-{
-    if (!mask[0]) return true;
-    const char *starmask = nullptr, *starname = nullptr;
-    while (*name) {
-        if (*mask == '*') {
-            starmask = ++mask;
-            starname = name;
-            continue;
-        }
-        if (*mask && (*mask == '?' || kzfold((uint8_t)*mask) == kzfold((uint8_t)*name))) {
-            mask++;
-            name++;
-            continue;
-        }
-        if (!starmask) return false;
-        mask = starmask;
-        name = ++starname;
-    }
-    while (*mask == '*') mask++;
-    return *mask == 0;
-}
-
 void kzfindfilestart(const char *pattern)
 {
     if (srchdir) Bclosedir(srchdir);
@@ -815,7 +791,7 @@ int32_t kzfindfile(char *filnam, int32_t size)
             } else {
                 continue;
             }
-            if (!kzwildmatch(de->name, wildst + wildstpathleng)) continue;
+            if (!Bwildmatch(de->name, wildst + wildstpathleng, 1)) continue;
             size_t need = (size_t)wildstpathleng + std::strlen(de->name) + 2;
             if (need > (size_t)size) continue;
             std::memcpy(filnam, wildst, (size_t)wildstpathleng);
@@ -831,7 +807,7 @@ int32_t kzfindfile(char *filnam, int32_t size)
         int32_t ent = srchstat;
         srchstat = ent32(ent, KZE_PREV);
         const char *name = (const char *)kzhashbuf + ent + KZE_NAME;
-        if (!kzwildmatch(name, wildst)) continue;
+        if (!Bwildmatch(name, wildst, 1)) continue;
         if (std::strlen(name) + 2 > (size_t)size) continue;
         filnam[0] = '|';
         std::strcpy(filnam + 1, name);

@@ -144,10 +144,10 @@ void drawmaskwall(int16_t damaskwallcnt)
     int32_t z = maskwall[damaskwallcnt];
     if (z < 0 || z >= MAXWALLSB) return;
     int32_t wallnum = thewall[z], sectnum = thesector[z];
-    if (wallnum < 0 || wallnum >= numwalls || sectnum < 0 || sectnum >= numsectors) return;
+    if (wallnum < 0 || wallnum >= numwalls || !validsector(sectnum)) return;
     const wallrec *wal = &wall[wallnum];
     int32_t nextsectnum = wal->nextsector;
-    if (nextsectnum < 0 || nextsectnum >= numsectors) return;
+    if (!validsector(nextsectnum)) return;
     const sectorrec *sec = &sector[sectnum], *nsec = &sector[nextsectnum];
 
     // The opening between the two sectors: the lower ceiling and the higher floor.

@@ -538,7 +538,7 @@ void parascan(int32_t, int32_t, int32_t, uint8_t dastat, int32_t bunch)
     for (z = bunchfirst[bunch]; z >= 0; z = p2[z]) {
         const wallrec *wal = &wall[thewall[z]];
         int32_t ns = wal->nextsector;
-        bool ends = ns < 0 || ns >= numsectors || (wal->cstat & 32) ||
+        bool ends = !validsector(ns) || (wal->cstat & 32) ||
                     ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & 1) == 0;
         if (ends) {
             if (x == -1) x = xb1[z];

@@ -39,7 +39,7 @@ static bool spritetrans;
 static int32_t sectorvis(int32_t sectnum)
 {
     int32_t v = globalvisibility;
-    if ((uint32_t)sectnum < (uint32_t)numsectors && sector[sectnum].visibility != 0)
+    if (validsector(sectnum) && sector[sectnum].visibility != 0)
         v = mulscale4(v, (uint8_t)(sector[sectnum].visibility + 16));
     return v;
 }
@@ -650,7 +650,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     fsprsize = xspan * yspan;
 
     globvis = mulscale16(globalhisibility, viewingrange);
-    if ((uint32_t)sectnum < (uint32_t)numsectors && sector[sectnum].visibility != 0)
+    if (validsector(sectnum) && sector[sectnum].visibility != 0)
         globvis = mulscale4(globvis, (uint8_t)(sector[sectnum].visibility + 16));
 
     int32_t lx2 = picsiz[tilenum] & 15, ly2 = picsiz[tilenum] >> 4;
@@ -775,7 +775,7 @@ void drawsprite(int32_t snum)
     // A copy whose owner or sector is no real sprite or sector cannot be drawn (its extension,
     // automap bit and sector heights would be read out of range).
     if (owner < 0 || owner >= MAXSPRITES) return;
-    if (tspr->sectnum < 0 || tspr->sectnum >= numsectors) return;
+    if (!validsector(tspr->sectnum)) return;
 
     // A picture number out of range draws tile 0.
     int32_t tilenum = (uint32_t)tspr->picnum < MAXTILES ? tspr->picnum : 0;

@@ -2,6 +2,7 @@
 // sector scan that collects walls into bunches and hands the nearest bunch to the wall drawer.
 #include "renderpriv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -179,7 +180,7 @@ static inline bool gotsectorbit(int32_t s) { return (gotsector[s >> 3] >> (s & 7
 
 void scansector(int16_t sectnum)
 {
-    if (sectnum < 0 || sectnum >= numsectors) return;
+    if (!validsector(sectnum)) return;
 
     if (automapping) show2dsector[sectnum >> 3] |= (uint8_t)(1 << (sectnum & 7));
     sectorborder[0] = sectnum;
@@ -216,7 +217,7 @@ void scansector(int16_t sectnum)
             int32_t x1 = wal->x - globalposx, y1 = wal->y - globalposy;
             int32_t x2 = wal2->x - globalposx, y2 = wal2->y - globalposy;
 
-            if (nextsectnum >= 0 && nextsectnum < numsectors && !(wal->cstat & 32) && !gotsectorbit(nextsectnum)) {
+            if (validsector(nextsectnum) && !(wal->cstat & 32) && !gotsectorbit(nextsectnum)) {
                 int32_t c = (int32_t)((uint32_t)wrapmul(x1, y2) - (uint32_t)wrapmul(x2, y1));
                 if ((uint32_t)(c + 262144) < 524288u) {
                     int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
@@ -433,7 +434,7 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
     if (xyaspect != oxyaspect) calchorizlookups();
     if (xdimen != oxdimen || viewingrange != oviewingrange) calccolumntables();
 
-    int32_t ns = numsectors < 0 ? 0 : (numsectors > MAXSECTORS ? MAXSECTORS : numsectors);
+    int32_t ns = std::clamp((int32_t)numsectors, 0, (int32_t)MAXSECTORS);
     std::memset(gotsector, 0, (size_t)((ns + 7) >> 3));
     for (i = 0; i < xdimen; i++) {
         umost[i] = (int16_t)(startumost[i + windowx1] - windowy1);
@@ -468,7 +469,7 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
 
     globparaceilclip = 1;
     globparaflorclip = 1;
-    if (globalcursectnum >= 0 && globalcursectnum < numsectors) {
+    if (validsector(globalcursectnum)) {
         int32_t cz, fz;
         getzsofslope(globalcursectnum, globalposx, globalposy, &cz, &fz);
         if (globalposz < cz) globparaceilclip = 0;

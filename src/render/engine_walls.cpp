@@ -480,7 +480,7 @@ void drawalls(int32_t bunch)
         const wallrec *wal = &wall[wallnum];
         int32_t nextsectnum = wal->nextsector;
         // A portal to a sector that does not exist is drawn as a solid wall.
-        if (nextsectnum >= numsectors) nextsectnum = -1;
+        if (!validsector(nextsectnum)) nextsectnum = -1;
         bool gotswall = false;
         int32_t startsmostwallcnt = smostwallcnt, startsmostcnt = smostcnt;
 

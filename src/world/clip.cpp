@@ -34,8 +34,6 @@ void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectv
     clipnum++;
 }
 
-inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
-
 inline int32_t tilexoffset(int32_t pic) { return (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8); }
 inline int32_t tileyoffset(int32_t pic) { return (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16); }
 inline int32_t safepic(int32_t pic) { return (pic >= 0 && pic < MAXTILES) ? pic : 0; }
@@ -449,7 +447,7 @@ int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t x
 int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t walldist, int32_t ceildist,
                  int32_t flordist, uint32_t cliptype)
 {
-    if (*sectnum < 0 || !validsector(*sectnum)) return -1;
+    if (!validsector(*sectnum)) return -1;
     int32_t pushesleft = 32;
     bool forward = true;
     bool clean;
@@ -506,7 +504,7 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
 void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz, int32_t *ceilhit, int32_t *florz,
                int32_t *florhit, int32_t walldist, uint32_t cliptype)
 {
-    if (sectnum < 0 || !validsector(sectnum)) {
+    if (!validsector(sectnum)) {
         *ceilz = INT32_MIN;
         *florz = INT32_MAX;
         *ceilhit = *florhit = -1;

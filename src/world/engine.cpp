@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "a.h"
 #include "baselayer.h"
 #include "build.h"
 #include "bytereader.h"
 #include "cache1d.h"
+#include "compat.h"
 #include "crc32.h"
 #include "enginemath.h"
 #include "renderpriv.h"
@@ -284,7 +284,7 @@ int32_t preinitengine(void)
     if (initsystem()) std::exit(1);
     makeasmwriteable();
     const char *e = std::getenv("VORLEN_NOP6");
-    if (e && !strcasecmp(e, "TRUE")) {
+    if (e && !Bstrcasecmp(e, "TRUE")) {
         std::printf("Disabling P6 optimizations.\n");
         dommxoverlay = 0;
     }

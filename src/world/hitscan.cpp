@@ -12,7 +12,6 @@
 
 namespace {
 
-inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 // (a * b) / c with a 64-bit product, truncating; 0 for a zero divisor.
 inline int64_t scale64(int64_t a, int64_t b, int64_t c) { return c ? (a * b) / c : 0; }
 inline int64_t taxicab(int64_t dx, int64_t dy) { return std::llabs(dx) + std::llabs(dy); }
@@ -220,7 +219,7 @@ int32_t neartag(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int16_t ang
             const wallrec &wa = wall[w];
             const wallrec &wb = wall[wa.point2];
             int32_t n = wa.nextsector;
-            if (n >= numsectors) n = -1;
+            if (!validsector(n)) n = -1;
             int good = 0;
             if (n >= 0 && tagged(sector[n].lotag, sector[n].hitag)) good |= 1;
             if (tagged(wa.lotag, wa.hitag)) good |= 2;

@@ -15,6 +15,7 @@
 #include "bytereader.h"
 #include "sectorgeom.h"
 #include "cache1d.h"
+#include "compat.h"
 #include "scriptfile.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -608,16 +609,6 @@ static const maphackkeyword maphackwords[] = {
     {"nomd2anim", MH_NOMDANIM}, {"nomd3anim", MH_NOMDANIM}, {"nomdanim", MH_NOMDANIM},
 };
 
-static bool sameword(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++) {
-        const char ca = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-        const char cb = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
-
 int32_t loadmaphack(const char *filename)
 {
     scriptfilerec *sf = scriptfile_fromfile(filename);
@@ -628,7 +619,7 @@ int32_t loadmaphack(const char *filename)
     for (char *tok; (tok = scriptfile_gettoken(sf)) != nullptr;) {
         const maphackkeyword *kw = nullptr;
         for (const maphackkeyword &k : maphackwords)
-            if (sameword(tok, k.text)) {
+            if (!Bstrcasecmp(tok, k.text)) {
                 kw = &k;
                 break;
             }

@@ -9,7 +9,6 @@
 
 // ---- Point in sector -----------------------------------------------------------------------
 
-static inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 
 int32_t inside(int32_t x, int32_t y, int16_t sectnum)
 {
