@@ -236,9 +236,15 @@ void CONTROL_ClearAssignments(void)
     for (auto &s : CONTROL_JoyAxesScale) s = 65536;
 }
 
-void CONTROL_SetMouseSensitivity(int32_t value) { CONTROL_MouseSensitivity = (int32_t)std::clamp<int64_t>((int64_t)value + 4096, INT32_MIN, INT32_MAX); }
+void CONTROL_SetMouseSensitivity(int32_t value)
+{
+    CONTROL_MouseSensitivity = (int32_t)std::clamp<int64_t>((int64_t)value + 4096, INT32_MIN, INT32_MAX);
+}
 
-int32_t CONTROL_GetMouseSensitivity(void) { return (int32_t)std::clamp<int64_t>((int64_t)CONTROL_MouseSensitivity - 4096, INT32_MIN, INT32_MAX); }
+int32_t CONTROL_GetMouseSensitivity(void)
+{
+    return (int32_t)std::clamp<int64_t>((int64_t)CONTROL_MouseSensitivity - 4096, INT32_MIN, INT32_MAX);
+}
 
 // ---- axes ----
 
