@@ -368,7 +368,7 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
     globalbufplc = (const uint8_t *)waloff[tile];
     setpalookupaddress(shades);
 
-    if (!(stat & 0x40)) {
+    if (!(stat & SECTSTAT_ALIGNWALL)) {
         globalposx = viewx;
         globalposy = viewy;
         globalx1 = globalx2 = lo(gx);
@@ -402,12 +402,12 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
     }
 
     int32_t xshift = 8 - logx, yshift = 8 - logy;
-    if (stat & 0x08) {
+    if (stat & SECTSTAT_DOUBLE) {
         xshift++;
         yshift++;
     }
     sethlinesizes(logx, logy, globalbufplc);
-    if (stat & 0x04) {
+    if (stat & SECTSTAT_SWAPXY) {
         const int32_t px = globalposx, x1 = globalx1;
         globalposx = wrapneg(globalposy);
         globalposy = wrapneg(px);
@@ -415,12 +415,12 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
         globalx1 = wrapneg(globaly2);
         globaly2 = wrapneg(x1);
     }
-    if (stat & 0x10) {
+    if (stat & SECTSTAT_XFLIP) {
         globaly1 = wrapneg(globaly1);
         globalposx = wrapneg(globalposx);
         globalx1 = wrapneg(globalx1);
     }
-    if (stat & 0x20) {
+    if (stat & SECTSTAT_YFLIP) {
         globalx2 = wrapneg(globalx2);
         globaly2 = wrapneg(globaly2);
         globalposy = wrapneg(globalposy);
@@ -462,8 +462,8 @@ static void drawfloorsprite(int32_t spritenum)
     const int32_t w = tilesizx[tile], h = tilesizy[tile];
     int32_t ox = (int8_t)((picanm[tile] >> 8) & 255) + spr.xoffset;
     int32_t oy = (int8_t)((picanm[tile] >> 16) & 255) + spr.yoffset;
-    if (cstat & 4) ox = -ox;
-    if (cstat & 8) oy = -oy;
+    if (cstat & SPRSTAT_XFLIP) ox = -ox;
+    if (cstat & SPRSTAT_YFLIP) oy = -oy;
     const int64_t sn = sintable[spr.ang & 2047], cs = sintable[(spr.ang + 512) & 2047];
     const int64_t i = (int64_t)((w >> 1) + ox) * spr.xrepeat, j = (int64_t)((h >> 1) + oy) * spr.yrepeat;
     const int64_t l = (int64_t)w * spr.xrepeat, m = (int64_t)h * spr.yrepeat;
@@ -503,13 +503,13 @@ static void drawfloorsprite(int32_t spritenum)
     int32_t shade = spr.shade + 6;
     if (validsector(spr.sectnum)) {
         const sectorrec &sec = sector[spr.sectnum];
-        shade += (sec.ceilingstat & 1) ? sec.ceilingshade : sec.floorshade;
+        shade += (sec.ceilingstat & SECTSTAT_PARALLAX) ? sec.ceilingshade : sec.floorshade;
     }
     shade = std::clamp(shade, 0, std::max((int32_t)numpalookups - 1, 0));
     const uint8_t *shades = palookupof(spr.pal);
     if (!shades) return;
     asm3 = (intptr_t)(shades + (intptr_t)shade * 256);
-    globalpolytype = ((cstat & 2) && transluc) ? 2 : 1;
+    globalpolytype = ((cstat & SPRSTAT_TRANS) && transluc) ? 2 : 1;
 
     // Texture steps from the two edges.
     const int64_t e1x = cx[1] - cx[0], e1y = cy[1] - cy[0];
@@ -540,13 +540,13 @@ static void drawfloorsprite(int32_t spritenum)
     if (globalpolytype == 1) {
         msethlineshift(logx, logy);
     } else {
-        if (cstat & 0x200)
+        if (cstat & SPRSTAT_TRANSREV)
             settransreverse();
         else
             settransnormal();
         tsethlineshift(logx, logy);
     }
-    if (cstat & 4) {
+    if (cstat & SPRSTAT_XFLIP) {
         globalx1 = wrapneg(globalx1);
         globaly1 = wrapneg(globaly1);
         globalposx = wrapneg(globalposx);
@@ -560,9 +560,11 @@ static void drawfloorsprite(int32_t spritenum)
     spritemaxu = pow2 ? 0 : (uint32_t)tw << (32 - logx);
     // Flipped, the columns run back from the tile's width rather than from the wrap of the power of
     // two, so that they stay the tile's own.
-    if ((cstat & 4) && !pow2) globalposx = (int32_t)((uint32_t)globalposx + spritemaxu);
+    if ((cstat & SPRSTAT_XFLIP) && !pow2) globalposx = (int32_t)((uint32_t)globalposx + spritemaxu);
 
-    ::globalorientation = ((cstat & 2) << 7) | ((cstat & 0x200) >> 2);
+    // The sprite's translucency bits where a floor keeps them (both together: SECTSTAT_TRANSREV).
+    ::globalorientation =
+        ((cstat & SPRSTAT_TRANS) ? SECTSTAT_TRANS : 0) | ((cstat & SPRSTAT_TRANSREV) ? SECTSTAT_MASKED : 0);
     ::globalpicnum = tile;
     ::globalpal = spr.pal;
     ::globalshade = shade;
@@ -640,12 +642,13 @@ static void draw(int32_t dax, int32_t day, int32_t zoome, int16_t ang)
         for (int32_t i = headspritesect[s]; i >= 0 && i < MAXSPRITES && guard < MAXSPRITES;
              i = nextspritesect[i], guard++) {
             const int32_t cstat = (uint16_t)sprite[i].cstat;
-            if ((cstat & 0x30) != 0x20 || (cstat & 0x48) == 0x48) continue;
+            const int32_t underside = SPRSTAT_ONESIDED | SPRSTAT_YFLIP;  // seen from below only
+            if ((cstat & SPRSTAT_KINDMASK) != SPRSTAT_FLOOR || (cstat & underside) == underside) continue;
             if (spritecnt < MAXMAPSPRITES) spritelist[spritecnt++] = (int16_t)i;
         }
         gotsector[s >> 3] |= (uint8_t)(1 << (s & 7));
 
-        if (!(sector[s].floorstat & 1)) drawfloor(s, npoints, x0, y0);
+        if (!(sector[s].floorstat & SECTSTAT_PARALLAX)) drawfloor(s, npoints, x0, y0);
     }
 
     sortsprites();

@@ -110,7 +110,7 @@ static void slowhline(int32_t xr, int32_t yp)
     uint32_t by = (uint32_t)(wrapmul(globalx2, r) + globalypanning) - (uint32_t)wrapmul(asm2, n);
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[yp] + xl);
     // Without a translucency table a translucent plane is drawn masked.
-    if ((globalorientation & 0x100) && transluc)
+    if ((globalorientation & SECTSTAT_TRANS) && transluc)
         thline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
     else
         mhline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
@@ -142,7 +142,7 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
     int32_t xpan = dastat == 0 ? sec->ceilingxpanning : sec->floorxpanning;
     int32_t ypan = dastat == 0 ? sec->ceilingypanning : sec->floorypanning;
 
-    if ((globalorientation & 64) == 0) {
+    if ((globalorientation & SECTSTAT_ALIGNWALL) == 0) {
         globalx1 = globalx2 = singlobalang;
         globaly1 = globaly2 = cosglobalang;
         globalxpanning = (int32_t)((uint32_t)globalposx << 20);
@@ -173,12 +173,12 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
     planelogs(tile, logx, logy);
     globalxshift = 8 - logx;
     globalyshift = 8 - logy;
-    if (globalorientation & 8) {
+    if (globalorientation & SECTSTAT_DOUBLE) {
         globalxshift++;
         globalyshift++;
     }
 
-    if (globalorientation & 0x4) {
+    if (globalorientation & SECTSTAT_SWAPXY) {
         int32_t t = globalxpanning;
         globalxpanning = globalypanning;
         globalypanning = t;
@@ -189,12 +189,12 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
         globalx1 = globaly2;
         globaly2 = t;
     }
-    if (globalorientation & 0x10) {
+    if (globalorientation & SECTSTAT_XFLIP) {
         globalx1 = -globalx1;
         globaly1 = -globaly1;
         globalxpanning = -globalxpanning;
     }
-    if (globalorientation & 0x20) {
+    if (globalorientation & SECTSTAT_YFLIP) {
         globalx2 = -globalx2;
         globaly2 = -globaly2;
         globalypanning = -globalypanning;
@@ -221,13 +221,13 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
     globvis = mulscale(globvis, globalzd, 10);
     if (globvis < 0) globvis = -globvis;
 
-    bool slow = (globalorientation & 0x180) != 0;
-    if ((globalorientation & 0x180) == 0x80) {
+    bool slow = (globalorientation & SECTSTAT_TRANSMASK) != 0;
+    if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_MASKED) {
         msethlineshift(logx, logy);
-    } else if ((globalorientation & 0x180) == 0x100) {
+    } else if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_TRANS) {
         settransnormal();
         tsethlineshift(logx, logy);
-    } else if ((globalorientation & 0x180) == 0x180) {
+    } else if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_TRANSREV) {
         settransreverse();
         tsethlineshift(logx, logy);
     }
@@ -328,7 +328,7 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     globalzx = mulscale(1 - globalhoriz, globalzd, 10) - lo32(((int64_t)wx * globaly2 + (int64_t)(-wy) * globalx2) >> 17);
     globalz = -lo32(((int64_t)wx * globaly + (int64_t)(-wy) * globalx) >> 25);
 
-    if (globalorientation & 64) {
+    if (globalorientation & SECTSTAT_ALIGNWALL) {
         // Aligned to the first wall: turn the steps and the origin into its frame.
         int32_t dx = mulscale(fdx, dasqr, 14), dy = mulscale(fdy, dasqr, 14);
         i = ksqrt((uint32_t)wrapmul(heinum, heinum) + 16777216u);
@@ -344,7 +344,7 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
         globalx2 = lo32(((int64_t)x * dx + (int64_t)y * dy) >> 16);
         globaly2 = mulscale(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
     }
-    if (globalorientation & 0x4) {
+    if (globalorientation & SECTSTAT_SWAPXY) {
         int32_t t = globalx;
         globalx = -globaly;
         globaly = -t;
@@ -355,12 +355,12 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
         globalx2 = -globaly2;
         globaly2 = -t;
     }
-    if (globalorientation & 0x10) {
+    if (globalorientation & SECTSTAT_XFLIP) {
         globalx1 = -globalx1;
         globalx2 = -globalx2;
         globalx = -globalx;
     }
-    if (globalorientation & 0x20) {
+    if (globalorientation & SECTSTAT_YFLIP) {
         globaly1 = -globaly1;
         globaly2 = -globaly2;
         globaly = -globaly;
@@ -378,7 +378,7 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     planelogs(tile, logx, logy);
     i = 8 - logx;
     int32_t j = 8 - logy;
-    if (globalorientation & 8) {
+    if (globalorientation & SECTSTAT_DOUBLE) {
         i++;
         j++;
     }
@@ -538,8 +538,8 @@ void parascan(int32_t, int32_t, int32_t, uint8_t dastat, int32_t bunch)
     for (z = bunchfirst[bunch]; z >= 0; z = p2[z]) {
         const wallrec *wal = &wall[thewall[z]];
         int32_t ns = wal->nextsector;
-        bool ends = !validsector(ns) || (wal->cstat & 32) ||
-                    ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & 1) == 0;
+        bool ends = !validsector(ns) || (wal->cstat & WALLSTAT_ONEWAY) ||
+                    ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & SECTSTAT_PARALLAX) == 0;
         if (ends) {
             if (x == -1) x = xb1[z];
             for (int32_t j = xb1[z]; j <= xb2[z]; j++) {

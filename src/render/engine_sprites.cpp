@@ -67,7 +67,7 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
 {
     const int32_t cstat = tspr->cstat;
     z2 = tspr->z - (wrapmul(yoff, tspr->yrepeat) << 2);
-    if (cstat & 128) {
+    if (cstat & SPRSTAT_CENTRED) {
         z2 += (wrapmul(yspan, tspr->yrepeat) << 1);
         if (yspan & 1) z2 += (tspr->yrepeat << 1);
     }
@@ -81,7 +81,7 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
     globalshiftval = rowshift(tilenum);
     globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
     globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z1, globalyscale) << 8);
-    if (cstat & 8) {
+    if (cstat & SPRSTAT_YFLIP) {
         globalyscale = -globalyscale;
         globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z2, globalyscale) << 8);
     }
@@ -140,8 +140,9 @@ static void sectorrows(int32_t sectnum, int32_t siz, int32_t &startum, int32_t &
     const sectorrec *sec = &sector[sectnum];
     startum = 0;
     startdm = 0x7fffffff;
-    if ((sec->ceilingstat & 3) == 0) startum = globalhoriz + mulscale24(siz, sec->ceilingz - globalposz) - 1;
-    if ((sec->floorstat & 3) == 0) startdm = globalhoriz + mulscale24(siz, sec->floorz - globalposz) + 1;
+    const int32_t notflat = SECTSTAT_PARALLAX | SECTSTAT_SLOPED;
+    if ((sec->ceilingstat & notflat) == 0) startum = globalhoriz + mulscale24(siz, sec->ceilingz - globalposz) - 1;
+    if ((sec->floorstat & notflat) == 0) startdm = globalhoriz + mulscale24(siz, sec->floorz - globalposz) + 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,12 +164,12 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     int32_t x1 = xb - (xsiz >> 1);
     if (xspan & 1) x1 += mulscale31(siz, xv);
     int32_t k = mulscale30(siz, wrapmul(xv, xoff));
-    if (cstat & 4) x1 += k;
+    if (cstat & SPRSTAT_XFLIP) x1 += k;
     else x1 -= k;
     int32_t y1 = mulscale16(tspr->z - globalposz, siz);
     y1 -= mulscale14(siz, wrapmul(tspr->yrepeat, yoff));
     y1 += (globalhoriz << 8) - ysiz;
-    if (cstat & 128) {
+    if (cstat & SPRSTAT_CENTRED) {
         y1 += (ysiz >> 1);
         if (yspan & 1) y1 += mulscale15(siz, tspr->yrepeat);
     }
@@ -190,7 +191,7 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     if (startum >= startdm) return false;
 
     int32_t linum, linuminc;
-    if ((cstat & 4) == 0) {
+    if ((cstat & SPRSTAT_XFLIP) == 0) {
         linuminc = divscale24(xspan, xsiz);
         linum = mulscale8((lx << 8) - x1, linuminc);
     } else {
@@ -295,8 +296,8 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
 {
     int32_t cstat = tspr->cstat, sectnum = tspr->sectnum;
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
-    if (cstat & 4) xoff = -xoff;
-    if (cstat & 8) yoff = -yoff;
+    if (cstat & SPRSTAT_XFLIP) xoff = -xoff;
+    if (cstat & SPRSTAT_YFLIP) yoff = -yoff;
 
     int32_t xv = wrapmul(sintable[tspr->ang & 2047], tspr->xrepeat);
     int32_t yv = wrapmul(sintable[(tspr->ang + 1536) & 2047], tspr->xrepeat);
@@ -319,7 +320,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
 
     bool swapped = false;
     if (dmulscale32(xp1, yp2, -xp2, yp1) >= 0) {
-        if (cstat & 64) return false;
+        if (cstat & SPRSTAT_ONESIDED) return false;
         std::swap(xp1, xp2);
         std::swap(yp1, yp2);
         std::swap(x1, x2);
@@ -387,7 +388,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     }
     if (lwall[sxb1] < 0) lwall[sxb1] = 0;
     if (lwall[sxb2] >= xspan) lwall[sxb2] = xspan - 1;
-    if (swapped != ((cstat & 4) != 0))
+    if (swapped != ((cstat & SPRSTAT_XFLIP) != 0))
         for (int32_t x = sxb1; x <= sxb2; x++) lwall[x] = xspan - 1 - lwall[x];
 
     int32_t hplc = divscale19(xdimenscale, syb1);
@@ -401,8 +402,8 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     setspritecolumns(tspr, tilenum, yoff, yspan, sectnum, z1, z2);
 
     const sectorrec *sec = &sector[sectnum];
-    if ((sec->ceilingstat & 1) == 0 && z1 < sec->ceilingz) z1 = sec->ceilingz;
-    if ((sec->floorstat & 1) == 0 && z2 > sec->floorz) z2 = sec->floorz;
+    if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0 && z1 < sec->ceilingz) z1 = sec->ceilingz;
+    if ((sec->floorstat & SECTSTAT_PARALLAX) == 0 && z2 > sec->floorz) z2 = sec->floorz;
     owallmost(uwall, z, z1 - globalposz);
     owallmost(dwall, z, z2 - globalposz);
 
@@ -455,7 +456,7 @@ static void ceilspritehline(int32_t x2, int32_t y)
     asm3 = (intptr_t)(palookupof(globalpal) + (index << 8));
 
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[y] + x1);
-    bool trans = (globalorientation & 2) != 0;
+    bool trans = (globalorientation & SPRSTAT_TRANS) != 0;
     if (fsprsafe) {
         if (trans) thline(fsprbuf, bx, (x2 - x1) << 16, 0, by, p);
         else mhline(fsprbuf, bx, (x2 - x1) << 16, 0, by, p);
@@ -525,15 +526,15 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     int32_t cstat = tspr->cstat, sectnum = tspr->sectnum;
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
 
-    if (cstat & 64) {
-        if ((cstat & 8) == 0) {
+    if (cstat & SPRSTAT_ONESIDED) {
+        if ((cstat & SPRSTAT_YFLIP) == 0) {
             if (globalposz > tspr->z) return false;
         } else {
             if (globalposz < tspr->z) return false;
         }
     }
-    if (cstat & 4) xoff = -xoff;
-    if (cstat & 8) yoff = -yoff;
+    if (cstat & SPRSTAT_XFLIP) xoff = -xoff;
+    if (cstat & SPRSTAT_YFLIP) yoff = -yoff;
 
     int32_t d = (tspr->ang - globalang) & 2047;
     int32_t cosang = sintable[(d + 512) & 2047], sinang = sintable[d];
@@ -555,7 +556,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     if (ryi[0] == 0) return false;
     ryi[1] = ryi[2] = ryi[3] = ryi[0];
 
-    int32_t ci = (cstat & 4) ? 1 : 0, cj = (cstat & 4) ? 2 : 3;
+    int32_t ci = (cstat & SPRSTAT_XFLIP) ? 1 : 0, cj = (cstat & SPRSTAT_XFLIP) ? 2 : 3;
     if (!gradient(ci, 1 - ci, fsprx1, fsprx2)) return false;
     if (!gradient(ci, cj, fspry1, fspry2)) return false;
     fsprxpan = (int32_t)((uint32_t)rxi[ci] << 12);
@@ -641,7 +642,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     if (searchit >= 1 && searchx >= lx && searchx <= rx && uwall[searchx] <= searchy && searchy <= dwall[searchx])
         picksprite(tspr, tspr->owner);
 
-    globalorientation = spritetrans ? cstat : (cstat & ~2);
+    globalorientation = spritetrans ? cstat : (cstat & ~SPRSTAT_TRANS);
     globalpicnum = tilenum;
     markpicused(tilenum);
     if (waloff[tilenum] == 0) loadtile((int16_t)tilenum);
@@ -719,7 +720,7 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
         sy = wrapmul(voxscale[vox], tspr->yrepeat);
     }
     int32_t zpivot = level0 ? rdi32(level0 + 20) : 0;
-    if ((cstat & 128) == 0) tspr->z -= mulscale22(sy, zpivot);
+    if ((cstat & SPRSTAT_CENTRED) == 0) tspr->z -= mulscale22(sy, zpivot);
     int32_t ownertile = sprite[owner].picnum;
     int32_t ownyoff = (uint32_t)ownertile < MAXTILES ? (int8_t)((picanm[ownertile] >> 16) & 255) : 0;
     tspr->z -= mulscale14(ownyoff + tspr->yoffset, sy);
@@ -738,7 +739,7 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
             int32_t x1 = xb - (w >> 1);
             if (span & 1) x1 += mulscale31(siz, xv);
             int32_t k = mulscale30(siz, wrapmul(xv, xoff));
-            if (cstat & 4) x1 += k;
+            if (cstat & SPRSTAT_XFLIP) x1 += k;
             else x1 -= k;
             int32_t y1 = (globalhoriz << 8) - h + mulscale16(siz, tspr->z - globalposz) + (h >> 1);
             int32_t y2 = y1 + h - 1;
@@ -779,11 +780,11 @@ void drawsprite(int32_t snum)
 
     // A picture number out of range draws tile 0.
     int32_t tilenum = (uint32_t)tspr->picnum < MAXTILES ? tspr->picnum : 0;
-    int32_t kind = tspr->cstat & 0x30;
+    int32_t kind = tspr->cstat & SPRSTAT_KINDMASK;
     int32_t vox = -1;
-    if (kind != 0x30) {
+    if (kind != SPRSTAT_VOXEL) {
         if (usevoxels && tiletovox[tilenum] != -1 && !(spriteext[owner].flags & SPREXT_NOTMD)) {
-            kind = 0x30;
+            kind = SPRSTAT_VOXEL;
             vox = tiletovox[tilenum];
         } else {
             if (picanm[tilenum] & 192) tilenum = animatedtile(tilenum);
@@ -792,14 +793,14 @@ void drawsprite(int32_t snum)
     } else {
         vox = tspr->picnum;
     }
-    if (kind == 0x30 && (uint32_t)vox >= MAXVOXELS) return;
+    if (kind == SPRSTAT_VOXEL && (uint32_t)vox >= MAXVOXELS) return;
 
     if (tspr->xrepeat == 0 || tspr->yrepeat == 0) return;
     globalpal = palookup[tspr->pal] ? tspr->pal : 0;
     globalshade = tspr->shade;
-    spritetrans = (tspr->cstat & 2) && transluc;
+    spritetrans = (tspr->cstat & SPRSTAT_TRANS) && transluc;
     if (spritetrans) {
-        if (tspr->cstat & 512) settransreverse();
+        if (tspr->cstat & SPRSTAT_TRANSREV) settransreverse();
         else settransnormal();
     }
 
@@ -808,8 +809,8 @@ void drawsprite(int32_t snum)
 
     bool drawn = false;
     switch (kind) {
-        case 0x00: drawn = drawfacesprite(tspr, xb, yp, tilenum, xoff, yoff); break;
-        case 0x10: {
+        case SPRSTAT_FACE: drawn = drawfacesprite(tspr, xb, yp, tilenum, xoff, yoff); break;
+        case SPRSTAT_WALL: {
             // The sprite borrows the last scan-wall slot; a frame that filled every slot gets its
             // wall back afterwards.
             int32_t save[8] = {xb1[SPRITESLOT], yb1[SPRITESLOT], xb2[SPRITESLOT], yb2[SPRITESLOT],
@@ -821,7 +822,7 @@ void drawsprite(int32_t snum)
             rx2[SPRITESLOT] = save[6]; ry2[SPRITESLOT] = save[7];
             break;
         }
-        case 0x20: drawn = drawfloorsprite(tspr, yp, tilenum, xoff, yoff); break;
+        case SPRSTAT_FLOOR: drawn = drawfloorsprite(tspr, yp, tilenum, xoff, yoff); break;
         default: drawn = drawvoxelsprite(tspr, xb, yp, vox, xoff); break;
     }
 

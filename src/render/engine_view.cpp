@@ -191,10 +191,11 @@ void scansector(int16_t sectnum)
 
         for (int32_t i = headspritesect[t]; i >= 0; i = nextspritesect[i]) {
             const spriterec *spr = &sprite[i];
-            if (((spr->cstat & 0x8000) == 0 || showinvisibility) && spr->xrepeat > 0 && spr->yrepeat > 0 &&
+            if (((spr->cstat & SPRSTAT_INVISIBLE) == 0 || showinvisibility) && spr->xrepeat > 0 && spr->yrepeat > 0 &&
                 spritesortcnt < MAXSPRITESONSCREEN) {
                 int32_t xs = spr->x - globalposx, ys = spr->y - globalposy;
-                if ((spr->cstat & 0x30) || (int32_t)(wrapmul(xs, cosglobalang) + (uint32_t)wrapmul(ys, singlobalang)) > 0) {
+                if ((spr->cstat & SPRSTAT_KINDMASK) != SPRSTAT_FACE ||
+                    (int32_t)(wrapmul(xs, cosglobalang) + (uint32_t)wrapmul(ys, singlobalang)) > 0) {
                     tsprite[spritesortcnt] = *spr;
                     tsprite[spritesortcnt].owner = (int16_t)i;
                     spritesortcnt++;
@@ -217,7 +218,7 @@ void scansector(int16_t sectnum)
             int32_t x1 = wal->x - globalposx, y1 = wal->y - globalposy;
             int32_t x2 = wal2->x - globalposx, y2 = wal2->y - globalposy;
 
-            if (validsector(nextsectnum) && !(wal->cstat & 32) && !gotsectorbit(nextsectnum)) {
+            if (validsector(nextsectnum) && !(wal->cstat & WALLSTAT_ONEWAY) && !gotsectorbit(nextsectnum)) {
                 int32_t c = (int32_t)((uint32_t)wrapmul(x1, y2) - (uint32_t)wrapmul(x2, y1));
                 if ((uint32_t)(c + 262144) < 524288u) {
                     int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;

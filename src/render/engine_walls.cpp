@@ -185,7 +185,7 @@ int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat)
     int32_t planez = dastat == 0 ? sec->ceilingz : sec->floorz;
     int32_t stat = dastat == 0 ? sec->ceilingstat : sec->floorstat;
     int32_t z = planez - globalposz;
-    if (!(stat & 2)) return owallmost(mostbuf, w, z);
+    if (!(stat & SECTSTAT_SLOPED)) return owallmost(mostbuf, w, z);
     int32_t wi = thewall[w];
     if (wi == sec->wallptr) return owallmost(mostbuf, w, z);
 
@@ -286,7 +286,7 @@ void prepwall(int32_t z, const wallrec *wal)
 
     if (lwall[xb1[z]] < 0) lwall[xb1[z]] = 0;
     if (lwall[xb2[z]] >= walxrepeat && walxrepeat) lwall[xb2[z]] = walxrepeat - 1;
-    if (wal->cstat & 8) {
+    if (wal->cstat & WALLSTAT_XFLIP) {
         walxrepeat--;
         for (x = xb1[z]; x <= xb2[z]; x++) lwall[x] = walxrepeat - lwall[x];
     }
@@ -391,7 +391,7 @@ static void setupwallpart(int32_t pic, const wallrec *src, bool shiftunanimated,
     int32_t sh = globalshiftval - 19;
     globalyscale = sh >= 0 ? (int32_t)((uint32_t)yrepeat << sh) : (yrepeat >> -sh);
     globalzd = (int32_t)((uint32_t)wrapmul(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
-    if (src->cstat & 0x100) {
+    if (src->cstat & WALLSTAT_YFLIP) {
         globalyscale = -globalyscale;
         globalzd = -globalzd;
     }
@@ -448,17 +448,17 @@ void drawalls(int32_t bunch)
     }
 
     if ((andwstat1 & 3) != 3) {
-        if ((sec->ceilingstat & 3) == 2)
+        if ((sec->ceilingstat & (SECTSTAT_PARALLAX | SECTSTAT_SLOPED)) == SECTSTAT_SLOPED)
             grouscan(xb1[first], xb2[last], sectnum, 0);
-        else if ((sec->ceilingstat & 1) == 0)
+        else if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0)
             ceilscan(xb1[first], xb2[last], sectnum);
         else
             parascan(xb1[first], xb2[last], sectnum, 0, bunch);
     }
     if ((andwstat2 & 12) != 12) {
-        if ((sec->floorstat & 3) == 2)
+        if ((sec->floorstat & (SECTSTAT_PARALLAX | SECTSTAT_SLOPED)) == SECTSTAT_SLOPED)
             grouscan(xb1[first], xb2[last], sectnum, 1);
-        else if ((sec->floorstat & 1) == 0)
+        else if ((sec->floorstat & SECTSTAT_PARALLAX) == 0)
             florscan(xb1[first], xb2[last], sectnum);
         else
             parascan(xb1[first], xb2[last], sectnum, 1, bunch);
@@ -501,9 +501,10 @@ void drawalls(int32_t bunch)
             getzsofslope((int16_t)nextsectnum, wal2->x, wal2->y, &cz[3], &fz[3]);
             getzsofslope((int16_t)nextsectnum, globalposx, globalposy, &cz[4], &fz[4]);
 
-            if ((wal->cstat & 48) == 16 && maskwallcnt < MAXWALLSB) maskwall[maskwallcnt++] = (int16_t)z;
+            if ((wal->cstat & (WALLSTAT_MASKED | WALLSTAT_ONEWAY)) == WALLSTAT_MASKED && maskwallcnt < MAXWALLSB)
+                maskwall[maskwallcnt++] = (int16_t)z;
 
-            if ((sec->ceilingstat & 1) == 0 || (nextsec->ceilingstat & 1) == 0) {
+            if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0 || (nextsec->ceilingstat & SECTSTAT_PARALLAX) == 0) {
                 if (cz[2] > cz[0] || cz[3] > cz[1]) {
                     wallmost(dwall, z, nextsectnum, 0);
                     if (cz[2] > fz[0] || cz[3] > fz[1])
@@ -513,7 +514,7 @@ void drawalls(int32_t bunch)
                     if (searchit == 2 && searchx >= x1 && searchx <= x2 && searchy <= dwall[searchx])
                         pick((int16_t)sectnum, (int16_t)wallnum, 0);
 
-                    int32_t refz = (wal->cstat & 4) ? sec->ceilingz : nextsec->ceilingz;
+                    int32_t refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : nextsec->ceilingz;
                     setupwallpart(wal->picnum, wal, true, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
@@ -532,7 +533,7 @@ void drawalls(int32_t bunch)
                 if (cz[2] < cz[0] || cz[3] < cz[1] || globalposz < cz[4]) addrowsrecord(z, 1, umost, x1, x2);
             }
 
-            if ((sec->floorstat & 1) == 0 || (nextsec->floorstat & 1) == 0) {
+            if ((sec->floorstat & SECTSTAT_PARALLAX) == 0 || (nextsec->floorstat & SECTSTAT_PARALLAX) == 0) {
                 if (fz[2] < fz[0] || fz[3] < fz[1]) {
                     wallmost(uwall, z, nextsectnum, 1);
                     if (fz[2] < cz[0] || fz[3] < cz[1])
@@ -541,13 +542,14 @@ void drawalls(int32_t bunch)
 
                     // The lower part may take its picture from the wall on the other side.
                     int32_t srcwall = wallnum;
-                    if ((wal->cstat & 2) && wal->nextwall >= 0 && wal->nextwall < numwalls) srcwall = wal->nextwall;
+                    if ((wal->cstat & WALLSTAT_BOTTOMSWAP) && wal->nextwall >= 0 && wal->nextwall < numwalls)
+                        srcwall = wal->nextwall;
                     const wallrec *src = &wall[srcwall];
 
                     if (searchit == 2 && searchx >= x1 && searchx <= x2 && searchy >= uwall[searchx])
                         pick((int16_t)sectnum, (int16_t)srcwall, 0);
 
-                    int32_t refz = (src->cstat & 4) ? sec->ceilingz : nextsec->floorz;
+                    int32_t refz = (src->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : nextsec->floorz;
                     setupwallpart(src->picnum, src, false, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
@@ -568,7 +570,7 @@ void drawalls(int32_t bunch)
 
             if (numhits < 0) return;
 
-            if (!(wal->cstat & 32)) {
+            if (!(wal->cstat & WALLSTAT_ONEWAY)) {
                 if (!((gotsector[nextsectnum >> 3] >> (nextsectnum & 7)) & 1)) {
                     if (anycolumnopen(x1, x2)) {
                         scansector((int16_t)nextsectnum);
@@ -587,10 +589,10 @@ void drawalls(int32_t bunch)
             int32_t pic, refz;
             if (nextsectnum < 0) {
                 pic = wal->picnum;
-                refz = (wal->cstat & 4) ? sec->floorz : sec->ceilingz;
+                refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->floorz : sec->ceilingz;
             } else {
                 pic = wal->overpicnum;
-                refz = (wal->cstat & 4) ? sec->ceilingz : sector[nextsectnum].ceilingz;
+                refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : sector[nextsectnum].ceilingz;
             }
             setupwallpart(pic, wal, false, wal->yrepeat, refz, sec->visibility);
             if (!gotswall) {

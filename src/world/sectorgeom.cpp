@@ -51,14 +51,14 @@ static int32_t slopeterm(const sectorrec &sec, int32_t heinum, int32_t x, int32_
 int32_t getceilzofslope(int16_t sectnum, int32_t dax, int32_t day)
 {
     const sectorrec &sec = sector[sectnum];
-    if (!(sec.ceilingstat & 2)) return sec.ceilingz;
+    if (!(sec.ceilingstat & SECTSTAT_SLOPED)) return sec.ceilingz;
     return wrapadd(sec.ceilingz, slopeterm(sec, sec.ceilingheinum, dax, day));
 }
 
 int32_t getflorzofslope(int16_t sectnum, int32_t dax, int32_t day)
 {
     const sectorrec &sec = sector[sectnum];
-    if (!(sec.floorstat & 2)) return sec.floorz;
+    if (!(sec.floorstat & SECTSTAT_SLOPED)) return sec.floorz;
     return wrapadd(sec.floorz, slopeterm(sec, sec.floorheinum, dax, day));
 }
 
@@ -83,12 +83,12 @@ static void alignslope(int16_t dasect, int32_t x, int32_t y, int32_t z, bool flo
     int16_t heinum = (int16_t)(num / i);
     if (floor) {
         sec.floorheinum = heinum;
-        if (heinum == 0) sec.floorstat &= ~2;
-        else sec.floorstat |= 2;
+        if (heinum == 0) sec.floorstat &= ~SECTSTAT_SLOPED;
+        else sec.floorstat |= SECTSTAT_SLOPED;
     } else {
         sec.ceilingheinum = heinum;
-        if (heinum == 0) sec.ceilingstat &= ~2;
-        else sec.ceilingstat |= 2;
+        if (heinum == 0) sec.ceilingstat &= ~SECTSTAT_SLOPED;
+        else sec.ceilingstat |= SECTSTAT_SLOPED;
     }
 }
 
