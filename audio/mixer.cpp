@@ -9,7 +9,6 @@
 
 #include "drivers.h"
 #include "mix.h"
-#include "vorbis.h"
 
 // ---- state ----
 
@@ -323,7 +322,10 @@ VoiceNode *MV_GetVoice(int handle)
 static void StopVoiceLocked(VoiceNode *voice)
 {
     LL_Remove(voice);
-    MV_ReleaseVorbisVoice(voice);
+    if (voice->release) {
+        voice->release(voice);
+        voice->release = nullptr;
+    }
     voice->Playing = 0;
     LL_InsertBefore(voice, &VoicePool);
 }
