@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "bytereader.h"
 #include "drivers.h"
 
 // ---- records and state ----
@@ -142,9 +143,6 @@ static bool skip(track *t, uint32_t n)
     t->pos += n;
     return true;
 }
-
-static uint32_t be32(const uint8_t *p) { return ((uint32_t)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-static uint32_t be16(const uint8_t *p) { return (uint32_t)(p[0] << 8) | p[1]; }
 
 // ---- song timing ----
 
@@ -639,10 +637,10 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
     if (!_MIDI_Funcs) return MIDI_NullMidiModule;
     if (!song || length < 14 || std::memcmp(song, "MThd", 4) != 0) return MIDI_InvalidMidiFile;
 
-    uint64_t headersize = be32(song + 4);
-    int format = (int)be16(song + 8);
-    int numtracks = (int)be16(song + 10);
-    int division = (int)be16(song + 12);
+    uint64_t headersize = rdbe32(song + 4);
+    int format = (int)rdbe16(song + 8);
+    int numtracks = (int)rdbe16(song + 10);
+    int division = (int)rdbe16(song + 12);
     if (format >= 2) return MIDI_UnknownMidiFormat;
     if (numtracks == 0) return MIDI_NoTracks;
     // Ticks per quarter note of 0 (or the SMPTE form, top bit set) cannot time anything.
@@ -656,7 +654,7 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
             std::free(tracks);
             return MIDI_InvalidTrack;
         }
-        uint64_t tracklength = be32(song + chunk + 4);
+        uint64_t tracklength = rdbe32(song + chunk + 4);
         uint64_t start = chunk + 8;
         if (start + tracklength > length) {
             std::free(tracks);

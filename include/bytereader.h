@@ -1,4 +1,4 @@
-// Little-endian fields read from bytes: the byte order of every file and packet format the engine reads.
+// Fields read from bytes: little-endian, the byte order of the engine's own files and packets, and big-endian.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,10 @@ inline uint32_t rdu24(const uint8_t *p) { return rdu16(p) | (uint32_t)p[2] << 16
 inline uint32_t rdu32(const uint8_t *p) { return rdu24(p) | (uint32_t)p[3] << 24; }
 inline int32_t rdi16(const uint8_t *p) { return (int16_t)(uint16_t)rdu16(p); }
 inline int32_t rdi32(const uint8_t *p) { return (int32_t)rdu32(p); }
+
+// The few big-endian formats read (PNG and JPEG pictures, MIDI songs) take theirs with these.
+inline uint32_t rdbe16(const uint8_t *p) { return (uint32_t)p[0] << 8 | (uint32_t)p[1]; }
+inline uint32_t rdbe32(const uint8_t *p) { return rdbe16(p) << 16 | rdbe16(p + 2); }
 
 // ---- Fields in order ------------------------------------------------------------------------
 

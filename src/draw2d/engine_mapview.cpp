@@ -53,12 +53,7 @@ typedef __int128 wide;
 static inline int32_t lo(wide v) { return (int32_t)(uint32_t)(unsigned __int128)v; }
 static inline wide wabs(wide v) { return v < 0 ? -v : v; }
 // Clamps a 128-bit value into 64 bits (screen coordinates never come near the ends).
-static inline int64_t clamp64(wide v)
-{
-    if (v > (wide)INT64_MAX / 4) return INT64_MAX / 4;
-    if (v < (wide)INT64_MIN / 4) return INT64_MIN / 4;
-    return (int64_t)v;
-}
+static inline int64_t clamp64(wide v) { return (int64_t)std::clamp<wide>(v, INT64_MIN / 4, INT64_MAX / 4); }
 
 // ---- Transform ----------------------------------------------------------------------------------
 

@@ -41,9 +41,6 @@ static inline uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-static inline uint32_t rb16(const uint8_t *p) { return ((uint32_t)p[0] << 8) | p[1]; }
-static inline uint32_t rb32(const uint8_t *p) { return (rb16(p) << 16) | rb16(p + 2); }
-
 static inline bool sideok(int64_t v) { return v >= 1 && v <= KPMAXSIDE; }
 
 // Grey ramp of 2^bits entries: n * (255 / (2^bits - 1)), opaque.
@@ -85,7 +82,7 @@ struct pnghead {
 // Reads IHDR at p (its 13 data bytes); false when any field is outside what is decoded.
 static bool pngreadihdr(const uint8_t *p, pnghead *ph)
 {
-    uint32_t w = rb32(p), h = rb32(p + 4);
+    uint32_t w = rdbe32(p), h = rdbe32(p + 4);
     int depth = p[8], ctype = p[9];
     if (!sideok(w) || !sideok(h)) return false;
     if (p[10] != 0 || p[11] != 0 || p[12] > 1) return false;
@@ -126,7 +123,7 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
     int32_t transr = -1, transg = -1, transb = -1;
     int64_t pos = 8;
     while (pos + 8 <= n) {
-        uint32_t clen = rb32(d + pos);
+        uint32_t clen = rdbe32(d + pos);
         const uint8_t *type = d + pos + 4;
         const uint8_t *cd = d + pos + 8;
         if (clen > (uint64_t)(n - pos - 8)) return -1;  // chunk runs past the end
@@ -165,8 +162,8 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
 
     // Gather the run of IDAT chunks into one stream.
     int64_t zlen = 0;
-    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rb32(d + p)) {
-        uint32_t clen = rb32(d + p);
+    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rdbe32(d + p)) {
+        uint32_t clen = rdbe32(d + p);
         if (clen > (uint64_t)(n - p - 8)) {
             zlen += n - p - 8;  // the last chunk is cut: take what is there
             break;
@@ -176,8 +173,8 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
     uint8_t *z = (uint8_t *)malloc((size_t)zlen + 1);
     if (!z) return -1;
     int64_t zp = 0;
-    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rb32(d + p)) {
-        int64_t clen = rb32(d + p);
+    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rdbe32(d + p)) {
+        int64_t clen = rdbe32(d + p);
         if (clen > n - p - 8) clen = n - p - 8;
         memcpy(z + zp, d + p + 8, (size_t)clen);
         zp += clen;
@@ -287,7 +284,7 @@ static bool pngdim(const uint8_t *d, int64_t n, int32_t *w, int32_t *h)
 {
     if (n < 8 || memcmp(d, pngsig, 8)) return false;
     for (int64_t pos = 8; pos + 8 <= n;) {
-        uint32_t clen = rb32(d + pos);
+        uint32_t clen = rdbe32(d + pos);
         if (clen > (uint64_t)(n - pos - 8)) return false;
         if (!memcmp(d + pos + 4, "IHDR", 4)) {
             pnghead ph;
@@ -687,7 +684,7 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
         if (m == 0xD9) ended = true;
         if (m == 0 || m == 0x01 || m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7)) continue;
         if (pos + 2 > n) break;
-        int64_t slen = rb16(d + pos);
+        int64_t slen = rdbe16(d + pos);
         if (slen < 2 || pos + slen > n) break;
         const uint8_t *s = d + pos + 2;
         int64_t sl = slen - 2;
@@ -695,8 +692,8 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
         if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
             if (sl < 6 || s[0] != 8) goto refuse;
             if (progressive) goto refuse;  // a second frame header after scans began
-            jheight = rb16(s + 1);
-            jwidth = rb16(s + 3);
+            jheight = rdbe16(s + 1);
+            jwidth = rdbe16(s + 3);
             jncomp = s[5];
             if (jncomp < 1 || jncomp > 4 || sl < 6 + 3 * jncomp) goto refuse;
             if (jwidth > KPMAXSIDE || jheight > KPMAXSIDE) goto refuse;
@@ -735,13 +732,13 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
                 int64_t need = pq ? 128 : 64;
                 if (pq > 1 || tq > 3 || p + 1 + need > sl) goto refuse;
                 for (int k = 0; k < 64; k++)
-                    jquant[tq][jzigzag[k]] = (uint16_t)(pq ? rb16(s + p + 1 + k * 2) : s[p + 1 + k]);
+                    jquant[tq][jzigzag[k]] = (uint16_t)(pq ? rdbe16(s + p + 1 + k * 2) : s[p + 1 + k]);
                 jquantdef[tq] = true;
                 p += 1 + need;
             }
         } else if (m == 0xDD) {
             if (sl < 2) goto refuse;
-            jrestart = (int32_t)rb16(s);
+            jrestart = (int32_t)rdbe16(s);
         } else if (m == 0xDA) {
             if (jwidth == 0 || jheight == 0 || jncomp == 0) goto refuse;
             if (sl < 1) goto refuse;
@@ -888,11 +885,11 @@ static bool jpgdim(const uint8_t *d, int64_t n, int32_t *w, int32_t *h)
         int m = d[pos++];
         if (m == 0 || m == 0x01 || m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7)) continue;
         if (pos + 2 > n) return false;
-        int64_t slen = rb16(d + pos);
+        int64_t slen = rdbe16(d + pos);
         if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
             if (pos + 7 > n) return false;
-            *h = (int32_t)rb16(d + pos + 3);
-            *w = (int32_t)rb16(d + pos + 5);
+            *h = (int32_t)rdbe16(d + pos + 3);
+            *w = (int32_t)rdbe16(d + pos + 5);
             return sideok(*w) && sideok(*h);
         }
         if (slen < 2) return false;

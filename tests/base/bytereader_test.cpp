@@ -49,4 +49,7 @@ TEST(ByteReader, FieldsAtAPointer)
     EXPECT_EQ(rdu24(p + 1), 0x80FF01u);
     EXPECT_EQ(rdu32(p), 0x80FF0102u);
     EXPECT_EQ(rdi32(p), (int32_t)0x80FF0102u);
+    // The same bytes the other way round, as PNG, JPEG and MIDI store their fields.
+    EXPECT_EQ(rdbe16(p), 0x0201u);
+    EXPECT_EQ(rdbe32(p), 0x0201FF80u);
 }
