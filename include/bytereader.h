@@ -27,29 +27,16 @@ struct bytereader {
 
     uint32_t u8() { return *p++; }
     int32_t i8() { return (int8_t)*p++; }
-    uint32_t u16()
-    {
-        const uint32_t v = rdu16(p);
-        p += 2;
-        return v;
-    }
-    int32_t i16()
-    {
-        const int32_t v = rdi16(p);
-        p += 2;
-        return v;
-    }
-    uint32_t u32()
-    {
-        const uint32_t v = rdu32(p);
-        p += 4;
-        return v;
-    }
-    int32_t i32()
-    {
-        const int32_t v = rdi32(p);
-        p += 4;
-        return v;
-    }
+    uint32_t u16() { return take(rdu16, 2); }
+    int32_t i16() { return take(rdi16, 2); }
+    uint32_t u32() { return take(rdu32, 4); }
+    int32_t i32() { return take(rdi32, 4); }
     void skip(size_t n) { p += n; }
+
+    template <typename T> T take(T (*read)(const uint8_t *), size_t n)
+    {
+        const T v = read(p);
+        p += n;
+        return v;
+    }
 };
