@@ -1,11 +1,13 @@
 // The MIDI sequencer: Standard MIDI Files held in memory, played tick by tick through a table of output functions.
 #include "midi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "bytereader.h"
 #include "drivers.h"
 
 // ---- records and state ----
@@ -141,9 +143,6 @@ static bool skip(track *t, uint32_t n)
     t->pos += n;
     return true;
 }
-
-static uint32_t be32(const uint8_t *p) { return ((uint32_t)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-static uint32_t be16(const uint8_t *p) { return (uint32_t)(p[0] << 8) | p[1]; }
 
 // ---- song timing ----
 
@@ -638,10 +637,10 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
     if (!_MIDI_Funcs) return MIDI_NullMidiModule;
     if (!song || length < 14 || std::memcmp(song, "MThd", 4) != 0) return MIDI_InvalidMidiFile;
 
-    uint64_t headersize = be32(song + 4);
-    int format = (int)be16(song + 8);
-    int numtracks = (int)be16(song + 10);
-    int division = (int)be16(song + 12);
+    uint64_t headersize = rdbe32(song + 4);
+    int format = (int)rdbe16(song + 8);
+    int numtracks = (int)rdbe16(song + 10);
+    int division = (int)rdbe16(song + 12);
     if (format >= 2) return MIDI_UnknownMidiFormat;
     if (numtracks == 0) return MIDI_NoTracks;
     // Ticks per quarter note of 0 (or the SMPTE form, top bit set) cannot time anything.
@@ -655,7 +654,7 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
             std::free(tracks);
             return MIDI_InvalidTrack;
         }
-        uint64_t tracklength = be32(song + chunk + 4);
+        uint64_t tracklength = rdbe32(song + chunk + 4);
         uint64_t start = chunk + 8;
         if (start + tracklength > length) {
             std::free(tracks);
@@ -779,7 +778,7 @@ int MIDI_Reset(void)
 int MIDI_SetVolume(int volume)
 {
     if (!_MIDI_Funcs) return 1;
-    _MIDI_TotalVolume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+    _MIDI_TotalVolume = std::clamp(volume, 0, 255);
     lock();
     if (!_MIDI_Funcs->SetVolume) {
         _MIDI_SendChannelVolumes();
@@ -805,7 +804,7 @@ void MIDI_SetUserChannelVolume(int channel, int volume)
 {
     if (channel < 1 || channel > MIDI_MAX_CHANNELS) return;
     channel--;
-    _MIDI_UserChannelVolume[channel] = volume < 0 ? 0 : volume > 256 ? 256 : volume;
+    _MIDI_UserChannelVolume[channel] = std::clamp(volume, 0, 256);
     lock();
     _MIDI_SetChannelVolume(channel, _MIDI_ChannelVolume[channel]);
     unlock();

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-// ---- sample access ----
+#include "bytereader.h"
 
-static inline int16_t read16(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+// ---- sample access ----
 
 static inline int16_t load16(const char *p)
 {
@@ -31,7 +31,7 @@ template <int OutBits, int SrcBits> static inline int contrib(const int16_t *T, 
     if constexpr (SrcBits == 8) {
         return T[*p];
     } else if constexpr (OutBits == 16) {
-        return T16(T, read16(p));
+        return T16(T, (int16_t)rdi16(p));
     } else {
         return T[p[1] ^ 0x80];  // the signed high byte, offset by 128
     }

@@ -1,6 +1,7 @@
 // The software mixer: voices, their pool and priorities, volume/pan/pitch tables and the buffer service.
 #include "mixer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include "drivers.h"
 #include "mix.h"
-#include "vorbis.h"
 
 // ---- state ----
 
@@ -199,7 +199,7 @@ void MV_CalcVolume(int maxvolume)
     if (MV_HarshClipTable) {
         for (int i = 0; i < 512; i++) {
             int v = i - 128;
-            MV_HarshClipTable[i] = (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+            MV_HarshClipTable[i] = (uint8_t)std::clamp(v, 0, 255);
         }
     }
 }
@@ -264,13 +264,12 @@ void MV_SetVoicePitch(VoiceNode *voice, uint32_t rate, int pitchoffset)
     MV_SetVoiceRate(voice, rate);
 }
 
-static int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 void MV_SetVoiceVolume(VoiceNode *voice, int vol, int left, int right)
 {
     if (MV_Channels == 1) left = right = vol;
-    left = clamp255(left);
-    right = clamp255(right);
+    left = std::clamp(left, 0, 255);
+    right = std::clamp(right, 0, 255);
     const int16_t *lrow = MV_VolumeTable[(left * 64) >> 8];
     const int16_t *rrow = MV_VolumeTable[(right * 64) >> 8];
     if (MV_SwapLeftRight) {
@@ -323,7 +322,10 @@ VoiceNode *MV_GetVoice(int handle)
 static void StopVoiceLocked(VoiceNode *voice)
 {
     LL_Remove(voice);
-    MV_ReleaseVorbisVoice(voice);
+    if (voice->release) {
+        voice->release(voice);
+        voice->release = nullptr;
+    }
     voice->Playing = 0;
     LL_InsertBefore(voice, &VoicePool);
 }
@@ -551,7 +553,7 @@ int MV_SetFrequency(int handle, int frequency)
 
 void MV_SetVolume(int volume)
 {
-    volume = clamp255(volume);
+    volume = std::clamp(volume, 0, 255);
     MV_Lock();
     MV_TotalVolume = volume;
     MV_CalcVolume(volume);
@@ -565,7 +567,7 @@ int MV_GetReverseStereo(void) { return MV_SwapLeftRight; }
 
 void MV_SetReverb(int reverb)
 {
-    reverb = clamp255(reverb);
+    reverb = std::clamp(reverb, 0, 255);
     MV_Lock();
     MV_ReverbLevel = (64 * reverb) >> 8;
     MV_ReverbTable = MV_VolumeTable[MV_ReverbLevel];
@@ -574,7 +576,7 @@ void MV_SetReverb(int reverb)
 
 void MV_SetFastReverb(int reverb)
 {
-    reverb = reverb < 0 ? 0 : reverb > 16 ? 16 : reverb;
+    reverb = std::clamp(reverb, 0, 16);
     MV_Lock();
     MV_ReverbLevel = reverb;
     MV_ReverbTable = nullptr;

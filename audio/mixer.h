@@ -84,6 +84,9 @@ struct VoiceNode {
     int32_t voctimeconst;      // time constant, packing and stereo flag of the last VOC type 8 block
     int32_t vocpacking;
     int32_t vocstereo;
+    // Frees what the voice's reader keeps in extra (the Ogg decoder); set by that reader, run once
+    // when the voice stops. NULL when the voice holds nothing to free.
+    void (*release)(VoiceNode *voice);
 };
 
 // ---- output format and shared mixer state ----

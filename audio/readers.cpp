@@ -3,13 +3,10 @@
 
 #include <cstring>
 
+#include "bytereader.h"
 #include "mix.h"
 
 // ---- little-endian fields ----
-
-static inline uint32_t le16(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
-static inline uint32_t le24(const uint8_t *p) { return le16(p) | ((uint32_t)p[2] << 16); }
-static inline uint32_t le32(const uint8_t *p) { return le24(p) | ((uint32_t)p[3] << 24); }
 
 static bool rateok(int64_t rate) { return rate >= 1 && rate <= MV_MaxSampleRate; }
 
@@ -159,17 +156,17 @@ int MV_PlayLoopedWAV(char *ptr, uint32_t length, int loopstart, int, int pitchof
     // Header, fmt chunk and data chunk header must all lie inside the sample; the data no further than its end.
     bool ok = p && length >= 44 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0 &&
               std::memcmp(p + 12, "fmt ", 4) == 0;
-    uint64_t fmtsize = ok ? le32(p + 16) : 0;
+    uint64_t fmtsize = ok ? rdu32(p + 16) : 0;
     ok = ok && fmtsize >= 16 && 28 + fmtsize <= length;
     uint32_t format = 0, channels = 0, rate = 0, bits = 0;
     uint64_t datasize = 0;
     if (ok) {
-        format = le16(p + 20);
-        channels = le16(p + 22);
-        rate = le32(p + 24);
-        bits = le16(p + 34);
+        format = rdu16(p + 20);
+        channels = rdu16(p + 22);
+        rate = rdu32(p + 24);
+        bits = rdu16(p + 34);
         ok = std::memcmp(p + 20 + fmtsize, "data", 4) == 0;
-        datasize = le32(p + 24 + fmtsize);
+        datasize = rdu32(p + 24 + fmtsize);
         ok = ok && datasize <= length - (28 + fmtsize);
     }
     ok = ok && format == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rateok(rate);
@@ -225,13 +222,13 @@ static uint32_t vocminbody(int type)
 static bool vocvalid(const uint8_t *p, uint32_t length)
 {
     if (!p || length < 0x16 || std::memcmp(p, "Creative Voice File", 19) != 0) return false;
-    uint64_t pos = le16(p + 0x14);
+    uint64_t pos = rdu16(p + 0x14);
     if (pos > length) return false;
     while (pos < length) {
         int type = p[pos];
         if (type == 0 || type >= 10) return true;
         if (pos + 4 > length) return false;
-        uint64_t body = le24(p + pos + 1);
+        uint64_t body = rdu24(p + pos + 1);
         if (pos + 4 + body > length || body < vocminbody(type)) return false;
         pos += 4 + body;
     }
@@ -284,7 +281,7 @@ int MV_GetNextVOCBlock(VoiceNode *voice)
             vocend(voice);
             return 0;
         }
-        uint32_t blocklength = le24(ptr + 1);
+        uint32_t blocklength = rdu24(ptr + 1);
         const uint8_t *body = ptr + 4;
         if ((uint64_t)(end - body) < blocklength || blocklength < vocminbody(type)) {
             vocend(voice);
@@ -329,7 +326,7 @@ int MV_GetNextVOCBlock(VoiceNode *voice)
             play = true;
             break;
         case 6:
-            voice->LoopCount = (int32_t)le16(body);
+            voice->LoopCount = (int32_t)rdu16(body);
             voice->LoopStart = next;
             break;
         case 7:
@@ -347,17 +344,17 @@ int MV_GetNextVOCBlock(VoiceNode *voice)
             }
             break;
         case 8:
-            voice->voctimeconst = (int)le16(body);
+            voice->voctimeconst = (int)rdu16(body);
             voice->vocpacking = body[2];
             voice->vocstereo = body[3];
             voice->bits = 8;
             voice->channels = 1;
             break;
         case 9: {
-            rate = le32(body);
+            rate = rdu32(body);
             bits = body[4];
             channels = body[5];
-            uint32_t format = le16(body + 6);
+            uint32_t format = rdu16(body + 6);
             samples = body + 12;
             samplebytes = blocklength - 12;
             play = ((bits == 8 && format == 0) || (bits == 16 && format == 4)) && (channels == 1 || channels == 2);
@@ -407,7 +404,7 @@ int MV_PlayLoopedVOC(char *ptr, uint32_t length, int loopstart, int loopend, int
     voice->bits = 8;
     voice->channels = 1;
     voice->GetSound = MV_GetNextVOCBlock;
-    voice->NextBlock = p + le16(p + 0x14);
+    voice->NextBlock = p + rdu16(p + 0x14);
     voice->dataend = p + length;
     voice->LoopStart = loopstart >= 0 ? voice->NextBlock : nullptr;
     voice->LoopEnd = nullptr;

@@ -157,9 +157,10 @@ int MV_GetNextVorbisBlock(VoiceNode *voice)
     return 1;
 }
 
-void MV_ReleaseVorbisVoice(VoiceNode *voice)
+// Closes and frees the voice's decoder; the mixer runs it when the voice has left the playing list.
+static void releasevorbisvoice(VoiceNode *voice)
 {
-    if (voice->kind != MV_Vorbis || !voice->extra) return;
+    if (!voice->extra) return;
     vorbis_data *vd = static_cast<vorbis_data *>(voice->extra);
     ov_clear(&vd->vf);
     std::free(vd);
@@ -212,6 +213,7 @@ int MV_PlayLoopedVorbis(char *ptr, uint32_t length, int loopstart, int, int pitc
     voice->channels = (uint8_t)vi->channels;
     voice->GetSound = MV_GetNextVorbisBlock;
     voice->extra = vd;
+    voice->release = releasevorbisvoice;
     voice->NextBlock = reinterpret_cast<const uint8_t *>(vd->block);
     // The loop flag: any non-NULL loop start; MV_EndLooping clears it like any other loop.
     voice->LoopStart = loopstart >= 0 ? reinterpret_cast<const uint8_t *>(vd->block) : nullptr;

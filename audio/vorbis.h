@@ -14,5 +14,3 @@ int MV_PlayVorbis3D(char *ptr, uint32_t length, int pitchoffset, int angle, int 
 
 // Decodes the next buffer of a Vorbis voice; 1 to keep playing, 0 (playing cleared) at its end.
 int MV_GetNextVorbisBlock(VoiceNode *voice);
-// Closes and frees a Vorbis voice's decoder (nothing for other kinds); the voice has left the playing list.
-void MV_ReleaseVorbisVoice(VoiceNode *voice);

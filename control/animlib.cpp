@@ -2,6 +2,7 @@
 #include "animlib.h"
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "util_lib.h"
 
 #include <cstring>
@@ -42,9 +43,6 @@ struct anim_t {
 static anim_t *anim;
 static int32_t Anim_Started;
 
-static uint32_t rd16(const uint8_t *p) { return p[0] | ((uint32_t)p[1] << 8); }
-static uint32_t rd32(const uint8_t *p) { return rd16(p) | (rd16(p + 2) << 16); }
-
 static void checkstarted(const char *routine)
 {
     if (!Anim_Started) Error("ANIMLIB_%s: Anim has not been initialized\n", routine);
@@ -77,7 +75,7 @@ int32_t CPlayRunSkipDump(const uint8_t *src, int32_t srclen, uint8_t *dst, int32
             d += count;
         } else {  // 0x80 and a word
             if (s + 2 > srclen) return -1;
-            uint32_t w = rd16(src + s);
+            uint32_t w = rdu16(src + s);
             s += 2;
             if (w == 0) return 0;
             if (w < 0x8000) {
@@ -107,9 +105,9 @@ int32_t CPlayRunSkipDump(const uint8_t *src, int32_t srclen, uint8_t *dst, int32
 static void recordextent(const uint8_t *page, uint32_t i, uint32_t nrecords, uint32_t *offset, uint32_t *size)
 {
     uint32_t ofs = nrecords * 2;
-    for (uint32_t j = 0; j < i; j++) ofs += rd16(page + j * 2);
+    for (uint32_t j = 0; j < i; j++) ofs += rdu16(page + j * 2);
     *offset = ofs;
-    *size = rd16(page + i * 2);
+    *size = rdu16(page + i * 2);
 }
 
 // The drawing codes of a record (size bytes at rec): past its 4-byte header and, when the flag byte is
@@ -119,7 +117,7 @@ static const uint8_t *recordcodes(const uint8_t *rec, uint32_t size, int32_t *co
     if (size < 4) return nullptr;
     uint32_t start = 4;
     if (rec[1]) {
-        uint32_t extra = rd16(rec + 2);
+        uint32_t extra = rdu16(rec + 2);
         start += extra + (extra & 1);
     }
     if (start > size) return nullptr;
@@ -183,7 +181,7 @@ static const char *checkanim(const uint8_t *buf, int32_t length, uint16_t nlps, 
 
         uint32_t offset = lp.nRecords * 2u;
         for (uint32_t i = 0; i < lp.nRecords; i++) {
-            uint32_t size = rd16(page + i * 2);
+            uint32_t size = rdu16(page + i * 2);
             uint32_t r = lp.baseRecord + i;
             if (r < (uint32_t)nrecords && recordpage[r] == 0xFFFF) {
                 if (offset + size > datasize) return "a record runs past its page";
@@ -210,8 +208,8 @@ int32_t ANIM_LoadAnim(const uint8_t *buffer, int32_t length)
         initprintf("ANIM_LoadAnim: damaged animation: shorter than its header\n");
         return -1;
     }
-    uint16_t nlps = (uint16_t)rd16(buffer + 6);
-    uint32_t nrecords = rd32(buffer + 8);
+    uint16_t nlps = (uint16_t)rdu16(buffer + 6);
+    uint32_t nrecords = rdu32(buffer + 8);
     if (nlps > ANIM_MAXLPS) {
         initprintf("ANIM_LoadAnim: damaged animation: %u pages, at most %d\n", nlps, ANIM_MAXLPS);
         return -1;
@@ -224,7 +222,7 @@ int32_t ANIM_LoadAnim(const uint8_t *buffer, int32_t length)
     lpdescriptor lps[ANIM_MAXLPS];
     for (int i = 0; i < ANIM_MAXLPS; i++) {
         const uint8_t *d = buffer + ANIM_LPTABLEOFS + i * 6;
-        lps[i] = {(uint16_t)rd16(d), (uint16_t)rd16(d + 2), (uint16_t)rd16(d + 4)};
+        lps[i] = {(uint16_t)rdu16(d), (uint16_t)rdu16(d + 2), (uint16_t)rdu16(d + 4)};
     }
     uint16_t *recordpage = static_cast<uint16_t *>(SafeMalloc(nrecords * sizeof(uint16_t)));
     if (const char *why = checkanim(buffer, length, nlps, (int32_t)nrecords, lps, recordpage)) {

@@ -3,6 +3,7 @@
 
 #include "baselayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---- state ----
@@ -42,7 +43,6 @@ static int32_t ticrate;
 // Hat positions, in eighths clockwise from up, as button bits: 1 up, 2 right, 4 down, 8 left.
 static const uint8_t hatstate[8] = {1, 3, 2, 6, 4, 12, 8, 9};
 
-static int32_t clamp32(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : (int32_t)v; }
 
 static int32_t now(void) { return ControlGetTime ? ControlGetTime() : CONTROL_GetTime(); }
 
@@ -236,9 +236,15 @@ void CONTROL_ClearAssignments(void)
     for (auto &s : CONTROL_JoyAxesScale) s = 65536;
 }
 
-void CONTROL_SetMouseSensitivity(int32_t value) { CONTROL_MouseSensitivity = clamp32((int64_t)value + 4096, INT32_MIN, INT32_MAX); }
+void CONTROL_SetMouseSensitivity(int32_t value)
+{
+    CONTROL_MouseSensitivity = (int32_t)std::clamp<int64_t>((int64_t)value + 4096, INT32_MIN, INT32_MAX);
+}
 
-int32_t CONTROL_GetMouseSensitivity(void) { return clamp32((int64_t)CONTROL_MouseSensitivity - 4096, INT32_MIN, INT32_MAX); }
+int32_t CONTROL_GetMouseSensitivity(void)
+{
+    return (int32_t)std::clamp<int64_t>((int64_t)CONTROL_MouseSensitivity - 4096, INT32_MIN, INT32_MAX);
+}
 
 // ---- axes ----
 
@@ -286,7 +292,7 @@ void CONTROL_ScaleAxis(int32_t axis, int32_t device)
     controlaxistype *a = axisof(axis, device);
     if (!a) return;
     int32_t scale = device == controldevice_mouse ? CONTROL_MouseAxesScale[axis] : CONTROL_JoyAxesScale[axis];
-    a->analog = clamp32(((int64_t)a->analog * scale) >> 16, -32767, 32767);
+    a->analog = (int32_t)std::clamp<int64_t>(((int64_t)a->analog * scale) >> 16, -32767, 32767);
 }
 
 void CONTROL_ApplyAxis(int32_t axis, ControlInputRec *info, int32_t device)

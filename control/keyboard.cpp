@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "compat.h"
+
 uint8_t KB_LastScan;
 static int32_t numpad;
 
@@ -42,22 +44,11 @@ const char *KB_ScanCodeToString(uint8_t scancode)
     return "";
 }
 
-static int samename(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++) {
-        int ca = (unsigned char)*a, cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
-        if (ca != cb) return 0;
-    }
-    return *a == *b;
-}
-
 uint8_t KB_StringToScanCode(const char *name)
 {
     if (!name) return 0;
     for (const keyname &k : sctokeylut)
-        if (samename(k.name, name)) return k.code;
+        if (!Bstrcasecmp(k.name, name)) return k.code;
     return 0;
 }
 

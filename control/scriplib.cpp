@@ -1,6 +1,7 @@
 // Sectioned key-value text files (the configuration files): read, query, change and write back.
 #include "scriplib.h"
 
+#include "compat.h"
 #include "file_lib.h"
 #include "util_lib.h"
 
@@ -14,23 +15,6 @@
 static ScriptType *scriptfiles[MAXSCRIPTFILES];
 
 // ---- small helpers ----
-
-static int lowerletter(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-static int samename(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (lowerletter((unsigned char)*a) != lowerletter((unsigned char)*b)) return 0;
-    return *a == *b;
-}
-
-// Case-insensitive test that text begins with word.
-static int beginswith(const char *text, const char *word)
-{
-    for (; *word; text++, word++)
-        if (lowerletter((unsigned char)*text) != lowerletter((unsigned char)*word)) return 0;
-    return 1;
-}
 
 static char *copytext(const char *text, size_t len)
 {
@@ -129,7 +113,7 @@ ScriptSectionType *SCRIPT_SectionExists(int32_t scripthandle, const char *sectio
     ScriptType *s = scriptof(scripthandle);
     if (!s || !sectionname) return nullptr;
     for (ScriptSectionType *sec = s->apScript; sec; sec = sec->nextsection) {
-        if (samename(sec->name, sectionname)) return sec;
+        if (!Bstrcasecmp(sec->name, sectionname)) return sec;
         if (sec->nextsection == sec) break;
     }
     return nullptr;
@@ -139,7 +123,7 @@ ScriptEntryType *SCRIPT_EntryExists(ScriptSectionType *section, const char *entr
 {
     if (!section || !entryname) return nullptr;
     for (ScriptEntryType *e = section->entries; e; e = e->nextentry) {
-        if (samename(e->name, entryname)) return e;
+        if (!Bstrcasecmp(e->name, entryname)) return e;
         if (e->nextentry == e) break;
     }
     return nullptr;
@@ -542,8 +526,8 @@ int32_t SCRIPT_GetBoolean(int32_t scripthandle, const char *sectionname, const c
     ScriptEntryType *e = findentry(scripthandle, sectionname, entryname);
     if (!e || !flag) return 1;
     const char *v = e->value;
-    if (beginswith(v, "true")) *flag = 1;
-    else if (beginswith(v, "false")) *flag = 0;
+    if (!Bstrncasecmp(v, "true", 4)) *flag = 1;
+    else if (!Bstrncasecmp(v, "false", 5)) *flag = 0;
     else if ((v[0] == '1' || v[0] == '0') && (v[1] == 0 || v[1] == ' ' || v[1] == '\t')) *flag = v[0] - '0';
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "util_lib.h"
 
 #include "baselayer.h"
+#include "compat.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -34,17 +35,6 @@ void Error(const char *format, ...)
 
 // ---- command-line switches ----
 
-static int sameletters(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++) {
-        int ca = (unsigned char)*a, cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
-        if (ca != cb) return 0;
-    }
-    return *a == *b;
-}
-
 // The whole position is returned: an argument past the 255th is still found.
 int32_t CheckParm(const char *name)
 {
@@ -52,7 +42,7 @@ int32_t CheckParm(const char *name)
     for (int32_t i = 1; i < vorlenargc; i++) {
         const char *arg = vorlenargv[i];
         if (!arg || (arg[0] != '-' && arg[0] != '/')) continue;
-        if (sameletters(arg + 1, name)) return i;
+        if (!Bstrcasecmp(arg + 1, name)) return i;
     }
     return 0;
 }

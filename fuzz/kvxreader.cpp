@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "bytes.h"
+#include "bytereader.h"
 #include "cache1d.h"
 #include "tiles.h"
 
 namespace {
-
-int32_t rd32(const uint8_t *p) { return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24); }
-int32_t rd16(const uint8_t *p) { return (int16_t)(p[0] | p[1] << 8); }
 
 fixtures::TempDir &scratchdir()
 {
@@ -37,14 +35,14 @@ void fail(const char *what)
 // Walks a level the way the voxel drawing does, touching every byte it would read.
 uint32_t walklevel(const uint8_t *b)
 {
-    const int32_t xsiz = rd32(b), ysiz = rd32(b + 4), zsiz = rd32(b + 8);
+    const int32_t xsiz = rdi32(b), ysiz = rdi32(b + 4), zsiz = rdi32(b + 8);
     const uint8_t *xoffs = b + 24, *xyoffs = b + 24 + 4 * (xsiz + 1);
     uint32_t sum = 0;
     for (int32_t x = 0; x < xsiz; x++) {
-        const uint8_t *col = b + 24 + rd32(xoffs + 4 * x);
+        const uint8_t *col = b + 24 + rdi32(xoffs + 4 * x);
         for (int32_t y = 0; y < ysiz; y++) {
-            const uint8_t *s = col + rd16(xyoffs + 2 * (x * (ysiz + 1) + y));
-            const uint8_t *e = col + rd16(xyoffs + 2 * (x * (ysiz + 1) + y + 1));
+            const uint8_t *s = col + rdi16(xyoffs + 2 * (x * (ysiz + 1) + y));
+            const uint8_t *e = col + rdi16(xyoffs + 2 * (x * (ysiz + 1) + y + 1));
             while (s < e) {
                 if (s[0] + s[1] > zsiz) fail("slab outside the grid");
                 for (int32_t k = 0; k < s[1]; k++) sum += s[3 + k];

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bytereader.h"
+
 static uint16_t baseport;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint8_t out[MMULTI_MAXMESSAGE];
     while (i + 3 <= size) {
         uint8_t flags = data[i];
-        size_t len = data[i + 1] | ((size_t)data[i + 2] << 8);
+        size_t len = rdu16(data + i + 1);
         i += 3;
         if (len > sizeof(buf)) len = sizeof(buf);
         if (len > size - i) len = size - i;
@@ -82,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         if ((flags & 0x10) && len >= 2) {
-            size_t L = buf[0] | (buf[1] << 8);
+            size_t L = rdu16(buf);
             if (L + 2 <= sizeof(buf)) {
                 uint16_t c = mmulti_crc16(buf, (int32_t)L);
                 buf[L] = (uint8_t)c;

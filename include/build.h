@@ -87,7 +87,8 @@ struct spriteextrec {
 #define SECTSTAT_ALIGNWALL 0x40
 #define SECTSTAT_MASKED 0x80
 #define SECTSTAT_TRANS 0x100
-#define SECTSTAT_TRANSMASK 0x180
+#define SECTSTAT_TRANSREV 0x180   // translucent with the table's operands swapped
+#define SECTSTAT_TRANSMASK 0x180  // the field of the three values above
 
 // wallcstatbits (wall cstat)
 #define WALLSTAT_BLOCK 0x01
@@ -100,6 +101,7 @@ struct spriteextrec {
 #define WALLSTAT_TRANS 0x80
 #define WALLSTAT_YFLIP 0x100
 #define WALLSTAT_TRANSREV 0x200
+#define WALLSTAT_GAMECLASS 0x4000  // a class of the game's own (CLIPMASK1, CLIPMASK_WALLS)
 
 // spritecstatbits (sprite cstat)
 #define SPRSTAT_BLOCK 0x01
@@ -115,17 +117,18 @@ struct spriteextrec {
 #define SPRSTAT_CENTRED 0x80
 #define SPRSTAT_HITSCAN 0x100
 #define SPRSTAT_TRANSREV 0x200
+#define SPRSTAT_GAMECLASS 0x4000   // a class of the game's own (CLIPMASK_HITSCAN1)
 #define SPRSTAT_INVISIBLE ((int16_t)0x8000)
 
 // clipmask: the 32-bit class of a collision or trace query. A wall takes part when its cstat has a
 // bit of the low half, a sprite when its cstat has a bit of the high half.
 #define CLIPMASK_WALLPART(m) ((int32_t)(m) & 0xffff)
 #define CLIPMASK_SPRITEPART(m) ((int32_t)((uint32_t)(m) >> 16))
-#define CLIPMASK0 0x10001         // movement: blocking walls and sprites
-#define CLIPMASK1 0x14001         // movement, with the game's own class 0x4000 on both sides
-#define CLIPMASK_WALLS 0x4001     // movement against walls only
-#define CLIPMASK_HITSCAN 0x1000040     // hitscan: wall 0x40, sprite 0x100
-#define CLIPMASK_HITSCAN1 0x41000040   // hitscan, with the game's class 0x4000 on the sprite side
+#define CLIPMASK0 0x10001            // movement: WALLSTAT_BLOCK walls, SPRSTAT_BLOCK sprites
+#define CLIPMASK1 0x14001            // movement, the walls of WALLSTAT_GAMECLASS blocking too
+#define CLIPMASK_WALLS 0x4001        // movement against walls only (WALLSTAT_BLOCK, WALLSTAT_GAMECLASS)
+#define CLIPMASK_HITSCAN 0x1000040   // hitscan: WALLSTAT_HITSCAN walls, SPRSTAT_HITSCAN sprites
+#define CLIPMASK_HITSCAN1 0x41000040 // hitscan, the sprites of SPRSTAT_GAMECLASS stopping it too
 
 static inline int wallclips(int32_t wallcstat, int32_t clipmask)
 {
@@ -160,6 +163,10 @@ extern wallrec wall[MAXWALLS];
 extern spriterec sprite[MAXSPRITES];
 extern spriteextrec spriteext[MAXSPRITESEXT];
 extern int16_t numsectors, numwalls;
+
+// A sector number that names a sector of the current map (negative numbers and numbers from
+// numsectors on, including the free-list head MAXSECTORS, do not).
+inline bool validsector(int32_t sectnum) { return sectnum >= 0 && sectnum < numsectors; }
 
 // Sprite lists (-1 ends a chain). headspritesect[MAXSECTORS] and headspritestat[MAXSTATUS] head
 // the two free chains. Every sprite is in exactly one chain of each family.

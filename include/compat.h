@@ -47,8 +47,14 @@ int32_t Bcorrectfilename(char *filename, int removefn);
 // Turns a name into the absolute folder that holds it, ending in "/". 0, or -1 when the working
 // folder cannot be read or the result does not fit in len bytes.
 int32_t Bcanonicalisefilename(char *filename, int removefn, int32_t len = BMAX_PATH);
+// Names compare with ASCII case ignored (bytes outside A-Z as they are, whatever the locale): below
+// zero, zero or above zero as a sorts before, with or after b, the way strcasecmp orders them.
+int32_t Bstrcasecmp(const char *a, const char *b);
+// The same over at most n bytes.
+int32_t Bstrncasecmp(const char *a, const char *b, size_t n);
 // 1 when name matches mask ("?" one character, "*" any run, ASCII case ignored, empty mask = all).
-int32_t Bwildmatch(const char *name, const char *mask);
+// With slashes set, "/" and "\" count as the same character (names inside archives).
+int32_t Bwildmatch(const char *name, const char *mask, int slashes = 0);
 char *Bstrlwr(char *s);
 char *Bstrupr(char *s);
 int32_t Bgetsysmemsize(void);

@@ -8,8 +8,10 @@
 // 32 bits form the result; divisions truncate towards zero. All of it is written so that it stays
 // defined behaviour under UBSan (no signed overflow, no shift of a negative value out of range).
 
-namespace pragmas_detail {
+// The low 32 bits of a 64-bit value, as the two's-complement 32-bit number they form.
 inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
+
+namespace pragmas_detail {
 // A zero divisor saturates instead of trapping: the sign of the dividend picks the end.
 inline int32_t sdiv64(int64_t num, int64_t den)
 {
@@ -21,16 +23,16 @@ inline int64_t shl64(int64_t v, int s) { return (int64_t)((uint64_t)v << s); }
 }  // namespace pragmas_detail
 
 // (a * b) >> c with an exact 64-bit product.
-inline int32_t mulscale(int32_t a, int32_t b, int c) { return pragmas_detail::lo32(((int64_t)a * b) >> c); }
+inline int32_t mulscale(int32_t a, int32_t b, int c) { return lo32(((int64_t)a * b) >> c); }
 // (a * b + c * d) >> e.
 inline int32_t dmulscale(int32_t a, int32_t b, int32_t c, int32_t d, int e)
 {
-    return pragmas_detail::lo32(((int64_t)a * b + (int64_t)c * d) >> e);
+    return lo32(((int64_t)a * b + (int64_t)c * d) >> e);
 }
 // (a * b + c * d + e * f) >> g.
 inline int32_t tmulscale(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int g)
 {
-    return pragmas_detail::lo32(((int64_t)a * b + (int64_t)c * d + (int64_t)e * f) >> g);
+    return lo32(((int64_t)a * b + (int64_t)c * d + (int64_t)e * f) >> g);
 }
 // (a << c) / b with a 64-bit dividend.
 inline int32_t divscale(int32_t a, int32_t b, int c) { return pragmas_detail::sdiv64(pragmas_detail::shl64(a, c), b); }
@@ -68,6 +70,14 @@ inline int32_t wrapadd(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (u
 inline int32_t wrapsub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
 inline int32_t wrapmul(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 inline int32_t wrapshl(int32_t a, int s) { return (int32_t)((uint32_t)a << (s & 31)); }
+inline int32_t wrapneg(int32_t a) { return (int32_t)(0u - (uint32_t)a); }
+// Shifts left by s, or arithmetically right by -s when s is negative (shift counts that tile sizes
+// can push below zero); counts of 32 or more shift every bit out: 0 on the left, the sign on the right.
+inline int32_t shiftsigned(int32_t v, int32_t s)
+{
+    if (s >= 0) return s >= 32 ? 0 : (int32_t)((uint32_t)v << s);
+    return s <= -32 ? (v >> 31) : (v >> -s);
+}
 
 inline int32_t mul3(int32_t a) { return wrapmul(a, 3); }
 inline int32_t mul5(int32_t a) { return wrapmul(a, 5); }
@@ -75,7 +85,7 @@ inline int32_t mul9(int32_t a) { return wrapmul(a, 9); }
 inline int32_t sqr(int32_t a) { return wrapmul(a, a); }
 
 // Absolute value and sign; klabs(INT32_MIN) wraps to itself as the two's-complement original did.
-inline int32_t klabs(int32_t a) { return a < 0 ? (int32_t)(0u - (uint32_t)a) : a; }
+inline int32_t klabs(int32_t a) { return a < 0 ? wrapneg(a) : a; }
 inline int32_t ksgn(int32_t a) { return (a > 0) - (a < 0); }
 inline int32_t kmin(int32_t a, int32_t b) { return a < b ? a : b; }
 inline int32_t kmax(int32_t a, int32_t b) { return a > b ? a : b; }
@@ -87,7 +97,7 @@ extern int32_t dmval;
 inline int32_t divmod(int32_t a, int32_t b)
 {
     if (b == 0) { dmval = 0; return a < 0 ? INT32_MIN : INT32_MAX; }
-    if (b == -1) { dmval = 0; return wrapsub(0, a); }
+    if (b == -1) { dmval = 0; return wrapneg(a); }
     dmval = a % b;
     return a / b;
 }
@@ -95,7 +105,7 @@ inline int32_t divmod(int32_t a, int32_t b)
 inline int32_t moddiv(int32_t a, int32_t b)
 {
     if (b == 0) { dmval = a < 0 ? INT32_MIN : INT32_MAX; return 0; }
-    if (b == -1) { dmval = wrapsub(0, a); return 0; }
+    if (b == -1) { dmval = wrapneg(a); return 0; }
     dmval = a / b;
     return a % b;
 }

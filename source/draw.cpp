@@ -32,6 +32,7 @@
 #include "text.h"
 #include "vis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,9 +61,7 @@ enum {
     COPY_XCHANGE_MARK = -989898,
 };
 
-static int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-static int32_t mulscale16_64(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
 
 static int32_t sine(int32_t a) { return sintable[a & 2047]; }
 
@@ -334,7 +333,7 @@ static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t 
 {
     for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
         spriterec *sp = &sprite[i];
-        if (sp->sectnum < 0 || sp->sectnum >= numsectors) continue;
+        if (!validsector(sp->sectnum)) continue;
         sectorrec &sec = sector[sp->sectnum];
         if (sp->clipdist == 0) {
             sp->xvel = sec.ceilingpicnum;
@@ -353,7 +352,7 @@ static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t 
 
     for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
         spriterec *sp = &sprite[i];
-        if (sp->sectnum < 0 || sp->sectnum >= numsectors) continue;
+        if (!validsector(sp->sectnum)) continue;
         if (gotsector[sp->sectnum >> 3] & (1 << (sp->sectnum & 7)))
             gotpic[FAF_MIRROR_PIC >> 3] |= (uint8_t)(1 << (FAF_MIRROR_PIC & 7));
         sectorrec &sec = sector[sp->sectnum];
@@ -370,7 +369,7 @@ static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t 
 static void PostDraw(void)
 {
     for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
-        if (sprite[i].sectnum >= 0 && sprite[i].sectnum < numsectors) sector[sprite[i].sectnum].floorstat |= SECTSTAT_SLOPED;
+        if (validsector(sprite[i].sectnum)) sector[sprite[i].sectnum].floorstat |= SECTSTAT_SLOPED;
 
     int16_t i = headspritestat[STAT_COPY_SPRITE];
     while (i >= 0) {
@@ -393,13 +392,13 @@ static int16_t lastvalidsect = -1;
 
 static void markseen(int32_t sectnum)
 {
-    if (sectnum < 0 || sectnum >= numsectors) return;
+    if (!validsector(sectnum)) return;
     show2dsector[sectnum >> 3] |= (uint8_t)(1 << (sectnum & 7));
     const sectorrec &sec = sector[sectnum];
     for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
         const wallrec &wal = wall[w];
         const int32_t ns = wal.nextsector;
-        if (ns < 0 || ns >= numsectors) continue;
+        if (!validsector(ns)) continue;
         if (wal.cstat & 0x71) continue;
         if (wal.nextwall >= 0 && (wall[wal.nextwall].cstat & 0x71)) continue;
         if (sector[ns].lotag == 32767) continue;
@@ -424,7 +423,7 @@ void drawscreen(PLAYER *pp)
     PreDrawStackedWater();
 
     for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
-        if (sprite[i].sectnum >= 0 && sprite[i].sectnum < numsectors) sector[sprite[i].sectnum].floorstat &= ~SECTSTAT_SLOPED;
+        if (validsector(sprite[i].sectnum)) sector[sprite[i].sectnum].floorstat &= ~SECTSTAT_SLOPED;
 
     if (RedrawScreen) {
         RedrawScreen = 0;
@@ -445,13 +444,13 @@ void drawscreen(PLAYER *pp)
 
     PLAYER *camerapp = (PredictionOn && CommEnabled && pp == &Player[myconnectindex] && ppp) ? ppp : pp;
 
-    int32_t tx = camerapp->oposx + mulscale16_64(camerapp->posx - camerapp->oposx, smoothratio);
-    int32_t ty = camerapp->oposy + mulscale16_64(camerapp->posy - camerapp->oposy, smoothratio);
-    int32_t tz = camerapp->oposz + mulscale16_64(camerapp->posz - camerapp->oposz, smoothratio);
+    int32_t tx = camerapp->oposx + mulscale16(camerapp->posx - camerapp->oposx, smoothratio);
+    int32_t ty = camerapp->oposy + mulscale16(camerapp->posy - camerapp->oposy, smoothratio);
+    int32_t tz = camerapp->oposz + mulscale16(camerapp->posz - camerapp->oposz, smoothratio);
     int16_t tang = (int16_t)((camerapp->oang +
-                              mulscale16_64(((camerapp->pang - camerapp->oang + 1024) & 2047) - 1024, smoothratio)) &
+                              mulscale16(((camerapp->pang - camerapp->oang + 1024) & 2047) - 1024, smoothratio)) &
                              2047);
-    int32_t thoriz = camerapp->ohoriz + mulscale16_64(camerapp->horiz - camerapp->ohoriz, smoothratio);
+    int32_t thoriz = camerapp->ohoriz + mulscale16(camerapp->horiz - camerapp->ohoriz, smoothratio);
     int16_t tsectnum = camerapp->cursectnum;
     updatesector(tx, ty, &tsectnum);
 
@@ -512,7 +511,7 @@ void drawscreen(PLAYER *pp)
 
     if (!(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
         tz += bob + camerapp->view_zoff;
-        thoriz = clampi(pp->horizoff + thoriz, -99, 299);
+        thoriz = std::clamp(pp->horizoff + thoriz, -99, 299);
     }
 
     if (FAF_DebugView) clearview(255);

@@ -3,6 +3,7 @@
 
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "control.h"
 #include "engine.h"
 #include "enginemath.h"
@@ -23,6 +24,7 @@
 #include "sprite.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -78,7 +80,7 @@ static int32_t divround(int32_t v, int32_t d)
     return -((-v + d - 1) / d);
 }
 
-static int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+using std::clamp;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The tick producer
@@ -171,12 +173,12 @@ void InputPacketToBytes(const InputPacketRec *rec, uint8_t out[12])
 
 void InputPacketFromBytes(const uint8_t in[12], InputPacketRec *rec)
 {
-    rec->vel = (int16_t)(uint16_t)(in[0] | (in[1] << 8));
-    rec->svel = (int16_t)(uint16_t)(in[2] | (in[3] << 8));
+    rec->vel = (int16_t)rdi16(in);
+    rec->svel = (int16_t)rdi16(in + 2);
     rec->angvel = (int8_t)in[4];
     rec->aimvel = (int8_t)in[5];
     rec->pad[0] = rec->pad[1] = 0;
-    rec->bits = (uint32_t)in[8] | ((uint32_t)in[9] << 8) | ((uint32_t)in[10] << 16) | ((uint32_t)in[11] << 24);
+    rec->bits = rdu32(in + 8);
 }
 
 void getinput(InputPacketRec *rec)

@@ -216,7 +216,32 @@ int32_t Bcanonicalisefilename(char *filename, int removefn, int32_t len)
     return 0;
 }
 
-int32_t Bwildmatch(const char *name, const char *mask)
+// A name's byte as names compare: A-Z lower-cased, and with slashes a backslash taken as "/".
+static inline int namechar(unsigned char c, int slashes)
+{
+    if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');
+    if (slashes && c == '\\') return '/';
+    return c;
+}
+
+int32_t Bstrcasecmp(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        const int d = namechar((unsigned char)*a, 0) - namechar((unsigned char)*b, 0);
+        if (d || !*a) return d;
+    }
+}
+
+int32_t Bstrncasecmp(const char *a, const char *b, size_t n)
+{
+    for (; n > 0; n--, a++, b++) {
+        const int d = namechar((unsigned char)*a, 0) - namechar((unsigned char)*b, 0);
+        if (d || !*a) return d;
+    }
+    return 0;
+}
+
+int32_t Bwildmatch(const char *name, const char *mask, int slashes)
 {
     // Iterative match with one backtrack point for the last "*": linear in practice, never recursive.
     if (!mask[0]) return 1;
@@ -227,7 +252,8 @@ int32_t Bwildmatch(const char *name, const char *mask)
             starname = name;
             continue;
         }
-        if (*mask && (*mask == '?' || std::tolower((unsigned char)*mask) == std::tolower((unsigned char)*name))) {
+        const unsigned char m = (unsigned char)*mask, c = (unsigned char)*name;
+        if (m && (m == '?' || namechar(m, slashes) == namechar(c, slashes))) {
             mask++;
             name++;
             continue;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "baselayer.h"
+#include "compat.h"
 #include "engine.h"
 #include "engine2d.h"
 
@@ -92,27 +93,6 @@ static FILE *osdlog = nullptr;
 
 static osdsymbolrec *symbols = nullptr;
 static osdsymbolrec *lastmatch = nullptr;
-
-// ---------------------------------------------------------------------------------------------------------------
-// Names compare without regard to (ASCII) case
-
-static int lowerc(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-static int namecmp(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        int d = lowerc((unsigned char)*a) - lowerc((unsigned char)*b);
-        if (d || !*a) return d;
-    }
-}
-
-// 1 when name begins with the len bytes of prefix.
-static int nameprefix(const char *name, const char *prefix, size_t len)
-{
-    for (size_t i = 0; i < len; i++)
-        if (!name[i] || lowerc((unsigned char)name[i]) != lowerc((unsigned char)prefix[i])) return 0;
-    return 1;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Default callbacks: the engine's 8x8 text
@@ -477,10 +457,10 @@ static void complete(void)
     osdsymbolrec *found = nullptr;
     if (lastmatch) {
         for (osdsymbolrec *s = lastmatch->next; s && !found; s = s->next)
-            if (nameprefix(s->name, osdedittmp, tmplen)) found = s;
+            if (!Bstrncasecmp(s->name, osdedittmp, tmplen)) found = s;
     }
     for (osdsymbolrec *s = symbols; s && !found; s = s->next)
-        if (nameprefix(s->name, osdedittmp, tmplen)) found = s;
+        if (!Bstrncasecmp(s->name, osdedittmp, tmplen)) found = s;
     if (!found) return;
 
     osdeditbuf[wordstart] = 0;
@@ -677,7 +657,7 @@ int32_t OSD_HandleKey(int32_t scancode, int32_t pressed)
 static osdsymbolrec *findsymbol(const char *name, size_t len)
 {
     for (osdsymbolrec *s = symbols; s; s = s->next)
-        if (std::strlen(s->name) == len && nameprefix(s->name, name, len)) return s;
+        if (std::strlen(s->name) == len && !Bstrncasecmp(s->name, name, len)) return s;
     return nullptr;
 }
 
@@ -722,12 +702,12 @@ int32_t OSD_RegisterFunction(const char *name, const char *help, osdfunc func)
     sym->help = help ? help : "(no description for this function)";
     sym->func = func;
 
-    if (!symbols || namecmp(name, symbols->name) <= 0) {
+    if (!symbols || Bstrcasecmp(name, symbols->name) <= 0) {
         sym->next = symbols;
         symbols = sym;
     } else {
         osdsymbolrec *prev = symbols;
-        while (prev->next && namecmp(name, prev->next->name) > 0) prev = prev->next;
+        while (prev->next && Bstrcasecmp(name, prev->next->name) > 0) prev = prev->next;
         sym->next = prev->next;
         prev->next = sym;
     }

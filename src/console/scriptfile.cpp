@@ -8,6 +8,7 @@
 
 #include "baselayer.h"
 #include "cache1d.h"
+#include "compat.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading a whole file
@@ -380,23 +381,13 @@ static char *symbtab = nullptr;
 static size_t symbtablength = 0;     // bytes used
 static size_t symbtaballocsize = 0;  // bytes allocated
 
-static int lowerc(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-static int samename(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        if (lowerc((unsigned char)*a) != lowerc((unsigned char)*b)) return 0;
-        if (!*a) return 1;
-    }
-}
-
 // The entry's value bytes for a name, or NULL.
 static char *findsymbol(const char *name)
 {
     for (size_t i = 0; i < symbtablength;) {
         char *entry = symbtab + i;
         size_t n = std::strlen(entry);
-        if (samename(entry, name)) return entry + n + 1;
+        if (!Bstrcasecmp(entry, name)) return entry + n + 1;
         i += n + 1 + sizeof(int32_t);
     }
     return nullptr;

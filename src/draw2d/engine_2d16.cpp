@@ -337,11 +337,11 @@ static void drawwalls(bool flash)
             col = COL_ONESIDED;
             if (i == linehighlight && flash) col += COL_FLASH;
         } else {
-            col = (wal.cstat & 1) ? COL_BLOCKING : COL_TWOSIDED;
+            col = (wal.cstat & WALLSTAT_BLOCK) ? COL_BLOCKING : COL_TWOSIDED;
             if ((i == linehighlight || wal.nextwall == linehighlight) && flash) col += COL_FLASH;
         }
         const screenpt a = toscreen(wal.x, wal.y), b = toscreen(wall[wal.point2].x, wall[wal.point2].y);
-        if (wal.cstat & 0x40) {
+        if (wal.cstat & WALLSTAT_HITSCAN) {
             const int64_t adx = b.x > a.x ? b.x - a.x : a.x - b.x, ady = b.y > a.y ? b.y - a.y : a.y - b.y;
             if (ady > adx) {
                 line16(a.x + 1, a.y, b.x + 1, b.y, (uint8_t)col);
@@ -385,7 +385,7 @@ static void drawsprites(bool flash)
              i = nextspritesect[i], guard++) {
             if (!editstatus && !bitset(show2dsprite, i)) continue;
             const spriterec &spr = sprite[i];
-            int32_t col = (spr.cstat & 1) ? COL_BLOCKING : COL_SPRITE;
+            int32_t col = (spr.cstat & SPRSTAT_BLOCK) ? COL_BLOCKING : COL_SPRITE;
             if (editstatus && (pointhighlight == 16384 + i || (highlightcnt > 0 && bitset(show2dsprite, i))) &&
                 flash)
                 col += COL_FLASH;
@@ -405,7 +405,7 @@ static void drawsprites(bool flash)
 
             int64_t dx, dy;
             tick(spr.ang, dx, dy);
-            if (spr.cstat & 0x100) {
+            if (spr.cstat & SPRSTAT_HITSCAN) {
                 // Ticks beside the main one, across its direction.
                 if (((spr.ang + 256) & 1023) < 512) {
                     line16(p.x, p.y + 1, p.x + dx, p.y + dy + 1, (uint8_t)col);

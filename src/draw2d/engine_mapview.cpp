@@ -10,6 +10,7 @@
 #include "build.h"
 #include "engine.h"
 #include "enginemath.h"
+#include "pragmas.h"
 #include "renderpriv.h"
 #include "tessarel.h"
 #include "tiles.h"
@@ -50,21 +51,9 @@ typedef __int128 wide;
 
 // The low 32 bits, as the renderer's 32-bit texture arithmetic keeps them.
 static inline int32_t lo(wide v) { return (int32_t)(uint32_t)(unsigned __int128)v; }
-static inline int32_t neg(int32_t v) { return (int32_t)(0u - (uint32_t)v); }
-// v shifted left by s (right by -s when s is negative), wrapping in 32 bits.
-static inline int32_t shl(int32_t v, int32_t s)
-{
-    if (s < 0) return s <= -32 ? (v < 0 ? -1 : 0) : v >> -s;
-    return s >= 32 ? 0 : (int32_t)((uint32_t)v << s);
-}
 static inline wide wabs(wide v) { return v < 0 ? -v : v; }
 // Clamps a 128-bit value into 64 bits (screen coordinates never come near the ends).
-static inline int64_t clamp64(wide v)
-{
-    if (v > (wide)INT64_MAX / 4) return INT64_MAX / 4;
-    if (v < (wide)INT64_MIN / 4) return INT64_MIN / 4;
-    return (int64_t)v;
-}
+static inline int64_t clamp64(wide v) { return (int64_t)std::clamp<wide>(v, INT64_MIN / 4, INT64_MAX / 4); }
 
 // ---- Transform ----------------------------------------------------------------------------------
 
@@ -331,7 +320,7 @@ static int32_t sectorpolygon(int32_t s, int32_t &andflags, int32_t &orflags)
         const uint64_t ax = (uint64_t)((int64_t)wal.x - pw.x), ay = (uint64_t)((int64_t)wal.y - pw.y);
         const uint64_t bx = (uint64_t)((int64_t)nw.x - wal.x), by = (uint64_t)((int64_t)nw.y - wal.y);
         const int64_t cross = (int64_t)(ax * by - ay * bx);
-        if ((int32_t)(uint32_t)(uint64_t)(cross >> 1) == 0) continue;
+        if (lo32(cross >> 1) == 0) continue;
         if (npoints >= MAXMAPPOLYPOINTS) return 0;
         const int32_t f = project(wal.x, wal.y, rx1[npoints], ry1[npoints]);
         andflags &= f;
@@ -374,7 +363,7 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
     globalbufplc = (const uint8_t *)waloff[tile];
     setpalookupaddress(shades);
 
-    if (!(stat & 0x40)) {
+    if (!(stat & SECTSTAT_ALIGNWALL)) {
         globalposx = viewx;
         globalposy = viewy;
         globalx1 = globalx2 = lo(gx);
@@ -399,8 +388,8 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
         const wide b = (wide)xdim * 128 - (x0 >> 4);
         globalposx = lo((b * globaly1 - a * globalx1) >> 28);
         globalposy = lo((b * globalx1 + a * globaly1) >> 28);
-        globalx2 = neg(globalx1);
-        globaly2 = neg(globaly1);
+        globalx2 = wrapneg(globalx1);
+        globaly2 = wrapneg(globaly1);
         const wide k = ksqrt((uint32_t)((int64_t)sec.floorheinum * sec.floorheinum + 16777216));
         globalposy = lo((wide)globalposy * k >> 12);
         globalx2 = lo((wide)globalx2 * k >> 12);
@@ -408,35 +397,35 @@ static void drawfloor(int32_t s, int32_t npoints, int64_t x0, int64_t y0)
     }
 
     int32_t xshift = 8 - logx, yshift = 8 - logy;
-    if (stat & 0x08) {
+    if (stat & SECTSTAT_DOUBLE) {
         xshift++;
         yshift++;
     }
     sethlinesizes(logx, logy, globalbufplc);
-    if (stat & 0x04) {
+    if (stat & SECTSTAT_SWAPXY) {
         const int32_t px = globalposx, x1 = globalx1;
-        globalposx = neg(globalposy);
-        globalposy = neg(px);
+        globalposx = wrapneg(globalposy);
+        globalposy = wrapneg(px);
         std::swap(globalx2, globaly1);
-        globalx1 = neg(globaly2);
-        globaly2 = neg(x1);
+        globalx1 = wrapneg(globaly2);
+        globaly2 = wrapneg(x1);
     }
-    if (stat & 0x10) {
-        globaly1 = neg(globaly1);
-        globalposx = neg(globalposx);
-        globalx1 = neg(globalx1);
+    if (stat & SECTSTAT_XFLIP) {
+        globaly1 = wrapneg(globaly1);
+        globalposx = wrapneg(globalposx);
+        globalx1 = wrapneg(globalx1);
     }
-    if (stat & 0x20) {
-        globalx2 = neg(globalx2);
-        globaly2 = neg(globaly2);
-        globalposy = neg(globalposy);
+    if (stat & SECTSTAT_YFLIP) {
+        globalx2 = wrapneg(globalx2);
+        globaly2 = wrapneg(globaly2);
+        globalposy = wrapneg(globalposy);
     }
-    asm1 = shl(globaly1, xshift);
-    asm2 = shl(globalx2, yshift);
-    globalx1 = shl(globalx1, xshift);
-    globaly2 = shl(globaly2, yshift);
-    globalposx = (int32_t)((uint32_t)shl(globalposx, 20 + xshift) + ((uint32_t)sec.floorxpanning << 24));
-    globalposy = (int32_t)((uint32_t)shl(globalposy, 20 + yshift) - ((uint32_t)sec.floorypanning << 24));
+    asm1 = shiftsigned(globaly1, xshift);
+    asm2 = shiftsigned(globalx2, yshift);
+    globalx1 = shiftsigned(globalx1, xshift);
+    globaly2 = shiftsigned(globaly2, yshift);
+    globalposx = (int32_t)((uint32_t)shiftsigned(globalposx, 20 + xshift) + ((uint32_t)sec.floorxpanning << 24));
+    globalposy = (int32_t)((uint32_t)shiftsigned(globalposy, 20 + yshift) - ((uint32_t)sec.floorypanning << 24));
     spritemaxu = 0;
     fill(npoints);
 }
@@ -468,8 +457,8 @@ static void drawfloorsprite(int32_t spritenum)
     const int32_t w = tilesizx[tile], h = tilesizy[tile];
     int32_t ox = (int8_t)((picanm[tile] >> 8) & 255) + spr.xoffset;
     int32_t oy = (int8_t)((picanm[tile] >> 16) & 255) + spr.yoffset;
-    if (cstat & 4) ox = -ox;
-    if (cstat & 8) oy = -oy;
+    if (cstat & SPRSTAT_XFLIP) ox = -ox;
+    if (cstat & SPRSTAT_YFLIP) oy = -oy;
     const int64_t sn = sintable[spr.ang & 2047], cs = sintable[(spr.ang + 512) & 2047];
     const int64_t i = (int64_t)((w >> 1) + ox) * spr.xrepeat, j = (int64_t)((h >> 1) + oy) * spr.yrepeat;
     const int64_t l = (int64_t)w * spr.xrepeat, m = (int64_t)h * spr.yrepeat;
@@ -507,15 +496,15 @@ static void drawfloorsprite(int32_t spritenum)
     if (waloff[tile] == 0) return;
 
     int32_t shade = spr.shade + 6;
-    if ((uint32_t)spr.sectnum < (uint32_t)numsectors) {
+    if (validsector(spr.sectnum)) {
         const sectorrec &sec = sector[spr.sectnum];
-        shade += (sec.ceilingstat & 1) ? sec.ceilingshade : sec.floorshade;
+        shade += (sec.ceilingstat & SECTSTAT_PARALLAX) ? sec.ceilingshade : sec.floorshade;
     }
     shade = std::clamp(shade, 0, std::max((int32_t)numpalookups - 1, 0));
     const uint8_t *shades = palookupof(spr.pal);
     if (!shades) return;
     asm3 = (intptr_t)(shades + (intptr_t)shade * 256);
-    globalpolytype = ((cstat & 2) && transluc) ? 2 : 1;
+    globalpolytype = ((cstat & SPRSTAT_TRANS) && transluc) ? 2 : 1;
 
     // Texture steps from the two edges.
     const int64_t e1x = cx[1] - cx[0], e1y = cy[1] - cy[0];
@@ -546,29 +535,31 @@ static void drawfloorsprite(int32_t spritenum)
     if (globalpolytype == 1) {
         msethlineshift(logx, logy);
     } else {
-        if (cstat & 0x200)
+        if (cstat & SPRSTAT_TRANSREV)
             settransreverse();
         else
             settransnormal();
         tsethlineshift(logx, logy);
     }
-    if (cstat & 4) {
-        globalx1 = neg(globalx1);
-        globaly1 = neg(globaly1);
-        globalposx = neg(globalposx);
+    if (cstat & SPRSTAT_XFLIP) {
+        globalx1 = wrapneg(globalx1);
+        globaly1 = wrapneg(globaly1);
+        globalposx = wrapneg(globalposx);
     }
-    globalposx = shl(globalposx, 22);
-    asm1 = shl(globaly1, 2);
-    globalx1 = shl(globalx1, 2);
-    asm2 = shl(globalx2, 2);
-    globaly2 = shl(globaly2, 2);
-    globalposy = shl(globalposy, 22);
+    globalposx = shiftsigned(globalposx, 22);
+    asm1 = shiftsigned(globaly1, 2);
+    globalx1 = shiftsigned(globalx1, 2);
+    asm2 = shiftsigned(globalx2, 2);
+    globaly2 = shiftsigned(globaly2, 2);
+    globalposy = shiftsigned(globalposy, 22);
     spritemaxu = pow2 ? 0 : (uint32_t)tw << (32 - logx);
     // Flipped, the columns run back from the tile's width rather than from the wrap of the power of
     // two, so that they stay the tile's own.
-    if ((cstat & 4) && !pow2) globalposx = (int32_t)((uint32_t)globalposx + spritemaxu);
+    if ((cstat & SPRSTAT_XFLIP) && !pow2) globalposx = (int32_t)((uint32_t)globalposx + spritemaxu);
 
-    ::globalorientation = ((cstat & 2) << 7) | ((cstat & 0x200) >> 2);
+    // The sprite's translucency bits where a floor keeps them (both together: SECTSTAT_TRANSREV).
+    ::globalorientation =
+        ((cstat & SPRSTAT_TRANS) ? SECTSTAT_TRANS : 0) | ((cstat & SPRSTAT_TRANSREV) ? SECTSTAT_MASKED : 0);
     ::globalpicnum = tile;
     ::globalpal = spr.pal;
     ::globalshade = shade;
@@ -646,12 +637,13 @@ static void draw(int32_t dax, int32_t day, int32_t zoome, int16_t ang)
         for (int32_t i = headspritesect[s]; i >= 0 && i < MAXSPRITES && guard < MAXSPRITES;
              i = nextspritesect[i], guard++) {
             const int32_t cstat = (uint16_t)sprite[i].cstat;
-            if ((cstat & 0x30) != 0x20 || (cstat & 0x48) == 0x48) continue;
+            const int32_t underside = SPRSTAT_ONESIDED | SPRSTAT_YFLIP;  // seen from below only
+            if ((cstat & SPRSTAT_KINDMASK) != SPRSTAT_FLOOR || (cstat & underside) == underside) continue;
             if (spritecnt < MAXMAPSPRITES) spritelist[spritecnt++] = (int16_t)i;
         }
         gotsector[s >> 3] |= (uint8_t)(1 << (s & 7));
 
-        if (!(sector[s].floorstat & 1)) drawfloor(s, npoints, x0, y0);
+        if (!(sector[s].floorstat & SECTSTAT_PARALLAX)) drawfloor(s, npoints, x0, y0);
     }
 
     sortsprites();

@@ -2,8 +2,10 @@
 #include "cache1d.h"
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "compat.h"
 #include "kzip.h"
+#include "pragmas.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,18 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 // ---- Names ----------------------------------------------------------------------------------
-
-// Letters a..z to A..Z, everything else unchanged: member names compare through it.
-static const struct toupperlookuptable {
-    uint8_t t[256];
-    constexpr toupperlookuptable() : t()
-    {
-        for (int i = 0; i < 256; i++) t[i] = (uint8_t)((i >= 'a' && i <= 'z') ? i - 32 : i);
-    }
-} toupperlookup;
 
 static char *dupstr(const char *s)
 {
@@ -174,11 +166,6 @@ static int32_t gnumfiles[MAXGROUPFILES];
 static char *gfilelist[MAXGROUPFILES];      // 16 bytes per member: terminated name, then its size
 static int64_t *gfileoffs[MAXGROUPFILES];   // gnumfiles + 1 running offsets
 
-static int32_t rdle32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-
 static bool readall(int fd, void *buf, size_t n)
 {
     uint8_t *b = (uint8_t *)buf;
@@ -230,7 +217,7 @@ int32_t initgroupfile(const char *filename)
     // The directory is outside input: its count and sizes must describe this file.
     struct stat st;
     int64_t filesize = fstat(fd, &st) == 0 ? (int64_t)st.st_size : 0;
-    int32_t count = rdle32(head + 12);
+    int32_t count = rdi32(head + 12);
     if (count < 0 || (int64_t)count > (filesize - 16) / 16) {
         initprintf("%s: damaged group file directory (%d members), not used\n", filename, count);
         close(fd);
@@ -249,7 +236,7 @@ int32_t initgroupfile(const char *filename)
     int64_t datasize = filesize - 16 * ((int64_t)count + 1);
     int64_t sum = 0;
     for (int32_t i = 0; i < count; i++) {
-        int32_t size = rdle32((uint8_t *)list + i * 16 + 12);
+        int32_t size = rdi32((uint8_t *)list + i * 16 + 12);
         offs[i] = sum;
         sum += size;
         if (size < 0 || sum > datasize) {
@@ -364,13 +351,6 @@ static void parkzipstream(void)
     kzcurhand = -1;
 }
 
-static bool groupnameeq(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (toupperlookup.t[(uint8_t)*a] != toupperlookup.t[(uint8_t)*b]) return false;
-    return *a == *b;
-}
-
 int32_t kopen4load(const char *filename, int32_t searchmode)
 {
     if (!filename) return -1;
@@ -414,7 +394,7 @@ int32_t kopen4load(const char *filename, int32_t searchmode)
     int32_t k = searchmode == KOPEN_FIRSTGROUP ? (numgroupfiles > 0 ? 0 : -1) : numgroupfiles - 1;
     for (; k >= 0; k--) {
         for (int32_t i = gnumfiles[k] - 1; i >= 0; i--) {
-            if (!groupnameeq(gfilelist[k] + i * 16, filename)) continue;
+            if (Bstrcasecmp(gfilelist[k] + i * 16, filename) != 0) continue;
             filegrp[newhandle] = (uint8_t)k;
             filehan[newhandle] = i;
             filepos[newhandle] = 0;
@@ -492,7 +472,7 @@ int32_t klseek(int32_t handle, int32_t offset, int32_t whence)
     case 2: base = gfileoffs[k][i + 1] - gfileoffs[k][i]; break;
     default: return -1;
     }
-    filepos[handle] = (int32_t)(uint32_t)(uint64_t)(base + offset);
+    filepos[handle] = lo32(base + offset);
     return filepos[handle];
 }
 
@@ -548,7 +528,7 @@ int32_t klistaddentry(klistentry **rec, const char *name, int32_t type, int32_t 
     klistentry *last = nullptr, *at = nullptr;
     if (type != KLIST_DRIVES) {
         for (klistentry *e = *rec; e; last = e, e = e->next) {
-            int cmp = (isarchivesource(source) || isarchivesource(e->source)) ? strcasecmp(name, e->name)
+            int cmp = (isarchivesource(source) || isarchivesource(e->source)) ? Bstrcasecmp(name, e->name)
                                                                               : std::strcmp(name, e->name);
             if (cmp == 0) {
                 if (source >= e->source) return 1;
@@ -657,7 +637,7 @@ klistentry *klistpath(const char *path, const char *mask, int32_t type)
             bool isdir = len > 0 && name[len - 1] == '/';
             if (isdir) name[--len] = 0;
             if (!rel.empty()) {
-                if (len <= rel.size() || strncasecmp(name, rel.c_str(), rel.size()) != 0 || name[rel.size()] != '/')
+                if (len <= rel.size() || Bstrncasecmp(name, rel.c_str(), rel.size()) != 0 || name[rel.size()] != '/')
                     continue;
                 name += rel.size() + 1;
             }

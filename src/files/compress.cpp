@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytereader.h"
+
 // ---- Working buffers --------------------------------------------------------------------------
 //
 // Five buffers live in the resource cache: pinned (lock 200) while a stream call runs, first to be
@@ -140,8 +142,8 @@ int32_t lzwcompress(const uint8_t *lzwinbuf, int32_t uncompleng, uint8_t *lzwout
 int32_t lzwuncompress(const uint8_t *lzwinbuf, int32_t compleng, uint8_t *lzwoutbuf)
 {
     if (compleng < 4 || compleng > LZWMAXCOMP) return -1;
-    const uint32_t L = (uint32_t)lzwinbuf[0] | (uint32_t)lzwinbuf[1] << 8;
-    const uint32_t T = (uint32_t)lzwinbuf[2] | (uint32_t)lzwinbuf[3] << 8;
+    const uint32_t L = rdu16(lzwinbuf);
+    const uint32_t T = rdu16(lzwinbuf + 2);
     if (L == 0 || L > LZWBLOCK) return -1;
     if (T == 0) {
         if ((uint32_t)compleng != L + 4) return -1;
@@ -284,7 +286,7 @@ static int32_t readblock(const streamio &io, int32_t dasizeof)
 {
     uint8_t len[2];
     if (!readbytes(io, len, 2)) return -1;
-    int32_t n = len[0] | len[1] << 8;
+    int32_t n = (int32_t)rdu16(len);
     if (n < 4 || n > LZWMAXCOMP || !readbytes(io, lzwbuf5, n)) return -1;
     int32_t k = lzwuncompress(lzwbuf5, n, lzwbuf4);
     if (k <= 0 || k % dasizeof != 0) return -1;  // blocks hold whole elements

@@ -2,6 +2,7 @@
 #include "kzip.h"
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "compat.h"
 
 #include <sys/stat.h>
@@ -376,11 +377,6 @@ static int32_t kzhashsiz = 0, kzhashpos = 0;
 static int32_t kzhashead[256];
 static int32_t kzlastfnam = -1;
 
-static int32_t rd32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-static uint32_t rdu16(const uint8_t *p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 static int32_t ent32(int32_t ent, int32_t field)
 {
     int32_t v;
@@ -446,8 +442,8 @@ static bool kzfindend(FILE *f, int64_t filesize, int32_t *count, int64_t *cdoffs
     bool found = false;
     if (ok) {
         for (int64_t i = tail - 22; i >= 0; i--) {
-            if (rd32(buf + i) != 0x06054b50) continue;
-            uint32_t off = (uint32_t)rd32(buf + i + 16);
+            if (rdi32(buf + i) != 0x06054b50) continue;
+            uint32_t off = rdu32(buf + i + 16);
             if ((int64_t)off > filesize) continue;
             *count = (int32_t)rdu16(buf + i + 10);
             *cdoffs = off;
@@ -468,13 +464,13 @@ static int32_t kzscanlocal(FILE *f)
     for (;;) {
         uint8_t sig[4], h[26];
         if (!readexact(f, sig, 4)) return -1;
-        int32_t s = rd32(sig);
+        int32_t s = rdi32(sig);
         if (s == 0x02014b50) {
             if (std::fseek(f, -4, SEEK_CUR) != 0) return -1;
             return count;
         }
         if (s != 0x04034b50 || !readexact(f, h, 26)) return -1;
-        int64_t skip = (int64_t)rdu16(h + 22) + rdu16(h + 24) + (uint32_t)rd32(h + 14);
+        int64_t skip = (int64_t)rdu16(h + 22) + rdu16(h + 24) + rdu32(h + 14);
         if (std::fseek(f, (long)skip, SEEK_CUR) != 0) return -1;
         count++;
     }
@@ -515,7 +511,7 @@ int32_t kzaddstack(const char *filnam)
 
     for (int32_t i = 0; i < count; i++) {
         uint8_t h[46];
-        if (!readexact(f, h, 46) || rd32(h) != 0x02014b50) break;
+        if (!readexact(f, h, 46) || rdi32(h) != 0x02014b50) break;
         uint32_t nl = rdu16(h + 28), xl = rdu16(h + 30), cl = rdu16(h + 32);
         char name[KZ_NAMEMAX];
         if (nl >= KZ_NAMEMAX) {
@@ -526,7 +522,7 @@ int32_t kzaddstack(const char *filnam)
         if (!readexact(f, name, nl)) break;
         name[nl] = 0;
         int32_t len = (int32_t)std::strlen(name);
-        uint32_t csize = (uint32_t)rd32(h + 20), usize = (uint32_t)rd32(h + 24);
+        uint32_t csize = rdu32(h + 20), usize = rdu32(h + 24);
         if (csize > INT32_MAX || usize > INT32_MAX) {
             initprintf("%s: member %s is too large, skipped\n", filnam, name);
         } else if (len > 0) {
@@ -539,7 +535,7 @@ int32_t kzaddstack(const char *filnam)
             setent32(ent, KZE_NEXT, kzhashead[b]);
             setent32(ent, KZE_PREV, kzlastfnam);
             setent32(ent, KZE_ARCH, archoffs);
-            setent32(ent, KZE_LOCAL, rd32(h + 42));
+            setent32(ent, KZE_LOCAL, rdi32(h + 42));
             setent32(ent, KZE_METHOD, (int32_t)rdu16(h + 10));
             setent32(ent, KZE_CSIZE, (int32_t)csize);
             setent32(ent, KZE_USIZE, (int32_t)usize);
@@ -641,7 +637,7 @@ intptr_t kzopen(const char *filnam)
     if (!f) return 0;
     uint8_t h[30];
     if (std::fseek(f, (long)(uint32_t)ent32(ent, KZE_LOCAL), SEEK_SET) != 0 || !readexact(f, h, 30) ||
-        rd32(h) != 0x04034b50 || std::fseek(f, (long)(rdu16(h + 26) + rdu16(h + 28)), SEEK_CUR) != 0) {
+        rdi32(h) != 0x04034b50 || std::fseek(f, (long)(rdu16(h + 26) + rdu16(h + 28)), SEEK_CUR) != 0) {
         std::fclose(f);
         return 0;
     }
@@ -758,30 +754,6 @@ static int32_t wildstpathleng = 0;
 static BDIR *srchdir = nullptr;
 static int32_t srchstat = -1;  // -3 just started, -2 listing the folder, >= 0 next entry, -1 done
 
-// '?' any one character, '*' any run; case and the two slashes are not told apart.
-static bool kzwildmatch(const char *name, const char *mask)
-{
-    if (!mask[0]) return true;
-    const char *starmask = nullptr, *starname = nullptr;
-    while (*name) {
-        if (*mask == '*') {
-            starmask = ++mask;
-            starname = name;
-            continue;
-        }
-        if (*mask && (*mask == '?' || kzfold((uint8_t)*mask) == kzfold((uint8_t)*name))) {
-            mask++;
-            name++;
-            continue;
-        }
-        if (!starmask) return false;
-        mask = starmask;
-        name = ++starname;
-    }
-    while (*mask == '*') mask++;
-    return *mask == 0;
-}
-
 void kzfindfilestart(const char *pattern)
 {
     if (srchdir) Bclosedir(srchdir);
@@ -819,7 +791,7 @@ int32_t kzfindfile(char *filnam, int32_t size)
             } else {
                 continue;
             }
-            if (!kzwildmatch(de->name, wildst + wildstpathleng)) continue;
+            if (!Bwildmatch(de->name, wildst + wildstpathleng, 1)) continue;
             size_t need = (size_t)wildstpathleng + std::strlen(de->name) + 2;
             if (need > (size_t)size) continue;
             std::memcpy(filnam, wildst, (size_t)wildstpathleng);
@@ -835,7 +807,7 @@ int32_t kzfindfile(char *filnam, int32_t size)
         int32_t ent = srchstat;
         srchstat = ent32(ent, KZE_PREV);
         const char *name = (const char *)kzhashbuf + ent + KZE_NAME;
-        if (!kzwildmatch(name, wildst)) continue;
+        if (!Bwildmatch(name, wildst, 1)) continue;
         if (std::strlen(name) + 2 > (size_t)size) continue;
         filnam[0] = '|';
         std::strcpy(filnam + 1, name);

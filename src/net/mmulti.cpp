@@ -2,6 +2,7 @@
 #include "mmulti.h"
 
 #include "baselayer.h"
+#include "bytereader.h"
 
 #include <arpa/inet.h>
 #include <cctype>
@@ -88,8 +89,6 @@ uint16_t mmulti_crc16(const uint8_t *buf, int32_t len)
     return (uint16_t)crc;
 }
 
-static uint32_t rd16(const uint8_t *p) { return p[0] | ((uint32_t)p[1] << 8); }
-static uint32_t rd32(const uint8_t *p) { return rd16(p) | (rd16(p + 2) << 16); }
 static void wr16(uint8_t *p, uint32_t v) { p[0] = (uint8_t)v; p[1] = (uint8_t)(v >> 8); }
 static void wr32(uint8_t *p, uint32_t v) { wr16(p, v); wr16(p + 2, v >> 16); }
 
@@ -263,7 +262,7 @@ static void servicelink(int32_t p)
     for (uint32_t seq = ocnt0[p]; seq != ocnt1[p]; seq++) {
         int32_t cell = opak[p][seq & (MMULTI_RINGSIZE - 1)];
         if (!cell) continue;
-        int32_t n = (int32_t)rd16(&pakmem[cell]);
+        int32_t n = (int32_t)rdu16(&pakmem[cell]);
         if (pos + 6 + n + 2 + 2 > MMULTI_DATAGRAMSIZE) break;
         wr16(&pakbuf[pos], (uint32_t)n);
         wr32(&pakbuf[pos + 2], seq);
@@ -341,12 +340,12 @@ int32_t mmulti_parsedatagram(const uint8_t *buf, int32_t len, mmultidatagram *ou
     out->kind = MMULTI_REFUSED;
     out->nummessages = 0;
     if (!buf || len < 2 || len > MMULTI_DATAGRAMSIZE) return MMULTI_REFUSED;
-    int32_t L = (int32_t)rd16(buf);
+    int32_t L = (int32_t)rdu16(buf);
     if (L > MMULTI_DATAGRAMSIZE - 2) return MMULTI_REFUSED;   // no room for its checksum
     if (L < 6 || len != L + 2) return MMULTI_REFUSED;
-    if (mmulti_crc16(buf, L) != rd16(&buf[L])) return MMULTI_REFUSED;
+    if (mmulti_crc16(buf, L) != rdu16(&buf[L])) return MMULTI_REFUSED;
 
-    uint32_t base = rd32(&buf[2]);
+    uint32_t base = rdu32(&buf[2]);
     if (base == 0xffffffffu) {
         if (L == 7 && buf[6] == 0xAA) return out->kind = MMULTI_HELLO;
         if (L == 9 && buf[6] == 0xAB) {
@@ -361,12 +360,12 @@ int32_t mmulti_parsedatagram(const uint8_t *buf, int32_t len, mmultidatagram *ou
     std::memcpy(out->ackmap, &buf[6], 32);
     int32_t pos = 38;
     while (pos + 2 <= L && out->nummessages < MMULTI_MAXPERDATAGRAM) {
-        int32_t n = (int32_t)rd16(&buf[pos]);
+        int32_t n = (int32_t)rdu16(&buf[pos]);
         if (n == 0) break;
         if (n > MMULTI_MAXMESSAGE || pos + 6 + n > L) break;   // passes the end: not taken
         mmultimessage &m = out->message[out->nummessages++];
         m.len = n;
-        m.seq = rd32(&buf[pos + 2]);
+        m.seq = rdu32(&buf[pos + 2]);
         m.offset = pos + 6;
         pos += 6 + n;
     }
@@ -495,7 +494,7 @@ int32_t getpacket(int32_t *other, void *bufptr)
         int32_t slot = (int32_t)(icnt0[p] & (MMULTI_RINGSIZE - 1));
         int32_t cell = ipak[p][slot];
         if (!cell || ipakseq[p][slot] != icnt0[p]) continue;
-        int32_t n = (int32_t)rd16(&pakmem[cell]);
+        int32_t n = (int32_t)rdu16(&pakmem[cell]);
         std::memcpy(bufptr, &pakmem[cell + 2], (size_t)n);
         if (other) *other = p;
         ipak[p][slot] = 0;

@@ -1,12 +1,14 @@
 // Picture decoders: PNG, JPEG, GIF, PCX, BMP, TGA, DDS and CEL into 32-bit blue-green-red-alpha frames.
 #include "kplib.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "kzip.h"
 
 //---------------------------------------------------------------------------------------------------
@@ -38,11 +40,6 @@ static inline uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
-
-static inline uint32_t rd16(const uint8_t *p) { return p[0] | ((uint32_t)p[1] << 8); }
-static inline uint32_t rd32(const uint8_t *p) { return rd16(p) | (rd16(p + 2) << 16); }
-static inline uint32_t rb16(const uint8_t *p) { return ((uint32_t)p[0] << 8) | p[1]; }
-static inline uint32_t rb32(const uint8_t *p) { return (rb16(p) << 16) | rb16(p + 2); }
 
 static inline bool sideok(int64_t v) { return v >= 1 && v <= KPMAXSIDE; }
 
@@ -85,7 +82,7 @@ struct pnghead {
 // Reads IHDR at p (its 13 data bytes); false when any field is outside what is decoded.
 static bool pngreadihdr(const uint8_t *p, pnghead *ph)
 {
-    uint32_t w = rb32(p), h = rb32(p + 4);
+    uint32_t w = rdbe32(p), h = rdbe32(p + 4);
     int depth = p[8], ctype = p[9];
     if (!sideok(w) || !sideok(h)) return false;
     if (p[10] != 0 || p[11] != 0 || p[12] > 1) return false;
@@ -126,7 +123,7 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
     int32_t transr = -1, transg = -1, transb = -1;
     int64_t pos = 8;
     while (pos + 8 <= n) {
-        uint32_t clen = rb32(d + pos);
+        uint32_t clen = rdbe32(d + pos);
         const uint8_t *type = d + pos + 4;
         const uint8_t *cd = d + pos + 8;
         if (clen > (uint64_t)(n - pos - 8)) return -1;  // chunk runs past the end
@@ -165,8 +162,8 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
 
     // Gather the run of IDAT chunks into one stream.
     int64_t zlen = 0;
-    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rb32(d + p)) {
-        uint32_t clen = rb32(d + p);
+    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rdbe32(d + p)) {
+        uint32_t clen = rdbe32(d + p);
         if (clen > (uint64_t)(n - p - 8)) {
             zlen += n - p - 8;  // the last chunk is cut: take what is there
             break;
@@ -176,8 +173,8 @@ static int32_t pngdecode(const uint8_t *d, int64_t n)
     uint8_t *z = (uint8_t *)malloc((size_t)zlen + 1);
     if (!z) return -1;
     int64_t zp = 0;
-    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rb32(d + p)) {
-        int64_t clen = rb32(d + p);
+    for (int64_t p = pos; p + 8 <= n && !memcmp(d + p + 4, "IDAT", 4); p += 12 + (int64_t)rdbe32(d + p)) {
+        int64_t clen = rdbe32(d + p);
         if (clen > n - p - 8) clen = n - p - 8;
         memcpy(z + zp, d + p + 8, (size_t)clen);
         zp += clen;
@@ -287,7 +284,7 @@ static bool pngdim(const uint8_t *d, int64_t n, int32_t *w, int32_t *h)
 {
     if (n < 8 || memcmp(d, pngsig, 8)) return false;
     for (int64_t pos = 8; pos + 8 <= n;) {
-        uint32_t clen = rb32(d + pos);
+        uint32_t clen = rdbe32(d + pos);
         if (clen > (uint64_t)(n - pos - 8)) return false;
         if (!memcmp(d + pos + 4, "IHDR", 4)) {
             pnghead ph;
@@ -467,11 +464,9 @@ static void jidct(const int16_t *coef, const uint16_t *q, uint8_t *out, int64_t 
             float s = 0;
             for (int v = 0; v < 8; v++) s += tmp[v * 8 + x] * jidcttab[y][v];
             long r = lroundf(s + 128.0f);
-            out[y * stride + x] = (uint8_t)(r < 0 ? 0 : r > 255 ? 255 : r);
+            out[y * stride + x] = (uint8_t)std::clamp(r, 0L, 255L);
         }
 }
-
-static inline uint8_t jclamp(int32_t v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Converts and writes the pixel rows of MCU row my from the components' row buffers.
 static void jwritemcurow(int64_t my)
@@ -490,9 +485,9 @@ static void jwritemcurow(int64_t my)
             int32_t cb = rows[1] ? rows[1][x * jcomps[1].h / jhmax] - 128 : 0;
             int32_t cr = rows[2] ? rows[2][x * jcomps[2].h / jhmax] - 128 : 0;
             int32_t yf = Y * 65536 + 32768;
-            uint8_t r = jclamp((yf + 91881 * cr) >> 16);
-            uint8_t g = jclamp((yf - 22554 * cb - 46802 * cr) >> 16);
-            uint8_t b = jclamp((yf + 116130 * cb) >> 16);
+            uint8_t r = (uint8_t)std::clamp((yf + 91881 * cr) >> 16, 0, 255);
+            uint8_t g = (uint8_t)std::clamp((yf - 22554 * cb - 46802 * cr) >> 16, 0, 255);
+            uint8_t b = (uint8_t)std::clamp((yf + 116130 * cb) >> 16, 0, 255);
             kpput(x, y0 + yy, rgba(r, g, b, 255));
         }
     }
@@ -689,7 +684,7 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
         if (m == 0xD9) ended = true;
         if (m == 0 || m == 0x01 || m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7)) continue;
         if (pos + 2 > n) break;
-        int64_t slen = rb16(d + pos);
+        int64_t slen = rdbe16(d + pos);
         if (slen < 2 || pos + slen > n) break;
         const uint8_t *s = d + pos + 2;
         int64_t sl = slen - 2;
@@ -697,8 +692,8 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
         if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
             if (sl < 6 || s[0] != 8) goto refuse;
             if (progressive) goto refuse;  // a second frame header after scans began
-            jheight = rb16(s + 1);
-            jwidth = rb16(s + 3);
+            jheight = rdbe16(s + 1);
+            jwidth = rdbe16(s + 3);
             jncomp = s[5];
             if (jncomp < 1 || jncomp > 4 || sl < 6 + 3 * jncomp) goto refuse;
             if (jwidth > KPMAXSIDE || jheight > KPMAXSIDE) goto refuse;
@@ -737,13 +732,13 @@ static int32_t jpgdecode(const uint8_t *d, int64_t n)
                 int64_t need = pq ? 128 : 64;
                 if (pq > 1 || tq > 3 || p + 1 + need > sl) goto refuse;
                 for (int k = 0; k < 64; k++)
-                    jquant[tq][jzigzag[k]] = (uint16_t)(pq ? rb16(s + p + 1 + k * 2) : s[p + 1 + k]);
+                    jquant[tq][jzigzag[k]] = (uint16_t)(pq ? rdbe16(s + p + 1 + k * 2) : s[p + 1 + k]);
                 jquantdef[tq] = true;
                 p += 1 + need;
             }
         } else if (m == 0xDD) {
             if (sl < 2) goto refuse;
-            jrestart = (int32_t)rb16(s);
+            jrestart = (int32_t)rdbe16(s);
         } else if (m == 0xDA) {
             if (jwidth == 0 || jheight == 0 || jncomp == 0) goto refuse;
             if (sl < 1) goto refuse;
@@ -890,11 +885,11 @@ static bool jpgdim(const uint8_t *d, int64_t n, int32_t *w, int32_t *h)
         int m = d[pos++];
         if (m == 0 || m == 0x01 || m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7)) continue;
         if (pos + 2 > n) return false;
-        int64_t slen = rb16(d + pos);
+        int64_t slen = rdbe16(d + pos);
         if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
             if (pos + 7 > n) return false;
-            *h = (int32_t)rb16(d + pos + 3);
-            *w = (int32_t)rb16(d + pos + 5);
+            *h = (int32_t)rdbe16(d + pos + 3);
+            *w = (int32_t)rdbe16(d + pos + 5);
             return sideok(*w) && sideok(*h);
         }
         if (slen < 2) return false;
@@ -942,7 +937,7 @@ static int32_t gifcode(gifbits *g, int size)
 static int32_t gifdecode(const uint8_t *d, int64_t n)
 {
     if (n < 13 || d[12] != 0) return -1;
-    int64_t sw = rd16(d + 6), sh = rd16(d + 8);
+    int64_t sw = rdu16(d + 6), sh = rdu16(d + 8);
     if (!sideok(sw) || !sideok(sh)) return -1;
     for (int i = 0; i < 256; i++) palcol[i] = 0xFF000000u;
     bool global = d[10] & 0x80;
@@ -977,7 +972,7 @@ static int32_t gifdecode(const uint8_t *d, int64_t n)
         }
     }
     if (pos + 9 > n) return -1;
-    int64_t il = rd16(d + pos), it = rd16(d + pos + 2), iw = rd16(d + pos + 4), ih = rd16(d + pos + 6);
+    int64_t il = rdu16(d + pos), it = rdu16(d + pos + 2), iw = rdu16(d + pos + 4), ih = rdu16(d + pos + 6);
     int flags = d[pos + 8];
     pos += 9;
     if (iw < 1 || ih < 1) return -1;
@@ -1073,7 +1068,7 @@ static int32_t gifdecode(const uint8_t *d, int64_t n)
 static int32_t celdecode(const uint8_t *d, int64_t n)
 {
     if (n < 32 + 768) return -1;
-    int64_t w = rd16(d + 2), h = rd16(d + 4);
+    int64_t w = rdu16(d + 2), h = rdu16(d + 4);
     if (!sideok(w) || !sideok(h)) return -1;
     for (int i = 0; i < 256; i++) {
         const uint8_t *p = d + 32 + i * 3;
@@ -1102,24 +1097,24 @@ struct bmphead {
 static bool bmpreadhead(const uint8_t *d, int64_t n, bmphead *bh)
 {
     if (n < 26) return false;
-    uint32_t hsize = rd32(d + 14);
+    uint32_t hsize = rdu32(d + 14);
     int planes;
     if (hsize == 12) {
-        bh->w = rd16(d + 18);
-        bh->h = rd16(d + 20);
-        planes = (int)rd16(d + 22);
-        bh->bits = (int)rd16(d + 24);
+        bh->w = rdu16(d + 18);
+        bh->h = rdu16(d + 20);
+        planes = (int)rdu16(d + 22);
+        bh->bits = (int)rdu16(d + 24);
         bh->comp = 0;
     } else if (hsize >= 16 && hsize < 0x10000) {
         if (n < 30) return false;
-        bh->w = (int32_t)rd32(d + 18);
-        bh->h = (int32_t)rd32(d + 22);
-        planes = (int)rd16(d + 26);
-        bh->bits = (int)rd16(d + 28);
+        bh->w = (int32_t)rdu32(d + 18);
+        bh->h = (int32_t)rdu32(d + 22);
+        planes = (int)rdu16(d + 26);
+        bh->bits = (int)rdu16(d + 28);
         bh->comp = 0;
         if (hsize >= 20) {
             if (n < 34) return false;
-            bh->comp = (int32_t)rd32(d + 30);
+            bh->comp = (int32_t)rdu32(d + 30);
         }
     } else {
         return false;
@@ -1158,7 +1153,7 @@ static int32_t bmpdecode(const uint8_t *d, int64_t n)
     bmphead bh;
     if (!bmpreadhead(d, n, &bh)) return -1;
     int64_t w = bh.w, h = bh.h < 0 ? -bh.h : bh.h;
-    int64_t off = rd32(d + 10);
+    int64_t off = rdu32(d + 10);
     int64_t palstart = 14 + (int64_t)bh.hsize;
     if (bh.bits <= 8) {
         int esz = bh.hsize == 12 ? 3 : 4;
@@ -1180,7 +1175,7 @@ static int32_t bmpdecode(const uint8_t *d, int64_t n)
     if (bh.comp == 3) {
         // The three masks sit right after a 40-byte header, and at the same place inside longer ones.
         if (n < 66) return -1;
-        for (int i = 0; i < 3; i++) masks[i] = rd32(d + 54 + i * 4);
+        for (int i = 0; i < 3; i++) masks[i] = rdu32(d + 54 + i * 4);
     }
     int sh[3], wd[3];
     for (int i = 0; i < 3; i++) bmpmask(masks[i], &sh[i], &wd[i]);
@@ -1201,7 +1196,7 @@ static int32_t bmpdecode(const uint8_t *d, int64_t n)
             } else if (bh.bits == 24) {
                 col = rgba(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], 255);
             } else {
-                uint32_t pix = bh.bits == 16 ? rd16(row + x * 2) : rd32(row + x * 4);
+                uint32_t pix = bh.bits == 16 ? rdu16(row + x * 2) : rdu32(row + x * 4);
                 col = rgba(bmpchan(pix, sh[0], wd[0]), bmpchan(pix, sh[1], wd[1]), bmpchan(pix, sh[2], wd[2]), 255);
             }
             kpput(x, y, col);
@@ -1217,8 +1212,8 @@ static int32_t bmpdecode(const uint8_t *d, int64_t n)
 static bool pcxsize(const uint8_t *d, int64_t n, int64_t *w, int64_t *h)
 {
     if (n < 128) return false;
-    *w = (int64_t)(int16_t)rd16(d + 8) - (int16_t)rd16(d + 4) + 1;
-    *h = (int64_t)(int16_t)rd16(d + 10) - (int16_t)rd16(d + 6) + 1;
+    *w = (int64_t)rdi16(d + 8) - rdi16(d + 4) + 1;
+    *h = (int64_t)rdi16(d + 10) - rdi16(d + 6) + 1;
     return sideok(*w) && sideok(*h);
 }
 
@@ -1227,7 +1222,7 @@ static int32_t pcxdecode(const uint8_t *d, int64_t n)
     int64_t w, h;
     if (!pcxsize(d, n, &w, &h)) return -1;
     int planes = d[65];
-    int64_t bpl = rd16(d + 66);
+    int64_t bpl = rdu16(d + 66);
     if ((planes != 1 && planes != 3) || bpl < w) return -1;
     int64_t linebytes = bpl * planes;
     // Where the coded rows end: the 256-colour palette (0x0C, then 768 bytes) may only follow them.
@@ -1312,7 +1307,7 @@ static bool tgarecognise(const uint8_t *d, int64_t n)
     if (itype != 1 && itype != 2 && itype != 3 && itype != 9 && itype != 10 && itype != 11) return false;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
     if (d[17] & 0xC0) return false;
-    return rd16(d + 12) != 0 && rd16(d + 14) != 0;
+    return rdu16(d + 12) != 0 && rdu16(d + 14) != 0;
 }
 
 static inline uint32_t tgapixel(const uint8_t *p, int size)
@@ -1320,7 +1315,7 @@ static inline uint32_t tgapixel(const uint8_t *p, int size)
     switch (size) {
         case 1: return rgba(p[0], p[0], p[0], 255);
         case 2: {
-            uint32_t v = rd16(p);
+            uint32_t v = rdu16(p);
             return rgba(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3, 255);
         }
         case 3: return rgba(p[2], p[1], p[0], 255);
@@ -1331,14 +1326,14 @@ static inline uint32_t tgapixel(const uint8_t *p, int size)
 static int32_t tgadecode(const uint8_t *d, int64_t n)
 {
     int itype = d[2];
-    int64_t w = rd16(d + 12), h = rd16(d + 14);
+    int64_t w = rdu16(d + 12), h = rdu16(d + 14);
     if (!sideok(w) || !sideok(h)) return -1;
     int psize = d[16] / 8;
     int desc = d[17];
     int64_t pos = 18 + d[0];
     bool mapped = itype == 1 || itype == 9;
     if (d[1] == 1) {
-        int64_t len = rd16(d + 5);
+        int64_t len = rdu16(d + 5);
         int esz;
         switch (d[7]) {
             case 8: esz = 1; break;
@@ -1354,12 +1349,12 @@ static int32_t tgadecode(const uint8_t *d, int64_t n)
             for (int64_t i = 0; i < len; i++) palcol[i] = tgapixel(d + pos + i * esz, esz);
             palnum = (int32_t)len;
         }
-        pos += (int64_t)rd16(d + 5) * esz;
+        pos += (int64_t)rdu16(d + 5) * esz;
     } else if (mapped) {
         return -1;  // a colour-mapped picture without its map
     }
     if (mapped && psize > 2) return -1;
-    int64_t first = rd16(d + 3);
+    int64_t first = rdu16(d + 3);
     bool rle = itype >= 9;
     int64_t total = w * h, k = 0;
     int run = 0;
@@ -1387,7 +1382,7 @@ static int32_t tgadecode(const uint8_t *d, int64_t n)
         pos += psize;
     decodepixel:
         if (mapped) {
-            int64_t idx = (psize == 1 ? p[0] : (int64_t)rd16(p)) - first;
+            int64_t idx = (psize == 1 ? p[0] : (int64_t)rdu16(p)) - first;
             if (idx < 0 || idx >= palnum) return -1;
             col = palcol[idx];
         } else {
@@ -1412,18 +1407,18 @@ static int32_t tgadecode(const uint8_t *d, int64_t n)
 static int32_t ddsdecode(const uint8_t *d, int64_t n)
 {
     if (n < 128) return -1;
-    int64_t h = (int32_t)rd32(d + 12), w = (int32_t)rd32(d + 16);
+    int64_t h = (int32_t)rdu32(d + 12), w = (int32_t)rdu32(d + 16);
     if (!sideok(w) || !sideok(h)) return -1;
-    uint32_t flags = rd32(d + 80);
+    uint32_t flags = rdu32(d + 80);
     if (flags & 0x40) {
-        if (rd32(d + 88) != 32 || rd32(d + 92) != 0xFF0000 || rd32(d + 96) != 0xFF00 || rd32(d + 100) != 0xFF ||
-            rd32(d + 104) != 0xFF000000u)
+        if (rdu32(d + 88) != 32 || rdu32(d + 92) != 0xFF0000 || rdu32(d + 96) != 0xFF00 || rdu32(d + 100) != 0xFF ||
+            rdu32(d + 104) != 0xFF000000u)
             return -1;
         for (int64_t y = 0; y < h; y++)
             for (int64_t x = 0; x < w; x++) {
                 int64_t p = 128 + (y * w + x) * 4;
                 if (p + 4 > n) return -1;
-                kpput(x, y, rd32(d + p));
+                kpput(x, y, rdu32(d + p));
             }
         return 0;
     }
@@ -1457,7 +1452,7 @@ static int32_t ddsdecode(const uint8_t *d, int64_t n)
                 for (int i = 0; i < 16; i++) alpha[i] = a[(bits >> (3 * i)) & 7];
                 b += 8;
             }
-            uint32_t c0 = rd16(b), c1 = rd16(b + 2), idx = rd32(b + 4);
+            uint32_t c0 = rdu16(b), c1 = rdu16(b + 2), idx = rdu32(b + 4);
             int32_t cr[4], cg[4], cb[4];
             cr[0] = (c0 >> 11) << 3, cg[0] = ((c0 >> 5) & 63) << 2, cb[0] = (c0 & 31) << 3;
             cr[1] = (c1 >> 11) << 3, cg[1] = ((c1 >> 5) & 63) << 2, cb[1] = (c1 & 31) << 3;
@@ -1506,7 +1501,7 @@ static kpformat kprecognise(const uint8_t *d, int64_t n)
     if (n >= 12 && d[0] == 0x19 && d[1] == 0x91 && d[10] == 8 && d[11] == 0) return KPCEL;
     if (n >= 2 && d[0] == 'B' && d[1] == 'M') return KPBMP;
     if (n >= 4 && d[0] == 0x0A && d[1] == 0x05 && d[2] == 0x01 && d[3] == 0x08) return KPPCX;
-    if (n >= 8 && !memcmp(d, "DDS ", 4) && rd32(d + 4) == 124) return KPDDS;
+    if (n >= 8 && !memcmp(d, "DDS ", 4) && rdu32(d + 4) == 124) return KPDDS;
     if (tgarecognise(d, n)) return KPTGA;
     return KPNONE;
 }
@@ -1551,12 +1546,12 @@ void kpgetdim(const char *buf, int32_t leng, int32_t *xsiz, int32_t *ysiz)
                 if (!jpgdim(d, n, &w, &h)) w = h = 0;
                 break;
             case KPGIF:
-                w = (int32_t)rd16(d + 6);
-                h = (int32_t)rd16(d + 8);
+                w = (int32_t)rdu16(d + 6);
+                h = (int32_t)rdu16(d + 8);
                 break;
             case KPCEL:
-                w = (int32_t)rd16(d + 2);
-                h = (int32_t)rd16(d + 4);
+                w = (int32_t)rdu16(d + 2);
+                h = (int32_t)rdu16(d + 4);
                 break;
             case KPBMP: {
                 bmphead bh;
@@ -1576,13 +1571,13 @@ void kpgetdim(const char *buf, int32_t leng, int32_t *xsiz, int32_t *ysiz)
             }
             case KPDDS:
                 if (n >= 20) {
-                    h = (int32_t)rd32(d + 12);
-                    w = (int32_t)rd32(d + 16);
+                    h = (int32_t)rdu32(d + 12);
+                    w = (int32_t)rdu32(d + 16);
                 }
                 break;
             case KPTGA:
-                w = (int32_t)rd16(d + 12);
-                h = (int32_t)rd16(d + 14);
+                w = (int32_t)rdu16(d + 12);
+                h = (int32_t)rdu16(d + 14);
                 break;
             default: break;
         }

@@ -2,6 +2,7 @@
 // start-up console commands and the OpenGL capability record.
 #include "baselayer.h"
 
+#include "compat.h"
 #include "engine.h"
 #include "glvorlen.h"
 #include "osd.h"
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 char apptitle[256] = "Vorlen Engine";
 int32_t vorlenargc = 0;
@@ -103,9 +103,9 @@ static int osdfunc_screencaptureformat(const osdparmrec *parm)
         return 0;
     }
     const char *w = parm->parms[0];
-    if (!strcasecmp(w, "TGA") || !std::strcmp(w, "0"))
+    if (!Bstrcasecmp(w, "TGA") || !std::strcmp(w, "0"))
         captureformat = 0;
-    else if (!strcasecmp(w, "PCX") || !std::strcmp(w, "1"))
+    else if (!Bstrcasecmp(w, "PCX") || !std::strcmp(w, "1"))
         captureformat = 1;
     else
         return 1;

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "glvorlen.h"
 #include "osd.h"
+#include "pragmas.h"
 #include "renderpriv.h"
 #include "tessarel.h"
 
@@ -520,7 +521,7 @@ void sampletimer(void)
     if (!timerfreq) return;
     int64_t n = tickcount() - timerlastsample;
     if (n <= 0) return;
-    totalclock = (int32_t)((uint32_t)totalclock + (uint32_t)n);
+    totalclock = wrapadd(totalclock, n);
     timerlastsample += n;
     if (usertimercallback)
         for (int64_t i = 0; i < n; i++) usertimercallback();

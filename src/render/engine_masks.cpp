@@ -20,8 +20,6 @@ int32_t spritesz[MAXSPRITESONSCREEN];
 
 static uint8_t drawnearly[MAXSPRITESONSCREEN];
 
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-
 // ---------------------------------------------------------------------------------------------
 // Masked and translucent columns
 // ---------------------------------------------------------------------------------------------
@@ -96,8 +94,8 @@ void maskwallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dw
 
         const uint8_t *pal = shades + (getpalookup(swal[x], globalshade) << 8);
         const uint8_t *buf = pixels + columnoffset(lwal[x] + globalxpanning);
-        int32_t vinc = mul32(swal[x], globalyscale);
-        uint32_t vplc = (uint32_t)globalzd + (uint32_t)mul32(vinc, y1 - globalhoriz + 1);
+        int32_t vinc = wrapmul(swal[x], globalyscale);
+        uint32_t vplc = (uint32_t)globalzd + (uint32_t)wrapmul(vinc, y1 - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1] + x);
         if (fit) mvlineasm1(vinc, pal, y2 - y1 - 1, vplc, buf, p);
         else columnwrapped(false, vinc, pal, y2 - y1 - 1, vplc, buf, p);
@@ -123,8 +121,8 @@ void transmaskwallscan(int32_t x1, int32_t x2)
 
         const uint8_t *pal = shades + (getpalookup(swall[x], globalshade) << 8);
         const uint8_t *buf = pixels + columnoffset(lwall[x] + globalxpanning);
-        int32_t vinc = mul32(swall[x], globalyscale);
-        uint32_t vplc = (uint32_t)globalzd + (uint32_t)mul32(vinc, y1 - globalhoriz + 1);
+        int32_t vinc = wrapmul(swall[x], globalyscale);
+        uint32_t vplc = (uint32_t)globalzd + (uint32_t)wrapmul(vinc, y1 - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1] + x);
         if (fit) tvlineasm1(vinc, pal, y2 - y1, vplc, buf, p);
         else columnwrapped(true, vinc, pal, y2 - y1, vplc, buf, p);
@@ -146,10 +144,10 @@ void drawmaskwall(int16_t damaskwallcnt)
     int32_t z = maskwall[damaskwallcnt];
     if (z < 0 || z >= MAXWALLSB) return;
     int32_t wallnum = thewall[z], sectnum = thesector[z];
-    if (wallnum < 0 || wallnum >= numwalls || sectnum < 0 || sectnum >= numsectors) return;
+    if (wallnum < 0 || wallnum >= numwalls || !validsector(sectnum)) return;
     const wallrec *wal = &wall[wallnum];
     int32_t nextsectnum = wal->nextsector;
-    if (nextsectnum < 0 || nextsectnum >= numsectors) return;
+    if (!validsector(nextsectnum)) return;
     const sectorrec *sec = &sector[sectnum], *nsec = &sector[nextsectnum];
 
     // The opening between the two sectors: the lower ceiling and the higher floor.
@@ -183,9 +181,9 @@ void drawmaskwall(int16_t damaskwallcnt)
     // Tiles taller than 8192 would need a negative shift; they step down instead.
     int32_t sh = globalshiftval - 19;
     globalyscale = sh >= 0 ? (int32_t)((uint32_t)wal->yrepeat << sh) : (wal->yrepeat >> -sh);
-    int32_t refz = (globalorientation & 4) ? z2 : z1;
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
-    if (globalorientation & 256) {
+    int32_t refz = (globalorientation & WALLSTAT_ALIGNBOTTOM) ? z2 : z1;
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
+    if (globalorientation & WALLSTAT_YFLIP) {
         globalyscale = -globalyscale;
         globalzd = -globalzd;
     }
@@ -220,10 +218,10 @@ void drawmaskwall(int16_t damaskwallcnt)
     }
 
     // Without a translucency table a translucent wall is drawn masked.
-    if ((globalorientation & 128) == 0 || !transluc) {
+    if ((globalorientation & WALLSTAT_TRANS) == 0 || !transluc) {
         maskwallscan(x1, x2, uwall, dwall, swall, lwall);
     } else {
-        if (globalorientation & 512) settransreverse();
+        if (globalorientation & WALLSTAT_TRANSREV) settransreverse();
         else settransnormal();
         transmaskwallscan(x1, x2);
     }
@@ -257,12 +255,12 @@ static void breakties(int32_t first, int32_t end)
     for (int32_t k = first; k < end; k++) {
         const spriterec *t = tspriteptr[k];
         int32_t z = t->z;
-        if ((t->cstat & 0x30) != 0x20) {
+        if ((t->cstat & SPRSTAT_KINDMASK) != SPRSTAT_FLOOR) {
             int32_t tile = (uint32_t)t->picnum < MAXTILES ? t->picnum : 0;
             int32_t yoff = (int8_t)((picanm[tile] >> 16) & 255) + t->yoffset;
-            z -= mul32(yoff, t->yrepeat) << 2;
-            int32_t h = mul32(mul32(tilesizy[tile], t->yrepeat), 4) >> 1;
-            if ((t->cstat & 128) == 0) z -= h;
+            z -= wrapmul(yoff, t->yrepeat) << 2;
+            int32_t h = wrapmul(wrapmul(tilesizy[tile], t->yrepeat), 4) >> 1;
+            if ((t->cstat & SPRSTAT_CENTRED) == 0) z -= h;
             if (eyedistz(z) < h) z = globalposz;
         }
         spritesz[k] = z;
@@ -313,7 +311,7 @@ void drawmasks(void)
         } else {
             // Too near for a column: wall, floor and voxel sprites stay and count as covering every
             // column; face sprites leave.
-            keep = (tspriteptr[i]->cstat & 0x30) != 0;
+            keep = (tspriteptr[i]->cstat & SPRSTAT_KINDMASK) != SPRSTAT_FACE;
             spritesx[i] = SPRITESX_NEAR;
         }
         if (!keep) {
@@ -352,14 +350,14 @@ void drawmasks(void)
         // Opaque things first, in any depth order: only the see-through ones need sorting.
         for (int32_t i = spritesortcnt - 1; i >= 0; i--) {
             const spriterec *t = tspriteptr[i];
-            if ((t->cstat & 2) || tessarel_texmayhavealpha(t->picnum, t->pal)) continue;
+            if ((t->cstat & SPRSTAT_TRANS) || tessarel_texmayhavealpha(t->picnum, t->pal)) continue;
             drawsprite(i);
             for (int32_t k = i + 1; k < spritesortcnt; k++) moveentry(k - 1, k);
             spritesortcnt--;
         }
         for (int32_t i = maskwallcnt - 1; i >= 0; i--) {
             const wallrec *wal = &wall[thewall[maskwall[i]]];
-            if ((wal->cstat & 128) || tessarel_texmayhavealpha(wal->overpicnum, wal->pal)) continue;
+            if ((wal->cstat & WALLSTAT_TRANS) || tessarel_texmayhavealpha(wal->overpicnum, wal->pal)) continue;
             drawmaskwall((int16_t)i);
             for (int32_t k = i + 1; k < maskwallcnt; k++) maskwall[k - 1] = maskwall[k];
             maskwallcnt--;

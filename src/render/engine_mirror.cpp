@@ -60,8 +60,8 @@ void preparemirror(int32_t dax, int32_t day, int32_t, int16_t daang, int32_t, in
     const int64_t j = (int64_t)dx * dx + (int64_t)dy * dy;
     if (j == 0) return;
     const int64_t i = ((int64_t)(dax - (int64_t)x) * dx + (int64_t)(day - (int64_t)y) * dy) * 2;
-    *tposx = (int32_t)(uint32_t)(((int64_t)x << 1) + (int64_t)dx * i / j - dax);
-    *tposy = (int32_t)(uint32_t)(((int64_t)y << 1) + (int64_t)dy * i / j - day);
+    *tposx = lo32(((int64_t)x << 1) + (int64_t)dx * i / j - dax);
+    *tposy = lo32(((int64_t)y << 1) + (int64_t)dy * i / j - day);
     *tang = (int16_t)(((getangle(dx, dy) << 1) - daang) & 2047);
     inpreparemirror = 1;
 }

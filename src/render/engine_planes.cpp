@@ -3,6 +3,7 @@
 
 #include "a.h"
 #include "enginemath.h"
+#include "pragmas.h"
 #include "sectorgeom.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -23,22 +24,11 @@ int16_t pskybits;
 int32_t parallaxtype = 2, parallaxyoffs, parallaxyscale = 65536;
 int32_t lplc[MAXXDIM], swplc[MAXXDIM];
 
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-// (a * b) >> s with the product exact in 64 bits.
-static inline int32_t mulshr(int32_t a, int32_t b, int s) { return lo32(((int64_t)a * b) >> s); }
-// A left shift by a count that large tiles make negative: then it shifts right instead.
-static inline int32_t shl(int32_t v, int32_t s)
-{
-    if (s >= 0) return s >= 32 ? 0 : (int32_t)((uint32_t)v << s);
-    return s <= -32 ? (v >> 31) : (v >> -s);
-}
-
 // Depth factor f scaled by a sector's visibility byte (0 leaves it alone).
 static inline int32_t sectorvis(int32_t f, int32_t vis)
 {
     if (vis == 0) return f;
-    return mulshr(f, (vis + 16) & 255, 4);
+    return mulscale(f, (vis + 16) & 255, 4);
 }
 
 // Base-2 logs of a tile's texture for the horizontal and sloped runs: the size classes, but never
@@ -98,11 +88,11 @@ static void hline(int32_t xr, int32_t yp)
     int32_t xl = lastx[yp];
     if (xl > xr) return;
     int32_t r = rowfactor(yp);
-    asm1 = mul32(globalx1, r);
-    asm2 = mul32(globaly2, r);
+    asm1 = wrapmul(globalx1, r);
+    asm2 = wrapmul(globaly2, r);
     int32_t index = shadeindex(((int64_t)r * globvis) >> 16);
-    hlineasm4(xr - xl, 0, index << 8, (uint32_t)(mul32(globalx2, r) + globalypanning),
-              (uint32_t)(mul32(globaly1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
+    hlineasm4(xr - xl, 0, index << 8, (uint32_t)(wrapmul(globalx2, r) + globalypanning),
+              (uint32_t)(wrapmul(globaly1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
 }
 
 // Masked or translucent row y from lastx[y] to xr, written rightwards from lastx[y]. The row's
@@ -112,15 +102,15 @@ static void slowhline(int32_t xr, int32_t yp)
     int32_t xl = lastx[yp];
     if (xl > xr) return;
     int32_t r = rowfactor(yp);
-    asm1 = mul32(globalx1, r);
-    asm2 = mul32(globaly2, r);
+    asm1 = wrapmul(globalx1, r);
+    asm2 = wrapmul(globaly2, r);
     asm3 = (intptr_t)(globalpalwritten + (shadeindex(((int64_t)r * globvis) >> 16) << 8));
     int32_t n = xr - xl;
-    uint32_t bx = (uint32_t)(mul32(globaly1, r) + globalxpanning) - (uint32_t)mul32(asm1, n);
-    uint32_t by = (uint32_t)(mul32(globalx2, r) + globalypanning) - (uint32_t)mul32(asm2, n);
+    uint32_t bx = (uint32_t)(wrapmul(globaly1, r) + globalxpanning) - (uint32_t)wrapmul(asm1, n);
+    uint32_t by = (uint32_t)(wrapmul(globalx2, r) + globalypanning) - (uint32_t)wrapmul(asm2, n);
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[yp] + xl);
     // Without a translucency table a translucent plane is drawn masked.
-    if ((globalorientation & 0x100) && transluc)
+    if ((globalorientation & SECTSTAT_TRANS) && transluc)
         thline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
     else
         mhline((const uint8_t *)globalbufplc, bx, (n + 1) << 16, 0, by, p);
@@ -152,7 +142,7 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
     int32_t xpan = dastat == 0 ? sec->ceilingxpanning : sec->floorxpanning;
     int32_t ypan = dastat == 0 ? sec->ceilingypanning : sec->floorypanning;
 
-    if ((globalorientation & 64) == 0) {
+    if ((globalorientation & SECTSTAT_ALIGNWALL) == 0) {
         globalx1 = globalx2 = singlobalang;
         globaly1 = globaly2 = cosglobalang;
         globalxpanning = (int32_t)((uint32_t)globalposx << 20);
@@ -162,7 +152,7 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
         const wallrec *w = &wall[sec->wallptr];
         const wallrec *w2 = &wall[w->point2];
         int32_t ox = w2->x - w->x, oy = w2->y - w->y;
-        int32_t i = ksqrt((uint32_t)mul32(ox, ox) + (uint32_t)mul32(oy, oy));
+        int32_t i = ksqrt((uint32_t)wrapmul(ox, ox) + (uint32_t)wrapmul(oy, oy));
         i = i == 0 ? 1024 : 1048576 / i;
         globalx1 = lo32((((int64_t)ox * singlobalang + (int64_t)(-oy) * cosglobalang) >> 10) * i >> 10);
         globaly1 = lo32((((int64_t)ox * cosglobalang + (int64_t)oy * singlobalang) >> 10) * i >> 10);
@@ -173,22 +163,22 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
         int32_t oyp = (int32_t)((uint32_t)(w->y - globalposy) << 6);
         i = lo32(((int64_t)oyp * cosglobalang + (int64_t)(-oxp) * singlobalang) >> 14);
         int32_t j = lo32(((int64_t)oxp * cosglobalang + (int64_t)oyp * singlobalang) >> 14);
-        globalxpanning = mul32(globalx1, i) - mul32(globaly1, j);
-        globalypanning = mul32(globaly2, i) + mul32(globalx2, j);
+        globalxpanning = wrapmul(globalx1, i) - wrapmul(globaly1, j);
+        globalypanning = wrapmul(globaly2, i) + wrapmul(globalx2, j);
     }
-    globalx2 = mulshr(globalx2, viewingrangerecip, 16);
-    globaly1 = mulshr(globaly1, viewingrangerecip, 16);
+    globalx2 = mulscale(globalx2, viewingrangerecip, 16);
+    globaly1 = mulscale(globaly1, viewingrangerecip, 16);
 
     int32_t logx, logy;
     planelogs(tile, logx, logy);
     globalxshift = 8 - logx;
     globalyshift = 8 - logy;
-    if (globalorientation & 8) {
+    if (globalorientation & SECTSTAT_DOUBLE) {
         globalxshift++;
         globalyshift++;
     }
 
-    if (globalorientation & 0x4) {
+    if (globalorientation & SECTSTAT_SWAPXY) {
         int32_t t = globalxpanning;
         globalxpanning = globalypanning;
         globalypanning = t;
@@ -199,45 +189,45 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
         globalx1 = globaly2;
         globaly2 = t;
     }
-    if (globalorientation & 0x10) {
+    if (globalorientation & SECTSTAT_XFLIP) {
         globalx1 = -globalx1;
         globaly1 = -globaly1;
         globalxpanning = -globalxpanning;
     }
-    if (globalorientation & 0x20) {
+    if (globalorientation & SECTSTAT_YFLIP) {
         globalx2 = -globalx2;
         globaly2 = -globaly2;
         globalypanning = -globalypanning;
     }
-    globalx1 = shl(globalx1, globalxshift);
-    globaly1 = shl(globaly1, globalxshift);
-    globalxpanning = shl(globalxpanning, globalxshift);
-    globalx2 = shl(globalx2, globalyshift);
-    globaly2 = shl(globaly2, globalyshift);
-    globalypanning = shl(globalypanning, globalyshift);
+    globalx1 = shiftsigned(globalx1, globalxshift);
+    globaly1 = shiftsigned(globaly1, globalxshift);
+    globalxpanning = shiftsigned(globalxpanning, globalxshift);
+    globalx2 = shiftsigned(globalx2, globalyshift);
+    globaly2 = shiftsigned(globaly2, globalyshift);
+    globalypanning = shiftsigned(globalypanning, globalyshift);
     globalxpanning = (int32_t)((uint32_t)globalxpanning + ((uint32_t)xpan << 24));
     globalypanning = (int32_t)((uint32_t)globalypanning + ((uint32_t)ypan << 24));
 
-    globaly1 = mul32(-globalx1 - globaly1, halfxdimen);
-    globalx2 = mul32(globalx2 - globaly2, halfxdimen);
+    globaly1 = wrapmul(-globalx1 - globaly1, halfxdimen);
+    globalx2 = wrapmul(globalx2 - globaly2, halfxdimen);
     sethlinesizes(logx, logy, (const uint8_t *)globalbufplc);
 
-    globalx2 += mul32(globaly2, x1 - 1);
-    globaly1 += mul32(globalx1, x1 - 1);
-    globalx1 = mulshr(globalx1, globalzd, 16);
-    globalx2 = mulshr(globalx2, globalzd, 16);
-    globaly1 = mulshr(globaly1, globalzd, 16);
-    globaly2 = mulshr(globaly2, globalzd, 16);
-    globvis = mulshr(globvis, globalzd, 10);
+    globalx2 += wrapmul(globaly2, x1 - 1);
+    globaly1 += wrapmul(globalx1, x1 - 1);
+    globalx1 = mulscale(globalx1, globalzd, 16);
+    globalx2 = mulscale(globalx2, globalzd, 16);
+    globaly1 = mulscale(globaly1, globalzd, 16);
+    globaly2 = mulscale(globaly2, globalzd, 16);
+    globvis = mulscale(globvis, globalzd, 10);
     if (globvis < 0) globvis = -globvis;
 
-    bool slow = (globalorientation & 0x180) != 0;
-    if ((globalorientation & 0x180) == 0x80) {
+    bool slow = (globalorientation & SECTSTAT_TRANSMASK) != 0;
+    if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_MASKED) {
         msethlineshift(logx, logy);
-    } else if ((globalorientation & 0x180) == 0x100) {
+    } else if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_TRANS) {
         settransnormal();
         tsethlineshift(logx, logy);
-    } else if ((globalorientation & 0x180) == 0x180) {
+    } else if ((globalorientation & SECTSTAT_TRANSMASK) == SECTSTAT_TRANSREV) {
         settransreverse();
         tsethlineshift(logx, logy);
     }
@@ -321,9 +311,9 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     const wallrec *fw = &wall[sec->wallptr];
     const wallrec *fw2 = &wall[fw->point2];
     int32_t fdx = fw2->x - fw->x, fdy = fw2->y - fw->y;
-    int32_t dasqr = krecip(ksqrt((uint32_t)mul32(fdx, fdx) + (uint32_t)mul32(fdy, fdy)));
-    int32_t i = mulshr(heinum, dasqr, 21);
-    int32_t wx = mul32(fdx, i), wy = mul32(fdy, i);
+    int32_t dasqr = krecip(ksqrt((uint32_t)wrapmul(fdx, fdx) + (uint32_t)wrapmul(fdy, fdy)));
+    int32_t i = mulscale(heinum, dasqr, 21);
+    int32_t wx = wrapmul(fdx, i), wy = wrapmul(fdy, i);
 
     // Screen basis.
     uint32_t xrecip = (uint32_t)xdimenrecip;
@@ -331,30 +321,30 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     globaly = lo32(((int64_t)cosglobalang * xrecip) >> 19);
     globalx1 = (int32_t)((uint32_t)globalposx << 8);
     globaly1 = -(int32_t)((uint32_t)globalposy << 8);
-    i = mul32(dax1 - halfxdimen, (int32_t)xrecip);
-    globalx2 = mulshr(cosglobalang << 4, viewingrangerecip, 16) - mulshr(singlobalang, i, 27);
-    globaly2 = mulshr(singlobalang << 4, viewingrangerecip, 16) + mulshr(cosglobalang, i, 27);
+    i = wrapmul(dax1 - halfxdimen, (int32_t)xrecip);
+    globalx2 = mulscale(cosglobalang << 4, viewingrangerecip, 16) - mulscale(singlobalang, i, 27);
+    globaly2 = mulscale(singlobalang << 4, viewingrangerecip, 16) + mulscale(cosglobalang, i, 27);
     globalzd = (int32_t)((uint32_t)xdimscale << 9);
-    globalzx = mulshr(1 - globalhoriz, globalzd, 10) - lo32(((int64_t)wx * globaly2 + (int64_t)(-wy) * globalx2) >> 17);
+    globalzx = mulscale(1 - globalhoriz, globalzd, 10) - lo32(((int64_t)wx * globaly2 + (int64_t)(-wy) * globalx2) >> 17);
     globalz = -lo32(((int64_t)wx * globaly + (int64_t)(-wy) * globalx) >> 25);
 
-    if (globalorientation & 64) {
+    if (globalorientation & SECTSTAT_ALIGNWALL) {
         // Aligned to the first wall: turn the steps and the origin into its frame.
-        int32_t dx = mulshr(fdx, dasqr, 14), dy = mulshr(fdy, dasqr, 14);
-        i = ksqrt((uint32_t)mul32(heinum, heinum) + 16777216u);
+        int32_t dx = mulscale(fdx, dasqr, 14), dy = mulscale(fdy, dasqr, 14);
+        i = ksqrt((uint32_t)wrapmul(heinum, heinum) + 16777216u);
         int32_t x = globalx, y = globaly;
         globalx = lo32(((int64_t)x * dx + (int64_t)y * dy) >> 16);
-        globaly = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+        globaly = mulscale(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
         x = (int32_t)((uint32_t)(fw->x - globalposx) << 8);
         y = (int32_t)((uint32_t)(fw->y - globalposy) << 8);
         globalx1 = lo32(((int64_t)(-x) * dx + (int64_t)(-y) * dy) >> 16);
-        globaly1 = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+        globaly1 = mulscale(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
         x = globalx2;
         y = globaly2;
         globalx2 = lo32(((int64_t)x * dx + (int64_t)y * dy) >> 16);
-        globaly2 = mulshr(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
+        globaly2 = mulscale(lo32(((int64_t)(-y) * dx + (int64_t)x * dy) >> 16), i, 12);
     }
-    if (globalorientation & 0x4) {
+    if (globalorientation & SECTSTAT_SWAPXY) {
         int32_t t = globalx;
         globalx = -globaly;
         globaly = -t;
@@ -365,12 +355,12 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
         globalx2 = -globaly2;
         globaly2 = -t;
     }
-    if (globalorientation & 0x10) {
+    if (globalorientation & SECTSTAT_XFLIP) {
         globalx1 = -globalx1;
         globalx2 = -globalx2;
         globalx = -globalx;
     }
-    if (globalorientation & 0x20) {
+    if (globalorientation & SECTSTAT_YFLIP) {
         globaly1 = -globaly1;
         globaly2 = -globaly2;
         globaly = -globaly;
@@ -379,32 +369,32 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     // Height of the plane above the eye along the first wall.
     int32_t daz = lo32(((int64_t)wx * (globalposy - fw->y) + (int64_t)(-wy) * (globalposx - fw->x)) >> 9) +
                   (int32_t)((uint32_t)(planez - globalposz) << 8);
-    globalx2 = mulshr(globalx2, daz, 20);
-    globalx = mulshr(globalx, daz, 28);
-    globaly2 = mulshr(globaly2, -daz, 20);
-    globaly = mulshr(globaly, -daz, 28);
+    globalx2 = mulscale(globalx2, daz, 20);
+    globalx = mulscale(globalx, daz, 28);
+    globaly2 = mulscale(globaly2, -daz, 20);
+    globaly = mulscale(globaly, -daz, 28);
 
     int32_t logx, logy;
     planelogs(tile, logx, logy);
     i = 8 - logx;
     int32_t j = 8 - logy;
-    if (globalorientation & 8) {
+    if (globalorientation & SECTSTAT_DOUBLE) {
         i++;
         j++;
     }
-    globalx1 = shl(globalx1, i + 12);
-    globalx2 = shl(globalx2, i);
-    globalx = shl(globalx, i);
-    globaly1 = shl(globaly1, j + 12);
-    globaly2 = shl(globaly2, j);
-    globaly = shl(globaly, j);
+    globalx1 = shiftsigned(globalx1, i + 12);
+    globalx2 = shiftsigned(globalx2, i);
+    globalx = shiftsigned(globalx, i);
+    globaly1 = shiftsigned(globaly1, j + 12);
+    globaly2 = shiftsigned(globaly2, j);
+    globaly = shiftsigned(globaly, j);
     globalx1 = (int32_t)((uint32_t)globalx1 + ((uint32_t)xpan << 24));
     globaly1 = (int32_t)((uint32_t)globaly1 + ((uint32_t)ypan << 24));
 
     asm1 = -(globalzd >> 13);
     globvis = sectorvis(globalvisibility, sec->visibility);
-    globvis = mulshr(globvis, daz, 13);
-    globvis = mulshr(globvis, xdimscale, 16);
+    globvis = mulscale(globvis, daz, 13);
+    globvis = mulscale(globvis, xdimscale, 16);
     setupslopevlin(logx + (logy << 8), (const uint8_t *)globalbufplc, -ylookup[1]);
 
     // The shade cache: entries up..dn (exclusive) hold the shade tables of consecutive depths,
@@ -412,13 +402,13 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
     // columns; when it would carry the rows past either end of the table, the cache starts over
     // at the column in hand.
     int32_t l = globalzd >> 16;
-    int32_t shinc = mulshr(globalz, xdimenscale, 16);
+    int32_t shinc = mulscale(globalz, xdimenscale, 16);
     int32_t shstart = shinc > 0 ? 4 : SLOPALOOKUPSIZ - 4 - ydimen;
     int64_t shoffs = 0;
     int32_t up = 0, dn = 0, m1 = 0, m2 = 0;
     auto restart = [&](int32_t y1) {
         shoffs = (int64_t)shstart << 15;
-        m1 = mulshr(y1, globalzd, 16) + (globalzx >> 6);
+        m1 = mulscale(y1, globalzd, 16) + (globalzx >> 6);
         m1 += globalzd > 0 ? l : -l;
         m2 = m1 + l;
         up = y1 + shstart;
@@ -452,7 +442,7 @@ void grouscan(int32_t dax1, int32_t dax2, int32_t sectnum, uint8_t dastat)
             }
             globalx3 = globalx2 >> 10;
             globaly3 = globaly2 >> 10;
-            asm3 = mulshr(y2, globalzd, 16) + (globalzx >> 6);
+            asm3 = mulscale(y2, globalzd, 16) + (globalzx >> 6);
             slopevlin((uint8_t *)(frameoffset + ylookup[y2] + x), krecip((int32_t)asm3 >> 3), &slopalookup[y2 + org],
                       y2 - y1 + 1, (uint32_t)globalx1, (uint32_t)globaly1);
             if ((x & 15) == 0) faketimerhandler();
@@ -504,7 +494,7 @@ void parascan(int32_t, int32_t, int32_t, uint8_t dastat, int32_t bunch)
 
     int32_t oldhoriz = globalhoriz;
     if (parallaxyscale != 65536)
-        globalhoriz = mulshr(globalhoriz - (ydimen >> 1), parallaxyscale, 16) + (ydimen >> 1);
+        globalhoriz = mulscale(globalhoriz - (ydimen >> 1), parallaxyscale, 16) + (ydimen >> 1);
     globvis = sectorvis(globalpisibility, sec->visibility);
 
     const int16_t *top, *bot;
@@ -535,32 +525,32 @@ void parascan(int32_t, int32_t, int32_t, uint8_t dastat, int32_t bunch)
     int32_t s = picsiz[globalpicnum] >> 4;
     if ((1 << s) != tilesizy[globalpicnum]) s++;
     globalshiftval = 32 - s;
-    globalzd = shl((tilesizy[globalpicnum] >> 1) + parallaxyoffs, globalshiftval) +
+    globalzd = shiftsigned((tilesizy[globalpicnum] >> 1) + parallaxyoffs, globalshiftval) +
                (int32_t)((uint32_t)globalypanning << 24);
-    globalyscale = shl(8, globalshiftval - 19);
+    globalyscale = shiftsigned(8, globalshiftval - 19);
     int32_t k = 11 - (picsiz[globalpicnum] & 15) - bits;
 
     // xdimenrecip is 2^32 / xdimen as an unsigned fraction (a window of 2 columns sets its top bit).
     int32_t n = lo32(((int64_t)(uint32_t)xdimenrecip * viewingrange) >> 16);
-    int32_t flatscale = mulshr(xdimscale, viewingrange, 16);
+    int32_t flatscale = mulscale(xdimscale, viewingrange, 16);
 
     int32_t x = -1, z;
     for (z = bunchfirst[bunch]; z >= 0; z = p2[z]) {
         const wallrec *wal = &wall[thewall[z]];
         int32_t ns = wal->nextsector;
-        bool ends = ns < 0 || ns >= numsectors || (wal->cstat & 32) ||
-                    ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & 1) == 0;
+        bool ends = !validsector(ns) || (wal->cstat & WALLSTAT_ONEWAY) ||
+                    ((dastat == 0 ? sector[ns].ceilingstat : sector[ns].floorstat) & SECTSTAT_PARALLAX) == 0;
         if (ends) {
             if (x == -1) x = xb1[z];
             for (int32_t j = xb1[z]; j <= xb2[z]; j++) {
                 int32_t ang;
                 if (parallaxtype == 0)
-                    ang = (mulshr(j - halfxdimen, n, 23) + globalang) & 2047;
+                    ang = (mulscale(j - halfxdimen, n, 23) + globalang) & 2047;
                 else
                     ang = (radarang2[j] + globalang) & 2047;
-                lplc[j] = shl(ang, -k);
+                lplc[j] = shiftsigned(ang, -k);
                 if (parallaxtype == 2)
-                    swplc[j] = mulshr(sintable[(radarang2[j] + 512) & 2047], flatscale, 14);
+                    swplc[j] = mulscale(sintable[(radarang2[j] + 512) & 2047], flatscale, 14);
                 else
                     swplc[j] = flatscale;
             }

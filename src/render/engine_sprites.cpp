@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "a.h"
+#include "bytereader.h"
 #include "enginemath.h"
 #include "pragmas.h"
 #include "tessarel.h"
@@ -35,13 +36,10 @@ static bool fsprsafe;         // the tile's width is a power of two: mhline cann
 // (without one it is drawn masked, as the 2D drawing does).
 static bool spritetrans;
 
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-
 static int32_t sectorvis(int32_t sectnum)
 {
     int32_t v = globalvisibility;
-    if ((uint32_t)sectnum < (uint32_t)numsectors && sector[sectnum].visibility != 0)
+    if (validsector(sectnum) && sector[sectnum].visibility != 0)
         v = mulscale4(v, (uint8_t)(sector[sectnum].visibility + 16));
     return v;
 }
@@ -68,12 +66,12 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
                              int32_t &z1, int32_t &z2)
 {
     const int32_t cstat = tspr->cstat;
-    z2 = tspr->z - (mul32(yoff, tspr->yrepeat) << 2);
-    if (cstat & 128) {
-        z2 += (mul32(yspan, tspr->yrepeat) << 1);
+    z2 = tspr->z - (wrapmul(yoff, tspr->yrepeat) << 2);
+    if (cstat & SPRSTAT_CENTRED) {
+        z2 += (wrapmul(yspan, tspr->yrepeat) << 1);
         if (yspan & 1) z2 += (tspr->yrepeat << 1);
     }
-    z1 = z2 - (mul32(yspan, tspr->yrepeat) << 2);
+    z1 = z2 - (wrapmul(yspan, tspr->yrepeat) << 2);
 
     globalorientation = 0;
     globalpicnum = tilenum;
@@ -82,10 +80,10 @@ static void setspritecolumns(const spriterec *tspr, int32_t tilenum, int32_t yof
     globvis = sectorvis(sectnum);
     globalshiftval = rowshift(tilenum);
     globalyscale = spriteyscale(globalshiftval, tspr->yrepeat);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - z1, globalyscale) << 8);
-    if (cstat & 8) {
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z1, globalyscale) << 8);
+    if (cstat & SPRSTAT_YFLIP) {
         globalyscale = -globalyscale;
-        globalzd = (int32_t)((uint32_t)mul32(globalposz - z2, globalyscale) << 8);
+        globalzd = (int32_t)((uint32_t)wrapmul(globalposz - z2, globalyscale) << 8);
     }
 }
 
@@ -142,8 +140,9 @@ static void sectorrows(int32_t sectnum, int32_t siz, int32_t &startum, int32_t &
     const sectorrec *sec = &sector[sectnum];
     startum = 0;
     startdm = 0x7fffffff;
-    if ((sec->ceilingstat & 3) == 0) startum = globalhoriz + mulscale24(siz, sec->ceilingz - globalposz) - 1;
-    if ((sec->floorstat & 3) == 0) startdm = globalhoriz + mulscale24(siz, sec->floorz - globalposz) + 1;
+    const int32_t notflat = SECTSTAT_PARALLAX | SECTSTAT_SLOPED;
+    if ((sec->ceilingstat & notflat) == 0) startum = globalhoriz + mulscale24(siz, sec->ceilingz - globalposz) - 1;
+    if ((sec->floorstat & notflat) == 0) startdm = globalhoriz + mulscale24(siz, sec->floorz - globalposz) + 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,19 +157,19 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     int32_t siz = divscale19(xdimenscale, yp);
     int32_t xv = mulscale16((int32_t)tspr->xrepeat << 16, xyaspect);
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
-    int32_t xsiz = mulscale30(siz, mul32(xv, xspan));
-    int32_t ysiz = mulscale14(siz, mul32(tspr->yrepeat, yspan));
+    int32_t xsiz = mulscale30(siz, wrapmul(xv, xspan));
+    int32_t ysiz = mulscale14(siz, wrapmul(tspr->yrepeat, yspan));
     if ((xspan >> 11) >= xsiz || yspan >= (ysiz >> 1)) return false;
 
     int32_t x1 = xb - (xsiz >> 1);
     if (xspan & 1) x1 += mulscale31(siz, xv);
-    int32_t k = mulscale30(siz, mul32(xv, xoff));
-    if (cstat & 4) x1 += k;
+    int32_t k = mulscale30(siz, wrapmul(xv, xoff));
+    if (cstat & SPRSTAT_XFLIP) x1 += k;
     else x1 -= k;
     int32_t y1 = mulscale16(tspr->z - globalposz, siz);
-    y1 -= mulscale14(siz, mul32(tspr->yrepeat, yoff));
+    y1 -= mulscale14(siz, wrapmul(tspr->yrepeat, yoff));
     y1 += (globalhoriz << 8) - ysiz;
-    if (cstat & 128) {
+    if (cstat & SPRSTAT_CENTRED) {
         y1 += (ysiz >> 1);
         if (yspan & 1) y1 += mulscale15(siz, tspr->yrepeat);
     }
@@ -192,7 +191,7 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     if (startum >= startdm) return false;
 
     int32_t linum, linuminc;
-    if ((cstat & 4) == 0) {
+    if ((cstat & SPRSTAT_XFLIP) == 0) {
         linuminc = divscale24(xspan, xsiz);
         linum = mulscale8((lx << 8) - x1, linuminc);
     } else {
@@ -262,12 +261,12 @@ static bool wallspritehidden(const spriterec *tspr, int32_t j, int32_t x1, int32
     int32_t wx1 = wal->x, wy1 = wal->y;
     int32_t wx2 = wall[wal->point2].x, wy2 = wall[wal->point2].y;
 
-    int32_t a = mul32(wx2 - wx1, y1 - wy1) - mul32(wy2 - wy1, x1 - wx1);
-    int32_t b = mul32(wx2 - wx1, y2 - wy1) - mul32(wy2 - wy1, x2 - wx1);
+    int32_t a = wrapmul(wx2 - wx1, y1 - wy1) - wrapmul(wy2 - wy1, x1 - wx1);
+    int32_t b = wrapmul(wx2 - wx1, y2 - wy1) - wrapmul(wy2 - wy1, x2 - wx1);
     if ((a ^ b) >= 0) return (int64_t)a + b < 0;
 
-    a = mul32(x2 - x1, wy1 - y1) - mul32(y2 - y1, wx1 - x1);
-    b = mul32(x2 - x1, wy2 - y1) - mul32(y2 - y1, wx2 - x1);
+    a = wrapmul(x2 - x1, wy1 - y1) - wrapmul(y2 - y1, wx1 - x1);
+    b = wrapmul(x2 - x1, wy2 - y1) - wrapmul(y2 - y1, wx2 - x1);
     if ((a ^ b) >= 0) return -((int64_t)a + b) < 0;
 
     // The two segments cross.
@@ -297,11 +296,11 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
 {
     int32_t cstat = tspr->cstat, sectnum = tspr->sectnum;
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
-    if (cstat & 4) xoff = -xoff;
-    if (cstat & 8) yoff = -yoff;
+    if (cstat & SPRSTAT_XFLIP) xoff = -xoff;
+    if (cstat & SPRSTAT_YFLIP) yoff = -yoff;
 
-    int32_t xv = mul32(sintable[tspr->ang & 2047], tspr->xrepeat);
-    int32_t yv = mul32(sintable[(tspr->ang + 1536) & 2047], tspr->xrepeat);
+    int32_t xv = wrapmul(sintable[tspr->ang & 2047], tspr->xrepeat);
+    int32_t yv = wrapmul(sintable[(tspr->ang + 1536) & 2047], tspr->xrepeat);
     int32_t i = (xspan >> 1) + xoff;
     int32_t x1 = tspr->x - globalposx - mulscale16(xv, i);
     int32_t x2 = x1 + mulscale16(xv, xspan);
@@ -321,7 +320,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
 
     bool swapped = false;
     if (dmulscale32(xp1, yp2, -xp2, yp1) >= 0) {
-        if (cstat & 64) return false;
+        if (cstat & SPRSTAT_ONESIDED) return false;
         std::swap(xp1, xp2);
         std::swap(yp1, yp2);
         std::swap(x1, x2);
@@ -371,7 +370,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     // Texture columns: exact every fourth column, interpolated between (up to 3 entries past xb2,
     // which lwall has room for).
     int32_t topinc = -mulscale10(yp1, xspan);
-    int32_t top = mul32(mulscale10(xp1, xdimen) - mulscale9(sxb1 - halfxdimen, yp1), xspan) >> 3;
+    int32_t top = wrapmul(mulscale10(xp1, xdimen) - mulscale9(sxb1 - halfxdimen, yp1), xspan) >> 3;
     int32_t botinc = (yp2 - yp1) >> 8;
     int32_t bot = mulscale11(xp1 - xp2, xdimen) + mulscale2(sxb1 - halfxdimen, botinc);
     int32_t zv = mulscale20(top, krecip(bot));
@@ -389,7 +388,7 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     }
     if (lwall[sxb1] < 0) lwall[sxb1] = 0;
     if (lwall[sxb2] >= xspan) lwall[sxb2] = xspan - 1;
-    if (swapped != ((cstat & 4) != 0))
+    if (swapped != ((cstat & SPRSTAT_XFLIP) != 0))
         for (int32_t x = sxb1; x <= sxb2; x++) lwall[x] = xspan - 1 - lwall[x];
 
     int32_t hplc = divscale19(xdimenscale, syb1);
@@ -403,8 +402,8 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     setspritecolumns(tspr, tilenum, yoff, yspan, sectnum, z1, z2);
 
     const sectorrec *sec = &sector[sectnum];
-    if ((sec->ceilingstat & 1) == 0 && z1 < sec->ceilingz) z1 = sec->ceilingz;
-    if ((sec->floorstat & 1) == 0 && z2 > sec->floorz) z2 = sec->floorz;
+    if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0 && z1 < sec->ceilingz) z1 = sec->ceilingz;
+    if ((sec->floorstat & SECTSTAT_PARALLAX) == 0 && z2 > sec->floorz) z2 = sec->floorz;
     owallmost(uwall, z, z1 - globalposz);
     owallmost(dwall, z, z2 - globalposz);
 
@@ -445,8 +444,8 @@ static void ceilspritehline(int32_t x2, int32_t y)
     int32_t hi = y - globalhoriz + horizycent;
     if (hi < 0 || hi >= ydim * 4 || !horizlookup) return;
     int32_t b = mulscale20(fsprzd, horizlookup[hi]);
-    uint32_t bx = (uint32_t)fsprxpan + (uint32_t)mulscale14(b, mul32(x1, fsprx2) + fsprx1);
-    uint32_t by = (uint32_t)fsprypan + (uint32_t)mulscale14(b, mul32(x1, fspry2) + fspry1);
+    uint32_t bx = (uint32_t)fsprxpan + (uint32_t)mulscale14(b, wrapmul(x1, fsprx2) + fsprx1);
+    uint32_t by = (uint32_t)fsprypan + (uint32_t)mulscale14(b, wrapmul(x1, fspry2) + fspry1);
     asm1 = mulscale14(b, fsprx2);
     asm2 = mulscale14(b, fspry2);
 
@@ -457,7 +456,7 @@ static void ceilspritehline(int32_t x2, int32_t y)
     asm3 = (intptr_t)(palookupof(globalpal) + (index << 8));
 
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[y] + x1);
-    bool trans = (globalorientation & 2) != 0;
+    bool trans = (globalorientation & SPRSTAT_TRANS) != 0;
     if (fsprsafe) {
         if (trans) thline(fsprbuf, bx, (x2 - x1) << 16, 0, by, p);
         else mhline(fsprbuf, bx, (x2 - x1) << 16, 0, by, p);
@@ -527,27 +526,27 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     int32_t cstat = tspr->cstat, sectnum = tspr->sectnum;
     int32_t xspan = tilesizx[tilenum], yspan = tilesizy[tilenum];
 
-    if (cstat & 64) {
-        if ((cstat & 8) == 0) {
+    if (cstat & SPRSTAT_ONESIDED) {
+        if ((cstat & SPRSTAT_YFLIP) == 0) {
             if (globalposz > tspr->z) return false;
         } else {
             if (globalposz < tspr->z) return false;
         }
     }
-    if (cstat & 4) xoff = -xoff;
-    if (cstat & 8) yoff = -yoff;
+    if (cstat & SPRSTAT_XFLIP) xoff = -xoff;
+    if (cstat & SPRSTAT_YFLIP) yoff = -yoff;
 
     int32_t d = (tspr->ang - globalang) & 2047;
     int32_t cosang = sintable[(d + 512) & 2047], sinang = sintable[d];
     int32_t dax = tspr->x - globalposx, day = tspr->y - globalposy;
-    int32_t u = mul32(xoff + (xspan >> 1), tspr->xrepeat);
-    int32_t v = mul32(yoff + (yspan >> 1), tspr->yrepeat);
+    int32_t u = wrapmul(xoff + (xspan >> 1), tspr->xrepeat);
+    int32_t v = wrapmul(yoff + (yspan >> 1), tspr->yrepeat);
     rzi[0] = dmulscale10(cosglobalang, dax, singlobalang, day) + dmulscale12(sinang, u, cosang, v);
     rxi[0] = dmulscale10(dax, -singlobalang, day, cosglobalang) + dmulscale12(sinang, v, u, -cosang);
-    int32_t l = mul32(xspan, tspr->xrepeat);
+    int32_t l = wrapmul(xspan, tspr->xrepeat);
     rzi[1] = rzi[0] - mulscale12(sinang, l);
     rxi[1] = rxi[0] + mulscale12(cosang, l);
-    l = mul32(yspan, tspr->yrepeat);
+    l = wrapmul(yspan, tspr->yrepeat);
     int32_t k = -mulscale12(cosang, l), e = -mulscale12(sinang, l);
     rxi[2] = rxi[1] + e;
     rxi[3] = rxi[0] + e;
@@ -557,7 +556,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     if (ryi[0] == 0) return false;
     ryi[1] = ryi[2] = ryi[3] = ryi[0];
 
-    int32_t ci = (cstat & 4) ? 1 : 0, cj = (cstat & 4) ? 2 : 3;
+    int32_t ci = (cstat & SPRSTAT_XFLIP) ? 1 : 0, cj = (cstat & SPRSTAT_XFLIP) ? 2 : 3;
     if (!gradient(ci, 1 - ci, fsprx1, fsprx2)) return false;
     if (!gradient(ci, cj, fspry1, fspry2)) return false;
     fsprxpan = (int32_t)((uint32_t)rxi[ci] << 12);
@@ -633,7 +632,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
         if (yb1[w] >= yp || yb2[w] >= yp) {
             const wallrec *wal = &wall[thewall[w]];
             const wallrec *wal2 = &wall[wal->point2];
-            int32_t c = mul32(tspr->y - wal->y, wal2->x - wal->x) - mul32(tspr->x - wal->x, wal2->y - wal->y);
+            int32_t c = wrapmul(tspr->y - wal->y, wal2->x - wal->x) - wrapmul(tspr->x - wal->x, wal2->y - wal->y);
             if (c > 0) continue;
             if (c == 0 && wal->nextsector != tspr->sectnum) continue;
         }
@@ -643,7 +642,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     if (searchit >= 1 && searchx >= lx && searchx <= rx && uwall[searchx] <= searchy && searchy <= dwall[searchx])
         picksprite(tspr, tspr->owner);
 
-    globalorientation = spritetrans ? cstat : (cstat & ~2);
+    globalorientation = spritetrans ? cstat : (cstat & ~SPRSTAT_TRANS);
     globalpicnum = tilenum;
     markpicused(tilenum);
     if (waloff[tilenum] == 0) loadtile((int16_t)tilenum);
@@ -652,7 +651,7 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     fsprsize = xspan * yspan;
 
     globvis = mulscale16(globalhisibility, viewingrange);
-    if ((uint32_t)sectnum < (uint32_t)numsectors && sector[sectnum].visibility != 0)
+    if (validsector(sectnum) && sector[sectnum].visibility != 0)
         globvis = mulscale4(globvis, (uint8_t)(sector[sectnum].visibility + 16));
 
     int32_t lx2 = picsiz[tilenum] & 15, ly2 = picsiz[tilenum] >> 4;
@@ -668,8 +667,8 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
     fsprx2 = mulscale16(fsprx2, viewingrange);
     fspry2 = mulscale16(fspry2, viewingrange);
     fsprzd = mulscale16(fsprzd, viewingrangerecip);
-    fsprx1 = mul32(fsprx1 - fsprx2, halfxdimen);
-    fspry1 = mul32(fspry1 - fspry2, halfxdimen);
+    fsprx1 = wrapmul(fsprx1 - fsprx2, halfxdimen);
+    fspry1 = wrapmul(fspry1 - fspry2, halfxdimen);
 
     if (spritetrans) tsethlineshift(lx2, ly2);
     else msethlineshift(lx2, ly2);
@@ -688,11 +687,6 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
 // ---------------------------------------------------------------------------------------------
 // Voxel sprites
 // ---------------------------------------------------------------------------------------------
-
-static int32_t readle32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
 
 static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox, int32_t xoff)
 {
@@ -722,11 +716,11 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
         sx = (int32_t)tspr->xrepeat << 16;
         sy = (int32_t)tspr->yrepeat << 16;
     } else {
-        sx = mul32(voxscale[vox], tspr->xrepeat);
-        sy = mul32(voxscale[vox], tspr->yrepeat);
+        sx = wrapmul(voxscale[vox], tspr->xrepeat);
+        sy = wrapmul(voxscale[vox], tspr->yrepeat);
     }
-    int32_t zpivot = level0 ? readle32(level0 + 20) : 0;
-    if ((cstat & 128) == 0) tspr->z -= mulscale22(sy, zpivot);
+    int32_t zpivot = level0 ? rdi32(level0 + 20) : 0;
+    if ((cstat & SPRSTAT_CENTRED) == 0) tspr->z -= mulscale22(sy, zpivot);
     int32_t ownertile = sprite[owner].picnum;
     int32_t ownyoff = (uint32_t)ownertile < MAXTILES ? (int8_t)((picanm[ownertile] >> 16) & 255) : 0;
     tspr->z -= mulscale14(ownyoff + tspr->yoffset, sy);
@@ -735,17 +729,17 @@ static bool drawvoxelsprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t vox
 
     if (searchit >= 1 && yp > (4 << 8) && level0 && searchx >= 0 && searchx < xdimen &&
         lwall[searchx] <= searchy && searchy < swall[searchx]) {
-        int32_t xsiz = readle32(level0), ysiz = readle32(level0 + 4), zsiz = readle32(level0 + 8);
+        int32_t xsiz = rdi32(level0), ysiz = rdi32(level0 + 4), zsiz = rdi32(level0 + 8);
         int32_t siz = divscale19(xdimenscale, yp);
         int32_t xv = mulscale16(sx, xyaspect);
         int32_t span = (xsiz + ysiz) >> 1;
-        int32_t w = mulscale30(siz, mul32(xv, span));
-        int32_t h = mulscale30(siz, mul32(sy, zsiz));
+        int32_t w = mulscale30(siz, wrapmul(xv, span));
+        int32_t h = mulscale30(siz, wrapmul(sy, zsiz));
         if (((xsiz + ysiz) >> 12) < w && zsiz < (h >> 1)) {
             int32_t x1 = xb - (w >> 1);
             if (span & 1) x1 += mulscale31(siz, xv);
-            int32_t k = mulscale30(siz, mul32(xv, xoff));
-            if (cstat & 4) x1 += k;
+            int32_t k = mulscale30(siz, wrapmul(xv, xoff));
+            if (cstat & SPRSTAT_XFLIP) x1 += k;
             else x1 -= k;
             int32_t y1 = (globalhoriz << 8) - h + mulscale16(siz, tspr->z - globalposz) + (h >> 1);
             int32_t y2 = y1 + h - 1;
@@ -782,15 +776,15 @@ void drawsprite(int32_t snum)
     // A copy whose owner or sector is no real sprite or sector cannot be drawn (its extension,
     // automap bit and sector heights would be read out of range).
     if (owner < 0 || owner >= MAXSPRITES) return;
-    if (tspr->sectnum < 0 || tspr->sectnum >= numsectors) return;
+    if (!validsector(tspr->sectnum)) return;
 
     // A picture number out of range draws tile 0.
     int32_t tilenum = (uint32_t)tspr->picnum < MAXTILES ? tspr->picnum : 0;
-    int32_t kind = tspr->cstat & 0x30;
+    int32_t kind = tspr->cstat & SPRSTAT_KINDMASK;
     int32_t vox = -1;
-    if (kind != 0x30) {
+    if (kind != SPRSTAT_VOXEL) {
         if (usevoxels && tiletovox[tilenum] != -1 && !(spriteext[owner].flags & SPREXT_NOTMD)) {
-            kind = 0x30;
+            kind = SPRSTAT_VOXEL;
             vox = tiletovox[tilenum];
         } else {
             if (picanm[tilenum] & 192) tilenum = animatedtile(tilenum);
@@ -799,14 +793,14 @@ void drawsprite(int32_t snum)
     } else {
         vox = tspr->picnum;
     }
-    if (kind == 0x30 && (uint32_t)vox >= MAXVOXELS) return;
+    if (kind == SPRSTAT_VOXEL && (uint32_t)vox >= MAXVOXELS) return;
 
     if (tspr->xrepeat == 0 || tspr->yrepeat == 0) return;
     globalpal = palookup[tspr->pal] ? tspr->pal : 0;
     globalshade = tspr->shade;
-    spritetrans = (tspr->cstat & 2) && transluc;
+    spritetrans = (tspr->cstat & SPRSTAT_TRANS) && transluc;
     if (spritetrans) {
-        if (tspr->cstat & 512) settransreverse();
+        if (tspr->cstat & SPRSTAT_TRANSREV) settransreverse();
         else settransnormal();
     }
 
@@ -815,8 +809,8 @@ void drawsprite(int32_t snum)
 
     bool drawn = false;
     switch (kind) {
-        case 0x00: drawn = drawfacesprite(tspr, xb, yp, tilenum, xoff, yoff); break;
-        case 0x10: {
+        case SPRSTAT_FACE: drawn = drawfacesprite(tspr, xb, yp, tilenum, xoff, yoff); break;
+        case SPRSTAT_WALL: {
             // The sprite borrows the last scan-wall slot; a frame that filled every slot gets its
             // wall back afterwards.
             int32_t save[8] = {xb1[SPRITESLOT], yb1[SPRITESLOT], xb2[SPRITESLOT], yb2[SPRITESLOT],
@@ -828,7 +822,7 @@ void drawsprite(int32_t snum)
             rx2[SPRITESLOT] = save[6]; ry2[SPRITESLOT] = save[7];
             break;
         }
-        case 0x20: drawn = drawfloorsprite(tspr, yp, tilenum, xoff, yoff); break;
+        case SPRSTAT_FLOOR: drawn = drawfloorsprite(tspr, yp, tilenum, xoff, yoff); break;
         default: drawn = drawvoxelsprite(tspr, xb, yp, vox, xoff); break;
     }
 

@@ -2,12 +2,14 @@
 // sector scan that collects walls into bunches and hands the nearest bunch to the wall drawer.
 #include "renderpriv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "a.h"
 #include "baselayer.h"
 #include "enginemath.h"
+#include "pragmas.h"
 #include "sectorgeom.h"
 #include "tessarel.h"
 
@@ -59,9 +61,6 @@ uint8_t gotsector[(MAXSECTORS + 7) >> 3];
 // a tool without setgamemode).
 static std::vector<int32_t> ownlookups;
 static uint8_t bunchflag[MAXWALLSB];
-
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 
 // ---------------------------------------------------------------------------------------------
 // Window and aspect
@@ -138,7 +137,7 @@ static void ensurelookups(void)
 
 static void calchorizlookups(void)
 {
-    int32_t div = mul32(xyaspect, 320);
+    int32_t div = wrapmul(xyaspect, 320);
     if (div == 0) div = 1;
     for (int32_t i = (ydim > 0 ? ydim : 1) * 4 - 1; i >= 0; i--) {
         if (i == horizycent - 1) continue;
@@ -154,7 +153,7 @@ static void calchorizlookups(void)
 static void calccolumntables(void)
 {
     // xdimenrecip is 2^32 / xdimen as an unsigned fraction; read it so for windows of 1 or 2 columns.
-    int32_t xinc = lo32(((int64_t)mul32(viewingrange, 320) * (uint32_t)xdimenrecip) >> 32);
+    int32_t xinc = lo32(((int64_t)wrapmul(viewingrange, 320) * (uint32_t)xdimenrecip) >> 32);
     int32_t x = (640 << 16) - lo32(((int64_t)xinc * xdimen) >> 1);
     for (int32_t i = 0; i < xdimen; i++) {
         int32_t j = x & 65535, k = x >> 16;
@@ -181,7 +180,7 @@ static inline bool gotsectorbit(int32_t s) { return (gotsector[s >> 3] >> (s & 7
 
 void scansector(int16_t sectnum)
 {
-    if (sectnum < 0 || sectnum >= numsectors) return;
+    if (!validsector(sectnum)) return;
 
     if (automapping) show2dsector[sectnum >> 3] |= (uint8_t)(1 << (sectnum & 7));
     sectorborder[0] = sectnum;
@@ -192,10 +191,11 @@ void scansector(int16_t sectnum)
 
         for (int32_t i = headspritesect[t]; i >= 0; i = nextspritesect[i]) {
             const spriterec *spr = &sprite[i];
-            if (((spr->cstat & 0x8000) == 0 || showinvisibility) && spr->xrepeat > 0 && spr->yrepeat > 0 &&
+            if (((spr->cstat & SPRSTAT_INVISIBLE) == 0 || showinvisibility) && spr->xrepeat > 0 && spr->yrepeat > 0 &&
                 spritesortcnt < MAXSPRITESONSCREEN) {
                 int32_t xs = spr->x - globalposx, ys = spr->y - globalposy;
-                if ((spr->cstat & 0x30) || (int32_t)(mul32(xs, cosglobalang) + (uint32_t)mul32(ys, singlobalang)) > 0) {
+                if ((spr->cstat & SPRSTAT_KINDMASK) != SPRSTAT_FACE ||
+                    (int32_t)(wrapmul(xs, cosglobalang) + (uint32_t)wrapmul(ys, singlobalang)) > 0) {
                     tsprite[spritesortcnt] = *spr;
                     tsprite[spritesortcnt].owner = (int16_t)i;
                     spritesortcnt++;
@@ -218,8 +218,8 @@ void scansector(int16_t sectnum)
             int32_t x1 = wal->x - globalposx, y1 = wal->y - globalposy;
             int32_t x2 = wal2->x - globalposx, y2 = wal2->y - globalposy;
 
-            if (nextsectnum >= 0 && nextsectnum < numsectors && !(wal->cstat & 32) && !gotsectorbit(nextsectnum)) {
-                int32_t c = (int32_t)((uint32_t)mul32(x1, y2) - (uint32_t)mul32(x2, y1));
+            if (validsector(nextsectnum) && !(wal->cstat & WALLSTAT_ONEWAY) && !gotsectorbit(nextsectnum)) {
+                int32_t c = (int32_t)((uint32_t)wrapmul(x1, y2) - (uint32_t)wrapmul(x2, y1));
                 if ((uint32_t)(c + 262144) < 524288u) {
                     int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
                     if ((((int64_t)c * c) >> 5) <= dx * dx + dy * dy) {
@@ -417,8 +417,8 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
     globalposz = daposz;
     globalang = (int16_t)(daang & 2047);
     globalhoriz = (ydimen >> 1) + lo32(((int64_t)(dahoriz - 100) * xdimenscale) >> 16);
-    globaluclip = mul32(0 - globalhoriz, xdimscale);
-    globaldclip = mul32(ydimen - globalhoriz, xdimscale);
+    globaluclip = wrapmul(0 - globalhoriz, xdimscale);
+    globaldclip = wrapmul(ydimen - globalhoriz, xdimscale);
     int32_t i = lo32(((int64_t)xdimenscale * viewingrangerecip) >> 16);
     globalvisibility = lo32(((int64_t)visibility * i) >> 16);
     globalpisibility = lo32(((int64_t)parallaxvisibility * i) >> 16);
@@ -435,7 +435,7 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
     if (xyaspect != oxyaspect) calchorizlookups();
     if (xdimen != oxdimen || viewingrange != oviewingrange) calccolumntables();
 
-    int32_t ns = numsectors < 0 ? 0 : (numsectors > MAXSECTORS ? MAXSECTORS : numsectors);
+    int32_t ns = std::clamp((int32_t)numsectors, 0, (int32_t)MAXSECTORS);
     std::memset(gotsector, 0, (size_t)((ns + 7) >> 3));
     for (i = 0; i < xdimen; i++) {
         umost[i] = (int16_t)(startumost[i + windowx1] - windowy1);
@@ -470,7 +470,7 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
 
     globparaceilclip = 1;
     globparaflorclip = 1;
-    if (globalcursectnum >= 0 && globalcursectnum < numsectors) {
+    if (validsector(globalcursectnum)) {
         int32_t cz, fz;
         getzsofslope(globalcursectnum, globalposx, globalposy, &cz, &fz);
         if (globalposz < cz) globparaceilclip = 0;

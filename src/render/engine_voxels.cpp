@@ -3,8 +3,10 @@
 
 #include "a.h"
 #include "baselayer.h"
+#include "bytereader.h"
 #include "cache1d.h"
 #include "enginemath.h"
+#include "pragmas.h"
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -23,16 +25,6 @@ struct voxlevelverdict {
     bool sound;
 };
 static voxlevelverdict voxverdict[MAXVOXELS][MAXVOXMIPS];
-
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
-static inline int32_t rd32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-static inline int32_t rd16(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
-static inline int32_t sgn(int32_t v) { return (v > 0) - (v < 0); }
-static inline int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
 
 // ---------------------------------------------------------------------------------------------
 // Level blocks
@@ -57,7 +49,7 @@ static const uint8_t *usablelevel(int32_t v, int32_t lev)
     const uint8_t *b = (const uint8_t *)addr;
     bool sound = leng >= 24 && kvxlevelcheck(b, leng) == 0;
     if (sound) {
-        const int32_t xsiz = rd32(b), ysiz = rd32(b + 4);
+        const int32_t xsiz = rdi32(b), ysiz = rdi32(b + 4);
         sound = xsiz >= 1 && ysiz >= 1 && xsiz < MAXVOXCOLUMNS && ysiz < MAXVOXCOLUMNS;
     }
     if (!sound) initprintf("drawvox: voxel %d level %d is damaged or not in the cache, not drawn\n", v, lev);
@@ -123,8 +115,8 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
     }
     if (!block) return;
 
-    const int32_t xsiz = rd32(block), ysiz = rd32(block + 4);
-    const int32_t xpivot = rd32(block + 12), ypivot = rd32(block + 16), zpivot = rd32(block + 20);
+    const int32_t xsiz = rdi32(block), ysiz = rdi32(block + 4);
+    const int32_t xpivot = rdi32(block + 12), ypivot = rdi32(block + 16), zpivot = rdi32(block + 20);
     const uint8_t *xoffs = block + 24;
     const uint8_t *xyoffs = block + 24 + 4 * (xsiz + 1);
 
@@ -132,11 +124,11 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
     const int32_t s = voxscale[daindex];
     int32_t xs, ys;
     if (s == 65536) {
-        xs = mul32(daxscale, 1 << (lev + 8));
-        ys = mul32(dayscale, 1 << (lev + 8));
+        xs = wrapmul(daxscale, 1 << (lev + 8));
+        ys = wrapmul(dayscale, 1 << (lev + 8));
     } else {
-        xs = lo32(((int64_t)s * mul32(daxscale, 1 << lev)) >> 8);
-        ys = lo32(((int64_t)s * mul32(dayscale, 1 << lev)) >> 8);
+        xs = lo32(((int64_t)s * wrapmul(daxscale, 1 << lev)) >> 8);
+        ys = lo32(((int64_t)s * wrapmul(dayscale, 1 << lev)) >> 8);
     }
     const int32_t ys0 = ys;
     const int64_t xdimen8 = (int64_t)xdimen << 8;
@@ -160,21 +152,21 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
     const int32_t gy = (daspry - globalposy) - lo32(((int64_t)ypivot * sprcos + (int64_t)xpivot * sprsin) >> 18);
     cosang = lo32(((int64_t)cosang * ysr) >> 16);
     sinang = lo32(((int64_t)sinang * ysr) >> 16);
-    const int32_t gxstart = mul32(gy, cosang) - mul32(gx, sinang);
-    const int32_t gystart = mul32(gx, cosang) + mul32(gy, sinang);
+    const int32_t gxstart = wrapmul(gy, cosang) - wrapmul(gx, sinang);
+    const int32_t gystart = wrapmul(gx, cosang) + wrapmul(gy, sinang);
     const int32_t gxinc = lo32(((int64_t)sprsin * cosang + (int64_t)sprcos * -sinang) >> 10);
     const int32_t gyinc = lo32(((int64_t)sprcos * cosang + (int64_t)sprsin * sinang) >> 10);
     const int32_t steps = xsiz > ysiz ? xsiz : ysiz;
     for (int32_t k = 0; k <= steps; k++) {
-        ggxinc[k] = mul32(k, gxinc);
-        ggyinc[k] = mul32(k, gyinc);
+        ggxinc[k] = wrapmul(k, gxinc);
+        ggyinc[k] = wrapmul(k, gyinc);
     }
 
     // A model too tall on screen for the fixed-point slab steps is not drawn.
     const int64_t dz = (int64_t)globalposz - dasprz;
     if (((dz < 0 ? -dz : dz) >> 10) >= (ys0 < 0 ? -(int64_t)ys0 : (int64_t)ys0)) return;
     const int64_t syoff = (dz << 21) / ys0 + ((int64_t)zpivot << 7);
-    const int64_t yoff = ((int64_t)iabs(gxinc) + iabs(gyinc)) >> 1;
+    const int64_t yoff = ((int64_t)klabs(gxinc) + klabs(gyinc)) >> 1;
 
     // The slabs are drawn inside the caller's begindrawing bracket (drawmasks holds the frame for
     // the whole pass): a nested bracket would give the frame up at its end wherever the video layer
@@ -209,7 +201,7 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
         }
         if ((xend - xstart) * xinc <= 0 || (yend - ystart) * yinc <= 0) continue;
 
-        switch (sgn(ystart - backy) + 3 * sgn(xstart - backx) + 4) {
+        switch (ksgn(ystart - backy) + 3 * ksgn(xstart - backx) + 4) {
         case 0: ex1 = gyinc, ey1 = -gxinc, ex2 = gxinc, ey2 = gyinc; break;
         case 1: ex1 = gxinc + gyinc, ey1 = gyinc - gxinc, ex2 = gxinc, ey2 = gyinc; break;
         case 2: ex1 = gxinc + gyinc, ey1 = gyinc - gxinc, ex2 = 0, ey2 = 0; break;
@@ -229,7 +221,7 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
         const int32_t nxleft = lo32(((int64_t)ex1 * viewingrangerecip) >> 16);
 
         for (int32_t x = xstart; x != xend; x += xinc) {
-            const uint8_t *column = block + 24 + rd32(xoffs + 4 * x);
+            const uint8_t *column = block + 24 + rdi32(xoffs + 4 * x);
             const uint8_t *xy = xyoffs + 2 * (x * (ysiz + 1));
             int32_t nx = lo32(((int64_t)(int32_t)((uint32_t)gxstart + (uint32_t)ggyinc[ystart] + (uint32_t)ggxinc[x]) *
                                viewingrangerecip) >> 16) + nxleft;
@@ -237,7 +229,7 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
             for (int32_t y = ystart; y != yend; y += yinc, nx = (int32_t)((uint32_t)nx + (uint32_t)dyy),
                          ny = (int32_t)((uint32_t)ny - (uint32_t)dxy)) {
                 if (ny <= nytooclose || ny >= nytoofar) continue;
-                const uint8_t *slab = column + rd16(xy + 2 * y), *slabend = column + rd16(xy + 2 * (y + 1));
+                const uint8_t *slab = column + rdi16(xy + 2 * y), *slabend = column + rdi16(xy + 2 * (y + 1));
                 if (slab >= slabend) continue;
 
                 int32_t lx = halfxdimen + lo32(((int64_t)(nx >> 3) * depthrecip((int64_t)ny + ey1)) >> 32);

@@ -31,8 +31,6 @@ int16_t maskwallcnt;
 int32_t searchit, searchx = -1, searchy;
 int16_t searchsector, searchwall, searchstat = -1;
 
-static inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-static inline int32_t mul32(int32_t a, int32_t b) { return (int32_t)((uint32_t)a * (uint32_t)b); }
 // a * b / c with a 64-bit product; a zero divisor gives 0 instead of trapping.
 static inline int32_t scale64(int32_t a, int32_t b, int32_t c) { return c ? lo32((int64_t)a * b / c) : 0; }
 
@@ -173,11 +171,11 @@ int32_t owallmost(int16_t *mostbuf, int32_t w, int32_t z)
 static int32_t slopeheight(int32_t xv, int32_t yv, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                            int32_t dx, int32_t dy, int32_t t, int32_t fwx, int32_t fwy, int32_t planez)
 {
-    int32_t i = mul32(xv, y1 - globalposy) - mul32(yv, x1 - globalposx);
-    int32_t j = mul32(yv, x2) - mul32(xv, y2);
+    int32_t i = wrapmul(xv, y1 - globalposy) - wrapmul(yv, x1 - globalposx);
+    int32_t j = wrapmul(yv, x2) - wrapmul(xv, y2);
     if (klabs(j) > klabs(i >> 3)) i = lo32(((int64_t)i << 28) / j);
-    int64_t a = (int64_t)mul32(dx, t) * (lo32(((int64_t)y2 * i) >> 20) + (int32_t)((uint32_t)(y1 - fwy) << 8));
-    int64_t b = (int64_t)mul32(-dy, t) * (lo32(((int64_t)x2 * i) >> 20) + (int32_t)((uint32_t)(x1 - fwx) << 8));
+    int64_t a = (int64_t)wrapmul(dx, t) * (lo32(((int64_t)y2 * i) >> 20) + (int32_t)((uint32_t)(y1 - fwy) << 8));
+    int64_t b = (int64_t)wrapmul(-dy, t) * (lo32(((int64_t)x2 * i) >> 20) + (int32_t)((uint32_t)(x1 - fwx) << 8));
     return lo32((a + b) >> 24) + (int32_t)((uint32_t)(planez - globalposz) << 7);
 }
 
@@ -187,7 +185,7 @@ int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat)
     int32_t planez = dastat == 0 ? sec->ceilingz : sec->floorz;
     int32_t stat = dastat == 0 ? sec->ceilingstat : sec->floorstat;
     int32_t z = planez - globalposz;
-    if (!(stat & 2)) return owallmost(mostbuf, w, z);
+    if (!(stat & SECTSTAT_SLOPED)) return owallmost(mostbuf, w, z);
     int32_t wi = thewall[w];
     if (wi == sec->wallptr) return owallmost(mostbuf, w, z);
 
@@ -195,7 +193,7 @@ int32_t wallmost(int16_t *mostbuf, int32_t w, int32_t sectnum, uint8_t dastat)
     int32_t x2 = wall[wall[wi].point2].x - x1, y2 = wall[wall[wi].point2].y - y1;
     int32_t fw = sec->wallptr, fw2 = wall[fw].point2;
     int32_t dx = wall[fw2].x - wall[fw].x, dy = wall[fw2].y - wall[fw].y;
-    int32_t dasqr = krecip(ksqrt((uint32_t)mul32(dx, dx) + (uint32_t)mul32(dy, dy)));
+    int32_t dasqr = krecip(ksqrt((uint32_t)wrapmul(dx, dx) + (uint32_t)wrapmul(dy, dy)));
     int32_t heinum = dastat == 0 ? sec->ceilingheinum : sec->floorheinum;
     int32_t t = lo32(((int64_t)heinum * dasqr) >> 15);
 
@@ -241,7 +239,7 @@ void prepwall(int32_t z, const wallrec *wal)
     if (bot) {
         l = lo32(((int64_t)top << 12) / bot);
         swall[x] = lo32(((int64_t)l * sinc) >> 21) + splc;
-        l = mul32(l, walxrepeat);
+        l = wrapmul(l, walxrepeat);
         lwall[x] = l >> 18;
     }
     while (x + 4 <= xb2[z]) {
@@ -251,7 +249,7 @@ void prepwall(int32_t z, const wallrec *wal)
             ol = l;
             l = lo32(((int64_t)top << 12) / bot);
             swall[x + 4] = lo32(((int64_t)l * sinc) >> 21) + splc;
-            l = mul32(l, walxrepeat);
+            l = wrapmul(l, walxrepeat);
             lwall[x + 4] = l >> 18;
         }
         int32_t m = (int32_t)(((int64_t)ol + l) >> 1);
@@ -270,7 +268,7 @@ void prepwall(int32_t z, const wallrec *wal)
             ol = l;
             l = lo32(((int64_t)top << 12) / bot);
             swall[x + 2] = lo32(((int64_t)l * sinc) >> 21) + splc;
-            l = mul32(l, walxrepeat);
+            l = wrapmul(l, walxrepeat);
             lwall[x + 2] = l >> 18;
         }
         lwall[x + 1] = (int32_t)(((int64_t)l + ol) >> 19);
@@ -288,7 +286,7 @@ void prepwall(int32_t z, const wallrec *wal)
 
     if (lwall[xb1[z]] < 0) lwall[xb1[z]] = 0;
     if (lwall[xb2[z]] >= walxrepeat && walxrepeat) lwall[xb2[z]] = walxrepeat - 1;
-    if (wal->cstat & 8) {
+    if (wal->cstat & WALLSTAT_XFLIP) {
         walxrepeat--;
         for (x = xb1[z]; x <= xb2[z]; x++) lwall[x] = walxrepeat - lwall[x];
     }
@@ -352,8 +350,8 @@ void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, 
             if (col < 0) col += tsizx;
         }
         const uint8_t *buf = pixels + (ypow2 ? ((intptr_t)col << logy) : (intptr_t)col * tsizy);
-        int32_t vince = mul32(swal[x], globalyscale);
-        uint32_t vplce = (uint32_t)globalzd + (uint32_t)mul32(vince, y1ve - globalhoriz + 1);
+        int32_t vince = wrapmul(swal[x], globalyscale);
+        uint32_t vplce = (uint32_t)globalzd + (uint32_t)wrapmul(vince, y1ve - globalhoriz + 1);
         uint8_t *p = (uint8_t *)(frameoffset + ylookup[y1ve] + x);
         if (rowsfit)
             vlineasm1(vince, pal, y2ve - y1ve - 1, vplce, buf, p);
@@ -392,8 +390,8 @@ static void setupwallpart(int32_t pic, const wallrec *src, bool shiftunanimated,
     // Tiles taller than 8192 would need a negative shift; step them down instead.
     int32_t sh = globalshiftval - 19;
     globalyscale = sh >= 0 ? (int32_t)((uint32_t)yrepeat << sh) : (yrepeat >> -sh);
-    globalzd = (int32_t)((uint32_t)mul32(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
-    if (src->cstat & 0x100) {
+    globalzd = (int32_t)((uint32_t)wrapmul(globalposz - refz, globalyscale) << 8) + (int32_t)((uint32_t)globalypanning << 24);
+    if (src->cstat & WALLSTAT_YFLIP) {
         globalyscale = -globalyscale;
         globalzd = -globalzd;
     }
@@ -450,17 +448,17 @@ void drawalls(int32_t bunch)
     }
 
     if ((andwstat1 & 3) != 3) {
-        if ((sec->ceilingstat & 3) == 2)
+        if ((sec->ceilingstat & (SECTSTAT_PARALLAX | SECTSTAT_SLOPED)) == SECTSTAT_SLOPED)
             grouscan(xb1[first], xb2[last], sectnum, 0);
-        else if ((sec->ceilingstat & 1) == 0)
+        else if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0)
             ceilscan(xb1[first], xb2[last], sectnum);
         else
             parascan(xb1[first], xb2[last], sectnum, 0, bunch);
     }
     if ((andwstat2 & 12) != 12) {
-        if ((sec->floorstat & 3) == 2)
+        if ((sec->floorstat & (SECTSTAT_PARALLAX | SECTSTAT_SLOPED)) == SECTSTAT_SLOPED)
             grouscan(xb1[first], xb2[last], sectnum, 1);
-        else if ((sec->floorstat & 1) == 0)
+        else if ((sec->floorstat & SECTSTAT_PARALLAX) == 0)
             florscan(xb1[first], xb2[last], sectnum);
         else
             parascan(xb1[first], xb2[last], sectnum, 1, bunch);
@@ -482,7 +480,7 @@ void drawalls(int32_t bunch)
         const wallrec *wal = &wall[wallnum];
         int32_t nextsectnum = wal->nextsector;
         // A portal to a sector that does not exist is drawn as a solid wall.
-        if (nextsectnum >= numsectors) nextsectnum = -1;
+        if (!validsector(nextsectnum)) nextsectnum = -1;
         bool gotswall = false;
         int32_t startsmostwallcnt = smostwallcnt, startsmostcnt = smostcnt;
 
@@ -503,9 +501,10 @@ void drawalls(int32_t bunch)
             getzsofslope((int16_t)nextsectnum, wal2->x, wal2->y, &cz[3], &fz[3]);
             getzsofslope((int16_t)nextsectnum, globalposx, globalposy, &cz[4], &fz[4]);
 
-            if ((wal->cstat & 48) == 16 && maskwallcnt < MAXWALLSB) maskwall[maskwallcnt++] = (int16_t)z;
+            if ((wal->cstat & (WALLSTAT_MASKED | WALLSTAT_ONEWAY)) == WALLSTAT_MASKED && maskwallcnt < MAXWALLSB)
+                maskwall[maskwallcnt++] = (int16_t)z;
 
-            if ((sec->ceilingstat & 1) == 0 || (nextsec->ceilingstat & 1) == 0) {
+            if ((sec->ceilingstat & SECTSTAT_PARALLAX) == 0 || (nextsec->ceilingstat & SECTSTAT_PARALLAX) == 0) {
                 if (cz[2] > cz[0] || cz[3] > cz[1]) {
                     wallmost(dwall, z, nextsectnum, 0);
                     if (cz[2] > fz[0] || cz[3] > fz[1])
@@ -515,7 +514,7 @@ void drawalls(int32_t bunch)
                     if (searchit == 2 && searchx >= x1 && searchx <= x2 && searchy <= dwall[searchx])
                         pick((int16_t)sectnum, (int16_t)wallnum, 0);
 
-                    int32_t refz = (wal->cstat & 4) ? sec->ceilingz : nextsec->ceilingz;
+                    int32_t refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : nextsec->ceilingz;
                     setupwallpart(wal->picnum, wal, true, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
@@ -534,7 +533,7 @@ void drawalls(int32_t bunch)
                 if (cz[2] < cz[0] || cz[3] < cz[1] || globalposz < cz[4]) addrowsrecord(z, 1, umost, x1, x2);
             }
 
-            if ((sec->floorstat & 1) == 0 || (nextsec->floorstat & 1) == 0) {
+            if ((sec->floorstat & SECTSTAT_PARALLAX) == 0 || (nextsec->floorstat & SECTSTAT_PARALLAX) == 0) {
                 if (fz[2] < fz[0] || fz[3] < fz[1]) {
                     wallmost(uwall, z, nextsectnum, 1);
                     if (fz[2] < cz[0] || fz[3] < cz[1])
@@ -543,13 +542,14 @@ void drawalls(int32_t bunch)
 
                     // The lower part may take its picture from the wall on the other side.
                     int32_t srcwall = wallnum;
-                    if ((wal->cstat & 2) && wal->nextwall >= 0 && wal->nextwall < numwalls) srcwall = wal->nextwall;
+                    if ((wal->cstat & WALLSTAT_BOTTOMSWAP) && wal->nextwall >= 0 && wal->nextwall < numwalls)
+                        srcwall = wal->nextwall;
                     const wallrec *src = &wall[srcwall];
 
                     if (searchit == 2 && searchx >= x1 && searchx <= x2 && searchy >= uwall[searchx])
                         pick((int16_t)sectnum, (int16_t)srcwall, 0);
 
-                    int32_t refz = (src->cstat & 4) ? sec->ceilingz : nextsec->floorz;
+                    int32_t refz = (src->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : nextsec->floorz;
                     setupwallpart(src->picnum, src, false, wal->yrepeat, refz, sec->visibility);
                     if (!gotswall) {
                         gotswall = true;
@@ -570,7 +570,7 @@ void drawalls(int32_t bunch)
 
             if (numhits < 0) return;
 
-            if (!(wal->cstat & 32)) {
+            if (!(wal->cstat & WALLSTAT_ONEWAY)) {
                 if (!((gotsector[nextsectnum >> 3] >> (nextsectnum & 7)) & 1)) {
                     if (anycolumnopen(x1, x2)) {
                         scansector((int16_t)nextsectnum);
@@ -589,10 +589,10 @@ void drawalls(int32_t bunch)
             int32_t pic, refz;
             if (nextsectnum < 0) {
                 pic = wal->picnum;
-                refz = (wal->cstat & 4) ? sec->floorz : sec->ceilingz;
+                refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->floorz : sec->ceilingz;
             } else {
                 pic = wal->overpicnum;
-                refz = (wal->cstat & 4) ? sec->ceilingz : sector[nextsectnum].ceilingz;
+                refz = (wal->cstat & WALLSTAT_ALIGNBOTTOM) ? sec->ceilingz : sector[nextsectnum].ceilingz;
             }
             setupwallpart(pic, wal, false, wal->yrepeat, refz, sec->visibility);
             if (!gotswall) {

@@ -25,7 +25,6 @@ int16_t hitwalls[32];  // indexed by slide pass, 1 .. clipmoveboxtracenum
 // Cross products and distances below are formed in 64 bits: far-apart points in the world's range
 // overflow 32-bit products and would turn a wall round.
 inline int64_t mul64(int64_t a, int64_t b) { return a * b; }
-inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
 void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
 {
@@ -34,8 +33,6 @@ void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectv
     clipobjectval[clipnum] = (int16_t)(uint16_t)objectval;
     clipnum++;
 }
-
-inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 
 inline int32_t tilexoffset(int32_t pic) { return (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8); }
 inline int32_t tileyoffset(int32_t pic) { return (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16); }
@@ -86,7 +83,7 @@ void spritezspan(const spriterec &spr, int32_t *top, int32_t *bottom)
     int32_t pic = safepic(spr.picnum);
     int32_t h = tilesizy[pic] * spr.yrepeat;
     int32_t z = spr.z;
-    if (spr.cstat & 0x80) z = wrapadd(z, h * 2);
+    if (spr.cstat & SPRSTAT_CENTRED) z = wrapadd(z, h * 2);
     z = wrapsub(z, tileyoffset(pic) * spr.yrepeat * 4);
     *bottom = z;
     *top = wrapsub(z, h * 4);
@@ -96,7 +93,7 @@ void wallspriteends(const spriterec &spr, int32_t *x1, int32_t *y1, int32_t *x2,
 {
     int32_t pic = safepic(spr.picnum);
     int32_t xo = tilexoffset(pic) + spr.xoffset;
-    if (spr.cstat & 4) xo = -xo;
+    if (spr.cstat & SPRSTAT_XFLIP) xo = -xo;
     int64_t s = (int64_t)sintable[spr.ang & 2047] * spr.xrepeat;
     int64_t c = (int64_t)sintable[(spr.ang + 1536) & 2047] * spr.xrepeat;
     int32_t w = tilesizx[pic];
@@ -111,9 +108,9 @@ void floorspritecorners(const spriterec &spr, int32_t rx[4], int32_t ry[4])
 {
     int32_t pic = safepic(spr.picnum);
     int32_t xo = tilexoffset(pic) + spr.xoffset;
-    if (spr.cstat & 4) xo = -xo;
+    if (spr.cstat & SPRSTAT_XFLIP) xo = -xo;
     int32_t yo = tileyoffset(pic) + spr.yoffset;
-    if (spr.cstat & 8) yo = -yo;
+    if (spr.cstat & SPRSTAT_YFLIP) yo = -yo;
     int64_t co = sintable[(spr.ang + 512) & 2047], si = sintable[spr.ang & 2047];
     int64_t wx = (int64_t)((tilesizx[pic] >> 1) + xo) * spr.xrepeat;
     int64_t wy = (int64_t)((tilesizy[pic] >> 1) + yo) * spr.yrepeat;
@@ -223,8 +220,8 @@ static bool portalpassable(int32_t s, int32_t n, int32_t px, int32_t py, int32_t
     int32_t sc, sf, nc, nf;
     getzsofslope((int16_t)s, px, py, &sc, &sf);
     getzsofslope((int16_t)n, px, py, &nc, &nf);
-    bool floorok = (int64_t)sf - nf <= 256 || (sector[n].floorstat & 1) || z <= (int64_t)nf - flordist;
-    bool ceilok = (int64_t)nc - sc <= 256 || (sector[n].ceilingstat & 1) || z >= (int64_t)nc + ceildist;
+    bool floorok = (int64_t)sf - nf <= 256 || (sector[n].floorstat & SECTSTAT_PARALLAX) || z <= (int64_t)nf - flordist;
+    bool ceilok = (int64_t)nc - sc <= 256 || (sector[n].ceilingstat & SECTSTAT_PARALLAX) || z >= (int64_t)nc + ceildist;
     return floorok && ceilok;
 }
 
@@ -245,7 +242,7 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         if (a >= b) continue;
 
         int32_t n = wa.nextsector;
-        if (validsector(n) && !(wa.cstat & (int32_t)(cliptype & 0xFFFF))) {
+        if (validsector(n) && !wallclips(wa.cstat, cliptype)) {
             bool pass = editstatus != 0;
             if (!pass) {
                 int32_t px = x, py = y, pz;
@@ -258,7 +255,7 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
             }
         }
 
-        int32_t obj = 32768 + w;
+        int32_t obj = HIT_WALL + w;
         int32_t r = (gx - x < 0) ? -walldist : walldist;
         addclipline(x1 - r, y1 - r, x1 - r, y1 + r, obj);
         addclipline(x2 - r, y2 - r, x2 - r, y2 + r, obj);
@@ -274,15 +271,15 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
                               int32_t cy, int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist,
                               uint32_t cliptype)
 {
-    int32_t spritemask = (int32_t)(cliptype >> 16);
+    int32_t spritemask = CLIPMASK_SPRITEPART(cliptype);
     for (int32_t j = headspritesect[s]; j >= 0; j = nextspritesect[j]) {
         const spriterec &spr = sprite[j];
         int32_t cstat = spr.cstat;
         if (!(cstat & spritemask)) continue;
-        int32_t obj = 49152 + j;
+        int32_t obj = HIT_SPRITE + j;
         int32_t top, bottom;
-        switch (cstat & 0x30) {
-        case 0x00: {
+        switch (cstat & SPRSTAT_KINDMASK) {
+        case SPRSTAT_FACE: {
             if (spr.x < cx - rad || spr.x > cx + rad || spr.y < cy - rad || spr.y > cy + rad) break;
             spritezspan(spr, &top, &bottom);
             if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
@@ -293,7 +290,7 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
             addclipline(spr.x + b, spr.y - b, spr.x - b, spr.y - b, obj);
             break;
         }
-        case 0x10: {
+        case SPRSTAT_WALL: {
             spritezspan(spr, &top, &bottom);
             if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
             int32_t x1, y1, x2, y2;
@@ -302,7 +299,7 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
             int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 768) & 2047] * walldist) >> 14);
             int32_t day = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
             if (mul64((int64_t)x1 - x, (int64_t)y2 - y) < mul64((int64_t)x2 - x, (int64_t)y1 - y)) {
-                if (cstat & 0x40) break;  // one-sided, seen from behind: no obstacle at all
+                if (cstat & SPRSTAT_ONESIDED) break;  // one-sided, seen from behind: no obstacle at all
                 addclipline(x2 - dax, y2 - day, x1 - day, y1 + dax, obj);
             } else {
                 addclipline(x1 + dax, y1 + day, x2 + day, y2 - dax, obj);
@@ -313,9 +310,9 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
                 addclipline(x2 + day, y2 - dax, x2 - dax, y2 - day, obj);
             break;
         }
-        case 0x20: {
+        case SPRSTAT_FLOOR: {
             if (!((int64_t)z < (int64_t)spr.z + ceildist && (int64_t)z > (int64_t)spr.z - flordist)) break;
-            if ((cstat & 0x40) && ((z <= spr.z) != !(cstat & 8))) break;
+            if ((cstat & SPRSTAT_ONESIDED) && ((z <= spr.z) != !(cstat & SPRSTAT_YFLIP))) break;
             int32_t rx[4], ry[4];
             floorspritecorners(spr, rx, ry);
             int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
@@ -450,7 +447,7 @@ int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t x
 int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t walldist, int32_t ceildist,
                  int32_t flordist, uint32_t cliptype)
 {
-    if (*sectnum < 0 || !validsector(*sectnum)) return -1;
+    if (!validsector(*sectnum)) return -1;
     int32_t pushesleft = 32;
     bool forward = true;
     bool clean;
@@ -470,7 +467,7 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
                 int64_t dx = (int64_t)wb.x - x1, dy = (int64_t)wb.y - y1;
                 int32_t n = wa.nextsector;
                 bool blocked = true;
-                if (validsector(n) && !(wa.cstat & (int32_t)(cliptype & 0xFFFF))) {
+                if (validsector(n) && !wallclips(wa.cstat, cliptype)) {
                     int64_t t = ((int64_t)*x - x1) * dx + ((int64_t)*y - y1) * dy;
                     int64_t len2 = dx * dx + dy * dy;
                     int64_t f = t <= 0 ? 0 : t >= len2 ? ((int64_t)1 << 30) : (len2 ? (t << 30) / len2 : 0);
@@ -478,8 +475,10 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
                     int32_t sc, sf, nc, nf;
                     getzsofslope((int16_t)s, px, py, &sc, &sf);
                     getzsofslope((int16_t)n, px, py, &nc, &nf);
-                    blocked = ((int64_t)sf - nf > 256 && !(sector[n].floorstat & 1) && (int64_t)*z > (int64_t)nf - flordist) ||
-                              !((int64_t)nc - sc <= 256 || (sector[n].ceilingstat & 1) || (int64_t)*z >= (int64_t)nc + ceildist);
+                    blocked = ((int64_t)sf - nf > 256 && !(sector[n].floorstat & SECTSTAT_PARALLAX) &&
+                               (int64_t)*z > (int64_t)nf - flordist) ||
+                              !((int64_t)nc - sc <= 256 || (sector[n].ceilingstat & SECTSTAT_PARALLAX) ||
+                                (int64_t)*z >= (int64_t)nc + ceildist);
                     if (!blocked) clipsectorlist_add((int16_t)n);
                 }
                 if (!blocked) continue;
@@ -507,7 +506,7 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
 void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz, int32_t *ceilhit, int32_t *florz,
                int32_t *florhit, int32_t walldist, uint32_t cliptype)
 {
-    if (sectnum < 0 || !validsector(sectnum)) {
+    if (!validsector(sectnum)) {
         *ceilz = INT32_MIN;
         *florz = INT32_MAX;
         *ceilhit = *florhit = -1;
@@ -517,7 +516,7 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
     const int32_t xl = x - i, xh = x + i, yl = y - i, yh = y + i;
     const int32_t j1 = walldist + 1;
     getzsofslope(sectnum, x, y, ceilz, florz);
-    *ceilhit = *florhit = 16384 + sectnum;
+    *ceilhit = *florhit = HIT_SECTOR + sectnum;
     clipsectnum = 1;
     clipsectorlist[0] = sectnum;
 
@@ -536,11 +535,11 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
             int64_t a, b;
             boxlineterms(x1, y1, dx, dy, xl, yl, xh, yh, &a, &b);
             if (a >= b) continue;
-            if (wa.cstat & (int32_t)(cliptype & 0xFFFF)) continue;
+            if (wallclips(wa.cstat, cliptype)) continue;
             if (!editstatus) {
                 const sectorrec &ns = sector[n];
-                if (!(ns.ceilingstat & 1) && (int64_t)z <= (int64_t)ns.ceilingz + 768) continue;
-                if (!(ns.floorstat & 1) && (int64_t)z >= (int64_t)ns.floorz - 768) continue;
+                if (!(ns.ceilingstat & SECTSTAT_PARALLAX) && (int64_t)z <= (int64_t)ns.ceilingz + 768) continue;
+                if (!(ns.floorstat & SECTSTAT_PARALLAX) && (int64_t)z >= (int64_t)ns.floorz - 768) continue;
             }
             clipsectorlist_add((int16_t)n);
 
@@ -551,17 +550,17 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
                 getzsofslope((int16_t)n, x, y, &nc, &nf);
                 if (nc > *ceilz) {
                     *ceilz = nc;
-                    *ceilhit = 16384 + n;
+                    *ceilhit = HIT_SECTOR + n;
                 }
                 if (nf < *florz) {
                     *florz = nf;
-                    *florhit = 16384 + n;
+                    *florhit = HIT_SECTOR + n;
                 }
             }
         }
     }
 
-    int32_t spritemask = (int32_t)(cliptype >> 16);
+    int32_t spritemask = CLIPMASK_SPRITEPART(cliptype);
     for (int32_t k = 0; k < clipsectnum; k++) {
         for (int32_t j = headspritesect[clipsectorlist[k]]; j >= 0; j = nextspritesect[j]) {
             const spriterec &spr = sprite[j];
@@ -569,8 +568,8 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
             if (!(cstat & spritemask)) continue;
             int32_t cand_c, cand_f;
             bool have = false;
-            switch (cstat & 0x30) {
-            case 0x00: {
+            switch (cstat & SPRSTAT_KINDMASK) {
+            case SPRSTAT_FACE: {
                 int64_t reach = (int64_t)walldist + 1 + spr.clipdist * 4;
                 if (std::llabs((int64_t)spr.x - x) <= reach && std::llabs((int64_t)spr.y - y) <= reach) {
                     spritezspan(spr, &cand_f, &cand_c);
@@ -578,7 +577,7 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
                 }
                 break;
             }
-            case 0x10: {
+            case SPRSTAT_WALL: {
                 int32_t x1, y1, x2, y2;
                 wallspriteends(spr, &x1, &y1, &x2, &y2);
                 if (clipinsideboxline(x, y, x1, y1, x2, y2, walldist + 1)) {
@@ -587,8 +586,8 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
                 }
                 break;
             }
-            case 0x20: {
-                if ((cstat & 0x40) && ((z <= spr.z) != !(cstat & 8))) break;
+            case SPRSTAT_FLOOR: {
+                if ((cstat & SPRSTAT_ONESIDED) && ((z <= spr.z) != !(cstat & SPRSTAT_YFLIP))) break;
                 int32_t rx[4], ry[4];
                 floorspritecorners(spr, rx, ry);
                 int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * (walldist + 4)) >> 14);
@@ -613,11 +612,11 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
             if (!have) continue;
             if (cand_c < z && cand_c > *ceilz) {
                 *ceilz = cand_c;
-                *ceilhit = 49152 + j;
+                *ceilhit = HIT_SPRITE + j;
             }
             if (cand_f > z && cand_f < *florz) {
                 *florz = cand_f;
-                *florhit = 49152 + j;
+                *florhit = HIT_SPRITE + j;
             }
         }
     }

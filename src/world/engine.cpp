@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "a.h"
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "cache1d.h"
+#include "compat.h"
 #include "crc32.h"
 #include "enginemath.h"
 #include "renderpriv.h"
@@ -288,7 +289,7 @@ int32_t preinitengine(void)
     if (initsystem()) std::exit(1);
     makeasmwriteable();
     const char *e = std::getenv("VORLEN_NOP6");
-    if (e && !strcasecmp(e, "TRUE")) {
+    if (e && !Bstrcasecmp(e, "TRUE")) {
         std::printf("Disabling P6 optimizations.\n");
         dommxoverlay = 0;
     }
@@ -347,7 +348,7 @@ static void loadpalette(void)
         kclose(fil);
         return;
     }
-    const int32_t nump = (int16_t)(head[768] | (head[769] << 8));
+    const int32_t nump = rdi16(head + 768);
     if (nump < 1 || nump > 256) {
         initprintf("palette.dat: bad number of shade levels %d, not loaded\n", nump);
         kclose(fil);

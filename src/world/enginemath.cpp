@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "bytereader.h"
+#include "pragmas.h"
+
 int16_t sintable[2048];
 int16_t radarang[1280];
 uint16_t sqrtable[4096];
@@ -44,8 +47,8 @@ void initmathtables(void)
 int32_t settablesdat(const uint8_t *data, int32_t len)
 {
     if (!data || len < 5376) return -1;
-    for (int i = 0; i < 2048; i++) sintable[i] = (int16_t)(data[i * 2] | (data[i * 2 + 1] << 8));
-    for (int i = 0; i < 640; i++) radarang[i] = (int16_t)(data[4096 + i * 2] | (data[4096 + i * 2 + 1] << 8));
+    for (int i = 0; i < 2048; i++) sintable[i] = (int16_t)rdi16(data + i * 2);
+    for (int i = 0; i < 640; i++) radarang[i] = (int16_t)rdi16(data + 4096 + i * 2);
     for (int i = 0; i < 640; i++) radarang[1279 - i] = (int16_t)-radarang[i];
     return 0;
 }
@@ -92,6 +95,6 @@ void rotatepoint(int32_t xpivot, int32_t ypivot, int32_t x, int32_t y, int16_t d
 {
     int64_t dx = (int64_t)x - xpivot, dy = (int64_t)y - ypivot;
     int64_t c = sintable[(daang + 512) & 2047], s = sintable[daang & 2047];
-    *x2 = (int32_t)(uint32_t)(uint64_t)(xpivot + ((dx * c - dy * s) >> 14));
-    *y2 = (int32_t)(uint32_t)(uint64_t)(ypivot + ((dy * c + dx * s) >> 14));
+    *x2 = lo32(xpivot + ((dx * c - dy * s) >> 14));
+    *y2 = lo32(ypivot + ((dy * c + dx * s) >> 14));
 }

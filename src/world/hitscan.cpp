@@ -12,8 +12,6 @@
 
 namespace {
 
-inline int32_t lo32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 // (a * b) / c with a 64-bit product, truncating; 0 for a zero divisor.
 inline int64_t scale64(int64_t a, int64_t b, int64_t c) { return c ? (a * b) / c : 0; }
 inline int64_t taxicab(int64_t dx, int64_t dy) { return std::llabs(dx) + std::llabs(dy); }
@@ -63,7 +61,7 @@ bool planehit(int32_t s, bool ceiling, int32_t xs, int32_t ys, int32_t zs, int32
     int32_t stat = ceiling ? sec.ceilingstat : sec.floorstat;
     int32_t planez = ceiling ? sec.ceilingz : sec.floorz;
     int32_t heinum = ceiling ? sec.ceilingheinum : sec.floorheinum;
-    if (!(stat & 2)) {
+    if (!(stat & SECTSTAT_SLOPED)) {
         if (ceiling ? !(vz < 0 && zs >= planez) : !(vz > 0 && zs <= planez)) return false;
         int64_t dz = (int64_t)planez - zs;
         int64_t avz = vz < 0 ? -(int64_t)vz : vz;
@@ -106,7 +104,7 @@ int32_t hitscan(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int32_t vx,
     *hitx = hitscangoalx;
     *hity = hitscangoaly;
     HitState hs{xs, ys, zs, hitsect, hitwall, hitsprite, hitx, hity, hitz};
-    const int32_t wallmask = (int32_t)(cliptype & 0xFFFF), spritemask = (int32_t)(cliptype >> 16);
+    const int32_t wallmask = CLIPMASK_WALLPART(cliptype), spritemask = CLIPMASK_SPRITEPART(cliptype);
 
     clipsectnum = 1;
     clipsectorlist[0] = sectnum;
@@ -144,8 +142,8 @@ int32_t hitscan(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int32_t vx,
             int32_t cstat = spr.cstat;
             if (!hitallsprites && !(cstat & spritemask)) continue;
             int32_t top, bottom;
-            switch (cstat & 0x30) {
-            case 0x00: {
+            switch (cstat & SPRSTAT_KINDMASK) {
+            case SPRSTAT_FACE: {
                 int64_t t = (int64_t)vx * ((int64_t)spr.x - xs) + (int64_t)vy * ((int64_t)spr.y - ys);
                 int64_t b = (int64_t)vx * vx + (int64_t)vy * vy;
                 if (t <= 0 || b == 0) break;
@@ -160,10 +158,11 @@ int32_t hitscan(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int32_t vx,
                 if (hs.asclose(ix, iy)) hs.set(s, -1, j, ix, iy, lo32(iz));
                 break;
             }
-            case 0x10: {
+            case SPRSTAT_WALL: {
                 int32_t x1, y1, x2, y2;
                 wallspriteends(spr, &x1, &y1, &x2, &y2);
-                if ((cstat & 0x40) && ((int64_t)x2 - xs) * ((int64_t)y1 - ys) > ((int64_t)x1 - xs) * ((int64_t)y2 - ys))
+                if ((cstat & SPRSTAT_ONESIDED) &&
+                    ((int64_t)x2 - xs) * ((int64_t)y1 - ys) > ((int64_t)x1 - xs) * ((int64_t)y2 - ys))
                     break;
                 int32_t ix, iy, iz;
                 if (!rintersect(xs, ys, zs, vx, vy, vz, x1, y1, x2, y2, &ix, &iy, &iz)) break;
@@ -172,11 +171,11 @@ int32_t hitscan(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int32_t vx,
                 if (iz > top && iz < bottom) hs.set(s, -1, j, ix, iy, iz);
                 break;
             }
-            case 0x20: {
+            case SPRSTAT_FLOOR: {
                 if (vz == 0) break;
                 int64_t dz = (int64_t)spr.z - zs;
                 if ((dz < 0) != (vz < 0)) break;
-                if ((cstat & 0x40) && ((zs <= spr.z) != !(cstat & 8))) break;
+                if ((cstat & SPRSTAT_ONESIDED) && ((zs <= spr.z) != !(cstat & SPRSTAT_YFLIP))) break;
                 int32_t ix = lo32(xs + ((int64_t)vx * dz) / vz), iy = lo32(ys + ((int64_t)vy * dz) / vz);
                 if (!hs.asclose(ix, iy)) break;
                 int32_t rx[4], ry[4];
@@ -221,7 +220,7 @@ int32_t neartag(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int16_t ang
             const wallrec &wa = wall[w];
             const wallrec &wb = wall[wa.point2];
             int32_t n = wa.nextsector;
-            if (n >= numsectors) n = -1;
+            if (!validsector(n)) n = -1;
             int good = 0;
             if (n >= 0 && tagged(sector[n].lotag, sector[n].hitag)) good |= 1;
             if (tagged(wa.lotag, wa.hitag)) good |= 2;
@@ -302,7 +301,7 @@ int32_t cansee(int32_t x1, int32_t y1, int32_t z1, int16_t sect1, int32_t x2, in
             if (u < 0 || u >= bot) continue;
 
             int32_t n = wa.nextsector;
-            if (!validsector(n) || (wa.cstat & 32)) return 0;
+            if (!validsector(n) || (wa.cstat & WALLSTAT_ONEWAY)) return 0;
             int64_t f = (u << 24) / bot;
             int32_t cx = lo32(x1 + ((dx * f) >> 24)), cy = lo32(y1 + ((dy * f) >> 24));
             int64_t cz = z1 + ((dz * f) >> 24);

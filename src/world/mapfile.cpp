@@ -1,6 +1,7 @@
 // Map files: loading versions 7 and 8 (and converting 5 and 6), saving, and the map hack text file.
 #include "mapfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,10 @@
 
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "sectorgeom.h"
 #include "cache1d.h"
+#include "compat.h"
 #include "scriptfile.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -38,30 +41,10 @@ struct mapsource {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Little-endian fields
+// Little-endian fields, written (bytereader.h reads them)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// Takes fields off a byte buffer that the caller has checked is long enough.
-struct fieldreader {
-    const uint8_t *p;
-    uint8_t u8() { return *p++; }
-    int8_t i8() { return (int8_t)*p++; }
-    int16_t i16()
-    {
-        const uint16_t v = (uint16_t)(p[0] | (p[1] << 8));
-        p += 2;
-        return (int16_t)v;
-    }
-    int32_t i32()
-    {
-        const uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-        p += 4;
-        return (int32_t)v;
-    }
-    void skip(int n) { p += n; }
-};
-
 struct fieldwriter {
     std::vector<uint8_t> out;
     void u8(uint32_t v) { out.push_back((uint8_t)v); }
@@ -85,7 +68,7 @@ struct fieldwriter {
 
 enum { SECTORSIZE = 40, WALLSIZE = 32, SPRITESIZE = 44, OLDSECTORSIZE = 37 };
 
-static void getsector(fieldreader &r, sectorrec &s)
+static void getsector(bytereader &r, sectorrec &s)
 {
     s.wallptr = r.i16();
     s.wallnum = r.i16();
@@ -125,7 +108,7 @@ static void putsector(fieldwriter &o, const sectorrec &s)
     o.i16(s.lotag); o.i16(s.hitag); o.i16(s.extra);
 }
 
-static void getwall(fieldreader &r, wallrec &w)
+static void getwall(bytereader &r, wallrec &w)
 {
     w.x = r.i32();
     w.y = r.i32();
@@ -155,7 +138,7 @@ static void putwall(fieldwriter &o, const wallrec &w)
     o.i16(w.lotag); o.i16(w.hitag); o.i16(w.extra);
 }
 
-static void getsprite(fieldreader &r, spriterec &s)
+static void getsprite(bytereader &r, spriterec &s)
 {
     s.x = r.i32();
     s.y = r.i32();
@@ -198,10 +181,10 @@ static int16_t oldslope(int16_t v, int32_t stat)
 {
     if (!(stat & SECTSTAT_SLOPED)) return 0;
     const int32_t h = v * 32;
-    return (int16_t)(h > 32767 ? 32767 : h < -32768 ? -32768 : h);
+    return (int16_t)std::clamp(h, -32768, 32767);
 }
 
-static void getoldsector(fieldreader &r, sectorrec &s)
+static void getoldsector(bytereader &r, sectorrec &s)
 {
     std::memset(&s, 0, sizeof s);
     s.wallptr = r.i16();
@@ -230,7 +213,7 @@ static void getoldsector(fieldreader &r, sectorrec &s)
     s.filler = 0;
 }
 
-static void getoldwall(fieldreader &r, wallrec &w, int32_t version)
+static void getoldwall(bytereader &r, wallrec &w, int32_t version)
 {
     std::memset(&w, 0, sizeof w);
     w.x = r.i32();
@@ -266,7 +249,7 @@ static void getoldwall(fieldreader &r, wallrec &w, int32_t version)
     w.extra = r.i16();
 }
 
-static void getoldsprite(fieldreader &r, spriterec &s, int32_t version)
+static void getoldsprite(bytereader &r, spriterec &s, int32_t version)
 {
     std::memset(&s, 0, sizeof s);
     s.x = r.i32();
@@ -350,7 +333,7 @@ static bool readcount(mapsource &src, const char *name, int32_t limit, const cha
 {
     std::vector<uint8_t> b;
     if (!readexact(src, name, b, 2, what)) return false;
-    fieldreader r{b.data()};
+    bytereader r{b.data()};
     *count = r.i16();
     if (*count < 0 || *count > limit) {
         initprintf("Map %s: %d %s (0 to %d allowed)\n", name, *count, what, limit);
@@ -363,7 +346,7 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
 {
     std::vector<uint8_t> b;
     if (!readexact(src, name, b, 4, "header")) return LOAD_BAD;
-    fieldreader hr{b.data()};
+    bytereader hr{b.data()};
     m.version = hr.i32();
     const bool accepted = old ? (m.version == 5 || m.version == 6) : (m.version == 7 || m.version == 8);
     if (!accepted) {
@@ -373,7 +356,7 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     const maplimits &lim = m.version == 7 ? limitsv7 : limitsfull;
 
     if (!readexact(src, name, b, 16, "header")) return LOAD_BAD;
-    fieldreader r{b.data()};
+    bytereader r{b.data()};
     m.x = r.i32();
     m.y = r.i32();
     m.z = r.i32();
@@ -626,16 +609,6 @@ static const maphackkeyword maphackwords[] = {
     {"nomd2anim", MH_NOMDANIM}, {"nomd3anim", MH_NOMDANIM}, {"nomdanim", MH_NOMDANIM},
 };
 
-static bool sameword(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++) {
-        const char ca = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-        const char cb = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
-
 int32_t loadmaphack(const char *filename)
 {
     scriptfilerec *sf = scriptfile_fromfile(filename);
@@ -646,7 +619,7 @@ int32_t loadmaphack(const char *filename)
     for (char *tok; (tok = scriptfile_gettoken(sf)) != nullptr;) {
         const maphackkeyword *kw = nullptr;
         for (const maphackkeyword &k : maphackwords)
-            if (sameword(tok, k.text)) {
+            if (!Bstrcasecmp(tok, k.text)) {
                 kw = &k;
                 break;
             }

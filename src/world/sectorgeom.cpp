@@ -9,7 +9,6 @@
 
 // ---- Point in sector -----------------------------------------------------------------------
 
-static inline bool validsector(int32_t s) { return s >= 0 && s < numsectors; }
 
 int32_t inside(int32_t x, int32_t y, int16_t sectnum)
 {
@@ -45,21 +44,21 @@ static int32_t slopeterm(const sectorrec &sec, int32_t heinum, int32_t x, int32_
     int64_t l = (int64_t)ksqrt(sq) << 5;
     if (l == 0) return 0;
     int64_t j64 = ((int64_t)dx * ((int64_t)y - w1.y) - (int64_t)dy * ((int64_t)x - w1.x)) >> 3;
-    int32_t j = (int32_t)(uint32_t)(uint64_t)j64;
-    return (int32_t)(uint32_t)(uint64_t)(((int64_t)heinum * j) / l);
+    int32_t j = lo32(j64);
+    return lo32(((int64_t)heinum * j) / l);
 }
 
 int32_t getceilzofslope(int16_t sectnum, int32_t dax, int32_t day)
 {
     const sectorrec &sec = sector[sectnum];
-    if (!(sec.ceilingstat & 2)) return sec.ceilingz;
+    if (!(sec.ceilingstat & SECTSTAT_SLOPED)) return sec.ceilingz;
     return wrapadd(sec.ceilingz, slopeterm(sec, sec.ceilingheinum, dax, day));
 }
 
 int32_t getflorzofslope(int16_t sectnum, int32_t dax, int32_t day)
 {
     const sectorrec &sec = sector[sectnum];
-    if (!(sec.floorstat & 2)) return sec.floorz;
+    if (!(sec.floorstat & SECTSTAT_SLOPED)) return sec.floorz;
     return wrapadd(sec.floorz, slopeterm(sec, sec.floorheinum, dax, day));
 }
 
@@ -84,12 +83,12 @@ static void alignslope(int16_t dasect, int32_t x, int32_t y, int32_t z, bool flo
     int16_t heinum = (int16_t)(num / i);
     if (floor) {
         sec.floorheinum = heinum;
-        if (heinum == 0) sec.floorstat &= ~2;
-        else sec.floorstat |= 2;
+        if (heinum == 0) sec.floorstat &= ~SECTSTAT_SLOPED;
+        else sec.floorstat |= SECTSTAT_SLOPED;
     } else {
         sec.ceilingheinum = heinum;
-        if (heinum == 0) sec.ceilingstat &= ~2;
-        else sec.ceilingstat |= 2;
+        if (heinum == 0) sec.ceilingstat &= ~SECTSTAT_SLOPED;
+        else sec.ceilingstat |= SECTSTAT_SLOPED;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "baselayer.h"
+#include "bytereader.h"
 #include "cache1d.h"
 #include "compat.h"
 #include "engine.h"
@@ -47,9 +48,6 @@ static char artfilename[20];
 static int32_t artfil = -1, artfilnum = -1, artfilplc = 0;
 static int32_t artversion = 0;
 
-static inline int32_t rd32(const uint8_t *p) { return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24); }
-static inline int16_t rd16(const uint8_t *p) { return (int16_t)(p[0] | p[1] << 8); }
-
 static void setartfilenum(int32_t n)
 {
     artfilename[5] = (char)('0' + (n / 100) % 10);
@@ -86,10 +84,10 @@ static int32_t readartheader(int32_t fil, artheader &h)
     const int32_t leng = kfilelength(fil);
     uint8_t head[16];
     if (leng < 16 || kread(fil, head, 16) != 16) return 2;
-    artversion = rd32(head);
+    artversion = rdi32(head);
     if (artversion != 1) return 1;
-    h.first = rd32(head + 8);
-    h.last = rd32(head + 12);
+    h.first = rdi32(head + 8);
+    h.last = rdi32(head + 12);
     if (h.first < 0 || h.first > h.last || h.last >= MAXTILES) return 2;
     const int32_t n = h.last - h.first + 1;
     if ((int64_t)16 + 8 * (int64_t)n > leng) return 2;
@@ -101,9 +99,9 @@ static int32_t readartheader(int32_t fil, artheader &h)
     h.offs.resize(n);
     int64_t offs = 16 + 8 * (int64_t)n;
     for (int32_t i = 0; i < n; i++) {
-        h.sizx[i] = rd16(&tab[i * 2]);
-        h.sizy[i] = rd16(&tab[n * 2 + i * 2]);
-        h.anm[i] = rd32(&tab[n * 4 + i * 4]);
+        h.sizx[i] = rdi16(&tab[i * 2]);
+        h.sizy[i] = rdi16(&tab[n * 2 + i * 2]);
+        h.anm[i] = rdi32(&tab[n * 4 + i * 4]);
         if (h.sizx[i] < 0 || h.sizy[i] < 0) return 2;
         h.offs[i] = (int32_t)offs;
         offs += (int64_t)h.sizx[i] * h.sizy[i];
@@ -376,7 +374,7 @@ void invalidatetile(int16_t tilenume, int32_t pal, int32_t how)
 int32_t kvxlevelcheck(const uint8_t *block, int32_t leng)
 {
     if (!block || leng < 24) return -1;
-    const int32_t xsiz = rd32(block), ysiz = rd32(block + 4), zsiz = rd32(block + 8);
+    const int32_t xsiz = rdi32(block), ysiz = rdi32(block + 4), zsiz = rdi32(block + 8);
     // Sizes the drawing can hold: ztop and zleng are bytes, the column step tables have 264 entries.
     if (xsiz < 1 || ysiz < 1 || zsiz < 1 || xsiz > 256 || ysiz > 256 || zsiz > 256) return -1;
     const int64_t tables = 4 * (int64_t)(xsiz + 1) + 2 * (int64_t)xsiz * (ysiz + 1);
@@ -385,15 +383,15 @@ int32_t kvxlevelcheck(const uint8_t *block, int32_t leng)
     const uint8_t *xyoffs = block + 24 + 4 * (xsiz + 1);
     int64_t prev = tables;
     for (int32_t x = 0; x <= xsiz; x++) {
-        const int64_t o = rd32(xoffs + 4 * x);
+        const int64_t o = rdi32(xoffs + 4 * x);
         if (o < prev || 24 + o > leng) return -1;
         prev = o;
     }
     for (int32_t x = 0; x < xsiz; x++) {
-        const int64_t colstart = 24 + (int64_t)rd32(xoffs + 4 * x), colend = 24 + (int64_t)rd32(xoffs + 4 * (x + 1));
+        const int64_t colstart = 24 + (int64_t)rdi32(xoffs + 4 * x), colend = 24 + (int64_t)rdi32(xoffs + 4 * (x + 1));
         const uint8_t *xy = xyoffs + 2 * (int64_t)x * (ysiz + 1);
         for (int32_t y = 0; y < ysiz; y++) {
-            const int32_t a = rd16(xy + 2 * y), b = rd16(xy + 2 * (y + 1));
+            const int32_t a = rdi16(xy + 2 * y), b = rdi16(xy + 2 * (y + 1));
             if (a < 0 || b < a || colstart + b > colend) return -1;
             int64_t p = colstart + a;
             const int64_t end = colstart + b;
@@ -426,7 +424,7 @@ int32_t qloadkvx(int32_t voxindex, const char *filename)
             why = "level length missing";
             break;
         }
-        const int32_t dasiz = rd32(lb);
+        const int32_t dasiz = rdi32(lb);
         if (dasiz <= 0 || consumed + 4 + dasiz > leng) {
             why = "level length outside the file";
             break;

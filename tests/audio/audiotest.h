@@ -70,6 +70,3 @@ inline int row16(int row, int16_t s, int outbits)
     if (outbits == 8) return rowvalue(row, hi, 8);
     return rowvalue(row, hi, 16) + (rowvalue(row, lo, 16) >> 8) + 128;
 }
-
-inline int clamp16(int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
-inline int clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }

@@ -1,6 +1,7 @@
 // The mixer core and its loops, pumped directly: tables, every mix loop, priorities, handles, locking, reverb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -170,7 +171,9 @@ TEST(MixLoops, EveryLoopMatchesItsDefinition)
         int lrow = ((c.outch == 1 ? c.vol : c.left) * 64) >> 8;
         int rrow = ((c.outch == 1 ? c.vol : c.right) * 64) >> 8;
         int silence = c.outbits == 8 ? 128 : 0;
-        auto finish = [&](int contrib) { return c.outbits == 8 ? clamp8(128 + contrib) : clamp16(contrib); };
+        auto finish = [&](int contrib) {
+            return c.outbits == 8 ? std::clamp(128 + contrib, 0, 255) : std::clamp(contrib, -32768, 32767);
+        };
         for (int i = 0; i < 256; i++) {
             if (c.outch == 1) {
                 int e = c.srcch == 1 ? contribution(c, lrow, i, 0)
@@ -274,9 +277,10 @@ TEST(MixLoops, ReverbSeedsBuffersFromOlderOutput)
     std::vector<int> first = m.buffer(capture::pump());
     // Reverb of silence, then the voice's buffer comes back three buffers (768 frames) later.
     std::vector<int> later = m.render(3);
-    for (int i = 0; i < 256; i++) EXPECT_EQ(first[i], clamp16(row16(32, 0, 16) + 16000));
+    const int clipped = std::clamp(row16(32, 0, 16) + 16000, -32768, 32767);
+    for (int i = 0; i < 256; i++) EXPECT_EQ(first[i], clipped);
     for (int i = 0; i < 512; i++) EXPECT_EQ(later[i], row16(32, 0, 16));
-    for (int i = 512; i < 768; i++) ASSERT_EQ(later[i], row16(32, (int16_t)clamp16(row16(32, 0, 16) + 16000), 16));
+    for (int i = 512; i < 768; i++) ASSERT_EQ(later[i], row16(32, (int16_t)clipped, 16));
 }
 
 TEST(MixLoops, ReverbSettings)

@@ -7,6 +7,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "audiotest.h"
+#include "bytereader.h"
 #include "bytes.h"
 #include "oggwriter.h"
 #include "readers.h"
@@ -398,7 +399,7 @@ std::vector<std::vector<int16_t>> decodefile(const std::vector<uint8_t> &ogg)
             links.emplace_back();
             bs = link;
         }
-        for (long i = 0; i + 1 < n; i += 2) links.back().push_back((int16_t)(uint16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8)));
+        for (long i = 0; i + 1 < n; i += 2) links.back().push_back((int16_t)rdi16((const uint8_t *)buf + i));
     }
     ov_clear(&vf);
     return links;
@@ -407,7 +408,7 @@ std::vector<std::vector<int16_t>> decodefile(const std::vector<uint8_t> &ogg)
 bool decodersallreleased()
 {
     for (int i = 0; i < MV_MaxVoices; i++)
-        if (MV_Voices[i].extra) return false;
+        if (MV_Voices[i].extra || MV_Voices[i].release) return false;
     return true;
 }
 
@@ -447,6 +448,27 @@ TEST(VorbisReader, LoopRewindsWithoutAGap)
     EXPECT_EQ(MV_EndLooping(h), 0);
     m.render(100);
     EXPECT_EQ(MV_VoicePlaying(h), 0);
+    EXPECT_TRUE(decodersallreleased());
+}
+
+// The voice frees its own decoder when it is stopped from outside, and only once: the one voice of
+// the mixer plays a WAV sound next, and stopping that frees nothing.
+TEST(VorbisReader, KilledVoiceReleasesItsDecoderOnce)
+{
+    MixerOn m(1, 16, 8000, 1);
+    std::vector<uint8_t> ogg = fixtures::oggvorbis(1, 8000, {tone(3000, 300, 8000)});
+    int h = MV_PlayLoopedVorbis((char *)ogg.data(), (uint32_t)ogg.size(), 0, 0, 0, 255, 255, 255, 1, 0);
+    ASSERT_GT(h, 0);
+    m.render(4);
+    EXPECT_FALSE(decodersallreleased());
+    EXPECT_EQ(MV_Kill(h), MV_Ok);
+    EXPECT_TRUE(decodersallreleased());
+
+    std::vector<uint8_t> w = fixtures::wavfile(1, 8000, 16, fixtures::pcm16(std::vector<int16_t>(2000, 1000)));
+    h = MV_PlayWAV((char *)w.data(), (uint32_t)w.size(), 0, 255, 255, 255, 1, 0);
+    ASSERT_GT(h, 0);
+    m.render(2);
+    EXPECT_EQ(MV_Kill(h), MV_Ok);
     EXPECT_TRUE(decodersallreleased());
 }
 

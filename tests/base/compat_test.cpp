@@ -84,6 +84,32 @@ TEST(Compat, Wildmatch)
         {"abc", "ab", 0},              {"x", "**x**", 1},
     };
     for (const Case &c : cases) EXPECT_EQ(Bwildmatch(c.name, c.mask), c.want) << c.name << " ~ " << c.mask;
+
+    // Names inside archives: the two slashes are one character there, and only there.
+    EXPECT_EQ(Bwildmatch("maps/E1L1.MAP", "MAPS\\*.map", 1), 1);
+    EXPECT_EQ(Bwildmatch("maps\\e1l1.map", "maps/?1l1.*", 1), 1);
+    EXPECT_EQ(Bwildmatch("maps/e1l1.map", "maps\\*", 0), 0);
+    EXPECT_EQ(Bwildmatch("maps/e1l1.map", "maps?e1l1.map", 1), 1);
+}
+
+TEST(Compat, CaseInsensitiveCompare)
+{
+    EXPECT_EQ(Bstrcasecmp("Tiles000.ART", "TILES000.art"), 0);
+    EXPECT_EQ(Bstrcasecmp("", ""), 0);
+    EXPECT_LT(Bstrcasecmp("abc", "ABD"), 0);
+    EXPECT_GT(Bstrcasecmp("abd", "ABC"), 0);
+    EXPECT_LT(Bstrcasecmp("ab", "AbC"), 0);  // a prefix sorts first
+    EXPECT_GT(Bstrcasecmp("abc", "AB"), 0);
+    // Letters fold to lower case, so "_" (between the cases) sorts before any letter, as strcasecmp has it.
+    EXPECT_LT(Bstrcasecmp("_x", "A"), 0);
+    EXPECT_LT(Bstrcasecmp("_x", "a"), 0);
+    // Bytes beyond ASCII are compared as they are, whatever the locale says.
+    EXPECT_NE(Bstrcasecmp("\xC4", "\xE4"), 0);
+
+    EXPECT_EQ(Bstrncasecmp("SETUPFILE", "setup", 5), 0);
+    EXPECT_NE(Bstrncasecmp("SET", "setup", 5), 0);  // the name ends inside the counted bytes
+    EXPECT_EQ(Bstrncasecmp("abc", "ABD", 2), 0);
+    EXPECT_EQ(Bstrncasecmp("x", "y", 0), 0);
 }
 
 TEST(Compat, Strtoken)

@@ -53,6 +53,25 @@ TEST(Pragmas, SmallHelpers)
     EXPECT_EQ(boundmulscale(INT_MAX, INT_MAX, 0), INT_MAX);
     EXPECT_EQ(boundmulscale(INT_MAX, INT_MIN, 0), INT_MIN);
     EXPECT_EQ(wrapadd(INT_MAX, 1), INT_MIN);
+    EXPECT_EQ(wrapneg(INT_MIN), INT_MIN);
+    EXPECT_EQ(wrapneg(-7), 7);
+    EXPECT_EQ(lo32(0x100000005LL), 5);
+    EXPECT_EQ(lo32(0xFFFFFFFFLL), -1);
+    EXPECT_EQ(lo32(-0x100000000LL - 2), -2);
+}
+
+TEST(Pragmas, ShiftBySignedCount)
+{
+    struct Case {
+        int32_t v, s, want;
+    } cases[] = {
+        {3, 4, 48},      {123, 0, 123},
+        {1, 31, INT_MIN}, {-1, 31, INT_MIN}, {0x30000, 16, 0},  // left: wraps in 32 bits
+        {1, 32, 0},      {-5, 40, 0},                          // left by 32 or more: every bit out
+        {-8, -2, -2},    {48, -4, 3},      {-8, -31, -1},      // right: arithmetic
+        {INT_MAX, -32, 0}, {-8, -40, -1},                      // right by 32 or more: the sign
+    };
+    for (const Case &c : cases) EXPECT_EQ(shiftsigned(c.v, c.s), c.want) << c.v << " shifted " << c.s;
 }
 
 TEST(Pragmas, InterpolateDown16)

@@ -3,11 +3,10 @@
 
 #include <sys/stat.h>
 
+#include "bytereader.h"
 #include "bytes.h"
 
 namespace {
-
-uint16_t le16(const std::vector<uint8_t> &d, size_t at) { return (uint16_t)(d[at] | (d[at + 1] << 8)); }
 
 bool exists(const std::string &p)
 {
@@ -66,11 +65,11 @@ TEST_F(Screenshot, TgaReadsBackAsFrameAndPalette)
     EXPECT_EQ(d[0], 0);
     EXPECT_EQ(d[1], 1);
     EXPECT_EQ(d[2], 1);
-    EXPECT_EQ(le16(d, 3), 0);
-    EXPECT_EQ(le16(d, 5), 256);
+    EXPECT_EQ(rdu16(&d[3]), 0u);
+    EXPECT_EQ(rdu16(&d[5]), 256u);
     EXPECT_EQ(d[7], 24);
-    EXPECT_EQ(le16(d, 12), xdim);
-    EXPECT_EQ(le16(d, 14), ydim);
+    EXPECT_EQ(rdu16(&d[12]), (uint32_t)xdim);
+    EXPECT_EQ(rdu16(&d[14]), (uint32_t)ydim);
     EXPECT_EQ(d[16], 8);
     EXPECT_EQ(d[17], 0);
     for (int i = 0; i < 256; i++) {
@@ -94,13 +93,13 @@ TEST_F(Screenshot, PcxReadsBackAsFrameAndPalette)
     EXPECT_EQ(d[1], 5);
     EXPECT_EQ(d[2], 1);
     EXPECT_EQ(d[3], 8);
-    EXPECT_EQ(le16(d, 8), xdim - 1);
-    EXPECT_EQ(le16(d, 10), ydim - 1);
-    EXPECT_EQ(le16(d, 12), 72);
-    EXPECT_EQ(le16(d, 14), 72);
+    EXPECT_EQ(rdu16(&d[8]), (uint32_t)(xdim - 1));
+    EXPECT_EQ(rdu16(&d[10]), (uint32_t)(ydim - 1));
+    EXPECT_EQ(rdu16(&d[12]), 72u);
+    EXPECT_EQ(rdu16(&d[14]), 72u);
     EXPECT_EQ(d[65], 1);
-    EXPECT_EQ(le16(d, 66), xdim);
-    EXPECT_EQ(le16(d, 68), 1);
+    EXPECT_EQ(rdu16(&d[66]), (uint32_t)xdim);
+    EXPECT_EQ(rdu16(&d[68]), 1u);
     size_t pos = 128;
     for (int32_t y = 0; y < ydim; y++) {
         const auto line = pcxdecode(d, pos, (size_t)xdim);
@@ -128,7 +127,7 @@ TEST_F(Screenshot, OddWidthPadsAndRunsAreCoded)
     setpx(101, 0, 0x22);
     ASSERT_EQ(screencapture_pcx(pat().c_str(), 0), 0);
     const auto d = fixtures::readfile(dir.file("ksvcp0000.pcx"));
-    EXPECT_EQ(le16(d, 66), 642);
+    EXPECT_EQ(rdu16(&d[66]), 642u);
     const std::vector<uint8_t> head(d.begin() + 128, d.begin() + 128 + 7);
     EXPECT_EQ(head, (std::vector<uint8_t>{0xFF, 0x21, 0xE5, 0x21, 0xC1, 0xC5, 0x22}));
     size_t pos = 128;

@@ -1,4 +1,5 @@
 // The compressed block stream: the block format bit for bit, round trips, damaged streams.
+#include "bytereader.h"
 #include "cache1d.h"
 #include "filesenv.h"
 
@@ -39,7 +40,7 @@ TEST(Lzw, StoredAndLargeBlocks)
     // Random bytes do not shrink: stored with a code total of 0.
     std::vector<uint8_t> rnd = randombytes(16384, 5);
     ASSERT_EQ(lzwcompress(rnd.data(), 16384, out.data()), 16388);
-    EXPECT_EQ(out[2] | out[3] << 8, 0);
+    EXPECT_EQ(rdu16(&out[2]), 0u);
     ASSERT_EQ(lzwuncompress(out.data(), 16388, back.data()), 16384);
     EXPECT_EQ(back, rnd);
     // Short blocks are stored too: 4 header bytes are already as long as the input.
@@ -50,7 +51,7 @@ TEST(Lzw, StoredAndLargeBlocks)
     std::vector<uint8_t> zeros(16384, 0);
     int32_t n = lzwcompress(zeros.data(), 16384, out.data());
     ASSERT_LT(n, 400);
-    int32_t codes = (out[2] | out[3] << 8) - 256;
+    int32_t codes = (int32_t)rdu16(&out[2]) - 256;
     EXPECT_EQ(codes, 181);  // 1 + 2 + ... + 180 = 16290, the 181st takes the last 94 bytes
     std::fill(back.begin(), back.end(), 0xee);
     ASSERT_EQ(lzwuncompress(out.data(), n, back.data()), 16384);
@@ -69,7 +70,7 @@ static std::vector<std::vector<uint8_t>> expandstream(const std::vector<uint8_t>
     std::vector<std::vector<uint8_t>> blocks;
     size_t p = 0;
     while (p + 2 <= s.size()) {
-        int32_t n = s[p] | s[p + 1] << 8;
+        int32_t n = (int32_t)rdu16(&s[p]);
         p += 2;
         EXPECT_LE(p + (size_t)n, s.size());
         if (p + (size_t)n > s.size()) break;

@@ -3,6 +3,7 @@
 
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "bytes.h"
 #include "cache1d.h"
 #include "compat.h"
@@ -50,16 +51,14 @@ GameRun rungame(const std::string &home, const std::string &map, int32_t tics, b
     return r;
 }
 
-static int32_t get16(const std::vector<uint8_t> &b, size_t at) { return b[at] | (b[at + 1] << 8); }
-
 bool readtga(const std::string &path, Shot &s)
 {
     const std::vector<uint8_t> b = fixtures::readfile(path);
     if (b.size() < 18) return false;
     const size_t idlen = b[0];
-    if (b[1] != 1 || b[2] != 1 || get16(b, 3) != 0 || get16(b, 5) != 256 || b[7] != 24 || b[16] != 8) return false;
-    s.w = get16(b, 12);
-    s.h = get16(b, 14);
+    if (b[1] != 1 || b[2] != 1 || rdu16(&b[3]) != 0 || rdu16(&b[5]) != 256 || b[7] != 24 || b[16] != 8) return false;
+    s.w = rdu16(&b[12]);
+    s.h = rdu16(&b[14]);
     const bool topfirst = (b[17] & 0x20) != 0;
     const size_t palat = 18 + idlen, pixat = palat + 768;
     if (b.size() != pixat + (size_t)s.w * s.h) return false;

@@ -1,5 +1,6 @@
 // Whole games on loopback: two to eight transports in child processes exchanging thousands of
 // messages, directly and through a lossy, reordering proxy.
+#include "bytereader.h"
 #include "mmulti.h"
 #include "netpeer.h"
 
@@ -99,7 +100,7 @@ bool readable(int fd)
             auto want = makemessage(from, me, nextrecv[from], plan);
             if (nextrecv[from] >= plan.permessages) fail("extra message from %d", from);
             if ((size_t)n != want.size() || std::memcmp(buf, want.data(), want.size()) != 0)
-                fail("message %d from %d wrong (got number %d)", nextrecv[from], from, buf[2] | (buf[3] << 8));
+                fail("message %d from %d wrong (got number %d)", nextrecv[from], from, (int)rdu16(&buf[2]));
             nextrecv[from]++;
         }
         bool all = true;

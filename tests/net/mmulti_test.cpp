@@ -1,6 +1,7 @@
 // The UDP transport against raw loopback peers: arguments, handshakes, ordering, acknowledgements and
 // crafted datagrams.
 #include "baselayer.h"
+#include "bytereader.h"
 #include "mmulti.h"
 #include "netpeer.h"
 
@@ -113,7 +114,7 @@ TEST(MmultiParse, RefusesDamagedAndStopsAtTheEnd)
     auto over = datadatagram(0, {{0, bytes("ok")}, {1, bytes("xxxx")}});
     size_t lenpos = 38 + 6 + 2;
     over[lenpos] = 200;
-    uint16_t L = (uint16_t)(over[0] | (over[1] << 8));
+    uint16_t L = (uint16_t)rdu16(over.data());
     uint16_t c2 = datagramcrc(over, L);
     over[L] = (uint8_t)c2;
     over[L + 1] = (uint8_t)(c2 >> 8);
@@ -471,7 +472,7 @@ TEST_F(MmultiLink, CraftedDatagramsChangeNothing)
     auto badlen = [&] {
         auto d = datadatagram(0, {{0, evil}});
         d[38] = 250;   // the message claims to run past the end
-        uint16_t L = (uint16_t)(d[0] | (d[1] << 8));
+        uint16_t L = (uint16_t)rdu16(d.data());
         uint16_t c = datagramcrc(d, L);
         d[L] = (uint8_t)c;
         d[L + 1] = (uint8_t)(c >> 8);

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "bytereader.h"
+
 namespace nettest {
 
 uint16_t crc16xmodem(const uint8_t *p, size_t n)
@@ -32,8 +34,6 @@ uint16_t datagramcrc(const std::vector<uint8_t> &d, size_t L)
 
 static void put16(std::vector<uint8_t> &d, uint32_t v) { d.push_back((uint8_t)v); d.push_back((uint8_t)(v >> 8)); }
 static void put32(std::vector<uint8_t> &d, uint32_t v) { put16(d, v); put16(d, v >> 16); }
-static uint32_t get16(const std::vector<uint8_t> &d, size_t i) { return d[i] | (d[i + 1] << 8); }
-static uint32_t get32(const std::vector<uint8_t> &d, size_t i) { return get16(d, i) | (get16(d, i + 2) << 16); }
 
 static std::vector<uint8_t> finish(std::vector<uint8_t> d)
 {
@@ -85,10 +85,10 @@ Decoded decode(const std::vector<uint8_t> &d)
 {
     Decoded r;
     if (d.size() < 8) return r;
-    r.L = get16(d, 0);
+    r.L = rdu16(&d[0]);
     if (r.L + 2 != d.size()) return r;
-    if (datagramcrc(d, r.L) != get16(d, r.L)) return r;
-    r.ackbase = get32(d, 2);
+    if (datagramcrc(d, r.L) != rdu16(&d[r.L])) return r;
+    r.ackbase = rdu32(&d[2]);
     if (r.ackbase == 0xffffffffu) {
         r.connection = true;
         r.body.assign(d.begin() + 6, d.begin() + (long)r.L);
@@ -100,11 +100,11 @@ Decoded decode(const std::vector<uint8_t> &d)
     size_t pos = 38;
     for (;;) {
         if (pos + 2 > r.L) return r;   // no terminator
-        uint32_t n = get16(d, pos);
+        uint32_t n = rdu16(&d[pos]);
         if (n == 0) break;
         if (pos + 6 + n > r.L - 2) return r;
         Msg m;
-        m.seq = get32(d, pos + 2);
+        m.seq = rdu32(&d[pos + 2]);
         m.bytes.assign(d.begin() + (long)pos + 6, d.begin() + (long)(pos + 6 + n));
         r.msgs.push_back(m);
         pos += 6 + n;

@@ -1,6 +1,7 @@
 // kpzload: whole files from disk and from archive members, decoded into a buffer of their own.
 #include <cstdlib>
 
+#include "bytereader.h"
 #include "bytes.h"
 #include "kzip.h"
 #include "pictest.h"
@@ -17,7 +18,7 @@ static Picture loaded(intptr_t pic, int32_t bpl, int32_t w, int32_t h)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const uint8_t *q = b + (size_t)y * bpl + x * 4;
-            p.at(x, y) = q[0] | (q[1] << 8) | (q[2] << 16) | ((uint32_t)q[3] << 24);
+            p.at(x, y) = rdu32(q);
         }
     return p;
 }

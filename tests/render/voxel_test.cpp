@@ -10,6 +10,7 @@
 #include "a.h"
 #include "baselayer.h"
 #include "build.h"
+#include "bytereader.h"
 #include "bytes.h"
 #include "cache1d.h"
 #include "enginedata.h"
@@ -214,7 +215,7 @@ TEST_F(Voxels, FaceBitsChooseWhatShowsFromAboveLevelAndBelow)
     } cases[] = {{0x10, true, false, false}, {0x20, false, false, true}, {0x30, true, false, true},
                  {0x02, true, true, true},   {0x01, false, false, false}, {0x08, false, false, false}, {0x00, false, false, false}};
     std::vector<uint8_t> block = fixtures::buildkvxlevel(cube(1, 2));
-    const size_t faceat = 24 + (size_t)(block[24] | block[25] << 8) + 2;
+    const size_t faceat = 24 + (size_t)rdu16(&block[24]) + 2;
     ASSERT_EQ(block[faceat], 0x3f);
     Frame f(200, 150);
     for (auto &c : cases) {
@@ -396,7 +397,7 @@ TEST_F(Voxels, DamagedLevelsAreNotDrawn)
         {"slab lists going back", patch16(good, xyoffs + 2 * 2, -3)},
         {"slab longer than its column data", [&] {
              std::vector<uint8_t> b = good;
-             const int32_t col = 24 + (int32_t)(b[xoffs] | b[xoffs + 1] << 8);
+             const int32_t col = 24 + (int32_t)rdu16(&b[xoffs]);
              b[(size_t)col + 1] = 200;  // zleng of the first slab
              return b;
          }()},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "build.h"
+#include "bytereader.h"
 #include "bytes.h"
 #include "cache1d.h"
 #include "grpwriter.h"
@@ -231,7 +232,7 @@ int32_t fileversion(const std::string &name)
 {
     std::vector<uint8_t> d = fixtures::readfile(name);
     if (d.size() < 4) return -1;
-    return (int32_t)(d[0] | d[1] << 8 | d[2] << 16 | (uint32_t)d[3] << 24);
+    return rdi32(d.data());
 }
 
 // ---------------------------------------------------------------------------------------------
