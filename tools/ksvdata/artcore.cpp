@@ -147,11 +147,14 @@ RgbImage lightrelief(const RgbImage &albedo, const Field &height, float relief, 
     const float lx = -0.45f, ly = -0.55f, lz = 0.70f;
     const float ln = std::sqrt(lx * lx + ly * ly + lz * lz);
     const Field soft = blur(height, 2);
+    // Slopes from a slightly smoothed height, so that an edge's highlight is two or three texels
+    // wide: a one-texel bright line shimmers when the tile is drawn small.
+    const Field smooth = blur(height, 1);
     RgbImage out(albedo.w, albedo.h);
     for (int y = 0; y < albedo.h; y++)
         for (int x = 0; x < albedo.w; x++) {
-            float dx = (height.at(x + 1, y) - height.at(x - 1, y)) * 0.5f * relief;
-            float dy = (height.at(x, y + 1) - height.at(x, y - 1)) * 0.5f * relief;
+            float dx = (smooth.at(x + 1, y) - smooth.at(x - 1, y)) * 0.5f * relief;
+            float dy = (smooth.at(x, y + 1) - smooth.at(x, y - 1)) * 0.5f * relief;
             float nx = -dx, ny = -dy, nz = 1.0f;
             float nn = std::sqrt(nx * nx + ny * ny + nz * nz);
             float lambert = (nx * lx + ny * ly + nz * lz) / (nn * ln);

@@ -595,7 +595,7 @@ Model character(FigureKind kind, FigurePose pose, const FigureParams &fp)
     const float h = fp.height * (kind == FIG_GUARD ? 1.08f : 1.0f);
     const float bulk = fp.bulk * (kind == FIG_GUARD ? 1.25f : 1.0f);
     Skeleton k = skeleton(q, h, bulk);
-    const float cl = kind == FIG_WARRIOR ? 0.48f : kind == FIG_MONK ? 0.58f : 0.55f;  // how light the garment is
+    const float cl = kind == FIG_WARRIOR ? 0.42f : kind == FIG_MONK ? 0.58f : 0.55f;  // how light the garment is
     const V3 up = k.up, fwd = k.fwd, left = k.left;
     Frame torso;
     torso.ax = left;
@@ -686,17 +686,18 @@ Model character(FigureKind kind, FigurePose pose, const FigureParams &fp)
         m.limb(k.elbow[i], k.wrist[i], r * 0.85f, sleeve, cl);
         m.add(ELLIPSOID, k.wrist[i] + norm(k.wrist[i] - k.elbow[i]) * (0.04f * h), {0.05f * h, 0.056f * h, 0.05f * h}, S_SKIN, 0.6f);
     }
+    // What the right hand holds: the warrior's drawn sword when it fights, the traveller's staff,
+    // the guard's spear; upright at rest, along the forearm in a fight.
     V3 rhand = k.wrist[1] + norm(k.wrist[1] - k.elbow[1]) * (0.04f * h);
-    if (q.armed) {
-        V3 d = norm(k.wrist[1] - k.elbow[1]);
-        sword(m, rhand, kind == FIG_WARRIOR ? norm(d + fwd * 0.3f + up * 0.5f) : d, h);
-    }
-    if (kind == FIG_MONK) m.rod(rhand - up * (0.95f * h) * (1.0f - q.fall), rhand + up * (0.45f * h), 0.016f * h, S_WOOD, 0.5f);  // the staff
-    if (kind == FIG_GUARD && !q.armed) {
-        V3 base = rhand - up * (0.9f * h) + fwd * (0.02f * h);
-        V3 tip = rhand + up * (0.95f * h);
+    const V3 forearm = norm(k.wrist[1] - k.elbow[1]);
+    const V3 held = q.armed ? forearm : up;
+    if (kind == FIG_WARRIOR && q.armed) sword(m, rhand, norm(forearm + fwd * 0.3f + up * 0.5f), h);
+    if (kind == FIG_MONK) m.rod(rhand - held * (0.95f * h), rhand + held * (0.45f * h), 0.016f * h, S_WOOD, 0.5f);
+    if (kind == FIG_GUARD) {
+        V3 base = rhand - held * (0.9f * h) + fwd * (0.02f * h);
+        V3 tip = rhand + held * (0.95f * h);
         m.rod(base, tip, 0.016f * h, S_WOODDARK, 0.5f);
-        m.add(CONE, tip + up * (0.08f * h), {0.022f * h, 0.09f * h, 0.002f * h}, S_METAL, 0.9f, alongy(up));
+        m.add(CONE, tip + held * (0.08f * h), {0.022f * h, 0.09f * h, 0.002f * h}, S_METAL, 0.9f, alongy(held));
     }
 
     // Neck and head.
@@ -718,13 +719,15 @@ Model character(FigureKind kind, FigurePose pose, const FigureParams &fp)
         for (int e = -1; e <= 1; e += 2) m.add(ELLIPSOID, onhead(e * 0.038f, 0.016f, 0.124f), {0.02f * h, 0.015f * h, 0.012f * h}, S_DARK, 0.15f, hf);
     } else if (kind == FIG_MONK) {
         m.add(ELLIPSOID, hc, {0.095f * h, 0.115f * h, 0.105f * h}, S_SKIN, 0.62f, hf);
+        m.add(ELLIPSOID, onhead(0, 0.01f, -0.02f), {0.1f * h, 0.115f * h, 0.1f * h}, S_DARK, 0.3f, hf);  // hair, tied back
         for (int e = -1; e <= 1; e += 2) m.add(ELLIPSOID, onhead(e * 0.032f, 0.0f, 0.095f), {0.014f * h, 0.01f * h, 0.01f * h}, S_DARK, 0.1f, hf);
         m.add(ELLIPSOID, onhead(0, -0.025f, 0.104f), {0.014f * h, 0.02f * h, 0.012f * h}, S_SKIN, 0.55f, hf);  // the nose
         // The straw hat: a wide shallow cone.
         m.add(CONE, onhead(0, 0.09f, 0), {0.27f * h, 0.055f * h, 0.02f * h}, S_STRAW, 0.65f, hf).pat = P_RIBS;
     } else {
         m.add(ELLIPSOID, hc, {0.1f * h, 0.12f * h, 0.11f * h}, S_SKIN, 0.6f, hf);
-        m.add(ELLIPSOID, onhead(0, 0.03f, -0.005f), {0.125f * h, 0.11f * h, 0.13f * h}, S_METAL, 0.5f, hf).pat = P_COURSES;  // the helmet
+        m.add(ELLIPSOID, onhead(0, 0.06f, -0.01f), {0.125f * h, 0.09f * h, 0.118f * h}, S_METAL, 0.5f, hf).pat = P_COURSES;  // the helmet
+        m.add(ELLIPSOID, onhead(0, -0.05f, -0.065f), {0.15f * h, 0.09f * h, 0.1f * h}, S_METAL, 0.45f, hf).pat = P_COURSES;  // its neck guard
         m.add(ELLIPSOID, onhead(0, -0.055f, 0.05f), {0.085f * h, 0.05f * h, 0.07f * h}, S_RED, 0.45f, hf);  // the face guard
         for (int e = -1; e <= 1; e += 2) {
             m.add(ELLIPSOID, onhead(e * 0.035f, 0.0f, 0.1f), {0.016f * h, 0.011f * h, 0.01f * h}, S_DARK, 0.1f, hf);
@@ -747,7 +750,8 @@ Model character(FigureKind kind, FigurePose pose, const FigureParams &fp)
         }
         float lift = q.lying ? -miny : std::max(0.0f, -miny);
         for (Part &p : m.parts) p.c.y += lift;
-        if (q.lying) m.elevation = 0.6f;
+        // A body going down or lying is seen more from above, or it would be a sliver.
+        m.elevation = q.lying ? 0.6f : 0.16f + 0.3f * q.fall / (PI / 2);
     }
     return m;
 }

@@ -50,28 +50,40 @@ constexpr RampSet PLANTY = rampbit(RAMP_GREEN) | rampbit(RAMP_OLIVE) | rampbit(R
 // Brightness variation: c times 1 + amount * (n - 0.5) * 2 for a noise value n in 0..1.
 Rgb vary(Rgb c, float n, float amount) { return c * (1.0f + amount * (n - 0.5f) * 2.0f); }
 
-// Noise over a tile in texel coordinates with a feature size of about cell texels (rounded so that
-// the tile holds whole periods).
-float tfbm(const Surface &s, float x, float y, float cell, int octaves, int seed, float gain = 0.5f)
+// Noise over a tile in texel coordinates with a feature size of about cellx by celly texels
+// (rounded so that the tile holds whole periods). Streaks come from unequal cells, never from
+// scaling the coordinates, which would break the period.
+float tfbm2(const Surface &s, float x, float y, float cellx, float celly, int octaves, int seed, float gain = 0.5f)
 {
-    int px = std::max(1, (int)std::lround(s.w() / cell)), py = std::max(1, (int)std::lround(s.h() / cell));
+    int px = std::max(1, (int)std::lround(s.w() / cellx)), py = std::max(1, (int)std::lround(s.h() / celly));
     return fbm(x * px / s.w(), y * py / s.h(), px, py, octaves, seed, gain);
 }
+float tfbm(const Surface &s, float x, float y, float cell, int octaves, int seed, float gain = 0.5f)
+{
+    return tfbm2(s, x, y, cell, cell, octaves, seed, gain);
+}
 
+// Cellular noise with cells of about cellw by cellh texels; the nearest feature point comes back
+// in texels (in the same unwrapped frame as x and y).
 Cell tworley(const Surface &s, float x, float y, float cellw, float cellh, int seed, float jitter = 0.8f, float phase = -1.0f)
 {
     int px = std::max(2, (int)std::lround(s.w() / cellw)), py = std::max(2, (int)std::lround(s.h() / cellh));
     // Distances in texels along x count as cellh / cellw lattice units so cells stay round.
-    return worley(x * px / s.w(), y * py / s.h(), px, py, seed, jitter, ((float)s.w() / px) / ((float)s.h() / py), phase);
+    Cell c = worley(x * px / s.w(), y * py / s.h(), px, py, seed, jitter, ((float)s.w() / px) / ((float)s.h() / py), phase);
+    c.fx *= (float)s.w() / px;
+    c.fy *= (float)s.h() / py;
+    return c;
 }
 
-// Wood grain along x for a board starting at 0 with the given seed: rings that wander, in 0..1.
-float grain(const Surface &s, float along, float across, int seed)
+// Wood grain in 0..1: rings that wander along a board and fine fibres. along runs over length
+// texels and repeats there (the tile's width or height); across is local to the board.
+float grain(float along, float across, int length, int seed)
 {
-    float warp = tfbm(s, along, across, 24, 3, seed) * 6.0f;
-    float rings = 0.5f + 0.5f * std::sin((across * 1.1f + warp) * 1.4f);
-    float fibre = tfbm(s, along * 0.25f, across * 2.0f, 4, 2, seed + 5);
-    return clamp01(rings * 0.6f + fibre * 0.4f);
+    const int p1 = std::max(1, length / 24), p2 = std::max(1, length / 16);
+    float warp = fbm(along * p1 / length, across / 24.0f, p1, 1 << 16, 3, seed) * 6.0f;
+    float rings = 0.5f + 0.5f * std::sin((across * 1.1f + warp) * 0.9f);
+    float fibre = fbm(along * p2 / length, across / 2.0f, p2, 1 << 16, 2, seed + 5);
+    return clamp01(0.2f + rings * 0.45f + fibre * 0.35f);
 }
 
 // ---- Masonry -------------------------------------------------------------------------------
@@ -112,7 +124,7 @@ Surface brick(int w, int h, int variant, int seed)
                 // Lime bloom in patches and soot streaking down.
                 float bloom = smoothstep(0.58f, 0.75f, tfbm(s, x, y, 24, 3, seed + 8));
                 c = mix(c, rgb8(176, 170, 156), bloom * 0.55f);
-                float soot = smoothstep(0.5f, 0.8f, tfbm(s, x * 4.0f, y * 0.5f, 16, 2, seed + 9));
+                float soot = smoothstep(0.5f, 0.8f, tfbm2(s, x, y, 4, 32, 2, seed + 9));
                 c = c * (1.0f - 0.3f * soot);
             }
             s.albedo.at(x, y) = c;
@@ -198,7 +210,7 @@ Surface ashlar(int w, int h, int variant, int seed)
             float hgt = joint ? 0.0f : 0.6f + 0.4f * smoothstep(1.0f, 3.0f, d) + 0.25f * tfbm(s, x, y, 2, 2, seed + 5);
             if (joint) c = vary(rgb8(100, 98, 92), n, 0.2f);
             // Weathering: streaks running down from the joints, dark towards a block's foot.
-            float streak = smoothstep(0.55f, 0.85f, tfbm(s, x * 3.0f, y * 0.4f, 16, 2, seed + 6));
+            float streak = smoothstep(0.55f, 0.85f, tfbm2(s, x, y, 5, 40, 2, seed + 6));
             c = c * (1.0f - 0.18f * streak - 0.10f * smoothstep(ch * 0.6f, (float)ch, (float)ly));
             s.albedo.at(x, y) = c;
             s.height.at(x, y) = hgt;
@@ -217,7 +229,7 @@ Surface plaster(int w, int h, int variant, int seed)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             float mott = tfbm(s, x, y, 32, 4, seed + 1);
-            float trowel = tfbm(s, x * 0.5f, y, 10, 2, seed + 2);
+            float trowel = tfbm2(s, x, y, 20, 10, 2, seed + 2);
             Rgb c = vary(vary(rgb8(224, 208, 172), mott, 0.05f), trowel, 0.025f);
             float hgt = 1.0f + 0.4f * trowel + 0.2f * tfbm(s, x, y, 2, 1, seed + 3);
             // Water stains in large soft patches.
@@ -260,7 +272,7 @@ Surface planks(int w, int h, int variant, int seed, int bh = 8)
         for (int x = 0; x < w; x++) {
             int seg = ((x - joint + w) % w) < w / 2 ? 0 : 1;
             uint32_t id = hashint(board, seg, seed + 1);
-            float g = grain(s, x + (float)(id & 63), y + (float)(id >> 6 & 31), seed + (int)(id & 7));
+            float g = grain(x + (float)(id & 63), y + (float)(id >> 6 & 31), w, seed + (int)(id & 7));
             Rgb base;
             if (variant == 0) base = mix(rgb8(186, 136, 84), rgb8(150, 104, 62), (id >> 12 & 255) / 255.0f);
             else if (variant == 1) base = mix(rgb8(104, 60, 34), rgb8(84, 46, 26), (id >> 12 & 255) / 255.0f);
@@ -272,7 +284,7 @@ Surface planks(int w, int h, int variant, int seed, int bh = 8)
             if (gap) c = base * 0.45f, hgt = 0.0f;
             if (variant == 1) {
                 // Polish: a soft sheen across the boards.
-                float sheen = smoothstep(0.55f, 0.9f, tfbm(s, x + y * 0.5f, y, 32, 2, seed + 3));
+                float sheen = smoothstep(0.55f, 0.9f, tfbm(s, (float)x + (float)y * w / h, y, 32, 2, seed + 3));
                 c = mix(c, rgb8(150, 100, 62), sheen * 0.35f);
             }
             if (variant == 2) {
@@ -312,7 +324,7 @@ void timber(Surface &s, int y0, int y1, Rgb base, int seed)
     for (int y = y0; y < y1; y++)
         for (int x = 0; x < s.w(); x++) {
             int ly = y - y0;
-            float g = grain(s, x, (float)ly + seed * 3, seed);
+            float g = grain(x, (float)ly + seed * 3, s.w(), seed);
             float edge = std::min(ly, th - 1 - ly);
             float round = smoothstep(0.0f, 2.5f, edge);
             Rgb c = base * (0.84f + 0.22f * g) * (0.7f + 0.3f * round);
@@ -328,7 +340,7 @@ void post(Surface &s, int x0, int x1, Rgb base, int seed)
     for (int x = x0; x < x1; x++)
         for (int y = 0; y < s.h(); y++) {
             int lx = x - x0;
-            float g = grain(s, (float)y, (float)lx + seed * 3, seed);
+            float g = grain((float)y, (float)lx + seed * 3, s.h(), seed);
             float edge = std::min(lx, tw - 1 - lx);
             float round = smoothstep(0.0f, 2.0f, edge);
             s.albedo.at(x, y) = base * (0.84f + 0.22f * g) * (0.72f + 0.28f * round);
@@ -365,7 +377,7 @@ Surface metal(int w, int h, int variant, int seed)
             int px = x / pw, py = y / ph, lx = x % pw, ly = y % ph;
             float plate = hashunit(px, py, seed);
             float n = tfbm(s, x, y, 16, 3, seed + 1);
-            float brush = tfbm(s, x * 0.25f, y * 2.0f, 8, 2, seed + 2);
+            float brush = tfbm2(s, x, y, 32, 4, 2, seed + 2);
             Rgb c = vary(vary(mix(rgb8(124, 128, 132), rgb8(108, 112, 118), plate), n, 0.05f), brush, 0.03f);
             float hgt = 1.0f;
             bool seam = lx < 2 || ly < 2;
@@ -383,7 +395,7 @@ Surface metal(int w, int h, int variant, int seed)
             if (variant) {
                 float rust = smoothstep(0.45f, 0.7f, tfbm(s, x, y, 20, 4, seed + 3));
                 // Streaks running down from the rivet rows.
-                float run = smoothstep(0.5f, 0.75f, tfbm(s, x * 4.0f, y * 0.3f, 16, 2, seed + 4)) * (1.0f - ly / (float)ph);
+                float run = smoothstep(0.5f, 0.75f, tfbm2(s, x, y, 4, 53, 2, seed + 4)) * (1.0f - ly / (float)ph);
                 Rgb r = vary(mix(rgb8(146, 72, 36), rgb8(104, 56, 34), tfbm(s, x, y, 3, 2, seed + 5)), n, 0.2f);
                 c = mix(c * 0.85f, r, clamp01(rust + run * 0.6f));
                 if (rust > 0.5f && hashunit(x, y, seed + 6) < 0.1f) hgt -= 0.4f;
@@ -431,7 +443,7 @@ Surface shoji(int w, int h, int variant, int seed)
             int lx = x % pw, ly = y % ph;
             bool bar = lx < 2 || ly < 2;
             if (bar) {
-                float g = grain(s, lx < 2 ? (float)y : (float)x, 0, seed + 1);
+                float g = lx < 2 ? grain((float)y, (float)(x / pw), h, seed + 1) : grain((float)x, (float)(y / ph), w, seed + 1);
                 s.albedo.at(x, y) = rgb8(150, 108, 66) * (0.85f + 0.2f * g);
                 s.height.at(x, y) = 2.0f;
                 continue;
@@ -479,7 +491,7 @@ Surface gardenwall(int w, int h, int seed)
 {
     Surface s = plaster(w, h, 0, seed);
     Surface top = roof(w, 16, 0, seed + 1);
-    const int cope = h * 20 / 128, eave = cope + std::max(2, h * 4 / 128);
+    const int cope = 16, eave = cope + std::max(2, h * 4 / 128);  // one course of the roof
     const int plinth = h - h * 24 / 128;
     Surface stone = ashlar(w, h, 0, seed + 2);
     for (int y = 0; y < h; y++)
@@ -522,10 +534,11 @@ Surface tatami(int w, int h, int variant, int seed)
             uint32_t id = hashint(bx * 2 + mat, by, seed);
             float tone = (id & 255) / 255.0f;
             Rgb straw = variant ? mix(rgb8(200, 176, 112), rgb8(184, 160, 100), tone) : mix(rgb8(168, 170, 102), rgb8(150, 156, 92), tone);
-            // The woven rush: soft ribs across the mat every 3 texels.
-            float rib = 0.5f + 0.5f * std::cos(2 * PI * along / 3.0f);
+            // The woven rush: soft ribs across the mat every 4 texels, strong enough to outlast the
+            // shade tables.
+            float rib = 0.5f + 0.5f * std::cos(2 * PI * along / 4.0f);
             float n = tfbm(s, x, y, 8, 2, seed + 1);
-            Rgb c = vary(straw * (0.92f + 0.08f * rib), n, 0.05f);
+            Rgb c = vary(straw * (0.86f + 0.14f * rib), n, 0.06f);
             float hgt = 1.0f + 0.25f * rib;
             bool border = side < 3 || side >= half - 3;
             bool end = along == 0;
@@ -639,8 +652,7 @@ Surface flagstones(int w, int h, int seed)
             Rgb base = vary(stones[c.id % 4], ((c.id >> 8) & 255) / 255.0f, 0.1f);
             // Each flag lies a little tilted.
             float tiltx = (hashunit(c.cx, c.cy, seed + 3) - 0.5f) * 0.08f, tilty = (hashunit(c.cx, c.cy, seed + 4) - 0.5f) * 0.08f;
-            const float cw = (float)w / std::max(2, (int)std::lround(w / 26.0f)), chh = (float)h / std::max(2, (int)std::lround(h / 22.0f));
-            const float ox = x - c.fx * cw, oy = y - c.fy * chh;
+            const float ox = x - c.fx, oy = y - c.fy;
             s.albedo.at(x, y) = vary(base, n, 0.12f) * (0.9f + 0.1f * smoothstep(1.5f, 4.0f, et));
             s.height.at(x, y) = 1.0f + 0.5f * smoothstep(1.5f, 3.5f, et) + 0.4f * n + tiltx * ox + tilty * oy;
         }
@@ -685,7 +697,7 @@ Surface coffers(int w, int h, int seed)
             int lx = x % pitch, ly = y % pitch;
             bool bx = lx < beam, by = ly < beam;
             if (bx || by) {
-                float g = bx && !by ? grain(s, (float)y, (float)lx + 7, seed) : grain(s, (float)x, (float)ly, seed + 1);
+                float g = bx && !by ? grain((float)y, (float)lx + 7, h, seed) : grain((float)x, (float)ly, w, seed + 1);
                 float e = bx && !by ? std::min(lx, beam - 1 - lx) : !bx ? std::min(ly, beam - 1 - ly) : 3.0f;
                 s.albedo.at(x, y) = rgb8(110, 70, 40) * (0.85f + 0.2f * g) * (0.8f + 0.2f * smoothstep(0, 2, e));
                 s.height.at(x, y) = 3.0f + smoothstep(0, 2, e);
@@ -693,7 +705,7 @@ Surface coffers(int w, int h, int seed)
                 // The panel with a bevelled frame; the panels run their grain the other way.
                 int px = lx - beam, py = ly - beam, pw = pitch - beam;
                 float d = (float)std::min(std::min(px, pw - 1 - px), std::min(py, pw - 1 - py));
-                float g = grain(s, (float)y, (float)x * 0.5f, seed + 2);
+                float g = grain((float)y, (float)x * 0.5f, h, seed + 2);
                 Rgb c = rgb8(150, 104, 64) * (0.86f + 0.2f * g);
                 if (d < 2) c = c * 0.8f;
                 s.albedo.at(x, y) = c;
@@ -725,7 +737,7 @@ Surface ceilstrips(int w, int h, int seed)
             int ly = y % 16;
             bool second = ly >= 8;
             // The grain repeats every 16 rows too, so rows 0..31 tile the way rows 0..h-1 do.
-            float g = grain(s, (float)x, (float)(ly % 8) + (second ? 13 : 0), seed);
+            float g = grain((float)x, (float)(ly % 8) + (second ? 13 : 0), w, seed);
             Rgb base = second ? rgb8(160, 116, 72) : rgb8(176, 130, 82);
             Rgb c = base * (0.86f + 0.2f * g);
             float hgt = 1.0f + 0.2f * g;
@@ -798,7 +810,7 @@ Surface grass(int w, int h, int variant, int seed)
             // Blades: short streaks leaning a different way in each small cell.
             Cell c = tworley(s, x, y, 6, 6, seed + 1, 1.0f);
             float ang = (c.id & 255) / 255.0f * PI;
-            float u = (x - c.fx * 6) * std::cos(ang) + (y - c.fy * 6) * std::sin(ang);
+            float u = (x - c.fx) * std::cos(ang) + (y - c.fy) * std::sin(ang);
             float blade = 0.5f + 0.5f * std::sin(u * 2.1f + (c.id >> 8 & 7));
             float fine = tfbm(s, x, y, 3, 2, seed + 2);
             Rgb lush = variant ? mix(rgb8(158, 148, 82), rgb8(132, 124, 66), patch) : mix(rgb8(88, 132, 50), rgb8(66, 108, 40), patch);
@@ -824,10 +836,10 @@ Surface sand(int w, int h, int seed)
             float warp = tfbm(s, x, y, 32, 3, seed) * 2.0f + (float)x / w;  // whole periods across x
             float r = std::sin(2 * PI * (ripples * (float)y / h + warp));
             float n = tfbm(s, x, y, 2, 2, seed + 1);
-            Rgb c = vary(rgb8(212, 186, 138), n, 0.05f) * (0.95f + 0.05f * r);
+            Rgb c = vary(rgb8(212, 186, 138), n, 0.05f) * (0.96f + 0.04f * r);
             c = mix(c, rgb8(176, 150, 108), smoothstep(0.65f, 0.8f, tfbm(s, x, y, 24, 3, seed + 2)) * 0.5f);
             s.albedo.at(x, y) = c;
-            s.height.at(x, y) = 1.2f * r + 0.4f * n;
+            s.height.at(x, y) = 0.8f * r + 0.4f * n;
         }
     return s;
 }
@@ -867,6 +879,8 @@ Surface lava(int w, int h, int frame, int frames, int seed)
     s.ramps = rampbit(RAMP_RED) | rampbit(RAMP_GOLD) | rampbit(RAMP_SKIN) | rampbit(RAMP_BROWN) | rampbit(RAMP_GREY);
     s.lit = false;
     const float t = frames > 0 ? (float)frame / frames : 0.0f;
+    Field heat(w, h);
+    Grid<float> crustn(w, h);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             // The crust wanders round a small circle over the loop, so the last frame leads into the first.
@@ -875,12 +889,19 @@ Surface lava(int w, int h, int frame, int frames, int seed)
             float edge = c.d2 - c.d1;
             float pulse = 0.5f + 0.5f * std::sin(2 * PI * (t + (c.id & 255) / 255.0f));
             float flow = tfbm(s, x - 4.0f * std::sin(2 * PI * t), y + 4.0f * std::cos(2 * PI * t), 16, 3, seed + 1);
-            float heat = clamp01(1.0f - edge * 5.0f) * (0.75f + 0.25f * pulse) + 0.25f * flow * pulse;
-            Rgb crust = vary(rgb8(60, 36, 30), tfbm(s, fx, fy, 4, 2, seed + 2), 0.25f);
+            heat.at(x, y) = std::pow(clamp01(1.0f - edge * 3.2f), 0.6f) * (0.75f + 0.25f * pulse) + 0.25f * flow * pulse;
+            crustn.at(x, y) = tfbm(s, fx, fy, 4, 2, seed + 2);
+        }
+    // Softened, so a crack's bright core is several texels wide and holds together far off.
+    heat = blur(heat, 1);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float ht = heat.at(x, y);
+            Rgb crust = vary(rgb8(60, 36, 30), crustn.at(x, y), 0.25f);
             Rgb c2;
-            if (heat < 0.35f) c2 = mix(crust, rgb8(120, 40, 24), heat / 0.35f * 0.6f);
-            else if (heat < 0.7f) c2 = mix(rgb8(170, 40, 20), rgb8(236, 120, 30), (heat - 0.35f) / 0.35f);
-            else c2 = mix(rgb8(236, 120, 30), rgb8(255, 228, 120), (heat - 0.7f) / 0.3f);
+            if (ht < 0.35f) c2 = mix(crust, rgb8(120, 40, 24), ht / 0.35f * 0.6f);
+            else if (ht < 0.7f) c2 = mix(rgb8(170, 40, 20), rgb8(236, 120, 30), (ht - 0.35f) / 0.35f);
+            else c2 = mix(rgb8(236, 120, 30), rgb8(255, 228, 120), std::min(1.0f, (ht - 0.7f) / 0.3f));
             s.albedo.at(x, y) = c2;
         }
     return s;
