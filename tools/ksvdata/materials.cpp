@@ -576,7 +576,7 @@ Surface floortiles(int w, int h, int seed)
             }
             uint32_t id = hashint(tx, ty, seed);
             bool dark = ((tx + ty) & 1) != 0;
-            Rgb base = dark ? rgb8(96, 112, 118) : rgb8(184, 180, 166);
+            Rgb base = dark ? rgb8(112, 122, 124) : rgb8(178, 172, 156);
             base = vary(base, (id & 255) / 255.0f, 0.06f);
             // A glaze sheen that runs diagonally across each tile.
             float sheen = smoothstep(0.6f, 1.0f, std::sin((lx + ly) * PI / (2 * t)) * 0.5f + 0.5f * n);
