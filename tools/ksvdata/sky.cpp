@@ -66,8 +66,11 @@ std::vector<Canvas> sky(const SkyParams &p)
     const float pagodax = 0.62f, pagodah = H * 0.2f;
 
     for (int x = 0; x < W; x++) {
-        const float u = (float)x / W;
+        const float u = (float)x / W, du1 = 1.0f / W;
         const float farm = H * (0.08f + 0.2f * ridge(u, 12, 4, p.seed + 1));
+        // Slopes that rise to the right catch the light, the others lie in shade.
+        const float slope = (ridge(u + du1 * 2, 12, 4, p.seed + 1) - ridge(u - du1 * 2, 12, 4, p.seed + 1)) * H * 0.2f / 4;
+        const float sun = std::max(-1.0f, std::min(1.0f, slope * 1.5f));
         float nearm = H * (0.03f + 0.08f * ridge(u, 20, 4, p.seed + 2));
         // Woods: bumps of tree crowns on the nearer hills in some stretches.
         float woods = smoothstep(0.5f, 0.6f, ridge(u, 6, 2, p.seed + 3));
@@ -99,7 +102,11 @@ std::vector<Canvas> sky(const SkyParams &p)
                 cloud = mix(cloud, c.glow, g * 0.4f);
                 col = mix(col, cloud, cover);
                 // Distant hills, paler towards their feet in the haze.
-                if (up < farm) col = mix(c.far, c.haze, 0.15f + 0.45f * (1.0f - up / farm) * 0.6f);
+                if (up < farm) {
+                    // Ridges in light and shade, fading into the haze towards their feet.
+                    Rgb hill = c.far * (1.0f + 0.12f * sun + 0.06f * (fbm(u * 64, up * 0.08f, 64, 1 << 16, 2, p.seed + 6) - 0.5f));
+                    col = mix(hill, c.haze, 0.15f + 0.27f * (1.0f - up / farm));
+                }
                 if (up < nearm) {
                     float fade = 1.0f - up / std::max(1.0f, nearm);
                     col = mix(c.nearhill, c.plain, fade * 0.35f);
