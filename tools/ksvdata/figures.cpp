@@ -288,33 +288,40 @@ struct Pix {
 
 Canvas render(const Model &m, int rotation, const FigureParams &fp)
 {
-    const int W = 200, H = 220;
     const float s = fp.texelsperunit;
-    const float ox = W / 2.0f, oy = H - 20.0f;  // where the model's origin lands
     const float yaw = rotation * PI / 4;
     const float el = m.elevation;
     // The light from the viewer's upper left, a little in front.
     const V3 light = norm({-0.55f, 0.7f, 0.55f});
-    std::vector<Pix> img((size_t)W * H);
     // View space to model space: undo the elevation, then the turn.
     auto tomodel = [&](V3 v) { return roty(rotx(v, -el), -yaw); };
     auto toview = [&](V3 v) { return rotx(roty(v, yaw), el); };
     const V3 dir = tomodel({0, 0, -1});
-    // Each part's bounding circle on the view plane, so a ray only tries the parts it can meet.
+    // Each part's bounding sphere in view space: a ray only tries the parts it can meet, and the
+    // canvas holds them all, its middle on the model's axis.
     struct Bound {
         float x, y, r2;
     };
     std::vector<Bound> bounds;
+    float side = 0, top = 0, bottom = 0, front = 0;
     for (const Part &p : m.parts) {
         V3 c = toview(p.c);
         float r = p.shape == CONE ? std::sqrt(std::max(p.size.x, p.size.z) * std::max(p.size.x, p.size.z) + p.size.y * p.size.y)
                                   : p.shape == BOX ? len(p.size) : std::max(std::max(p.size.x, p.size.y), p.size.z);
-        bounds.push_back({c.x, c.y, (r + 0.01f) * (r + 0.01f)});
+        r += 0.01f;
+        bounds.push_back({c.x, c.y, r * r});
+        side = std::max(side, std::abs(c.x) + r);
+        top = std::max(top, c.y + r);
+        bottom = std::min(bottom, c.y - r);
+        front = std::max(front, c.z + r);
     }
+    const int W = 2 * (int)std::ceil(side * s) + 4, H = (int)std::ceil((top - bottom) * s) + 4;
+    const float ox = W / 2.0f, oy = std::ceil(top * s) + 2.0f;  // where the model's origin lands
+    std::vector<Pix> img((size_t)W * H);
     for (int py = 0; py < H; py++)
         for (int px = 0; px < W; px++) {
             const float vx = (px + 0.5f - ox) / s, vy = (oy - (py + 0.5f)) / s;
-            V3 org = tomodel({vx, vy, 10.0f});
+            V3 org = tomodel({vx, vy, front + 1.0f});
             Hit best;
             for (size_t i = 0; i < m.parts.size(); i++) {
                 const Bound &bd = bounds[i];
