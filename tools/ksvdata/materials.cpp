@@ -177,13 +177,11 @@ Surface ashlar(int w, int h, int variant, int seed)
     s.relief = 1.4f;
     s.cavity = 0.7f;
     const int ch = w >= 128 ? 32 : 16;
-    const int courses = h / ch;
     static const int splits[4][3] = {{4, 4, 0}, {3, 5, 0}, {5, 3, 0}, {2, 4, 2}};  // in eighths of the width
     for (int y = 0; y < h; y++) {
         int course = y / ch, ly = y % ch;
         int pat = (int)(hashunit(course, 0, seed) * 4) & 3;
         int shift = (int)(hashunit(course, 1, seed) * 8) * w / 8;
-        (void)courses;
         for (int x = 0; x < w; x++) {
             int xx = (x + shift) % w;
             // Which block and where in it.
@@ -1028,8 +1026,9 @@ Canvas trim(Material m, int variant, int w, int h)
     switch (m) {
     case MAT_BRICK: {
         // A soldier course: bricks on end, 8 texels wide.
-        Surface b = brick(w, h, variant, sd);
-        s = b;
+        s.ramps = WARM;
+        s.relief = 1.2f;
+        s.cavity = 0.6f;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 int lx = x % 8;
