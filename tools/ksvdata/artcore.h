@@ -64,7 +64,7 @@ int drawdigits(Canvas &cv, int x, int y, int n, uint8_t colour, uint8_t shadow, 
 // ---- Noise ---------------------------------------------------------------------------------
 // Every noise here repeats with the integer periods it is given (in lattice cells), so a picture
 // that uses whole periods across its width and height tiles without a seam. All of it is
-// deterministic: the same seed gives the same bytes on every machine.
+// deterministic: integer hashes, no clock or random source, so every run writes the same tiles.
 
 uint32_t hashint(int x, int y, int seed);
 // A value in 0..1 from a lattice point.
