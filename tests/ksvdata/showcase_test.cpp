@@ -16,6 +16,7 @@
 #include "engine.h"
 #include "engine2d.h"
 #include "enginemath.h"
+#include "kplib.h"
 #include "mapfile.h"
 #include "renderpriv.h"
 #include "sampledata.h"
@@ -210,6 +211,19 @@ TEST_F(Showcase, SkyStaysPutWhenTheEyeMoves)
     for (int y = 0; y < 40; y++)
         for (int x = 0; x < W; x++) ASSERT_EQ(sa.at(x, y), sb.at(x, y)) << "sky pixel " << x << "," << y;
     EXPECT_GT(differing(sa, sb), W * 10) << "the walls should move with the eye";
+}
+
+// Beside the group file the build leaves a picture of every tile it holds, for a person to review.
+TEST(ShowcaseData, ContactSheetLiesBesideTheGroupFile)
+{
+    const std::vector<uint8_t> png = fixtures::readfile(KSV_BINARY_DIR "/ksv-tiles.png");
+    ASSERT_FALSE(png.empty()) << "the build writes ksv-tiles.png";
+    int32_t w = 0, h = 0;
+    kpgetdim((const char *)png.data(), (int32_t)png.size(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_GT(h, 1000) << "every tile of the set, a few hundred of them";
+    std::vector<uint32_t> px((size_t)w * h);
+    EXPECT_EQ(kprender((const char *)png.data(), (int32_t)png.size(), (intptr_t)px.data(), w * 4, w, h, 0, 0), 0);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// A contact sheet of the sample art, so a person can review the whole set at a glance.
+#include "contactsheet.h"
+
+#include <algorithm>
+
+#include "artcore.h"
+#include "picwriter.h"
+#include "sampledata.h"
+
+namespace fixtures {
+
+std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &tiles, const std::array<uint8_t, 768> &palette)
+{
+    const int sheetw = 1280, gap = 6, label = 14;
+    const uint8_t back = rampcolour(RAMP_GREY, 0.18f), ink = rampcolour(RAMP_GREY, 1.0f), inkback = rampcolour(RAMP_GREY, 0.05f);
+    const uint8_t check[2] = {rampcolour(RAMP_GREY, 0.3f), rampcolour(RAMP_GREY, 0.38f)};
+    auto scaleof = [](const ArtTile &t) { return std::max(t.w, t.h) <= 128 ? 2 : 1; };
+
+    // Lay the tiles out in rows first, then paint them.
+    struct Place {
+        int x, y, scale;
+        const std::pair<int, ArtTile> *tile;
+    };
+    std::vector<Place> places;
+    int x = gap, y = gap, rowh = 0;
+    for (const auto &t : tiles) {
+        const int s = scaleof(t.second);
+        const int w = std::max(t.second.w * s, 30), h = t.second.h * s + label;
+        if (x + w + gap > sheetw) {
+            x = gap;
+            y += rowh + gap;
+            rowh = 0;
+        }
+        places.push_back({x, y, s, &t});
+        x += w + gap;
+        rowh = std::max(rowh, h);
+    }
+    const int sheeth = y + rowh + gap;
+
+    Canvas cv(sheetw, sheeth, back);
+    for (const Place &p : places) {
+        const ArtTile &t = p.tile->second;
+        for (int ty = 0; ty < t.h * p.scale; ty++)
+            for (int tx = 0; tx < t.w * p.scale; tx++) {
+                uint8_t c = t.pixels[(size_t)(tx / p.scale) * t.h + ty / p.scale];
+                if (c == 255) c = check[((tx >> 2) + (ty >> 2)) & 1];
+                cv.set(p.x + tx, p.y + ty, c);
+            }
+        drawdigits(cv, p.x + 1, p.y + t.h * p.scale + 3, p.tile->first, ink, inkback, 1);
+    }
+
+    PngSpec spec;
+    spec.w = sheetw;
+    spec.h = sheeth;
+    spec.depth = 8;
+    spec.ctype = 3;
+    spec.filter = 0;
+    spec.samples.resize((size_t)sheetw * sheeth);
+    for (int py = 0; py < sheeth; py++)
+        for (int px = 0; px < sheetw; px++) spec.samples[(size_t)py * sheetw + px] = cv.get(px, py);
+    for (int i = 0; i < 256; i++) {
+        // 6-bit components to 8 bits, the full range kept.
+        auto c8 = [](uint8_t v) { return (uint32_t)((v << 2) | (v >> 4)); };
+        spec.palette.push_back((c8(palette[i * 3]) << 16) | (c8(palette[i * 3 + 1]) << 8) | c8(palette[i * 3 + 2]));
+    }
+    return pngfile(spec);
+}
+
+}  // namespace fixtures
