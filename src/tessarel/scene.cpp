@@ -766,10 +766,19 @@ static void editorpick(void)
     const double ox = searchx - ghalfx, oy = searchy - ghoriz;
     const double ox2 = ox * gctang + oy * gstang, oy2 = oy * gctang - ox * gstang;
     const double oz = ghalfx * gchang - oy2 * gshang;
-    auto clampi = [](double d) { return (int32_t)std::clamp(d, -2147483648.0, 2147483647.0); };
-    const int32_t vx = clampi(oz * cosglobalang - ox2 * singlobalang) >> 12;
-    const int32_t vy = clampi(oz * singlobalang + ox2 * cosglobalang) >> 12;
-    const int32_t vz = clampi((oy2 * gchang + ghalfx * gshang) * 16384.0) >> 8;
+    const double oyu = oy2 * gchang + ghalfx * gshang;
+    // The ray through the pointer, in the projection the frame is drawn with: at view depth 1 the pointer's
+    // upright screen offsets (sx, sy) belong to the sideways offset sx / ghalfx and the height sy / gyxscale.
+    if (!(oz > 0) || gyxscale == 0) return;
+    const double sx = ghalfx * ox2 / oz, sy = ghalfx * oyu / oz;
+    const double xv = sx / ghalfx, yv = 1.0, dz = sy / gyxscale;
+    const double c = gcosang, s = gsinang, k = (double)viewingrange / 65536.0, cs = c * c + s * s;
+    if (cs == 0 || k == 0) return;
+    const double dx = (c * yv / k - s * xv) / cs, dy = (s * yv / k + c * xv) / cs;
+    const double big = std::max({std::fabs(dx), std::fabs(dy), std::fabs(dz) / 16.0});
+    if (!(big > 0) || !std::isfinite(big)) return;
+    const double scale = 16384.0 / big;
+    const int32_t vx = (int32_t)(dx * scale), vy = (int32_t)(dy * scale), vz = (int32_t)(dz * scale);
     int16_t hitsect, hitwall, hitsprite;
     int32_t hitx, hity, hitz;
     const int32_t bak = hitallsprites;
