@@ -91,8 +91,98 @@ static Agreement compare(const Frame &ref, const Frame &f)
     return r;
 }
 
+// The world records a frame could touch, and the game's random state.
+struct WorldSnapshot {
+    std::vector<uint8_t> bytes;
+    WorldSnapshot()
+    {
+        auto add = [this](const void *p, size_t n) {
+            const uint8_t *b = (const uint8_t *)p;
+            bytes.insert(bytes.end(), b, b + n);
+        };
+        add(sector, sizeof sector);
+        add(wall, sizeof wall);
+        add(sprite, sizeof sprite);
+        add(headspritesect, sizeof headspritesect);
+        add(headspritestat, sizeof headspritestat);
+        add(nextspritesect, sizeof nextspritesect);
+        add(prevspritesect, sizeof prevspritesect);
+        add(&numsectors, sizeof numsectors);
+        add(&numwalls, sizeof numwalls);
+        add(&randomseed, sizeof randomseed);
+    }
+};
+
+static bool hasparallax()
+{
+    for (int s = 0; s < numsectors; s++)
+        if ((sector[s].floorstat | sector[s].ceilingstat) & 1) return true;
+    return false;
+}
+
+// Every showcase map from its three viewpoints: the textured polygon frame agrees with the classic one (the sky
+// is not drawn by the polygon modes yet, and sprites and masked walls belong to the mask pass), the flat mode
+// covers every pixel, and no frame changes the world or the game's random state.
 TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
 {
+    const auto maps = fixtures::samplemaps();
+    for (const auto &m : maps) {
+        auto l = fixtures::loadintoworld(m.map);
+        ASSERT_EQ(l.result, 0) << m.name;
+        const bool sky = hasparallax();
+        std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
+        views.insert(views.end(), m.views.begin(), m.views.end());
+        for (size_t vi = 0; vi < views.size(); vi++) {
+            const std::string name = m.name.substr(0, m.name.size() - 4) + "_" + std::to_string(vi);
+            Frame classic(320, 200), soft(320, 200), flat(320, 200), flat2(320, 200);
+            int16_t s = l.sect;
+            updatesector(views[vi].x, views[vi].y, &s);
+            drawview(classic, 0, views[vi], s);
+            randomseed = 0x1234567;
+            const WorldSnapshot before;
+            drawview(soft, 2, views[vi], s);
+            drawview(flat, 1, views[vi], s);
+            EXPECT_TRUE(WorldSnapshot().bytes == before.bytes) << name << ": a frame changed the world";
+            ASSERT_TRUE(soft.canaryintact()) << name;
+            ASSERT_TRUE(flat.canaryintact()) << name;
+            classic.save("scene_" + name + "_classic", fixtures::samplepalette().data());
+            soft.save("scene_" + name + "_soft", fixtures::samplepalette().data());
+            flat.save("scene_" + name + "_flat", fixtures::samplepalette().data());
+
+            const Agreement a = compare(classic, soft);
+            std::printf("%s: agree %.4f covered %.4f extra %.4f\n", name.c_str(), a.agree, a.covered, a.extra);
+            // A pitched view is a true rotation in the polygon modes and a shear in the classic renderer.
+            // The 48-texel-high ceiling of portals.map is sheared by the classic renderer's power-of-two planes.
+            EXPECT_GE(a.agree, views[vi].horiz == 100 ? 0.85 : 0.6) << name;
+            EXPECT_LE(a.extra, 0.01) << name;
+            if (!sky) {
+                EXPECT_GE(a.covered, 0.999) << name;
+            }
+
+            // The flat mode leaves no pixel undrawn: a pixel is undrawn when it keeps either clear colour.
+            rendmode = 1;
+            flat2.clear(255);
+            rendertest::draw(flat2, views[vi].x, views[vi].y, views[vi].z, views[vi].ang, views[vi].horiz, s);
+            rendmode = 0;
+            spritesortcnt = maskwallcnt = 0;
+            int undrawn = 0;
+            for (int y = 0; y < flat.h; y++)
+                for (int x = 0; x < flat.w; x++) undrawn += flat.at(x, y) == 0 && flat2.at(x, y) == 255;
+            if (!sky) {
+                EXPECT_EQ(undrawn, 0) << name;
+            }
+        }
+    }
+}
+
+// With every tile of one colour, the flat and the textured modes draw the same frame.
+TEST_F(Scene, FlatModeMatchesTexturedWhenTilesAreOneColour)
+{
+    for (int t = 0; t < MAXTILES; t++) {
+        if (!waloff[t] || tilesizx[t] <= 0 || tilesizy[t] <= 0) continue;
+        uint8_t *px = (uint8_t *)waloff[t];
+        std::memset(px, px[0], (size_t)tilesizx[t] * tilesizy[t]);
+    }
     const auto maps = fixtures::samplemaps();
     for (const auto &m : maps) {
         auto l = fixtures::loadintoworld(m.map);
@@ -100,24 +190,73 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
         std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
         views.insert(views.end(), m.views.begin(), m.views.end());
         for (size_t vi = 0; vi < views.size(); vi++) {
-            const std::string name = m.name.substr(0, m.name.size() - 4) + "_" + std::to_string(vi);
-            Frame classic(320, 200), soft(320, 200), flat(320, 200);
+            Frame soft(320, 200), flat(320, 200);
             int16_t s = l.sect;
             updatesector(views[vi].x, views[vi].y, &s);
-            drawview(classic, 0, views[vi], s);
             drawview(soft, 2, views[vi], s);
             drawview(flat, 1, views[vi], s);
-            ASSERT_TRUE(soft.canaryintact()) << name;
-            ASSERT_TRUE(flat.canaryintact()) << name;
-            classic.save("scene_" + name + "_classic", fixtures::samplepalette().data());
-            soft.save("scene_" + name + "_soft", fixtures::samplepalette().data());
-            flat.save("scene_" + name + "_flat", fixtures::samplepalette().data());
-            const Agreement a = compare(classic, soft);
-            std::printf("%s: agree %.4f covered %.4f extra %.4f\n", name.c_str(), a.agree, a.covered, a.extra);
+            int same = 0;
+            for (int y = 0; y < soft.h; y++)
+                for (int x = 0; x < soft.w; x++) same += soft.at(x, y) == flat.at(x, y);
+            EXPECT_GE(same, soft.w * soft.h * 999 / 1000) << m.name << " view " << vi;
         }
     }
+    rendertest::loadsampletiles();
 }
 
+// A mirror: the polygon modes draw the reflected eye's view turned around left to right as they go; the classic
+// renderer draws it upright (and flips the mirror's rectangle afterwards). Inside the mirror's opening the two
+// show the same room.
+TEST_F(Scene, MirroredViewAgreesWithTheClassicOne)
+{
+    const auto maps = fixtures::samplemaps();
+    for (const auto &m : maps) {
+        if (m.name != "mirror.map") continue;
+        auto l = fixtures::loadintoworld(m.map);
+        ASSERT_EQ(l.result, 0);
+        int mw = -1;
+        for (int w = 0; w < numwalls && mw < 0; w++)
+            if (wall[w].overpicnum == fixtures::TILE_MIRROR && wall[w].nextsector >= 0) mw = w;
+        ASSERT_GE(mw, 0);
+        const int behind = wall[mw].nextsector;
+        const fixtures::SampleView v = m.views[0];
+        Frame classic(320, 200), soft(320, 200), raw(320, 200);
+        int32_t sx1 = 0, sx2 = 0, sy1 = 0, sy2 = 0;
+        for (int mode : {0, 2}) {
+            Frame &f = mode ? soft : classic;
+            f.makecurrent();
+            frameplace = (intptr_t)f.pixels();
+            int32_t tx = 0, ty = 0;
+            int16_t tang = 0;
+            rendmode = mode;
+            preparemirror(v.x, v.y, v.z, v.ang, v.horiz, (int16_t)mw, (int16_t)behind, &tx, &ty, &tang);
+            drawrooms(tx, ty, v.z, tang, v.horiz, (int16_t)(behind + MAXSECTORS));
+            EXPECT_EQ(inpreparemirror, 0);
+            if (mode == 0) raw.mem = f.mem;
+            frameplace = (intptr_t)f.pixels();
+            completemirror();
+            if (mode == 0) sx1 = mirrorsx1, sx2 = mirrorsx2, sy1 = mirrorsy1, sy2 = mirrorsy2;
+            rendmode = 0;
+            spritesortcnt = maskwallcnt = 0;
+        }
+        raw.save("scene_mirror_classic", fixtures::samplepalette().data());
+        soft.save("scene_mirror_soft", fixtures::samplepalette().data());
+        std::printf("mirror rectangle %d..%d x %d..%d\n", sx1, sx2, sy1, sy2);
+        ASSERT_LT(sx1 + 20, sx2);
+        int64_t both = 0, ok = 0;
+        for (int y = std::max(sy1, 0); y < std::min(sy2, classic.h); y++)
+            for (int x = sx1 + 2; x <= sx2 - 2; x++) {
+                const int mx = soft.w - 1 - x;
+                const uint8_t a = raw.at(x, y), b = soft.at(mx, y);
+                if (!a || !b) continue;
+                both++;
+                ok += tessareltest::agreesat(soft, mx, y, a);
+            }
+        ASSERT_GT(both, (sx2 - sx1) * 20);
+        std::printf("mirror: agree %.4f over %lld pixels\n", (double)ok / both, (long long)both);
+        EXPECT_GE((double)ok / both, 0.85);
+    }
+}
 
 // ---- Scans, bunches and the traversal on small maps -----------------------------------------------------------
 
