@@ -570,6 +570,29 @@ TEST_F(Traversal, EditorPick)
     }
 }
 
+TEST_F(Traversal, AFloorSeenFromBelowHidesWithoutDrawing)
+{
+    fixtures::MapBuilder b;
+    b.addrect(0, 0, 2048, 2048, 0, -16384);
+    b.addrect(2048, 0, 4096, 2048, 8192, -16384); // a deep pit beyond: its walls go far below the first floor
+    b.joinportals();
+    for (int s = 0; s < 2; s++) b.sector(s).floorpicnum = b.sector(s).ceilingpicnum = rendertest::TILE_A;
+    for (int w = 0; w < b.numwalls(); w++) b.wall(w).picnum = rendertest::TILE_B;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    // The eye 1024 below the first room's floor, looking into the pit room.
+    frame(1, 1024, 1024, 1024, 0, 0);
+    int bottomdrawn = 0, topdrawn = 0;
+    for (int x = 0; x < f.w; x++) {
+        bottomdrawn += f.at(x, f.h - 1) != 0;
+        topdrawn += f.at(x, 0) != 0;
+    }
+    EXPECT_EQ(bottomdrawn, 0) << "the floor is not drawn, nor what lies beyond its line";
+    EXPECT_EQ(topdrawn, f.w);
+    // From above the floor is drawn.
+    frame(1, 1024, 1024, -4096, 0, 0);
+    for (int x = 0; x < f.w; x++) EXPECT_NE(f.at(x, f.h - 1), 0) << x;
+}
+
 // ---- Hands off the game ------------------------------------------------------------------------------------------
 
 TEST(SceneMend, BadTileNumbersDrawTileZero)
