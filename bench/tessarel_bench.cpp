@@ -1,6 +1,7 @@
-// The polygon drawer's cost per pixel in the flat and textured software modes, and the cost of making a
-// texture from a replacement picture (decode, compress, cache) against reading it back from the cache. The
-// texture benchmarks need an X display (run under xvfb-run); without one they are skipped.
+// The polygon drawer's cost per pixel in the flat and textured software modes, the world pass's time per frame
+// on the showcase maps in modes 1, 2 and 3, and the cost of making a texture from a replacement picture
+// (decode, compress, cache) against reading it back from the cache. The OpenGL benchmarks need an X display
+// (run under xvfb-run with a screen of at least 1920x1080); without one they are skipped.
 #include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
@@ -10,6 +11,8 @@
 #include "hightiles.h"
 #include "picwriter.h"
 #include "renderpriv.h"
+#include "sampleengine.h"
+#include "samplemaps.h"
 #include "tessarel.h"
 #include "tessareltex.h"
 #include "tessareltexcache.h"
@@ -91,19 +94,92 @@ void BM_drawpoly(benchmark::State &state)
 BENCHMARK(BM_drawpoly)->Args({640, 480, 1})->Args({1920, 1080, 1})->Args({640, 480, 2})->Args({1920, 1080, 2})
     ->Unit(benchmark::kMicrosecond);
 
+// ---- Whole frames ------------------------------------------------------------------------------------
+
+bool glready(int w = 640, int h = 480);
+
+// The world pass of one frame of a showcase map from its start, turning a little each frame so every direction
+// is timed: modes 1 and 2 into a memory frame, mode 3 into the OpenGL window (finished before the clock stops).
+void BM_worldframe(benchmark::State &state)
+{
+    static std::vector<fixtures::SampleMap> maps;
+    if (maps.empty()) {
+        fixtures::installsampleengine();
+        maps = fixtures::samplemaps();
+    }
+    const auto &m = maps[(size_t)state.range(0)];
+    const int w = (int)state.range(1), h = (int)state.range(2), mode = (int)state.range(3);
+    if (mode == 3 && !glready(w, h)) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    const fixtures::LoadedMap l = fixtures::loadintoworld(m.map);
+    if (l.result != 0) {
+        state.SkipWithError("map did not load");
+        return;
+    }
+    std::vector<uint8_t> frame;
+    if (mode != 3) {
+        frame = fixtures::usememoryframe(w, h);
+        offscreenrendering = 1; // the memory frame needs no locking
+    } else {
+        xdim = w;
+        ydim = h;
+        setview(0, 0, w - 1, h - 1);
+    }
+    rendmode = mode;
+    int16_t ang = l.ang;
+    uint8_t px[4];
+    // One frame first, so textures are made and the depth buffer sized outside the timing.
+    if (mode != 3) frameplace = (intptr_t)frame.data();
+    drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
+    spritesortcnt = 0;
+    maskwallcnt = 0;
+    for (auto _ : state) {
+        if (mode != 3) frameplace = (intptr_t)frame.data();
+        drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
+        spritesortcnt = 0;
+        maskwallcnt = 0;
+        if (mode == 3) bglReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        benchmark::DoNotOptimize(frame.data());
+        ang = (int16_t)((ang + 8) & 2047);
+    }
+    rendmode = 0;
+    offscreenrendering = 0;
+    state.SetLabel(m.name + " mode " + std::to_string(mode));
+    state.counters["ns_per_pixel"] = benchmark::Counter((double)w * h / 1e9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+
+void worldframeargs(benchmark::internal::Benchmark *b)
+{
+    const int nmaps = (int)fixtures::samplemaps().size();
+    for (int mode = 1; mode <= 3; mode++)
+        for (int size = 0; size < 2; size++)
+            for (int map = 0; map < nmaps; map++) b->Args({map, size ? 1920 : 640, size ? 1080 : 480, mode});
+}
+BENCHMARK(BM_worldframe)->Apply(worldframeargs)->Unit(benchmark::kMicrosecond);
+
 // ---- Textures (OpenGL) ---------------------------------------------------------------------------------
 
-bool glready()
+// An OpenGL window of w x h, made (or remade at a new size) on first use.
+bool glready(int w, int h)
 {
-    static int ready = -1;
+    static int ready = -1, curw = 0, curh = 0;
     if (ready < 0) {
         const char *d = std::getenv("DISPLAY");
         ready = 0;
         if (d && d[0]) {
             setenv("SDL_VIDEODRIVER", "x11", 1);
             baselayer_init();
-            ready = initsystem() == 0 && setvideomode(640, 480, 32, 0) == 0;
+            ready = initsystem() == 0;
         }
+    }
+    if (ready == 1 && (w != curw || h != curh)) {
+        if (setvideomode(w, h, 32, 0) != 0) return false;
+        tessarel_glinit();
+        curw = w;
+        curh = h;
     }
     return ready == 1;
 }

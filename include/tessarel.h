@@ -58,6 +58,44 @@ extern intptr_t zbufoff; // zbufmem - 4 * frameplace
 // draws nothing.
 void drawpoly(const double *px, const double *py, int32_t n, int32_t method);
 
+// ---- The world pass ------------------------------------------------------------------------------
+// The still-open part of the view: spans of screen columns, each open below its ceiling line and above its
+// floor line. Record 0 heads the active list (in increasing x; its last record only marks the right end) and
+// record VSPFREE the free list; both are circular and doubly linked.
+#define VSPMAX 4096
+#define VSPFREE (VSPMAX - 1)
+struct vsprec {
+    float x;                  // left end; the span ends at its successor's x
+    float ceily[2], floory[2]; // the lines' y at the left and right end
+    int32_t next, prev;
+    int32_t cuttag;           // how the left end was made by the last cut: -1 line end, 0 ceiling, 1 floor crossing
+    int32_t ceiltag, floortag; // the line that last moved each boundary; -1 closed
+};
+extern vsprec vsp[VSPMAX];
+extern int32_t vcnt, gtag;
+// The method domost draws with (the glow layer always added); -1 only clips.
+extern int32_t domostpolymethod;
+// Screen x of each scan's ends, -1e32 / +1e32 behind the near plane.
+extern double dxb1[], dxb2[];
+extern int32_t grbfcnt; // red-blue frame counter
+
+// The span list covering the clockwise screen polygon (px, py); fewer than 3 points leave it as it was.
+void initmosts(const double *px, const double *py, int32_t n);
+// A copy of active record i linked after it; -1 when no free record is left.
+int32_t vsinsaft(int32_t i);
+void vsdel(int32_t i);
+// 1 when an open span overlaps the open interval (x0, x1).
+int32_t testvisiblemost(float x0, float x1);
+// Draws the open band beyond a screen line and moves the band's edge to it: left to right the line is the top
+// of what lies below it (floor side), right to left the bottom of what lies above it (ceiling side).
+void domost(float x0, float y0, float x1, float y1);
+// Adds the scans, bunches and visible sprites of a sector and of the sectors behind portals the eye touches.
+void tessarel_scansector(int16_t sectnum);
+// -1 no order known, 0 bunch b1 is in front, 1 bunch b2 is.
+int32_t tessarel_bunchfront(int32_t b1, int32_t b2);
+// The floor, ceiling and wall pieces of every wall of a bunch; continues the scan through visible portals.
+void tessarel_drawalls(int32_t bunch);
+
 // ---- Start and stop ----------------------------------------------------------------------------
 void hicinit(void);
 void mdinit(void);
