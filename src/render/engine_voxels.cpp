@@ -84,6 +84,17 @@ static inline uint32_t depthrecip(int64_t ny)
     return (uint32_t)distrecip[i];
 }
 
+// The screen row of a slab edge j (voxel rows << 15 below the eye's level) at depth reciprocal l:
+// globalhoriz + (l * j) >> 32, exact. A height pivot far outside the model puts j near 2^40, where
+// the 64-bit product would wrap and the row, cut to 32 bits, could land anywhere; split at 2^32,
+// each part fits (l < 2^32).
+static inline int64_t slabrow(uint32_t l, int64_t j)
+{
+    const int64_t hi = j >> 32;
+    const uint64_t lo = (uint64_t)j & 0xffffffffu;
+    return globalhoriz + (int64_t)l * hi + (int64_t)(((uint64_t)l * lo) >> 32);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +249,7 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
                              lo32(((int64_t)((int32_t)((uint32_t)nx + (uint32_t)nxoff) >> 3) * depthrecip((int64_t)ny + ey2)) >> 32);
                 if (rx > xdimen) rx = xdimen;
                 if (rx <= lx) continue;
-                const int64_t l1 = depthrecip((int64_t)ny - yoff), l2 = depthrecip((int64_t)ny + yoff);
+                const uint32_t l1 = depthrecip((int64_t)ny - yoff), l2 = depthrecip((int64_t)ny + yoff);
 
                 // The slab's rows come from the leftmost column's limits, kept inside the window.
                 int32_t top = daumost[lx], bot = dadmost[lx];
@@ -251,41 +262,45 @@ void drawvox(int32_t dasprx, int32_t daspry, int32_t dasprz, int32_t dasprang, i
                     // next slab's header).
                     if (zleng == 0) continue;
                     const int64_t j = ((int64_t)slab[0] << 15) - syoff;
-                    int32_t z1, z2;
+                    int64_t z1, z2;
                     if (j < 0) {
                         const int64_t k = j + ((int64_t)zleng << 15);
                         if (k < 0) {
                             if (!(faces & oand32)) continue;
-                            z2 = globalhoriz + lo32((l2 * k) >> 32);
+                            z2 = slabrow(l2, k);
                         } else {
                             if (!(faces & oand)) continue;
-                            z2 = globalhoriz + lo32((l1 * k) >> 32);
+                            z2 = slabrow(l1, k);
                         }
-                        z1 = globalhoriz + lo32((l1 * j) >> 32);
+                        z1 = slabrow(l1, j);
                     } else {
                         if (!(faces & oand16)) continue;
-                        z1 = globalhoriz + lo32((l2 * j) >> 32);
-                        z2 = globalhoriz + lo32((l1 * (j + ((int64_t)zleng << 15))) >> 32);
+                        z1 = slabrow(l2, j);
+                        z2 = slabrow(l1, j + ((int64_t)zleng << 15));
                     }
+                    // A slab wholly above or below the column's limits draws nothing; past this,
+                    // top - z1 < z2 - z1, so the start position stays inside the slab's colours
+                    // and the rows drawn inside the window.
+                    if (z2 <= top || z1 >= bot) continue;
 
                     uint32_t yplc = 0, yinc16 = 0;
                     if (zleng == 1) {
                         if (z1 < top) z1 = top;
                     } else {
-                        const int32_t d = z2 - z1;
+                        const int64_t d = z2 - z1;
                         if (d <= 0) continue;
                         if (d >= 1024)
                             yinc16 = (uint32_t)(((int64_t)zleng << 16) / d);
                         else
                             yinc16 = ((uint32_t)zleng * (uint32_t)lowrecip[d]) >> 8;
                         if (z1 < top) {
-                            yplc = yinc16 * (uint32_t)(top - z1);
+                            yplc = (uint32_t)(yinc16 * (top - z1));
                             z1 = top;
                         }
                     }
                     if (z2 > bot) z2 = bot;
                     if (z2 - z1 > 0)
-                        drawslab(rx - lx, yplc, z2 - z1, (int32_t)yinc16, slab + 3,
+                        drawslab(rx - lx, yplc, (int32_t)(z2 - z1), (int32_t)yinc16, slab + 3,
                                  (uint8_t *)(frameoffset + ylookup[z1] + lx));
                 }
             }

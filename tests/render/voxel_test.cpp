@@ -370,6 +370,47 @@ TEST_F(Voxels, EmptySlabDrawsNothing)
     EXPECT_EQ(codes(f).total(), 0);
 }
 
+TEST_F(Voxels, SlabsFarAboveOrBelowTheEyeDrawNothing)
+{
+    // A 2 x 2 x 5 model of colours 1..5 in a 96 x 80 window (a fuzzed view). A height pivot far
+    // outside the model puts its slabs thousands to millions of voxels above or below the eye: rows
+    // far outside the window, past 32 bits (and past the 64-bit product of depth reciprocal and
+    // height for the largest pivots). Such slabs draw nothing; with the pivot inside the model the
+    // same view draws it.
+    auto model = [](int32_t xypivot, int32_t zpivot) {
+        VoxelModel m;
+        m.xsiz = m.ysiz = 2, m.zsiz = 5;
+        m.xpivot = m.ypivot = xypivot, m.zpivot = zpivot;
+        m.cells.resize(20);
+        for (int x = 0; x < 2; x++)
+            for (int y = 0; y < 2; y++)
+                for (int z = 0; z < 5; z++) m.at(x, y, z) = (uint8_t)(1 + z);
+        return m;
+    };
+    Frame f(96, 80);
+    auto drawn = [&](int32_t eyex, const VoxelModel &m) {
+        putlevel(VOX, 0, fixtures::buildkvxlevel(m));
+        voxscale[VOX] = 65536 + 3 * 4096;
+        f.clear();
+        view(f, eyex, 10, 0, 0, 100);
+        drawvox(0, 0, 0, 100, 200, 72, VOX, 0, 0, top, bot);
+        EXPECT_TRUE(f.canaryintact()) << "eye at " << eyex << ", height pivot " << m.zpivot;
+        return codes(f).total();
+    };
+
+    // The fuzzed view itself: the eye 30 units in front, the model's pivots 256 voxels to the side
+    // and 2.8 million voxels up.
+    EXPECT_EQ(drawn(-30, model(1 << 16, 0x2b000500)), 0);
+
+    // From 100 units the model fills part of the window with its pivot in the middle.
+    EXPECT_GT(drawn(-100, model(256, 5 << 7)), 500) << "the pivot in the middle of the model";
+    for (int32_t zpivot : {1 << 20, 1 << 24, 0x2b000500, 1 << 30, INT32_MAX, -(1 << 20), -(1 << 26), -(1 << 30), INT32_MIN})
+        for (int32_t xypivot : {256, 1 << 16})
+            for (int32_t eyex : {-30, -100}) {
+                EXPECT_EQ(drawn(eyex, model(xypivot, zpivot)), 0) << "eye at " << eyex << ", height pivot " << zpivot;
+            }
+}
+
 // ---- Damaged level blocks ----------------------------------------------------------------------
 
 TEST_F(Voxels, DamagedLevelsAreNotDrawn)
