@@ -353,7 +353,10 @@ int32_t CONFIG_ReadSetup(void)
 
     if (!SafeFileExists(setupfilename) || (scripthandle = SCRIPT_Load(setupfilename)) < 0) {
         scripthandle = -1;
-        // A first run has no file: its player still gets working keys.
+        // A first run has no file: its player still gets working keys, and the volumes written at the end
+        // are the default ones rather than silence.
+        gs.SoundVolume = FXVolume;
+        gs.MusicVolume = MusicVolume;
         bindkeys();
         return -1;
     }
