@@ -350,7 +350,13 @@ int32_t SCRIPT_Save(int32_t scripthandle, const char *filename)
     if (!s || !filename) return -1;
 
     // Write beside the old file and rename over it only once everything is out, so a failure leaves
-    // the old file whole.
+    // the old file whole. A link is followed, so the file it names is replaced and the link stays.
+    char target[4096];
+    if (SafeWriteTarget(filename, target, sizeof(target)) < 0) {
+        std::printf("SCRIPT_Save: cannot follow the links of %s\n", filename);
+        return -1;
+    }
+    filename = target;
     size_t tmplen = std::strlen(filename) + 5;
     char *tmpname = static_cast<char *>(SafeMalloc(tmplen));
     std::snprintf(tmpname, tmplen, "%s.tmp", filename);
@@ -385,6 +391,7 @@ int32_t SCRIPT_Save(int32_t scripthandle, const char *filename)
     }
     if (std::fflush(f) != 0 || std::ferror(f)) ok = false;
     if (std::fclose(f) != 0) ok = false;
+    if (ok) SafeCopyMode(filename, tmpname);
     if (ok && std::rename(tmpname, filename) != 0) ok = false;
     if (!ok) {
         std::printf("SCRIPT_Save: could not write %s: %s\n", filename, std::strerror(errno));

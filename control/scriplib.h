@@ -39,7 +39,8 @@ int32_t SCRIPT_Load(const char *filename);
 // Parses length bytes of text into the script: 0 clean, -1 after any reported error, 1 for no data.
 // A last line without a line end is dropped. The data is only read.
 int32_t SCRIPT_ParseBuffer(int32_t scripthandle, const char *data, int32_t length);
-// Writes the script to a temporary file beside filename and renames it over the old one.
+// Writes the script to a temporary file beside filename and renames it over the old one; a symbolic link is
+// followed (the file it names is replaced) and the old file's permissions are kept.
 // 0 when written; -1 with a message when the file cannot be written, -1 silently for an empty slot
 // or a NULL name.
 // Entries the reader could not read back are left out with a message.

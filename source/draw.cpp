@@ -77,10 +77,10 @@ static int32_t spriteheight(const spriterec *sp)
 
 int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
 {
-    gs.ScreenMode = mode;
-    gs.ScreenWidth = xdim;
-    gs.ScreenHeight = ydim;
-    gs.ScreenBPP = bpp;
+    ScreenMode = mode;
+    ScreenWidth = xdim;
+    ScreenHeight = ydim;
+    ScreenBPP = bpp;
     return setgamemode((uint8_t)mode, xdim, ydim, bpp);
 }
 
@@ -430,7 +430,7 @@ void drawscreen(PLAYER *pp)
         RedrawCompass = 1;
         flushperms();
         pFlushPerms(pp);
-        SetBorder(pp, BorderNum);
+        SetBorder(pp, gs.BorderNum);
     }
 
     PreUpdatePanel();

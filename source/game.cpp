@@ -483,14 +483,14 @@ static int32_t LoadLevel(const char *filename)
 
 static void Set_GameMode(void)
 {
-    if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
-        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", gs.ScreenWidth,
-                   gs.ScreenHeight, gs.ScreenBPP, gs.ScreenMode ? "fullscreen" : "windowed");
-        gs.ScreenMode = 0;
-        gs.ScreenWidth = 320;
-        gs.ScreenHeight = 240;
-        gs.ScreenBPP = 8;
-        if (COVERsetgamemode(gs.ScreenMode, gs.ScreenWidth, gs.ScreenHeight, gs.ScreenBPP) < 0) {
+    if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
+        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", ScreenWidth,
+                   ScreenHeight, ScreenBPP, ScreenMode ? "fullscreen" : "windowed");
+        ScreenMode = 0;
+        ScreenWidth = 320;
+        ScreenHeight = 240;
+        ScreenBPP = 8;
+        if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
             uninitmultiplayers();
             KB_Shutdown();
             uninitengine();
@@ -514,11 +514,11 @@ static void InitSetup(void)
     for (int32_t i = 0; i < NUMGAMEFUNCTIONS; i++) CONTROL_DefineFlag(i, 0);
     CONFIG_SetupMouse();
     CONFIG_SetupJoystick();
-    CONTROL_JoystickEnabled = (gs.UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
-    CONTROL_MouseEnabled = (gs.UseMouse && CONTROL_MousePresent) ? 1 : 0;
-    for (int32_t i = 0; i < joynumaxes && i < 8; i++)
+    CONTROL_JoystickEnabled = (UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
+    CONTROL_MouseEnabled = (UseMouse && CONTROL_MousePresent) ? 1 : 0;
+    for (int32_t i = 0; i < joynumaxes && i < NUMJOYAXES; i++)
         setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF), (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));
-    RTS_Init(gs.RTSName);
+    RTS_Init(RTSName);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -542,16 +542,7 @@ static void InitGame(void)
     InitSetup();
 
     if (AutoNet) {
-        gs.NetGameType = (uint8_t)Auto[0];
-        gs.NetLevel = (uint8_t)Auto[1];
-        gs.NetMonsters = (uint8_t)Auto[2];
-        gs.NetSpawnMarkers = (uint8_t)Auto[3];
-        gs.NetTeamPlay = (uint8_t)Auto[4];
-        gs.NetHurtTeammate = (uint8_t)Auto[5];
-        gs.NetKillLimit = (uint8_t)Auto[6];
-        gs.NetTimeLimit = (uint8_t)Auto[7];
-        gs.NetColor = (uint8_t)Auto[8];
-        gs.NetNuke = (uint8_t)Auto[9];
+        CONFIG_SetNetRules(Auto);
     }
 
     inittimer(120);
@@ -686,7 +677,7 @@ int32_t app_main(int32_t argc, char **argv)
         std::exit(1);
     }
 
-    if (CONFIG_ReadSetup() < 0 || gs.ForceSetup || CommandSetup) {
+    if (CONFIG_ReadSetup() < 0 || ForceSetup || CommandSetup) {
         if (quitevent || !startwin_run()) {
             uninitengine();
             std::exit(0);
@@ -1397,7 +1388,7 @@ void GetMessageInput(int32_t pnum)
     }
     if (!MessageInputMode || ConInputMode) return;
 
-    if (BorderNum > 3) SetRedrawScreen(pp);
+    if (gs.BorderNum > 3) SetRedrawScreen(pp);
     const uint8_t r = MNU_InputSmallString(MessageInputString, 300);
     if (r == 255) {
         leavetyping();

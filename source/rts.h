@@ -5,3 +5,4 @@
 
 void RTS_Init(const char *filename);
 void PlaySoundRTS(int32_t rts_num);
+void RTS_Shutdown(void);

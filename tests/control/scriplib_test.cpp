@@ -355,3 +355,46 @@ TEST(Scriplib, SaveReplacesThroughTemporaryFileAndReportsFailure)
     }
     SCRIPT_Free(h);
 }
+
+TEST(Scriplib, SaveFollowsLinksAndKeepsPermissions)
+{
+    fixtures::TempDir dir;
+    int32_t h = SCRIPT_Init("x");
+    SCRIPT_PutNumber(h, "A", "n", 2, 0);
+
+    // The user's file is private and reached through a chain of two links, one of them relative.
+    const std::string real = dir.file("real.cfg");
+    ASSERT_TRUE(fixtures::writefile(real, std::vector<uint8_t>{'o', 'l', 'd', '\n'}));
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real.cfg", dir.file("middle.cfg").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("middle.cfg").c_str(), dir.file("ksv.cfg").c_str()), 0);
+    EXPECT_EQ(SCRIPT_Save(h, dir.file("ksv.cfg").c_str()), 0);
+
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("ksv.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(dir.file("middle.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(real.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    auto bytes = fixtures::readfile(real);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[A]\nn = 2\n");
+
+    // A link into a folder that does not exist: the write fails and the link stays as it was.
+    const std::string dangling = dir.file("dangling.cfg");
+    ASSERT_EQ(symlink(dir.file("missing/x.cfg").c_str(), dangling.c_str()), 0);
+    CaptureStdout();
+    EXPECT_EQ(SCRIPT_Save(h, dangling.c_str()), -1);
+    GetCapturedStdout();
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A link to itself never ends.
+    const std::string loop = dir.file("loop.cfg");
+    ASSERT_EQ(symlink("loop.cfg", loop.c_str()), 0);
+    CaptureStdout();
+    EXPECT_EQ(SCRIPT_Save(h, loop.c_str()), -1);
+    GetCapturedStdout();
+    SCRIPT_Free(h);
+}

@@ -5,7 +5,11 @@
 #include "bytes.h"
 #include "viewcheck.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,11 @@ TEST(GameWindow, ShowsTheMapFromTheStartPosition)
     ASSERT_TRUE(viewcheck::startengine());
 
     fixtures::TempDir home;
+    // The player's settings ask for a window: the game's own default is full screen.
+    ASSERT_EQ(mkdir((home.path() + "/data").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((home.path() + "/data/zvkestrava").c_str(), 0700), 0);
+    const std::string cfg = "[Screen Setup]\nScreenMode = 0\n";
+    ASSERT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
     const viewcheck::GameRun r = viewcheck::rungame(home.path(), "portals.map", 40, true);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("x11"), std::string::npos) << "the window driver was used\n" << r.out;
