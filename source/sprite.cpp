@@ -881,7 +881,8 @@ int32_t move_missile(int16_t spritenum, int32_t xchange, int32_t ychange, int32_
         const sectorrec &sec = sector[sp->sectnum];
         int32_t cz, fz;
         getzsofslope(sp->sectnum, sp->x, sp->y, &cz, &fz);
-        if (((sec.ceilingstat & 1) && sp->z < cz) || ((sec.floorstat & 1) && sp->z > fz))
+        // The clamp above holds the sprite inside the room, so the try decides: it went past a sky plane.
+        if (((sec.ceilingstat & 1) && newz - zh < cz) || ((sec.floorstat & 1) && newz - zh > fz))
             ret = (ret & ~HIT_KINDMASK) | HIT_SKY;
     }
     return ret;
