@@ -7,6 +7,7 @@
 #include "game.h"
 #include "player.h"
 #include "sprite.h"
+#include "track.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,24 @@ TEST_F(Sprites, KillSpriteClearsEveryLinkToIt)
 
     KillSprite(o); // a second removal changes nothing
     EXPECT_EQ(sprite[o].statnum, MAXSTATUS);
+}
+
+TEST_F(Sprites, KillSpriteLeavesItsObjectListAndFreesItsTrack)
+{
+    const int16_t a = spawn(STAT_ENEMY, s_Long), b = spawn(STAT_DEFAULT, s_Long), c = spawn(STAT_DEFAULT, s_Long);
+    for (SECTOR_OBJECT &so : SectorObject) so.sp_num[0] = -1;
+    SectorObject[3].sp_num[0] = b;
+    SectorObject[3].sp_num[1] = a;
+    SectorObject[3].sp_num[2] = c;
+    SectorObject[3].sp_num[3] = -1;
+    User[a]->Flags |= U_ON_OBJECT;
+    User[a]->Track = 7;
+    Track[7].flags = TF_TRACK_OCCUPIED;
+    KillSprite(a);
+    EXPECT_EQ(SectorObject[3].sp_num[0], b);
+    EXPECT_EQ(SectorObject[3].sp_num[1], c); // the last entry took its place
+    EXPECT_EQ(SectorObject[3].sp_num[2], -1);
+    EXPECT_EQ(Track[7].flags & TF_TRACK_OCCUPIED, 0);
 }
 
 TEST_F(Sprites, NoKillKeepsTheSprite)
