@@ -299,24 +299,23 @@ static void PreDrawStackedWater(void)
 {
     for (int16_t m = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; m >= 0; m = nextspritestat[m]) {
         for (int16_t s = headspritesect[sprite[m].sectnum]; s >= 0; s = nextspritesect[s]) {
-            const USER *u = User[s];
+            const UserRec *u = User[s];
             if (!u) continue;
             const int16_t stat = sprite[s].statnum;
             if (stat < 1 || stat > 29 || stat == 10) continue;
             if (u->xchange == COPY_XCHANGE_MARK) continue;
             const int16_t copy = ConnectCopySprite(&sprite[s]);
             if (copy < 0) continue;
-            USER *nu = (USER *)std::calloc(1, sizeof(USER));
-            if (!nu) _ErrMsg(__FILE__, __LINE__, "Out of memory for a sprite copy");
+            UserRec *nu = AllocUser(copy);
             nu->xchange = COPY_XCHANGE_MARK;
             nu->SpriteNum = s;
             nu->State = u->State;
             nu->Rot = u->Rot;
             nu->StateStart = u->StateStart;
             nu->StateEnd = u->StateEnd;
-            nu->ox = u->ox;
-            nu->oy = u->oy;
-            nu->oz = u->oz;
+            nu->OldX = u->OldX;
+            nu->OldY = u->OldY;
+            nu->OldZ = u->OldZ;
             nu->Flags = u->Flags;
             nu->Flags2 = u->Flags2;
             nu->RotNum = u->RotNum;
@@ -324,7 +323,6 @@ static void PreDrawStackedWater(void)
             nu->SpriteP = &sprite[s];
             nu->PlayerP = u->PlayerP;
             nu->spal = u->spal;
-            User[copy] = nu;
         }
     }
 }
@@ -374,10 +372,7 @@ static void PostDraw(void)
     int16_t i = headspritestat[STAT_COPY_SPRITE];
     while (i >= 0) {
         const int16_t next = nextspritestat[i];
-        if (User[i]) {
-            std::free(User[i]);
-            User[i] = nullptr;
-        }
+        FreeUser(i);
         deletesprite(i);
         i = next;
     }

@@ -765,10 +765,10 @@ int16_t HelpPage;
 static int32_t rts_delay;
 int32_t NormalVisibility;
 static int32_t GameTicsRun; // game tics the current level has run
-uint8_t puser[MAX_SW_PLAYERS][288];
+UserRec puser[MAX_SW_PLAYERS];
 
 // Level-start state kept by the shell for the world modules.
-static int32_t ChopTics, PlayerGravity, wait_active_check_offset;
+static int32_t ChopTics, PlayerGravity;
 static int32_t PlaxFloorGlobZadjust, PlaxCeilGlobZadjust, AnimCnt, left_foot;
 static int32_t serpwasseen, sumowasseen, murgonwasseen;
 static int16_t BossSpriteNum[3];
@@ -1123,7 +1123,7 @@ void TerminateLevel(void)
     for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
         int16_t last = -1;
         for (int16_t s = headspritestat[21 + i]; s >= 0; s = nextspritestat[s]) last = s;
-        if (last >= 0) CopyUserRecord(last, puser[i]);
+        if (last >= 0) CopyUserRecord(last, &puser[i]);
     }
 
     for (int32_t stat = 0; stat < MAXSTATUS; stat++) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "sprite.h"
 
 #define MAX_LEVELS 31
 
@@ -107,7 +108,7 @@ extern char MessageInputString[256];
 extern int16_t HelpPage;
 extern int32_t NormalVisibility;
 // The actor records of the players' bodies, kept from one level to the next.
-extern uint8_t puser[MAX_SW_PLAYERS][288];
+extern UserRec puser[MAX_SW_PLAYERS];
 
 void InitLevel(void);
 void InitLevelGlobals(void);

@@ -390,7 +390,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     rec->bits |= inv << SK_INV_HOTKEY_SHIFT;
 
     // Next and previous weapon, from the weapon the player's actor holds.
-    const USER *u = pp->PlayerSprite >= 0 ? User[pp->PlayerSprite] : nullptr;
+    const UserRec *u = pp->PlayerSprite >= 0 ? User[pp->PlayerSprite] : nullptr;
     if (CONTROL_ButtonPressed(gamefunc_Next_Weapon)) {
         CONTROL_ClearButton(gamefunc_Next_Weapon);
         if (u) {

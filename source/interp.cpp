@@ -9,3 +9,5 @@ void restoreinterpolations(void) {}
 void short_dointerpolations(int32_t smoothratio) { (void)smoothratio; }
 // pending: puts back the true values of the 16-bit fields
 void short_restoreinterpolations(void) {}
+// pending: removes the address from the table of interpolated values (the table is not kept yet)
+void stopinterpolation(void *posptr) { (void)posptr; }

@@ -7,3 +7,5 @@ void dointerpolations(int32_t smoothratio);
 void restoreinterpolations(void);
 void short_dointerpolations(int32_t smoothratio);
 void short_restoreinterpolations(void);
+// Removes an address from the interpolation table.
+void stopinterpolation(void *posptr);

@@ -2,17 +2,19 @@
 #include "rooms.h"
 
 #include "build.h"
+#include "clip.h"
 #include "hitscan.h"
+#include "sprite.h"
 
 #include "game.h"
 
 #include <cstring>
 
-// A cleared new sprite on the sector's and the status's lists; no free sprite ends the game.
 int16_t COVERinsertsprite(int16_t sectnum, int16_t stat)
 {
+    if (sectnum < 0 || sectnum >= numsectors) return -1;
     const int16_t spnum = (int16_t)insertsprite(sectnum, stat);
-    if (spnum < 0) _ErrMsg(__FILE__, __LINE__, "Out of sprites");
+    if (spnum < 0) return -1;
     spriterec *sp = &sprite[spnum];
     std::memset(sp, 0, sizeof(*sp));
     sp->sectnum = sectnum;
@@ -43,3 +45,20 @@ int32_t PicInView(int16_t tile_num, int32_t reset)
 
 // pending: the render targets of the mirrors
 void SetupMirrorTiles(void) {}
+
+// pending: continues the probe through view floors and ceilings into the stacked room; until then one room
+void FAFgetzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz, int32_t *ceilhit, int32_t *loz,
+                  int32_t *florhit, int32_t clipdist, uint32_t clipmask)
+{
+    if (sectnum < 0 || sectnum >= numsectors) {
+        *hiz = INT32_MIN, *ceilhit = -1, *loz = INT32_MAX, *florhit = -1;
+        return;
+    }
+    getzrange(x, y, z, sectnum, hiz, ceilhit, loz, florhit, clipdist, clipmask);
+}
+// pending: continues the point probe through view floors and ceilings; until then one room
+void FAFgetzrangepoint(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz, int32_t *ceilhit, int32_t *loz,
+                       int32_t *florhit)
+{
+    getzrangepoint(x, y, z, sectnum, hiz, ceilhit, loz, florhit);
+}

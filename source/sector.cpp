@@ -7,3 +7,14 @@ void SectorSetup(void) {}
 void initlava(void) {}
 // The lava animation hook: the animated lava has nothing to do per frame.
 void movelava(void) {}
+
+// pending: removes the running value animation on that address (no animations run yet)
+void AnimDelete(int32_t *animptr) { (void)animptr; }
+// pending: starts a vertical mover (sets it active, turns its direction and its sound)
+void SetVatorActive(int16_t spritenum) { (void)spritenum; }
+// pending: starts a spike mover
+void SetSpikeActive(int16_t spritenum) { (void)spritenum; }
+// pending: starts a rotator
+void SetRotatorActive(int16_t spritenum) { (void)spritenum; }
+// pending: starts a sliding door
+void SetSlidorActive(int16_t spritenum) { (void)spritenum; }

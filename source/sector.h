@@ -1,6 +1,16 @@
 // Sectors: the set-up of the map's sector and wall tags and the per-tick sector effects.
 #pragma once
 
+#include "gamedefs.h"
+
 void SectorSetup(void);
 void initlava(void);
 void movelava(void);
+
+// Value animations (floors, ceilings, sprite heights moving toward a goal).
+void AnimDelete(int32_t *animptr);
+// Starting the movers: vertical movers, spikes, rotators, sliding doors.
+void SetVatorActive(int16_t spritenum);
+void SetSpikeActive(int16_t spritenum);
+void SetRotatorActive(int16_t spritenum);
+void SetSlidorActive(int16_t spritenum);

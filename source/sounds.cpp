@@ -30,3 +30,7 @@ void PauseSong(int32_t pauseon) { (void)pauseon; }
 void StartAmbientSound(void) {}
 // pending: sets the effects volume
 void SetSoundVolume(int32_t volume) { (void)volume; }
+// pending: stops and frees the looping sounds owned by the sprite (no positional sounds are kept yet)
+void DeleteNoSoundOwner(int16_t spritenum) { (void)spritenum; }
+// pending: stops and frees the sounds that follow the sprite (no positional sounds are kept yet)
+void DeleteNoFollowSoundOwner(int16_t spritenum) { (void)spritenum; }

@@ -14,3 +14,6 @@ void SetSongVolume(int32_t volume);
 void PauseSong(int32_t pauseon);
 void StartAmbientSound(void);
 void SetSoundVolume(int32_t volume);
+// Stops and frees the looping sounds the sprite owns, and the sounds that follow its position.
+void DeleteNoSoundOwner(int16_t spritenum);
+void DeleteNoFollowSoundOwner(int16_t spritenum);

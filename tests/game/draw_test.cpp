@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(sect, 0);
         std::memset(Player, 0, sizeof(Player));
         for (PLAYER &p : Player) p.PlayerSprite = -1;
-        std::memset(User, 0, sizeof(USER *) * MAXSPRITES);
+        std::memset(User, 0, sizeof(UserRec *) * MAXSPRITES);
         place(0, 0, -10240, 1536);
         myconnectindex = screenpeek = 0;
         ready2send = 0;

@@ -56,7 +56,7 @@ protected:
         for (PLAYER &p : Player) p.PlayerSprite = -1;
         std::memset(movefifoend, 0, sizeof(movefifoend));
         std::memset(AveragePacket, 0, sizeof(AveragePacket));
-        std::memset(User, 0, sizeof(USER *) * MAXSPRITES);
+        std::memset(User, 0, sizeof(UserRec *) * MAXSPRITES);
         movefifoplc = 0;
         turnheldtime = 0;
         MultiPlayQuitFlag = PauseKeySet = GamePaused = 0;
@@ -448,7 +448,7 @@ TEST(WeaponChoice, NextAndPrevious)
 
 TEST_F(Input, NextWeaponKeyFromTheHeldWeapon)
 {
-    USER u{};
+    UserRec u{};
     u.WeaponNum = 2;
     Player[0].PlayerSprite = 7;
     User[7] = &u;

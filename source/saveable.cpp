@@ -1,0 +1,9 @@
+// Save-game registry: each game module lists its functions and tables so that saves can name them by index.
+#include "saveable.h"
+
+#include "sprite.h"
+
+const saveable_module *const saveable_modules[] = {
+    &saveable_sprite,
+    nullptr,
+};
