@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+int32_t PlaxFloorGlobZadjust = 128000, PlaxCeilGlobZadjust = 128000;
+
 // A cleared new sprite on the sector's and the status's lists; no free sprite ends the game.
 int16_t COVERinsertsprite(int16_t sectnum, int16_t stat)
 {

@@ -3,6 +3,12 @@
 
 #include "build.h"
 
+int16_t TotalKillable;
+int16_t Bunny_Count;
+uint8_t serpwasseen, sumowasseen, murgonwasseen;
+int16_t BossSpriteNum[3] = {-1, -1, -1};
+int32_t wait_active_check_offset;
+
 // pending: joins floors that the map marks to be combined
 void PreMapCombineFloors(void) {}
 // pending: places and sets up every map sprite as an actor, item or effect (honours DebugActor)

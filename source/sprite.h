@@ -26,6 +26,13 @@ extern USER *User[]; // by sprite number, null where a sprite has no actor recor
 // The sector objects' records live with the sprites; their meaning is the sector-object module's.
 extern SECTOR_OBJECT SectorObject[MAX_SECTOR_OBJECTS];
 
+// Level totals and boss state: reset at each level start and kept in savegames.
+extern int16_t TotalKillable;     // the level's killable enemies
+extern int16_t Bunny_Count;
+extern uint8_t serpwasseen, sumowasseen, murgonwasseen; // a boss has been seen (its song started)
+extern int16_t BossSpriteNum[3];  // the bosses' sprites, -1 none
+extern int32_t wait_active_check_offset; // staggers the enemies' first line-of-sight checks
+
 void PreMapCombineFloors(void);
 void SpriteSetup(void);
 void SpriteSetupPost(void);
