@@ -1,6 +1,8 @@
 // Cheat codes.
 #include "cheats.h"
 
+int32_t CheatInputMode;
+
 int32_t GodMode;
 
 // pending: turns every cheat on for the player

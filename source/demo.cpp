@@ -1,6 +1,8 @@
 // Demo playback and sync files.
 #include "demo.h"
 
+char DemoFileName[16] = "demo.dmo";
+
 // pending: opens the demo file and reads its header (names the map in LevelName)
 void DemoPlaySetup(void) {}
 // pending: plays the demo back tic by tic

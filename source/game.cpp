@@ -53,9 +53,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unistd.h>
 
 #define GAMEVERSION 13
+#define PROGRAMNAME "zvkestrava"
 
 // The level cycle, further down.
 static void Control(void);
@@ -108,6 +111,7 @@ int32_t CommEnabled;
 uint8_t CommPlayers;
 int16_t OrigCommPlayers;
 static int32_t GraphicsMode;
+static int32_t GroupFileMissing; // the main group file could not be opened
 static int32_t DemoModeMenuInit;
 static int32_t DebugOperate;
 int32_t GameVersion = GAMEVERSION;
@@ -170,7 +174,7 @@ const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
 static void CommandLineHelp(void)
 {
-    std::printf("Usage: %s [options] [map]\n", (vorlenargv && vorlenargv[0]) ? vorlenargv[0] : "zvkestrava");
+    std::printf("Usage: %s [options] [map]\n", (vorlenargv && vorlenargv[0]) ? vorlenargv[0] : PROGRAMNAME);
     std::printf("options:  ('/' may be used instead of '-', <> text is optional)\n");
     for (int32_t i = 0; i < cli_arg_count; i++) std::printf(" %-20s   %-30s\n", cli_arg[i].arg_fmt, cli_arg[i].arg_descr);
     std::fflush(stdout);
@@ -192,7 +196,71 @@ static int32_t OpenGroupFile(const char *name)
     return r;
 }
 
-static bool isoption(const char *a) { return a && (a[0] == '-' || a[0] == '/'); }
+// A user map named with a folder is opened as written; a plain name goes through the search paths and the
+// group files.
+static int32_t OpenUserMap(const char *name)
+{
+    const int32_t old = pathsearchmode;
+    if (name[0] == '/') pathsearchmode = 1;
+    const int32_t fil = kopen4load(name, KOPEN_DISKFIRST);
+    pathsearchmode = old;
+    return fil;
+}
+
+// "-word" or "/word"; a name with a further "/" ("/home/me/mine.map") is a path, not an option.
+static bool isoption(const char *a)
+{
+    if (!a) return false;
+    if (a[0] == '-') return true;
+    return a[0] == '/' && !std::strchr(a + 1, '/');
+}
+
+// The folder the program was started from: user maps named with a folder are relative to it.
+static char StartFolder[BMAX_PATH];
+
+// Takes a user map name from the command line into UserMapName (".map" added when it has no '.') and proves
+// that the file exists. A name with a folder is opened as written, relative to the start folder. 0, or -1
+// with the message printed.
+static int32_t TakeUserMap(const char *name)
+{
+    // The ".map" ending goes on when the file's own name (after any folder) has no '.'.
+    const char *base = std::strrchr(name, '/');
+    const bool hasdot = std::strchr(base ? base + 1 : name, '.') != nullptr;
+    const bool folder = base != nullptr;
+    std::string full;
+    if (folder && name[0] != '/') {
+        char here[BMAX_PATH];
+        full = StartFolder[0] ? StartFolder : (Bgetcwd(here, sizeof(here)) ? here : ".");
+        full += '/';
+    }
+    full += name;
+    if (!hasdot) full += ".map";
+    if (folder) {
+        // "." and ".." and links resolved, so the name fits and reads the same from any working folder.
+        if (char *real = realpath(full.c_str(), nullptr)) {
+            full = real;
+            std::free(real);
+        }
+    }
+    // The name and the ".map" ending both stay inside the buffer; a longer name is refused rather than opened
+    // under a cut name, and only its beginning is echoed.
+    if (full.size() >= sizeof(UserMapName)) {
+        std::printf("ERROR: User map name too long (%zu characters, at most %zu): %.40s...\n\n", full.size(),
+                    sizeof(UserMapName) - 1, name);
+        std::fflush(stdout);
+        UserMapName[0] = 0;
+        return -1;
+    }
+    std::snprintf(UserMapName, sizeof(UserMapName), "%s", full.c_str());
+    const int32_t fil = OpenUserMap(UserMapName);
+    if (fil < 0) {
+        std::printf("ERROR: Could not find user map %s!\n\n", UserMapName);
+        std::fflush(stdout);
+        return -1;
+    }
+    kclose(fil);
+    return 0;
+}
 
 int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
 {
@@ -201,7 +269,7 @@ int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
         if (!isoption(a)) continue;
         if (!strcasecmp(a + 1, "setup"))
             CommandSetup = 1;
-        else if (!std::strcmp(a + 1, "?")) {
+        else if (!std::strcmp(a + 1, "?") || !strcasecmp(a + 1, "help") || !strcasecmp(a, "--help")) {
             CommandLineHelp();
             return 1;
         }
@@ -219,7 +287,11 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
 {
     for (int32_t i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        if (!isoption(arg)) continue;
+        if (!isoption(arg)) {
+            // A word that is no option is the map to start with, as the usage line says.
+            if (!firstnet && TakeUserMap(arg) < 0) return -1;
+            continue;
+        }
         const char *opt = arg + 1;
         const size_t len = std::strlen(opt);
         const bool another = i + 1 < argc;
@@ -325,28 +397,15 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         } else if (!strncasecmp(opt, "map", 3)) {
             if (another) {
                 i++;
-                // The name and the ".map" ending both stay inside the buffer; a name too long to take the
-                // ending is refused rather than opened under a cut name.
-                const char *name = argv[i];
-                const bool hasdot = std::strchr(name, '.') != nullptr;
-                const size_t need = std::strlen(name) + (hasdot ? 0 : 4);
-                if (need >= sizeof(UserMapName)) {
-                    std::printf("ERROR: Could not find user map %s!\n\n", name);
-                    std::fflush(stdout);
-                    UserMapName[0] = 0;
-                    return -1;
-                }
-                std::snprintf(UserMapName, sizeof(UserMapName), "%s%s", name, hasdot ? "" : ".map");
-                const int32_t fil = kopen4load(UserMapName, KOPEN_DISKFIRST);
-                if (fil < 0) {
-                    std::printf("ERROR: Could not find user map %s!\n\n", UserMapName);
-                    std::fflush(stdout);
-                    return -1;
-                }
-                kclose(fil);
+                if (TakeUserMap(argv[i]) < 0) return -1;
             }
         } else if (!strncasecmp(opt, "g", 1)) {
-            if (len > 1 && OpenGroupFile(opt + 1) >= 0) initprintf("Added %s\n", opt + 1);
+            if (len > 1) {
+                if (OpenGroupFile(opt + 1) >= 0)
+                    initprintf("Added %s\n", opt + 1);
+                else
+                    std::fprintf(stderr, "Could not open the group file %s given with -g.\n", opt + 1);
+            }
         } else if (!strncasecmp(opt, "h", 1)) {
             if (len > 1) {
                 std::snprintf(deffile, sizeof(deffile), "%s", opt + 1);
@@ -357,6 +416,8 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 const long n = std::strtol(opt + 7, nullptr, 10);
                 EndTics = (n > 0 && n < 0x7fffffff) ? (int32_t)n : 0;
             }
+        } else {
+            std::fprintf(stderr, "Unknown option %s ignored (%s -? lists the options).\n", arg, PROGRAMNAME);
         }
     }
     return 0;
@@ -465,7 +526,11 @@ static int32_t LoadLevel(const char *filename)
 {
     char name[BMAX_PATH];
     std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
-    if (loadboard(name, 0, &StartPosX, &StartPosY, &StartPosZ, &StartAng, &StartSectnum) < 0) {
+    const int32_t oldmode = pathsearchmode;
+    if (name[0] == '/') pathsearchmode = 1; // a user map named with its folder
+    const int32_t r = loadboard(name, 0, &StartPosX, &StartPosY, &StartPosZ, &StartAng, &StartSectnum);
+    pathsearchmode = oldmode;
+    if (r < 0) {
         TerminateGame();
         std::printf("Level Not Found: %s\n", name);
         std::fflush(stdout);
@@ -532,11 +597,31 @@ static void InitPanelLists(void)
     }
 }
 
+// The folders the group file was looked for in, for the message that says it is missing.
+static void SearchPathList(char *dest, size_t size)
+{
+    size_t at = 0;
+    dest[0] = 0;
+    char cwd[BMAX_PATH];
+    if (Bgetcwd(cwd, sizeof(cwd))) at += (size_t)std::snprintf(dest, size, "\n  %s/", cwd);
+    for (searchpathrec *sp = searchpathhead; sp && at < size; sp = sp->next)
+        at += (size_t)std::snprintf(dest + at, size - at, "\n  %s", sp->path);
+}
+
 static void InitGame(void)
 {
     if (initengine()) {
-        wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
-                  engineerrstr);
+        if (GroupFileMissing && grpfile[0] != '/') {
+            // The engine's complaint names the first table it missed; the cause is the missing group file.
+            char where[700];
+            SearchPathList(where, sizeof(where));
+            wm_msgbox("Kestrava", "The game's data file %s was not found. It was looked for in:%s", grpfile, where);
+        } else if (GroupFileMissing) {
+            wm_msgbox("Kestrava", "The game's data file %s was not found.", grpfile);
+        } else {
+            wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
+                      engineerrstr);
+        }
         std::exit(1);
     }
     InitSetup();
@@ -630,6 +715,17 @@ static void SetupSearchPaths(void)
         if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir)) addsearchpath(dir);
     }
 
+    // The program's own folder, so a build folder's data is found wherever the program is started from.
+    char exe[BMAX_PATH];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        if (char *slash = std::strrchr(exe, '/')) {
+            slash[slash == exe ? 1 : 0] = 0;
+            addsearchpath(exe);
+        }
+    }
+
     char cwd[BMAX_PATH];
     if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);
 
@@ -662,6 +758,7 @@ int32_t app_main(int32_t argc, char **argv)
     ResetCommandLineSettings();
     if (CommandLineFirstPass(argc, argv)) return 0;
 
+    if (!Bgetcwd(StartFolder, sizeof(StartFolder))) StartFolder[0] = 0;
     SetupSearchPaths();
     OSD_SetLogFile("ksv.log");
 
@@ -684,12 +781,15 @@ int32_t app_main(int32_t argc, char **argv)
         }
     }
 
-    if (OpenGroupFile(grpfile) < 0) initprintf("Could not open the group file %s\n", grpfile);
+    if (OpenGroupFile(grpfile) < 0) {
+        GroupFileMissing = 1;
+        initprintf("Could not open the group file %s\n", grpfile);
+    }
     wm_setapptitle("Kestrava");
 
     DebugOperate = 1;
     AlphaMessage();
-    initprintf("\nType 'KSV -?' for command line options.\n\n");
+    initprintf("\nType '" PROGRAMNAME " -?' for command line options.\n\n");
     UserMapName[0] = 0;
 
     const int32_t r = CommandLineSecondPass(argc, argv);
@@ -766,14 +866,6 @@ static int32_t rts_delay;
 int32_t NormalVisibility;
 static int32_t GameTicsRun; // game tics the current level has run
 UserRec puser[MAX_SW_PLAYERS];
-
-// Level-start state kept by the shell for the world modules.
-static int32_t ChopTics, PlayerGravity;
-static int32_t PlaxFloorGlobZadjust, PlaxCeilGlobZadjust, AnimCnt, left_foot;
-static int32_t serpwasseen, sumowasseen, murgonwasseen;
-static int16_t BossSpriteNum[3];
-static int32_t TotalKillable, Bunny_Count;
-static int32_t PanelUpdateMode = 1;
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
 static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
@@ -896,29 +988,18 @@ static const char *NextDemoName(void)
     return name;
 }
 
-void InitLevel(void)
+// Which map the next level loads: the next demo of the list in demo mode, else the user map or the level table.
+void ChooseLevel(void)
 {
-    Terminate3DSounds();
-    InitLevelGlobals();
-    if (!DemoMode) StopSong();
-    if (LoadGameOutsideMoveLoop) return;
-
-    InitTimingVars();
-    TotalKillable = 0;
-    Bunny_Count = 0;
-
     if (DemoMode) {
         Level = 0;
         NewGame = 1;
         DemoInitOnce = 0;
-        NextDemoName();
+        if (const char *name = NextDemoName()) std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
         DemoPlaySetup(); // reads the demo header, which names the map in LevelName
-        const int32_t lev = FindLevelByName(LevelName);
-        if (lev >= 0) {
-            Level = (int16_t)lev;
-            copyname(LevelSong, sizeof(LevelSong), LevelInfo[lev].SongName);
-            UserMapName[0] = 0;
-        } else {
+        if (FindLevelByName(LevelName) >= 0)
+            LookUpLevel();
+        else {
             copyname(UserMapName, sizeof(UserMapName), LevelName);
             Level = 0;
         }
@@ -934,6 +1015,20 @@ void InitLevel(void)
             copyname(LevelSong, sizeof(LevelSong), LevelInfo[Level].SongName);
         }
     }
+}
+
+void InitLevel(void)
+{
+    Terminate3DSounds();
+    InitLevelGlobals();
+    if (!DemoMode) StopSong();
+    if (LoadGameOutsideMoveLoop) return;
+
+    InitTimingVars();
+    TotalKillable = 0;
+    Bunny_Count = 0;
+
+    ChooseLevel();
 
     PlayingLevel = Level;
     if (NewGame) InitNewGame();
@@ -999,7 +1094,10 @@ void InitRunLevel(void)
         SetCrosshair();
         PlaySong(LevelSong, -1, 1, 1);
         SetRedrawScreen(&Player[myconnectindex]);
-        InitTimingVars(); // keeps PlayClock
+        // The loaded game's play time stays.
+        const int32_t playclock = PlayClock;
+        InitTimingVars();
+        PlayClock = playclock;
         return;
     }
 
@@ -1060,6 +1158,7 @@ static void RunLevel(void)
 
     // The end-of-run option counts game tics on the engine clock from here.
     int32_t ototalclock = totalclock;
+    int32_t lastframeclock = totalclock - 1;
     GameTicsRun = 0;
 
     for (;;) {
@@ -1068,7 +1167,15 @@ static void RunLevel(void)
         if (quitevent) QuitFlag = 1;
 
         MoveLoop();
-        drawscreen(&Player[screenpeek]);
+        // A frame drawn before the 120 Hz clock moved would show nothing new: wait a little instead, so a still
+        // picture does not keep a core busy. The simulation is not touched by this.
+        sampletimer();
+        if (totalclock != lastframeclock) {
+            lastframeclock = totalclock;
+            drawscreen(&Player[screenpeek]);
+        } else {
+            usleep(1000);
+        }
 
         // A slow frame may cover several tics; the count stops at the asked number all the same.
         while (totalclock - ototalclock >= 3 && !(EndTics > 0 && GameTicsRun >= EndTics)) {
@@ -1147,8 +1254,7 @@ void TerminateLevel(void)
         pp->CurWpn = nullptr;
         std::memset(pp->Wpn, 0, sizeof(pp->Wpn));
         std::memset(pp->InventorySprite, 0, sizeof(pp->InventorySprite));
-        pp->InventoryBarTics = 0;
-        pp->InventoryNum = 0;
+        pp->InventoryBarTics = 0; // the bar's state; the selected item InventoryNum stays
         pp->Killer = -1;
         pp->PanelSpriteList.Next = pp->PanelSpriteList.Prev = &pp->PanelSpriteList;
     }
@@ -1328,18 +1434,16 @@ void FunctionKeys(int32_t pnum)
         char line[64];
         std::snprintf(line, sizeof(line), "Brightness level (%d)", gs.Brightness + 1);
         PutStringInfoLine(pp, line);
-        if (!pp->Reverb) setbrightness((uint8_t)gs.Brightness, palette_data, 0);
+        if (pp->FadeAmt <= 0) setbrightness((uint8_t)gs.Brightness, palette_data, 0);
     }
 }
-
-static int32_t CheatInputMode; // the cheat line is open (the cheat module sets it)
 
 void PauseKey(int32_t pnum)
 {
     PLAYER *pp = &Player[pnum];
     if (keystatus[sc_Pause]) {
         if (CommEnabled) return;
-        if (!InputMode && !ControlPanelType && !CheatInputMode && !ConInputMode) {
+        if (!InputMode && !UsingMenus && !CheatInputMode && !ConInputMode) {
             keystatus[sc_Pause] = 0;
             PauseKeySet ^= 1;
             GamePaused = PauseKeySet;
@@ -1370,6 +1474,16 @@ static void leavetyping(void)
 
 static bool TeamSendAll, TeamSendTeam;
 static char HoldMessageInputString[256];
+
+char TeamPromptAnswer(char *line)
+{
+    const size_t plen = sizeof(TEAMPROMPT) - 1;
+    if (std::strncmp(line, TEAMPROMPT, plen) != 0 || std::strlen(line) <= plen) return 0;
+    const char c = line[plen];
+    if (c == 'a' || c == 't') return c;
+    line[plen] = 0;
+    return 0;
+}
 
 void GetMessageInput(int32_t pnum)
 {
@@ -1419,17 +1533,12 @@ void GetMessageInput(int32_t pnum)
             send = true;
         }
     } else if (gNet.TeamPlay) {
-        const size_t plen = sizeof(TEAMPROMPT) - 1;
-        if (!std::strncmp(MessageInputString, TEAMPROMPT, plen) && std::strlen(MessageInputString) > plen) {
-            const char c = (char)std::tolower((unsigned char)MessageInputString[plen]);
-            if (c == 'a' || c == 't') {
-                TeamSendAll = c == 'a';
-                TeamSendTeam = c == 't';
-                copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
-                send = true;
-            } else {
-                MessageInputString[plen] = 0;
-            }
+        const char c = TeamPromptAnswer(MessageInputString);
+        if (c) {
+            TeamSendAll = c == 'a';
+            TeamSendTeam = c == 't';
+            copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
+            send = true;
         }
     }
     if (!send) return;
@@ -1479,16 +1588,20 @@ void GetHelpInput(int32_t pnum)
     }
     static const uint8_t nextkeys[] = {sc_Space, sc_Return, sc_PgDn, sc_DownArrow, sc_RightArrow, sc_kpad_3, sc_kpad_2, sc_kpad_6};
     static const uint8_t prevkeys[] = {sc_PgUp, sc_UpArrow, sc_LeftArrow, sc_kpad_9, sc_kpad_8, sc_kpad_4};
+    // Every page key held is released, but one tic turns at most one page.
+    int32_t step = 0;
     for (uint8_t k : nextkeys)
         if (keystatus[k]) {
             keystatus[k] = 0;
-            HelpPage = (int16_t)(HelpPage >= 2 ? 0 : HelpPage + 1);
+            if (!step) step = 1;
         }
     for (uint8_t k : prevkeys)
         if (keystatus[k]) {
             keystatus[k] = 0;
-            HelpPage = (int16_t)(HelpPage <= 0 ? 2 : HelpPage - 1);
+            if (!step) step = -1;
         }
+    if (step > 0) HelpPage = (int16_t)(HelpPage >= 2 ? 0 : HelpPage + 1);
+    if (step < 0) HelpPage = (int16_t)(HelpPage <= 0 ? 2 : HelpPage - 1);
 }
 
 void GetConInput(void)

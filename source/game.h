@@ -111,6 +111,8 @@ extern int32_t NormalVisibility;
 extern UserRec puser[MAX_SW_PLAYERS];
 
 void InitLevel(void);
+// Picks the next level's map (LevelName, LevelSong, Level; in demo mode the next demo file first).
+void ChooseLevel(void);
 void InitLevelGlobals(void);
 void InitNewGame(void);
 void InitRunLevel(void);
@@ -126,5 +128,8 @@ int32_t FindLevelByName(const char *name);
 void FunctionKeys(int32_t pnum);
 void PauseKey(int32_t pnum);
 void GetMessageInput(int32_t pnum);
+// The answer typed after the team prompt of a chat line: 'a' to all, 't' to the team, 0 none yet (any other
+// character is taken off the line again).
+char TeamPromptAnswer(char *line);
 void GetHelpInput(int32_t pnum);
 void GetConInput(void);

@@ -315,8 +315,10 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         break;
     }
     if (aimfromaxis) {
-        aimvel = clamp(divround(info->dz, 1024), -128, 127);
+        // Inverted aim is negated before the clamp: a clamped -128 negated would not fit the signed byte.
+        aimvel = divround(info->dz, 1024);
         if (gs.MouseInvert) aimvel = -aimvel;
+        aimvel = clamp(aimvel, -128, 127);
     }
 
     // Keys.

@@ -3,12 +3,21 @@
 
 #include "baselayer.h"
 
+#include "enginemath.h"
 #include "game.h"
 
 GAME_NET gNet;
 
-// pending: resets the game clocks, the tick queues and the random seed (17) for a level start
-void InitTimingVars(void) {}
+int32_t PlayClock;
+
+// The clocks and the random seed start afresh at each level start.
+void InitTimingVars(void)
+{
+    PlayClock = 0;
+    randomseed = 17;
+    // pending: totalclock, ototalclock, totalsynctics, MoveThingsCount and the per-tic staggering counters start
+    // afresh too, once the engine's clock users cope with the clock going back
+}
 // pending: receives and handles the other players' packets
 void getpackets(void) {}
 // pending: waits until every player reports ready

@@ -26,3 +26,6 @@ void InitNetVars(void);
 void ErrorCorrectionQuit(void);
 void SendMessage(int32_t pnum, const char *text);
 void SendBroadcastPacket(const uint8_t *data, int32_t len);
+
+// Clock counts the current level has been played (kept across a savegame).
+extern int32_t PlayClock;

@@ -3,6 +3,8 @@
 
 #include "config.h"
 
+int32_t PanelUpdateMode = 1;
+
 // pending: draws the viewed player's panel sprites that go under the 3D view
 void PreUpdatePanel(void) {}
 // pending: draws the viewed player's panel sprites over the 3D view (weapon sprites and status bar)

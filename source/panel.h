@@ -15,3 +15,6 @@ void UpdatePanel(void);
 void pFlushPerms(PLAYER *pp);
 void pClearSpriteList(PLAYER *pp);
 void pToggleCrosshair(void);
+
+// Panel sprites (and the compass) are drawn; off while the help screens show.
+extern int32_t PanelUpdateMode;

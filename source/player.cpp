@@ -1,6 +1,9 @@
 // The player: records, start positions, the per-tic simulation step and the player's own screen effects.
 #include "player.h"
 
+uint8_t PlayerGravity = 24;
+int32_t ChopTics;
+
 PLAYER Player[PLAYER_RECORDS];
 int16_t screenpeek;
 int32_t movefifoend[MAX_SW_PLAYERS];

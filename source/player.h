@@ -75,6 +75,8 @@ extern PLAYER Player[PLAYER_RECORDS];
 extern int16_t screenpeek;
 extern int32_t movefifoend[MAX_SW_PLAYERS];
 extern int32_t movefifoplc, predictmovefifoplc, bufferjitter;
+extern uint8_t PlayerGravity; // added to the jump speed each sub-step of a jump or fall
+extern int32_t ChopTics;      // clock counts since the local player last gave any input
 
 void InitAllPlayers(void);
 void InitMultiPlayerInfo(void);

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+int32_t PlaxFloorGlobZadjust = 128000, PlaxCeilGlobZadjust = 128000;
+
+// A cleared new sprite on the sector's and the status's lists; -1 for a bad sector or when no sprite is free.
 int16_t COVERinsertsprite(int16_t sectnum, int16_t stat)
 {
     if (sectnum < 0 || sectnum >= numsectors) return -1;

@@ -15,3 +15,6 @@ void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t t
 // Whether the tile was drawn this frame; with clear set its drawn bit is cleared.
 int32_t PicInView(int16_t tile_num, int32_t reset);
 void SetupMirrorTiles(void);
+
+// The z shift of parallaxed floors and ceilings of the whole map (a map marker may replace it).
+extern int32_t PlaxFloorGlobZadjust, PlaxCeilGlobZadjust;

@@ -1,6 +1,8 @@
 // Sectors: the set-up of the map's sector and wall tags and the per-tick sector effects.
 #include "sector.h"
 
+int16_t AnimCnt;
+
 // pending: the sector effects and their extra records
 void SectorSetup(void) {}
 // pending: the animated lava texture

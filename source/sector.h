@@ -1,6 +1,8 @@
 // Sectors: the set-up of the map's sector and wall tags and the per-tick sector effects.
 #pragma once
 
+#include <cstdint>
+
 #include "gamedefs.h"
 
 void SectorSetup(void);
@@ -14,3 +16,6 @@ void SetVatorActive(int16_t spritenum);
 void SetSpikeActive(int16_t spritenum);
 void SetRotatorActive(int16_t spritenum);
 void SetSlidorActive(int16_t spritenum);
+
+// The live entries of the animation table (always the first AnimCnt).
+extern int16_t AnimCnt;

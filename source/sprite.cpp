@@ -977,6 +977,11 @@ static int SpearOnCeiling(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Level set-up of the map's sprites and the boss meter
 
+int16_t TotalKillable;
+int16_t Bunny_Count;
+uint8_t serpwasseen, sumowasseen, murgonwasseen;
+int16_t BossSpriteNum[3] = {-1, -1, -1};
+
 // pending: joins floors that the map marks to be combined
 void PreMapCombineFloors(void) {}
 // pending: places and sets up every map sprite as an actor, item or effect (honours DebugActor)

@@ -352,6 +352,13 @@ int DoGrating(int16_t spritenum);
 extern const saveable_module saveable_sprite;
 
 // Level set-up of the map's sprites and the boss meter (other modules' work, declared here for the shell).
+
+// Level totals and boss state: reset at each level start and kept in savegames.
+extern int16_t TotalKillable;     // the level's killable enemies
+extern int16_t Bunny_Count;
+extern uint8_t serpwasseen, sumowasseen, murgonwasseen; // a boss has been seen (its song started)
+extern int16_t BossSpriteNum[3];  // the bosses' sprites, -1 none
+
 void PreMapCombineFloors(void);
 void SpriteSetup(void);
 void SpriteSetupPost(void);

@@ -4,6 +4,8 @@
 #include "build.h"
 #include "sprite.h"
 
+int32_t left_foot;
+
 // pending: empties the queues of dead bodies, stars and wall marks
 void QueueReset(void) {}
 

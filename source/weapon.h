@@ -9,3 +9,6 @@ void QueueReset(void);
 int SetSuicide(int16_t spritenum);
 // The damage a static flame does to what stands in it.
 int DoStaticFlamesDamage(int16_t spritenum);
+
+// Footprints alternate between the left and the right foot.
+extern int32_t left_foot;

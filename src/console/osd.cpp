@@ -24,6 +24,7 @@ enum {
     sc_RightShift = 0x36,
     sc_CapsLock = 0x3a,
     sc_NumLock = 0x45,
+    sc_Grave = 0x29,
     sc_RightControl = 0x9d,
     sc_Home = 0xc7,
     sc_UpArrow = 0xc8,
@@ -63,7 +64,8 @@ static int32_t osdmaxrows = 20;
 static int32_t osdcols = 60;
 static int32_t osdmaxlines = TEXTSIZE / 60;
 static int32_t osdhead = 0;           // scroll offset; 0 shows the newest rows
-static int32_t osdkey = sc_NumLock;
+// The key left of 1, where players look for a console; Num Lock is a lock key on PC keyboards.
+static int32_t osdkey = sc_Grave;
 static int32_t osdvisible = 0;
 static int32_t osdinited = 0;
 
@@ -97,15 +99,22 @@ static osdsymbolrec *lastmatch = nullptr;
 // ---------------------------------------------------------------------------------------------------------------
 // Default callbacks: the engine's 8x8 text
 
+// The text colour, and the darkest entry behind the text so it stays readable over bright walls.
+static int32_t black = 0;
+
 static void findwhite(void)
 {
     const uint8_t *pal = palette;
-    int32_t best = -1;
+    int32_t best = -1, darkest = 1 << 30;
     for (int32_t i = 0; i < 256; i++) {
         int32_t sum = pal[i * 3] + pal[i * 3 + 1] + pal[i * 3 + 2];
         if (sum > best) {
             best = sum;
             white = i;
+        }
+        if (sum < darkest) {
+            darkest = sum;
+            black = i;
         }
     }
 }
@@ -113,7 +122,7 @@ static void findwhite(void)
 static void defaultdrawchar(int32_t x, int32_t y, char ch, int32_t, int32_t)
 {
     char st[2] = {ch, 0};
-    osd_printext256(4 + (x << 3), 4 + (y << 3), (int16_t)white, -1, st, 0);
+    osd_printext256(4 + (x << 3), 4 + (y << 3), (int16_t)white, (int16_t)black, st, 0);
 }
 
 static void defaultdrawstr(int32_t x, int32_t y, const char *text, int32_t len, int32_t, int32_t)
@@ -123,7 +132,7 @@ static void defaultdrawstr(int32_t x, int32_t y, const char *text, int32_t len, 
     if (len < 0) len = 0;
     std::memcpy(st, text, (size_t)len);
     st[len] = 0;
-    osd_printext256(4 + (x << 3), 4 + (y << 3), (int16_t)white, -1, st, 0);
+    osd_printext256(4 + (x << 3), 4 + (y << 3), (int16_t)white, (int16_t)black, st, 0);
 }
 
 static void defaultdrawcursor(int32_t x, int32_t y, int32_t overtype, int32_t)

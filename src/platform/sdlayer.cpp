@@ -101,6 +101,14 @@ static bool exithandlerset = false;
 static SDL_Surface *sdl_surface = nullptr;
 static uint16_t sysgamma[3][256];
 
+static bool envset(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v && v[0];
+}
+static bool novideodriverchoice(void) { return !envset("SDL_VIDEODRIVER"); }
+static bool hasdisplay(void) { return envset("DISPLAY") || envset("WAYLAND_DISPLAY"); }
+
 int32_t initsystem(void)
 {
     SDL_version compiled;
@@ -108,6 +116,14 @@ int32_t initsystem(void)
     const SDL_version *linked = SDL_Linked_Version();
     initprintf("Initialising SDL system interface (compiled with SDL version %d.%d.%d, DLL version %d.%d.%d)\n",
                compiled.major, compiled.minor, compiled.patch, linked->major, linked->minor, linked->patch);
+
+    // Without a display SDL would fall back to drawing into the terminal as coloured text; only a driver asked
+    // for by name (the tests ask for the dummy one) runs without one.
+    if (novideodriverchoice() && !hasdisplay()) {
+        initprintf("No display found: start the program on a desktop, or set DISPLAY, or choose a video driver "
+                   "with SDL_VIDEODRIVER.\n");
+        return -1;
+    }
 
     if (SDL_Init(SDL_INIT_VIDEO)) {
         initprintf("Initialisation failed! (%s)\n", SDL_GetError());
@@ -358,6 +374,14 @@ static const int32_t hatangles[16] = {
 
 static bool firsthandleevents = true;
 
+static void keyevent(int32_t code, bool down);
+
+static bool locklikeplainkeys(void)
+{
+    const char *v = std::getenv("SDL_DISABLE_LOCK_KEYS");
+    return v && v[0] && v[0] != '0';
+}
+
 static void handlekey(const SDL_KeyboardEvent &key)
 {
     const bool down = key.type == SDL_KEYDOWN;
@@ -371,6 +395,19 @@ static void handlekey(const SDL_KeyboardEvent &key)
 
     if (down && key.keysym.unicode >= 1 && key.keysym.unicode <= 127) addchar((char)(key.keysym.unicode & 0x7f));
 
+    // SDL reports a lock key (Num Lock, Caps Lock, Scroll Lock) as going down when its lock turns on and up when
+    // it turns off, so one event comes per physical press. Each such event is a whole press here: press and
+    // release. (With SDL_DISABLE_LOCK_KEYS set, SDL reports them as plain keys and they stay plain.)
+    if ((sym == SDLK_NUMLOCK || sym == SDLK_CAPSLOCK || sym == SDLK_SCROLLOCK) && !locklikeplainkeys()) {
+        keyevent(code, true);
+        keyevent(code, false);
+        return;
+    }
+    keyevent(code, down);
+}
+
+static void keyevent(int32_t code, bool down)
+{
     if (OSD_HandleKey(code, down) == 0) {
         // The console kept the key. A release of a key the program saw go down still reaches it, so that a
         // key held while the console opened does not stay pressed.

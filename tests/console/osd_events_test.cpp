@@ -44,10 +44,9 @@ TEST(ConsoleEvents, TypedLineRunsFromTheMainLoopAndNoKeyReachesTheProgram)
     handleevents();
     for (auto &k : keystatus) k = 0;
     ASSERT_EQ(OSD_RegisterFunction("say", "say: test", say), 0);
-    OSD_CaptureKey(0x45);
 
-    key(SDLK_NUMLOCK, true);
-    key(SDLK_NUMLOCK, false);
+    key(SDLK_BACKQUOTE, true);
+    key(SDLK_BACKQUOTE, false);
     for (char c : std::string("say \"hi there\"")) typekey(c, c);  // SDL symbols of ASCII keys are the characters
     typekey(SDLK_RETURN, 13);
     handleevents();
@@ -57,11 +56,11 @@ TEST(ConsoleEvents, TypedLineRunsFromTheMainLoopAndNoKeyReachesTheProgram)
 
     // The console key while shown hides it and throws away what was typed with it.
     key(SDLK_x, true, 'x');
-    key(SDLK_NUMLOCK, true);
-    key(SDLK_NUMLOCK, false);
+    key(SDLK_BACKQUOTE, true);
+    key(SDLK_BACKQUOTE, false);
     handleevents();
     EXPECT_FALSE(bkbhit());
-    for (int sc : {0x45, 0x39, 0x1c, 0x1f, 0x14, 0x28}) EXPECT_EQ(keystatus[sc], 0) << sc;
+    for (int sc : {0x29, 0x39, 0x1c, 0x1f, 0x14, 0x28}) EXPECT_EQ(keystatus[sc], 0) << sc;
 
     // Hidden again: keys reach the program.
     key(SDLK_a, true, 'a');

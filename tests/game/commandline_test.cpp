@@ -82,7 +82,7 @@ TEST(CommandLine, EachOptionActs)
         {{"-h"}, [] { return std::string(deffile) == "ksv.def"; }, "h without a name"},
         {{"-endtics120"}, [] { return EndTics == 120; }, "endtics"},
         {{"-endtics-5"}, [] { return EndTics == 0; }, "endtics negative"},
-        {{"-bogus", "cam"}, [] { return CameraTestMode == 0 && Skill == 2; }, "unknown option and a plain word ignored"},
+        {{"-bogus"}, [] { return CameraTestMode == 0 && Skill == 2; }, "unknown option ignored"},
     };
     for (const Case &c : cases) {
         ResetCommandLineSettings();
@@ -125,6 +125,18 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
     EXPECT_NE(out.find("options:  ('/' may be used instead of '-', <> text is optional)\n"), std::string::npos);
     EXPECT_NE(out.find(" -map [mapname]         Load a map                    \n"), std::string::npos) << out;
     EXPECT_NE(out.find(" -endtics#"), std::string::npos) << out;
+
+    // The words every Linux program answers with its help; "-h" with a name stays the DEF file option.
+    for (const char *word : {"--help", "-help", "/Help", "--HELP"}) {
+        ResetCommandLineSettings();
+        Args a({word});
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CommandLineFirstPass(a.argc(), a.argv()), 1) << word;
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("Usage: "), 0u) << word;
+    }
+    ResetCommandLineSettings();
+    Args def({"-helper.def"});
+    EXPECT_EQ(CommandLineFirstPass(def.argc(), def.argv()), 0);
 }
 
 TEST(CommandLine, HelpTableRows)
@@ -148,6 +160,15 @@ TEST(CommandLine, MapNameIsCheckedAndBounded)
 
     EXPECT_EQ(second({"-map", dir.file("e21room.map")}), 0);
     EXPECT_EQ(std::string(UserMapName), dir.file("e21room.map"));
+
+    // A map named alone, as the usage line has it; a path beginning with '/' is no option.
+    EXPECT_EQ(second({"-cam", dir.file("e21room")}), 0);
+    EXPECT_EQ(std::string(UserMapName), dir.file("e21room.map"));
+    EXPECT_EQ(CameraTestMode, 1);
+    EXPECT_EQ(std::string(deffile), "ksv.def") << "the path was read as the -h option";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(second({"nosuchmap"}), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not find user map nosuchmap.map!"), std::string::npos);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(second({"-map", dir.file("missing")}), -1);

@@ -313,6 +313,11 @@ TEST_F(Input, ClampsAndMouseAxes)
         {0, PF_MOUSE_AIMING_ON, 0, 1024 * 500, 0, 0, {}, 0, 0, 0, 127},
         {0, PF_MOUSE_AIMING_ON, 0, -1024 * 500, 0, 0, {}, 0, 0, 0, -128},
         {0, PF_MOUSE_AIMING_ON, 1, 1025, 0, 0, {}, 0, 0, 0, -2},
+        // Inverted at full deflection: still the opposite way, never wrapped round.
+        {0, PF_MOUSE_AIMING_ON, 1, -1024 * 500, 0, 0, {}, 0, 0, 0, 127},
+        {0, PF_MOUSE_AIMING_ON, 1, 1024 * 500, 0, 0, {}, 0, 0, 0, -128},
+        {0, PF_MOUSE_AIMING_ON, 1, -1024 * 128, 0, 0, {}, 0, 0, 0, 127},
+        {0, PF_MOUSE_AIMING_ON, 1, 1024 * 127, 0, 0, {}, 0, 0, 0, -127},
         // Any other aiming setting: neither aim nor movement from the moving axis.
         {2, PF_MOUSE_AIMING_ON, 0, 5000, 0, 0, {}, 0, 0, 0, 0},
         {2, 0, 0, -64 * 10, 0, 0, {}, 0, 0, 0, 0},

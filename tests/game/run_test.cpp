@@ -5,6 +5,7 @@
 #include "enginedata.h"
 #include "grpwriter.h"
 #include "sampledata.h"
+#include "samplemaps.h"
 
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,7 @@ TEST(GameRun, HeadlessLevelRunEndsAfterTheGivenTics)
     // The user folder is made, becomes the working folder and holds the log.
     const std::string log = readtext(home.path() + "/data/zvkestrava/ksv.log");
     expectinorder(log, {"Using alternative GRP file: " KSV_BINARY_DIR "/ksv.grp\n", "Initialising SDL system interface",
-                        "ZVKestrava Version 1.2\n", "\nType 'KSV -?' for command line options.\n\n",
+                        "ZVKestrava Version 1.2\n", "\nType 'zvkestrava -?' for command line options.\n\n",
                         "Initialising timer\n", "Loading sound and graphics...\n", "Ending the game after 40 game tics.\n"});
 }
 
@@ -114,10 +116,129 @@ TEST(GameRun, FailuresExitNonZero)
 TEST(GameRun, LongMapNameIsRefusedWithoutOverflow)
 {
     fixtures::TempDir home;
-    result r = rungame(home, "-map " + std::string(300, 'a') + " -endtics4");
-    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
-    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.out;
-    EXPECT_NE(r.out.find("ERROR: Could not find user map"), std::string::npos) << r.out;
+    for (size_t len : {300u, 5000u}) {
+        result r = rungame(home, "-map " + std::string(len, 'a') + " -endtics4");
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.out;
+        EXPECT_NE(r.out.find("ERROR: User map name too long"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(std::string(41, 'a')), std::string::npos) << "the whole name is echoed";
+    }
+}
+
+// The first line a command writes on standard error, or the first line of its standard output with
+// "stdout:" before it when the error stream stays empty.
+struct firstlines {
+    int status;
+    std::string err, out;
+};
+firstlines runsplit(const std::string &dir, const std::string &home, const std::string &program, const std::string &args,
+                    const std::string &env = "SDL_VIDEODRIVER=dummy")
+{
+    const std::string errfile = home + "/stderr.txt";
+    const std::string cmd = "cd " + dir + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KSVGRP " + env +
+                            " SDL_AUDIODRIVER=dummy HOME=" + home + " XDG_DATA_HOME=" + home + "/data " + program + " " +
+                            args + " 2>" + errfile + " </dev/null";
+    firstlines r{-1, "", ""};
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
+    r.status = pclose(p);
+    r.err = readtext(errfile);
+    return r;
+}
+
+std::string firstline(const std::string &text) { return text.substr(0, text.find('\n')); }
+
+TEST(GameRun, CommandLinesAsANewcomerTypesThem)
+{
+    struct Case {
+        std::string args;
+        int status;
+        const char *errline; // the first line on standard error; empty: nothing there
+        const char *outpart; // a text standard output holds
+    };
+    fixtures::TempDir home;
+    const std::string usage = std::string("Usage: ") + KSV_BINARY_DIR "/zvkestrava [options] [map]";
+    const Case cases[] = {
+        {"--help", 0, "", usage.c_str()},
+        {"-help", 0, "", usage.c_str()},
+        {"/HELP", 0, "", usage.c_str()},
+        {"-? -endtics4", 0, "", usage.c_str()},
+        {"-map flat -endtics4", 0, "", "Ending the game after 4 game tics."},
+        {"flat.map -endtics4", 0, "", "Ending the game after 4 game tics."},
+        {"portals -endtics4", 0, "", "Ending the game after 4 game tics."},
+        {"-bogus -map flat -endtics4", 0, "Unknown option -bogus ignored (zvkestrava -? lists the options).",
+         "Ending the game after 4 game tics."},
+        {"--fullscreen -map flat -endtics4", 0, "Unknown option --fullscreen ignored (zvkestrava -? lists the options).",
+         "Ending the game after 4 game tics."},
+        {"-gnosuch.grp -map flat -endtics4", 0, "Could not open the group file nosuch.grp given with -g.",
+         "Ending the game after 4 game tics."},
+        {"nosuchmap -endtics4", 1, "", "ERROR: Could not find user map nosuchmap.map!"},
+        {"-map " + std::string(5000, 'x'), 1, "", "ERROR: User map name too long (5004 characters, at most 79): "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        firstlines r = runsplit(home.path(), home.path(), KSV_BINARY_DIR "/zvkestrava", c.args);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), c.status) << r.out << r.err;
+        EXPECT_EQ(firstline(r.err), c.errline) << r.err;
+        EXPECT_NE(r.out.find(c.outpart), std::string::npos) << r.out;
+    }
+}
+
+// Maps named with a folder are opened as written, relative to where the program was started; the program
+// finds the group file beside itself from any folder.
+TEST(GameRun, StartedFromAnotherFolder)
+{
+    fixtures::TempDir home, work;
+    ASSERT_EQ(std::system(("mkdir -p " + work.path() + "/maps/deeper " + work.path() + "/other").c_str()), 0);
+    for (const fixtures::SampleMap &m : fixtures::samplemaps())
+        if (m.name == "flat.map") {
+            const std::vector<uint8_t> bytes = m.map.bytes(7);
+            std::ofstream(work.path() + "/maps/mine.map", std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+        }
+    const std::string game = KSV_BINARY_DIR "/zvkestrava";
+    const std::string cases[] = {
+        "-map maps/mine.map", "maps/mine.map", "-map maps/deeper/../mine", "-map " + work.path() + "/maps/mine.map",
+        work.path() + "/maps/mine.map", "-map ../maps/mine.map",
+    };
+    for (const std::string &args : cases) {
+        SCOPED_TRACE(args);
+        const std::string dir = args.find("../maps") != std::string::npos ? work.path() + "/other" : work.path();
+        firstlines r = runsplit(dir, home.path(), game, args + " -endtics4");
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Ending the game after 4 game tics."), std::string::npos) << r.out;
+    }
+}
+
+// Without the group file the message names it and the folders it was looked for in, not the first table
+// the engine missed.
+TEST(GameRun, MissingGroupFileIsNamed)
+{
+    fixtures::TempDir home, work;
+    ASSERT_EQ(std::system(("cp " KSV_BINARY_DIR "/zvkestrava " + work.path() + "/").c_str()), 0);
+    firstlines r = runsplit(work.path(), home.path(), work.path() + "/zvkestrava", "-endtics4");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+    EXPECT_NE(WEXITSTATUS(r.status), 0);
+    EXPECT_NE(r.err.find("The game's data file ksv.grp was not found. It was looked for in:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(work.path() + "/"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TABLES.DAT"), std::string::npos) << r.err;
+}
+
+TEST(GameRun, NoDisplayNoTerminalPicture)
+{
+    fixtures::TempDir home;
+    // No display and no driver asked for: a clear message and a failure status.
+    firstlines r = runsplit(home.path(), home.path(), KSV_BINARY_DIR "/zvkestrava", "-map flat -endtics4", "");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+    EXPECT_NE(WEXITSTATUS(r.status), 0);
+    EXPECT_NE(r.out.find("No display found"), std::string::npos) << r.out;
+    // A driver asked for by name runs without a display.
+    r = runsplit(home.path(), home.path(), KSV_BINARY_DIR "/zvkestrava", "-map flat -endtics4", "SDL_VIDEODRIVER=dummy");
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
 }
 
 TEST(GameRun, HelpStartsNothing)

@@ -174,16 +174,60 @@ TEST_F(Input, ConsoleKeepsKeysWhileShownButNotAReleaseOfAHeldKey)
     EXPECT_EQ(keycalls, (std::vector<std::pair<int, int>>{{17, 1}, {17, 0}, {32, 0}}));
 }
 
-TEST_F(Input, ConsoleKeyTogglesWithoutReachingTheProgram)
+std::vector<int> shownlog;
+void recordshown(int32_t shown) { shownlog.push_back(shown); }
+
+// The console reports each show and hide; everything else keeps its default.
+void watchconsole()
 {
-    key(SDLK_NUMLOCK, true);
-    key(SDLK_NUMLOCK, false);
+    OSD_Init();
+    OSD_SetFunctions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, recordshown);
+    shownlog.clear();
+}
+
+TEST_F(Input, ConsoleKeyIsTheKeyLeftOfOne)
+{
+    watchconsole();
+    key(SDLK_BACKQUOTE, true);
+    key(SDLK_BACKQUOTE, false);
     handleevents();
-    EXPECT_EQ(keystatus[0x45], 0);
-    key(SDLK_NUMLOCK, true);
-    key(SDLK_NUMLOCK, false);
+    EXPECT_EQ(keystatus[0x29], 0);
+    key(SDLK_BACKQUOTE, true);
+    key(SDLK_BACKQUOTE, false);
     handleevents();
-    EXPECT_EQ(keystatus[0x45], 0);
+    EXPECT_EQ(keystatus[0x29], 0);
+    EXPECT_EQ(shownlog, (std::vector<int>{1, 0}));
+
+    // Num Lock is a plain lock key unless bound to the console.
+    keycalls.clear();
+    setkeypresscallback(recordkey);
+    key(SDLK_NUMLOCK, true);
+    handleevents();
+    EXPECT_EQ(shownlog, (std::vector<int>{1, 0}));
+    EXPECT_EQ(keycalls, (std::vector<std::pair<int, int>>{{0x45, 1}, {0x45, 0}}));
+    OSD_SetFunctions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// SDL reports a lock key as down when its lock turns on and up when it turns off: each event is one press.
+TEST_F(Input, LockKeyBoundToTheConsoleTogglesOnEveryPress)
+{
+    struct Case {
+        int sym;
+        int32_t code;
+    };
+    for (const Case &c : {Case{SDLK_NUMLOCK, 0x45}, Case{SDLK_CAPSLOCK, 0x3a}, Case{SDLK_SCROLLOCK, 0x46}}) {
+        SCOPED_TRACE(c.code);
+        watchconsole();
+        OSD_CaptureKey(c.code);
+        for (bool down : {true, false, true, false}) {
+            key(c.sym, down);
+            handleevents();
+            EXPECT_EQ(keystatus[c.code], 0);
+        }
+        EXPECT_EQ(shownlog, (std::vector<int>{1, 0, 1, 0}));
+    }
+    OSD_CaptureKey(0x29);
+    OSD_SetFunctions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(Input, MouseMotionAndButtons)
