@@ -16,6 +16,7 @@
 #include "sectorgeom.h"
 #include "cache1d.h"
 #include "compat.h"
+#include "filewrite.h"
 #include "scriptfile.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -523,25 +524,6 @@ int32_t loadoldboard(char *filename, uint8_t fromwhere, int32_t *daposx, int32_t
 // Saving
 // ---------------------------------------------------------------------------------------------
 
-// Writes the bytes under a temporary name in the target's folder, then renames it over the target.
-static bool replacefile(const char *filename, const std::vector<uint8_t> &bytes)
-{
-    std::string tmp = std::string(filename) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());  // created with owner read and write permission only
-    if (fd < 0) return false;
-    FILE *fp = fdopen(fd, "wb");
-    if (!fp) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = std::fflush(fp) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), filename) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
-}
-
 int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *daposy, const int32_t *daposz,
                   const int16_t *daang, const int16_t *dacursectnum)
 {
@@ -583,7 +565,7 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
     o.i16(count);
     for (int16_t i : order) putsprite(o, sprite[i]);
 
-    if (!replacefile(filename, o.out)) {
+    if (!filereplace(filename, o.out.data(), o.out.size())) {
         initprintf("Map %s could not be written\n", filename);
         return -1;
     }
