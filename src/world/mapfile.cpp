@@ -423,6 +423,58 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     return LOAD_OK;
 }
 
+// A tile number the engine cannot draw becomes tile 0 (how a bad picture is drawn anyway), said in the log.
+static void repairtile(const char *name, const char *what, int32_t index, const char *field, int16_t &pic)
+{
+    if (pic >= 0 && pic < MAXTILES) return;
+    initprintf("Map %s: %s %d has %s tile %d, cleared to tile 0\n", name, what, index, field, pic);
+    pic = 0;
+}
+
+// Mends at load what maps from other editors get wrong and the engine can play safely once mended: stray
+// tile numbers, and portals that are not linked both ways (made solid walls). What could crash or corrupt
+// (indices out of range, open loops, wall ranges that overlap or leave gaps) is left for checkmap to refuse.
+static void repairmap(const char *name, mapscratch &m)
+{
+    for (int32_t s = 0; s < m.nsectors; s++) {
+        repairtile(name, "sector", s, "ceiling", m.sectors[s].ceilingpicnum);
+        repairtile(name, "sector", s, "floor", m.sectors[s].floorpicnum);
+    }
+    for (int32_t w = 0; w < m.nwalls; w++) {
+        repairtile(name, "wall", w, "a", m.walls[w].picnum);
+        repairtile(name, "wall", w, "an over", m.walls[w].overpicnum);
+    }
+    for (int32_t i = 0; i < m.nsprites; i++) repairtile(name, "sprite", i, "a", m.sprites[i].picnum);
+
+    // The owner of each wall, for the portal check; a wall owned by no sector (or by two) is refused later.
+    std::vector<int32_t> owner((size_t)m.nwalls, -1);
+    for (int32_t s = 0; s < m.nsectors; s++) {
+        const int32_t first = m.sectors[s].wallptr, end = first + m.sectors[s].wallnum;
+        for (int32_t w = std::max(first, 0); w < std::min(end, m.nwalls); w++) owner[(size_t)w] = s;
+    }
+    // Walls whose link numbers are out of range are left alone: checkmap refuses them.
+    auto inrange = [&](const wallrec &wl) {
+        return (wl.nextsector == -1 || (wl.nextsector >= 0 && wl.nextsector < m.nsectors)) &&
+               (wl.nextwall == -1 || (wl.nextwall >= 0 && wl.nextwall < m.nwalls));
+    };
+    // Breaking one side of a portal can leave its partner half-linked, so this runs until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t w = 0; w < m.nwalls; w++) {
+            wallrec &wl = m.walls[w];
+            if ((wl.nextwall == -1 && wl.nextsector == -1) || !inrange(wl) || owner[(size_t)w] < 0) continue;
+            const int32_t nw = wl.nextwall, ns = wl.nextsector;
+            const bool linked = nw >= 0 && ns >= 0 && owner[(size_t)nw] == ns && m.walls[nw].nextwall == w &&
+                                m.walls[nw].nextsector == owner[(size_t)w];
+            if (linked) continue;
+            initprintf("Map %s: wall %d is a portal to sector %d wall %d not linked back, made a solid wall\n", name,
+                       w, ns, nw);
+            wl.nextwall = wl.nextsector = -1;
+            changed = true;
+        }
+    }
+}
+
 static int32_t checkmap(const char *name, const mapscratch &m)
 {
     char why[160];
@@ -494,7 +546,10 @@ static int32_t loadany(char *filename, uint8_t fromwhere, int32_t *daposx, int32
     mapscratch m;
     int32_t r = readmap(src, filename, old, m);
     src.close();
-    if (r == LOAD_OK) r = checkmap(filename, m);
+    if (r == LOAD_OK) {
+        repairmap(filename, m);
+        r = checkmap(filename, m);
+    }
     if (r != LOAD_OK) return r;
 
     commitmap(m);
