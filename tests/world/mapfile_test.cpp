@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "build.h"
 #include "bytereader.h"
 #include "bytes.h"
@@ -695,6 +698,17 @@ TEST(MapFile, FailedSaveReportsAndKeepsTheOldFile)
     // An existing map is replaced whole.
     EXPECT_EQ(save(dir.file("keep.map")), 0);
     EXPECT_EQ(fileversion(dir.file("keep.map")), 7);
+    EXPECT_EQ(load(dir.file("keep.map")), 0);
+
+    // Saved through a link, with the map's own mode: the link stays, its target is replaced, the mode kept.
+    ASSERT_EQ(chmod(dir.file("keep.map").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("keep.map", dir.file("link.map").c_str()), 0);
+    EXPECT_EQ(save(dir.file("link.map")), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("link.map").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(dir.file("keep.map").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(load(dir.file("keep.map")), 0);
 }
 
