@@ -48,7 +48,9 @@ struct track {
     uint8_t EMIDI_VolumeChange;
 };
 
-int MIDI_Tempo = 120;
+// The tempo a song starts at (and is measured at) until its own tempo events say otherwise.
+static const int MIDI_DefaultTempo = 120;
+int MIDI_Tempo = MIDI_DefaultTempo;
 uint8_t MIDI_PatchMap[128];
 int MUSIC_ExtMidiPersonality = 0;
 int MIDI_ResetWait = 50;
@@ -430,17 +432,21 @@ static int playevent(track *t, bool &timeset, bool notes)
         data[have++] = b;
     }
     int c1 = data[0] & 0x7F, c2 = data[1] & 0x7F;
+    // A seek skips note events before anyone sees them, a reroute function too (it could sound them). Pitch
+    // bend and channel aftertouch are channel state and still go through.
+    const bool noteevent = command == 0x8 || command == 0x9 || command == 0xA;
+    if (noteevent && !notes) return 0;
     if (_MIDI_RerouteFunctions[channel] && _MIDI_RerouteFunctions[channel](status, c1, c2) == 0) return 0;
     midifuncs *f = _MIDI_Funcs;
     switch (command) {
     case 0x8:
-        if (notes && f && f->NoteOff) f->NoteOff(channel, c1, c2);
+        if (f && f->NoteOff) f->NoteOff(channel, c1, c2);
         break;
     case 0x9:
-        if (notes && f && f->NoteOn) f->NoteOn(channel, c1, c2);
+        if (f && f->NoteOn) f->NoteOn(channel, c1, c2);
         break;
     case 0xA:
-        if (notes && f && f->PolyAftertouch) f->PolyAftertouch(channel, c1, c2);
+        if (f && f->PolyAftertouch) f->PolyAftertouch(channel, c1, c2);
         break;
     case 0xB:
         return _MIDI_InterpretControllerInfo(t, timeset, channel, c1, c2);
@@ -448,10 +454,10 @@ static int playevent(track *t, bool &timeset, bool notes)
         if (!t->EMIDI_ProgramChange && f && f->ProgramChange) f->ProgramChange(channel, notes ? MIDI_PatchMap[c1] : c1);
         break;
     case 0xD:
-        if (notes && f && f->ChannelAftertouch) f->ChannelAftertouch(channel, c1);
+        if (f && f->ChannelAftertouch) f->ChannelAftertouch(channel, c1);
         break;
     case 0xE:
-        if (notes && f && f->PitchBend) f->PitchBend(channel, c1, c2);
+        if (f && f->PitchBend) f->PitchBend(channel, c1, c2);
         break;
     default:
         break;
@@ -678,7 +684,7 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
     _MIDI_TotalBeats = 0;
     _MIDI_TotalMeasures = 0;
     // The length is measured at the default tempo with this song's division, not whatever the last song left.
-    int64_t persecond = (int64_t)MIDI_Tempo * division / 60;
+    int64_t persecond = (int64_t)MIDI_DefaultTempo * division / 60;
     T.FPSecondsPerTick = persecond < 1 ? 65536 : persecond > 65536 ? 1 : (int32_t)(65536 / persecond);
     for (int i = 0; i < numtracks; i++) prescantrack(&tracks[i]);
 
@@ -687,7 +693,7 @@ int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag)
     _MIDI_ResetTracks();
     if (!Reset) MIDI_Reset();
     Reset = 0;
-    MIDI_SetTempo(120);
+    MIDI_SetTempo(MIDI_DefaultTempo);
     if (SoundDriver_MIDI_StartPlayback(_MIDI_ServiceRoutine) != 0) {
         freetracks();
         return MIDI_DPMI_Error;

@@ -1,6 +1,7 @@
 // Sample readers: raw 8-bit, Creative VOC, RIFF WAV and demand-fed voices, their start calls and block readers.
 #include "readers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bytereader.h"
@@ -153,7 +154,7 @@ int MV_PlayLoopedWAV(char *ptr, uint32_t length, int loopstart, int, int pitchof
         return MV_Error;
     }
     const uint8_t *p = reinterpret_cast<const uint8_t *>(ptr);
-    // Header, fmt chunk and data chunk header must all lie inside the sample; the data no further than its end.
+    // Header, fmt chunk and data chunk header must all lie inside the sample; the data is taken up to its end.
     bool ok = p && length >= 44 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0 &&
               std::memcmp(p + 12, "fmt ", 4) == 0;
     uint64_t fmtsize = ok ? rdu32(p + 16) : 0;
@@ -167,7 +168,8 @@ int MV_PlayLoopedWAV(char *ptr, uint32_t length, int loopstart, int, int pitchof
         bits = rdu16(p + 34);
         ok = std::memcmp(p + 20 + fmtsize, "data", 4) == 0;
         datasize = rdu32(p + 24 + fmtsize);
-        ok = ok && datasize <= length - (28 + fmtsize);
+        // A file cut short (other tools leave such files) plays the frames it holds.
+        datasize = std::min<uint64_t>(datasize, length - (28 + fmtsize));
     }
     ok = ok && format == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rateok(rate);
     uint32_t frames = ok ? (uint32_t)(datasize / (bits / 8) / channels) : 0;
@@ -217,22 +219,12 @@ static uint32_t vocminbody(int type)
     }
 }
 
-// Walks every block once: a header or body that runs past the sample's end, or a body too short for its
-// type, makes the whole file invalid.
+// Only the header must be sound. The blocks are checked as they play: the first damaged one (running past
+// the sample's end, or too short for its type) ends the sound, so what comes before it still plays.
 static bool vocvalid(const uint8_t *p, uint32_t length)
 {
     if (!p || length < 0x16 || std::memcmp(p, "Creative Voice File", 19) != 0) return false;
-    uint64_t pos = rdu16(p + 0x14);
-    if (pos > length) return false;
-    while (pos < length) {
-        int type = p[pos];
-        if (type == 0 || type >= 10) return true;
-        if (pos + 4 > length) return false;
-        uint64_t body = rdu24(p + pos + 1);
-        if (pos + 4 + body > length || body < vocminbody(type)) return false;
-        pos += 4 + body;
-    }
-    return true;
+    return rdu16(p + 0x14) <= length;
 }
 
 static void vocend(VoiceNode *voice)

@@ -90,37 +90,3 @@ int32_t SafeFileExists(const char *path)
 {
     return path && access(path, F_OK) == 0 ? 1 : 0;
 }
-
-// ---- replacing a user's file ----
-
-int32_t SafeWriteTarget(const char *path, char *dest, size_t destsize)
-{
-    if (!path || !dest || !destsize) return -1;
-    std::string at = path;
-    // A link points at the file to replace, so that the link itself survives the write.
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            std::snprintf(dest, destsize, "%s", at.c_str());
-            return 0;
-        }
-        char link[4096];
-        const ssize_t n = readlink(at.c_str(), link, sizeof(link) - 1);
-        if (n < 0) break;
-        link[n] = 0;
-        if (link[0] == '/') {
-            at = link;
-        } else {
-            const size_t slash = at.rfind('/');
-            at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + link;
-        }
-    }
-    return -1;
-}
-
-void SafeCopyMode(const char *from, const char *to)
-{
-    struct stat st;
-    if (!from || !to || stat(from, &st) != 0) return;
-    chmod(to, st.st_mode & 07777);
-}

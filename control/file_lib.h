@@ -16,10 +16,3 @@ void SafeRead(int32_t handle, void *buffer, int32_t count);
 int32_t SafeFileLength(int32_t handle);
 // 1 when path exists as given (no search paths), else 0.
 int32_t SafeFileExists(const char *path);
-
-// ---- replacing a user's file ----
-// The file a write to path replaces: the end of a chain of symbolic links (a link's target may not exist
-// yet), else path itself. The text is in dest, cut to destsize - 1; 0, or -1 for a chain too long.
-int32_t SafeWriteTarget(const char *path, char *dest, size_t destsize);
-// Gives the file at to the permission bits of the file at from; nothing when from does not exist.
-void SafeCopyMode(const char *from, const char *to);

@@ -2,6 +2,7 @@
 #include "scriplib.h"
 
 #include "compat.h"
+#include "filewrite.h"
 #include "file_lib.h"
 #include "util_lib.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 static ScriptType *scriptfiles[MAXSCRIPTFILES];
 
@@ -349,56 +351,34 @@ int32_t SCRIPT_Save(int32_t scripthandle, const char *filename)
     ScriptType *s = scriptof(scripthandle);
     if (!s || !filename) return -1;
 
-    // Write beside the old file and rename over it only once everything is out, so a failure leaves
-    // the old file whole. A link is followed, so the file it names is replaced and the link stays.
-    char target[4096];
-    if (SafeWriteTarget(filename, target, sizeof(target)) < 0) {
-        std::printf("SCRIPT_Save: cannot follow the links of %s\n", filename);
-        return -1;
-    }
-    filename = target;
-    size_t tmplen = std::strlen(filename) + 5;
-    char *tmpname = static_cast<char *>(SafeMalloc(tmplen));
-    std::snprintf(tmpname, tmplen, "%s.tmp", filename);
-
-    FILE *f = std::fopen(tmpname, "w");
-    if (!f) {
-        std::printf("SCRIPT_Save: cannot create %s: %s\n", tmpname, std::strerror(errno));
-        SafeFree(tmpname);
-        return -1;
-    }
-
-    bool ok = true;
+    // The text is built whole, then written beside the old file and renamed over it, so a failure leaves
+    // the old file whole (its permissions kept, a link's target replaced).
+    std::string out;
     bool first = true;
     for (ScriptSectionType *sec = s->apScript; sec; sec = sec->nextsection) {
         if (!writablesection(sec->name)) {
             std::printf("SCRIPT_Save: section [%s] of %s cannot be written, left out\n", sec->name, filename);
         } else {
-            if (!first && std::fputc('\n', f) == EOF) ok = false;
+            if (!first) out += '\n';
             // An unnamed section after the first needs its header ("[]") or its entries would join the one before.
-            if ((sec->name[0] || !first) && std::fprintf(f, "[%s]\n", sec->name) < 0) ok = false;
+            if (sec->name[0] || !first) out.append("[").append(sec->name).append("]\n");
             first = false;
             for (ScriptEntryType *e = sec->entries; e; e = e->nextentry) {
                 if (!writableentry(e))
                     std::printf("SCRIPT_Save: entry %s of [%s] in %s cannot be written, left out\n", e->name,
                                 sec->name, filename);
-                else if (std::fprintf(f, "%s = %s\n", e->name, e->value) < 0)
-                    ok = false;
+                else
+                    out.append(e->name).append(" = ").append(e->value).append("\n");
                 if (e->nextentry == e) break;
             }
         }
         if (sec->nextsection == sec) break;
     }
-    if (std::fflush(f) != 0 || std::ferror(f)) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (ok) SafeCopyMode(filename, tmpname);
-    if (ok && std::rename(tmpname, filename) != 0) ok = false;
-    if (!ok) {
+    if (!filereplace(filename, out.data(), out.size())) {
         std::printf("SCRIPT_Save: could not write %s: %s\n", filename, std::strerror(errno));
-        std::remove(tmpname);
+        return -1;
     }
-    SafeFree(tmpname);
-    return ok ? 0 : -1;
+    return 0;
 }
 
 // ---- enumeration ----

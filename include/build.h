@@ -209,9 +209,12 @@ void initspritelists(void);
 int32_t insertsprite(int16_t sectnum, int16_t statnum);
 // Returns the sprite to both free chains: 0, or -1 when it was in no sector list.
 int32_t deletesprite(int16_t spritenum);
-// Moves the sprite to the head of sector list newsectnum (MAXSECTORS frees it on the sector side).
+// Moves the sprite to the head of sector list newsectnum: 0, or -1 for a free sprite or a number outside
+// 0..MAXSECTORS-1. MAXSECTORS is refused rather than freeing one side only (the free chains would fall out
+// of step); deletesprite frees a sprite.
 int32_t changespritesect(int16_t spritenum, int16_t newsectnum);
-// Moves the sprite to the head of status list newstatnum (MAXSTATUS frees it on the status side).
+// Moves the sprite to the head of status list newstatnum: 0, or -1 for a free sprite or a number outside
+// 0..MAXSTATUS-1 (MAXSTATUS is refused as MAXSECTORS is above).
 int32_t changespritestat(int16_t spritenum, int16_t newstatnum);
 // Stores the position and re-files the sprite by the sector under (x, y): 0, or -1 when the point
 // is in no sector (the sprite stays in its old list, its position is stored).

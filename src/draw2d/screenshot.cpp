@@ -10,6 +10,7 @@
 #include "baselayer.h"
 #include "engine.h"
 #include "engine2d.h"
+#include "filewrite.h"
 #include "glvorlen.h"
 #include "osd.h"
 
@@ -17,14 +18,21 @@ int32_t capturecount = 0;
 
 // ---- File name and exclusive creation --------------------------------------------------------
 
-// Creates the next free numbered file of the pattern with the given extension. The file is
-// created exclusively, so an existing capture is never opened for writing.
-static FILE *capturecreate(const char *pattern, const char *ext, std::string &name)
+// Whether the pattern has room for the four-digit number before a dot and a three-letter extension.
+static bool capturepattern(const char *pattern)
 {
-    if (!pattern) return nullptr;
-    name = pattern;
+    if (!pattern) return false;
+    const char *dot = std::strrchr(pattern, '.');
+    return dot && dot - pattern >= 4 && std::strlen(dot + 1) >= 3;
+}
+
+// Writes the picture to the next free numbered file of the pattern with the given extension. The file is
+// written whole under a temporary name and then linked in, so an existing capture is never overwritten
+// and a failed write leaves nothing behind.
+static int32_t capturewrite(const char *pattern, const char *ext, const std::vector<uint8_t> &data)
+{
+    std::string name = pattern;
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot < 4 || name.size() - dot - 1 < 3) return nullptr;
     for (; capturecount <= 9999; capturecount++) {
         const int32_t n = capturecount;
         name[dot - 4] = (char)('0' + n / 1000 % 10);
@@ -32,26 +40,14 @@ static FILE *capturecreate(const char *pattern, const char *ext, std::string &na
         name[dot - 2] = (char)('0' + n / 10 % 10);
         name[dot - 1] = (char)('0' + n % 10);
         std::memcpy(&name[dot + 1], ext, 3);
-        errno = 0;
-        FILE *fp = std::fopen(name.c_str(), "wbx");
-        if (fp) return fp;
-        if (errno != EEXIST) return nullptr;
+        if (filecreate(name.c_str(), data.data(), data.size())) {
+            OSD_Printf("Saved screenshot to %s\n", name.c_str());
+            capturecount++;
+            return 0;
+        }
+        if (errno != EEXIST) return -1;
     }
-    return nullptr;
-}
-
-// Writes the picture and closes the file; on any failure the file is removed.
-static int32_t capturefinish(FILE *fp, const std::string &name, const std::vector<uint8_t> &data)
-{
-    const bool wrote = std::fwrite(data.data(), 1, data.size(), fp) == data.size();
-    const bool closed = std::fclose(fp) == 0;
-    if (!wrote || !closed) {
-        std::remove(name.c_str());
-        return -1;
-    }
-    OSD_Printf("Saved screenshot to %s\n", name.c_str());
-    capturecount++;
-    return 0;
+    return -1;
 }
 
 static void put16(std::vector<uint8_t> &v, size_t at, int32_t x)
@@ -93,9 +89,7 @@ static bool frameread(std::vector<uint8_t> &pix, uint8_t inv)
 int32_t screencapture_tga(const char *filename, char inverseit)
 {
     if (xdim <= 0 || ydim <= 0) return -1;
-    std::string name;
-    FILE *fp = capturecreate(filename, "tga", name);
-    if (!fp) return -1;
+    if (!capturepattern(filename)) return -1;
     std::vector<uint8_t> out;
     try {
         const bool gl = glcapture();
@@ -130,11 +124,9 @@ int32_t screencapture_tga(const char *filename, char inverseit)
                 out.insert(out.end(), pix.begin() + (std::ptrdiff_t)y * xdim, pix.begin() + (std::ptrdiff_t)(y + 1) * xdim);
         }
     } catch (const std::bad_alloc &) {
-        std::fclose(fp);
-        std::remove(name.c_str());
         return -1;
     }
-    return capturefinish(fp, name, out);
+    return capturewrite(filename, "tga", out);
 }
 
 // ---- PCX -------------------------------------------------------------------------------------------
@@ -161,9 +153,7 @@ static void pcxline(std::vector<uint8_t> &out, const uint8_t *src, int32_t n, in
 int32_t screencapture_pcx(const char *filename, char inverseit)
 {
     if (xdim <= 0 || ydim <= 0) return -1;
-    std::string name;
-    FILE *fp = capturecreate(filename, "pcx", name);
-    if (!fp) return -1;
+    if (!capturepattern(filename)) return -1;
     std::vector<uint8_t> out;
     try {
         const bool gl = glcapture();
@@ -197,11 +187,9 @@ int32_t screencapture_pcx(const char *filename, char inverseit)
             }
         }
     } catch (const std::bad_alloc &) {
-        std::fclose(fp);
-        std::remove(name.c_str());
         return -1;
     }
-    return capturefinish(fp, name, out);
+    return capturewrite(filename, "pcx", out);
 }
 
 int32_t screencapture(const char *filename, char inverseit)

@@ -57,7 +57,7 @@ static uint64_t lastsendtims[MAXMULTIPLAYERS];
 static uint64_t tims;
 static uint64_t lasthellotims;
 static int hellosent;
-static int p2pmismatchreported;
+static int countmismatch;
 
 static uint16_t crctab16[256];
 static uint8_t pakbuf[MMULTI_DATAGRAMSIZE];
@@ -389,26 +389,33 @@ static void handlehello(int32_t sender, uint32_t ip, uint16_t port)
         }
 }
 
-static void handlewelcome(int32_t sender, int32_t slot, int32_t count)
+// The welcome answers this machine's hello, and a master with several addresses (interfaces, an alias,
+// address translation) may answer from another than the one it was given: while connecting, the welcome is
+// taken from whatever address sends it, with every check, and that address becomes player 0's.
+static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t count)
 {
-    if (myconnectindex == connecthead || netready || sender != connecthead) return;
+    if (myconnectindex == connecthead || netready || countmismatch) return;
     if (danetmode == 0) {
         if (count < 2 || count > MAXNETPLAYERS || slot < 1 || slot >= count) return;
         myconnectindex = slot;
         numplayers = count;
         linkplayers();
-        netready = 1;
     } else if (danetmode == 1) {
-        // Peer-to-peer players know their numbers from the command line; the welcome only confirms.
+        // Peer-to-peer players know their numbers from the command line; the welcome only confirms. A player 0
+        // that counts otherwise would be waited on for ever: the start ends instead.
         if (slot != myconnectindex || count != numplayers) {
-            if (!p2pmismatchreported)
-                initprintf("mmulti: Player 0 counts this machine as player %d of %d, not %d of %d\n", slot, count,
-                           myconnectindex, numplayers);
-            p2pmismatchreported = 1;
+            initprintf("mmulti: Player 0 counts this machine as player %d of %d, not %d of %d: the game cannot "
+                       "start\n",
+                       slot, count, myconnectindex, numplayers);
+            countmismatch = 1;
             return;
         }
-        netready = 1;
+    } else {
+        return;
     }
+    otherip[connecthead] = ip;
+    otherport[connecthead] = port;
+    netready = 1;
 }
 
 static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
@@ -451,7 +458,7 @@ void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16
     int32_t sender = findsender(ip, port);
     switch (d.kind) {
     case MMULTI_HELLO: handlehello(sender, ip, port); break;
-    case MMULTI_WELCOME: handlewelcome(sender, d.slot, d.count); break;
+    case MMULTI_WELCOME: handlewelcome(ip, port, d.slot, d.count); break;
     case MMULTI_DATA:
         if (sender >= 0) handledata(sender, buf, d);   // strangers' datagrams are dropped
         break;
@@ -596,7 +603,7 @@ static void resetstate(void)
     danetmode = 255;
     netready = 0;
     hellosent = 0;
-    p2pmismatchreported = 0;
+    countmismatch = 0;
     snatchip = 0;
     snatchport = 0;
     linkplayers();
@@ -687,6 +694,7 @@ int32_t initmultiplayerscycle(void)
 {
     if (numplayers > 1 && sockfailed) return -1;
     getpacket(nullptr, nullptr);
+    if (countmismatch) return -1;
     if (myconnectindex == connecthead) {
         for (int32_t p = 1; p < numplayers; p++)
             if (!otherip[p]) return 1;

@@ -128,15 +128,19 @@ static int32_t planeedge(int16_t *rows, int32_t w, int32_t z1, int32_t z2)
         return bad;
     }
 
+    // Both crossings are found on the plane's edge as given: when it leaves the window at the top on one side
+    // and at the bottom on the other, the second crossing must not start from the end the first one moved,
+    // or the two pieces of the edge would not lie on one straight line.
+    const int32_t oz1 = z1, oz2 = z2;
     for (int pass = 0; pass < 2; pass++) {
         int32_t f = pass == 0 ? (bad & 3) : ((bad & 12) >> 2);
         if (!f) continue;
         int32_t sa = pass == 0 ? s1 : s3, sb = pass == 0 ? s2 : s4;
-        int64_t den = (int64_t)sb - sa + z1 - z2;
+        int64_t den = (int64_t)sb - sa + oz1 - oz2;
         if (den == 0) continue;
-        int32_t t = lo32(((int64_t)(z1 - sa) << 30) / den);
+        int32_t t = lo32(((int64_t)(oz1 - sa) << 30) / den);
         int32_t inty = yb1[w] + lo32(((int64_t)(yb2[w] - yb1[w]) * t) >> 30);
-        int32_t intz = z1 + lo32(((int64_t)(z2 - z1) * t) >> 30);
+        int32_t intz = oz1 + lo32(((int64_t)(oz2 - oz1) * t) >> 30);
         int32_t xcross = xb1[w] + scale64(lo32(((int64_t)yb2[w] * t) >> 30), xb2[w] - xb1[w], inty);
         int16_t fillv = pass == 0 ? 0 : (int16_t)ydimen;
         if (f == 2) {

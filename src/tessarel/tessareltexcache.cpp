@@ -3,10 +3,10 @@
 #include "tessareltexcache.h"
 
 #include "baselayer.h"
+#include "filewrite.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -325,41 +325,6 @@ CacheTileRec *PTCacheLoadTile(const char *filename, int32_t effects, int32_t fla
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
-// The target a write must replace: a symbolic link's target rather than the link.
-static std::string writetarget(const char *name)
-{
-    char *real = realpath(name, nullptr);
-    if (!real) return name; // not there yet (or a dangling link: written as named)
-    std::string r = real;
-    std::free(real);
-    return r;
-}
-
-// Writes bytes to a temporary file beside the target, every write and the close checked; the temporary name,
-// or "" on failure (nothing left behind). The file takes the target's permissions when the target exists.
-static std::string writetemp(const std::string &target, const std::vector<uint8_t> &bytes)
-{
-    std::string tmp = target + ".XXXXXX";
-    char *buf = tmp.data();
-    const int fd = mkstemp(buf);
-    if (fd < 0) return "";
-    FILE *fp = fdopen(fd, "wb");
-    if (!fp) {
-        std::remove(tmp.c_str());
-        return "";
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = std::fflush(fp) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
-    struct stat st;
-    if (ok && stat(target.c_str(), &st) == 0) ok = chmod(tmp.c_str(), st.st_mode & 07777) == 0;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return "";
-    }
-    return tmp;
-}
-
 static bool appendbytes(const char *name, const std::vector<uint8_t> &bytes)
 {
     FILE *fp = std::fopen(name, "ab");
@@ -446,9 +411,9 @@ int32_t PTCacheWriteTile(const CacheTileRec *tdef)
     if (replace) {
         // Both files are written whole under temporary names first. The old index goes before the new
         // storage file takes its place, so no moment pairs an old index with new records.
-        const std::string storage = writetarget(CACHESTORAGEFILE), index = writetarget(CACHEINDEXFILE);
-        const std::string tmpstorage = writetemp(storage, rec);
-        const std::string tmpindex = tmpstorage.empty() ? "" : writetemp(index, ent);
+        const std::string storage = filewritetarget(CACHESTORAGEFILE), index = filewritetarget(CACHEINDEXFILE);
+        const std::string tmpstorage = filewritetemp(storage, rec.data(), rec.size());
+        const std::string tmpindex = tmpstorage.empty() ? "" : filewritetemp(index, ent.data(), ent.size());
         bool ok = !tmpstorage.empty() && !tmpindex.empty();
         if (ok) {
             std::remove(index.c_str());

@@ -16,6 +16,7 @@
 #include "sectorgeom.h"
 #include "cache1d.h"
 #include "compat.h"
+#include "filewrite.h"
 #include "scriptfile.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -422,6 +423,58 @@ static int32_t readmap(mapsource &src, const char *name, bool old, mapscratch &m
     return LOAD_OK;
 }
 
+// A tile number the engine cannot draw becomes tile 0 (how a bad picture is drawn anyway), said in the log.
+static void repairtile(const char *name, const char *what, int32_t index, const char *field, int16_t &pic)
+{
+    if (pic >= 0 && pic < MAXTILES) return;
+    initprintf("Map %s: %s %d has %s tile %d, cleared to tile 0\n", name, what, index, field, pic);
+    pic = 0;
+}
+
+// Mends at load what maps from other editors get wrong and the engine can play safely once mended: stray
+// tile numbers, and portals that are not linked both ways (made solid walls). What could crash or corrupt
+// (indices out of range, open loops, wall ranges that overlap or leave gaps) is left for checkmap to refuse.
+static void repairmap(const char *name, mapscratch &m)
+{
+    for (int32_t s = 0; s < m.nsectors; s++) {
+        repairtile(name, "sector", s, "ceiling", m.sectors[s].ceilingpicnum);
+        repairtile(name, "sector", s, "floor", m.sectors[s].floorpicnum);
+    }
+    for (int32_t w = 0; w < m.nwalls; w++) {
+        repairtile(name, "wall", w, "a", m.walls[w].picnum);
+        repairtile(name, "wall", w, "an over", m.walls[w].overpicnum);
+    }
+    for (int32_t i = 0; i < m.nsprites; i++) repairtile(name, "sprite", i, "a", m.sprites[i].picnum);
+
+    // The owner of each wall, for the portal check; a wall owned by no sector (or by two) is refused later.
+    std::vector<int32_t> owner((size_t)m.nwalls, -1);
+    for (int32_t s = 0; s < m.nsectors; s++) {
+        const int32_t first = m.sectors[s].wallptr, end = first + m.sectors[s].wallnum;
+        for (int32_t w = std::max(first, 0); w < std::min(end, m.nwalls); w++) owner[(size_t)w] = s;
+    }
+    // Walls whose link numbers are out of range are left alone: checkmap refuses them.
+    auto inrange = [&](const wallrec &wl) {
+        return (wl.nextsector == -1 || (wl.nextsector >= 0 && wl.nextsector < m.nsectors)) &&
+               (wl.nextwall == -1 || (wl.nextwall >= 0 && wl.nextwall < m.nwalls));
+    };
+    // Breaking one side of a portal can leave its partner half-linked, so this runs until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t w = 0; w < m.nwalls; w++) {
+            wallrec &wl = m.walls[w];
+            if ((wl.nextwall == -1 && wl.nextsector == -1) || !inrange(wl) || owner[(size_t)w] < 0) continue;
+            const int32_t nw = wl.nextwall, ns = wl.nextsector;
+            const bool linked = nw >= 0 && ns >= 0 && owner[(size_t)nw] == ns && m.walls[nw].nextwall == w &&
+                                m.walls[nw].nextsector == owner[(size_t)w];
+            if (linked) continue;
+            initprintf("Map %s: wall %d is a portal to sector %d wall %d not linked back, made a solid wall\n", name,
+                       w, ns, nw);
+            wl.nextwall = wl.nextsector = -1;
+            changed = true;
+        }
+    }
+}
+
 static int32_t checkmap(const char *name, const mapscratch &m)
 {
     char why[160];
@@ -493,7 +546,10 @@ static int32_t loadany(char *filename, uint8_t fromwhere, int32_t *daposx, int32
     mapscratch m;
     int32_t r = readmap(src, filename, old, m);
     src.close();
-    if (r == LOAD_OK) r = checkmap(filename, m);
+    if (r == LOAD_OK) {
+        repairmap(filename, m);
+        r = checkmap(filename, m);
+    }
     if (r != LOAD_OK) return r;
 
     commitmap(m);
@@ -522,25 +578,6 @@ int32_t loadoldboard(char *filename, uint8_t fromwhere, int32_t *daposx, int32_t
 // ---------------------------------------------------------------------------------------------
 // Saving
 // ---------------------------------------------------------------------------------------------
-
-// Writes the bytes under a temporary name in the target's folder, then renames it over the target.
-static bool replacefile(const char *filename, const std::vector<uint8_t> &bytes)
-{
-    std::string tmp = std::string(filename) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());  // created with owner read and write permission only
-    if (fd < 0) return false;
-    FILE *fp = fdopen(fd, "wb");
-    if (!fp) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = std::fflush(fp) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), filename) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
-}
 
 int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *daposy, const int32_t *daposz,
                   const int16_t *daang, const int16_t *dacursectnum)
@@ -583,7 +620,7 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
     o.i16(count);
     for (int16_t i : order) putsprite(o, sprite[i]);
 
-    if (!replacefile(filename, o.out)) {
+    if (!filereplace(filename, o.out.data(), o.out.size())) {
         initprintf("Map %s could not be written\n", filename);
         return -1;
     }

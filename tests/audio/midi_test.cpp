@@ -350,6 +350,60 @@ TEST(MidiSeek, TicksTimeAndPosition)
     EXPECT_EQ(MUSIC_SongPlaying(), 1);
 }
 
+// Every event a reroute function was offered, and how many of them were note events.
+static std::vector<int> rerouted;
+static int countreroute(int event, int, int)
+{
+    rerouted.push_back(event);
+    return 1;  // not consumed: the sequencer goes on with it
+}
+
+TEST(MidiSeek, SkippedNotesReachNoRerouteButChannelStateIsKept)
+{
+    MidiOn m;
+    MidiTrack t;
+    t.event(0, {0x90, 60, 100});
+    t.event(5, {0xA0, 60, 9});
+    t.event(0, {0xE0, 3, 70});
+    t.event(0, {0xD0, 44});
+    t.event(5, {0x80, 60, 0});
+    t.end(20);
+    ASSERT_EQ(m.play(midifile(0, 96, {t})), MUSIC_Ok);
+    rerouted.clear();
+    MIDI_RerouteMidiChannel(1, countreroute);
+    capture::state.events.clear();
+    MUSIC_SetSongTick(15);
+    for (int e : rerouted) EXPECT_GE(e & 0xF0, 0xB0) << "note event 0x" << std::hex << e << " offered during a seek";
+    const Events &seen = capture::state.events;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "bend 0 3 70"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "chanat 0 44"), seen.end());
+    for (auto &e : seen) EXPECT_TRUE(e.substr(0, 3) != "on " && e.substr(0, 4) != "off " && e.substr(0, 6) != "polyat")
+        << e;
+    // Playing on offers every event again.
+    rerouted.clear();
+    ASSERT_EQ(m.play(midifile(0, 96, {t})), MUSIC_Ok);
+    m.tick();
+    EXPECT_NE(std::find(rerouted.begin(), rerouted.end(), 0x90), rerouted.end());
+}
+
+TEST(MidiLoad, LengthIsMeasuredAtTheDefaultTempo)
+{
+    MidiOn m;
+    MidiTrack t;
+    t.event(0, {0x90, 60, 100});
+    t.end(400);
+    ASSERT_EQ(m.play(midifile(0, 96, {t})), MUSIC_Ok);
+    songposition first;
+    MUSIC_GetSongLength(&first);
+    // The song before leaves another tempo behind.
+    MIDI_SetTempo(33);
+    ASSERT_EQ(m.play(midifile(0, 96, {t})), MUSIC_Ok);
+    songposition again;
+    MUSIC_GetSongLength(&again);
+    EXPECT_EQ(again.milliseconds, first.milliseconds);
+    EXPECT_EQ(first.milliseconds, (uint32_t)(((400 * 341) & 0xFFFF) * 1000 >> 16) + ((400 * 341) >> 16) * 1000);
+}
+
 TEST(MidiLoad, TimbresAreLoaded)
 {
     MidiOn m;

@@ -197,7 +197,7 @@ TEST(VocReader, LoopedVocAndEmptyLoops)
     EXPECT_EQ(MV_VoicePlaying(h), 0);
 }
 
-TEST(VocReader, DamagedFilesAreRefused)
+TEST(VocReader, UnreadableHeadersAreRefused)
 {
     MixerOn m(1, 8, 8000);
     auto good = [] {
@@ -223,33 +223,6 @@ TEST(VocReader, DamagedFilesAreRefused)
         v[0x15] = 0x7F;
         cases.push_back({"first block past the end", v});
     }
-    {
-        auto v = good();
-        v[0x1A + 1] = 0xFF;  // block length far past the end
-        cases.push_back({"block past the end", v});
-    }
-    {
-        auto v = good();
-        v.resize(v.size() - 5);
-        cases.push_back({"truncated samples", v});
-    }
-    {
-        VocWriter v;
-        v.block(9, {0x40, 0x1F, 0, 0, 8, 1});
-        v.terminator();
-        cases.push_back({"short type 9 header", v.bytes});
-    }
-    {
-        VocWriter v;
-        v.block(1, {TC8000});
-        cases.push_back({"short type 1 header", v.bytes});
-    }
-    {
-        VocWriter v;
-        v.bytes.push_back(1);
-        v.bytes.push_back(5);
-        cases.push_back({"cut block header", v.bytes});
-    }
     for (auto &c : cases) {
         EXPECT_EQ(playvoc(c.second), MV_Error) << c.first;
         EXPECT_EQ(MV_ErrorCode, MV_InvalidVOCFile) << c.first;
@@ -257,6 +230,56 @@ TEST(VocReader, DamagedFilesAreRefused)
     EXPECT_EQ(MV_VoicesPlaying(), 0);
     auto v = good();
     EXPECT_GT(playvoc(v), 0);
+}
+
+// Files made by other tools are often cut short or carry junk: the blocks before the damaged one play, then
+// the sound ends.
+TEST(VocReader, DamagedBlockEndsTheSoundAfterWhatCameBefore)
+{
+    const std::vector<uint8_t> a = ramp(40, 5);
+    auto before = [&] {
+        VocWriter v;
+        v.sound(TC8000, 0, a);
+        return v;
+    };
+    std::vector<std::pair<const char *, std::vector<uint8_t>>> cases;
+    {
+        VocWriter v = before();
+        v.sound(TC8000, 0, ramp(20));
+        v.bytes[v.bytes.size() - 23] = 0x7F;  // second block's length (top byte) far past the end
+        cases.push_back({"block past the end", v.bytes});
+    }
+    {
+        VocWriter v = before();
+        v.sound(TC8000, 0, ramp(20));
+        v.bytes.resize(v.bytes.size() - 5);
+        cases.push_back({"second block cut short", v.bytes});
+    }
+    {
+        VocWriter v = before();
+        v.block(9, {0x40, 0x1F, 0, 0, 8, 1});
+        v.terminator();
+        cases.push_back({"short type 9 header", v.bytes});
+    }
+    {
+        VocWriter v = before();
+        v.block(1, {TC8000});
+        cases.push_back({"short type 1 header", v.bytes});
+    }
+    {
+        VocWriter v = before();
+        v.bytes.push_back(1);
+        v.bytes.push_back(5);
+        cases.push_back({"cut block header", v.bytes});
+    }
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        MixerOn m(1, 8, 8000);
+        int h = playvoc(c.second);
+        ASSERT_GT(h, 0);
+        expectthensilence(m.render(2), ints(a), 128);
+        EXPECT_EQ(MV_VoicePlaying(h), 0);
+    }
 }
 
 // ---- WAV ----
@@ -306,12 +329,6 @@ TEST(WavReader, DamagedFilesAreRefused)
     }
     {
         auto w = wavfile(1, 8000, 8, data);
-        w[40] = 0xFF;  // data size past the end
-        w[41] = 0xFF;
-        cases.push_back({"data past the end", w});
-    }
-    {
-        auto w = wavfile(1, 8000, 8, data);
         w[16] = 0xF0;  // fmt size pointing the data header past the end
         cases.push_back({"fmt size past the end", w});
     }
@@ -319,6 +336,26 @@ TEST(WavReader, DamagedFilesAreRefused)
         EXPECT_EQ(MV_PlayWAV((char *)c.second.data(), (uint32_t)c.second.size(), 0, 255, 255, 255, 1, 0), MV_Error)
             << c.first;
         EXPECT_EQ(MV_ErrorCode, MV_InvalidWAVFile) << c.first;
+    }
+}
+
+// A data chunk claiming more than the file holds plays the frames the file has.
+TEST(WavReader, DataCutShortPlaysWhatIsThere)
+{
+    const std::vector<uint8_t> data = ramp(64, 9);
+    for (int keep : {64, 40, 1}) {
+        SCOPED_TRACE(keep);
+        MixerOn m(1, 8, 8000);
+        auto w = wavfile(1, 8000, 8, data);
+        if (keep == 64) {
+            w[40] = 0xFF;  // data size far past the end
+            w[41] = 0xFF;
+        }
+        w.resize(44 + (size_t)keep);
+        int h = MV_PlayWAV((char *)w.data(), (uint32_t)w.size(), 0, 255, 255, 255, 1, 0);
+        ASSERT_GT(h, 0);
+        expectthensilence(m.render(2), ints(std::vector<uint8_t>(data.begin(), data.begin() + keep)), 128);
+        EXPECT_EQ(MV_VoicePlaying(h), 0);
     }
 }
 

@@ -342,17 +342,26 @@ TEST(Scriplib, SaveReplacesThroughTemporaryFileAndReportsFailure)
         EXPECT_EQ(SCRIPT_Save(h, inro.c_str()), -1);
         EXPECT_NE(GetCapturedStdout().find("ksv.cfg"), std::string::npos);
     }
-    // A full device: the write fails at the latest at the close, and the target is untouched.
-    if (access("/dev/full", W_OK) == 0) {
-        std::string link = dir.file("full.cfg");
-        ASSERT_EQ(symlink("/dev/full", (link + ".tmp").c_str()), 0);
-        ASSERT_TRUE(fixtures::writefile(link, std::vector<uint8_t>{'k', 'e', 'p', 't'}));
-        CaptureStdout();
-        EXPECT_EQ(SCRIPT_Save(h, link.c_str()), -1);
-        GetCapturedStdout();
-        auto kept = fixtures::readfile(link);
-        EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
-    }
+    // A folder in the file's place: the rename fails, it is reported and no temporary file stays.
+    std::string taken = dir.file("taken.cfg");
+    ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+    CaptureStdout();
+    EXPECT_EQ(SCRIPT_Save(h, taken.c_str()), -1);
+    EXPECT_NE(GetCapturedStdout().find("taken.cfg"), std::string::npos);
+
+    // The replaced file keeps its mode, and a link to the file stays a link with its target replaced.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    std::string link = dir.file("link.cfg");
+    ASSERT_EQ(symlink("ksv.cfg", link.c_str()), 0);
+    SCRIPT_PutNumber(h, "A", "n", 2, 0);
+    EXPECT_EQ(SCRIPT_Save(h, link.c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    bytes = fixtures::readfile(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[A]\nn = 2\n");
     SCRIPT_Free(h);
 }
 

@@ -575,9 +575,9 @@ TEST(MmultiHandshake, MasterSeatsSlavesInHelloOrder)
     uninitmultiplayers();
 }
 
-TEST(MmultiHandshake, SlaveTakesOnlyItsMastersWelcome)
+TEST(MmultiHandshake, SlaveChecksItsMastersWelcome)
 {
-    RawPeer master, stranger;
+    RawPeer master;
     uint16_t port = freeports(1)[0];
     int32_t r;
     runparms(Args{portarg(port), loopaddr(master.port())}, &r);
@@ -597,7 +597,7 @@ TEST(MmultiHandshake, SlaveTakesOnlyItsMastersWelcome)
         const RawPeer *from;
         int slot, count;
     } forged[] = {
-        {"stranger", &stranger, 2, 3}, {"slot of the master", &master, 0, 3}, {"slot beyond count", &master, 3, 3},
+        {"slot of the master", &master, 0, 3}, {"slot beyond count", &master, 3, 3},
         {"nine players", &master, 1, 9}, {"one player", &master, 0, 1},
     };
     for (auto &f : forged) {
@@ -649,21 +649,84 @@ TEST(MmultiHandshake, PeerWaitsForPlayerZerosConfirmation)
     ASSERT_TRUE(zero.recv(got, 200));
     EXPECT_EQ(decode(got).body, (std::vector<uint8_t>{0xAA}));
 
-    // Player 0 counting this machine differently is refused and said.
-    testing::internal::CaptureStdout();
-    zero.sendto(port, welcomedatagram(2, 3));
-    uint64_t end = nowms() + 40;
-    while (nowms() < end) initmultiplayerscycle();
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(netready, 0);
-    EXPECT_EQ(myconnectindex, 1);
-    EXPECT_NE(out.find("mmulti: Player 0 counts this machine as player 2 of 3"), std::string::npos) << out;
-
     zero.sendto(port, welcomedatagram(1, 2));
-    end = nowms() + 200;
+    uint64_t end = nowms() + 200;
     while (initmultiplayerscycle() != 0 && nowms() < end) usleep(1000);
     EXPECT_EQ(netready, 1);
     EXPECT_EQ(myconnectindex, 1);
+    uninitmultiplayers();
+}
+
+// Player 0 counting this machine differently would be waited on for ever: the start ends, saying both counts.
+TEST(MmultiHandshake, PeerCountMismatchEndsTheStart)
+{
+    const struct {
+        int slot, count;
+        const char *said;
+    } cases[] = {
+        {2, 3, "mmulti: Player 0 counts this machine as player 2 of 3, not 1 of 2"},
+        {1, 3, "mmulti: Player 0 counts this machine as player 1 of 3, not 1 of 2"},
+        {0, 2, "mmulti: Player 0 counts this machine as player 0 of 2, not 1 of 2"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        RawPeer zero;
+        uint16_t port = freeports(1)[0];
+        int32_t r;
+        runparms(Args{portarg(port), loopaddr(zero.port()), "-n1"}, &r);
+        ASSERT_EQ(r, 1);
+        EXPECT_EQ(initmultiplayerscycle(), 1);
+        testing::internal::CaptureStdout();
+        zero.sendto(port, welcomedatagram(c.slot, c.count));
+        int32_t last = 1;
+        uint64_t end = nowms() + 200;
+        while (last == 1 && nowms() < end) last = initmultiplayerscycle();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(last, -1);
+        EXPECT_EQ(netready, 0);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        // A right welcome after that changes nothing: the start has ended.
+        zero.sendto(port, welcomedatagram(1, 2));
+        pump(20);
+        EXPECT_EQ(initmultiplayerscycle(), -1);
+        uninitmultiplayers();
+    }
+}
+
+// A master with two addresses answers the hello from the other one: the welcome is taken from there, and that
+// address becomes player 0's.
+TEST(MmultiHandshake, SlaveJoinsAMasterAnsweringFromAnotherAddress)
+{
+    RawPeer given, answering(htonl(0x7F000002));  // 127.0.0.1 and 127.0.0.2
+    uint16_t port = freeports(1)[0];
+    int32_t r;
+    runparms(Args{portarg(port), loopaddr(given.port())}, &r);
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(initmultiplayerscycle(), 1);
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(given.recv(got, 200));
+    EXPECT_EQ(decode(got).body, (std::vector<uint8_t>{0xAA}));
+
+    // Checks still apply to a welcome from there.
+    answering.sendto(port, welcomedatagram(0, 3));
+    pump(30);
+    EXPECT_EQ(netready, 0);
+    EXPECT_EQ(slotaddr(0), loopaddr(given.port()));
+
+    answering.sendto(port, welcomedatagram(2, 3));
+    uint64_t end = nowms() + 200;
+    while (initmultiplayerscycle() != 0 && nowms() < end) usleep(1000);
+    ASSERT_EQ(netready, 1);
+    EXPECT_EQ(myconnectindex, 2);
+    EXPECT_EQ(numplayers, 3);
+    EXPECT_EQ(slotaddr(0), "127.0.0.2:" + std::to_string(answering.port()));
+
+    // The game's messages go to the answering address.
+    ASSERT_EQ(sendpacket(0, "up", 2), 1);
+    answering.drain();
+    Decoded d = fromtransport(answering);
+    ASSERT_EQ(d.msgs.size(), 1u);
+    EXPECT_EQ(std::string(d.msgs[0].bytes.begin(), d.msgs[0].bytes.end()), "up");
     uninitmultiplayers();
 }
 

@@ -113,13 +113,15 @@ Decoded decode(const std::vector<uint8_t> &d)
     return r;
 }
 
-RawPeer::RawPeer()
+RawPeer::RawPeer() : RawPeer(loopip()) {}
+
+RawPeer::RawPeer(uint32_t ip)
 {
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd_ < 0) throw std::runtime_error("socket");
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = loopip();
+    sa.sin_addr.s_addr = ip;
     sa.sin_port = 0;
     if (bind(fd_, (sockaddr *)&sa, sizeof(sa)) < 0) throw std::runtime_error("bind");
     socklen_t l = sizeof(sa);

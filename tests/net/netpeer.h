@@ -39,6 +39,8 @@ Decoded decode(const std::vector<uint8_t> &d);
 class RawPeer {
 public:
     RawPeer();
+    // Bound to another loopback address (network order), e.g. 127.0.0.2 for a second interface.
+    explicit RawPeer(uint32_t ip);
     ~RawPeer();
     RawPeer(const RawPeer &) = delete;
     RawPeer &operator=(const RawPeer &) = delete;

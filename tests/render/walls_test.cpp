@@ -2,6 +2,8 @@
 // one-way and masked walls, tile bounds, palette fallback and the editor's pick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "baselayer.h"
@@ -340,3 +342,51 @@ TEST_F(Walls, PickUnderThePointer)
 }
 
 }  // namespace
+
+// A steep plane leaving the window at the top at one end of a wall and at the bottom at the other: the two
+// clipped pieces and the part between must lie on the one straight edge the plane draws when nothing clips it.
+TEST_F(Walls, SteepPlaneCrossingBothWindowEdgesKeepsItsEdgeStraight)
+{
+    Frame f(W, H);
+    int crossings = 0;
+    for (int16_t heinum : {32767, -32768, 24000, -24000}) {
+        SCOPED_TRACE(heinum);
+        fixtures::MapBuilder b;
+        paintwalls(b, b.addrect(0, 0, 4096, 4096, 0, -16384), TILE_A);
+        b.setfloorslope(0, heinum);
+        load(b);
+        draw(f, 2048, 2048, -8192, 0, 100, 0);
+
+        // Scan wall 0 stands for the room's third wall, seen across most of the window, far at one end and
+        // near at the other.
+        for (int32_t k = 0; k < 6; k++) {
+            const int32_t w2 = 1 + k % 3;
+            thewall[0] = (int16_t)w2;
+            xb1[0] = 4;
+            xb2[0] = xdimen - 5;
+            yb1[0] = k < 3 ? 4000 : 40000;
+            yb2[0] = k < 3 ? 40000 : 4000;
+            std::vector<int16_t> clipped(xdimen + 1), whole(xdimen + 1);
+            const int32_t bad = wallmost(clipped.data(), 0, 0, 1);
+            if (!((bad & 3) && (bad & 12) && (bad & 5) != 5 && (bad & 10) != 10)) continue;  // not this case
+
+            const int32_t uclip = globaluclip, dclip = globaldclip;
+            globaluclip = INT32_MIN + 1;
+            globaldclip = INT32_MAX;
+            const int32_t wholebad = wallmost(whole.data(), 0, 0, 1);
+            globaluclip = uclip;
+            globaldclip = dclip;
+            if (wholebad != 0) continue;  // too steep to draw unclipped within the row range
+            for (int32_t x = xb1[0] + 1; x < xb2[0]; x++) {
+                if (whole[x] < -4000 || whole[x] > 4000) continue;  // past what a row number holds
+                const int32_t expect = std::min<int32_t>(std::max<int32_t>(whole[x], 0), ydimen);
+                // The crossings fall on whole columns: a column's rise of the edge is within reach.
+                const int32_t rise = std::abs(whole[x + 1] - whole[x - 1]) / 2;
+                EXPECT_NEAR(clipped[x], expect, rise + 2) << "wall " << w2 << " column " << x << " flags " << bad;
+            }
+            crossings |= bad == 6 ? 1 : bad == 9 ? 2 : 0;
+        }
+    }
+    // Both ways: above the window at the first end and below at the second, and the other way round.
+    EXPECT_EQ(crossings, 3) << "not every case crossed both window edges";
+}

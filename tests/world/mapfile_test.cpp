@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "build.h"
 #include "bytereader.h"
 #include "bytes.h"
@@ -559,9 +562,12 @@ void put16(std::vector<uint8_t> &d, size_t at, int v)
 constexpr size_t kSectors = 22, kWallCount = 22 + 2 * 40, kWalls = kWallCount + 2, kSpriteCount = kWalls + 14 * 32,
                  kSprites = kSpriteCount + 2, kEnd = kSprites + 3 * 44;
 
+// A damaged map is refused when loading it could crash or corrupt; otherwise it loads repaired, the log
+// naming what was mended (repaired holds a piece of that line).
 struct DamageCase {
     const char *what;
     std::function<void(std::vector<uint8_t> &)> damage;
+    const char *repaired = nullptr;
 };
 
 const DamageCase damages[] = {
@@ -586,19 +592,22 @@ const DamageCase damages[] = {
     {"point2 negative", [](auto &d) { put16(d, kWalls + 32 * 0 + 8, -1); }},
     {"loop left open", [](auto &d) { put16(d, kWalls + 32 * 3 + 8, 1); }},
     {"next sector out of range", [](auto &d) { put16(d, kWalls + 32 * 2 + 12, 2); }},
-    {"next sector negative, next wall set", [](auto &d) { put16(d, kWalls + 32 * 2 + 12, -1); }},
+    {"next sector negative, next wall set", [](auto &d) { put16(d, kWalls + 32 * 2 + 12, -1); }, "wall 2 is a portal"},
+    {"next wall negative, next sector set", [](auto &d) { put16(d, kWalls + 32 * 13 + 10, -1); },
+     "wall 13 is a portal"},
     {"next wall out of range", [](auto &d) { put16(d, kWalls + 32 * 2 + 10, 300); }},
-    {"next wall not in the next sector", [](auto &d) { put16(d, kWalls + 32 * 2 + 10, 2); }},
+    {"next wall not in the next sector", [](auto &d) { put16(d, kWalls + 32 * 2 + 10, 2); }, "wall 13 is a portal"},
     {"portal one way only", [](auto &d) {
          put16(d, kWalls + 32 * 13 + 10, -1);
          put16(d, kWalls + 32 * 13 + 12, -1);
-     }},
-    {"portal back to the wrong sector", [](auto &d) { put16(d, kWalls + 32 * 13 + 12, 1); }},
-    {"ceiling tile 9216", [](auto &d) { put16(d, kSectors + 16, 9216); }},
-    {"floor tile negative", [](auto &d) { put16(d, kSectors + 40 + 24, -1); }},
-    {"wall tile 9216", [](auto &d) { put16(d, kWalls + 32 * 4 + 16, 9216); }},
-    {"over tile negative", [](auto &d) { put16(d, kWalls + 32 * 4 + 18, -2); }},
-    {"sprite tile 9216", [](auto &d) { put16(d, kSprites + 44 * 2 + 14, 9216); }},
+     }, "wall 2 is a portal to sector 1 wall 13 not linked back"},
+    {"portal back to the wrong sector", [](auto &d) { put16(d, kWalls + 32 * 13 + 12, 1); }, "wall 13 is a portal"},
+    {"ceiling tile 9216", [](auto &d) { put16(d, kSectors + 16, 9216); }, "sector 0 has ceiling tile 9216"},
+    {"floor tile negative", [](auto &d) { put16(d, kSectors + 40 + 24, -1); }, "sector 1 has floor tile -1"},
+    {"wall tile 9216", [](auto &d) { put16(d, kWalls + 32 * 4 + 16, 9216); }, "wall 4 has a tile 9216"},
+    {"over tile negative", [](auto &d) { put16(d, kWalls + 32 * 4 + 18, -2); }, "wall 4 has an over tile -2"},
+    {"over tile 10000", [](auto &d) { put16(d, kWalls + 32 * 5 + 18, 10000); }, "wall 5 has an over tile 10000"},
+    {"sprite tile 9216", [](auto &d) { put16(d, kSprites + 44 * 2 + 14, 9216); }, "sprite 2 has a tile 9216"},
     {"sprite in sector 2 of 2", [](auto &d) { put16(d, kSprites + 44 * 1 + 24, 2); }},
     {"sprite in sector 4096", [](auto &d) { put16(d, kSprites + 44 * 1 + 24, 4096); }},
     {"sprite in sector -1", [](auto &d) { put16(d, kSprites + 24, -1); }},
@@ -606,7 +615,7 @@ const DamageCase damages[] = {
     {"sprite in status -1", [](auto &d) { put16(d, kSprites + 26, -1); }},
 };
 
-TEST(MapFile, DamagedMapsAreRefusedAndLeaveTheWorldAlone)
+TEST(MapFile, DamagedMapsAreRefusedOrLoadRepaired)
 {
     const std::vector<uint8_t> good = tworooms().bytes(7);
     ASSERT_EQ(good.size(), kEnd);
@@ -626,8 +635,23 @@ TEST(MapFile, DamagedMapsAreRefusedAndLeaveTheWorldAlone)
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> d = good;
         c.damage(d);
-        EXPECT_EQ(fixtures::loadbytesintoworld(d).result, -1);
-        EXPECT_TRUE(before.bytes == WorldSnapshot::take().bytes);
+        testing::internal::CaptureStdout();
+        const int32_t result = fixtures::loadbytesintoworld(d).result;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("Map "), std::string::npos) << "no message";
+        if (c.repaired) {
+            ASSERT_EQ(result, 0) << log;
+            EXPECT_NE(log.find(c.repaired), std::string::npos) << log;
+            EXPECT_EQ(fixtures::checkloadedworld(), "");
+            // Back to the world before, for the next case to prove a refusal changes nothing.
+            ASSERT_EQ(fixtures::loadintoworld(other).result, 0);
+            sector[0].lotag = 4242;
+            show2dsector[0] = 1;
+            spriteext[0].angoffset = 3;
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(before.bytes == WorldSnapshot::take().bytes);
+        }
     }
     EXPECT_EQ(sector[0].lotag, 4242);
 }
@@ -674,6 +698,17 @@ TEST(MapFile, FailedSaveReportsAndKeepsTheOldFile)
     // An existing map is replaced whole.
     EXPECT_EQ(save(dir.file("keep.map")), 0);
     EXPECT_EQ(fileversion(dir.file("keep.map")), 7);
+    EXPECT_EQ(load(dir.file("keep.map")), 0);
+
+    // Saved through a link, with the map's own mode: the link stays, its target is replaced, the mode kept.
+    ASSERT_EQ(chmod(dir.file("keep.map").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("keep.map", dir.file("link.map").c_str()), 0);
+    EXPECT_EQ(save(dir.file("link.map")), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("link.map").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(dir.file("keep.map").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(load(dir.file("keep.map")), 0);
 }
 

@@ -1,0 +1,93 @@
+// Writing a user's file whole or not at all: temporary file beside it, checked writes, rename into place.
+#include "filewrite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string filewritetarget(const char *name)
+{
+    char *real = realpath(name, nullptr);
+    if (!real) return name;
+    std::string r = real;
+    std::free(real);
+    return r;
+}
+
+// The mode a file created now would get: 0666 less the process's umask.
+static mode_t newfilemode(void)
+{
+    const mode_t mask = umask(022);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string filewritetemp(const std::string &target, const void *data, size_t len)
+{
+    std::string tmp = target + ".XXXXXX";
+    const int fd = mkstemp(tmp.data()); // owner-only until its mode is set below
+    if (fd < 0) return "";
+    struct stat st;
+    const mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newfilemode();
+    bool ok = fchmod(fd, mode) == 0;
+    const char *p = static_cast<const char *>(data);
+    size_t left = ok ? len : 0;
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= (size_t)n;
+    }
+    int err = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        std::remove(tmp.c_str());
+        errno = err ? err : EIO;
+        return "";
+    }
+    return tmp;
+}
+
+bool filereplace(const char *name, const void *data, size_t len)
+{
+    if (!name || !name[0]) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::string target = filewritetarget(name);
+    const std::string tmp = filewritetemp(target, data, len);
+    if (tmp.empty()) return false;
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        std::remove(tmp.c_str());
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+bool filecreate(const char *name, const void *data, size_t len)
+{
+    if (!name || !name[0]) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::string target = name;
+    const std::string tmp = filewritetemp(target, data, len);
+    if (tmp.empty()) return false;
+    const bool ok = link(tmp.c_str(), target.c_str()) == 0;
+    const int err = errno;
+    std::remove(tmp.c_str());
+    errno = ok ? 0 : err;
+    return ok;
+}
