@@ -2,6 +2,7 @@
 #include "a.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "enginemath.h"
 
@@ -20,27 +21,6 @@ static int32_t gpinc;
 static const uint8_t *gpal;
 
 // ---- Helpers -------------------------------------------------------------------------------
-
-// The top `log` bits of a 32-bit texture position. A log of 0 names a one-texel dimension, so it
-// gives 0 rather than the whole position a masked 32-bit shift would leave.
-static inline uint32_t topbits(uint32_t pos, int32_t log)
-{
-    uint32_t s = (uint32_t)(32 - log);
-    return s >= 32 ? 0 : pos >> s;
-}
-
-// The horizontal and sloped runs' texel: column from u, row from v, column-major tile.
-static inline uint8_t hlinetexel(uint32_t u, uint32_t v)
-{
-    return gbuf[((size_t)topbits(u, glogx) << (glogy & 31)) + topbits(v, glogy)];
-}
-
-static inline uint32_t wallrow(uint32_t vplc) { return (uint32_t)glogy >= 32 ? 0 : vplc >> glogy; }
-
-static inline uint8_t blend(uint8_t screen, uint8_t colour)
-{
-    return transmode == 0 ? gtrans[((unsigned)screen << 8) + colour] : gtrans[screen + ((unsigned)colour << 8)];
-}
 
 // ---- Setup ---------------------------------------------------------------------------------
 
@@ -109,6 +89,33 @@ void setupdrawslab(int32_t dabpl, const uint8_t *pal)
 
 void mmxoverlay(void) {}
 
+// ---- Run state ---------------------------------------------------------------------------
+// The runs copy what they read from the setup into locals before their loop: a byte stored through
+// the screen pointer may alias any global, so globals read inside a loop are reloaded every pixel.
+
+// The right shift that leaves a position's top `log` bits, applied to the position widened to 64
+// bits: a log of 0 names a one-texel dimension (or is out of range), and the shift by 32 leaves 0.
+static inline uint32_t topshift(int32_t log)
+{
+    uint32_t s = (uint32_t)(32 - log);
+    return s >= 32 ? 32 : s;
+}
+
+static inline uint32_t wallshift(void) { return (uint32_t)glogy >= 32 ? 32 : (uint32_t)glogy; }
+
+// Horizontal run of a tile whose logs are known when compiled: plain constant shifts.
+template <int LX, int LY>
+static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, uint8_t *p, uint32_t xinc,
+                     uint32_t yinc, const uint8_t *buf)
+{
+    uint8_t *const base = p - cnt;  // pixel k of the run, counting down, is base[cnt - k]
+    for (; cnt >= 0; cnt--) {
+        base[cnt] = pal[buf[((size_t)(bx >> (32 - LX)) << LY) + (by >> (32 - LY))]];
+        bx -= xinc;
+        by -= yinc;
+    }
+}
+
 // ---- Horizontal runs -----------------------------------------------------------------------
 
 void hlineasm4(int32_t cnt, int32_t skipincs, int32_t paloffs, uint32_t by, uint32_t bx, uint8_t *p)
@@ -117,11 +124,27 @@ void hlineasm4(int32_t cnt, int32_t skipincs, int32_t paloffs, uint32_t by, uint
         gbxinc = asm1;
         gbyinc = asm2;
     }
-    const uint8_t *pal = ghlinepal + paloffs;
+    if (cnt < 0) return;
+    const uint8_t *const pal = ghlinepal + paloffs;
+    const uint8_t *const buf = gbuf;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
+    // The usual tile sizes, 32 to 256 texels a side, get a loop of their own.
+#define HLINECASE(lx, ly) \
+    case (lx) * 16 + (ly): hlinerun<lx, ly>(cnt, pal, by, bx, p, xinc, yinc, buf); return;
+#define HLINEROW(lx) HLINECASE(lx, 5) HLINECASE(lx, 6) HLINECASE(lx, 7) HLINECASE(lx, 8)
+    if (glogx >= 5 && glogx <= 8 && glogy >= 5 && glogy <= 8) {
+        switch (glogx * 16 + glogy) {
+            HLINEROW(5) HLINEROW(6) HLINEROW(7) HLINEROW(8)
+        default: break;
+        }
+    }
+#undef HLINEROW
+#undef HLINECASE
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (; cnt >= 0; cnt--) {
-        *p-- = pal[hlinetexel(bx, by)];
-        bx -= (uint32_t)gbxinc;
-        by -= (uint32_t)gbyinc;
+        *p-- = pal[buf[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)]];
+        bx -= xinc;
+        by -= yinc;
     }
 }
 
@@ -129,12 +152,15 @@ void mhline(const uint8_t *bufplc, uint32_t bx, int32_t cntup16, int32_t, uint32
 {
     gbuf = bufplc;
     gpal = (const uint8_t *)asm3;
+    const uint8_t *const pal = gpal;
+    const uint32_t xinc = (uint32_t)asm1, yinc = (uint32_t)asm2;
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (int32_t cnt = cntup16 >> 16; cnt > 0; cnt--) {
-        uint8_t t = hlinetexel(bx, by);
-        if (t != 255) *p = gpal[t];
+        uint8_t t = bufplc[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)];
+        if (t != 255) *p = pal[t];
         p++;
-        bx += (uint32_t)asm1;
-        by += (uint32_t)asm2;
+        bx += xinc;
+        by += yinc;
     }
 }
 
@@ -142,27 +168,51 @@ void thline(const uint8_t *bufplc, uint32_t bx, int32_t cntup16, int32_t, uint32
 {
     gbuf = bufplc;
     gpal = (const uint8_t *)asm3;
+    const uint8_t *const pal = gpal, *const trans = gtrans;
+    const bool normal = transmode == 0;
+    const uint32_t xinc = (uint32_t)asm1, yinc = (uint32_t)asm2;
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (int32_t cnt = cntup16 >> 16; cnt > 0; cnt--) {
-        uint8_t t = hlinetexel(bx, by);
-        if (t != 255) *p = blend(*p, gpal[t]);
+        uint8_t t = bufplc[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
         p++;
-        bx += (uint32_t)asm1;
-        by += (uint32_t)asm2;
+        bx += xinc;
+        by += yinc;
     }
 }
 
 // ---- Sloped runs ---------------------------------------------------------------------------
 
+// krecip inlined for the sloped run's per-pixel depth: the same table and the same bits.
+static inline int32_t fastrecip(int32_t n)
+{
+    float fn = (float)n;
+    uint32_t f;
+    std::memcpy(&f, &fn, 4);
+    int32_t fi = (int32_t)f;
+    int32_t shift = (int32_t)(((f - 0x3F800000u) >> 23) & 31);
+    return (reciptable[(fi >> 12) & 2047] >> shift) ^ (fi >> 31);
+}
+
 void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by)
 {
     int32_t d = (int32_t)asm3;
+    const uint32_t dinc = (uint32_t)(asm1 >> 3);
+    const uint32_t gx = (uint32_t)globalx3, gy = (uint32_t)globaly3;
+    const uint8_t *const buf = gbuf;
+    const intptr_t pinc = gpinc;
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (; cnt > 0; cnt--) {
-        uint32_t r = (uint32_t)krecip(d >> 6);
-        d = (int32_t)((uint32_t)d + (uint32_t)(asm1 >> 3));
-        uint8_t t = hlinetexel(bx + (uint32_t)globalx3 * r, by + (uint32_t)globaly3 * r);
+        uint32_t r = (uint32_t)fastrecip(d >> 6);
+        d = (int32_t)((uint32_t)d + dinc);
+        const uint32_t u = bx + gx * r, v = by + gy * r;
+        uint8_t t = buf[((size_t)((uint64_t)u >> sx) << ly) + (size_t)((uint64_t)v >> sy)];
         *p = (*slopalptr)[t];
         slopalptr--;
-        p += gpinc;
+        p += pinc;
     }
 }
 
@@ -172,9 +222,11 @@ void vlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, con
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
     for (; cnt >= 0; cnt--) {
-        *p = pal[bufplc[wallrow(vplc)]];
-        p += bpl;
+        *p = pal[bufplc[(uint64_t)vplc >> sh]];
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
@@ -183,10 +235,12 @@ void mvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
     for (; cnt >= 0; cnt--) {
-        uint8_t t = bufplc[wallrow(vplc)];
+        uint8_t t = bufplc[(uint64_t)vplc >> sh];
         if (t != 255) *p = pal[t];
-        p += bpl;
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
@@ -195,50 +249,65 @@ void tvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
+    const uint8_t *const trans = gtrans;
+    const bool normal = transmode == 0;
     for (; cnt >= 0; cnt--) {
-        uint8_t t = bufplc[wallrow(vplc)];
-        if (t != 255) *p = blend(*p, pal[t]);
-        p += bpl;
+        uint8_t t = bufplc[(uint64_t)vplc >> sh];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
 
 // ---- Sprite runs ---------------------------------------------------------------------------
 
-static inline const uint8_t *spritetexel(const uint8_t *buf, int32_t x, int32_t y)
-{
-    return buf + (intptr_t)(x >> 16) * glogy + (y >> 16);
-}
-
 void spritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        *p = gpal[*spritetexel(bufplc, bx, by)];
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        *p = pal[bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)]];
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 
 void mspritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        uint8_t t = *spritetexel(bufplc, bx, by);
-        if (t != 255) *p = gpal[t];
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        uint8_t t = bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)];
+        if (t != 255) *p = pal[t];
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 
 void tspritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal, *const trans = gtrans;
+    const bool normal = transmode == 0;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        uint8_t t = *spritetexel(bufplc, bx, by);
-        if (t != 255) *p = blend(*p, gpal[t]);
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        uint8_t t = bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 
