@@ -291,6 +291,55 @@ void tvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
     }
 }
 
+// The row of a wrapped column: the top bits of the position, brought inside the column's height
+// (one subtraction covers positions up to twice the height, the division the rest).
+static inline uint32_t wrappedrow(uint32_t vplc, uint32_t shift, uint32_t height)
+{
+    uint32_t row = shift >= 32 ? 0 : vplc >> shift;
+    if (row >= height) {
+        row -= height;
+        if (row >= height) row %= height;
+    }
+    return row;
+}
+
+void vlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+               uint32_t shift, uint32_t height, intptr_t step)
+{
+    for (; cnt >= 0; cnt--) {
+        *p = pal[col[wrappedrow(vplc, shift, height)]];
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
+void mvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step)
+{
+    for (; cnt >= 0; cnt--) {
+        const uint8_t t = col[wrappedrow(vplc, shift, height)];
+        if (t != 255) *p = pal[t];
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
+void tvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step)
+{
+    const uint8_t *const trans = gtrans;
+    const bool normal = transmode == 0;
+    for (; cnt >= 0; cnt--) {
+        const uint8_t t = col[wrappedrow(vplc, shift, height)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
 // ---- Sprite runs ---------------------------------------------------------------------------
 
 void spritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
