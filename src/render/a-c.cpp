@@ -224,6 +224,21 @@ static inline int32_t fastrecip(int32_t n)
     return (reciptable[(fi >> 12) & 2047] >> shift) ^ (fi >> 31);
 }
 
+// A sloped run of a tile whose logs are known when compiled.
+template <int LX, int LY>
+static void sloperun(uint8_t *p, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by, int32_t d,
+                     uint32_t dinc, uint32_t gx, uint32_t gy, const uint8_t *buf, intptr_t pinc)
+{
+    for (; cnt > 0; cnt--) {
+        const uint32_t r = (uint32_t)fastrecip(d >> 6);
+        d = (int32_t)((uint32_t)d + dinc);
+        const uint32_t u = bx + gx * r, v = by + gy * r;
+        *p = (*slopalptr)[buf[((size_t)(u >> (32 - LX)) << LY) + (v >> (32 - LY))]];
+        slopalptr--;
+        p += pinc;
+    }
+}
+
 void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by)
 {
     int32_t d = (int32_t)asm3;
@@ -231,6 +246,17 @@ void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt
     const uint32_t gx = (uint32_t)globalx3, gy = (uint32_t)globaly3;
     const uint8_t *const buf = gbuf;
     const intptr_t pinc = gpinc;
+#define SLOPECASE(lx, ly) \
+    case (lx) * 16 + (ly): sloperun<lx, ly>(p, slopalptr, cnt, bx, by, d, dinc, gx, gy, buf, pinc); return;
+#define SLOPEROW(lx) SLOPECASE(lx, 5) SLOPECASE(lx, 6) SLOPECASE(lx, 7) SLOPECASE(lx, 8)
+    if (glogx >= 5 && glogx <= 8 && glogy >= 5 && glogy <= 8) {
+        switch (glogx * 16 + glogy) {
+            SLOPEROW(5) SLOPEROW(6) SLOPEROW(7) SLOPEROW(8)
+        default: break;
+        }
+    }
+#undef SLOPEROW
+#undef SLOPECASE
     const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (; cnt > 0; cnt--) {
         uint32_t r = (uint32_t)fastrecip(d >> 6);
