@@ -271,12 +271,54 @@ void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt
 
 // ---- Wall runs -----------------------------------------------------------------------------
 
+#if defined(__SSE2__)
+// Four rows of a wall run at a time: the positions stepped together in one SSE2 register (the same
+// wrapping 32-bit sums), their rows taken from the lanes. Only for shifts of 17 or more, where a
+// row fits the 16 bits a lane gives; the caller draws the rest. Returns the pixels drawn.
+template <bool MASKED>
+static int32_t vlinefour(int32_t vinc, const uint8_t *pal, int32_t n, uint32_t &vplc, const uint8_t *buf, uint8_t *&p,
+                         intptr_t step, uint32_t sh)
+{
+    const int32_t done = n & ~3;
+    if (done == 0 || sh < 17) return 0;
+    const uint32_t inc = (uint32_t)vinc;
+    __m128i v = _mm_setr_epi32((int)vplc, (int)(vplc + inc), (int)(vplc + 2 * inc), (int)(vplc + 3 * inc));
+    const __m128i dv = _mm_set1_epi32((int)(4 * inc)), count = _mm_cvtsi32_si128((int)sh);
+    const intptr_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
+    uint8_t *q = p;
+    for (int32_t k = done; k > 0; k -= 4) {
+        const __m128i row = _mm_srl_epi32(v, count);
+        const uint8_t t0 = buf[_mm_extract_epi16(row, 0)], t1 = buf[_mm_extract_epi16(row, 2)];
+        const uint8_t t2 = buf[_mm_extract_epi16(row, 4)], t3 = buf[_mm_extract_epi16(row, 6)];
+        if (MASKED) {
+            if (t0 != 255) q[0] = pal[t0];
+            if (t1 != 255) q[step] = pal[t1];
+            if (t2 != 255) q[step2] = pal[t2];
+            if (t3 != 255) q[step3] = pal[t3];
+        } else {
+            q[0] = pal[t0];
+            q[step] = pal[t1];
+            q[step2] = pal[t2];
+            q[step3] = pal[t3];
+        }
+        q += step4;
+        v = _mm_add_epi32(v, dv);
+    }
+    vplc = (uint32_t)_mm_cvtsi128_si32(v);
+    p = q;
+    return done;
+}
+#endif
+
 void vlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *bufplc, uint8_t *p)
 {
     gbuf = bufplc;
     gpal = pal;
     const intptr_t step = bpl;
     const uint32_t sh = wallshift();
+#if defined(__SSE2__)
+    if (cnt >= 3) cnt -= vlinefour<false>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+#endif
     for (; cnt >= 0; cnt--) {
         *p = pal[bufplc[(uint64_t)vplc >> sh]];
         p += step;
@@ -290,6 +332,9 @@ void mvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
     gpal = pal;
     const intptr_t step = bpl;
     const uint32_t sh = wallshift();
+#if defined(__SSE2__)
+    if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+#endif
     for (; cnt >= 0; cnt--) {
         uint8_t t = bufplc[(uint64_t)vplc >> sh];
         if (t != 255) *p = pal[t];
