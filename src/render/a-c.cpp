@@ -384,9 +384,33 @@ void vlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, con
     }
 }
 
+// Whether every row of a wrapped run's cnt + 1 positions lies inside the column without wrapping:
+// the positions move one way without passing 2^32, and both ends' rows are inside.
+static bool rowsinside(int32_t vinc, int32_t cnt, uint32_t vplc, uint32_t shift, uint32_t height)
+{
+    if (shift >= 32) return height > 0;
+    const int64_t last = (int64_t)vplc + (int64_t)vinc * cnt;
+    if (last < 0 || last > (int64_t)UINT32_MAX) return false;
+    return (vplc >> shift) < height && ((uint32_t)last >> shift) < height;
+}
+
 void mvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
                 uint32_t shift, uint32_t height, intptr_t step)
 {
+    if (cnt < 0) return;
+    if (rowsinside(vinc, cnt, vplc, shift, height)) {
+        const uint32_t sh = shift >= 32 ? 32 : shift;
+#if defined(__SSE2__)
+        if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, col, p, step, sh);
+#endif
+        for (; cnt >= 0; cnt--) {
+            const uint8_t t = col[(uint64_t)vplc >> sh];
+            if (t != 255) *p = pal[t];
+            p += step;
+            vplc += (uint32_t)vinc;
+        }
+        return;
+    }
     for (; cnt >= 0; cnt--) {
         const uint8_t t = col[wrappedrow(vplc, shift, height)];
         if (t != 255) *p = pal[t];
