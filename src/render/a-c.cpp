@@ -224,11 +224,39 @@ static inline int32_t fastrecip(int32_t n)
     return (reciptable[(fi >> 12) & 2047] >> shift) ^ (fi >> 31);
 }
 
-// A sloped run of a tile whose logs are known when compiled.
+// A sloped run of a tile whose logs are known when compiled. Where the depth stays at zero or more
+// over the whole run (no sign to restore, no wrap), four depths at a time are turned into reciprocal
+// table entries and shifts in SSE2 registers, the same bits krecip takes apart one at a time.
 template <int LX, int LY>
 static void sloperun(uint8_t *p, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by, int32_t d,
                      uint32_t dinc, uint32_t gx, uint32_t gy, const uint8_t *buf, intptr_t pinc)
 {
+#if defined(__SSE2__)
+    const int64_t dlast = (int64_t)d + (int64_t)(int32_t)dinc * (cnt - 1);
+    if (cnt >= 4 && d >= 0 && dlast >= 0 && dlast <= INT32_MAX) {
+        const int32_t inc = (int32_t)dinc;
+        __m128i dv = _mm_setr_epi32(d, d + inc, d + 2 * inc, d + 3 * inc);
+        const __m128i dstep = _mm_set1_epi32(4 * inc), one = _mm_set1_epi32(0x3F800000);
+        const __m128i m31 = _mm_set1_epi32(31), m2047 = _mm_set1_epi32(2047);
+        auto put = [&](int32_t r) {
+            const uint32_t u = bx + gx * (uint32_t)r, v = by + gy * (uint32_t)r;
+            *p = (*slopalptr)[buf[((size_t)(u >> (32 - LX)) << LY) + (v >> (32 - LY))]];
+            slopalptr--;
+            p += pinc;
+        };
+        for (; cnt >= 4; cnt -= 4) {
+            const __m128i f = _mm_castps_si128(_mm_cvtepi32_ps(_mm_srai_epi32(dv, 6)));
+            const __m128i sh = _mm_and_si128(_mm_srli_epi32(_mm_sub_epi32(f, one), 23), m31);
+            const __m128i w = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(f, 12), m2047), _mm_slli_epi32(sh, 16));
+            dv = _mm_add_epi32(dv, dstep);
+            put(reciptable[_mm_extract_epi16(w, 0)] >> _mm_extract_epi16(w, 1));
+            put(reciptable[_mm_extract_epi16(w, 2)] >> _mm_extract_epi16(w, 3));
+            put(reciptable[_mm_extract_epi16(w, 4)] >> _mm_extract_epi16(w, 5));
+            put(reciptable[_mm_extract_epi16(w, 6)] >> _mm_extract_epi16(w, 7));
+        }
+        d = _mm_cvtsi128_si32(dv);
+    }
+#endif
     for (; cnt > 0; cnt--) {
         const uint32_t r = (uint32_t)fastrecip(d >> 6);
         d = (int32_t)((uint32_t)d + dinc);
