@@ -224,8 +224,8 @@ static inline int32_t fastrecip(int32_t n)
     return (reciptable[(fi >> 12) & 2047] >> shift) ^ (fi >> 31);
 }
 
-// A sloped run of a tile whose logs are known when compiled. Where the depth stays at zero or more
-// over the whole run (no sign to restore, no wrap), four depths at a time are turned into reciprocal
+// A sloped run of a tile whose logs are known when compiled. Where the depth keeps one sign over the
+// whole run (no wrap, one sign to restore), four depths at a time are turned into reciprocal
 // table entries and shifts in SSE2 registers, the same bits krecip takes apart one at a time.
 template <int LX, int LY>
 static void sloperun(uint8_t *p, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by, int32_t d,
@@ -233,12 +233,15 @@ static void sloperun(uint8_t *p, const uint8_t *const *slopalptr, int32_t cnt, u
 {
 #if defined(__SSE2__)
     const int64_t dlast = (int64_t)d + (int64_t)(int32_t)dinc * (cnt - 1);
-    if (cnt >= 4 && d >= 0 && dlast >= 0 && dlast <= INT32_MAX) {
+    const bool onesign = d >= 0 ? dlast >= 0 && dlast <= INT32_MAX : dlast < 0 && dlast >= INT32_MIN;
+    if (cnt >= 4 && onesign) {
+        const int32_t sign = d < 0 ? -1 : 0;  // what krecip restores from the float's sign bit
         const int32_t inc = (int32_t)dinc;
         __m128i dv = _mm_setr_epi32(d, d + inc, d + 2 * inc, d + 3 * inc);
         const __m128i dstep = _mm_set1_epi32(4 * inc), one = _mm_set1_epi32(0x3F800000);
         const __m128i m31 = _mm_set1_epi32(31), m2047 = _mm_set1_epi32(2047);
         auto put = [&](int32_t r) {
+            r ^= sign;
             const uint32_t u = bx + gx * (uint32_t)r, v = by + gy * (uint32_t)r;
             *p = (*slopalptr)[buf[((size_t)(u >> (32 - LX)) << LY) + (v >> (32 - LY))]];
             slopalptr--;
