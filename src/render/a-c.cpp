@@ -2,6 +2,11 @@
 #include "a.h"
 
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "enginemath.h"
 
@@ -20,27 +25,6 @@ static int32_t gpinc;
 static const uint8_t *gpal;
 
 // ---- Helpers -------------------------------------------------------------------------------
-
-// The top `log` bits of a 32-bit texture position. A log of 0 names a one-texel dimension, so it
-// gives 0 rather than the whole position a masked 32-bit shift would leave.
-static inline uint32_t topbits(uint32_t pos, int32_t log)
-{
-    uint32_t s = (uint32_t)(32 - log);
-    return s >= 32 ? 0 : pos >> s;
-}
-
-// The horizontal and sloped runs' texel: column from u, row from v, column-major tile.
-static inline uint8_t hlinetexel(uint32_t u, uint32_t v)
-{
-    return gbuf[((size_t)topbits(u, glogx) << (glogy & 31)) + topbits(v, glogy)];
-}
-
-static inline uint32_t wallrow(uint32_t vplc) { return (uint32_t)glogy >= 32 ? 0 : vplc >> glogy; }
-
-static inline uint8_t blend(uint8_t screen, uint8_t colour)
-{
-    return transmode == 0 ? gtrans[((unsigned)screen << 8) + colour] : gtrans[screen + ((unsigned)colour << 8)];
-}
 
 // ---- Setup ---------------------------------------------------------------------------------
 
@@ -109,6 +93,56 @@ void setupdrawslab(int32_t dabpl, const uint8_t *pal)
 
 void mmxoverlay(void) {}
 
+// ---- Run state ---------------------------------------------------------------------------
+// The runs copy what they read from the setup into locals before their loop: a byte stored through
+// the screen pointer may alias any global, so globals read inside a loop are reloaded every pixel.
+
+// The right shift that leaves a position's top `log` bits, applied to the position widened to 64
+// bits: a log of 0 names a one-texel dimension (or is out of range), and the shift by 32 leaves 0.
+static inline uint32_t topshift(int32_t log)
+{
+    uint32_t s = (uint32_t)(32 - log);
+    return s >= 32 ? 32 : s;
+}
+
+static inline uint32_t wallshift(void) { return (uint32_t)glogy >= 32 ? 32 : (uint32_t)glogy; }
+
+// Horizontal run of a tile whose logs are known when compiled (with LX + LY <= 16, so a texel's
+// index fits 16 bits): four pixels at a time, their texture positions stepped together in one
+// SSE2 register each (the same wrapping 32-bit sums as one at a time), the texel indices taken
+// from the lanes; the rest one at a time with plain constant shifts.
+template <int LX, int LY>
+static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, uint8_t *p, uint32_t xinc,
+                     uint32_t yinc, const uint8_t *buf)
+{
+    static_assert(LX + LY <= 16);
+    int32_t n = cnt + 1;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128i u = _mm_setr_epi32((int)bx, (int)(bx - xinc), (int)(bx - 2 * xinc), (int)(bx - 3 * xinc));
+        __m128i v = _mm_setr_epi32((int)by, (int)(by - yinc), (int)(by - 2 * yinc), (int)(by - 3 * yinc));
+        const __m128i du = _mm_set1_epi32((int)(4 * xinc)), dv = _mm_set1_epi32((int)(4 * yinc));
+        for (; n >= 4; n -= 4) {
+            const __m128i idx = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(u, 32 - LX), LY), _mm_srli_epi32(v, 32 - LY));
+            p[0] = pal[buf[_mm_extract_epi16(idx, 0)]];
+            p[-1] = pal[buf[_mm_extract_epi16(idx, 2)]];
+            p[-2] = pal[buf[_mm_extract_epi16(idx, 4)]];
+            p[-3] = pal[buf[_mm_extract_epi16(idx, 6)]];
+            p -= 4;
+            u = _mm_sub_epi32(u, du);
+            v = _mm_sub_epi32(v, dv);
+        }
+        bx = (uint32_t)_mm_cvtsi128_si32(u);
+        by = (uint32_t)_mm_cvtsi128_si32(v);
+    }
+#endif
+    for (; n > 0; n--) {
+        *p-- = pal[buf[((size_t)(bx >> (32 - LX)) << LY) + (by >> (32 - LY))]];
+        bx -= xinc;
+        by -= yinc;
+    }
+}
+
 // ---- Horizontal runs -----------------------------------------------------------------------
 
 void hlineasm4(int32_t cnt, int32_t skipincs, int32_t paloffs, uint32_t by, uint32_t bx, uint8_t *p)
@@ -117,11 +151,27 @@ void hlineasm4(int32_t cnt, int32_t skipincs, int32_t paloffs, uint32_t by, uint
         gbxinc = asm1;
         gbyinc = asm2;
     }
-    const uint8_t *pal = ghlinepal + paloffs;
+    if (cnt < 0) return;
+    const uint8_t *const pal = ghlinepal + paloffs;
+    const uint8_t *const buf = gbuf;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
+    // The usual tile sizes, 32 to 256 texels a side, get a loop of their own.
+#define HLINECASE(lx, ly) \
+    case (lx) * 16 + (ly): hlinerun<lx, ly>(cnt, pal, by, bx, p, xinc, yinc, buf); return;
+#define HLINEROW(lx) HLINECASE(lx, 5) HLINECASE(lx, 6) HLINECASE(lx, 7) HLINECASE(lx, 8)
+    if (glogx >= 5 && glogx <= 8 && glogy >= 5 && glogy <= 8) {
+        switch (glogx * 16 + glogy) {
+            HLINEROW(5) HLINEROW(6) HLINEROW(7) HLINEROW(8)
+        default: break;
+        }
+    }
+#undef HLINEROW
+#undef HLINECASE
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (; cnt >= 0; cnt--) {
-        *p-- = pal[hlinetexel(bx, by)];
-        bx -= (uint32_t)gbxinc;
-        by -= (uint32_t)gbyinc;
+        *p-- = pal[buf[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)]];
+        bx -= xinc;
+        by -= yinc;
     }
 }
 
@@ -129,12 +179,15 @@ void mhline(const uint8_t *bufplc, uint32_t bx, int32_t cntup16, int32_t, uint32
 {
     gbuf = bufplc;
     gpal = (const uint8_t *)asm3;
+    const uint8_t *const pal = gpal;
+    const uint32_t xinc = (uint32_t)asm1, yinc = (uint32_t)asm2;
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (int32_t cnt = cntup16 >> 16; cnt > 0; cnt--) {
-        uint8_t t = hlinetexel(bx, by);
-        if (t != 255) *p = gpal[t];
+        uint8_t t = bufplc[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)];
+        if (t != 255) *p = pal[t];
         p++;
-        bx += (uint32_t)asm1;
-        by += (uint32_t)asm2;
+        bx += xinc;
+        by += yinc;
     }
 }
 
@@ -142,39 +195,164 @@ void thline(const uint8_t *bufplc, uint32_t bx, int32_t cntup16, int32_t, uint32
 {
     gbuf = bufplc;
     gpal = (const uint8_t *)asm3;
+    const uint8_t *const pal = gpal, *const trans = gtrans;
+    const bool normal = transmode == 0;
+    const uint32_t xinc = (uint32_t)asm1, yinc = (uint32_t)asm2;
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (int32_t cnt = cntup16 >> 16; cnt > 0; cnt--) {
-        uint8_t t = hlinetexel(bx, by);
-        if (t != 255) *p = blend(*p, gpal[t]);
+        uint8_t t = bufplc[((size_t)((uint64_t)bx >> sx) << ly) + (size_t)((uint64_t)by >> sy)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
         p++;
-        bx += (uint32_t)asm1;
-        by += (uint32_t)asm2;
+        bx += xinc;
+        by += yinc;
     }
 }
 
 // ---- Sloped runs ---------------------------------------------------------------------------
 
+// krecip inlined for the sloped run's per-pixel depth: the same table and the same bits.
+static inline int32_t fastrecip(int32_t n)
+{
+    float fn = (float)n;
+    uint32_t f;
+    std::memcpy(&f, &fn, 4);
+    int32_t fi = (int32_t)f;
+    int32_t shift = (int32_t)(((f - 0x3F800000u) >> 23) & 31);
+    return (reciptable[(fi >> 12) & 2047] >> shift) ^ (fi >> 31);
+}
+
+// A sloped run of a tile whose logs are known when compiled. Where the depth keeps one sign over the
+// whole run (no wrap, one sign to restore), four depths at a time are turned into reciprocal
+// table entries and shifts in SSE2 registers, the same bits krecip takes apart one at a time.
+template <int LX, int LY>
+static void sloperun(uint8_t *p, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by, int32_t d,
+                     uint32_t dinc, uint32_t gx, uint32_t gy, const uint8_t *buf, intptr_t pinc)
+{
+#if defined(__SSE2__)
+    const int64_t dlast = (int64_t)d + (int64_t)(int32_t)dinc * (cnt - 1);
+    const bool onesign = d >= 0 ? dlast >= 0 && dlast <= INT32_MAX : dlast < 0 && dlast >= INT32_MIN;
+    if (cnt >= 4 && onesign) {
+        const int32_t sign = d < 0 ? -1 : 0;  // what krecip restores from the float's sign bit
+        const int32_t inc = (int32_t)dinc;
+        __m128i dv = _mm_setr_epi32(d, d + inc, d + 2 * inc, d + 3 * inc);
+        const __m128i dstep = _mm_set1_epi32(4 * inc), one = _mm_set1_epi32(0x3F800000);
+        const __m128i m31 = _mm_set1_epi32(31), m2047 = _mm_set1_epi32(2047);
+        auto put = [&](int32_t r) {
+            r ^= sign;
+            const uint32_t u = bx + gx * (uint32_t)r, v = by + gy * (uint32_t)r;
+            *p = (*slopalptr)[buf[((size_t)(u >> (32 - LX)) << LY) + (v >> (32 - LY))]];
+            slopalptr--;
+            p += pinc;
+        };
+        for (; cnt >= 4; cnt -= 4) {
+            const __m128i f = _mm_castps_si128(_mm_cvtepi32_ps(_mm_srai_epi32(dv, 6)));
+            const __m128i sh = _mm_and_si128(_mm_srli_epi32(_mm_sub_epi32(f, one), 23), m31);
+            const __m128i w = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(f, 12), m2047), _mm_slli_epi32(sh, 16));
+            dv = _mm_add_epi32(dv, dstep);
+            put(reciptable[_mm_extract_epi16(w, 0)] >> _mm_extract_epi16(w, 1));
+            put(reciptable[_mm_extract_epi16(w, 2)] >> _mm_extract_epi16(w, 3));
+            put(reciptable[_mm_extract_epi16(w, 4)] >> _mm_extract_epi16(w, 5));
+            put(reciptable[_mm_extract_epi16(w, 6)] >> _mm_extract_epi16(w, 7));
+        }
+        d = _mm_cvtsi128_si32(dv);
+    }
+#endif
+    for (; cnt > 0; cnt--) {
+        const uint32_t r = (uint32_t)fastrecip(d >> 6);
+        d = (int32_t)((uint32_t)d + dinc);
+        const uint32_t u = bx + gx * r, v = by + gy * r;
+        *p = (*slopalptr)[buf[((size_t)(u >> (32 - LX)) << LY) + (v >> (32 - LY))]];
+        slopalptr--;
+        p += pinc;
+    }
+}
+
 void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt, uint32_t bx, uint32_t by)
 {
     int32_t d = (int32_t)asm3;
+    const uint32_t dinc = (uint32_t)(asm1 >> 3);
+    const uint32_t gx = (uint32_t)globalx3, gy = (uint32_t)globaly3;
+    const uint8_t *const buf = gbuf;
+    const intptr_t pinc = gpinc;
+#define SLOPECASE(lx, ly) \
+    case (lx) * 16 + (ly): sloperun<lx, ly>(p, slopalptr, cnt, bx, by, d, dinc, gx, gy, buf, pinc); return;
+#define SLOPEROW(lx) SLOPECASE(lx, 5) SLOPECASE(lx, 6) SLOPECASE(lx, 7) SLOPECASE(lx, 8)
+    if (glogx >= 5 && glogx <= 8 && glogy >= 5 && glogy <= 8) {
+        switch (glogx * 16 + glogy) {
+            SLOPEROW(5) SLOPEROW(6) SLOPEROW(7) SLOPEROW(8)
+        default: break;
+        }
+    }
+#undef SLOPEROW
+#undef SLOPECASE
+    const uint32_t sx = topshift(glogx), sy = topshift(glogy), ly = (uint32_t)glogy & 31;
     for (; cnt > 0; cnt--) {
-        uint32_t r = (uint32_t)krecip(d >> 6);
-        d = (int32_t)((uint32_t)d + (uint32_t)(asm1 >> 3));
-        uint8_t t = hlinetexel(bx + (uint32_t)globalx3 * r, by + (uint32_t)globaly3 * r);
+        uint32_t r = (uint32_t)fastrecip(d >> 6);
+        d = (int32_t)((uint32_t)d + dinc);
+        const uint32_t u = bx + gx * r, v = by + gy * r;
+        uint8_t t = buf[((size_t)((uint64_t)u >> sx) << ly) + (size_t)((uint64_t)v >> sy)];
         *p = (*slopalptr)[t];
         slopalptr--;
-        p += gpinc;
+        p += pinc;
     }
 }
 
 // ---- Wall runs -----------------------------------------------------------------------------
 
+#if defined(__SSE2__)
+// Four rows of a wall run at a time: the positions stepped together in one SSE2 register (the same
+// wrapping 32-bit sums), their rows taken from the lanes. Only for shifts of 17 or more, where a
+// row fits the 16 bits a lane gives; the caller draws the rest. Returns the pixels drawn.
+template <bool MASKED>
+static int32_t vlinefour(int32_t vinc, const uint8_t *pal, int32_t n, uint32_t &vplc, const uint8_t *buf, uint8_t *&p,
+                         intptr_t step, uint32_t sh)
+{
+    const int32_t done = n & ~3;
+    if (done == 0 || sh < 17) return 0;
+    const uint32_t inc = (uint32_t)vinc;
+    __m128i v = _mm_setr_epi32((int)vplc, (int)(vplc + inc), (int)(vplc + 2 * inc), (int)(vplc + 3 * inc));
+    const __m128i dv = _mm_set1_epi32((int)(4 * inc)), count = _mm_cvtsi32_si128((int)sh);
+    const intptr_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
+    uint8_t *q = p;
+    for (int32_t k = done; k > 0; k -= 4) {
+        const __m128i row = _mm_srl_epi32(v, count);
+        const uint8_t t0 = buf[_mm_extract_epi16(row, 0)], t1 = buf[_mm_extract_epi16(row, 2)];
+        const uint8_t t2 = buf[_mm_extract_epi16(row, 4)], t3 = buf[_mm_extract_epi16(row, 6)];
+        if (MASKED) {
+            if (t0 != 255) q[0] = pal[t0];
+            if (t1 != 255) q[step] = pal[t1];
+            if (t2 != 255) q[step2] = pal[t2];
+            if (t3 != 255) q[step3] = pal[t3];
+        } else {
+            q[0] = pal[t0];
+            q[step] = pal[t1];
+            q[step2] = pal[t2];
+            q[step3] = pal[t3];
+        }
+        q += step4;
+        v = _mm_add_epi32(v, dv);
+    }
+    vplc = (uint32_t)_mm_cvtsi128_si32(v);
+    p = q;
+    return done;
+}
+#endif
+
 void vlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *bufplc, uint8_t *p)
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
+#if defined(__SSE2__)
+    if (cnt >= 3) cnt -= vlinefour<false>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+#endif
     for (; cnt >= 0; cnt--) {
-        *p = pal[bufplc[wallrow(vplc)]];
-        p += bpl;
+        *p = pal[bufplc[(uint64_t)vplc >> sh]];
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
@@ -183,10 +361,15 @@ void mvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
+#if defined(__SSE2__)
+    if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+#endif
     for (; cnt >= 0; cnt--) {
-        uint8_t t = bufplc[wallrow(vplc)];
+        uint8_t t = bufplc[(uint64_t)vplc >> sh];
         if (t != 255) *p = pal[t];
-        p += bpl;
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
@@ -195,50 +378,138 @@ void tvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
 {
     gbuf = bufplc;
     gpal = pal;
+    const intptr_t step = bpl;
+    const uint32_t sh = wallshift();
+    const uint8_t *const trans = gtrans;
+    const bool normal = transmode == 0;
     for (; cnt >= 0; cnt--) {
-        uint8_t t = bufplc[wallrow(vplc)];
-        if (t != 255) *p = blend(*p, pal[t]);
-        p += bpl;
+        uint8_t t = bufplc[(uint64_t)vplc >> sh];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
+// The row of a wrapped column: the top bits of the position, brought inside the column's height
+// (one subtraction covers positions up to twice the height, the division the rest).
+static inline uint32_t wrappedrow(uint32_t vplc, uint32_t shift, uint32_t height)
+{
+    uint32_t row = shift >= 32 ? 0 : vplc >> shift;
+    if (row >= height) {
+        row -= height;
+        if (row >= height) row %= height;
+    }
+    return row;
+}
+
+void vlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+               uint32_t shift, uint32_t height, intptr_t step)
+{
+    for (; cnt >= 0; cnt--) {
+        *p = pal[col[wrappedrow(vplc, shift, height)]];
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
+// Whether every row of a wrapped run's cnt + 1 positions lies inside the column without wrapping:
+// the positions move one way without passing 2^32, and both ends' rows are inside.
+static bool rowsinside(int32_t vinc, int32_t cnt, uint32_t vplc, uint32_t shift, uint32_t height)
+{
+    if (shift >= 32) return height > 0;
+    const int64_t last = (int64_t)vplc + (int64_t)vinc * cnt;
+    if (last < 0 || last > (int64_t)UINT32_MAX) return false;
+    return (vplc >> shift) < height && ((uint32_t)last >> shift) < height;
+}
+
+void mvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step)
+{
+    if (cnt < 0) return;
+    if (rowsinside(vinc, cnt, vplc, shift, height)) {
+        const uint32_t sh = shift >= 32 ? 32 : shift;
+#if defined(__SSE2__)
+        if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, col, p, step, sh);
+#endif
+        for (; cnt >= 0; cnt--) {
+            const uint8_t t = col[(uint64_t)vplc >> sh];
+            if (t != 255) *p = pal[t];
+            p += step;
+            vplc += (uint32_t)vinc;
+        }
+        return;
+    }
+    for (; cnt >= 0; cnt--) {
+        const uint8_t t = col[wrappedrow(vplc, shift, height)];
+        if (t != 255) *p = pal[t];
+        p += step;
+        vplc += (uint32_t)vinc;
+    }
+}
+
+void tvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step)
+{
+    const uint8_t *const trans = gtrans;
+    const bool normal = transmode == 0;
+    for (; cnt >= 0; cnt--) {
+        const uint8_t t = col[wrappedrow(vplc, shift, height)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        p += step;
         vplc += (uint32_t)vinc;
     }
 }
 
 // ---- Sprite runs ---------------------------------------------------------------------------
 
-static inline const uint8_t *spritetexel(const uint8_t *buf, int32_t x, int32_t y)
-{
-    return buf + (intptr_t)(x >> 16) * glogy + (y >> 16);
-}
-
 void spritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        *p = gpal[*spritetexel(bufplc, bx, by)];
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        *p = pal[bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)]];
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 
 void mspritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        uint8_t t = *spritetexel(bufplc, bx, by);
-        if (t != 255) *p = gpal[t];
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        uint8_t t = bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)];
+        if (t != 255) *p = pal[t];
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 
 void tspritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p)
 {
+    const uint8_t *const pal = gpal, *const trans = gtrans;
+    const bool normal = transmode == 0;
+    const intptr_t step = bpl, ysiz = glogy;
+    const uint32_t xinc = (uint32_t)gbxinc, yinc = (uint32_t)gbyinc;
     for (cnt--; cnt > 0; cnt--) {
-        uint8_t t = *spritetexel(bufplc, bx, by);
-        if (t != 255) *p = blend(*p, gpal[t]);
-        bx = (int32_t)((uint32_t)bx + (uint32_t)gbxinc);
-        by = (int32_t)((uint32_t)by + (uint32_t)gbyinc);
-        p += bpl;
+        uint8_t t = bufplc[(intptr_t)(bx >> 16) * ysiz + (by >> 16)];
+        if (t != 255) {
+            const uint8_t c = pal[t];
+            *p = normal ? trans[((unsigned)*p << 8) + c] : trans[*p + ((unsigned)c << 8)];
+        }
+        bx = (int32_t)((uint32_t)bx + xinc);
+        by = (int32_t)((uint32_t)by + yinc);
+        p += step;
     }
 }
 

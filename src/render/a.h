@@ -45,6 +45,14 @@ void slopevlin(uint8_t *p, int32_t junk, const uint8_t *const *slopalptr, int32_
 void vlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *bufplc, uint8_t *p);
 void mvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *bufplc, uint8_t *p);
 void tvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *bufplc, uint8_t *p);
+// The same down a column of `height` texels whose rows wrap inside it, with the row shift and the
+// screen step given.
+void vlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+               uint32_t shift, uint32_t height, intptr_t step);
+void mvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step);
+void tvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col, uint8_t *p,
+                uint32_t shift, uint32_t height, intptr_t step);
 // count - 1 pixels down, at 16.16 texel (x, y) stepping by the setup's increments.
 void spritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p);
 void mspritevline(int32_t bx, int32_t by, int32_t cnt, const uint8_t *bufplc, uint8_t *p);

@@ -59,16 +59,9 @@ static bool rowsfit(void)
 static void columnwrapped(bool trans, int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc,
                           const uint8_t *col, uint8_t *p)
 {
-    uint32_t shift = (uint32_t)globalshiftval, height = (uint32_t)tilesizy[globalpicnum];
-    for (; cnt >= 0; cnt--) {
-        uint32_t row = shift >= 32 ? 0 : vplc >> shift;
-        if (row >= height) row %= height;
-        // One texel at a time through the primitive keeps its transparency and blending.
-        if (trans) tvlineasm1(0, pal, 0, 0, col + row, p);
-        else mvlineasm1(0, pal, 0, 0, col + row, p);
-        p += ylookup[1];
-        vplc += (uint32_t)vinc;
-    }
+    const uint32_t shift = (uint32_t)globalshiftval, height = (uint32_t)tilesizy[globalpicnum];
+    if (trans) tvlinewrap(vinc, pal, cnt, vplc, col, p, shift, height, ylookup[1]);
+    else mvlinewrap(vinc, pal, cnt, vplc, col, p, shift, height, ylookup[1]);
 }
 
 void maskwallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, const int32_t *swal,

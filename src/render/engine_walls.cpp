@@ -305,14 +305,7 @@ void prepwall(int32_t z, const wallrec *wal)
 static void vlinewrapped(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, const uint8_t *col,
                          int32_t height, uint8_t *p)
 {
-    uint32_t shift = (uint32_t)globalshiftval;
-    for (; cnt >= 0; cnt--) {
-        uint32_t row = shift >= 32 ? 0 : vplc >> shift;
-        if (row >= (uint32_t)height) row %= (uint32_t)height;
-        *p = pal[col[row]];
-        p += ylookup[1];
-        vplc += (uint32_t)vinc;
-    }
+    vlinewrap(vinc, pal, cnt, vplc, col, p, (uint32_t)globalshiftval, (uint32_t)height, ylookup[1]);
 }
 
 void wallscan(int32_t x1, int32_t x2, const int16_t *uwal, const int16_t *dwal, const int32_t *swal, const int32_t *lwal)
