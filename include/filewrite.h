@@ -5,7 +5,8 @@
 #include <string>
 
 // The path a write to `name` replaces: a symbolic link is followed, so its target is replaced and the link
-// stays; a name that does not exist yet (or a dangling link) is returned as given.
+// stays; a name that does not exist yet is returned as given, a dangling link gives its target's path, and a
+// chain of links that never ends gives "" (errno ELOOP; filewritetemp refuses it).
 std::string filewritetarget(const char *name);
 
 // Writes the bytes to a new temporary file in the target's folder, every write and the close checked. The

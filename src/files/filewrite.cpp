@@ -11,10 +11,30 @@
 std::string filewritetarget(const char *name)
 {
     char *real = realpath(name, nullptr);
-    if (!real) return name;
-    std::string r = real;
-    std::free(real);
-    return r;
+    if (real) {
+        std::string r = real;
+        std::free(real);
+        return r;
+    }
+    // No such file yet, or a link whose target is missing: follow the links by hand, so a dangling link gets
+    // its target created and is never itself replaced by a plain file.
+    std::string at = name;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char link[4096];
+        const ssize_t n = readlink(at.c_str(), link, sizeof(link) - 1);
+        if (n < 0) return "";
+        link[n] = 0;
+        if (link[0] == '/') {
+            at = link;
+        } else {
+            const size_t slash = at.rfind('/');
+            at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + link;
+        }
+    }
+    errno = ELOOP;
+    return "";
 }
 
 // The mode a file created now would get: 0666 less the process's umask.
@@ -27,6 +47,10 @@ static mode_t newfilemode(void)
 
 std::string filewritetemp(const std::string &target, const void *data, size_t len)
 {
+    if (target.empty()) {
+        errno = ELOOP;
+        return "";
+    }
     std::string tmp = target + ".XXXXXX";
     const int fd = mkstemp(tmp.data()); // owner-only until its mode is set below
     if (fd < 0) return "";

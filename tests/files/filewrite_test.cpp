@@ -81,6 +81,29 @@ TEST(FileWrite, LinkIsFollowedAndKept)
     EXPECT_EQ(listdir(tmp.file("real")).size(), 1u);
 }
 
+// A link whose target does not exist yet gets its target written; a link into a missing folder and a link to
+// itself are refused; in every case the link stays a link.
+TEST(FileWrite, DanglingAndEndlessLinksStayLinks)
+{
+    fixtures::TempDir tmp;
+    const std::string dangling = tmp.file("new.cfg"), intomissing = tmp.file("lost.cfg"), loop = tmp.file("loop.cfg");
+    ASSERT_EQ(symlink("made.cfg", dangling.c_str()), 0);
+    ASSERT_EQ(symlink("missing/x.cfg", intomissing.c_str()), 0);
+    ASSERT_EQ(symlink("loop.cfg", loop.c_str()), 0);
+
+    ASSERT_TRUE(filereplace(dangling.c_str(), "made", 4));
+    EXPECT_EQ(fixtures::readfile(tmp.file("made.cfg")), bytesof("made"));
+    EXPECT_FALSE(filereplace(intomissing.c_str(), "x", 1));
+    EXPECT_FALSE(filereplace(loop.c_str(), "x", 1));
+    EXPECT_EQ(errno, ELOOP);
+    for (const std::string &l : {dangling, intomissing, loop}) {
+        struct stat st;
+        ASSERT_EQ(lstat(l.c_str(), &st), 0) << l;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << l << " was replaced by a plain file";
+    }
+    EXPECT_EQ(listdir(tmp.path()).size(), 4u);
+}
+
 TEST(FileWrite, FailureLeavesTheOldFile)
 {
     fixtures::TempDir tmp;
