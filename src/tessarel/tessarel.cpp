@@ -762,7 +762,3 @@ void tessarel_dorotatesprite(int32_t, int32_t, int32_t, int16_t, int16_t, int8_t
                              int32_t, int32_t, int32_t)
 {
 }
-// pending: fill the overhead map's polygon with a texture in OpenGL
-void tessarel_fillpolygon(int32_t) {}
-// pending: draw text from the console font texture in OpenGL
-int32_t tessarel_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) { return -1; }
