@@ -750,9 +750,6 @@ void drawpoly(const double *px, const double *py, int32_t n, int32_t method)
 // ---------------------------------------------------------------------------------------------------------------
 // Parts still to come
 
-// pending: register the renderer's console settings and commands
-void tessarel_initosdfuncs(void) {}
-
 // pending: draw a masked wall with polygons
 void tessarel_drawmaskwall(int32_t) {}
 // pending: draw a sprite as a model, voxel model or textured polygon
