@@ -95,6 +95,10 @@ void tessarel_scansector(int16_t sectnum);
 int32_t tessarel_bunchfront(int32_t b1, int32_t b2);
 // The floor, ceiling and wall pieces of every wall of a bunch; continues the scan through visible portals.
 void tessarel_drawalls(int32_t bunch);
+// The sky over one wall's screen range beyond its floor line (floor) or ceiling line (x0, y0)-(x1, y1), with the
+// plane's tile, palette and panning: the skybox of the tile when one is defined and the display is not 8-bit,
+// else the parallax panels. In OpenGL without fog.
+void tessarel_drawsky(bool floor, double x0, double y0, double x1, double y1, int32_t xpan, int32_t ypan);
 
 // ---- Start and stop ----------------------------------------------------------------------------
 void hicinit(void);
