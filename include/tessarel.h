@@ -95,6 +95,10 @@ void tessarel_scansector(int16_t sectnum);
 int32_t tessarel_bunchfront(int32_t b1, int32_t b2);
 // The floor, ceiling and wall pieces of every wall of a bunch; continues the scan through visible portals.
 void tessarel_drawalls(int32_t bunch);
+// The sky over one wall's screen range beyond its floor line (floor) or ceiling line (x0, y0)-(x1, y1), with the
+// plane's tile, palette and panning: the skybox of the tile when one is defined and the display is not 8-bit,
+// else the parallax panels. In OpenGL without fog.
+void tessarel_drawsky(bool floor, double x0, double y0, double x1, double y1, int32_t xpan, int32_t ypan);
 
 // ---- Start and stop ----------------------------------------------------------------------------
 void hicinit(void);
@@ -120,9 +124,17 @@ void tessarel_drawmaskwall(int32_t damaskwallcnt);
 void tessarel_drawsprite(int32_t snum);
 void tessarel_dorotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum, int8_t dashade, uint8_t dapalnum,
                              uint8_t dastat, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2, int32_t uniqid);
+// Fills the overhead map's polygon (mapview::rx1, ry1, xb1) with its texture in the OpenGL mode: one fan for a
+// convex loop, trapezoids otherwise.
 void tessarel_fillpolygon(int32_t npoints);
+// One trapezoid of the fill: top edge x0..x1 at y0, bottom edge x2..x3 at y1, x clamped into trapextx.
+void drawtrap(float x0, float x1, float y0, float x2, float x3, float y1);
+extern float trapextx[2];
 // 0 when it drew the text, -1 when it did not.
 int32_t tessarel_printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol, const char *name, char fontsize);
+// The tile picker's thumbnail of a tile, scaled down to fit a box of dimen pixels: 0 when handled, -1 when the
+// software path must draw it.
+int32_t tessarel_drawtilescreen(int32_t tilex, int32_t tiley, int32_t wallnum, int32_t dimen);
 // The has-alpha bit of the held texture of (picnum, palnum), or 1 when there is none.
 int32_t tessarel_texmayhavealpha(int32_t dapicnum, int32_t dapalnum);
 

@@ -478,12 +478,8 @@ static void drawplane(int32_t sectnum, const wallrec *wal, const wallview &v, do
         const int32_t ns = wal->nextsector;
         const bool bothsky = ns >= 0 && ns < numsectors && ((isfloor ? sector[ns].floorstat : sector[ns].ceilingstat) & 1);
         if (!bothsky) {
-            // pending: draw the parallax sky or skybox over the wall's range; until then the plane only clips
-            domostpolymethod = -1;
-            pow2xsplit = 0;
-            if (isfloor) domost((float)v.x0, (float)ly0, (float)v.x1, (float)ly1);
-            else domost((float)v.x1, (float)ly1, (float)v.x0, (float)ly0);
-            domostpolymethod = 0;
+            tessarel_drawsky(isfloor, v.x0, ly0, v.x1, ly1, isfloor ? sec->floorxpanning : sec->ceilingxpanning,
+                             isfloor ? sec->floorypanning : sec->ceilingypanning);
         }
         return;
     }

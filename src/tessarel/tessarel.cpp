@@ -750,9 +750,6 @@ void drawpoly(const double *px, const double *py, int32_t n, int32_t method)
 // ---------------------------------------------------------------------------------------------------------------
 // Parts still to come
 
-// pending: register the renderer's console settings and commands
-void tessarel_initosdfuncs(void) {}
-
 // pending: draw a masked wall with polygons
 void tessarel_drawmaskwall(int32_t) {}
 // pending: draw a sprite as a model, voxel model or textured polygon
@@ -762,7 +759,3 @@ void tessarel_dorotatesprite(int32_t, int32_t, int32_t, int16_t, int16_t, int8_t
                              int32_t, int32_t, int32_t)
 {
 }
-// pending: fill the overhead map's polygon with a texture in OpenGL
-void tessarel_fillpolygon(int32_t) {}
-// pending: draw text from the console font texture in OpenGL
-int32_t tessarel_printext256(int32_t, int32_t, int16_t, int16_t, const char *, char) { return -1; }

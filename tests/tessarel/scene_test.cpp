@@ -130,16 +130,9 @@ struct WorldSnapshot {
     }
 };
 
-static bool hasparallax()
-{
-    for (int s = 0; s < numsectors; s++)
-        if ((sector[s].floorstat | sector[s].ceilingstat) & 1) return true;
-    return false;
-}
-
-// Every showcase map from its three viewpoints: the textured polygon frame agrees with the classic one (the sky
-// is not drawn by the polygon modes yet, and sprites and masked walls belong to the mask pass), the flat mode
-// covers every pixel, and no frame changes the world or the game's random state.
+// Every showcase map from its three viewpoints, parallax skies included: the textured polygon frame agrees with
+// the classic one (sprites and masked walls belong to the mask pass), the flat mode covers every pixel, and no
+// frame changes the world or the game's random state.
 TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
 {
     coarsentiles();
@@ -147,7 +140,6 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
     for (const auto &m : maps) {
         auto l = fixtures::loadintoworld(m.map);
         ASSERT_EQ(l.result, 0) << m.name;
-        const bool sky = hasparallax();
         std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
         views.insert(views.end(), m.views.begin(), m.views.end());
         for (size_t vi = 0; vi < views.size(); vi++) {
@@ -173,9 +165,7 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
             // The 48-texel-high ceiling of portals.map is sheared by the classic renderer's power-of-two planes.
             EXPECT_GE(a.agree, views[vi].horiz == 100 ? 0.85 : 0.6) << name;
             EXPECT_LE(a.extra, 0.01) << name;
-            if (!sky) {
-                EXPECT_GE(a.covered, 0.999) << name;
-            }
+            EXPECT_GE(a.covered, 0.999) << name;
 
             // The flat mode leaves no pixel undrawn: a pixel is undrawn when it keeps either clear colour.
             rendmode = 1;
@@ -186,9 +176,7 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
             int undrawn = 0;
             for (int y = 0; y < flat.h; y++)
                 for (int x = 0; x < flat.w; x++) undrawn += flat.at(x, y) == 0 && flat2.at(x, y) == 255;
-            if (!sky) {
-                EXPECT_EQ(undrawn, 0) << name;
-            }
+            EXPECT_EQ(undrawn, 0) << name;
         }
     }
 }
