@@ -41,14 +41,8 @@ protected:
     static inline bool display = false, ready = false;
     static void SetUpTestSuite()
     {
-        const char *d = std::getenv("DISPLAY");
-        display = d && d[0];
+        display = opengltestwindow(W, H, ready);
         if (!display) return;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        buildkeytranslationtable();
-        baselayer_init();
-        ready = initsystem() == 0 && setvideomode(W, H, 32, 0) == 0;
-        tessarel_glinit();
     }
     void SetUp() override
     {

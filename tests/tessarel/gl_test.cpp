@@ -57,14 +57,8 @@ protected:
     static inline bool display = false, ready = false;
     static void SetUpTestSuite()
     {
-        const char *d = std::getenv("DISPLAY");
-        display = d && d[0];
+        display = opengltestwindow(W, H, ready);
         if (!display) return;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        buildkeytranslationtable();
-        baselayer_init();
-        ready = initsystem() == 0 && setvideomode(W, H, 32, 0) == 0;
-        tessarel_glinit();
         glgetteximage = reinterpret_cast<decltype(glgetteximage)>(SDL_GL_GetProcAddress("glGetTexImage"));
         glgettexparameteriv =
             reinterpret_cast<decltype(glgettexparameteriv)>(SDL_GL_GetProcAddress("glGetTexParameteriv"));

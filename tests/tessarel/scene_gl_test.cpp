@@ -4,6 +4,7 @@
 #include "tessarel.h"
 
 #include "../render/renderhelp.h"
+#include "tessarelhelp.h"
 #include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
@@ -28,6 +29,8 @@ extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
 
 using rendertest::Frame;
 
+using tessareltest::opengltestwindow;
+
 namespace {
 
 constexpr int W = 640, H = 480;
@@ -37,14 +40,8 @@ protected:
     static inline bool display = false, ready = false;
     static void SetUpTestSuite()
     {
-        const char *d = std::getenv("DISPLAY");
-        display = d && d[0];
+        display = opengltestwindow(W, H, ready);
         if (!display) return;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        buildkeytranslationtable();
-        baselayer_init();
-        ready = initsystem() == 0 && setvideomode(W, H, 32, 0) == 0;
-        tessarel_glinit();
     }
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 #include "tessarel.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tessareltest {
 
@@ -118,6 +119,19 @@ bool agreesat(const rendertest::Frame &f, int x, int y, uint8_t c)
             if (xx >= 0 && yy >= 0 && xx < f.w && yy < f.h && f.at(xx, yy) == c) return true;
         }
     return false;
+}
+
+bool opengltestwindow(int w, int h, bool &ready)
+{
+    const char *d = std::getenv("DISPLAY");
+    ready = false;
+    if (!d || !d[0]) return false;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    buildkeytranslationtable();
+    baselayer_init();
+    ready = initsystem() == 0 && setvideomode(w, h, 32, 0) == 0;
+    tessarel_glinit();
+    return true;
 }
 
 } // namespace tessareltest

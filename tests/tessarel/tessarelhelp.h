@@ -38,6 +38,9 @@ void setaffine(double x0, double y0, double d, double k = 1.0);
 void quad(double x0, double y0, double x1, double y1, int32_t method);
 // A 6-bit palette for saving frames: a spread of hues so texels stay apart.
 const uint8_t *testpalette();
+// Opens the OpenGL test window (w x h, 32-bit) on the X display the gl tests run under, and readies the polygon
+// renderer's GL state. False when there is no display (the tests then skip); ready tells whether the mode came up.
+bool opengltestwindow(int w, int h, bool &ready);
 // True when colour c is at (x, y) of the frame or at one of its 8 neighbours.
 bool agreesat(const rendertest::Frame &f, int x, int y, uint8_t c);
 
