@@ -192,7 +192,7 @@ struct TextureFiles {
         dir = std::make_unique<fixtures::TempDir>();
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir->path());
-        fixtures::PngSpec s;
+        fixtures::PngImage s;
         const fixtures::Picture p = fixtures::hibrickpicture();
         s.w = p.w;
         s.h = p.h;

@@ -24,7 +24,7 @@ static std::vector<uint8_t> randomindices(int n, int range, uint32_t seed)
 // GIF
 //---------------------------------------------------------------------------------------------------
 
-static Picture gifexpect(const GifSpec &s, const std::vector<uint32_t> &pal, uint32_t around)
+static Picture gifexpect(const GifImage &s, const std::vector<uint32_t> &pal, uint32_t around)
 {
     Picture p(s.sw, s.sh, around);
     for (int y = 0; y < s.h; y++)
@@ -56,7 +56,7 @@ TEST(Gif, DecodesPlainInterlacedLocalAndLargeTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        GifSpec s;
+        GifImage s;
         s.sw = s.w = c.w;
         s.sh = s.h = c.h;
         std::vector<uint32_t> pal = randompalette(c.colours, c.w * 7 + c.h);
@@ -81,7 +81,7 @@ TEST(Gif, DecodesPlainInterlacedLocalAndLargeTables)
 
 TEST(Gif, SubImageOnLargerScreenFillsBackground)
 {
-    GifSpec s;
+    GifImage s;
     s.sw = s.sh = 20;
     s.left = s.top = 5;
     s.w = s.h = 10;
@@ -103,7 +103,7 @@ TEST(Gif, SubImageOnLargerScreenFillsBackground)
 
 TEST(Gif, IndicesPastThePaletteAreOpaqueBlackAndAspectMustBeZero)
 {
-    GifSpec s;
+    GifImage s;
     s.sw = s.w = 8;
     s.sh = s.h = 2;
     s.globalpal = {0x102030, 0x405060};  // two entries, but codes of 3 bits
@@ -160,7 +160,7 @@ TEST(Bmp, EveryDepthHeaderAndOrientation)
     const int w = 13, h = 7;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec s;
+        BmpImage s;
         s.w = w;
         s.h = h;
         s.bits = c.bits;
@@ -204,7 +204,7 @@ TEST(Bmp, EveryDepthHeaderAndOrientation)
 
 TEST(Bmp, TopDownIsDrawnTopRowFirst)
 {
-    BmpSpec s;
+    BmpImage s;
     s.w = 1;
     s.h = 2;
     s.topdown = true;
@@ -221,7 +221,7 @@ TEST(Bmp, TopDownIsDrawnTopRowFirst)
 
 TEST(Bmp, RefusesIndicesPastThePaletteAndBadHeaders)
 {
-    BmpSpec s;
+    BmpImage s;
     s.w = 4;
     s.h = 1;
     s.bits = 8;
@@ -274,7 +274,7 @@ TEST(Tga, EveryTypeDepthAndOrigin)
     const int w = 11, h = 6;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TgaSpec s;
+        TgaImage s;
         s.w = w;
         s.h = h;
         s.type = c.type;
@@ -324,7 +324,7 @@ TEST(Tga, EveryTypeDepthAndOrigin)
 
 TEST(Tga, RefusesIndicesOutsideTheMap)
 {
-    TgaSpec s;
+    TgaImage s;
     s.w = 3;
     s.h = 1;
     s.type = 1;
@@ -362,7 +362,7 @@ TEST(Pcx, PalettedAndTrueColourWithPaddedRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        PcxSpec s;
+        PcxImage s;
         s.xmin = 3;
         s.ymin = 1;
         s.w = c.w;
@@ -405,7 +405,7 @@ TEST(Pcx, PalettedAndTrueColourWithPaddedRows)
 TEST(Pcx, WithoutPaletteThePixelDataIsNotTakenForOne)
 {
     // 40 x 30 of one-byte values: long enough that its last 768 bytes would pass for a palette.
-    PcxSpec s;
+    PcxImage s;
     s.w = 40;
     s.h = 30;
     Lcg r(5);

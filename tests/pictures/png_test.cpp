@@ -6,7 +6,7 @@ using namespace pictest;
 using namespace fixtures;
 
 // Expected output of one sample, as the PNG format defines it.
-static uint32_t pngexpect(const PngSpec &s, uint32_t v)
+static uint32_t pngexpect(const PngImage &s, uint32_t v)
 {
     switch (s.ctype) {
         case 0: {
@@ -20,9 +20,9 @@ static uint32_t pngexpect(const PngSpec &s, uint32_t v)
     }
 }
 
-static PngSpec pngsample(int w, int h, int ctype, int depth, uint32_t seed)
+static PngImage pngsample(int w, int h, int ctype, int depth, uint32_t seed)
 {
-    PngSpec s;
+    PngImage s;
     s.w = w;
     s.h = h;
     s.ctype = ctype;
@@ -55,7 +55,7 @@ TEST(Png, EveryColourTypeDepthAndInterlace)
             for (bool zlib : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "type " << c.ctype << " depth " << c.depth << " adam7 " << interlace
                                                 << (zlib ? " deflated" : " stored"));
-                PngSpec s = pngsample(13, 11, c.ctype, c.depth, c.ctype * 10 + c.depth);
+                PngImage s = pngsample(13, 11, c.ctype, c.depth, c.ctype * 10 + c.depth);
                 s.interlace = interlace;
                 if (zlib) {
                     s.compress = zlibcompress;
@@ -75,7 +75,7 @@ TEST(Png, Adam7MatchesItsPlainTwinAtEverySmallSize)
     // Sizes below 8 leave some passes empty; those passes have no rows at all.
     for (int w = 1; w <= 9; w++)
         for (int h = 1; h <= 9; h++) {
-            PngSpec s = pngsample(w, h, 6, 8, w * 16 + h);
+            PngImage s = pngsample(w, h, 6, 8, w * 16 + h);
             s.compress = zlibcompress;
             int rc1, rc2;
             Picture plain = decode(pngfile(s), &rc1);
@@ -91,7 +91,7 @@ TEST(Png, EachFilterOnItsOwn)
 {
     for (int f = 0; f <= 4; f++)
         for (int ctype : {0, 2, 6}) {
-            PngSpec s = pngsample(9, 6, ctype, ctype == 0 ? 4 : 8, f + 5);
+            PngImage s = pngsample(9, 6, ctype, ctype == 0 ? 4 : 8, f + 5);
             s.filter = f;
             Picture want(s.w, s.h);
             for (int i = 0; i < s.w * s.h; i++) want.px[i] = pngexpect(s, s.samples[i]);
@@ -104,7 +104,7 @@ TEST(Png, EachFilterOnItsOwn)
 TEST(Png, Transparency)
 {
     // Paletted: tRNS shorter than the palette makes only its entries translucent.
-    PngSpec s = pngsample(8, 4, 3, 4, 3);
+    PngImage s = pngsample(8, 4, 3, 4, 3);
     s.trns = {0, 77, 200};
     int rc;
     Picture got = decode(pngfile(s), &rc);
@@ -116,7 +116,7 @@ TEST(Png, Transparency)
     }
 
     // RGB with tRNS (10, 20, 30): exactly those pixels turn transparent.
-    PngSpec t = pngsample(6, 3, 2, 8, 4);
+    PngImage t = pngsample(6, 3, 2, 8, 4);
     t.samples[2] = t.samples[7] = 0x0A141E;
     t.samples[3] = 0x0A141F;
     t.trns = {0, 10, 0, 20, 0, 30};
@@ -128,7 +128,7 @@ TEST(Png, Transparency)
     }
 
     // Grey at depth 2: the level in the low byte turns transparent.
-    PngSpec g = pngsample(7, 3, 0, 2, 5);
+    PngImage g = pngsample(7, 3, 0, 2, 5);
     g.trns = {0, 2};
     got = decode(pngfile(g), &rc);
     EXPECT_EQ(rc, 0);
@@ -141,7 +141,7 @@ TEST(Png, Transparency)
 
 TEST(Png, RefusedHeadersAndData)
 {
-    PngSpec base = pngsample(5, 5, 3, 8, 6);
+    PngImage base = pngsample(5, 5, 3, 8, 6);
     std::vector<uint8_t> good = pngfile(base);
     Frame f0(5, 5);
     ASSERT_EQ(render(good, f0), 0);
@@ -164,7 +164,7 @@ TEST(Png, RefusedHeadersAndData)
     }
 
     // An index at or past the palette's length, and a missing palette.
-    PngSpec s = base;
+    PngImage s = base;
     s.palette.resize(4);
     for (auto &v : s.samples) v &= 3;
     s.samples[12] = 4;
@@ -176,7 +176,7 @@ TEST(Png, RefusedHeadersAndData)
     EXPECT_EQ(render(pngfile(s), f1), -1);
 
     // An unknown row filter.
-    PngSpec t = pngsample(4, 4, 6, 8, 7);
+    PngImage t = pngsample(4, 4, 6, 8, 7);
     t.filter = 0;
     std::vector<uint8_t> raw = pngfile(t);
     // Stored deflate: the first filter byte follows the 2-byte zlib header and the 5-byte block header.
@@ -187,7 +187,7 @@ TEST(Png, RefusedHeadersAndData)
     EXPECT_EQ(render(raw, f2), -1);
 
     // Rows longer than 65535 bytes (16384 RGBA pixels) are refused.
-    PngSpec wide;
+    PngImage wide;
     wide.w = 16384;
     wide.h = 1;
     wide.ctype = 6;
@@ -203,7 +203,7 @@ TEST(Png, RefusedHeadersAndData)
 
 TEST(Png, ChunksBeforeTheImageAreSkipped)
 {
-    PngSpec s = pngsample(6, 6, 2, 8, 8);
+    PngImage s = pngsample(6, 6, 2, 8, 8);
     pngchunk(s.extrabefore, "bKGD", {0, 1, 0, 2, 0, 3});
     pngchunk(s.extrabefore, "tEXt", {'a', 0, 'b'});
     Picture want(6, 6);

@@ -41,7 +41,7 @@ static std::vector<Sample> build()
     for (int i = 0; i < w * h; i++) idx.push_back((uint8_t)((i % 5 == 0) ? r.next() % 16 : (i / 3) % 16));
 
     {
-        PngSpec s;
+        PngImage s;
         s.w = w, s.h = h, s.ctype = 6, s.interlace = 1;
         for (uint32_t c : colourful(w, h, 1, true).px) s.samples.push_back(c);
         s.compress = zlibcompress;
@@ -66,7 +66,7 @@ static std::vector<Sample> build()
         v.push_back({"jpeg not interleaved", f, jpegsofwidth(f), 2, true});
     }
     {
-        GifSpec s;
+        GifImage s;
         s.sw = w + 2, s.sh = h + 1, s.left = 2, s.top = 1, s.w = w, s.h = h;
         s.globalpal.assign(pal.begin(), pal.begin() + 16);
         s.background = 3;
@@ -76,7 +76,7 @@ static std::vector<Sample> build()
         v.push_back({"gif", giffile(s), 6, 2, false});
     }
     {
-        BmpSpec s;
+        BmpImage s;
         s.w = w, s.h = h, s.bits = 8;
         s.palette.assign(pal.begin(), pal.begin() + 16);
         s.values.assign(idx.begin(), idx.end());
@@ -86,7 +86,7 @@ static std::vector<Sample> build()
         v.push_back({"bmp 24 top-down", bmpfile(s), 18, 4, false});
     }
     {
-        TgaSpec s;
+        TgaImage s;
         s.w = w, s.h = h, s.type = 10, s.depth = 32, s.descriptor = 0x10;
         Picture p = colourful(w, h, 6, true);
         for (int i = 0; i < w * 5; i++) p.px[i] = 0xFF808080u;  // runs
@@ -99,7 +99,7 @@ static std::vector<Sample> build()
         v.push_back({"tga mapped", tgafile(s), 12, 2, false});
     }
     {
-        PcxSpec s;
+        PcxImage s;
         s.w = w, s.h = h, s.planes = 1;
         s.palette = pal;
         int bpl = (w + 1) & ~1;

@@ -552,7 +552,7 @@ protected:
     static constexpr int TILE_BRICKLIKE = 130;
     static void writepng(const char *name, const fixtures::Picture &p)
     {
-        fixtures::PngSpec s;
+        fixtures::PngImage s;
         s.w = p.w;
         s.h = p.h;
         s.ctype = 6;
@@ -618,7 +618,7 @@ TEST_F(TessarelGLHigh, ReplacementsLoadScaleAndShare)
 TEST_F(TessarelGLHigh, UnusablePicturesFallBackToTheArt)
 {
     std::vector<uint8_t> wide = fixtures::pngfile([] {
-        fixtures::PngSpec s;
+        fixtures::PngImage s;
         s.w = 8193;
         s.h = 1;
         s.ctype = 0;

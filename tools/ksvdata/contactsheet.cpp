@@ -49,21 +49,21 @@ std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &ti
         drawdigits(cv, p.x + 1, p.y + t.h * p.scale + 3, p.tile->first, ink, inkback, 1);
     }
 
-    PngSpec spec;
-    spec.w = sheetw;
-    spec.h = sheeth;
-    spec.depth = 8;
-    spec.ctype = 3;
-    spec.filter = 0;
-    spec.samples.resize((size_t)sheetw * sheeth);
+    PngImage png;
+    png.w = sheetw;
+    png.h = sheeth;
+    png.depth = 8;
+    png.ctype = 3;
+    png.filter = 0;
+    png.samples.resize((size_t)sheetw * sheeth);
     for (int py = 0; py < sheeth; py++)
-        for (int px = 0; px < sheetw; px++) spec.samples[(size_t)py * sheetw + px] = cv.get(px, py);
+        for (int px = 0; px < sheetw; px++) png.samples[(size_t)py * sheetw + px] = cv.get(px, py);
     for (int i = 0; i < 256; i++) {
         // 6-bit components to 8 bits, the full range kept.
         auto c8 = [](uint8_t v) { return (uint32_t)((v << 2) | (v >> 4)); };
-        spec.palette.push_back((c8(palette[i * 3]) << 16) | (c8(palette[i * 3 + 1]) << 8) | c8(palette[i * 3 + 2]));
+        png.palette.push_back((c8(palette[i * 3]) << 16) | (c8(palette[i * 3 + 1]) << 8) | c8(palette[i * 3 + 2]));
     }
-    return pngfile(spec);
+    return pngfile(png);
 }
 
 }  // namespace fixtures

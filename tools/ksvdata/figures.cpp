@@ -344,12 +344,12 @@ Canvas render(const Model &m, int rotation, const FigureParams &fp)
             float diff = std::max(0.0f, dot(nv, light));
             float rim = std::pow(1.0f - std::abs(nv.z), 3.0f);
             V3 refl = nv * (2 * dot(nv, light)) - light;
-            float spec = std::pow(std::max(0.0f, refl.z), 14.0f) * lk.gloss;
+            float shine = std::pow(std::max(0.0f, refl.z), 14.0f) * lk.gloss;
             float l;
             if (lk.emissive) {
                 l = p.albedo * fp.glow * (0.85f + 0.15f * nv.z);
             } else {
-                l = p.albedo * (0.32f + 0.78f * diff) * pattern(p, best.local) + spec * 0.5f - rim * 0.08f;
+                l = p.albedo * (0.32f + 0.78f * diff) * pattern(p, best.local) + shine * 0.5f - rim * 0.08f;
             }
             if (p.pat == P_WINDOWS) {
                 // Lit openings on the front and back faces of a lantern's fire box.

@@ -110,13 +110,13 @@ Picture higratepicture()
 void addhightiles(GrpWriter &grp)
 {
     for (auto [name, pic] : {std::pair{"hibrick.png", hibrickpicture()}, std::pair{"higrate.png", higratepicture()}}) {
-        PngSpec spec;
-        spec.w = pic.w;
-        spec.h = pic.h;
-        spec.ctype = 6;
-        spec.filter = 0;
-        spec.samples = pic.px;
-        grp.add(name, pngfile(spec));
+        PngImage png;
+        png.w = pic.w;
+        png.h = pic.h;
+        png.ctype = 6;
+        png.filter = 0;
+        png.samples = pic.px;
+        grp.add(name, pngfile(png));
     }
 }
 
