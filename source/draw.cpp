@@ -27,10 +27,12 @@
 #include "predict.h"
 #include "quake.h"
 #include "rooms.h"
+#include "scrip2.h"
 #include "sector.h"
 #include "sprite.h"
 #include "text.h"
 #include "vis.h"
+#include "weapon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,29 +87,723 @@ int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Sprite view post-processing, the overhead map and the screen overlays (later modules)
+// Sprite view post-processing
 
-// pending: edits the frame's view list: rotation frames, interpolation, shadows, blur, palettes, shading
-void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
+int32_t useDarts;
+int16_t SpriteInfoTarget = -1;
+
+enum {
+    STAT_SHADOW = 1024,        // view-list status of shadows: drawn after everything at their depth
+    STAT_NOT_DRAWN = 47,       // from this status up the view entry is not drawn
+    STAT_STAR = 43,            // stars stuck in walls
+    STAT_WARP_MARK1 = 63,      // warp pair markers, matched by lotag
+    STAT_WARP_MARK2 = 64,
+    PLOCK_HIDE = 6145,         // parental replacement that hides the sprite
+    ST1_MARKER = 2307,         // markers, never copied through a warp pair
+    STAR_PIC = 1793,
+    STAR_KIND = 2049,
+    DART_PIC = 2519,
+    DART_FLAT_PIC = 2526,
+    TRASHCAN_KIND = 2540,
+    ATTACHED_KIND = 3212,
+    HITAG_DARKEST = 9998,
+    HITAG_BRIGHTEST = 9999,
+    HITAG_OWN_PAL = 8,
+    TARGET_PAL = 14,
+    NIGHTVISION_PAL = 32,
+};
+// Game-record flags as the drawing reads them.
+static const uint32_t DRAW_SHADOW = 0x80000000u, DRAW_SKIP4 = 0x10000000u, DRAW_SKIP2 = 0x08000000u,
+                      DRAW_MIRROR_ALT = 0x01000000u;
+static const uint32_t DRAW2_BLUR_TAPER_FAST = 0x2000u, DRAW2_BLUR_TAPER_SLOW = 0x4000u, DRAW2_SHIMMER = 0x800000u;
+static const uint16_t SPRX_TARGET = 0x800;      // extra: a sprite missiles may home on (players, enemies)
+static const uint16_t SPRX_ATTACH_ABOVE = 0x4000; // extra of a host: the attached sprite is drawn behind it
+
+static const int16_t RotTable8[8] = {0, 7, 6, 5, 4, 3, 2, 1};
+static const int16_t RotTable5[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+// Kinds whose art has all five angles drawn as seen, never mirrored.
+static const int16_t NeverFlipKinds[7] = {5023, 5032, 2540, 4594, 4590, 4604, 4600};
+
+// (a x b) >> n with the exact 64-bit product; the low 32 bits are the result.
+static int32_t mulscale64(int64_t a, int64_t b, int32_t n) { return (int32_t)((a * b) >> n); }
+
+static int32_t tileyoffset(int16_t pic)
 {
-    (void)viewx, (void)viewy, (void)viewz, (void)mirror;
+    return (uint16_t)pic < MAXTILES ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
 }
-// pending: places attached sprites on their hosts in the view list
-void post_analyzesprites(void) {}
-// pending: copies a sprite into the room across its sector's view floor or ceiling; -1 when none is made
-static int16_t ConnectCopySprite(const spriterec *tsp)
+static int32_t tilexoffset(int16_t pic)
 {
-    (void)tsp;
+    return (uint16_t)pic < MAXTILES ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8) : 0;
+}
+static int32_t tilewidth(int16_t pic) { return (uint16_t)pic < MAXTILES ? tilesizx[pic] : 0; }
+static int32_t tileheight(int16_t pic) { return (uint16_t)pic < MAXTILES ? tilesizy[pic] : 0; }
+
+// Half a sprite's height in z units (tile height x 128 at yrepeat 64).
+static int32_t halfheight(const spriterec *sp)
+{
+    const int32_t h = tileheight(sp->picnum);
+    return sp->yrepeat == 64 ? h * 128 : sp->yrepeat * h * 2;
+}
+
+// The game record of the view entry's source sprite, when that is a live sprite with one.
+static UserRec *entryuser(const spriterec *tsp) { return LiveUser(tsp->owner); }
+
+// Room for one more view entry; the list holds at most MAXSPRITESONSCREEN.
+static spriterec *newentry(void)
+{
+    if (spritesortcnt < 0 || spritesortcnt >= MAXSPRITESONSCREEN) return nullptr;
+    return &tsprite[spritesortcnt];
+}
+
+int16_t GetRotation(int16_t tSpriteNum, int32_t viewx, int32_t viewy)
+{
+    if (tSpriteNum < 0 || tSpriteNum >= MAXSPRITESONSCREEN) return 0;
+    spriterec *tsp = &tsprite[tSpriteNum];
+    const UserRec *u = entryuser(tsp);
+    if (!u || u->RotNum == 0) return 0;
+
+    const int32_t angle2 = getangle(tsp->x - viewx, tsp->y - viewy);
+    int32_t i = (((tsp->ang - angle2) + 3200) & 2047) >> 8;
+    if (u->RotNum != 5) return RotTable8[i];
+
+    bool flip;
+    if (!(u->Flags & DRAW_MIRROR_ALT)) {
+        flip = i >= 1 && i <= 3;
+        if (flip) i = 8 - i;
+    } else {
+        flip = i >= 5 && i <= 7;
+        if (flip) i = 8 - i;
+    }
+    bool neverflip = false;
+    for (const int16_t k : NeverFlipKinds) neverflip |= u->ID == k;
+    if (!neverflip) {
+        if (flip) tsp->cstat |= 4;
+        else tsp->cstat &= ~4;
+    }
+    return RotTable5[i];
+}
+
+void SetActorRotation(int16_t tSpriteNum, int32_t viewx, int32_t viewy)
+{
+    if (tSpriteNum < 0 || tSpriteNum >= MAXSPRITESONSCREEN) return;
+    spriterec *tsp = &tsprite[tSpriteNum];
+    const UserRec *u = entryuser(tsp);
+    if (!u || !u->Rot || !u->State || !u->StateStart || u->RotNum == 0) return;
+    const int16_t rotation = GetRotation(tSpriteNum, viewx, viewy);
+    const ptrdiff_t place = u->State - u->StateStart;
+    // A group holds as many chains as its art has angles; a frame it lacks keeps the state's own picture.
+    if (place < 0 || rotation < 0 || rotation >= (int16_t)(sizeof(u->Rot->Rot) / sizeof(u->Rot->Rot[0]))) return;
+    const StateRec *chain = u->Rot->Rot[rotation];
+    if (!chain) return;
+    tsp->picnum = chain[place].Pic;
+}
+
+int32_t DoShadowFindGroundPoint(spriterec *tsp)
+{
+    // The sprites lifted out of the way, put back afterwards; a stack deeper than this takes the floor it found.
+    enum { MAXLIFTED = 32 };
+    int16_t lifted[MAXLIFTED];
+    int16_t liftedcstat[MAXLIFTED];
+    int32_t nlifted = 0;
+    auto lift = [&](int16_t s) {
+        lifted[nlifted] = s;
+        liftedcstat[nlifted] = sprite[s].cstat;
+        nlifted++;
+        sprite[s].cstat &= ~0x0101;
+    };
+    if (tsp->owner >= 0 && tsp->owner < MAXSPRITES) lift(tsp->owner);
+
+    int32_t hiz, ceilhit, loz, florhit;
+    for (;;) {
+        FAFgetzrangepoint(tsp->x, tsp->y, tsp->z, tsp->sectnum, &hiz, &ceilhit, &loz, &florhit);
+        if (florhit < 0 || (florhit & 0xC000) != 0xC000 || nlifted >= MAXLIFTED) break;
+        const int16_t hit = (int16_t)(florhit & 0x3FFF);
+        if (sprite[hit].cstat & 0x20) break; // standing on a floor sprite: that is the ground
+        lift(hit);
+    }
+    while (nlifted > 0) {
+        nlifted--;
+        sprite[lifted[nlifted]].cstat = liftedcstat[nlifted];
+    }
+    return loz;
+}
+
+void DoShadows(spriterec *tsp, int32_t viewz)
+{
+    const UserRec *u = entryuser(tsp);
+    if (!u) return;
+    int16_t sectnum = tsp->sectnum;
+    updatesector(tsp->x, tsp->y, &sectnum);
+    if (sectnum < 0) return; // a shadow in no sector is not drawn
+    tsp->sectnum = sectnum;
+
+    spriterec *shadow = newentry();
+    if (!shadow) return;
+    *shadow = *tsp;
+    shadow->statnum = STAT_SHADOW;
+    shadow->sectnum = sectnum;
+
+    const int32_t th = tileheight(tsp->picnum);
+    int32_t yrepeat = tsp->yrepeat;
+    if (yrepeat / 4 >= 5) {
+        const int32_t size = tsp->yrepeat == 64 ? th : (tsp->yrepeat * th) >> 6;
+        yrepeat = tsp->yrepeat / 4 - 2 * (size / 64);
+    }
+    shadow->cstat |= 2;
+    shadow->shade = 127;
+
+    int32_t groundz = u->LoZ;
+    if (u->LoSprite && (u->LoSprite->cstat & 0x30) == 0) groundz = DoShadowFindGroundPoint(tsp);
+    shadow->z = groundz;
+
+    if ((int64_t)viewz - groundz >= -2047) return; // the viewer is not high enough above the ground
+
+    const int64_t d8 = std::abs((int64_t)groundz - viewz) >> 8;
+    const int32_t scale = d8 < 32 ? (int32_t)(256 / d8) : 0;
+    int64_t top = tsp->z;
+    if (tsp->cstat & 0x80) top = (int64_t)tsp->z + halfheight(tsp) - tileyoffset(tsp->picnum) * 256;
+    const int32_t d = (int32_t)(std::abs((int64_t)groundz - top) >> 12);
+    shadow->xrepeat = (uint8_t)std::clamp(tsp->xrepeat - d - scale, 4, 255);
+    shadow->yrepeat = (uint8_t)std::clamp(yrepeat - d - scale, 4, 255);
+    spritesortcnt++;
+}
+
+void DoMotionBlur(spriterec *tsp)
+{
+    const UserRec *u = entryuser(tsp);
+    if (!u || tsp->xvel == 0) return;
+    const int32_t ang = (tsp->ang + 1024) & 2047;
+
+    const int64_t zspeed = (tsp->extra & SPRX_TARGET) ? -6 * (int64_t)u->jump_speed : -(int64_t)tsp->zvel;
+    const int32_t dz0 = (int32_t)((zspeed << 16) / tsp->xvel);
+
+    int32_t stepx, stepy, dz = 0;
+    int32_t shift = -1;
+    switch (u->BlurDist) {
+        case 64: shift = 8; break;
+        case 128: shift = 7; break;
+        case 256: shift = 6; break;
+        case 512: shift = 5; break;
+        default: break;
+    }
+    if (shift >= 0) {
+        stepx = sine(ang + 512) >> shift;
+        stepy = sine(ang) >> shift;
+        dz = mulscale(dz0, u->BlurDist, 16);
+    } else {
+        stepx = mulscale(sine(ang + 512), u->BlurDist, 14);
+        stepy = mulscale(sine(ang), u->BlurDist, 14);
+    }
+
+    const int32_t n = u->BlurNum;
+    if (n <= 0) return;
+    int32_t shrink = 0;
+    if (u->Flags2 & DRAW2_BLUR_TAPER_FAST) shrink = tsp->xrepeat / n;
+    else if (u->Flags2 & DRAW2_BLUR_TAPER_SLOW) shrink = tsp->xrepeat / (2 * n);
+
+    for (int32_t k = 1; k <= n; k++) {
+        spriterec *copy = newentry();
+        if (!copy) return;
+        *copy = *tsp;
+        copy->cstat |= 0x0202;
+        copy->x = tsp->x + k * stepx;
+        copy->y = tsp->y + k * stepy;
+        copy->z = tsp->z + k * dz;
+        // A taper longer than the sprite is wide ends at nothing rather than wrapping round.
+        copy->xrepeat = (uint8_t)std::max(tsp->xrepeat - (k - 1) * shrink, 0);
+        copy->yrepeat = (uint8_t)std::max(tsp->yrepeat - (k - 1) * shrink, 0);
+        spritesortcnt++;
+    }
+}
+
+void DoStarView(spriterec *tsp, UserRec *u, int32_t viewz)
+{
+    const int64_t zdiff = (int64_t)viewz - tsp->z;
+    if (std::abs(zdiff) > 6144 && u && u->State) {
+        const StateRec *down = StarDownState(u->State);
+        if (down) tsp->picnum = down->Pic;
+    }
+    if (zdiff > 0) tsp->cstat |= 8;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Copies for one frame
+
+// The contents each slot had before a copy took it, so that the end of the frame leaves the free slots as it found
+// them: the world every machine steps must not depend on what one machine drew.
+static spriterec CopySlotSave[MAXSPRITES];
+static uint8_t CopySlotSeen[MAXSPRITES];
+static bool CopySlotSaved[MAXSPRITES];
+
+int16_t CopySprite(const spriterec *tsp, int16_t newsector)
+{
+    const int16_t slot = headspritestat[MAXSTATUS];
+    if (slot < 0 || slot >= MAXSPRITES || !validsector(newsector)) return -1;
+    const spriterec before = sprite[slot];
+    const uint8_t seenbit = show2dsprite[slot >> 3] & (uint8_t)(1 << (slot & 7));
+    const int16_t s = COVERinsertsprite(newsector, STAT_COPY_SPRITE);
+    if (s < 0) return -1;
+    if (s == slot && !CopySlotSaved[s]) {
+        CopySlotSave[s] = before;
+        CopySlotSeen[s] = seenbit;
+        CopySlotSaved[s] = true;
+    }
+    spriterec *np = &sprite[s];
+    np->x = tsp->x;
+    np->y = tsp->y;
+    np->z = tsp->z;
+    np->cstat = tsp->cstat & ~0x0101;
+    np->picnum = tsp->picnum;
+    np->pal = tsp->pal;
+    np->xrepeat = tsp->xrepeat;
+    np->yrepeat = tsp->yrepeat;
+    np->xoffset = tsp->xoffset;
+    np->yoffset = tsp->yoffset;
+    np->ang = tsp->ang;
+    np->xvel = tsp->xvel;
+    np->yvel = tsp->yvel;
+    np->zvel = tsp->zvel;
+    np->shade = tsp->shade;
+    return s;
+}
+
+int16_t ConnectCopySprite(const spriterec *tsp)
+{
+    if (!validsector(tsp->sectnum)) return -1;
+    const int16_t own = tsp->sectnum;
+    const sectorrec &sec = sector[own];
+    const bool centred = (tsp->cstat & 0x80) != 0;
+    const int32_t half = halfheight(tsp), yoff = tileyoffset(tsp->picnum) * 256;
+    int16_t newsector = own;
+
+    if (sec.ceilingpicnum == FAF_MIRROR_PIC) {
+        const int64_t top = centred ? (int64_t)tsp->z - (half + yoff) : (int64_t)tsp->z - 2 * (int64_t)half;
+        const int64_t testz = top - 2560;
+        if (testz < sec.ceilingz) {
+            updatesectorz(tsp->x, tsp->y, (int32_t)testz, &newsector);
+            if (validsector(newsector) && newsector != own) return CopySprite(tsp, newsector);
+        }
+    }
+    if (!validsector(newsector)) newsector = own;
+    if (sector[newsector].floorpicnum == FAF_MIRROR_PIC) {
+        int64_t testz = (int64_t)tsp->z + 2560;
+        if (centred) testz += half - yoff;
+        if (testz > sec.floorz) {
+            updatesectorz(tsp->x, tsp->y, (int32_t)testz, &newsector);
+            if (validsector(newsector) && newsector != own) return CopySprite(tsp, newsector);
+        }
+    }
     return -1;
 }
-// pending: draws the overhead map's lines and sprites
-static void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
+
+// Appends every sprite of the source marker's sector (but the marker and other markers) as seen at the target.
+static void warpcopies(const spriterec *from, const spriterec *to)
 {
-    (void)cposx, (void)cposy, (void)czoom, (void)cang;
+    if (!validsector(from->sectnum) || !validsector(to->sectnum)) return;
+    for (int16_t s = headspritesect[from->sectnum]; s >= 0; s = nextspritesect[s]) {
+        const spriterec *sp = &sprite[s];
+        if (sp == from || sp->picnum == ST1_MARKER) continue;
+        spriterec *t = newentry();
+        if (!t) return;
+        *t = *sp;
+        t->owner = s;
+        t->statnum = 0;
+        t->sectnum = to->sectnum;
+        t->x = to->x + (sp->x - from->x);
+        t->y = to->y + (sp->y - from->y);
+        t->z = to->z + (sp->z - from->z);
+        spritesortcnt++;
+    }
 }
+
+void WarpCopySprite(void)
+{
+    for (int16_t a = headspritestat[STAT_WARP_MARK1]; a >= 0; a = nextspritestat[a])
+        for (int16_t b = headspritestat[STAT_WARP_MARK2]; b >= 0; b = nextspritestat[b]) {
+            if (sprite[a].lotag != sprite[b].lotag) continue;
+            warpcopies(&sprite[a], &sprite[b]);
+            warpcopies(&sprite[b], &sprite[a]);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The view list pass
+
+// Sets the sector palette rules on one entry: some sectors tint what stands in them, others leave sprites alone.
+static void sectorpalette(spriterec *tsp, const UserRec *u)
+{
+    if (!validsector(tsp->sectnum)) return;
+    const uint8_t p = sector[tsp->sectnum].floorpal;
+    if (tsp->pal == p) return;
+    if (p == 0) {
+        tsp->pal = u->spal;
+        return;
+    }
+    const SectUserRec *su = SectUser[tsp->sectnum];
+    if (tsp->hitag == HITAG_BRIGHTEST || tsp->hitag == HITAG_OWN_PAL || p == 1 || p == 5 || p == 9 ||
+        (su && (su->Flags & SECTFU_DONT_COPY_PALETTE)))
+        tsp->pal = u->spal;
+    else
+        tsp->pal = p;
+}
+
+void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
+{
+    PLAYER *pp = &Player[screenpeek];
+    const int32_t count = std::clamp(spritesortcnt, 0, (int32_t)MAXSPRITESONSCREEN);
+
+    for (int32_t tSpriteNum = count - 1; tSpriteNum >= 0; tSpriteNum--) {
+        spriterec *tsp = &tsprite[tSpriteNum];
+        UserRec *u = entryuser(tsp);
+
+        if (tsp->statnum >= STAT_NOT_DRAWN) {
+            tsp->owner = -1;
+            continue;
+        }
+
+        if (gs.ParentalLock || Global_PLock) {
+            const int16_t r = (uint16_t)tsp->picnum < MAXTILES ? aVoxelArray[tsp->picnum].Parental : -1;
+            if (r == PLOCK_HIDE) {
+                tsp->owner = -1;
+                u = nullptr;
+            } else if (r > 0 && r < MAXTILES) {
+                tsp->picnum = r;
+            }
+        }
+
+        if (u) {
+            if (tsp->statnum != 0) {
+                if ((u->Flags & DRAW_SKIP4) && tsp->statnum < 10) {
+                    const int64_t f = (int64_t)MoveSkip4 * 65536 + smoothratio;
+                    tsp->x = u->OldX + mulscale64((int64_t)tsp->x - u->OldX, f, 18);
+                    tsp->y = u->OldY + mulscale64((int64_t)tsp->y - u->OldY, f, 18);
+                    tsp->z = u->OldZ + mulscale64((int64_t)tsp->z - u->OldZ, f, 18);
+                }
+                if ((u->Flags & DRAW_SKIP2) && tsp->statnum < 6) {
+                    const int64_t f = (int64_t)MoveSkip2 * 65536 + smoothratio;
+                    tsp->x = u->OldX + mulscale64((int64_t)tsp->x - u->OldX, f, 17);
+                    tsp->y = u->OldY + mulscale64((int64_t)tsp->y - u->OldY, f, 17);
+                    tsp->z = u->OldZ + mulscale64((int64_t)tsp->z - u->OldZ, f, 17);
+                }
+            }
+
+            if (gs.Shadows && (u->Flags & DRAW_SHADOW)) DoShadows(tsp, viewz);
+
+            if (useDarts && (u->ID == STAR_PIC || tsp->picnum == STAR_PIC)) {
+                tsp->picnum = DART_PIC;
+                tsp->xrepeat = 27;
+                tsp->yrepeat = 29;
+            }
+
+            if (u->ID == STAR_KIND) {
+                if (useDarts) {
+                    tsp->picnum = DART_FLAT_PIC;
+                    tsp->cstat |= 0x10;
+                    tsp->xrepeat = tsp->yrepeat = 16;
+                    tsp->ang = (int16_t)((tsp->ang - 536) & 2047);
+                } else {
+                    DoStarView(tsp, u, viewz);
+                }
+            }
+
+            if (u->RotNum > 0) SetActorRotation((int16_t)tSpriteNum, viewx, viewy);
+
+            if (u->BlurNum != 0) DoMotionBlur(tsp);
+
+            sectorpalette(tsp, u);
+
+            // The read-out's target shows tinted for one frame.
+            if (SpriteInfoTarget >= 0 && tsp->owner == SpriteInfoTarget) {
+                tsp->pal = TARGET_PAL;
+                SpriteInfoTarget = -1;
+            }
+        }
+
+        if (useDarts && tsp->statnum == STAT_STAR) {
+            tsp->cstat |= 0x10;
+            tsp->picnum = DART_FLAT_PIC;
+            tsp->ang = (int16_t)((tsp->ang - 512) & 2047);
+            tsp->xrepeat = tsp->yrepeat = 16;
+        }
+
+        JAnalyzeSprites(tsp);
+
+        if (u && u->PlayerP) {
+            if (!(tsp->cstat & 2) && validsector(tsp->sectnum))
+                tsp->shade = (int8_t)std::clamp(sector[tsp->sectnum].floorshade - 25, -30, -3);
+            if (u->PlayerP == pp) {
+                if (!mirror && !(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
+                    tsp->owner = -1; // the viewer does not see himself
+                } else {
+                    if (pp->Flags & PF_VIEW_FROM_OUTSIDE) tsp->cstat |= 2;
+                    tsp->x = pp->view_x;
+                    tsp->y = pp->view_y;
+                    if (pp->Flags & PF_CLIMBING) {
+                        // Pushed back against the ladder he climbs.
+                        tsp->x += mulscale(sine(tsp->ang + 512), 208, 14);
+                        tsp->y += mulscale(sine(tsp->ang), 208, 14);
+                    }
+                    tsp->z += pp->view_zrel;
+                    tsp->ang = pp->view_ang;
+                }
+            }
+        }
+
+        if (OverlapDraw && validsector(tsp->sectnum) && tsp->owner != -1 &&
+            (sector[tsp->sectnum].ceilingpicnum == FAF_MIRROR_PIC || sector[tsp->sectnum].floorpicnum == FAF_MIRROR_PIC))
+            ConnectCopySprite(tsp);
+
+        {
+            int32_t shade = tsp->shade;
+            if (tsp->statnum != 2 && tsp->statnum != 3 && tsp->statnum != STAT_COPY_SPRITE) shade = std::min(shade + 6, 127);
+            if (validsector(tsp->sectnum)) {
+                const sectorrec &sec = sector[tsp->sectnum];
+                shade += (sec.ceilingstat & SECTSTAT_PARALLAX) ? sec.ceilingshade : sec.floorshade;
+            }
+            tsp->shade = (int8_t)std::clamp(shade, -128, 127);
+        }
+
+        if (tsp->hitag == HITAG_DARKEST) tsp->shade = 127;
+        else if (tsp->hitag == HITAG_BRIGHTEST) tsp->shade = -128;
+
+        if (pp->NightVision && (tsp->extra & SPRX_TARGET)) {
+            if (u && u->ID == TRASHCAN_KIND) continue;
+            tsp->pal = NIGHTVISION_PAL;
+            tsp->shade = -128;
+        }
+
+        if (u && u->PlayerP && (u->Flags2 & DRAW2_SHIMMER)) {
+            if (u->PlayerP != pp && !(u->PlayerP->Flags & PF_VIEW_FROM_OUTSIDE)) tsp->cstat &= ~2;
+            tsp->shade = (int8_t)(12 - StdRandomRange(30));
+        }
+    }
+
+    WarpCopySprite();
+}
+
+void post_analyzesprites(void)
+{
+    const int32_t count = std::clamp(spritesortcnt, 0, (int32_t)MAXSPRITESONSCREEN);
+    for (int32_t i = count - 1; i >= 0; i--) {
+        spriterec *tsp = &tsprite[i];
+        const UserRec *u = entryuser(tsp);
+        if (!u || u->ID != ATTACHED_KIND || u->Attach < 0) continue;
+        for (int32_t j = count - 1; j >= 0; j--) {
+            spriterec *host = &tsprite[j];
+            if (host->owner != u->Attach) continue;
+            tsp->x = host->x;
+            tsp->y = host->y;
+            if (host->extra & SPRX_ATTACH_ABOVE) {
+                host->statnum = 1;
+                tsp->statnum = 0;
+            } else {
+                tsp->statnum = STAT_SHADOW;
+            }
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The overhead map
+
+enum {
+    MAP_COL_STEP = 152,        // two-sided walls between different heights
+    MAP_COL_STEP_TEXTURED = 12,
+    MAP_COL_WALL = 24,         // one-sided walls
+    MAP_COL_SPRITE = 56,
+    MAP_COL_BLOCKING = 248,
+    MAP_COL_VIEWER = 31,
+    MAP_PLAYER_PIC = 1196,     // 1196..1199: the walking player seen from above
+    MAP_HIDDEN_PIC = 3123,
+    MAP_ICON_MIN_ZOOM = 192,   // icons only when zoomed in further than this
+};
+
+// Walking frame of each player's map icon.
+static int32_t pspr_ndx[MAX_SW_PLAYERS];
+
+static bool bitset8(const uint8_t *bits, int32_t i) { return (bits[i >> 3] >> (i & 7)) & 1; }
+
+// The map's projection: world offsets from the centre to screen offsets (12.12 pixels) from the screen centre.
+struct MapView {
+    int32_t cx, cy, xv, yv, xv2, yv2;
+    void project(int32_t wx, int32_t wy, int32_t &px, int32_t &py) const
+    {
+        const int32_t ox = wx - cx, oy = wy - cy;
+        px = mulscale16(ox, xv) - mulscale16(oy, yv);
+        py = mulscale16(oy, xv2) + mulscale16(ox, yv2);
+    }
+    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t col) const
+    {
+        int32_t px1, py1, px2, py2;
+        project(x1, y1, px1, py1);
+        project(x2, y2, px2, py2);
+        drawline256(px1 + (xdim << 11), py1 + (ydim << 11), px2 + (xdim << 11), py2 + (ydim << 11), col);
+    }
+};
+
+// The player whose body the sprite is, or -1.
+static int32_t mapplayerof(int16_t spritenum)
+{
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p])
+        if (Player[p].PlayerSprite == spritenum) return p;
+    return -1;
+}
+
+static void maplabels(void)
+{
+    const int32_t y = gs.BorderNum > 1 ? 147 : 168;
+    if (ScrollMode2D) minigametext(7, y - 7, "Follow Mode", 0, 10);
+    const char *name = UserMapName[0] ? UserMapName : nullptr;
+    if (!name && Level >= 0 && Level < MAX_LEVELS) name = LevelInfo[Level].Description;
+    if (name) minigametext(7, y, name, 0, 10);
+}
+
+void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
+{
+    maplabels();
+
+    MapView v;
+    v.cx = cposx;
+    v.cy = cposy;
+    v.xv = sine(-cang) * czoom;
+    v.yv = sine(1536 - cang) * czoom;
+    v.xv2 = mulscale16(v.xv, yxaspect);
+    v.yv2 = mulscale16(v.yv, yxaspect);
+    const bool textured = dimensionmode == 6;
+    const bool deathmatch = gNet.MultiGameType == 1;
+    const int16_t viewsprite = Player[screenpeek].PlayerSprite;
+
+    // Two-sided walls, each pair once: only those where the floor or ceiling steps or a masked wall stands.
+    for (int32_t i = 0; i < numsectors; i++) {
+        const sectorrec &sec = sector[i];
+        for (int32_t j = sec.wallptr; j < sec.wallptr + sec.wallnum; j++) {
+            if (j < 0 || j >= numwalls) break;
+            const wallrec &wal = wall[j];
+            const int32_t k = wal.nextwall;
+            if (k < 0 || k >= numwalls || !validsector(wal.nextsector)) continue;
+            if (!bitset8(show2dwall, j)) continue;
+            if (k > j && bitset8(show2dwall, k)) continue;
+            const sectorrec &nsec = sector[wal.nextsector];
+            const bool masked = ((wal.cstat | wall[k].cstat) & 0x30) != 0;
+            if (sec.ceilingz == nsec.ceilingz && sec.floorz == nsec.floorz && !masked) continue;
+            uint8_t col = MAP_COL_STEP;
+            if (textured) {
+                // The textured floors show these edges already.
+                if (sec.floorz != sec.ceilingz && nsec.floorz != nsec.ceilingz && !masked && sec.floorz == nsec.floorz)
+                    continue;
+                if (sec.floorpicnum != nsec.floorpicnum || sec.floorshade != nsec.floorshade) continue;
+                col = MAP_COL_STEP_TEXTURED;
+            }
+            if ((uint16_t)wal.point2 >= (uint16_t)numwalls) continue;
+            v.line(wal.x, wal.y, wall[wal.point2].x, wall[wal.point2].y, col);
+        }
+    }
+
+    // Sprites: the seen ones and every player.
+    for (int32_t i = 0; i < numsectors; i++) {
+        for (int16_t j = headspritesect[i]; j >= 0; j = nextspritesect[j]) {
+            const spriterec &spr = sprite[j];
+            const int32_t pnum = mapplayerof(j);
+            if (pnum >= 0) {
+                if (spr.xvel > 16) pspr_ndx[myconnectindex] = (totalclock >> 4) & 3;
+            } else if (!bitset8(show2dsprite, j)) {
+                continue;
+            }
+
+            uint8_t col = (spr.cstat & 1) ? MAP_COL_BLOCKING : MAP_COL_SPRITE;
+            if (j == viewsprite) col = MAP_COL_VIEWER;
+
+            switch (spr.cstat & 0x30) {
+                case 0x10: { // wall-aligned: the line it stands on
+                    int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset;
+                    if (spr.cstat & 4) xoff = -xoff;
+                    const int32_t dax = sine(spr.ang) * spr.xrepeat, day = sine(spr.ang + 1536) * spr.xrepeat;
+                    const int32_t l = tilewidth(spr.picnum), k = (l >> 1) + xoff;
+                    const int32_t x1 = spr.x - mulscale16(dax, k), y1 = spr.y - mulscale16(day, k);
+                    v.line(x1, y1, x1 + mulscale16(dax, l), y1 + mulscale16(day, l), col);
+                    break;
+                }
+                case 0x20: { // floor-aligned: its outline, over the lines view only
+                    if (textured) break;
+                    int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset, yoff = tileyoffset(spr.picnum) + spr.yoffset;
+                    if (spr.cstat & 4) xoff = -xoff;
+                    if (spr.cstat & 8) yoff = -yoff;
+                    const int32_t c = sine(spr.ang + 512), s = sine(spr.ang);
+                    const int32_t w = tilewidth(spr.picnum), h = tileheight(spr.picnum);
+                    const int32_t dax = ((w >> 1) + xoff) * spr.xrepeat, day = ((h >> 1) + yoff) * spr.yrepeat;
+                    const int32_t x1 = spr.x + mulscale16(s, dax) + mulscale16(c, day);
+                    const int32_t y1 = spr.y + mulscale16(s, day) - mulscale16(c, dax);
+                    const int32_t x2 = x1 - mulscale16(s, w * spr.xrepeat), y2 = y1 + mulscale16(c, w * spr.xrepeat);
+                    const int32_t kx = -mulscale16(c, h * spr.yrepeat), ky = -mulscale16(s, h * spr.yrepeat);
+                    const int32_t x3 = x2 + kx, y3 = y2 + ky, x4 = x1 + kx, y4 = y1 + ky;
+                    v.line(x1, y1, x2, y2, col);
+                    v.line(x2, y2, x3, y3, col);
+                    v.line(x3, y3, x4, y4, col);
+                    v.line(x4, y4, x1, y1, col);
+                    break;
+                }
+                case 0: { // face sprites: only the players
+                    if (pnum < 0) break;
+                    const bool own = j == viewsprite;
+                    int32_t px, py;
+                    v.project(spr.x, spr.y, px, py);
+                    if (!textured && !(deathmatch && !own)) {
+                        int32_t ax, ay;
+                        if (own) {
+                            ax = 0;
+                            ay = -(czoom << 5); // the own arrow points up
+                        } else {
+                            const int32_t dx = sine(spr.ang + 512) >> 7, dy = sine(spr.ang) >> 7;
+                            ax = mulscale16(dx, v.xv) - mulscale16(dy, v.yv);
+                            ay = mulscale16(dy, v.xv) + mulscale16(dx, v.yv);
+                        }
+                        const int32_t a2 = mulscale16(ax, yxaspect), b2 = mulscale16(ay, yxaspect);
+                        const int32_t ox = px + (xdim << 11), oy = py + (ydim << 11);
+                        drawline256(ox - ax, oy - b2, ox + ax, oy + b2, col);
+                        drawline256(ox - ay, oy + a2, ox + ax, oy + b2, col);
+                        drawline256(ox + ay, oy - a2, ox + ax, oy + b2, col);
+                        break;
+                    }
+                    if (czoom <= MAP_ICON_MIN_ZOOM || !validsector(spr.sectnum) || !bitset8(gotsector, spr.sectnum)) break;
+                    if (spr.picnum == MAP_HIDDEN_PIC) break;
+                    if (deathmatch && !own) break;
+                    int32_t daang = (spr.ang - cang) & 2047;
+                    if (own) {
+                        daang = 0;
+                        px = py = 0;
+                    }
+                    rotatesprite((xdim << 15) + px * 16, (ydim << 15) + py * 16, mulscale16(spr.yrepeat * czoom, yxaspect),
+                                 (int16_t)daang, (int16_t)(MAP_PLAYER_PIC + pspr_ndx[myconnectindex]), spr.shade, spr.pal,
+                                 (spr.cstat & 2) ? 1 : 0, windowx1, windowy1, windowx2, windowy2);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    // One-sided walls that have a picture.
+    for (int32_t i = 0; i < numsectors; i++) {
+        const sectorrec &sec = sector[i];
+        for (int32_t j = sec.wallptr; j < sec.wallptr + sec.wallnum; j++) {
+            if (j < 0 || j >= numwalls) break;
+            const wallrec &wal = wall[j];
+            if (wal.nextwall >= 0) continue;
+            if (!bitset8(show2dwall, j)) continue;
+            if (tilewidth(wal.picnum) == 0 || tileheight(wal.picnum) == 0) continue;
+            if ((uint16_t)wal.point2 >= (uint16_t)numwalls) continue;
+            v.line(wal.x, wal.y, wall[wal.point2].x, wall[wal.point2].y, MAP_COL_WALL);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The screen overlays (later modules)
+
 // pending: the frame-rate and position read-out
 static void PrintLocationInfo(PLAYER *pp) { (void)pp; }
-// pending: the targeted-sprite read-out
+// pending: the targeted-sprite read-out; it names its target in SpriteInfoTarget for the one-frame tint
 static void PrintSpriteInfo(PLAYER *pp) { (void)pp; }
 // pending: the console line being typed, with its cursor
 static void DrawConInput(void) {}
@@ -369,17 +1065,30 @@ static void PostDraw(void)
     for (int16_t i = headspritestat[STAT_NO_SLOPE_WHILE_DRAWN]; i >= 0; i = nextspritestat[i])
         if (validsector(sprite[i].sectnum)) sector[sprite[i].sectnum].floorstat |= SECTSTAT_SLOPED;
 
+    // The status list runs from the newest copy to the oldest, so each slot goes back to the head of the free
+    // list in the reverse order of taking: the free list ends as the frame found it, and so do the slots.
     int16_t i = headspritestat[STAT_COPY_SPRITE];
     while (i >= 0) {
         const int16_t next = nextspritestat[i];
         FreeUser(i);
         deletesprite(i);
+        if (CopySlotSaved[i]) {
+            sprite[i] = CopySlotSave[i];
+            show2dsprite[i >> 3] = (uint8_t)((show2dsprite[i >> 3] & ~(1 << (i & 7))) | CopySlotSeen[i]);
+            CopySlotSaved[i] = false;
+        }
         i = next;
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // One frame
+
+// Floor markers (lotag 257) hidden while the map is drawn, with the owners they had.
+static struct {
+    int16_t sprite, owner;
+} MapHidden[MAXSPRITES];
+static int32_t MapHiddenCount;
 
 // The last view position whose sector was found; it stands in when the interpolated point leaves the map.
 static int32_t lastvalidx, lastvalidy, lastvalidz;
@@ -537,6 +1246,9 @@ void drawscreen(PLAYER *pp)
         for (int16_t i = 0; i < MAXSPRITES; i++) {
             if (sprite[i].statnum >= MAXSTATUS) continue;
             if (sprite[i].lotag == 257 && (sprite[i].cstat & 0x20)) {
+                MapHidden[MapHiddenCount].sprite = i;
+                MapHidden[MapHiddenCount].owner = sprite[i].owner;
+                MapHiddenCount++;
                 sprite[i].cstat &= ~0x20;
                 sprite[i].owner = -2;
             }
@@ -548,10 +1260,14 @@ void drawscreen(PLAYER *pp)
         drawoverheadmap(tx, ty, zoom, tang);
     }
 
-    for (int16_t i = 0; i < MAXSPRITES; i++) {
-        if (sprite[i].statnum >= MAXSTATUS) continue;
-        if (sprite[i].lotag == 257 && sprite[i].owner == -2) sprite[i].cstat |= 0x20;
+    // Only the sprites hidden above come back, with their owners: the world is as the frame found it.
+    for (int32_t k = 0; k < MapHiddenCount; k++) {
+        spriterec &sp = sprite[MapHidden[k].sprite];
+        if (sp.statnum >= MAXSTATUS || sp.lotag != 257 || sp.owner != -2) continue;
+        sp.cstat |= 0x20;
+        sp.owner = MapHidden[k].owner;
     }
+    MapHiddenCount = 0;
 
     if (!ScreenSavePic) {
         PrintLocationInfo(pp);

@@ -22,6 +22,35 @@ int32_t ScreenLoadSaveSetup(PLAYER *pp);
 void ScreenTileUnLock(void);
 // F12 writes a screenshot (the game clock does not run meanwhile).
 void ScreenCaptureKeys(void);
-// Sprite view post-processing: the frame's view list after drawrooms.
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sprite view post-processing: the frame's view list (tsprite) between drawrooms and drawmasks.
+
+struct spriterec;
+extern int32_t useDarts;          // darts in place of throwing stars
+// The sprite the sprite read-out targets: its view entry is tinted once (palette 14), then the marker is -1. Kept
+// on the display side so that drawing never writes the world.
+extern int16_t SpriteInfoTarget;
+
+// Edits the view list in place; mirror is non-zero for a mirror's or an overlapping room's list.
 void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror);
+// Places attached sprites on their hosts in the view list.
 void post_analyzesprites(void);
+// The rotation frame (0..7, 0 facing the viewer) of view entry i; sets or clears the entry's x-flip for 5 rotations.
+int16_t GetRotation(int16_t tSpriteNum, int32_t viewx, int32_t viewy);
+void SetActorRotation(int16_t tSpriteNum, int32_t viewx, int32_t viewy);
+// Appends a flattened dark copy of the entry on the ground below it when the viewer is high enough above it.
+void DoShadows(spriterec *tsp, int32_t viewz);
+int32_t DoShadowFindGroundPoint(spriterec *tsp);
+void DoMotionBlur(spriterec *tsp);
+struct UserRec;
+void DoStarView(spriterec *tsp, UserRec *u, int32_t viewz);
+// A copy of the entry as a sprite of status 11 in the sector, removed after the frame; -1 when no sprite is free.
+int16_t CopySprite(const spriterec *tsp, int16_t newsector);
+// A copy across the view ceiling or floor of the entry's sector when the entry reaches through it, else -1.
+int16_t ConnectCopySprite(const spriterec *tsp);
+// Appends the sprites around each warp pair's markers, seen at the other marker.
+void WarpCopySprite(void);
+
+// The overhead map: seen walls and sprites around the centre, turned so that the angle points up.
+void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang);

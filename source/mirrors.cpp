@@ -16,3 +16,7 @@ void JS_InitLockouts(void) {}
 void JS_ToggleLockouts(void) {}
 // pending: releases the lock-out records
 void JS_UnInitLockouts(void) {}
+
+// pending: advances the shared rotation angle, sizes the entry automatically and puts a voxel in place of its tile
+// when voxels are on
+void JAnalyzeSprites(spriterec *tspr) { (void)tspr; }

@@ -12,3 +12,6 @@ void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpan
 void JS_InitLockouts(void);
 void JS_ToggleLockouts(void);
 void JS_UnInitLockouts(void);
+struct spriterec;
+// Per view entry: the shared rotation angle, automatic sizing and the voxel that replaces the tile.
+void JAnalyzeSprites(spriterec *tspr);

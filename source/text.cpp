@@ -31,3 +31,10 @@ void PutStringInfo(PLAYER *pp, const char *string)
     (void)pp;
     (void)string;
 }
+
+// pending: draws the text in the small font; until then nothing is drawn and the end is the start
+int32_t minigametext(int32_t x, int32_t y, const char *t, int32_t s, int32_t dabits)
+{
+    (void)y, (void)t, (void)s, (void)dabits;
+    return x;
+}

@@ -24,3 +24,11 @@ int DoStaticFlamesDamage(int16_t spritenum)
     (void)spritenum;
     return 0;
 }
+
+// pending: the seen-from-above star tables (s_StarDown, s_StarDownStuck) at the same place as the state in s_Star
+// or s_StarStuck; until the star's tables exist there is none
+const StateRec *StarDownState(const StateRec *state)
+{
+    (void)state;
+    return nullptr;
+}

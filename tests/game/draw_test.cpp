@@ -268,7 +268,7 @@ TEST_F(Draw, MapModes)
 
     dimensionmode = 5;
     drawscreen(pp);
-    EXPECT_EQ(sprite[s].owner, -2);
+    EXPECT_EQ(sprite[s].owner, 5) << "the owner comes back with the flag";
     EXPECT_EQ(sprite[s].cstat, 0x20);
 
     // The textured map replaces the 3D view.

@@ -6,7 +6,16 @@
 #include "samplemaps.h"
 #include "viewcheck.h"
 
+#include "draw.h"
+
 namespace {
+
+// The game's own pass over the sprites in view, which its frame applies between the two engine passes.
+void gamespritepass(int32_t x, int32_t y, int32_t z)
+{
+    analyzesprites(x, y, z, 0);
+    post_analyzesprites();
+}
 
 TEST(GameView, ShowcaseMapsFromTheStartPosition)
 {
@@ -26,7 +35,7 @@ TEST(GameView, ShowcaseMapsFromTheStartPosition)
         EXPECT_EQ(game.h, 480);
         EXPECT_GT(viewcheck::colours(game), 8) << "a frame with something drawn in it";
 
-        const int64_t d = viewcheck::bestmatch(m.name, game, engine);
+        const int64_t d = viewcheck::bestmatch(m.name, game, engine, gamespritepass);
         EXPECT_EQ(d, 0) << "pixels that differ from the engine's render of the start view";
         EXPECT_EQ(game.pal, engine.pal) << "the palette as shown";
         const std::string base = m.name.substr(0, m.name.size() - 4);

@@ -119,7 +119,8 @@ static void grab(Shot &s)
     }
 }
 
-int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine)
+int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine,
+                  const std::function<void(int32_t, int32_t, int32_t)> &spritepass)
 {
     char name[BMAX_PATH];
     std::snprintf(name, sizeof(name), "%s", map.c_str());
@@ -145,6 +146,7 @@ int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine)
         totalclock = clock;
         clearview(0);
         drawrooms(x, y, z, ang, 100, sect);
+        if (spritepass) spritepass(x, y, z);
         drawmasks();
         Shot s;
         grab(s);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ bool startengine();
 // Loads the map from the sample group file and renders its start view as the game sets it up, at every engine
 // clock phase the animated tiles can show; the render nearest to game goes into engine. The number of pixels
 // that differ in it (0: the same picture), -1 when the sizes differ, -2 when the map cannot be loaded.
-int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine);
+// spritepass, when given, edits the frame's sprite list between the room pass and the masked pass, as the game's
+// sprite pass does, with the view position.
+int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine,
+                  const std::function<void(int32_t, int32_t, int32_t)> &spritepass = {});
 
 // Number of pixels that differ; -1 when the sizes differ.
 int64_t differing(const Shot &a, const Shot &b);

@@ -5,6 +5,8 @@
 #include "bytes.h"
 #include "viewcheck.h"
 
+#include "draw.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,6 +14,13 @@
 #include <vector>
 
 namespace {
+
+// The game's own pass over the sprites in view, which its frame applies between the two engine passes.
+void gamespritepass(int32_t x, int32_t y, int32_t z)
+{
+    analyzesprites(x, y, z, 0);
+    post_analyzesprites();
+}
 
 TEST(GameWindow, ShowsTheMapFromTheStartPosition)
 {
@@ -34,7 +43,7 @@ TEST(GameWindow, ShowsTheMapFromTheStartPosition)
     ASSERT_TRUE(viewcheck::readtga(r.shots[0], game)) << r.shots[0];
     EXPECT_EQ(game.w, 640);
     EXPECT_EQ(game.h, 480);
-    EXPECT_EQ(viewcheck::bestmatch("portals.map", game, engine), 0);
+    EXPECT_EQ(viewcheck::bestmatch("portals.map", game, engine, gamespritepass), 0);
     viewcheck::save(game, "gamewindow_portals");
 }
 

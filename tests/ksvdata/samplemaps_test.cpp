@@ -4,6 +4,7 @@
 #include "build.h"
 #include "enginedata.h"
 #include "enginemath.h"
+#include "mapicons.h"
 #include "sampledata.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
@@ -32,7 +33,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
 {
     bool havezero = false;
     for (auto &[n, tile] : fixtures::sampletiles()) {
-        EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000)) << n;
+        const bool game = n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES;
+        EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
     }
