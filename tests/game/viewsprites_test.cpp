@@ -323,6 +323,82 @@ TEST_F(ViewSprites, ShadowsOnlyWhenTheViewerIsHighEnough)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Motion blur and stars
+
+TEST_F(ViewSprites, MotionBlurTrailsBehind)
+{
+    load();
+    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE); // flying along +x
+    UserRec *u = User[s];
+    u->RotNum = 0;
+    sprite[s].xrepeat = sprite[s].yrepeat = 40;
+    sprite[s].zvel = -512; // climbing
+    struct Case {
+        int16_t dist, num, xvel;
+        uint32_t taper;
+        int32_t stepx, stepz; // per copy
+        int32_t shrink;
+    };
+    // Behind a sprite facing +x is -x: (sine of 1536) >> shift for the four distances with a z step, else the
+    // distance itself and no z step. The z step: (512 << 16) / xvel x distance >> 16.
+    const Case cases[] = {
+        {64, 2, 256, 0, -64, 128, 0},
+        {128, 3, 256, 0x2000, -128, 256, 40 / 3},
+        {256, 2, 512, 0x4000, -256, 256, 40 / 4},
+        {512, 1, 512, 0, -512, 512, 0},
+        {100, 2, 256, 0, -100, 0, 0},
+        {256, 2, 0, 0, 0, 0, 0}, // not moving: no blur
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dist);
+        u->BlurDist = c.dist;
+        u->BlurNum = c.num;
+        u->Flags2 = c.taper;
+        sprite[s].xvel = c.xvel;
+        listonly(s);
+        tsprite[0].statnum = 0; // no smoothing between tics
+        analyzesprites(0, 3000, -EYE, 0);
+        if (c.xvel == 0) {
+            EXPECT_EQ(spritesortcnt, 1);
+            continue;
+        }
+        ASSERT_EQ(spritesortcnt, 1 + c.num);
+        for (int k = 1; k <= c.num; k++) {
+            const spriterec &t = tsprite[k];
+            EXPECT_EQ(t.x, k * c.stepx) << k;
+            EXPECT_EQ(t.y, 0) << k;
+            EXPECT_EQ(t.z, k * c.stepz) << k;
+            EXPECT_EQ(t.cstat & 0x202, 0x202) << k;
+            EXPECT_EQ(t.xrepeat, 40 - (k - 1) * c.shrink) << k;
+        }
+    }
+}
+
+TEST_F(ViewSprites, StarsFlipWhenSeenFromBelowAndBecomeDarts)
+{
+    load();
+    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE);
+    User[s]->ID = 2049;
+    User[s]->RotNum = 0;
+    sprite[s].z = User[s]->OldZ = -8192; // not moving between tics
+    listonly(s);
+    analyzesprites(0, 3000, 0, 0); // the viewer below the star
+    EXPECT_TRUE(tsprite[0].cstat & 8);
+    listonly(s);
+    analyzesprites(0, 3000, -16384, 0);
+    EXPECT_FALSE(tsprite[0].cstat & 8);
+
+    useDarts = 1;
+    listonly(s);
+    tsprite[0].ang = 100;
+    analyzesprites(0, 3000, 0, 0);
+    EXPECT_EQ(tsprite[0].picnum, 2526);
+    EXPECT_EQ(tsprite[0].ang, (100 - 536) & 2047);
+    EXPECT_EQ(tsprite[0].cstat & 0x18, 0x10) << "a flat dart, not flipped";
+    EXPECT_EQ(tsprite[0].xrepeat, 16);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Palettes and shades
 
 TEST_F(ViewSprites, SectorPalettesAndShades)
