@@ -6,7 +6,7 @@ int32_t MirrorDelay;
 // pending: finds the mirrors and camera views
 void JS_InitMirrors(void) {}
 // pending: renders the mirrors and camera screens in view
-void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz)
+void JS_DrawMirrors(PlayerRec *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz)
 {
     (void)pp, (void)tx, (void)ty, (void)tz, (void)tpang, (void)tphoriz;
 }
@@ -16,3 +16,5 @@ void JS_InitLockouts(void) {}
 void JS_ToggleLockouts(void) {}
 // pending: releases the lock-out records
 void JS_UnInitLockouts(void) {}
+// pending: sets the viewed player's reverb from the nearest echo spot
+void JS_ProcessEchoSpot(void) {}

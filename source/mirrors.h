@@ -3,12 +3,14 @@
 
 #include "gamedefs.h"
 
-struct PLAYER;
+struct PlayerRec;
 
 extern int32_t MirrorDelay;
 
 void JS_InitMirrors(void);
-void JS_DrawMirrors(PLAYER *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz);
+void JS_DrawMirrors(PlayerRec *pp, int32_t tx, int32_t ty, int32_t tz, int16_t tpang, int32_t tphoriz);
 void JS_InitLockouts(void);
 void JS_ToggleLockouts(void);
 void JS_UnInitLockouts(void);
+// The echo spots: the reverb of the viewed player's surroundings, every fourth tick.
+void JS_ProcessEchoSpot(void);
