@@ -506,6 +506,7 @@ static int32_t GetTime(void) { return totalclock; }
 void TerminateGame(void)
 {
     DemoTerm();
+    TraceClose();
     ErrorCorrectionQuit();
     uninitmultiplayers();
     KB_Shutdown();

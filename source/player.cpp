@@ -900,7 +900,7 @@ void DoPlayerWarpTeleporter(PlayerRec *pp)
         pp->PosZ = pp->OldPosZ = dest->z - PLAYER_HEIGHT;
         COVERupdatesector(pp->PosX, pp->PosY, &pp->Sector);
         pp->Flags2 |= P2_TELEPORTED;
-        if (spritelive(body)) PlaySound(SND_TELEPORT, &sprite[body].x, &sprite[body].y, &sprite[body].z, 0);
+        PlaySound(SND_TELEPORT, &pp->PosX, &pp->PosY, &pp->PosZ, 0);
         StopMotion(pp);
         if (u) u->WaitTics = 30;
         DoPlayerBeginRun(pp);
