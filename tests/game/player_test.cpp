@@ -601,6 +601,22 @@ TEST(Body, UnderWaterCopyFollowsTheLegs)
     EXPECT_EQ(pp->UnderSpriteP, nullptr);
 }
 
+TEST(Body, NoUnderWaterCopyWithoutAFreeSprite)
+{
+    fixtures::MapBuilder b = room();
+    b.sector(0).extra = 0x80;
+    Start lv(b);
+    ASSERT_TRUE(lv.ok);
+    while (insertsprite(0, STAT_DEFAULT) >= 0) {
+    }
+    PlayerRec *pp = &Player[0];
+    pp->DoPlayerAction = DoPlayerWade;
+    pp->PosZ = -EYE + 3000;
+    UpdatePlayerSprite(pp);
+    EXPECT_EQ(pp->UnderSprite, -1);
+    EXPECT_EQ(sprite[pp->PlayerSprite].z, 3000) << "the body itself still follows";
+}
+
 TEST(Body, TeleportPauseHoldsTenTicks)
 {
     Start lv(room());
