@@ -6,14 +6,14 @@ void SetupAspectRatio(void) {}
 // pending: the crosshair tile and colour
 void SetCrosshair(void) {}
 // pending: marks the border and status bar for redrawing
-void SetRedrawScreen(PLAYER *pp) { (void)pp; }
+void SetRedrawScreen(PlayerRec *pp) { (void)pp; }
 
 int32_t CrosshairX, CrosshairY;
 
 // pending: redraws the frag bar of a network game
-void SetFragBar(PLAYER *pp) { (void)pp; }
+void SetFragBar(PlayerRec *pp) { (void)pp; }
 // pending: sets the view window and border for the border number and redraws the border and status bar
-void SetBorder(PLAYER *pp, int32_t value)
+void SetBorder(PlayerRec *pp, int32_t value)
 {
     (void)pp;
     (void)value;

@@ -3,12 +3,12 @@
 
 #include "gamedefs.h"
 
-struct PLAYER;
+struct PlayerRec;
 
 extern int32_t CrosshairX, CrosshairY;
 
-void SetFragBar(PLAYER *pp);
-void SetBorder(PLAYER *pp, int32_t value);
+void SetFragBar(PlayerRec *pp);
+void SetBorder(PlayerRec *pp, int32_t value);
 void SetupAspectRatio(void);
 void SetCrosshair(void);
-void SetRedrawScreen(PLAYER *pp);
+void SetRedrawScreen(PlayerRec *pp);

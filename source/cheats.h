@@ -3,11 +3,11 @@
 
 #include "gamedefs.h"
 
-struct PLAYER;
+struct PlayerRec;
 
 extern int32_t GodMode;
 
-void EveryCheatToggle(PLAYER *pp, const char *cheat_string);
+void EveryCheatToggle(PlayerRec *pp, const char *cheat_string);
 
 // The cheat line is open.
 extern int32_t CheatInputMode;

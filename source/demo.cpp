@@ -9,3 +9,13 @@ void DemoPlaySetup(void) {}
 void DemoPlayBack(void) {}
 // pending: closes the demo and sync files
 void DemoTerm(void) {}
+
+int32_t DemoRecording;
+InputPacketRec DemoBuffer[DEMO_BUFFER_MAX];
+int32_t DemoRecCnt;
+int32_t DemoDebugMode, DemoDebugBufferMax;
+
+// pending: appends the DemoRecCnt buffered records to the demo file, field by field
+void DemoWriteBuffer(void) {}
+// pending: appends the buffered records to the sync-test demo file
+void DemoDebugWrite(void) {}

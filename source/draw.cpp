@@ -449,7 +449,7 @@ static void sectorpalette(spriterec *tsp, const UserRec *u)
 
 void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
 {
-    PLAYER *pp = &Player[screenpeek];
+    PlayerRec *pp = &Player[screenpeek];
     const int32_t count = std::clamp(spritesortcnt, 0, (int32_t)MAXSPRITESONSCREEN);
 
     for (int32_t tSpriteNum = count - 1; tSpriteNum >= 0; tSpriteNum--) {
@@ -532,19 +532,19 @@ void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
             if (!(tsp->cstat & 2) && validsector(tsp->sectnum))
                 tsp->shade = (int8_t)std::clamp(sector[tsp->sectnum].floorshade - 25, -30, -3);
             if (u->PlayerP == pp) {
-                if (!mirror && !(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
+                if (!mirror && !(pp->Flags & (P_VIEW_OUTSIDE | P_CAMERA_VIEW))) {
                     tsp->owner = -1; // the viewer does not see himself
                 } else {
-                    if (pp->Flags & PF_VIEW_FROM_OUTSIDE) tsp->cstat |= 2;
-                    tsp->x = pp->view_x;
-                    tsp->y = pp->view_y;
-                    if (pp->Flags & PF_CLIMBING) {
+                    if (pp->Flags & P_VIEW_OUTSIDE) tsp->cstat |= 2;
+                    tsp->x = pp->ViewX;
+                    tsp->y = pp->ViewY;
+                    if (pp->Flags & P_CLIMBING) {
                         // Pushed back against the ladder he climbs.
                         tsp->x += mulscale(sine(tsp->ang + 512), 208, 14);
                         tsp->y += mulscale(sine(tsp->ang), 208, 14);
                     }
-                    tsp->z += pp->view_zrel;
-                    tsp->ang = pp->view_ang;
+                    tsp->z += pp->ViewZOffset;
+                    tsp->ang = pp->ViewDir;
                 }
             }
         }
@@ -573,7 +573,7 @@ void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
         }
 
         if (u && u->PlayerP && (u->Flags2 & DRAW2_SHIMMER)) {
-            if (u->PlayerP != pp && !(u->PlayerP->Flags & PF_VIEW_FROM_OUTSIDE)) tsp->cstat &= ~2;
+            if (u->PlayerP != pp && !(u->PlayerP->Flags & P_VIEW_OUTSIDE)) tsp->cstat &= ~2;
             tsp->shade = (int8_t)(12 - StdRandomRange(30));
         }
     }
@@ -802,20 +802,20 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
 // The screen overlays (later modules)
 
 // pending: the frame-rate and position read-out
-static void PrintLocationInfo(PLAYER *pp) { (void)pp; }
+static void PrintLocationInfo(PlayerRec *pp) { (void)pp; }
 // pending: the targeted-sprite read-out; it names its target in SpriteInfoTarget for the one-frame tint
-static void PrintSpriteInfo(PLAYER *pp) { (void)pp; }
+static void PrintSpriteInfo(PlayerRec *pp) { (void)pp; }
 // pending: the console line being typed, with its cursor
 static void DrawConInput(void) {}
 // pending: the chat line being typed, with its cursor
 static void DrawMessageInput(void) {}
 // pending: the compass strip
-static void DrawCompass(PLAYER *pp) { (void)pp; }
+static void DrawCompass(PlayerRec *pp) { (void)pp; }
 // pending: the single-player kills and secrets line
-static void SecretInfo(PLAYER *pp) { (void)pp; }
+static void SecretInfo(PlayerRec *pp) { (void)pp; }
 // pending: the keys after the frame: the cheat refusal, the screen-size and map-zoom keys (ResizeView); until then
 // only the screenshot key is handled
-static void DrawCheckKeys(PLAYER *pp)
+static void DrawCheckKeys(PlayerRec *pp)
 {
     (void)pp;
     ScreenCaptureKeys();
@@ -826,20 +826,20 @@ static void DrawCheckKeys(PLAYER *pp)
 
 // The two pulled-back views differ only in these settings.
 struct PullBack {
-    int16_t PLAYER::*angoff;
-    int32_t PLAYER::*dist;
+    int16_t PlayerRec::*angoff;
+    int32_t PlayerRec::*dist;
     int32_t shift;     // the direction is the sine >> shift
     bool onehalf;      // and then times 1.5
     uint32_t clipmask;
     bool wallspritesurface; // a wall-aligned sprite stops the view along its face
     int32_t regrow;    // distance regained per frame
 };
-static const PullBack backview = {&PLAYER::view_outside_dang, &PLAYER::camera_dist, 3, false, 0x00010001, true, 3072};
-static const PullBack circleview = {&PLAYER::circle_camera_ang, &PLAYER::circle_camera_dist, 4, true, 0x41000040, false, 768};
+static const PullBack backview = {&PlayerRec::ViewDirOffset, &PlayerRec::ViewDist, 3, false, 0x00010001, true, 3072};
+static const PullBack circleview = {&PlayerRec::CircleCameraAng, &PlayerRec::CircleCameraDist, 4, true, 0x41000040, false, 768};
 
 static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz)
 {
-    PLAYER *pp = &Player[screenpeek];
+    PlayerRec *pp = &Player[screenpeek];
     const int16_t ang = (int16_t)((*nang + pp->*k.angoff) & 2047);
     int32_t vx = sine(ang + 1536) >> k.shift, vy = sine(ang + 1024) >> k.shift;
     if (k.onehalf) {
@@ -925,14 +925,14 @@ void CircleCamera(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t
     pullback(circleview, nx, ny, nz, vsect, nang, horiz);
 }
 
-static void nocamera(PLAYER *pp)
+static void nocamera(PlayerRec *pp)
 {
-    pp->Flags &= ~PF_VIEW_FROM_CAMERA;
-    pp->circle_camera_ang = 0;
-    pp->circle_camera_dist = 12000;
+    pp->Flags &= ~P_CAMERA_VIEW;
+    pp->CircleCameraAng = 0;
+    pp->CircleCameraDist = 12000;
 }
 
-void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang, int32_t *thoriz)
+void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang, int32_t *thoriz)
 {
     if (pp != &Player[screenpeek]) {
         nocamera(pp);
@@ -955,7 +955,7 @@ void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsec
             newcam = true;
             break;
         }
-        if (sp == pp->last_camera_sp && pp->camera_check_time_delay > 0) {
+        if (sp == pp->CameraSprite && pp->CameraCheckTime > 0) {
             cam = sp;
             camang = a;
             break;
@@ -966,7 +966,7 @@ void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsec
         return;
     }
 
-    pp->last_camera_sp = cam;
+    pp->CameraSprite = cam;
     if (cam->clipdist == 1) {
         CircleCamera(tx, ty, tz, tsectnum, tang, 100);
     } else {
@@ -984,8 +984,8 @@ void CameraView(PLAYER *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsec
         *tz = cam->z;
         *tsectnum = cam->sectnum;
     }
-    if (newcam) pp->camera_check_time_delay = 60;
-    pp->Flags |= PF_VIEW_FROM_CAMERA;
+    if (newcam) pp->CameraCheckTime = 60;
+    pp->Flags |= P_CAMERA_VIEW;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1111,7 +1111,7 @@ static void markseen(int32_t sectnum)
     }
 }
 
-void drawscreen(PLAYER *pp)
+void drawscreen(PlayerRec *pp)
 {
     if (HelpInputMode) {
         flushperms();
@@ -1146,16 +1146,16 @@ void drawscreen(PLAYER *pp)
         short_dointerpolations(smoothratio);
     }
 
-    PLAYER *camerapp = (PredictionOn && CommEnabled && pp == &Player[myconnectindex] && ppp) ? ppp : pp;
+    PlayerRec *camerapp = (PredictionOn && CommEnabled && pp == &Player[myconnectindex] && ppp) ? ppp : pp;
 
-    int32_t tx = camerapp->oposx + mulscale16(camerapp->posx - camerapp->oposx, smoothratio);
-    int32_t ty = camerapp->oposy + mulscale16(camerapp->posy - camerapp->oposy, smoothratio);
-    int32_t tz = camerapp->oposz + mulscale16(camerapp->posz - camerapp->oposz, smoothratio);
-    int16_t tang = (int16_t)((camerapp->oang +
-                              mulscale16(((camerapp->pang - camerapp->oang + 1024) & 2047) - 1024, smoothratio)) &
+    int32_t tx = camerapp->OldPosX + mulscale16(camerapp->PosX - camerapp->OldPosX, smoothratio);
+    int32_t ty = camerapp->OldPosY + mulscale16(camerapp->PosY - camerapp->OldPosY, smoothratio);
+    int32_t tz = camerapp->OldPosZ + mulscale16(camerapp->PosZ - camerapp->OldPosZ, smoothratio);
+    int16_t tang = (int16_t)((camerapp->OldAng +
+                              mulscale16(((camerapp->Ang - camerapp->OldAng + 1024) & 2047) - 1024, smoothratio)) &
                              2047);
-    int32_t thoriz = camerapp->ohoriz + mulscale16(camerapp->horiz - camerapp->ohoriz, smoothratio);
-    int16_t tsectnum = camerapp->cursectnum;
+    int32_t thoriz = camerapp->OldHoriz + mulscale16(camerapp->Horiz - camerapp->OldHoriz, smoothratio);
+    int16_t tsectnum = camerapp->Sector;
     updatesector(tx, ty, &tsectnum);
 
     if (tsectnum < 0) {
@@ -1170,22 +1170,22 @@ void drawscreen(PLAYER *pp)
         lastvalidsect = tsectnum;
     }
 
-    pp->view_x = tx;
-    pp->view_y = ty;
-    pp->view_zrel = tz - pp->posz;
-    pp->view_ang = tang;
+    pp->ViewX = tx;
+    pp->ViewY = ty;
+    pp->ViewZOffset = tz - pp->PosZ;
+    pp->ViewDir = tang;
 
-    if (pp->sop_riding || pp->sop_remote) {
-        tx = pp->posx;
-        ty = pp->posy;
-        tz = pp->posz;
-        tang = pp->pang;
-        tsectnum = pp->cursectnum;
+    if (pp->SectObjRiding || pp->RemoteSectObj) {
+        tx = pp->PosX;
+        ty = pp->PosY;
+        tz = pp->PosZ;
+        tang = pp->Ang;
+        tsectnum = pp->Sector;
         updatesectorz(tx, ty, tz, &tsectnum);
-        pp->view_x = tx;
-        pp->view_y = ty;
-        pp->view_zrel = tz - pp->posz;
-        pp->view_ang = tang;
+        pp->ViewX = tx;
+        pp->ViewY = ty;
+        pp->ViewZOffset = tz - pp->PosZ;
+        pp->ViewDir = tang;
     }
 
     int32_t dx = 0, dy = 0, dz = 0;
@@ -1197,25 +1197,25 @@ void drawscreen(PLAYER *pp)
     tx += dx;
     tang = (int16_t)((tang + dang) & 2047);
 
-    if (pp->sop_control) {
-        if (pp->remote_sprite && (pp->remote_sprite->extra & 0x40))
-            tang = pp->remote_sprite->ang;
+    if (pp->SectObjControl) {
+        if (pp->RemoteSprite && (pp->RemoteSprite->extra & 0x40))
+            tang = pp->RemoteSprite->ang;
         else
-            tang = (int16_t)getangle(pp->sop_control->xmid - tx, pp->sop_control->ymid - ty);
+            tang = (int16_t)getangle(pp->SectObjControl->xmid - tx, pp->SectObjControl->ymid - ty);
     }
 
     int32_t bob;
-    if (pp->Flags & PF_VIEW_FROM_OUTSIDE) {
+    if (pp->Flags & P_VIEW_OUTSIDE) {
         BackView(&tx, &ty, &tz, &tsectnum, &tang, thoriz);
         bob = 0;
     } else {
-        bob = camerapp->bob_z;
+        bob = camerapp->ViewBobZ;
         if (DemoPlaying || CameraTestMode) CameraView(camerapp, &tx, &ty, &tz, &tsectnum, &tang, &thoriz);
     }
 
-    if (!(pp->Flags & (PF_VIEW_FROM_OUTSIDE | PF_VIEW_FROM_CAMERA))) {
-        tz += bob + camerapp->view_zoff;
-        thoriz = std::clamp(pp->horizoff + thoriz, -99, 299);
+    if (!(pp->Flags & (P_VIEW_OUTSIDE | P_CAMERA_VIEW))) {
+        tz += bob;
+        thoriz = std::clamp(pp->RecoilHorizOff + thoriz, -99, 299);
     }
 
     if (FAF_DebugView) clearview(255);
@@ -1236,7 +1236,7 @@ void drawscreen(PLAYER *pp)
 
     if (PicInView(LAVA_BOIL, 1) && waloff[LAVA_BOIL]) movelava();
 
-    markseen(pp->cursectnum);
+    markseen(pp->Sector);
 
     if ((dimensionmode == 5 || dimensionmode == 6) && pp == &Player[myconnectindex]) {
         if (ScrollMode2D) {
@@ -1274,7 +1274,7 @@ void drawscreen(PLAYER *pp)
         PrintSpriteInfo(pp);
         SyncStatMessage();
 
-        if (gs.Crosshair && !DemoPlaying && !CameraTestMode && !(pp->Flags & PF_VIEW_FROM_OUTSIDE) && dimensionmode != 6)
+        if (gs.Crosshair && !DemoPlaying && !CameraTestMode && !(pp->Flags & P_VIEW_OUTSIDE) && dimensionmode != 6)
             rotatesprite(CrosshairX, CrosshairY, 65536, 0, CROSSHAIR_PIC, 10, 0, 26, windowx1, windowy1, windowx2, windowy2);
 
         operatefta();
@@ -1309,7 +1309,7 @@ void drawscreen(PLAYER *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // The savegame thumbnail
 
-int32_t ScreenLoadSaveSetup(PLAYER *pp)
+int32_t ScreenLoadSaveSetup(PlayerRec *pp)
 {
     (void)pp;
     walock[SAVE_SCREEN_TILE] = 255;
@@ -1321,7 +1321,7 @@ int32_t ScreenLoadSaveSetup(PLAYER *pp)
     return SAVE_SCREEN_TILE;
 }
 
-int32_t ScreenSaveSetup(PLAYER *pp)
+int32_t ScreenSaveSetup(PlayerRec *pp)
 {
     ScreenLoadSaveSetup(pp);
     setviewtotile(SAVE_SCREEN_TILE, SAVE_SCREEN_XSIZE, SAVE_SCREEN_YSIZE);

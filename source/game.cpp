@@ -26,6 +26,7 @@
 #include "demo.h"
 #include "draw.h"
 #include "input.h"
+#include "inputscript.h"
 #include "light.h"
 #include "menus.h"
 #include "mirrors.h"
@@ -105,6 +106,10 @@ int32_t CameraTestMode;
 char deffile[256] = "ksv.def";
 char grpfile[256] = "ksv.grp";
 int32_t EndTics;
+int32_t ScriptClock;
+// The clock of a scripted run: one tic per pass of the level loop.
+static uint64_t SteppedMs;
+static uint64_t steppedclock(void) { return SteppedMs; }
 
 int32_t QuitFlag;
 int32_t CommEnabled;
@@ -142,6 +147,9 @@ void ResetCommandLineSettings(void)
     NoMeters = ArgCheat = DemoSyncTest = DemoSyncRecord = CameraTestMode = 0;
     std::snprintf(deffile, sizeof(deffile), "%s", "ksv.def");
     EndTics = 0;
+    ScriptClock = 0;
+    InputScriptReset();
+    TraceClose();
     gNet.MultiGameType = 0;
 }
 
@@ -169,6 +177,9 @@ const CLI_ARG cli_arg[] = {
     {"/h", 2, "-h[filename.def]", "Use filename.def instead of KSV.DEF"},
     {"/setup", 5, "-setup", "Displays the configuration dialogue box"},
     {"/endtics", 8, "-endtics#", "End the game after # game tics (40 a second)"},
+    {"/script", 7, "-script[filename.txt]", "Play your input from a script, one tic per loop pass"},
+    {"/scriptclock", 12, "-scriptclock", "Play the script on the wall clock instead"},
+    {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -221,6 +232,14 @@ static char StartFolder[BMAX_PATH];
 // Takes a user map name from the command line into UserMapName (".map" added when it has no '.') and proves
 // that the file exists. A name with a folder is opened as written, relative to the start folder. 0, or -1
 // with the message printed.
+// A file named on the command line, relative to the folder the game was started from (the game changes into its
+// user folder before reading it).
+static std::string StartRelative(const char *name)
+{
+    if (name[0] == '/' || !StartFolder[0]) return name;
+    return std::string(StartFolder) + "/" + name;
+}
+
 static int32_t TakeUserMap(const char *name)
 {
     // The ".map" ending goes on when the file's own name (after any folder) has no '.'.
@@ -366,6 +385,18 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 if (n >= 0 && n < MAX_LEVELS && LevelInfo[n].LevelName)
                     std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
             }
+        } else if (!strncasecmp(opt, "scriptclock", 11)) {
+            ScriptClock = 1;
+        } else if (!strncasecmp(opt, "script", 6)) {
+            if (len == 6 || InputScriptLoad(StartRelative(opt + 6).c_str()) < 0) {
+                if (len == 6) std::fprintf(stderr, "-script needs a file name: -scriptinput.txt\n");
+                return -1;
+            }
+        } else if (!strncasecmp(opt, "trace", 5)) {
+            if (len == 5 || TraceOpen(len == 6 && opt[5] == '-' ? "-" : StartRelative(opt + 5).c_str()) < 0) {
+                if (len == 5) std::fprintf(stderr, "-trace needs a file name (or -): -tracetrace.txt\n");
+                return -1;
+            }
         } else if (!strncasecmp(opt, "s", 1)) {
             if (len > 1) Skill = (int16_t)(std::atoi(opt + 1) - 1);
             if (Skill < 0) Skill = 0;
@@ -475,6 +506,7 @@ static int32_t GetTime(void) { return totalclock; }
 void TerminateGame(void)
 {
     DemoTerm();
+    TraceClose();
     ErrorCorrectionQuit();
     uninitmultiplayers();
     KB_Shutdown();
@@ -537,12 +569,12 @@ static int32_t LoadLevel(const char *filename)
         std::exit(1);
     }
     // The map's start position is the first player's.
-    PLAYER *pp = &Player[0];
-    pp->posx = StartPosX;
-    pp->posy = StartPosY;
-    pp->posz = StartPosZ;
-    pp->pang = StartAng;
-    pp->cursectnum = StartSectnum;
+    PlayerRec *pp = &Player[0];
+    pp->PosX = StartPosX;
+    pp->PosY = StartPosY;
+    pp->PosZ = StartPosZ;
+    pp->Ang = StartAng;
+    pp->Sector = StartSectnum;
     return 0;
 }
 
@@ -864,7 +896,7 @@ char MessageInputString[256];
 int16_t HelpPage;
 static int32_t rts_delay;
 int32_t NormalVisibility;
-static int32_t GameTicsRun; // game tics the current level has run
+static int32_t GameTicsRun; // game tics the current level has played
 UserRec puser[MAX_SW_PLAYERS];
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
@@ -967,10 +999,10 @@ void InitLevelGlobals(void)
 void InitNewGame(void)
 {
     for (int32_t i = 0; i < MAX_SW_PLAYERS; i++) {
-        PLAYER *pp = &Player[i];
-        const int32_t ready = pp->playerreadyflag, version = pp->PlayerVersion;
+        PlayerRec *pp = &Player[i];
+        const int32_t ready = pp->ReadyFlag, version = pp->PlayerVersion;
         std::memset(pp, 0, sizeof(*pp));
-        pp->playerreadyflag = ready;
+        pp->ReadyFlag = ready;
         pp->PlayerVersion = version;
         pp->PanelSpriteList.Next = pp->PanelSpriteList.Prev = &pp->PanelSpriteList;
     }
@@ -1111,26 +1143,26 @@ void InitRunLevel(void)
     if (CommEnabled) {
         for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
             if (gNet.AutoAim)
-                Player[i].Flags |= PF_AUTO_AIM;
+                Player[i].Flags |= P_AUTO_AIM;
             else
-                Player[i].Flags &= ~PF_AUTO_AIM;
+                Player[i].Flags &= ~P_AUTO_AIM;
         }
     } else {
-        PLAYER *pp = &Player[myconnectindex];
+        PlayerRec *pp = &Player[myconnectindex];
         if (gs.AutoAim)
-            pp->Flags |= PF_AUTO_AIM;
+            pp->Flags |= P_AUTO_AIM;
         else
-            pp->Flags &= ~PF_AUTO_AIM;
+            pp->Flags &= ~P_AUTO_AIM;
     }
-    PLAYER *pp = &Player[myconnectindex];
+    PlayerRec *pp = &Player[myconnectindex];
     if (gs.AutoRun)
-        pp->Flags |= PF_RUN_LOCK;
+        pp->Flags |= P_RUN_LOCK;
     else
-        pp->Flags &= ~PF_RUN_LOCK;
+        pp->Flags &= ~P_RUN_LOCK;
     if (gs.MouseAimingOn)
-        pp->Flags |= PF_MOUSE_AIMING_ON;
+        pp->Flags |= P_MOUSE_AIMING;
     else
-        pp->Flags &= ~PF_MOUSE_AIMING_ON;
+        pp->Flags &= ~P_MOUSE_AIMING;
 
     InitNetPlayerOptions();
     InitNetVars();
@@ -1156,13 +1188,23 @@ static void RunLevel(void)
     SetSongVolume(gs.MusicVolume);
     ready2send = 1;
 
-    // The end-of-run option counts game tics on the engine clock from here.
-    int32_t ototalclock = totalclock;
+    // A scripted run steps the clock by one tic (25 ms) a pass instead of waiting for it, unless asked not to.
+    const bool stepped = InputScriptActive() && !ScriptClock;
+    if (stepped) {
+        SteppedMs = getticks();
+        settimerclock(steppedclock);
+        // The sampler starts level with the clock, so each pass has exactly one tic due.
+        sampletimer();
+        ototalclock = totalclock;
+    }
     int32_t lastframeclock = totalclock - 1;
     GameTicsRun = 0;
 
     for (;;) {
+        if (stepped) SteppedMs += 25;
         handleevents();
+        // The sampler takes a tic that is due even when no drawing calls it.
+        faketimerhandler();
         OSD_DispatchQueued();
         if (quitevent) QuitFlag = 1;
 
@@ -1177,11 +1219,6 @@ static void RunLevel(void)
             usleep(1000);
         }
 
-        // A slow frame may cover several tics; the count stops at the asked number all the same.
-        while (totalclock - ototalclock >= 3 && !(EndTics > 0 && GameTicsRun >= EndTics)) {
-            ototalclock += 3;
-            GameTicsRun++;
-        }
         if (EndTics > 0 && GameTicsRun >= EndTics) {
             initprintf("Ending the game after %d game tics.\n", GameTicsRun);
             QuitFlag = 1;
@@ -1194,6 +1231,7 @@ static void RunLevel(void)
         }
     }
     ready2send = 0;
+    if (stepped) settimerclock(nullptr);
 }
 
 void MoveLoop(void)
@@ -1201,20 +1239,25 @@ void MoveLoop(void)
     getpackets();
 
     if (PredictionOn && CommEnabled) {
-        while (predictmovefifoplc < movefifoend[myconnectindex]) DoPrediction(&Player[myconnectindex]);
+        while (predictmovefifoplc < Player[myconnectindex].MoveFifoEnd) DoPrediction(&Player[myconnectindex]);
     } else if (!CommEnabled) {
         bufferjitter = 0;
     }
 
-    while (movefifoend[myconnectindex] - movefifoplc > bufferjitter) {
+    while (Player[myconnectindex].MoveFifoEnd - movefifoplc > bufferjitter) {
         bool missing = false;
         for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
-            if (movefifoend[i] == movefifoplc) missing = true;
+            if (Player[i].MoveFifoEnd == movefifoplc) missing = true;
         if (missing) break;
+        // The end-of-run option counts the tics played; a run that reached it plays no further tic.
+        if (EndTics > 0 && GameTicsRun >= EndTics) break;
         const int32_t before = movefifoplc;
-        domovethings();
+        const int32_t left = domovethings();
+        GameTicsRun++;
+        TraceTick();
+        if (left) QuitFlag = 1;
         // A simulation step that consumed nothing would spin here for ever.
-        if (movefifoplc == before) break;
+        if (movefifoplc == before || left) break;
     }
 
     if (!InputMode && !PauseKeySet) MNU_CheckForMenus();
@@ -1245,9 +1288,9 @@ void TerminateLevel(void)
     FreeAllSectUsers();
 
     for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
-        PLAYER *pp = &Player[i];
+        PlayerRec *pp = &Player[i];
         pClearSpriteList(pp);
-        pp->PlayerSprite = pp->PlayerUnderSprite = -1;
+        pp->PlayerSprite = pp->UnderSprite = -1;
         pp->SpriteP = pp->UnderSpriteP = nullptr;
         pp->DoPlayerAction = nullptr;
         std::memset(pp->HasKey, 0, sizeof(pp->HasKey));
@@ -1339,7 +1382,7 @@ static const char TEAMPROMPT[] = "A - Send to ALL,  T - Send to TEAM";
 
 static bool altdown(void) { return keystatus[sc_LeftAlt] || keystatus[sc_RightAlt]; }
 static bool shiftdown(void) { return keystatus[sc_LeftShift] || keystatus[sc_RightShift]; }
-static bool playeralive(const PLAYER *pp) { return pp->Health > 0; }
+static bool playeralive(const PlayerRec *pp) { return !(pp->Flags & P_DEAD); }
 
 static void openmenu(int32_t paneltype)
 {
@@ -1349,7 +1392,7 @@ static void openmenu(int32_t paneltype)
 
 void FunctionKeys(int32_t pnum)
 {
-    PLAYER *pp = &Player[pnum];
+    PlayerRec *pp = &Player[pnum];
     int32_t n = 0;
     for (int32_t i = 9; i >= 0; i--)
         if (keystatus[fkeys[i]]) {
@@ -1412,10 +1455,10 @@ void FunctionKeys(int32_t pnum)
     if (keystatus[sc_F7]) {
         keystatus[sc_F7] = 0;
         if (shiftdown()) {
-            if (pp->Flags & PF_VIEW_FROM_OUTSIDE) pp->view_outside_dang = (int16_t)((pp->view_outside_dang + 256) & 2047);
+            if (pp->Flags & P_VIEW_OUTSIDE) pp->ViewDirOffset = (int16_t)((pp->ViewDirOffset + 256) & 2047);
         } else {
-            pp->Flags ^= PF_VIEW_FROM_OUTSIDE;
-            if (pp->Flags & PF_VIEW_FROM_OUTSIDE) pp->camera_dist = 0;
+            pp->Flags ^= P_VIEW_OUTSIDE;
+            if (pp->Flags & P_VIEW_OUTSIDE) pp->ViewDist = 0;
         }
     }
     if (keystatus[sc_F8]) {
@@ -1440,7 +1483,7 @@ void FunctionKeys(int32_t pnum)
 
 void PauseKey(int32_t pnum)
 {
-    PLAYER *pp = &Player[pnum];
+    PlayerRec *pp = &Player[pnum];
     if (keystatus[sc_Pause]) {
         if (CommEnabled) return;
         if (!InputMode && !UsingMenus && !CheatInputMode && !ConInputMode) {
@@ -1487,7 +1530,7 @@ char TeamPromptAnswer(char *line)
 
 void GetMessageInput(int32_t pnum)
 {
-    PLAYER *pp = &Player[pnum];
+    PlayerRec *pp = &Player[pnum];
 
     if (!MessageInputMode && !ConInputMode) {
         if (CONTROL_ButtonPressed(gamefunc_SendMessage)) {
@@ -1552,7 +1595,7 @@ void GetMessageInput(int32_t pnum)
     std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, MessageInputString);
     for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
         if (i == pnum) continue;
-        if (gNet.TeamPlay && !TeamSendAll && Player[i].pal != pp->pal) continue;
+        if (gNet.TeamPlay && !TeamSendAll && Player[i].TeamColor != pp->TeamColor) continue;
         SendMessage(i, msg);
     }
     adduserquote(MessageInputString);

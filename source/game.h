@@ -34,6 +34,8 @@ extern char deffile[256];
 extern char grpfile[256];
 // Game tics (40 a second) after which a running level ends the game; 0 = never. Set by "-endtics#".
 extern int32_t EndTics;
+// With a script: the script plays on the wall clock instead of one tic per pass of the level loop.
+extern int32_t ScriptClock;
 
 // One row of the help table: the switch, its significant length, and the two help columns.
 struct CLI_ARG {

@@ -14,6 +14,7 @@
 #include "config.h"
 #include "draw.h"
 #include "game.h"
+#include "inputscript.h"
 #include "inv.h"
 #include "menus.h"
 #include "mirrors.h"
@@ -94,9 +95,12 @@ void GameTimerHandler(void)
     getpackets();
 
     const int32_t me = myconnectindex;
-    if (movefifoend[me] - movefifoplc >= MAXQUEUEAHEAD) return;
+    if (Player[me].MoveFifoEnd - movefifoplc >= MAXQUEUEAHEAD) return;
 
-    getinput(&loc);
+    if (InputScriptActive())
+        InputScriptNext(&loc);
+    else
+        getinput(&loc);
 
     AveragePacket[0] += loc.vel;
     AveragePacket[1] += loc.svel;
@@ -104,11 +108,11 @@ void GameTimerHandler(void)
     AveragePacket[3] += loc.aimvel;
     AveragePacket[4] |= (int32_t)loc.bits;
 
-    PLAYER *pp = &Player[me];
+    PlayerRec *pp = &Player[me];
     const int32_t mpp = MovesPerPacket > 0 ? MovesPerPacket : 1;
-    if (movefifoend[me] & (mpp - 1)) {
-        pp->inputfifo[movefifoend[me] & (MOVEFIFOSIZ - 1)] = pp->inputfifo[(movefifoend[me] - 1) & (MOVEFIFOSIZ - 1)];
-        movefifoend[me]++;
+    if (Player[me].MoveFifoEnd & (mpp - 1)) {
+        pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] = pp->InputFifo[(Player[me].MoveFifoEnd - 1) & (MOVEFIFOSIZ - 1)];
+        Player[me].MoveFifoEnd++;
         return;
     }
 
@@ -120,8 +124,8 @@ void GameTimerHandler(void)
     loc.bits = (uint32_t)AveragePacket[4];
     std::memset(AveragePacket, 0, sizeof(AveragePacket));
 
-    pp->inputfifo[movefifoend[me] & (MOVEFIFOSIZ - 1)] = loc;
-    movefifoend[me]++;
+    pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] = loc;
+    Player[me].MoveFifoEnd++;
 
     if (!CommEnabled) return;
     SendMovePacket();
@@ -192,27 +196,27 @@ void getinput(InputPacketRec *rec)
 
 // The angle the movement is turned by: the local player's, or the prediction copy's while a prediction step
 // runs in a network game.
-static int16_t inputangle(const PLAYER *pp)
+static int16_t inputangle(const PlayerRec *pp)
 {
-    if (Prediction && CommEnabled && ppp) return ppp->pang;
-    return pp->pang;
+    if (Prediction && CommEnabled && ppp) return ppp->Ang;
+    return pp->Ang;
 }
 
 // The view follows another player, or comes back to the local one: the palettes follow it.
-static void coopviewchanged(PLAYER *pp)
+static void coopviewchanged(PlayerRec *pp)
 {
-    PLAYER *viewed = &Player[screenpeek];
+    PlayerRec *viewed = &Player[screenpeek];
     if (screenpeek != myconnectindex || dimensionmode == 2) {
         if (viewed->FadeAmt > 0)
-            std::memcpy(pp->temp_pal, viewed->temp_pal, sizeof(pp->temp_pal));
+            std::memcpy(pp->TempPal, viewed->TempPal, sizeof(pp->TempPal));
         else
-            std::memcpy(pp->temp_pal, palette_data, sizeof(pp->temp_pal));
+            std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
         setbrightness((uint8_t)gs.Brightness, palette_data, 0);
         DoPlayerDivePalette(viewed);
         DoPlayerNightVisionPalette(viewed);
     } else {
         setbrightness((uint8_t)gs.Brightness, palette_data, 0);
-        std::memcpy(pp->temp_pal, palette_data, sizeof(pp->temp_pal));
+        std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
         DoPlayerDivePalette(pp);
         DoPlayerNightVisionPalette(pp);
     }
@@ -221,7 +225,7 @@ static void coopviewchanged(PLAYER *pp)
 void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
 {
     const int32_t me = myconnectindex;
-    PLAYER *pp = &Player[me];
+    PlayerRec *pp = &Player[me];
 
     std::memset(rec, 0, sizeof(*rec));
     vel = svel = angvel = 0;
@@ -237,11 +241,13 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         GetConInput();
         GetHelpInput(me);
     }
+    // The tick reads this bit instead of the menu state, so a demo recorded with a menu open replays the same.
+    if (UsingMenus || HelpInputMode) rec->bits |= SK_MENU_INPUT;
 
     if (CONTROL_ButtonPressed(gamefunc_Map)) {
         CONTROL_ClearButton(gamefunc_Map);
-        Follow_posx = pp->posx;
-        Follow_posy = pp->posy;
+        Follow_posx = pp->PosX;
+        Follow_posy = pp->PosY;
         if (dimensionmode == 3)
             dimensionmode = 5;
         else if (dimensionmode == 5)
@@ -258,8 +264,8 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     if (CONTROL_ButtonPressed(gamefunc_Map_Follow_Mode) && !heldbefore(gamefunc_Map_Follow_Mode) &&
         (dimensionmode == 5 || dimensionmode == 6)) {
         ScrollMode2D = !ScrollMode2D;
-        Follow_posx = pp->posx;
-        Follow_posy = pp->posy;
+        Follow_posx = pp->PosX;
+        Follow_posy = pp->PosY;
     }
 
     if (ScrollMode2D && !Prediction) MoveScrollMode2D(pp);
@@ -268,11 +274,11 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
 
     if (keystatus[sc_Space]) rec->bits |= SK_SPACE_BAR;
 
-    const bool running = CONTROL_ButtonPressed(gamefunc_Run) || (pp->Flags & PF_RUN_LOCK);
+    const bool running = CONTROL_ButtonPressed(gamefunc_Run) || (pp->Flags & P_RUN_LOCK);
     const bool strafe = CONTROL_ButtonPressed(gamefunc_Strafe);
 
     // Mouse turning, or strafing with the turning axis while Strafe is held.
-    if (strafe && !pp->sop_riding)
+    if (strafe && !pp->SectObjRiding)
         svel = -info->dyaw >> 6;
     else
         angvel = divround(info->dyaw, 256);
@@ -283,13 +289,13 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     switch (gs.MouseAiming) {
     case 1:
         if (CONTROL_ButtonPressed(gamefunc_Mouse_Aiming)) {
-            pp->Flags |= PF_MOUSE_AIMING_ON;
+            pp->Flags |= P_MOUSE_AIMING;
             gs.MouseAimingOn = 1;
             aimfromaxis = true;
         } else {
-            if (pp->Flags & PF_MOUSE_AIMING_ON) {
+            if (pp->Flags & P_MOUSE_AIMING) {
                 rec->bits |= SK_LOOK_UP;
-                pp->Flags &= ~PF_MOUSE_AIMING_ON;
+                pp->Flags &= ~P_MOUSE_AIMING;
                 gs.MouseAimingOn = 0;
             }
             vel = -info->dz >> 6;
@@ -297,8 +303,8 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         break;
     case 0:
         if (CONTROL_ButtonPressed(gamefunc_Mouse_Aiming) && !heldbefore(gamefunc_Mouse_Aiming)) {
-            pp->Flags ^= PF_MOUSE_AIMING_ON;
-            gs.MouseAimingOn = (pp->Flags & PF_MOUSE_AIMING_ON) ? 1 : 0;
+            pp->Flags ^= P_MOUSE_AIMING;
+            gs.MouseAimingOn = (pp->Flags & P_MOUSE_AIMING) ? 1 : 0;
             if (gs.MouseAimingOn)
                 PutStringInfo(pp, "Mouse Aiming On");
             else {
@@ -306,7 +312,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
                 rec->bits |= SK_LOOK_UP;
             }
         }
-        if (pp->Flags & PF_MOUSE_AIMING_ON)
+        if (pp->Flags & P_MOUSE_AIMING)
             aimfromaxis = true;
         else
             vel = -info->dz >> 6;
@@ -323,9 +329,9 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
 
     // Keys.
     const int32_t keymove = running ? 70 : 35;
-    const bool vehicle = pp->sop_control != nullptr;
+    const bool vehicle = pp->SectObjControl != nullptr;
     const int32_t keyturn = running ? (vehicle ? 84 : 28) : (vehicle ? 54 : 18);
-    if (strafe && !pp->sop_riding) {
+    if (strafe && !pp->SectObjRiding) {
         if (CONTROL_ButtonPressed(gamefunc_Turn_Left)) svel += keymove;
         if (CONTROL_ButtonPressed(gamefunc_Turn_Right)) svel -= keymove;
     } else {
@@ -340,7 +346,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
         if (!left && !right) turnheldtime = 0;
     }
-    if (!pp->sop_riding) {
+    if (!pp->SectObjRiding) {
         if (CONTROL_ButtonPressed(gamefunc_Strafe_Left)) svel += keymove;
         if (CONTROL_ButtonPressed(gamefunc_Strafe_Right)) svel -= keymove;
     }
@@ -362,7 +368,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     // Switches the menus changed.
     if (MenuButtonAutoRun) {
         MenuButtonAutoRun = 0;
-        if (!!(pp->Flags & PF_RUN_LOCK) != !!gs.AutoRun) rec->bits |= SK_RUN_LOCK;
+        if (!!(pp->Flags & P_RUN_LOCK) != !!gs.AutoRun) rec->bits |= SK_RUN_LOCK;
     }
     if (CONTROL_ButtonPressed(gamefunc_AutoRun)) rec->bits |= SK_RUN_LOCK;
     if (CommEnabled) {
@@ -372,7 +378,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
     } else if (MenuButtonAutoAim) {
         MenuButtonAutoAim = 0;
-        if (!!(pp->Flags & PF_AUTO_AIM) != !!gs.AutoAim) rec->bits |= SK_AUTO_AIM;
+        if (!!(pp->Flags & P_AUTO_AIM) != !!gs.AutoAim) rec->bits |= SK_AUTO_AIM;
     }
 
     for (const ButtonBit &b : buttonbits)

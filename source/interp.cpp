@@ -11,3 +11,7 @@ void short_dointerpolations(int32_t smoothratio) { (void)smoothratio; }
 void short_restoreinterpolations(void) {}
 // pending: removes the address from the table of interpolated values (the table is not kept yet)
 void stopinterpolation(void *posptr) { (void)posptr; }
+// pending: copies every registered 32-bit field's value into its old-value slot
+void updateinterpolations(void) {}
+// pending: the same for the 16-bit fields
+void short_updateinterpolations(void) {}

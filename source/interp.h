@@ -9,3 +9,6 @@ void short_dointerpolations(int32_t smoothratio);
 void short_restoreinterpolations(void);
 // Removes an address from the interpolation table.
 void stopinterpolation(void *posptr);
+// Copies the current values of the interpolated fields into their old-value slots, once a tick.
+void updateinterpolations(void);
+void short_updateinterpolations(void);

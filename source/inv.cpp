@@ -2,4 +2,6 @@
 #include "inv.h"
 
 // pending: applies or removes the viewed player's night-vision tint
-void DoPlayerNightVisionPalette(PLAYER *pp) { (void)pp; }
+void DoPlayerNightVisionPalette(PlayerRec *pp) { (void)pp; }
+// pending: counts down the timed items in use (cloak, night vision, repair kit) and the bar's display time
+void InventoryTimer(PlayerRec *pp) { (void)pp; }

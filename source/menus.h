@@ -11,3 +11,5 @@ void MNU_InitMenus(void);
 void MNU_CheckForMenus(void);
 // Edits a line in place up to width pixels: 0 Enter, 255 Escape, 1 still typing.
 uint8_t MNU_InputSmallString(char *name, int16_t pix_width);
+// The size of a text in the menu font.
+void MNU_MeasureString(const char *string, int16_t *w, int16_t *h);

@@ -64,3 +64,9 @@ void ResumeAction(void)
     ready2send = 1;
     totalclock = save_totalclock;
 }
+
+// pending: removes every player whose input carries the quit bit (messages, the connection chain, the body); 1 when
+// that is the local player
+int32_t MyCommPlayerQuit(void) { return 0; }
+// pending: stores this tick's sync bytes in each player's sync ring
+void getsyncstat(void) {}

@@ -3,12 +3,20 @@
 
 #include "gamedefs.h"
 
+// Game types of the network rules.
+#define MULTI_GAME_NONE 0
+#define MULTI_GAME_COMMBAT 1
+#define MULTI_GAME_COMMBAT_NO_RESPAWN 2
+#define MULTI_GAME_COOPERATIVE 3
+#define MULTI_GAME_AI_BOTS 4
+
 // The network game's rules.
 struct GAME_NET {
-    int32_t MultiGameType; // 0 single, 1 deathmatch, 2 team deathmatch, 3 cooperative
+    int32_t MultiGameType; // MULTI_GAME_ values
     int32_t AutoAim;
     int32_t TeamPlay;
-    int32_t TimeLimit, TimeLimitClock;
+    int32_t TimeLimit, TimeLimitClock; // clock counts: the limit and the time left
+    int32_t KillLimit;                 // frags that end a death-match level, 0 none
 };
 extern GAME_NET gNet;
 extern int32_t MultiPlayQuitFlag;
@@ -29,3 +37,8 @@ void SendBroadcastPacket(const uint8_t *data, int32_t len);
 
 // Clock counts the current level has been played (kept across a savegame).
 extern int32_t PlayClock;
+
+// Removes the players whose input carries the quit bit; 1 when the local player has left.
+int32_t MyCommPlayerQuit(void);
+// In a network game of more than one player: this tick's sync bytes.
+void getsyncstat(void);

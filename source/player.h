@@ -1,92 +1,297 @@
-// The player: the player record, the per-tic simulation step and the player's own screen effects.
+// The player: the player record, the game tick, player set-up and start spots, the body sprite and teleports.
 #pragma once
 
 #include "gamedefs.h"
 #include "input.h"
 #include "panel.h"
 
-#define PF_DEAD 0x2
-#define PF_CLIMBING 0x8000
-#define PF_RUN_LOCK 0x100000
-#define PF_AUTO_AIM 0x200
-#define PF_VIEW_FROM_OUTSIDE 0x4000000
-#define PF_VIEW_FROM_CAMERA 0x10000000
-#define PF_MOUSE_AIMING_ON 0x40000000
 #define PLAYER_RECORDS (MAX_SW_PLAYERS + 1)
 #define MAX_INVENTORY 7
 #define MAX_WEAPONS 14
 
 struct spriterec;
+struct sectorrec;
 struct SECTOR_OBJECT;
+struct PanelSpriteRec;
+struct StateRec;
+struct StateGroup;
 
-// The player record: the part the shell touches so far.
-struct PLAYER {
+// PlayerFlags: the bits of PlayerRec.Flags.
+#define P_DEAD 0x2u
+#define P_JUMPING 0x4u
+#define P_FALLING 0x8u
+#define P_CRAWL_LOCK 0x10u
+#define P_LOOKING 0x20u
+#define P_RECENTERING 0x40u
+#define P_MOVING 0x80u
+#define P_RIDE_RECORDED 0x100u
+#define P_AUTO_AIM 0x200u
+#define P_RECOIL 0x400u
+#define P_FLYING 0x800u
+#define P_HOLSTERED 0x1000u
+#define P_UZI_TAKEN 0x2000u
+#define P_CRAWLING 0x4000u
+#define P_CLIMBING 0x8000u
+#define P_DIVING 0x20000u
+#define P_DIVING_HARMFUL 0x40000u
+#define P_TWO_UZI 0x80000u
+#define P_RUN_LOCK 0x100000u
+#define P_TURNING 0x200000u
+#define P_HEAD_VIEW 0x400000u
+#define P_HEAD_HURLED 0x800000u
+#define P_NO_CLIP 0x1000000u
+#define P_VIEW_OUTSIDE 0x4000000u
+#define P_CAMERA_VIEW 0x10000000u
+#define P_MOUSE_AIMING 0x40000000u
+#define P_WEAPON_LOCKED 0x80000000u
+
+// Flags2: teleported this tick (cleared when the teleport pause ends).
+#define P2_TELEPORTED 0x1u
+
+struct PlayerRec;
+using PLAYER_ACTION = void (*)(PlayerRec *pp);
+
+// One player: position and motion, view, vehicle links, input queue, sync ring, weapons, inventory and scores.
+// Savegames store the fields in this order; the body's health and weapon in hand live in its UserRec.
+struct PlayerRec {
+    int32_t PosX, PosY, PosZ;
+    int32_t OldPosX, OldPosY, OldPosZ; // at the start of the tick
+    int16_t OldAng, OldHoriz;
+    int16_t HeadLastSector;
+    int32_t HeadLastX, HeadLastY;
+    spriterec *RemoteSprite;
+    int16_t RemoteSector, RemoteLastSector;
+    int32_t RemoteVelX, RemoteVelY, RemoteOldVelX, RemoteOldVelY, RemoteSlideX, RemoteSlideY;
+    int32_t RemoteX, RemoteY, RemoteZ;
+    SECTOR_OBJECT *RemoteSectObj;
+    SECTOR_OBJECT *SectObj;
+    int32_t JumpSpeed; // z units per sub-step, negative upward
+    int32_t ZVel;
+    int32_t ClimbIndex;
+    int32_t HiZ, LoZ;
+    int32_t CeilingDist, FloorDist;
+    sectorrec *HiSector, *LoSector;
+    spriterec *HiSprite, *LoSprite;
+    spriterec *CameraSprite;
+    int32_t ViewDist;
+    int32_t CircleCameraDist;
+    int32_t ViewX, ViewY, ViewZOffset; // the last drawn frame's view (z relative to PosZ)
+    int16_t ViewDir;
+    int32_t VelX, VelY;       // 16384 = 1 map unit a tick
+    int32_t OldVelX, OldVelY;
+    int32_t Friction;         // 16.16
+    int32_t SlideX, SlideY;
+    int32_t DriveAngVel, DriveOldAngVel;
+    int16_t ViewDirOffset;
+    int16_t CircleCameraAng;
+    int16_t CameraCheckTime;
+    int16_t Ang;
+    int16_t Sector;
+    int16_t LastSector;
+    int16_t TurnTarget;
+    int32_t HorizBase, Horiz, HorizOff;
+    int32_t Tilt, TiltSpeed;
+    int16_t RecoilAmt, RecoilSpeed, RecoilIndex, RecoilHorizOff;
+    int32_t PrevX, PrevY, PrevZ;
+    int32_t RideOffsetX, RideOffsetY;
+    int16_t RideAng, RideAngOffset;
+    int16_t PlayerSprite;
+    int16_t UnderSprite;
+    spriterec *SpriteP;
+    spriterec *UnderSpriteP;
+    int16_t PlayerNum;
+    int16_t LadderSector, LadderAng;
+    int32_t LadderX, LadderY;
+    int16_t JumpCount;
+    int16_t WadeDepth;
+    int16_t BobAmt, BobIndex;
+    int16_t ViewBobIndex;
+    int32_t ViewBobZ;
+    InputPacketRec Input;
+    InputPacketRec InputFifo[MOVEFIFOSIZ]; // read at movefifoplc AND 255
+    int32_t MoveFifoEnd;                   // packets received into InputFifo
+    int32_t MoveFifoAux;
+    int32_t SyncValHead;
+    uint8_t SyncVal[1024][16];
+    int32_t ReadyFlag;
+    PLAYER_ACTION DoPlayerAction;
+    uint32_t Flags;
+    uint32_t Flags2;
+    uint32_t KeyLatch; // bit n set: input bit n was released since its last use
+    SECTOR_OBJECT *SectObjControl;
+    SECTOR_OBJECT *SectObjRiding;
     PANEL_SPRITE_LIST PanelSpriteList;
-    // position and view
-    int32_t posx, posy, posz;
-    int32_t oposx, oposy, oposz; // at the previous tic
-    int16_t pang, oang;          // angle now and at the previous tic
-    int32_t horiz, ohoriz, horizbase;
-    int16_t cursectnum;
-    int32_t view_x, view_y, view_zrel; // the drawn view (z relative to posz), for the sprite pass
-    int16_t view_ang;
-    int16_t bob_z;      // view bob height
-    int32_t bob_amt;
-    int32_t view_zoff;  // view z offset (bob and weapon kick)
-    int16_t horizoff;   // horizon offset (recoil)
-    int16_t view_outside_dang;   // back view: angle offset
-    int32_t camera_dist;         // back view: distance, 16.16 of the full length
-    int16_t circle_camera_ang;   // circle camera: angle offset
-    int32_t circle_camera_dist;  // circle camera: distance
-    int16_t camera_check_time_delay; // camera hold counter
-    spriterec *last_camera_sp;
-    // links
-    int16_t PlayerSprite, PlayerUnderSprite;
-    void *SpriteP, *UnderSpriteP;
-    SECTOR_OBJECT *sop_riding, *sop_remote, *sop_control;
-    spriterec *remote_sprite;
-    // input
-    InputPacketRec input;                 // this tic's record
-    InputPacketRec inputfifo[MOVEFIFOSIZ]; // the input queue (index AND 255); its end is movefifoend[]
-    uint32_t KeyPressFlags;
-    // state
-    void (*DoPlayerAction)(PLAYER *);
-    int32_t Flags;
     uint8_t HasKey[8];
-    void *CurWpn;
-    void *Wpn[MAX_WEAPONS];
-    void *InventorySprite[MAX_INVENTORY];
-    int16_t InventoryBarTics, InventoryNum;
-    uint32_t WpnFlags;          // weapons owned (bit i: weapon i)
+    int16_t SwordTilt;
+    uint32_t WpnGotOnce;
+    uint32_t WpnFlags;
     int16_t WpnAmmo[MAX_WEAPONS];
+    int16_t BotWeaponColumn;
+    PanelSpriteRec *CurWpn;
+    PanelSpriteRec *Wpn[MAX_WEAPONS];
+    PanelSpriteRec *Chops;
+    uint8_t WpnRocketType, WpnRocketHeat, WpnRocketNuke, WpnFlameType;
+    uint8_t WpnFirstType;
+    uint8_t WeaponType;
+    int16_t FirePause;
+    int16_t InventoryNum;
+    int16_t InventoryBarTics;
+    PanelSpriteRec *InventorySprite[MAX_INVENTORY];
+    PanelSpriteRec *InventorySelectionBox;
+    PanelSpriteRec *MiniBarHealthBox;
+    PanelSpriteRec *MiniBarAmmo;
+    PanelSpriteRec *MiniBarHealthDigit[3];
+    PanelSpriteRec *MiniBarAmmoDigit[3];
+    int16_t InventoryTics[MAX_INVENTORY];
+    int16_t InventoryPercent[MAX_INVENTORY];
+    int8_t InventoryAmount[MAX_INVENTORY];
+    uint8_t InventoryActive[MAX_INVENTORY];
+    int16_t DiveTics, DiveDamageTics;
+    int16_t DeathType;
+    int16_t Kills;
     int16_t Killer;
-    int32_t Health;        // 0 or below: dead
-    int32_t pal;           // actor palette (team colour)
-    int32_t playerreadyflag;
-    int32_t PlayerVersion;
+    int16_t KilledPlayer[MAX_SW_PLAYERS];
+    int16_t SecretsFound;
+    int16_t Armor;
+    int16_t MaxHealth;
     char PlayerName[32];
-    int32_t Reverb;
-    // palette
+    uint8_t UziShellLeftAlt, UziShellRightAlt;
+    uint8_t TeamColor;
+    int16_t FadeTics, FadeAmt;
     uint8_t NightVision;
-    int16_t FadeAmt;       // palette effect active while above 0
-    uint8_t temp_pal[768]; // working palette
+    uint8_t StartColor;
+    uint8_t TempPal[768];
+    uint8_t IsAI;
+    int16_t NumFootPrints;
+    uint8_t PlayerTalking;
+    int32_t TalkVocnum, TalkVocHandle;
+    uint8_t WpnUziType, WpnShotgunType, WpnShotgunAuto, WpnShotgunRestMode;
+    uint8_t WpnBloodied;
+    int32_t WpnSoundHandle;
+    uint8_t WpnMicroState, WpnNukeInit, WpnNukeArming;
+    int16_t FistTilt;
+    uint8_t PunchCount;
+    uint8_t WpnBunnyRockets;
+    int16_t LastWeaponSprite;
+    int16_t Reverb;
+    int32_t PlayerVersion;
 };
-extern PLAYER Player[PLAYER_RECORDS];
+extern PlayerRec Player[PLAYER_RECORDS];
 extern int16_t screenpeek;
-extern int32_t movefifoend[MAX_SW_PLAYERS];
 extern int32_t movefifoplc, predictmovefifoplc, bufferjitter;
+extern int32_t totalsynctics, MoveThingsCount;
 extern uint8_t PlayerGravity; // added to the jump speed each sub-step of a jump or fall
 extern int32_t ChopTics;      // clock counts since the local player last gave any input
+extern uint8_t SpawnPositionUsed[MAX_SW_PLAYERS + 1];
+extern const int16_t MultiStatList[2];
+extern PlayerRec *GlobPlayerP; // the player whose steps the tick runs now
 
+// The input bit the sampler sets while a menu or help screen takes the input (a spare bit of the record), so
+// that the idle-hands timer reads it from the queue and a recorded demo replays the same.
+#define SK_MENU_INPUT (1u << 15)
+
+// ---------------------------------------------------------------------------------------------------------------
+// The game tick and level set-up
+
+// One tick of the whole game from every connected player's next queued input record.
+// 1 when the local player left the game (the rest of the tick was skipped), else 0.
+int32_t domovethings(void);
 void InitAllPlayers(void);
 void InitMultiPlayerInfo(void);
-int32_t domovethings(void);
+void PlayerSpawnPosition(PlayerRec *pp);
+// A death-match start slot whose marker no other player stands near: at most 16 draws from the game generator,
+// then the filled start farthest from the other players.
+int16_t SearchSpawnPosition(PlayerRec *pp);
+int PlayerStateControl(int16_t spritenum);
+void PlayerGlobal(PlayerRec *pp);
+void ChopsCheck(PlayerRec *pp);
+void MoveSkipSavePos(void);
+void PauseMultiPlay(void);
+void MultiPlayLimits(void);
+void UpdateConMessages(void);
+void UpdateScrollingMessages(void);
+// The signed difference a - b of two angles.
+int16_t GetDeltaAngle(int16_t a, int16_t b);
+// The sprite of the status list nearest to sp by Distance, among those closer than 15000; null when none.
+spriterec *FindNearSprite(spriterec *sp, int16_t stat);
+int SetVisHigh(void);
+int SetVisNorm(void);
+void pSetVisNorm(PanelSpriteRec *psp);
+// The name of a movement-state function ("DoPlayerRun"), "none" for null, "?" for one not listed.
+const char *PlayerActionName(PLAYER_ACTION action);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Body sprite, sector tracking and teleports
+
+void UpdatePlayerSprite(PlayerRec *pp);
+void UpdatePlayerUnderSprite(PlayerRec *pp);
+void DoPlayerSectorUpdatePreMove(PlayerRec *pp);
+void DoPlayerSectorUpdatePostMove(PlayerRec *pp);
+void PlayerWarpUpdatePos(PlayerRec *pp);
+void DoPlayerWarpTeleporter(PlayerRec *pp);
+void DoPlayerTeleportPause(PlayerRec *pp);
+void DoSpawnTeleporterEffect(spriterec *sp);
+void DoSpawnTeleporterEffectPlace(spriterec *sp);
+void DoPlayerBeginRecoil(PlayerRec *pp, int16_t amount);
+void DoPlayerSpriteThrow(PlayerRec *pp);
+int DoPlayerSpriteReset(int16_t spritenum);
+int DoFootPrints(int16_t spritenum);
+// Refills the footprint count on entering water (used by the dives).
+void CheckFootPrints(PlayerRec *pp);
+void StackedWaterSplash(PlayerRec *pp);
+
+extern const StateGroup sg_PlayerNinjaStand, sg_PlayerNinjaRun, sg_PlayerNinjaCrawl, sg_PlayerNinjaJump,
+    sg_PlayerNinjaFall, sg_PlayerNinjaClimb, sg_PlayerNinjaSwim, sg_PlayerNinjaThrow, sg_PlayerNinjaSword,
+    sg_PlayerNinjaPunch, sg_PlayerNinjaFly, sg_PlayerHeadFly, sg_PlayerHead, sg_PlayerHeadHurl, sg_PlayerDeath;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Movement states (on foot, water, vehicles, death): each state's function runs once a tick as DoPlayerAction
+
+void DoPlayerSlide(PlayerRec *pp);
+void DoPlayerWade(PlayerRec *pp);
+void DoPlayerBeginWade(PlayerRec *pp);
+void DoPlayerBeginCrawl(PlayerRec *pp);
+void DoPlayerCrawl(PlayerRec *pp);
+void DoPlayerRun(PlayerRec *pp);
+void DoPlayerBeginRun(PlayerRec *pp);
+void DoPlayerFall(PlayerRec *pp);
+void DoPlayerBeginFall(PlayerRec *pp);
+void DoPlayerJump(PlayerRec *pp);
+void DoPlayerBeginJump(PlayerRec *pp);
+void DoPlayerForceJump(PlayerRec *pp);
+void DoPlayerBeginFly(PlayerRec *pp);
+void DoPlayerFly(PlayerRec *pp);
+void DoPlayerBeginClimb(PlayerRec *pp);
+void DoPlayerClimb(PlayerRec *pp);
+void DoPlayerBeginDie(PlayerRec *pp);
+void DoPlayerBeginOperateBoat(PlayerRec *pp);
+void DoPlayerBeginOperateTank(PlayerRec *pp);
+void DoPlayerBeginOperate(PlayerRec *pp);
+void DoPlayerOperateBoat(PlayerRec *pp);
+void DoPlayerOperateTank(PlayerRec *pp);
+void DoPlayerOperateTurret(PlayerRec *pp);
+void DoPlayerBeginDive(PlayerRec *pp);
+void DoPlayerDive(PlayerRec *pp);
+int DoPlayerTestCrawl(PlayerRec *pp);
+void DoPlayerDeathFlip(PlayerRec *pp);
+void DoPlayerDeathCrumble(PlayerRec *pp);
+void DoPlayerDeathExplode(PlayerRec *pp);
+void DoPlayerDeathFall(PlayerRec *pp);
+void DoPlayerBeginDiveNoWarp(PlayerRec *pp);
+void DoPlayerCurrent(PlayerRec *pp);
+void DoPlayerZrange(PlayerRec *pp);
+void PlayerSectorBound(PlayerRec *pp, int32_t amt);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The player's own screen effects
+
 void adduserquote(const char *daquote);
 void operatefta(void);
 void operateconfta(void);
-void MoveScrollMode2D(PLAYER *pp);
-void DoPlayerDivePalette(PLAYER *pp);
-void DoPlayerDiveMeter(PLAYER *pp);
-void UpdateMiniBar(PLAYER *pp);
-// The signed difference a - b of two angles, wrapped into -1024..1024.
-int16_t GetDeltaAngle(int16_t a, int16_t b);
+void MoveScrollMode2D(PlayerRec *pp);
+void DoPlayerDivePalette(PlayerRec *pp);
+void DoPlayerDiveMeter(PlayerRec *pp);
+void UpdateMiniBar(PlayerRec *pp);
+
+struct saveable_module;
+extern const saveable_module saveable_player;

@@ -6,18 +6,20 @@
 #include "player.h"
 
 // pending: starts predicting the local player from its current position
-void InitPrediction(PLAYER *pp) { (void)pp; }
+void InitPrediction(PlayerRec *pp) { (void)pp; }
 // pending: predicts one tic of the local player; until it exists it only catches the count up
-void DoPrediction(PLAYER *pp)
+void DoPrediction(PlayerRec *pp)
 {
     (void)pp;
-    predictmovefifoplc = movefifoend[myconnectindex];
+    predictmovefifoplc = Player[myconnectindex].MoveFifoEnd;
 }
 // pending: the sync check's tables
 void initsynccrc(void) {}
 
 int32_t Prediction;
-PLAYER *ppp;
+PlayerRec *ppp;
 
 // pending: draws the out-of-sync warnings
 void SyncStatMessage(void) {}
+// pending: compares the prediction at that queue index with the real state and restarts it when they differ
+void CorrectPrediction(int32_t actualfifoplc) { (void)actualfifoplc; }

@@ -3,6 +3,9 @@
 
 #include "gamedefs.h"
 
-struct PLAYER;
+struct PlayerRec;
 
-void QuakeViewChange(PLAYER *pp, int32_t *z_diff, int32_t *x_diff, int32_t *y_diff, int16_t *ang_diff);
+void QuakeViewChange(PlayerRec *pp, int32_t *z_diff, int32_t *x_diff, int32_t *y_diff, int16_t *ang_diff);
+// The running quakes and the quake spots, every fourth tick.
+void ProcessQuakeOn(void);
+void ProcessQuakeSpot(void);

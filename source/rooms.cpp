@@ -4,6 +4,7 @@
 #include "build.h"
 #include "clip.h"
 #include "hitscan.h"
+#include "sectorgeom.h"
 #include "sprite.h"
 
 #include "game.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 
 int32_t PlaxFloorGlobZadjust = 128000, PlaxCeilGlobZadjust = 128000;
+
+void COVERupdatesector(int32_t x, int32_t y, int16_t *sectnum) { updatesector(x, y, sectnum); }
 
 // A cleared new sprite on the sector's and the status's lists; -1 for a bad sector or when no sprite is free.
 int16_t COVERinsertsprite(int16_t sectnum, int16_t stat)

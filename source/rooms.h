@@ -5,6 +5,8 @@
 
 // A cleared new sprite on the sector's and the status's lists; -1 for a bad sector or when no sprite is free.
 int16_t COVERinsertsprite(int16_t sectnum, int16_t stat);
+// The sector containing the point, searched from the given one; -1 when it lies in none.
+void COVERupdatesector(int32_t x, int32_t y, int16_t *sectnum);
 // The ceiling and floor (or blocking sprites) above and below a clip box, and at one point, also across stacked rooms.
 void FAFgetzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz, int32_t *ceilhit, int32_t *loz,
                   int32_t *florhit, int32_t clipdist, uint32_t clipmask);

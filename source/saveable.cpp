@@ -1,9 +1,11 @@
 // Save-game registry: each game module lists its functions and tables so that saves can name them by index.
 #include "saveable.h"
 
+#include "player.h"
 #include "sprite.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
+    &saveable_player,
     nullptr,
 };

@@ -1,9 +1,9 @@
 // Front-end and level-end screens.
 #pragma once
 
-struct PLAYER;
+struct PlayerRec;
 
 void GameIntro(void);
-void StatScreen(PLAYER *pp);
+void StatScreen(PlayerRec *pp);
 void MenuLevel(void);
 void LoadingLevelScreen(void);

@@ -20,3 +20,10 @@ void SetSpikeActive(int16_t spritenum) { (void)spritenum; }
 void SetRotatorActive(int16_t spritenum) { (void)spritenum; }
 // pending: starts a sliding door
 void SetSlidorActive(int16_t spritenum) { (void)spritenum; }
+
+// pending: moves every running value animation toward its goal by numtics clock counts
+void DoAnim(int32_t numtics) { (void)numtics; }
+// pending: the per-tick sector effects (sector objects, movers' sectors)
+void DoSector(void) {}
+// pending: the use key on switches and doors, sector damage, triggers and teleporters of the player's sector
+void PlayerOperateEnv(PlayerRec *pp) { (void)pp; }

@@ -5,6 +5,8 @@
 
 #include "gamedefs.h"
 
+struct PlayerRec;
+
 void SectorSetup(void);
 void initlava(void);
 void movelava(void);
@@ -19,3 +21,9 @@ void SetSlidorActive(int16_t spritenum);
 
 // The live entries of the animation table (always the first AnimCnt).
 extern int16_t AnimCnt;
+
+// The per-tick world steps: value animations by clock counts, and the sector effects.
+void DoAnim(int32_t numtics);
+void DoSector(void);
+// The player's environment each tick: the use key on switches and doors, sector damage, triggers, teleporters.
+void PlayerOperateEnv(PlayerRec *pp);

@@ -34,3 +34,12 @@ void SetSoundVolume(int32_t volume) { (void)volume; }
 void DeleteNoSoundOwner(int16_t spritenum) { (void)spritenum; }
 // pending: stops and frees the sounds that follow the sprite (no positional sounds are kept yet)
 void DeleteNoFollowSoundOwner(int16_t spritenum) { (void)spritenum; }
+
+// pending: plays a sound of the table at a position (pan, volume by distance, following flags)
+int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, int32_t flags)
+{
+    (void)num, (void)x, (void)y, (void)z, (void)flags;
+    return -1;
+}
+// pending: moves and re-pans the playing positional sounds
+void DoUpdateSounds3D(void) {}

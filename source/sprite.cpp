@@ -417,7 +417,7 @@ int ProcessActiveVars(int16_t spritenum)
     return 0;
 }
 
-void AdjustActiveRange(PLAYER *pp, int16_t spritenum, int32_t dist)
+void AdjustActiveRange(PlayerRec *pp, int16_t spritenum, int32_t dist)
 {
     UserRec *u = User[spritenum];
     if (!u || u->ActiveCheckTics <= 359) return;
@@ -442,8 +442,8 @@ static void StepEnemy(int16_t i)
     bool inrange = false;
     for (int32_t p = connecthead; p >= 0; p = connectpoint2[p]) {
         if (p >= PLAYER_RECORDS) break;
-        PLAYER *pp = &Player[p];
-        const int32_t dist = Distance(sprite[i].x, sprite[i].y, pp->posx, pp->posy);
+        PlayerRec *pp = &Player[p];
+        const int32_t dist = Distance(sprite[i].x, sprite[i].y, pp->PosX, pp->PosY);
         AdjustActiveRange(pp, i, dist);
         if (dist < u->ActiveRange) inrange = true;
     }

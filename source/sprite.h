@@ -8,7 +8,7 @@
 struct spriterec;
 struct sectorrec;
 struct wallrec;
-struct PLAYER;
+struct PlayerRec;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Animation states
@@ -127,7 +127,7 @@ struct UserRec {
     int16_t SpriteNum;
     int16_t Attach;
     spriterec *SpriteP;
-    PLAYER *PlayerP;
+    PlayerRec *PlayerP;
     int32_t xchange, ychange, zchange;
     int32_t ZTarget;
     int32_t VelTarget;
@@ -304,7 +304,7 @@ void FreeAllSectUsers(void);
 
 int StateControl(int16_t spritenum);
 int SpriteControl(void);
-void AdjustActiveRange(PLAYER *pp, int16_t spritenum, int32_t dist);
+void AdjustActiveRange(PlayerRec *pp, int16_t spritenum, int32_t dist);
 int SetEnemyActive(int16_t spritenum);
 int SetEnemyInactive(int16_t spritenum);
 int ProcessActiveVars(int16_t spritenum);

@@ -1,10 +1,11 @@
 // Screen text: timed strings, the info line and the message areas.
 #include "text.h"
 
+int32_t user_quote_time[MAXUSERQUOTES];
 int32_t quotebot, quotebotgoal, conbot, conbotgoal;
 
 // pending: shows a centred string for the given time
-void PutStringTimer(PLAYER *pp, int32_t x, int32_t y, const char *string, int32_t seconds)
+void PutStringTimer(PlayerRec *pp, int32_t x, int32_t y, const char *string, int32_t seconds)
 {
     (void)pp;
     (void)x;
@@ -13,20 +14,20 @@ void PutStringTimer(PLAYER *pp, int32_t x, int32_t y, const char *string, int32_
     (void)seconds;
 }
 // pending: shows a string on the info line
-void PutStringInfoLine(PLAYER *pp, const char *string)
+void PutStringInfoLine(PlayerRec *pp, const char *string)
 {
     (void)pp;
     (void)string;
 }
 // pending: removes the timed string at that line
-void pClearTextLine(PLAYER *pp, int32_t y)
+void pClearTextLine(PlayerRec *pp, int32_t y)
 {
     (void)pp;
     (void)y;
 }
 
 // pending: shows a string on the info line for a few seconds
-void PutStringInfo(PLAYER *pp, const char *string)
+void PutStringInfo(PlayerRec *pp, const char *string)
 {
     (void)pp;
     (void)string;

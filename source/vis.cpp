@@ -2,8 +2,10 @@
 #include "vis.h"
 
 // pending: lowers the view visibility by the vis sprites the player sees
-void VisViewChange(PLAYER *pp, int32_t *vis)
+void VisViewChange(PlayerRec *pp, int32_t *vis)
 {
     (void)pp;
     (void)vis;
 }
+// pending: counts down the visibility flashes and removes the finished ones
+void ProcessVisOn(void) {}

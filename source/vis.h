@@ -3,6 +3,8 @@
 
 #include "gamedefs.h"
 
-struct PLAYER;
+struct PlayerRec;
 
-void VisViewChange(PLAYER *pp, int32_t *vis);
+void VisViewChange(PlayerRec *pp, int32_t *vis);
+// Ages the visibility flashes, once a tick.
+void ProcessVisOn(void);

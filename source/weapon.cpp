@@ -2,6 +2,7 @@
 #include "weapon.h"
 
 #include "build.h"
+#include "player.h"
 #include "sprite.h"
 
 int32_t left_foot;
@@ -32,3 +33,52 @@ const StateRec *StarDownState(const StateRec *state)
     (void)state;
     return nullptr;
 }
+
+int32_t FinishTimer;
+int32_t FootMode;
+
+// pending: the death check of the damage code: the death type, the kill credit and message, frags and the dying
+// state; until then 1 when the body's health is gone
+int PlayerCheckDeath(PlayerRec *pp, int16_t weapon)
+{
+    (void)weapon;
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    return u && u->Health <= 0;
+}
+// pending: a footprint decal at the body from the footprint queue, counting NumFootPrints down
+int QueueFootPrint(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: a blood pool under the body from the floor blood queue
+int QueueFloorBlood(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: finds the under-water layer's matching sector below the surface and moves the sprite into it
+bool SpriteWarpToUnderwater(spriterec *sp)
+{
+    (void)sp;
+    return false;
+}
+
+int DoSuicide(int16_t spritenum)
+{
+    KillSprite(spritenum);
+    return 1;
+}
+
+const StateRec s_TeleportEffect[] = {
+    {3240, 6, nullptr, &s_TeleportEffect[1]},  {3241, 6, nullptr, &s_TeleportEffect[2]},
+    {3242, 6, nullptr, &s_TeleportEffect[3]},  {3243, 6, nullptr, &s_TeleportEffect[4]},
+    {3244, 6, nullptr, &s_TeleportEffect[5]},  {3245, 6, nullptr, &s_TeleportEffect[6]},
+    {3246, 6, nullptr, &s_TeleportEffect[7]},  {3247, 6, nullptr, &s_TeleportEffect[8]},
+    {3248, 6, nullptr, &s_TeleportEffect[9]},  {3249, 6, nullptr, &s_TeleportEffect[10]},
+    {3250, 6, nullptr, &s_TeleportEffect[11]}, {3251, 6, nullptr, &s_TeleportEffect[12]},
+    {3252, 6, nullptr, &s_TeleportEffect[13]}, {3253, 6, nullptr, &s_TeleportEffect[14]},
+    {3254, 6, nullptr, &s_TeleportEffect[15]}, {3255, 6, nullptr, &s_TeleportEffect[16]},
+    {3256, 6, nullptr, &s_TeleportEffect[17]}, {3257, 6, nullptr, &s_TeleportEffect[18]},
+    {3257, SF_QUICK_CALL, DoSuicide, &s_TeleportEffect[18]},
+};

@@ -141,7 +141,7 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 20);
+    ASSERT_EQ(cli_arg_count, 23);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
     EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");

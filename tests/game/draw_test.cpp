@@ -23,7 +23,7 @@ namespace {
 
 class Draw : public testing::Test {
 protected:
-    PLAYER *pp = &Player[0];
+    PlayerRec *pp = &Player[0];
 
     void SetUp() override
     {
@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(loadboard(name, 0, &x, &y, &z, &ang, &sect), 0);
         ASSERT_EQ(sect, 0);
         std::memset(Player, 0, sizeof(Player));
-        for (PLAYER &p : Player) p.PlayerSprite = -1;
+        for (PlayerRec &p : Player) p.PlayerSprite = -1;
         std::memset(User, 0, sizeof(UserRec *) * MAXSPRITES);
         place(0, 0, -10240, 1536);
         myconnectindex = screenpeek = 0;
@@ -49,21 +49,21 @@ protected:
 
     void place(int32_t x, int32_t y, int32_t z, int16_t ang)
     {
-        pp->posx = pp->oposx = x;
-        pp->posy = pp->oposy = y;
-        pp->posz = pp->oposz = z;
-        pp->pang = pp->oang = ang;
-        pp->horiz = pp->ohoriz = 100;
-        pp->cursectnum = 0;
+        pp->PosX = pp->OldPosX = x;
+        pp->PosY = pp->OldPosY = y;
+        pp->PosZ = pp->OldPosZ = z;
+        pp->Ang = pp->OldAng = ang;
+        pp->Horiz = pp->OldHoriz = 100;
+        pp->Sector = 0;
     }
 };
 
 TEST_F(Draw, ViewIsInterpolatedBetweenTics)
 {
-    pp->oposx = 1000;
-    pp->posx = 2000 - 1; // inside the room
-    pp->oposy = -500;
-    pp->posy = 500;
+    pp->OldPosX = 1000;
+    pp->PosX = 2000 - 1; // inside the room
+    pp->OldPosY = -500;
+    pp->PosY = 500;
     struct Case {
         int32_t counts; // totalclock - ototalclock
         int32_t smooth, x, y;
@@ -81,24 +81,24 @@ TEST_F(Draw, ViewIsInterpolatedBetweenTics)
         const int32_t frames = numframes;
         drawscreen(pp);
         EXPECT_EQ(smoothratio, c.smooth) << c.counts;
-        EXPECT_EQ(pp->view_x, c.x) << c.counts;
-        EXPECT_EQ(pp->view_y, c.y) << c.counts;
-        EXPECT_EQ(pp->view_zrel, 0);
+        EXPECT_EQ(pp->ViewX, c.x) << c.counts;
+        EXPECT_EQ(pp->ViewY, c.y) << c.counts;
+        EXPECT_EQ(pp->ViewZOffset, 0);
         EXPECT_EQ(numframes, frames + 1) << "one frame presented";
     }
 
     // The angle takes the short way round across 0.
-    pp->oposx = pp->posx;
-    pp->oposy = pp->posy;
-    pp->oang = 2040;
-    pp->pang = 8;
+    pp->OldPosX = pp->PosX;
+    pp->OldPosY = pp->PosY;
+    pp->OldAng = 2040;
+    pp->Ang = 8;
     totalclock = ototalclock + 1;
     drawscreen(pp);
-    EXPECT_EQ(pp->view_ang, (2040 + (16 * 21845 >> 16)) & 2047);
-    pp->oang = 8;
-    pp->pang = 2040;
+    EXPECT_EQ(pp->ViewDir, (2040 + (16 * 21845 >> 16)) & 2047);
+    pp->OldAng = 8;
+    pp->Ang = 2040;
     drawscreen(pp);
-    EXPECT_EQ(pp->view_ang, 8 + ((-16 * 21845) >> 16)) << "an arithmetic shift rounds down";
+    EXPECT_EQ(pp->ViewDir, 8 + ((-16 * 21845) >> 16)) << "an arithmetic shift rounds down";
 }
 
 TEST_F(Draw, ViewOutsideTheMapFallsBackToTheLastGoodOne)
@@ -106,28 +106,28 @@ TEST_F(Draw, ViewOutsideTheMapFallsBackToTheLastGoodOne)
     place(100, 200, -10240, 1536);
     totalclock = ototalclock + 10;
     drawscreen(pp);
-    EXPECT_EQ(pp->view_x, 100);
+    EXPECT_EQ(pp->ViewX, 100);
     // Through the wall during interpolation: the point is in no sector.
-    pp->oposx = 100;
-    pp->posx = 9000;
+    pp->OldPosX = 100;
+    pp->PosX = 9000;
     totalclock = ototalclock + 2;
     drawscreen(pp);
-    EXPECT_EQ(pp->view_x, 100);
-    EXPECT_EQ(pp->view_y, 200);
+    EXPECT_EQ(pp->ViewX, 100);
+    EXPECT_EQ(pp->ViewY, 200);
 }
 
 TEST_F(Draw, RidingASectorObjectIsNotInterpolated)
 {
     SECTOR_OBJECT so{};
-    pp->sop_riding = &so;
-    pp->oposx = 0;
-    pp->posx = 1000;
-    pp->oang = 0;
-    pp->pang = 300;
+    pp->SectObjRiding = &so;
+    pp->OldPosX = 0;
+    pp->PosX = 1000;
+    pp->OldAng = 0;
+    pp->Ang = 300;
     totalclock = ototalclock + 1;
     drawscreen(pp);
-    EXPECT_EQ(pp->view_x, 1000);
-    EXPECT_EQ(pp->view_ang, 300);
+    EXPECT_EQ(pp->ViewX, 1000);
+    EXPECT_EQ(pp->ViewDir, 300);
 }
 
 TEST_F(Draw, BackViewStopsAtWallsAndComesBack)
@@ -135,11 +135,11 @@ TEST_F(Draw, BackViewStopsAtWallsAndComesBack)
     // Facing north (-y) 600 units from the south wall: the view backs into the wall and stops 256 units (an
     // eighth of its length) short of it.
     place(0, 1448, -10240, 1536);
-    pp->camera_dist = 65536;
-    int32_t x = pp->posx, y = pp->posy, z = pp->posz;
+    pp->ViewDist = 65536;
+    int32_t x = pp->PosX, y = pp->PosY, z = pp->PosZ;
     int16_t sect = 0, ang = 1536;
     BackView(&x, &y, &z, &sect, &ang, 100);
-    EXPECT_EQ(pp->camera_dist, ((600 - 256) << 16) / 2048 + 3072);
+    EXPECT_EQ(pp->ViewDist, ((600 - 256) << 16) / 2048 + 3072);
     EXPECT_EQ(y, 2048 - 256) << "in front of the wall";
     EXPECT_EQ(x, 0);
     EXPECT_EQ(sect, 0);
@@ -147,48 +147,48 @@ TEST_F(Draw, BackViewStopsAtWallsAndComesBack)
 
     // With room behind it, the distance grows back by 3072 a frame up to the full 2048 units.
     place(0, -1500, -10240, 1536);
-    pp->camera_dist = 10000;
+    pp->ViewDist = 10000;
     for (int32_t want = 10000; want < 65536 + 3072; want += 3072) {
-        x = pp->posx, y = pp->posy, z = pp->posz, sect = 0, ang = 1536;
-        const int32_t used = pp->camera_dist;
+        x = pp->PosX, y = pp->PosY, z = pp->PosZ, sect = 0, ang = 1536;
+        const int32_t used = pp->ViewDist;
         BackView(&x, &y, &z, &sect, &ang, 100);
         EXPECT_EQ(used, want < 65536 ? want : 65536);
         EXPECT_EQ(y, -1500 + (int32_t)(((int64_t)2048 * used) >> 16));
-        EXPECT_EQ(pp->camera_dist, std::min(used + 3072, 65536));
+        EXPECT_EQ(pp->ViewDist, std::min(used + 3072, 65536));
     }
     // The angle offset turns the view around the player.
-    pp->view_outside_dang = 512;
-    pp->camera_dist = 65536;
-    x = pp->posx, y = pp->posy, z = pp->posz, sect = 0, ang = 1536;
+    pp->ViewDirOffset = 512;
+    pp->ViewDist = 65536;
+    x = pp->PosX, y = pp->PosY, z = pp->PosZ, sect = 0, ang = 1536;
     BackView(&x, &y, &z, &sect, &ang, 100);
     EXPECT_EQ(ang, 0);
     EXPECT_EQ(x, -2048);
     EXPECT_EQ(y, -1500);
-    EXPECT_EQ(pp->camera_dist, 65536);
+    EXPECT_EQ(pp->ViewDist, 65536);
 }
 
 TEST_F(Draw, CircleCameraIsShorterAndRegrowsSlowly)
 {
     place(0, -1500, -10240, 1536);
-    pp->circle_camera_dist = 20000;
-    int32_t x = pp->posx, y = pp->posy, z = pp->posz;
+    pp->CircleCameraDist = 20000;
+    int32_t x = pp->PosX, y = pp->PosY, z = pp->PosZ;
     int16_t sect = 0, ang = 1536;
     CircleCamera(&x, &y, &z, &sect, &ang, 100);
     // Direction (sine >> 4) x 1.5: 1536 units at full length.
     EXPECT_EQ(y, -1500 + (int32_t)(((int64_t)1536 * 20000) >> 16));
-    EXPECT_EQ(pp->circle_camera_dist, 20768);
+    EXPECT_EQ(pp->CircleCameraDist, 20768);
 }
 
 TEST_F(Draw, CameraViewWithoutCamerasLetsGo)
 {
-    pp->Flags = PF_VIEW_FROM_CAMERA;
-    pp->circle_camera_dist = 5;
-    int32_t x = pp->posx, y = pp->posy, z = pp->posz, horiz = 100;
+    pp->Flags = P_CAMERA_VIEW;
+    pp->CircleCameraDist = 5;
+    int32_t x = pp->PosX, y = pp->PosY, z = pp->PosZ, horiz = 100;
     int16_t sect = 0, ang = 1536;
     CameraView(pp, &x, &y, &z, &sect, &ang, &horiz);
-    EXPECT_FALSE(pp->Flags & PF_VIEW_FROM_CAMERA);
-    EXPECT_EQ(pp->circle_camera_dist, 12000);
-    EXPECT_EQ(x, pp->posx);
+    EXPECT_FALSE(pp->Flags & P_CAMERA_VIEW);
+    EXPECT_EQ(pp->CircleCameraDist, 12000);
+    EXPECT_EQ(x, pp->PosX);
 
     // A camera sprite that sees the player takes the view and looks at the player.
     const int16_t cam = (int16_t)insertsprite(0, 59);
@@ -199,14 +199,14 @@ TEST_F(Draw, CameraViewWithoutCamerasLetsGo)
     sprite[cam].ang = 512; // looking south, towards the player
     sprite[cam].lotag = 300;
     sprite[cam].clipdist = 0;
-    x = pp->posx, y = pp->posy, z = pp->posz, horiz = 100, sect = 0, ang = 1536;
+    x = pp->PosX, y = pp->PosY, z = pp->PosZ, horiz = 100, sect = 0, ang = 1536;
     CameraView(pp, &x, &y, &z, &sect, &ang, &horiz);
-    EXPECT_TRUE(pp->Flags & PF_VIEW_FROM_CAMERA);
+    EXPECT_TRUE(pp->Flags & P_CAMERA_VIEW);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, -1500);
     EXPECT_EQ(ang, 512);
-    EXPECT_EQ(pp->camera_check_time_delay, 60);
-    EXPECT_EQ(pp->last_camera_sp, &sprite[cam]);
+    EXPECT_EQ(pp->CameraCheckTime, 60);
+    EXPECT_EQ(pp->CameraSprite, &sprite[cam]);
     // Looking down at the player (a horizon above 100 looks up): (sine(512) >> 3) x 2048 / 1500 / 256 = 10.
     EXPECT_EQ(horiz, 100 - (2048 * 2048 / 1500) / 256);
     deletesprite(cam);
@@ -328,13 +328,13 @@ TEST_F(Draw, HelpScreenDrawsNoWorld)
 {
     HelpInputMode = 1;
     HelpPage = 1;
-    pp->view_x = 12345;
+    pp->ViewX = 12345;
     std::memset(gotsector, 0, sizeof(gotsector));
     const int32_t frames = numframes;
     drawscreen(pp);
     HelpInputMode = 0;
     EXPECT_EQ(numframes, frames + 1);
-    EXPECT_EQ(pp->view_x, 12345) << "no view computed";
+    EXPECT_EQ(pp->ViewX, 12345) << "no view computed";
     EXPECT_EQ(gotsector[0], 0) << "no room drawn";
     EXPECT_EQ(DrawScreen, 0);
 }
@@ -343,7 +343,8 @@ TEST(DeltaAngle, WrapsIntoHalfATurn)
 {
     EXPECT_EQ(GetDeltaAngle(10, 2040), 18);
     EXPECT_EQ(GetDeltaAngle(2040, 10), -18);
-    EXPECT_EQ(GetDeltaAngle(0, 1024), 1024);
+    EXPECT_EQ(GetDeltaAngle(0, 1024), -1024) << "exactly half a turn apart: no wrap, a plain difference";
+    EXPECT_EQ(GetDeltaAngle(1024, 0), 1024);
     EXPECT_EQ(GetDeltaAngle(512, 512), 0);
 }
 

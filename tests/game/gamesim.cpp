@@ -6,6 +6,8 @@
 #include "mmulti.h"
 
 #include "game.h"
+#include "net.h"
+#include "weapon.h"
 #include "player.h"
 #include "sprite.h"
 
@@ -37,14 +39,21 @@ bool loadlevel(const fixtures::MapBuilder &b, int version)
     numplayers = 1;
     connecthead = 0;
     connectpoint2[0] = -1;
+    myconnectindex = 0;
+    movefifoplc = 0;
+    MoveThingsCount = totalsynctics = PlayClock = 0;
+    GamePaused = 0;
+    CommEnabled = 0;
+    FinishTimer = 0;
+    ExitLevel = FinishedLevel = 0;
     std::memset(Player, 0, sizeof(Player));
-    for (PLAYER &p : Player) {
-        p.PlayerSprite = p.PlayerUnderSprite = -1;
+    for (PlayerRec &p : Player) {
+        p.PlayerSprite = p.UnderSprite = -1;
         p.Killer = -1;
     }
-    Player[0].posx = m.x, Player[0].posy = m.y, Player[0].posz = m.z;
-    Player[0].pang = m.ang;
-    Player[0].cursectnum = m.sect;
+    Player[0].PosX = m.x, Player[0].PosY = m.y, Player[0].PosZ = m.z;
+    Player[0].Ang = m.ang;
+    Player[0].Sector = m.sect;
 
     SpriteSetup();
     SpriteSetupPost();
@@ -57,13 +66,7 @@ void settile(int pic, int w, int h)
     tilesizy[pic] = (int16_t)h;
 }
 
-void tick()
-{
-    MoveSkip2 ^= 1;
-    MoveSkip4 = (MoveSkip4 + 1) & 3;
-    MoveSkip8 = (MoveSkip8 + 1) & 7;
-    SpriteControl();
-}
+void tick() { domovethings(); }
 
 void runticks(int n)
 {
@@ -115,9 +118,9 @@ uint32_t worlddigest()
         f.val(u->Counter);
     }
     for (int32_t p = connecthead; p >= 0; p = connectpoint2[p]) {
-        f.val(Player[p].posx);
-        f.val(Player[p].posy);
-        f.val(Player[p].posz);
+        f.val(Player[p].PosX);
+        f.val(Player[p].PosY);
+        f.val(Player[p].PosZ);
     }
     f.val(krandcount);
     f.val(randomseed);

@@ -30,7 +30,7 @@ bool loadlevel(const fixtures::MapBuilder &b, int version = 7);
 // Gives a picture a size (width, height) so that heights and floor sprites mean something without art files.
 void settile(int pic, int w, int h);
 
-// One game tick as the game's own tick runs the sprites: the phase counters advance, then SpriteControl.
+// One game tick: the game's own tick (domovethings) on each connected player's next queued input record.
 void tick();
 void runticks(int n);
 

@@ -53,8 +53,7 @@ protected:
         CONTROL_JoystickEnabled = 0;
         std::memset(keystatus, 0, sizeof(keystatus));
         std::memset(Player, 0, sizeof(Player));
-        for (PLAYER &p : Player) p.PlayerSprite = -1;
-        std::memset(movefifoend, 0, sizeof(movefifoend));
+        for (PlayerRec &p : Player) p.PlayerSprite = -1;
         std::memset(AveragePacket, 0, sizeof(AveragePacket));
         std::memset(User, 0, sizeof(UserRec *) * MAXSPRITES);
         movefifoplc = 0;
@@ -122,7 +121,7 @@ TEST_F(Input, MovementKeysToWorldAxes)
         {{gamefunc_Move_Forward}, 0, 0, 1120, 0, 0},
         {{gamefunc_Move_Backward}, 0, 0, -1120, 0, 0},
         {{gamefunc_Move_Forward, gamefunc_Run}, 0, 0, 2240, 0, 0},
-        {{gamefunc_Move_Forward}, 0, PF_RUN_LOCK, 2240, 0, 0},
+        {{gamefunc_Move_Forward}, 0, P_RUN_LOCK, 2240, 0, 0},
         {{gamefunc_Move_Forward}, 512, 0, 0, 1120, 0},
         {{gamefunc_Move_Forward}, 1024, 0, -1120, 0, 0},
         {{gamefunc_Strafe_Left}, 0, 0, 0, -1120, 0},
@@ -137,7 +136,7 @@ TEST_F(Input, MovementKeysToWorldAxes)
     };
     for (const Case &c : cases) {
         SetUp();
-        Player[0].pang = c.ang;
+        Player[0].Ang = c.ang;
         Player[0].Flags = c.flags;
         InputPacketRec r = sample({});
         for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) keystatus[keyfor(f)] = 0;
@@ -212,7 +211,11 @@ TEST_F(Input, PauseTypingAndLeaving)
     EXPECT_EQ(r.vel, 0);
     InputMode = 0;
     UsingMenus = 1;
-    EXPECT_EQ(sample({gamefunc_Fire}).bits, 0u);
+    EXPECT_EQ(sample({gamefunc_Fire}).bits, SK_MENU_INPUT) << "a menu keeps the keys out and says so in the record";
+    UsingMenus = 0;
+    HelpInputMode = 1;
+    EXPECT_EQ(sample({}).bits & SK_MENU_INPUT, SK_MENU_INPUT) << "the help screens too";
+    HelpInputMode = 0;
 }
 
 TEST_F(Input, MenuSwitchesAndNetworkPause)
@@ -222,7 +225,7 @@ TEST_F(Input, MenuSwitchesAndNetworkPause)
     MenuButtonAutoRun = 1;
     EXPECT_EQ(sample({}).bits, SK_RUN_LOCK);
     EXPECT_EQ(MenuButtonAutoRun, 0);
-    Player[0].Flags |= PF_RUN_LOCK;
+    Player[0].Flags |= P_RUN_LOCK;
     MenuButtonAutoRun = 1;
     EXPECT_EQ(sample({}).bits, 0u);
 
@@ -230,7 +233,7 @@ TEST_F(Input, MenuSwitchesAndNetworkPause)
     MenuButtonAutoAim = 1;
     EXPECT_EQ(sample({}).bits, SK_AUTO_AIM);
     EXPECT_EQ(MenuButtonAutoAim, 0);
-    Player[0].Flags |= PF_AUTO_AIM;
+    Player[0].Flags |= P_AUTO_AIM;
     MenuButtonAutoAim = 1;
     EXPECT_EQ(sample({}).bits, 0u);
 
@@ -252,13 +255,13 @@ TEST_F(Input, HeldTurnStartsSlow)
     };
     SECTOR_OBJECT vehicle{};
     const Case cases[] = {
-        {0, false, false, 18}, {0, true, false, 28}, {PF_RUN_LOCK, false, false, 28},
+        {0, false, false, 18}, {0, true, false, 28}, {P_RUN_LOCK, false, false, 28},
         {0, false, true, 54},  {0, true, true, 84},
     };
     for (const Case &c : cases) {
         SetUp();
         Player[0].Flags = c.flags;
-        Player[0].sop_control = c.vehicle ? &vehicle : nullptr;
+        Player[0].SectObjControl = c.vehicle ? &vehicle : nullptr;
         for (int32_t dir : {-1, 1}) {
             const int32_t func = dir < 0 ? gamefunc_Turn_Left : gamefunc_Turn_Right;
             std::vector<int32_t> got;
@@ -305,21 +308,21 @@ TEST_F(Input, ClampsAndMouseAxes)
         {0, 0, 0, 0, 0, -200, {}, 0, 80, 0, 0},
         {0, 0, 0, 0, -64 * 5, 0, {gamefunc_Strafe}, 0, 5, 0, 0},
         // Aiming (the mouse-aim flag on): axis / 1024 rounded away from zero, clamped, negated when inverted.
-        {0, PF_MOUSE_AIMING_ON, 0, 1, 0, 0, {}, 0, 0, 0, 1},
-        {0, PF_MOUSE_AIMING_ON, 0, -1, 0, 0, {}, 0, 0, 0, -1},
-        {0, PF_MOUSE_AIMING_ON, 0, 0, 0, 0, {}, 0, 0, 0, 0},
-        {0, PF_MOUSE_AIMING_ON, 0, 1024, 0, 0, {}, 0, 0, 0, 1},
-        {0, PF_MOUSE_AIMING_ON, 0, 1025, 0, 0, {}, 0, 0, 0, 2},
-        {0, PF_MOUSE_AIMING_ON, 0, 1024 * 500, 0, 0, {}, 0, 0, 0, 127},
-        {0, PF_MOUSE_AIMING_ON, 0, -1024 * 500, 0, 0, {}, 0, 0, 0, -128},
-        {0, PF_MOUSE_AIMING_ON, 1, 1025, 0, 0, {}, 0, 0, 0, -2},
+        {0, P_MOUSE_AIMING, 0, 1, 0, 0, {}, 0, 0, 0, 1},
+        {0, P_MOUSE_AIMING, 0, -1, 0, 0, {}, 0, 0, 0, -1},
+        {0, P_MOUSE_AIMING, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+        {0, P_MOUSE_AIMING, 0, 1024, 0, 0, {}, 0, 0, 0, 1},
+        {0, P_MOUSE_AIMING, 0, 1025, 0, 0, {}, 0, 0, 0, 2},
+        {0, P_MOUSE_AIMING, 0, 1024 * 500, 0, 0, {}, 0, 0, 0, 127},
+        {0, P_MOUSE_AIMING, 0, -1024 * 500, 0, 0, {}, 0, 0, 0, -128},
+        {0, P_MOUSE_AIMING, 1, 1025, 0, 0, {}, 0, 0, 0, -2},
         // Inverted at full deflection: still the opposite way, never wrapped round.
-        {0, PF_MOUSE_AIMING_ON, 1, -1024 * 500, 0, 0, {}, 0, 0, 0, 127},
-        {0, PF_MOUSE_AIMING_ON, 1, 1024 * 500, 0, 0, {}, 0, 0, 0, -128},
-        {0, PF_MOUSE_AIMING_ON, 1, -1024 * 128, 0, 0, {}, 0, 0, 0, 127},
-        {0, PF_MOUSE_AIMING_ON, 1, 1024 * 127, 0, 0, {}, 0, 0, 0, -127},
+        {0, P_MOUSE_AIMING, 1, -1024 * 500, 0, 0, {}, 0, 0, 0, 127},
+        {0, P_MOUSE_AIMING, 1, 1024 * 500, 0, 0, {}, 0, 0, 0, -128},
+        {0, P_MOUSE_AIMING, 1, -1024 * 128, 0, 0, {}, 0, 0, 0, 127},
+        {0, P_MOUSE_AIMING, 1, 1024 * 127, 0, 0, {}, 0, 0, 0, -127},
         // Any other aiming setting: neither aim nor movement from the moving axis.
-        {2, PF_MOUSE_AIMING_ON, 0, 5000, 0, 0, {}, 0, 0, 0, 0},
+        {2, P_MOUSE_AIMING, 0, 5000, 0, 0, {}, 0, 0, 0, 0},
         {2, 0, 0, -64 * 10, 0, 0, {}, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -341,13 +344,13 @@ TEST_F(Input, MouseAimingHoldAndToggle)
     // Hold to aim: the flag follows the button; letting go asks to look level again (bit 12).
     gs.MouseAiming = 1;
     EXPECT_EQ(axes(2048, 0, 0, {gamefunc_Mouse_Aiming}).aimvel, 2);
-    EXPECT_TRUE(Player[0].Flags & PF_MOUSE_AIMING_ON);
+    EXPECT_TRUE(Player[0].Flags & P_MOUSE_AIMING);
     EXPECT_EQ(gs.MouseAimingOn, 1);
     InputPacketRec r = axes(-640, 0, 0);
     EXPECT_EQ(r.bits, SK_LOOK_UP);
     EXPECT_EQ(r.aimvel, 0);
     EXPECT_EQ(r.vel, 10 * 32);
-    EXPECT_FALSE(Player[0].Flags & PF_MOUSE_AIMING_ON);
+    EXPECT_FALSE(Player[0].Flags & P_MOUSE_AIMING);
     EXPECT_EQ(gs.MouseAimingOn, 0);
     EXPECT_EQ(axes(0, 0, 0).bits, 0u);
 
@@ -355,19 +358,19 @@ TEST_F(Input, MouseAimingHoldAndToggle)
     SetUp();
     gs.MouseAiming = 0;
     axes(0, 0, 0, {gamefunc_Mouse_Aiming});
-    EXPECT_TRUE(Player[0].Flags & PF_MOUSE_AIMING_ON);
+    EXPECT_TRUE(Player[0].Flags & P_MOUSE_AIMING);
     EXPECT_EQ(axes(1, 0, 0, {gamefunc_Mouse_Aiming}).aimvel, 1);
-    EXPECT_TRUE(Player[0].Flags & PF_MOUSE_AIMING_ON);
+    EXPECT_TRUE(Player[0].Flags & P_MOUSE_AIMING);
     axes(0, 0, 0);
     r = axes(0, 0, 0, {gamefunc_Mouse_Aiming});
-    EXPECT_FALSE(Player[0].Flags & PF_MOUSE_AIMING_ON);
+    EXPECT_FALSE(Player[0].Flags & P_MOUSE_AIMING);
     EXPECT_EQ(r.bits, SK_LOOK_UP);
 }
 
 TEST_F(Input, MapKeyStepsTheMapModes)
 {
-    Player[0].posx = 111;
-    Player[0].posy = 222;
+    Player[0].PosX = 111;
+    Player[0].PosY = 222;
     const int32_t want[] = {5, 6, 3, 5};
     for (int32_t mode : want) {
         sample({gamefunc_Map});
@@ -478,22 +481,22 @@ TEST_F(Input, PacketAveragingAndCopies)
         for (int32_t f : tics[i]) keystatus[keyfor(f)] = 1;
         totalclock += 3;
         faketimerhandler();
-        EXPECT_EQ(movefifoend[0], (int32_t)i + 1);
+        EXPECT_EQ(Player[0].MoveFifoEnd, (int32_t)i + 1);
     }
     // Tic 0 starts a group (end 0 AND 3 = 0): it is stored at once as the average of its own sample.
-    EXPECT_EQ(Player[0].inputfifo[0].vel, 1120 / 4);
+    EXPECT_EQ(Player[0].InputFifo[0].vel, 1120 / 4);
     // Tics 1..3 repeat the record before them.
     for (int i = 1; i < 4; i++) {
-        EXPECT_EQ(Player[0].inputfifo[i].vel, Player[0].inputfifo[0].vel) << i;
-        EXPECT_EQ(Player[0].inputfifo[i].bits, Player[0].inputfifo[0].bits) << i;
+        EXPECT_EQ(Player[0].InputFifo[i].vel, Player[0].InputFifo[0].vel) << i;
+        EXPECT_EQ(Player[0].InputFifo[i].bits, Player[0].InputFifo[0].bits) << i;
     }
     // The next group's first tic stores the average of the four samples since then.
     for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) keystatus[keyfor(f)] = 0;
     totalclock += 3;
     faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 5);
-    EXPECT_EQ(Player[0].inputfifo[4].vel, 1120 / 4);
-    EXPECT_EQ(Player[0].inputfifo[4].bits, SK_SHOOT) << "a key held for one tic of the group shows";
+    EXPECT_EQ(Player[0].MoveFifoEnd, 5);
+    EXPECT_EQ(Player[0].InputFifo[4].vel, 1120 / 4);
+    EXPECT_EQ(Player[0].InputFifo[4].bits, SK_SHOOT) << "a key held for one tic of the group shows";
     for (int32_t s : AveragePacket) EXPECT_EQ(s, 0);
 }
 
@@ -501,20 +504,20 @@ TEST_F(Input, OneTicPerCallAndOnlyWhileALevelRuns)
 {
     totalclock = 2;
     faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 0) << "no tic due before 3 counts";
+    EXPECT_EQ(Player[0].MoveFifoEnd, 0) << "no tic due before 3 counts";
     totalclock = 30;
     faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 1);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 1);
     EXPECT_EQ(ototalclock, 3) << "one tic per call, the later calls catch up";
     for (int i = 0; i < 9; i++) faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 10);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 10);
     faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 10);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 10);
 
     ready2send = 0;
     totalclock += 30;
     faketimerhandler();
-    EXPECT_EQ(movefifoend[0], 10);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 10);
     EXPECT_EQ(ototalclock, 30);
 }
 
@@ -527,7 +530,7 @@ TEST_F(Input, TheGameSetsTheEngineHooks)
     totalclock = 3;
     faketimerhandler();
     initprintf("Loading sound and graphics...\n");
-    EXPECT_EQ(movefifoend[0], 0);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 0);
     EXPECT_EQ(std::string(startwin_messages()), before);
 
     // The game's start-up sets both: the engine's timer calls sample input, and what is printed is kept for the
@@ -537,7 +540,7 @@ TEST_F(Input, TheGameSetsTheEngineHooks)
     EXPECT_EQ(startwin_getwindow(), &startwin_messagelog);
     faketimerhandler();
     initprintf("Loading sound and graphics...\n");
-    EXPECT_EQ(movefifoend[0], 1);
+    EXPECT_EQ(Player[0].MoveFifoEnd, 1);
     EXPECT_EQ(std::string(startwin_messages()), before + "Loading sound and graphics...\n");
 }
 
@@ -547,12 +550,12 @@ TEST_F(Input, QueueStopsAtTheLimitAhead)
         SetUp();
         MovesPerPacket = mpp;
         movefifoplc = 40;
-        movefifoend[0] = 40;
+        Player[0].MoveFifoEnd = 40;
         int32_t most = 0;
         for (int i = 0; i < 300; i++) {
             totalclock += 3;
             faketimerhandler();
-            most = std::max(most, movefifoend[0] - movefifoplc);
+            most = std::max(most, Player[0].MoveFifoEnd - movefifoplc);
         }
         EXPECT_EQ(most, MAXQUEUEAHEAD) << "MovesPerPacket " << mpp;
         EXPECT_EQ(ototalclock, totalclock) << "stalled tics are still counted off";
@@ -561,7 +564,7 @@ TEST_F(Input, QueueStopsAtTheLimitAhead)
         movefifoplc += 30;
         totalclock += 3;
         faketimerhandler();
-        EXPECT_EQ(movefifoend[0] - movefifoplc, MAXQUEUEAHEAD - 29);
+        EXPECT_EQ(Player[0].MoveFifoEnd - movefifoplc, MAXQUEUEAHEAD - 29);
     }
 }
 

@@ -41,8 +41,7 @@ protected:
     {
         std::memset(keystatus, 0, sizeof(keystatus));
         std::memset(Player, 0, sizeof(Player));
-        for (PLAYER &p : Player) p.PanelSpriteList.Next = p.PanelSpriteList.Prev = &p.PanelSpriteList;
-        Player[0].Health = 100;
+        for (PlayerRec &p : Player) p.PanelSpriteList.Next = p.PanelSpriteList.Prev = &p.PanelSpriteList;
         myconnectindex = 0;
         numplayers = 1;
         CommEnabled = 0;

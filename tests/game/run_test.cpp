@@ -251,4 +251,65 @@ TEST(GameRun, HelpStartsNothing)
     EXPECT_EQ(r.out.find("Initialising SDL"), std::string::npos) << r.out;
 }
 
+// A script of input records plays the same stepped (one tic a pass) and on the wall clock: the traces match line
+// for line, each tic takes one record, and the run ends on the asked tic.
+TEST(GameRun, ScriptedRunsStepAndWallClockTraceTheSame)
+{
+    fixtures::TempDir home;
+    const std::string script = home.file("walk.txt");
+    {
+        std::ofstream f(script);
+        f << "# auto-aim pressed on tics 3-4 and 9\n3 100 0 0 0 RUN\n2 0 0 0 0 AUTO_AIM\n4 0 0 0 0\n1 0 0 0 0 AUTO_AIM\n";
+    }
+    std::string traces[2];
+    for (int clock = 0; clock < 2; clock++) {
+        const std::string trace = home.file(clock ? "clock.txt" : "stepped.txt");
+        const result r = rungame(home, "-map flat.map -endtics20 -script" + script + (clock ? " -scriptclock" : "") +
+                                           " -trace" + trace);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+        EXPECT_NE(r.out.find("Ending the game after 20 game tics.\n"), std::string::npos) << r.out;
+        traces[clock] = readtext(trace);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+
+    // One line per tic, the tics in order, auto-aim toggled by the presses and not by the held key.
+    std::istringstream in(traces[0]);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        int tic = -1, player = -1;
+        unsigned flags = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "tic %d player %d", &tic, &player), 2) << line;
+        const size_t at = line.find(" flags ");
+        ASSERT_NE(at, std::string::npos) << line;
+        flags = (unsigned)std::strtoul(line.c_str() + at + 7, nullptr, 16);
+        EXPECT_EQ(tic, n) << line;
+        EXPECT_EQ(player, 0);
+        EXPECT_NE(line.find(" state DoPlayerRun "), std::string::npos) << line;
+        EXPECT_NE(line.find(" health 100"), std::string::npos) << line;
+        const bool toggled = n >= 3 && n < 9;
+        EXPECT_EQ((flags & 0x200) == 0, toggled) << line;
+        n++;
+    }
+    EXPECT_EQ(n, 20);
+}
+
+TEST(GameRun, ScriptFaultsAreNamedWithTheirLine)
+{
+    fixtures::TempDir home;
+    const std::string script = home.file("bad.txt");
+    {
+        std::ofstream f(script);
+        f << "10 0 0 0 0\n\n5 0 0 0 0 SOAR\n";
+    }
+    const result r = rungame(home, "-map flat.map -endtics5 -script" + script);
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_NE(WEXITSTATUS(r.status), 0) << r.out;
+    EXPECT_NE(r.out.find(script + ":3: unknown action bit"), std::string::npos) << r.out;
+    const result missing = rungame(home, "-map flat.map -endtics5 -script" + home.file("none.txt"));
+    EXPECT_NE(WEXITSTATUS(missing.status), 0) << missing.out;
+    EXPECT_NE(missing.out.find("none.txt: cannot open the input script"), std::string::npos) << missing.out;
+}
+
 } // namespace

@@ -292,7 +292,7 @@ TEST_F(Sprites, StatusClassesRunOnTheirPhases)
 
 TEST_F(Sprites, EnemiesAreSteppedBelowTheirActiveRange)
 {
-    Player[0].posx = 0, Player[0].posy = 0;
+    Player[0].PosX = 0, Player[0].PosY = 0;
     const int16_t at = spawn(STAT_ENEMY, s_Long, 20000, 0), below = spawn(STAT_ENEMY, s_Long, 19999, 0);
     User[at]->Flags |= U_HUNTED | U_MOVED;
     gamesim::runticks(2);
@@ -307,7 +307,7 @@ TEST_F(Sprites, SightWakesEnemiesWithin42000Only)
     const int16_t body = spawn(STAT_PLAYER0, s_Long, 1024, 1024);
     sprite[body].picnum = 100;
     Player[0].PlayerSprite = body;
-    Player[0].posx = 1024, Player[0].posy = 1024;
+    Player[0].PosX = 1024, Player[0].PosY = 1024;
     const int16_t near = spawn(STAT_ENEMY, s_Long, 11024, 1024), far = spawn(STAT_ENEMY, s_Long, 43100, 1024);
     sprite[near].picnum = sprite[far].picnum = 100;
     User[far]->ActiveRange = User[near]->ActiveRange = 100000; // stepped all the time

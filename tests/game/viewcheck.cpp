@@ -1,6 +1,8 @@
 // The game's first frame on a map against the engine's own render of the same view.
 #include "viewcheck.h"
 
+#include "sectorgeom.h"
+
 #include "baselayer.h"
 #include "build.h"
 #include "bytereader.h"
@@ -127,6 +129,15 @@ int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine,
     int32_t x, y, z;
     int16_t ang, sect;
     if (loadboard(name, 0, &x, &y, &z, &ang, &sect) < 0) return -2;
+    // The game puts the eye at least 58 pixels (14848) above the floor under the start, and each tick keeps it a
+    // pixel (256) inside its sector's ceiling and floor.
+    if (sect >= 0 && sect < numsectors) {
+        int32_t cz, fz;
+        getzsofslope(sect, x, y, &cz, &fz);
+        if (z > fz - 14848) z = fz - 14848;
+        if (z > fz - 256) z = fz - 256;
+        if (z < cz + 256) z = cz + 256;
+    }
     // What the game's start does to the view: the first sector's extra field is the visibility, and the sky
     // takes the game's settings.
     if (numsectors > 0 && sector[0].extra != -1) {

@@ -57,7 +57,7 @@ class ViewSprites : public testing::Test {
 protected:
     fixtures::MapBuilder b;
     int room = -1;
-    PLAYER *pp = &Player[0];
+    PlayerRec *pp = &Player[0];
 
     void SetUp() override
     {
@@ -88,10 +88,10 @@ protected:
     {
         ASSERT_TRUE(gamesim::loadlevel(b));
         myconnectindex = screenpeek = 0;
-        for (PLAYER &p : Player) {
-            p.oposx = p.posx, p.oposy = p.posy, p.oposz = p.posz;
-            p.oang = p.pang;
-            p.horiz = p.ohoriz = 100;
+        for (PlayerRec &p : Player) {
+            p.OldPosX = p.PosX, p.OldPosY = p.PosY, p.OldPosZ = p.PosZ;
+            p.OldAng = p.Ang;
+            p.Horiz = p.OldHoriz = 100;
         }
         totalclock = ototalclock = 300;
         HelpInputMode = 0;
@@ -122,11 +122,11 @@ protected:
         const int16_t s = actor(sg_Monk, x, y, ang, 0, (int16_t)(STAT_PLAYER0 + p));
         User[s]->PlayerP = &Player[p];
         Player[p].PlayerSprite = s;
-        Player[p].posx = Player[p].oposx = x;
-        Player[p].posy = Player[p].oposy = y;
-        Player[p].posz = Player[p].oposz = sprite[s].z - EYE;
-        Player[p].pang = Player[p].oang = ang;
-        Player[p].cursectnum = sprite[s].sectnum;
+        Player[p].PosX = Player[p].OldPosX = x;
+        Player[p].PosY = Player[p].OldPosY = y;
+        Player[p].PosZ = Player[p].OldPosZ = sprite[s].z - EYE;
+        Player[p].Ang = Player[p].OldAng = ang;
+        Player[p].Sector = sprite[s].sectnum;
         return s;
     }
 
@@ -513,10 +513,10 @@ TEST_F(ViewSprites, OwnSpriteHiddenUnlessSeenFromBehindOrInAMirror)
     const int16_t own = body(0, 0, 3000, 1536);
     const int16_t other = body(1, 500, 0, 512);
     sector[0].floorshade = 10;
-    pp->view_x = 10;
-    pp->view_y = 2990;
-    pp->view_zrel = 100;
-    pp->view_ang = 1530;
+    pp->ViewX = 10;
+    pp->ViewY = 2990;
+    pp->ViewZOffset = 100;
+    pp->ViewDir = 1530;
     struct Case {
         int32_t flags;
         int32_t mirror;
@@ -525,11 +525,11 @@ TEST_F(ViewSprites, OwnSpriteHiddenUnlessSeenFromBehindOrInAMirror)
     };
     const Case cases[] = {
         {0, 0, false, false, 0, 0},
-        {PF_VIEW_FROM_OUTSIDE, 0, true, true, 10, 2990},
-        {PF_VIEW_FROM_CAMERA, 0, true, false, 10, 2990},
+        {P_VIEW_OUTSIDE, 0, true, true, 10, 2990},
+        {P_CAMERA_VIEW, 0, true, false, 10, 2990},
         {0, 1, true, false, 10, 2990},
         // Climbing: pushed 208 units along the body's angle (1536: -y).
-        {PF_VIEW_FROM_OUTSIDE | PF_CLIMBING, 0, true, true, 10, 2990 - 208},
+        {P_VIEW_OUTSIDE | P_CLIMBING, 0, true, true, 10, 2990 - 208},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.flags << " " << c.mirror);
@@ -898,9 +898,9 @@ TEST_F(ViewSprites, InspectionPictures)
     drawscreen(pp);
     viewcheck::save(grab(), "viewsprites_rotations");
     // From high above the ring, the shadows lie under the figures.
-    pp->posy = pp->oposy = 1400;
-    pp->posz = pp->oposz = -26000;
-    pp->horiz = pp->ohoriz = -99;
+    pp->PosY = pp->OldPosY = 1400;
+    pp->PosZ = pp->OldPosZ = -26000;
+    pp->Horiz = pp->OldHoriz = -99;
     drawscreen(pp);
     const viewcheck::Shot shadows = grab();
     viewcheck::save(shadows, "viewsprites_shadows");
@@ -910,9 +910,9 @@ TEST_F(ViewSprites, InspectionPictures)
     viewcheck::save(noshadow, "viewsprites_noshadows");
     gs.Shadows = 1;
     EXPECT_GT(viewcheck::differing(shadows, noshadow), 500) << "shadows change the picture";
-    pp->posy = pp->oposy = 2400;
-    pp->posz = pp->oposz = sprite[pp->PlayerSprite].z - EYE;
-    pp->horiz = pp->ohoriz = 100;
+    pp->PosY = pp->OldPosY = 2400;
+    pp->PosZ = pp->OldPosZ = sprite[pp->PlayerSprite].z - EYE;
+    pp->Horiz = pp->OldHoriz = 100;
 
     for (int32_t gametype : {3, 1})
         for (int32_t mode : {5, 6})

@@ -1,0 +1,226 @@
+// Scripted input and tick traces: the local player's records played from a text file, one line per tick written out.
+#include "inputscript.h"
+
+#include "baselayer.h"
+#include "mmulti.h"
+
+#include "player.h"
+#include "sprite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+struct ScriptLine {
+    InputPacketRec rec;
+    int32_t tics;
+};
+
+static std::vector<ScriptLine> Script;
+static bool ScriptLoaded;
+static size_t ScriptAt;      // the line playing
+static int32_t ScriptUsed;   // tics of that line already played
+static FILE *TraceFile;
+
+#define SCRIPT_MAX_LINES 100000
+#define SCRIPT_MAX_TICS 10000000
+
+struct BitName {
+    const char *name;
+    uint32_t bit;
+};
+static const BitName BitNames[] = {
+    {"AUTO_AIM", SK_AUTO_AIM},     {"CENTER_VIEW", SK_CENTER_VIEW}, {"PAUSE", SK_PAUSE},
+    {"RUN_LOCK", SK_RUN_LOCK},     {"LOOK_UP", SK_LOOK_UP},         {"LOOK_DOWN", SK_LOOK_DOWN},
+    {"CRAWL_LOCK", SK_CRAWL_LOCK}, {"MENU", SK_MENU_INPUT},         {"RUN", SK_RUN},
+    {"SHOOT", SK_SHOOT},           {"OPERATE", SK_OPERATE},         {"JUMP", SK_JUMP},
+    {"CRAWL", SK_CRAWL},           {"SNAP_UP", SK_SNAP_UP},         {"SNAP_DOWN", SK_SNAP_DOWN},
+    {"QUIT_GAME", SK_QUIT_GAME},   {"TURN_180", SK_TURN_180},       {"INV_LEFT", SK_INV_LEFT},
+    {"INV_RIGHT", SK_INV_RIGHT},   {"INV_USE", SK_INV_USE},         {"HIDE_WEAPON", SK_HIDE_WEAPON},
+    {"SPACE_BAR", SK_SPACE_BAR},
+};
+
+// A whole decimal number within lo..hi.
+static bool number(const char *s, long lo, long hi, long *out)
+{
+    if (!*s) return false;
+    char *end;
+    errno = 0;
+    const long v = std::strtol(s, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why)
+{
+    char buf[512];
+    *why = "";
+    if (std::strlen(line) >= sizeof(buf)) {
+        *why = "line too long";
+        return -1;
+    }
+    std::strcpy(buf, line);
+    char *save = nullptr;
+    char *tok = strtok_r(buf, " \t\r\n", &save);
+    if (!tok || tok[0] == '#') return 0;
+
+    std::memset(rec, 0, sizeof(*rec));
+    long v[5];
+    static const long lo[5] = {1, -32768, -32768, -128, -128}, hi[5] = {SCRIPT_MAX_TICS, 32767, 32767, 127, 127};
+    static const char *const what[5] = {"tic count (1 or more)", "vel (-32768..32767)", "svel (-32768..32767)",
+                                        "turn (-128..127)", "aim (-128..127)"};
+    for (int32_t i = 0; i < 5; i++) {
+        if (!tok || !number(tok, lo[i], hi[i], &v[i])) {
+            *why = what[i];
+            return -1;
+        }
+        tok = strtok_r(nullptr, " \t\r\n", &save);
+    }
+    *tics = (int32_t)v[0];
+    rec->vel = (int16_t)v[1];
+    rec->svel = (int16_t)v[2];
+    rec->angvel = (int8_t)v[3];
+    rec->aimvel = (int8_t)v[4];
+
+    for (; tok; tok = strtok_r(nullptr, " \t\r\n", &save)) {
+        if (tok[0] == '#') break;
+        long n;
+        if (!strncasecmp(tok, "WEAPON=", 7)) {
+            if (!number(tok + 7, 1, 15, &n)) {
+                *why = "WEAPON= takes 1..15";
+                return -1;
+            }
+            rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)n;
+            continue;
+        }
+        if (!strncasecmp(tok, "HOTKEY=", 7)) {
+            if (!number(tok + 7, 1, 7, &n)) {
+                *why = "HOTKEY= takes 1..7";
+                return -1;
+            }
+            rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)n << SK_INV_HOTKEY_SHIFT);
+            continue;
+        }
+        bool found = false;
+        for (const BitName &b : BitNames)
+            if (!strcasecmp(tok, b.name)) {
+                rec->bits |= b.bit;
+                found = true;
+            }
+        if (!found) {
+            *why = "unknown action bit";
+            return -1;
+        }
+    }
+    return 1;
+}
+
+int32_t InputScriptLoad(const char *filename)
+{
+    FILE *f = std::fopen(filename, "r");
+    if (!f) {
+        initprintf("%s: cannot open the input script: %s\n", filename, std::strerror(errno));
+        return -1;
+    }
+    std::vector<ScriptLine> lines;
+    char line[512];
+    int32_t lineno = 0;
+    int32_t result = 0;
+    while (std::fgets(line, sizeof(line), f)) {
+        lineno++;
+        const size_t len = std::strlen(line);
+        if (len == sizeof(line) - 1 && line[len - 1] != '\n' && !std::feof(f)) {
+            initprintf("%s:%d: line too long\n", filename, lineno);
+            result = -1;
+            break;
+        }
+        ScriptLine sl;
+        const char *why;
+        const int32_t r = InputScriptParseLine(line, &sl.rec, &sl.tics, &why);
+        if (r < 0) {
+            initprintf("%s:%d: %s\n", filename, lineno, why);
+            result = -1;
+            break;
+        }
+        if (r == 0) continue;
+        if (lines.size() >= SCRIPT_MAX_LINES) {
+            initprintf("%s:%d: more than %d records\n", filename, lineno, SCRIPT_MAX_LINES);
+            result = -1;
+            break;
+        }
+        lines.push_back(sl);
+    }
+    if (result == 0 && std::ferror(f)) {
+        initprintf("%s: read error\n", filename);
+        result = -1;
+    }
+    std::fclose(f);
+    if (result < 0) return -1;
+    Script = std::move(lines);
+    ScriptLoaded = true;
+    ScriptAt = 0;
+    ScriptUsed = 0;
+    return 0;
+}
+
+bool InputScriptActive(void) { return ScriptLoaded; }
+
+void InputScriptNext(InputPacketRec *rec)
+{
+    std::memset(rec, 0, sizeof(*rec));
+    if (ScriptAt >= Script.size()) return;
+    *rec = Script[ScriptAt].rec;
+    if (++ScriptUsed >= Script[ScriptAt].tics) {
+        ScriptAt++;
+        ScriptUsed = 0;
+    }
+}
+
+void InputScriptReset(void)
+{
+    Script.clear();
+    ScriptLoaded = false;
+    ScriptAt = 0;
+    ScriptUsed = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Traces
+
+int32_t TraceOpen(const char *filename)
+{
+    TraceClose();
+    if (!std::strcmp(filename, "-")) {
+        TraceFile = stdout;
+        return 0;
+    }
+    TraceFile = std::fopen(filename, "w");
+    if (!TraceFile) {
+        initprintf("%s: cannot write the trace: %s\n", filename, std::strerror(errno));
+        return -1;
+    }
+    return 0;
+}
+
+void TraceTick(void)
+{
+    if (!TraceFile) return;
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p]) {
+        const PlayerRec *pp = &Player[p];
+        const UserRec *u = LiveUser(pp->PlayerSprite);
+        std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d\n",
+                     movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
+                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1);
+    }
+}
+
+void TraceClose(void)
+{
+    if (TraceFile && TraceFile != stdout) std::fclose(TraceFile);
+    if (TraceFile == stdout) std::fflush(stdout);
+    TraceFile = nullptr;
+}

@@ -1,0 +1,28 @@
+// Scripted input and tick traces: the local player's records played from a text file, one line per tick written out.
+#pragma once
+
+#include "gamedefs.h"
+#include "input.h"
+
+// A script is a text file of lines "<tics> <vel> <svel> <turn> <aim> [bit ...]": the record is played for that
+// many tics. vel and svel are the world-axis movement (-32768..32767), turn and aim -128..127; each bit is an
+// action bit by name (RUN, SHOOT, OPERATE, JUMP, CRAWL, ...), or WEAPON=n (1..15) or HOTKEY=n (1..7). Blank lines
+// and lines starting with '#' are skipped. After the last line the player gives no input.
+
+// Reads the whole script; on a fault prints "<file>:<line>: <what>" and returns -1 with nothing loaded.
+int32_t InputScriptLoad(const char *filename);
+// A script has been loaded (the sampler then takes its records instead of the controls).
+bool InputScriptActive(void);
+// The next tic's record of the script (an empty record once the script has run out).
+void InputScriptNext(InputPacketRec *rec);
+// Parses one script line into a record and a tic count; 1 for a record, 0 for a blank or comment line, -1 for a
+// fault (why names it).
+int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why);
+void InputScriptReset(void);
+
+// Opens the trace file ("-" is standard output); -1 when it cannot be written.
+int32_t TraceOpen(const char *filename);
+// After a tick: one line per connected player with the tick number, position, angle, horizon, sector, movement
+// state by name, flags and the body's health.
+void TraceTick(void);
+void TraceClose(void);
