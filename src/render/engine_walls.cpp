@@ -3,6 +3,7 @@
 #include "renderpriv.h"
 
 #include <cstring>
+#include <utility>
 
 #include "a.h"
 #include "enginemath.h"
@@ -63,9 +64,76 @@ int32_t getpalookup(int32_t d, int32_t s)
 // Sprite clip records
 // ---------------------------------------------------------------------------------------------
 
+// Which records reach each band of window columns: a sprite or masked wall then tests only the
+// records whose walls may overlap its own columns instead of every record of the frame. Built at
+// the first question after the records change.
+#define CLIPBANDS 64
+#define CLIPWORDS (MAXSMOSTWALLS / 64)
+static uint64_t clipband[CLIPBANDS][CLIPWORDS];
+static int32_t clipbandshift, clipbandcnt = -1;
+
+void cliprecordschanged(void) { clipbandcnt = -1; }
+
+static int32_t bandof(int32_t x)
+{
+    if (x < 0) return 0;
+    x >>= clipbandshift;
+    return x < CLIPBANDS ? x : CLIPBANDS - 1;
+}
+
+static void buildclipbands(void)
+{
+    clipbandshift = 0;
+    while (((xdimen - 1) >> clipbandshift) >= CLIPBANDS) clipbandshift++;
+    const int32_t words = (smostwallcnt + 63) >> 6;
+    static uint64_t opens[CLIPBANDS][CLIPWORDS], closes[CLIPBANDS][CLIPWORDS];
+    for (int32_t b = 0; b < CLIPBANDS; b++)
+        for (int32_t w = 0; w < words; w++) opens[b][w] = closes[b][w] = 0;
+    for (int32_t j = 0; j < smostwallcnt; j++) {
+        const int32_t k = smostwall[j];
+        int32_t b1 = 0, b2 = CLIPBANDS - 1;
+        // The last slot is lent to wall sprites while they draw: its record reaches every band.
+        if (k >= 0 && k < MAXWALLSB - 1) {
+            const int32_t lo = xb1[k] < xb2[k] ? xb1[k] : xb2[k], hi = xb1[k] < xb2[k] ? xb2[k] : xb1[k];
+            b1 = bandof(lo);
+            b2 = bandof(hi);
+        }
+        const uint64_t bit = (uint64_t)1 << (j & 63);
+        opens[b1][j >> 6] |= bit;
+        closes[b2][j >> 6] |= bit;
+    }
+    uint64_t cur[CLIPWORDS] = {};
+    for (int32_t b = 0; b < CLIPBANDS; b++)
+        for (int32_t w = 0; w < words; w++) {
+            cur[w] |= opens[b][w];
+            clipband[b][w] = cur[w];
+            cur[w] &= ~closes[b][w];
+        }
+    clipbandcnt = smostwallcnt;
+}
+
+int32_t cliprecordsover(int32_t lx, int32_t rx, int16_t *list)
+{
+    if (clipbandcnt != smostwallcnt) buildclipbands();
+    if (lx > rx) std::swap(lx, rx);
+    const int32_t b1 = bandof(lx), b2 = bandof(rx), words = (smostwallcnt + 63) >> 6;
+    int32_t n = 0;
+    for (int32_t w = words - 1; w >= 0; w--) {
+        uint64_t bits = 0;
+        for (int32_t b = b1; b <= b2; b++) bits |= clipband[b][w];
+        while (bits) {
+            const int32_t top = 63 - __builtin_clzll(bits);
+            list[n++] = (int16_t)(w * 64 + top);
+            bits &= ~((uint64_t)1 << top);
+        }
+    }
+    return n;
+}
+
 // A full record table drops the record: sprites behind that wall are then not clipped by it.
 static void addcoverrecord(int32_t z)
 {
+    clipbandcnt = -1;
     if (smostwallcnt >= MAXSMOSTWALLS) return;
     smostwall[smostwallcnt] = z;
     smostwalltype[smostwallcnt] = 0;
@@ -74,6 +142,7 @@ static void addcoverrecord(int32_t z)
 
 static void addrowsrecord(int32_t z, uint8_t type, const int16_t *rows, int32_t x1, int32_t x2)
 {
+    clipbandcnt = -1;
     int32_t n = x2 - x1 + 1;
     if (n <= 0 || smostwallcnt >= MAXSMOSTWALLS || smostcnt + n >= MAXSMOST) return;
     smostwall[smostwallcnt] = z;

@@ -68,6 +68,11 @@ extern int16_t smost[MAXSMOST];
 extern int32_t smostwallcnt, smostcnt;
 extern int16_t maskwall[MAXWALLSB];
 extern int16_t maskwallcnt;
+// The records whose walls may reach window columns lx..rx (a superset of those whose xb1..xb2
+// overlaps them), highest record first, into list (room for MAXSMOSTWALLS); returns how many.
+int32_t cliprecordsover(int32_t lx, int32_t rx, int16_t *list);
+// The records or their walls' columns changed: the next cliprecordsover looks afresh.
+void cliprecordschanged(void);
 
 // ---- Scan helpers ------------------------------------------------------------------------------
 // 0 when scan wall a is nearer the eye than b, 1 when b is nearer, -1 degenerate, -2 crossing.
