@@ -108,9 +108,10 @@ static inline uint32_t topshift(int32_t log)
 static inline uint32_t wallshift(void) { return (uint32_t)glogy >= 32 ? 32 : (uint32_t)glogy; }
 
 // Horizontal run of a tile whose logs are known when compiled (with LX + LY <= 16, so a texel's
-// index fits 16 bits): four pixels at a time, their texture positions stepped together in one
-// SSE2 register each (the same wrapping 32-bit sums as one at a time), the texel indices taken
-// from the lanes; the rest one at a time with plain constant shifts.
+// index fits 16 bits). Under SSE2 the texture positions of four pixels are stepped together in one
+// register each (the same wrapping 32-bit sums as one at a time) and the texel indices taken from
+// the lanes: eight pixels a turn from two such pairs, then four, then the last one to three from
+// the lanes of one more pair. Without SSE2, one at a time with plain constant shifts.
 template <int LX, int LY>
 static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, uint8_t *p, uint32_t xinc,
                      uint32_t yinc, const uint8_t *buf)
@@ -118,29 +119,59 @@ static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, 
     static_assert(LX + LY <= 16);
     int32_t n = cnt + 1;
 #if defined(__SSE2__)
-    if (n >= 4) {
-        __m128i u = _mm_setr_epi32((int)bx, (int)(bx - xinc), (int)(bx - 2 * xinc), (int)(bx - 3 * xinc));
-        __m128i v = _mm_setr_epi32((int)by, (int)(by - yinc), (int)(by - 2 * yinc), (int)(by - 3 * yinc));
-        const __m128i du = _mm_set1_epi32((int)(4 * xinc)), dv = _mm_set1_epi32((int)(4 * yinc));
-        for (; n >= 4; n -= 4) {
-            const __m128i idx = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(u, 32 - LX), LY), _mm_srli_epi32(v, 32 - LY));
-            p[0] = pal[buf[_mm_extract_epi16(idx, 0)]];
-            p[-1] = pal[buf[_mm_extract_epi16(idx, 2)]];
-            p[-2] = pal[buf[_mm_extract_epi16(idx, 4)]];
-            p[-3] = pal[buf[_mm_extract_epi16(idx, 6)]];
-            p -= 4;
-            u = _mm_sub_epi32(u, du);
-            v = _mm_sub_epi32(v, dv);
-        }
-        bx = (uint32_t)_mm_cvtsi128_si32(u);
-        by = (uint32_t)_mm_cvtsi128_si32(v);
+    if (n <= 0) return;
+    auto index = [](__m128i u, __m128i v) {
+        return _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(u, 32 - LX), LY), _mm_srli_epi32(v, 32 - LY));
+    };
+    __m128i u = _mm_setr_epi32((int)bx, (int)(bx - xinc), (int)(bx - 2 * xinc), (int)(bx - 3 * xinc));
+    __m128i v = _mm_setr_epi32((int)by, (int)(by - yinc), (int)(by - 2 * yinc), (int)(by - 3 * yinc));
+    const __m128i du = _mm_set1_epi32((int)(4 * xinc)), dv = _mm_set1_epi32((int)(4 * yinc));
+    if (n >= 8) {
+        __m128i u1 = _mm_sub_epi32(u, du), v1 = _mm_sub_epi32(v, dv);
+        const __m128i du2 = _mm_add_epi32(du, du), dv2 = _mm_add_epi32(dv, dv);
+        uint8_t *const end = p - (n & ~7);
+        do {
+            const __m128i i0 = index(u, v), i1 = index(u1, v1);
+            u = _mm_sub_epi32(u, du2);
+            v = _mm_sub_epi32(v, dv2);
+            u1 = _mm_sub_epi32(u1, du2);
+            v1 = _mm_sub_epi32(v1, dv2);
+            p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+            p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+            p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+            p[-3] = pal[buf[_mm_extract_epi16(i0, 6)]];
+            p[-4] = pal[buf[_mm_extract_epi16(i1, 0)]];
+            p[-5] = pal[buf[_mm_extract_epi16(i1, 2)]];
+            p[-6] = pal[buf[_mm_extract_epi16(i1, 4)]];
+            p[-7] = pal[buf[_mm_extract_epi16(i1, 6)]];
+            p -= 8;
+        } while (p != end);
+        n &= 7;
     }
-#endif
+    if (n >= 4) {
+        const __m128i i0 = index(u, v);
+        u = _mm_sub_epi32(u, du);
+        v = _mm_sub_epi32(v, dv);
+        p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+        p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+        p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+        p[-3] = pal[buf[_mm_extract_epi16(i0, 6)]];
+        p -= 4;
+        n -= 4;
+    }
+    if (n > 0) {
+        const __m128i i0 = index(u, v);
+        p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+        if (n > 1) p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+        if (n > 2) p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+    }
+#else
     for (; n > 0; n--) {
         *p-- = pal[buf[((size_t)(bx >> (32 - LX)) << LY) + (by >> (32 - LY))]];
         bx -= xinc;
         by -= yinc;
     }
+#endif
 }
 
 // ---- Horizontal runs -----------------------------------------------------------------------
