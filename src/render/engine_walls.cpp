@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "a.h"
 #include "enginemath.h"
 #include "pragmas.h"
@@ -164,6 +168,32 @@ static void fillrows(int16_t *rows, int32_t from, int32_t to, int32_t lo, int32_
     for (int32_t x = from; x <= to; x++) rows[x] = v;
 }
 
+// qinterpolatedown16short: count rows, the top 16 bits of value stepped by step (wrapping). Under
+// SSE2 eight a turn: two registers of four stepped sums, shifted and packed (an arithmetic shift
+// by 16 leaves every value inside int16, so the pack never saturates).
+static void steprows(int16_t *dest, int32_t count, int32_t value, int32_t step)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const uint32_t v = (uint32_t)value, s = (uint32_t)step;
+        __m128i a = _mm_setr_epi32((int)v, (int)(v + s), (int)(v + 2 * s), (int)(v + 3 * s));
+        const __m128i d4 = _mm_set1_epi32((int)(4 * s)), d8 = _mm_add_epi32(d4, d4);
+        __m128i b = _mm_add_epi32(a, d4);
+        for (; i + 8 <= count; i += 8) {
+            _mm_storeu_si128((__m128i *)(dest + i), _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)));
+            a = _mm_add_epi32(a, d8);
+            b = _mm_add_epi32(b, d8);
+        }
+        value = _mm_cvtsi128_si32(a);
+    }
+#endif
+    for (; i < count; i++) {
+        dest[i] = (int16_t)(value >> 16);
+        value = (int32_t)((uint32_t)value + (uint32_t)step);
+    }
+}
+
 // Steps the rows between the two (possibly clipped) ends and limits the end rows to the window.
 static void interpolaterows(int16_t *rows, int32_t w, int32_t ix1, int32_t iy1, int32_t z1, int32_t ix2, int32_t iy2, int32_t z2)
 {
@@ -172,7 +202,7 @@ static void interpolaterows(int16_t *rows, int32_t w, int32_t ix1, int32_t iy1, 
     if (ix2 < ix1) return;
     int32_t y = scale64(z1, xdimenscale, iy1) << 4;
     int32_t yinc = ((scale64(z2, xdimenscale, iy2) << 4) - y) / (ix2 - ix1 + 1);
-    qinterpolatedown16short(&rows[ix1], ix2 - ix1 + 1, y + (globalhoriz << 16), yinc);
+    steprows(&rows[ix1], ix2 - ix1 + 1, y + (globalhoriz << 16), yinc);
     if (rows[ix1] < 0) rows[ix1] = 0;
     if (rows[ix1] > ydimen) rows[ix1] = (int16_t)ydimen;
     if (rows[ix2] < 0) rows[ix2] = 0;
