@@ -519,6 +519,58 @@ static void lowerdmost(int32_t x, int32_t v)
     }
 }
 
+#if defined(__SSE2__)
+static int32_t lanesum(__m128i v)
+{
+    int16_t lanes[8];
+    _mm_storeu_si128((__m128i *)lanes, v);
+    int32_t n = 0;
+    for (int16_t l : lanes) n += l;
+    return n;
+}
+#endif
+
+// raiseumost over columns x1..x2 with the rows of a, or the larger of a and b when b is given;
+// eight columns a turn under SSE2, counting the columns that close as it goes.
+static void raiseumostrun(int32_t x1, int32_t x2, const int16_t *a, const int16_t *b)
+{
+    int32_t x = x1;
+#if defined(__SSE2__)
+    __m128i closed = _mm_setzero_si128();
+    for (; x + 7 <= x2; x += 8) {
+        const __m128i u = _mm_loadu_si128((const __m128i *)(umost + x)), d = _mm_loadu_si128((const __m128i *)(dmost + x));
+        __m128i v = _mm_loadu_si128((const __m128i *)(a + x));
+        if (b) v = _mm_max_epi16(v, _mm_loadu_si128((const __m128i *)(b + x)));
+        const __m128i raise = _mm_andnot_si128(_mm_cmpgt_epi16(u, d), _mm_cmpgt_epi16(v, u));
+        const __m128i nu = _mm_or_si128(_mm_and_si128(raise, v), _mm_andnot_si128(raise, u));
+        _mm_storeu_si128((__m128i *)(umost + x), nu);
+        closed = _mm_sub_epi16(closed, _mm_and_si128(raise, _mm_cmpgt_epi16(nu, d)));
+    }
+    numhits -= lanesum(closed);
+#endif
+    for (; x <= x2; x++) raiseumost(x, b && b[x] > a[x] ? b[x] : a[x]);
+}
+
+// lowerdmost over columns x1..x2 with the rows of a, or the smaller of a and b when b is given.
+static void lowerdmostrun(int32_t x1, int32_t x2, const int16_t *a, const int16_t *b)
+{
+    int32_t x = x1;
+#if defined(__SSE2__)
+    __m128i closed = _mm_setzero_si128();
+    for (; x + 7 <= x2; x += 8) {
+        const __m128i u = _mm_loadu_si128((const __m128i *)(umost + x)), d = _mm_loadu_si128((const __m128i *)(dmost + x));
+        __m128i v = _mm_loadu_si128((const __m128i *)(a + x));
+        if (b) v = _mm_min_epi16(v, _mm_loadu_si128((const __m128i *)(b + x)));
+        const __m128i lower = _mm_andnot_si128(_mm_cmpgt_epi16(u, d), _mm_cmpgt_epi16(d, v));
+        const __m128i nd = _mm_or_si128(_mm_and_si128(lower, v), _mm_andnot_si128(lower, d));
+        _mm_storeu_si128((__m128i *)(dmost + x), nd);
+        closed = _mm_sub_epi16(closed, _mm_and_si128(lower, _mm_cmpgt_epi16(u, nd)));
+    }
+    numhits -= lanesum(closed);
+#endif
+    for (; x <= x2; x++) lowerdmost(x, b && b[x] < a[x] ? b[x] : a[x]);
+}
+
 static void pick(int16_t sectnum, int16_t wallnum, int16_t stat)
 {
     searchsector = sectnum;
@@ -619,12 +671,12 @@ void drawalls(int32_t bunch)
                     wallscan(x1, x2, uplc, dwall, swall, lwall);
 
                     if (cz[2] >= cz[0] && cz[3] >= cz[1]) {
-                        for (int32_t x = x1; x <= x2; x++) raiseumost(x, dwall[x]);
+                        raiseumostrun(x1, x2, dwall, nullptr);
                     } else {
-                        for (int32_t x = x1; x <= x2; x++) raiseumost(x, uplc[x] > dwall[x] ? uplc[x] : dwall[x]);
+                        raiseumostrun(x1, x2, dwall, uplc);
                     }
                 } else if (globparaceilclip) {
-                    for (int32_t x = x1; x <= x2; x++) raiseumost(x, uplc[x]);
+                    raiseumostrun(x1, x2, uplc, nullptr);
                 }
                 if (cz[2] < cz[0] || cz[3] < cz[1] || globalposz < cz[4]) addrowsrecord(z, 1, umost, x1, x2);
             }
@@ -654,12 +706,12 @@ void drawalls(int32_t bunch)
                     wallscan(x1, x2, uwall, dplc, swall, lwall);
 
                     if (fz[2] > fz[0] || fz[3] > fz[1]) {
-                        for (int32_t x = x1; x <= x2; x++) lowerdmost(x, dplc[x] < uwall[x] ? dplc[x] : uwall[x]);
+                        lowerdmostrun(x1, x2, uwall, dplc);
                     } else {
-                        for (int32_t x = x1; x <= x2; x++) lowerdmost(x, uwall[x]);
+                        lowerdmostrun(x1, x2, uwall, nullptr);
                     }
                 } else if (globparaflorclip) {
-                    for (int32_t x = x1; x <= x2; x++) lowerdmost(x, dplc[x]);
+                    lowerdmostrun(x1, x2, dplc, nullptr);
                 }
                 if (fz[2] > fz[0] || fz[3] > fz[1] || globalposz > fz[4]) addrowsrecord(z, 2, dmost, x1, x2);
             }
