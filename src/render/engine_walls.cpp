@@ -73,6 +73,7 @@ int32_t getpalookup(int32_t d, int32_t s)
 // the first question after the records change.
 #define CLIPBANDS 64
 #define CLIPWORDS (MAXSMOSTWALLS / 64)
+static_assert(MAXSMOSTWALLS % 64 == 0 && MAXSMOSTWALLS <= 32768, "whole words of records, numbered in int16");
 static uint64_t clipband[CLIPBANDS][CLIPWORDS];
 static int32_t clipbandshift, clipbandcnt = -1;
 
