@@ -108,9 +108,10 @@ static inline uint32_t topshift(int32_t log)
 static inline uint32_t wallshift(void) { return (uint32_t)glogy >= 32 ? 32 : (uint32_t)glogy; }
 
 // Horizontal run of a tile whose logs are known when compiled (with LX + LY <= 16, so a texel's
-// index fits 16 bits): four pixels at a time, their texture positions stepped together in one
-// SSE2 register each (the same wrapping 32-bit sums as one at a time), the texel indices taken
-// from the lanes; the rest one at a time with plain constant shifts.
+// index fits 16 bits). Under SSE2 the texture positions of four pixels are stepped together in one
+// register each (the same wrapping 32-bit sums as one at a time) and the texel indices taken from
+// the lanes: eight pixels a turn from two such pairs, then four, then the last one to three from
+// the lanes of one more pair. Without SSE2, one at a time with plain constant shifts.
 template <int LX, int LY>
 static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, uint8_t *p, uint32_t xinc,
                      uint32_t yinc, const uint8_t *buf)
@@ -118,29 +119,59 @@ static void hlinerun(int32_t cnt, const uint8_t *pal, uint32_t by, uint32_t bx, 
     static_assert(LX + LY <= 16);
     int32_t n = cnt + 1;
 #if defined(__SSE2__)
-    if (n >= 4) {
-        __m128i u = _mm_setr_epi32((int)bx, (int)(bx - xinc), (int)(bx - 2 * xinc), (int)(bx - 3 * xinc));
-        __m128i v = _mm_setr_epi32((int)by, (int)(by - yinc), (int)(by - 2 * yinc), (int)(by - 3 * yinc));
-        const __m128i du = _mm_set1_epi32((int)(4 * xinc)), dv = _mm_set1_epi32((int)(4 * yinc));
-        for (; n >= 4; n -= 4) {
-            const __m128i idx = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(u, 32 - LX), LY), _mm_srli_epi32(v, 32 - LY));
-            p[0] = pal[buf[_mm_extract_epi16(idx, 0)]];
-            p[-1] = pal[buf[_mm_extract_epi16(idx, 2)]];
-            p[-2] = pal[buf[_mm_extract_epi16(idx, 4)]];
-            p[-3] = pal[buf[_mm_extract_epi16(idx, 6)]];
-            p -= 4;
-            u = _mm_sub_epi32(u, du);
-            v = _mm_sub_epi32(v, dv);
-        }
-        bx = (uint32_t)_mm_cvtsi128_si32(u);
-        by = (uint32_t)_mm_cvtsi128_si32(v);
+    if (n <= 0) return;
+    auto index = [](__m128i u, __m128i v) {
+        return _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(u, 32 - LX), LY), _mm_srli_epi32(v, 32 - LY));
+    };
+    __m128i u = _mm_setr_epi32((int)bx, (int)(bx - xinc), (int)(bx - 2 * xinc), (int)(bx - 3 * xinc));
+    __m128i v = _mm_setr_epi32((int)by, (int)(by - yinc), (int)(by - 2 * yinc), (int)(by - 3 * yinc));
+    const __m128i du = _mm_set1_epi32((int)(4 * xinc)), dv = _mm_set1_epi32((int)(4 * yinc));
+    if (n >= 8) {
+        __m128i u1 = _mm_sub_epi32(u, du), v1 = _mm_sub_epi32(v, dv);
+        const __m128i du2 = _mm_add_epi32(du, du), dv2 = _mm_add_epi32(dv, dv);
+        uint8_t *const end = p - (n & ~7);
+        do {
+            const __m128i i0 = index(u, v), i1 = index(u1, v1);
+            u = _mm_sub_epi32(u, du2);
+            v = _mm_sub_epi32(v, dv2);
+            u1 = _mm_sub_epi32(u1, du2);
+            v1 = _mm_sub_epi32(v1, dv2);
+            p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+            p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+            p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+            p[-3] = pal[buf[_mm_extract_epi16(i0, 6)]];
+            p[-4] = pal[buf[_mm_extract_epi16(i1, 0)]];
+            p[-5] = pal[buf[_mm_extract_epi16(i1, 2)]];
+            p[-6] = pal[buf[_mm_extract_epi16(i1, 4)]];
+            p[-7] = pal[buf[_mm_extract_epi16(i1, 6)]];
+            p -= 8;
+        } while (p != end);
+        n &= 7;
     }
-#endif
+    if (n >= 4) {
+        const __m128i i0 = index(u, v);
+        u = _mm_sub_epi32(u, du);
+        v = _mm_sub_epi32(v, dv);
+        p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+        p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+        p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+        p[-3] = pal[buf[_mm_extract_epi16(i0, 6)]];
+        p -= 4;
+        n -= 4;
+    }
+    if (n > 0) {
+        const __m128i i0 = index(u, v);
+        p[0] = pal[buf[_mm_extract_epi16(i0, 0)]];
+        if (n > 1) p[-1] = pal[buf[_mm_extract_epi16(i0, 2)]];
+        if (n > 2) p[-2] = pal[buf[_mm_extract_epi16(i0, 4)]];
+    }
+#else
     for (; n > 0; n--) {
         *p-- = pal[buf[((size_t)(bx >> (32 - LX)) << LY) + (by >> (32 - LY))]];
         bx -= xinc;
         by -= yinc;
     }
+#endif
 }
 
 // ---- Horizontal runs -----------------------------------------------------------------------
@@ -303,41 +334,47 @@ void slopevlin(uint8_t *p, int32_t, const uint8_t *const *slopalptr, int32_t cnt
 // ---- Wall runs -----------------------------------------------------------------------------
 
 #if defined(__SSE2__)
-// Four rows of a wall run at a time: the positions stepped together in one SSE2 register (the same
-// wrapping 32-bit sums), their rows taken from the lanes. Only for shifts of 17 or more, where a
-// row fits the 16 bits a lane gives; the caller draws the rest. Returns the pixels drawn.
+// A wall run of n >= 1 rows from the lanes of SSE2 registers: the positions of four rows stepped
+// together in one register (the same wrapping 32-bit sums as one at a time), their rows taken from
+// the lanes; eight rows a turn from two registers, then four, then the last one to three. Only
+// for shifts of 17 or more, where a row fits the 16 bits a lane gives.
 template <bool MASKED>
-static int32_t vlinefour(int32_t vinc, const uint8_t *pal, int32_t n, uint32_t &vplc, const uint8_t *buf, uint8_t *&p,
-                         intptr_t step, uint32_t sh)
+static inline void vlinelanes(uint32_t inc, const uint8_t *pal, int32_t n, uint32_t vplc, const uint8_t *buf, uint8_t *q,
+                              intptr_t step, uint32_t sh)
 {
-    const int32_t done = n & ~3;
-    if (done == 0 || sh < 17) return 0;
-    const uint32_t inc = (uint32_t)vinc;
+    auto put = [pal](uint8_t *at, uint8_t t) {
+        if (!MASKED || t != 255) *at = pal[t];
+    };
+    auto four = [&](__m128i row, int32_t k) {
+        put(q, buf[_mm_extract_epi16(row, 0)]);
+        if (k > 1) put(q + step, buf[_mm_extract_epi16(row, 2)]);
+        if (k > 2) put(q + 2 * step, buf[_mm_extract_epi16(row, 4)]);
+        if (k > 3) put(q + 3 * step, buf[_mm_extract_epi16(row, 6)]);
+    };
     __m128i v = _mm_setr_epi32((int)vplc, (int)(vplc + inc), (int)(vplc + 2 * inc), (int)(vplc + 3 * inc));
     const __m128i dv = _mm_set1_epi32((int)(4 * inc)), count = _mm_cvtsi32_si128((int)sh);
-    const intptr_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
-    uint8_t *q = p;
-    for (int32_t k = done; k > 0; k -= 4) {
-        const __m128i row = _mm_srl_epi32(v, count);
-        const uint8_t t0 = buf[_mm_extract_epi16(row, 0)], t1 = buf[_mm_extract_epi16(row, 2)];
-        const uint8_t t2 = buf[_mm_extract_epi16(row, 4)], t3 = buf[_mm_extract_epi16(row, 6)];
-        if (MASKED) {
-            if (t0 != 255) q[0] = pal[t0];
-            if (t1 != 255) q[step] = pal[t1];
-            if (t2 != 255) q[step2] = pal[t2];
-            if (t3 != 255) q[step3] = pal[t3];
-        } else {
-            q[0] = pal[t0];
-            q[step] = pal[t1];
-            q[step2] = pal[t2];
-            q[step3] = pal[t3];
+    const intptr_t step4 = 4 * step;
+    if (n >= 8) {
+        __m128i v1 = _mm_add_epi32(v, dv);
+        const __m128i dv2 = _mm_add_epi32(dv, dv);
+        for (int32_t k = n >> 3; k > 0; k--) {
+            const __m128i r0 = _mm_srl_epi32(v, count), r1 = _mm_srl_epi32(v1, count);
+            v = _mm_add_epi32(v, dv2);
+            v1 = _mm_add_epi32(v1, dv2);
+            four(r0, 4);
+            q += step4;
+            four(r1, 4);
+            q += step4;
         }
-        q += step4;
-        v = _mm_add_epi32(v, dv);
+        n &= 7;
     }
-    vplc = (uint32_t)_mm_cvtsi128_si32(v);
-    p = q;
-    return done;
+    if (n >= 4) {
+        four(_mm_srl_epi32(v, count), 4);
+        v = _mm_add_epi32(v, dv);
+        q += step4;
+        n -= 4;
+    }
+    if (n > 0) four(_mm_srl_epi32(v, count), n);
 }
 #endif
 
@@ -348,7 +385,10 @@ void vlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, con
     const intptr_t step = bpl;
     const uint32_t sh = wallshift();
 #if defined(__SSE2__)
-    if (cnt >= 3) cnt -= vlinefour<false>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+    if (sh >= 17) {
+        if (cnt >= 0) vlinelanes<false>((uint32_t)vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+        return;
+    }
 #endif
     for (; cnt >= 0; cnt--) {
         *p = pal[bufplc[(uint64_t)vplc >> sh]];
@@ -364,7 +404,10 @@ void mvlineasm1(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
     const intptr_t step = bpl;
     const uint32_t sh = wallshift();
 #if defined(__SSE2__)
-    if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+    if (sh >= 17) {
+        if (cnt >= 0) vlinelanes<true>((uint32_t)vinc, pal, cnt + 1, vplc, bufplc, p, step, sh);
+        return;
+    }
 #endif
     for (; cnt >= 0; cnt--) {
         uint8_t t = bufplc[(uint64_t)vplc >> sh];
@@ -432,7 +475,10 @@ void mvlinewrap(int32_t vinc, const uint8_t *pal, int32_t cnt, uint32_t vplc, co
     if (rowsinside(vinc, cnt, vplc, shift, height)) {
         const uint32_t sh = shift >= 32 ? 32 : shift;
 #if defined(__SSE2__)
-        if (cnt >= 3) cnt -= vlinefour<true>(vinc, pal, cnt + 1, vplc, col, p, step, sh);
+        if (sh >= 17) {
+            vlinelanes<true>((uint32_t)vinc, pal, cnt + 1, vplc, col, p, step, sh);
+            return;
+        }
 #endif
         for (; cnt >= 0; cnt--) {
             const uint8_t t = col[(uint64_t)vplc >> sh];

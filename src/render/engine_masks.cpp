@@ -181,7 +181,10 @@ void drawmaskwall(int16_t damaskwallcnt)
         globalzd = -globalzd;
     }
 
-    for (int32_t j = smostwallcnt - 1; j >= 0; j--) {
+    int16_t recs[MAXSMOSTWALLS];
+    const int32_t nrecs = cliprecordsover(x1, x2, recs);
+    for (int32_t i = 0; i < nrecs; i++) {
+        const int32_t j = recs[i];
         int32_t k = smostwall[j];
         if (xb1[k] > x2 || xb2[k] < x1) continue;
         if (wallfront(k, z) != 0) continue;

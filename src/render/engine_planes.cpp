@@ -82,8 +82,9 @@ static inline int32_t shadeindex(int64_t v)
 // Flat planes
 // ---------------------------------------------------------------------------------------------
 
-// Opaque row y from lastx[y] to xr, written leftwards from xr.
-static void hline(int32_t xr, int32_t yp)
+// Opaque row y from lastx[y] to xr, written leftwards from xr; gx2 and gy1 are the plane's
+// texture origin terms (globalx2, globaly1) as stepped up to column xr.
+static void hline(int32_t xr, int32_t yp, int32_t gx2, int32_t gy1)
 {
     int32_t xl = lastx[yp];
     if (xl > xr) return;
@@ -91,13 +92,13 @@ static void hline(int32_t xr, int32_t yp)
     asm1 = wrapmul(globalx1, r);
     asm2 = wrapmul(globaly2, r);
     int32_t index = shadeindex(((int64_t)r * globvis) >> 16);
-    hlineasm4(xr - xl, 0, index << 8, (uint32_t)(wrapmul(globalx2, r) + globalypanning),
-              (uint32_t)(wrapmul(globaly1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
+    hlineasm4(xr - xl, 0, index << 8, (uint32_t)(wrapmul(gx2, r) + globalypanning),
+              (uint32_t)(wrapmul(gy1, r) + globalxpanning), (uint8_t *)(frameoffset + ylookup[yp] + xr));
 }
 
 // Masked or translucent row y from lastx[y] to xr, written rightwards from lastx[y]. The row's
 // last column is part of the span, as it is for the opaque rows.
-static void slowhline(int32_t xr, int32_t yp)
+static void slowhline(int32_t xr, int32_t yp, int32_t gx2, int32_t gy1)
 {
     int32_t xl = lastx[yp];
     if (xl > xr) return;
@@ -106,8 +107,8 @@ static void slowhline(int32_t xr, int32_t yp)
     asm2 = wrapmul(globaly2, r);
     asm3 = (intptr_t)(globalpalwritten + (shadeindex(((int64_t)r * globvis) >> 16) << 8));
     int32_t n = xr - xl;
-    uint32_t bx = (uint32_t)(wrapmul(globaly1, r) + globalxpanning) - (uint32_t)wrapmul(asm1, n);
-    uint32_t by = (uint32_t)(wrapmul(globalx2, r) + globalypanning) - (uint32_t)wrapmul(asm2, n);
+    uint32_t bx = (uint32_t)(wrapmul(gy1, r) + globalxpanning) - (uint32_t)wrapmul(asm1, n);
+    uint32_t by = (uint32_t)(wrapmul(gx2, r) + globalypanning) - (uint32_t)wrapmul(asm2, n);
     uint8_t *p = (uint8_t *)(frameoffset + ylookup[yp] + xl);
     // Without a translucency table a translucent plane is drawn masked.
     if ((globalorientation & SECTSTAT_TRANS) && transluc)
@@ -232,9 +233,19 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
         tsethlineshift(logx, logy);
     }
 
-    auto advance = [] {
-        globalx2 += globaly2;
-        globaly1 += globalx1;
+    // The origin terms step once a column: a row drawn up to column xr takes them as stepped
+    // xr - x1 + 1 times (the same wrapping sums, as a product), and the globals keep their values
+    // after the last column.
+    const uint32_t gx2 = (uint32_t)globalx2, gy1 = (uint32_t)globaly1;
+    const uint32_t stepx2 = (uint32_t)globaly2, stepy1 = (uint32_t)globalx1;
+    auto advance = [] {};
+    auto fast = [=](int32_t xr, int32_t y) {
+        const uint32_t k = (uint32_t)(xr - x1 + 1);
+        hline(xr, y, (int32_t)(gx2 + stepx2 * k), (int32_t)(gy1 + stepy1 * k));
+    };
+    auto masked = [=](int32_t xr, int32_t y) {
+        const uint32_t k = (uint32_t)(xr - x1 + 1);
+        slowhline(xr, y, (int32_t)(gx2 + stepx2 * k), (int32_t)(gy1 + stepy1 * k));
     };
     if (dastat == 0) {
         auto limits = [](int32_t x, int32_t &top, int32_t &bot) {
@@ -242,19 +253,22 @@ static void flatplane(int32_t x1, int32_t x2, int32_t sectnum, int32_t dastat)
             bot = uplc[x] < dmost[x] ? uplc[x] : dmost[x];
         };
         if (slow)
-            planespanwalk(x1, x2, limits, slowhline, advance);
+            planespanwalk(x1, x2, limits, masked, advance);
         else
-            planespanwalk(x1, x2, limits, hline, advance);
+            planespanwalk(x1, x2, limits, fast, advance);
     } else {
         auto limits = [](int32_t x, int32_t &top, int32_t &bot) {
             top = (umost[x] > dplc[x] ? umost[x] : dplc[x]) - 1;
             bot = dmost[x];
         };
         if (slow)
-            planespanwalk(x1, x2, limits, slowhline, advance);
+            planespanwalk(x1, x2, limits, masked, advance);
         else
-            planespanwalk(x1, x2, limits, hline, advance);
+            planespanwalk(x1, x2, limits, fast, advance);
     }
+    const uint32_t columns = (uint32_t)(x2 - x1 + 1);
+    globalx2 = (int32_t)(gx2 + stepx2 * columns);
+    globaly1 = (int32_t)(gy1 + stepy1 * columns);
     faketimerhandler();
 }
 

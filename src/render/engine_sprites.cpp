@@ -206,7 +206,10 @@ static bool drawfacesprite(spriterec *tspr, int32_t xb, int32_t yp, int32_t tile
     }
 
     int32_t daclip = 0;
-    for (int32_t j = smostwallcnt - 1; j >= 0; j--) {
+    int16_t recs[MAXSMOSTWALLS];
+    const int32_t nrecs = cliprecordsover(lx, rx, recs);
+    for (int32_t i = 0; i < nrecs; i++) {
+        const int32_t j = recs[i];
         if (daclip & smostwalltype[j]) continue;
         int32_t w = smostwall[j];
         if (xb1[w] > rx || xb2[w] < lx) continue;
@@ -407,7 +410,10 @@ static bool drawwallsprite(spriterec *tspr, int32_t tilenum, int32_t xoff, int32
     owallmost(uwall, z, z1 - globalposz);
     owallmost(dwall, z, z2 - globalposz);
 
-    for (int32_t j = smostwallcnt - 1; j >= 0; j--) {
+    int16_t recs[MAXSMOSTWALLS];
+    const int32_t nrecs = cliprecordsover(sxb1, sxb2, recs);
+    for (int32_t i = 0; i < nrecs; i++) {
+        const int32_t j = recs[i];
         int32_t k = smostwall[j];
         // In a frame that filled every scan slot, the wall in the sprite's slot cannot be told
         // apart from the sprite any more and does not clip it.
@@ -625,7 +631,10 @@ static bool drawfloorsprite(spriterec *tspr, int32_t yp, int32_t tilenum, int32_
         if (dwall[x] > wd) dwall[x] = (int16_t)wd;
     }
 
-    for (int32_t j = smostwallcnt - 1; j >= 0; j--) {
+    int16_t recs[MAXSMOSTWALLS];
+    const int32_t nrecs = cliprecordsover(lx, rx, recs);
+    for (int32_t i = 0; i < nrecs; i++) {
+        const int32_t j = recs[i];
         int32_t w = smostwall[j];
         if (xb1[w] > rx || xb2[w] < lx) continue;
         if (yb1[w] >= yp && yb2[w] >= yp) continue;

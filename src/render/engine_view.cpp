@@ -451,6 +451,7 @@ void drawrooms(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daang, in
     maskwallcnt = 0;
     smostwallcnt = 0;
     smostcnt = 0;
+    cliprecordschanged();
     spritesortcnt = 0;
     if (frameplace == 0) {
         // No 8-bit frame to draw into (none locked, or a true-colour mode).

@@ -3,6 +3,11 @@
 #include "renderpriv.h"
 
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "a.h"
 #include "enginemath.h"
@@ -63,9 +68,77 @@ int32_t getpalookup(int32_t d, int32_t s)
 // Sprite clip records
 // ---------------------------------------------------------------------------------------------
 
+// Which records reach each band of window columns: a sprite or masked wall then tests only the
+// records whose walls may overlap its own columns instead of every record of the frame. Built at
+// the first question after the records change.
+#define CLIPBANDS 64
+#define CLIPWORDS (MAXSMOSTWALLS / 64)
+static_assert(MAXSMOSTWALLS % 64 == 0 && MAXSMOSTWALLS <= 32768, "whole words of records, numbered in int16");
+static uint64_t clipband[CLIPBANDS][CLIPWORDS];
+static int32_t clipbandshift, clipbandcnt = -1;
+
+void cliprecordschanged(void) { clipbandcnt = -1; }
+
+static int32_t bandof(int32_t x)
+{
+    if (x < 0) return 0;
+    x >>= clipbandshift;
+    return x < CLIPBANDS ? x : CLIPBANDS - 1;
+}
+
+static void buildclipbands(void)
+{
+    clipbandshift = 0;
+    while (((xdimen - 1) >> clipbandshift) >= CLIPBANDS) clipbandshift++;
+    const int32_t words = (smostwallcnt + 63) >> 6;
+    static uint64_t opens[CLIPBANDS][CLIPWORDS], closes[CLIPBANDS][CLIPWORDS];
+    for (int32_t b = 0; b < CLIPBANDS; b++)
+        for (int32_t w = 0; w < words; w++) opens[b][w] = closes[b][w] = 0;
+    for (int32_t j = 0; j < smostwallcnt; j++) {
+        const int32_t k = smostwall[j];
+        int32_t b1 = 0, b2 = CLIPBANDS - 1;
+        // The last slot is lent to wall sprites while they draw: its record reaches every band.
+        if (k >= 0 && k < MAXWALLSB - 1) {
+            const int32_t lo = xb1[k] < xb2[k] ? xb1[k] : xb2[k], hi = xb1[k] < xb2[k] ? xb2[k] : xb1[k];
+            b1 = bandof(lo);
+            b2 = bandof(hi);
+        }
+        const uint64_t bit = (uint64_t)1 << (j & 63);
+        opens[b1][j >> 6] |= bit;
+        closes[b2][j >> 6] |= bit;
+    }
+    uint64_t cur[CLIPWORDS] = {};
+    for (int32_t b = 0; b < CLIPBANDS; b++)
+        for (int32_t w = 0; w < words; w++) {
+            cur[w] |= opens[b][w];
+            clipband[b][w] = cur[w];
+            cur[w] &= ~closes[b][w];
+        }
+    clipbandcnt = smostwallcnt;
+}
+
+int32_t cliprecordsover(int32_t lx, int32_t rx, int16_t *list)
+{
+    if (clipbandcnt != smostwallcnt) buildclipbands();
+    if (lx > rx) std::swap(lx, rx);
+    const int32_t b1 = bandof(lx), b2 = bandof(rx), words = (smostwallcnt + 63) >> 6;
+    int32_t n = 0;
+    for (int32_t w = words - 1; w >= 0; w--) {
+        uint64_t bits = 0;
+        for (int32_t b = b1; b <= b2; b++) bits |= clipband[b][w];
+        while (bits) {
+            const int32_t top = 63 - __builtin_clzll(bits);
+            list[n++] = (int16_t)(w * 64 + top);
+            bits &= ~((uint64_t)1 << top);
+        }
+    }
+    return n;
+}
+
 // A full record table drops the record: sprites behind that wall are then not clipped by it.
 static void addcoverrecord(int32_t z)
 {
+    clipbandcnt = -1;
     if (smostwallcnt >= MAXSMOSTWALLS) return;
     smostwall[smostwallcnt] = z;
     smostwalltype[smostwallcnt] = 0;
@@ -74,6 +147,7 @@ static void addcoverrecord(int32_t z)
 
 static void addrowsrecord(int32_t z, uint8_t type, const int16_t *rows, int32_t x1, int32_t x2)
 {
+    clipbandcnt = -1;
     int32_t n = x2 - x1 + 1;
     if (n <= 0 || smostwallcnt >= MAXSMOSTWALLS || smostcnt + n >= MAXSMOST) return;
     smostwall[smostwallcnt] = z;
@@ -95,6 +169,32 @@ static void fillrows(int16_t *rows, int32_t from, int32_t to, int32_t lo, int32_
     for (int32_t x = from; x <= to; x++) rows[x] = v;
 }
 
+// qinterpolatedown16short: count rows, the top 16 bits of value stepped by step (wrapping). Under
+// SSE2 eight a turn: two registers of four stepped sums, shifted and packed (an arithmetic shift
+// by 16 leaves every value inside int16, so the pack never saturates).
+static void steprows(int16_t *dest, int32_t count, int32_t value, int32_t step)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const uint32_t v = (uint32_t)value, s = (uint32_t)step;
+        __m128i a = _mm_setr_epi32((int)v, (int)(v + s), (int)(v + 2 * s), (int)(v + 3 * s));
+        const __m128i d4 = _mm_set1_epi32((int)(4 * s)), d8 = _mm_add_epi32(d4, d4);
+        __m128i b = _mm_add_epi32(a, d4);
+        for (; i + 8 <= count; i += 8) {
+            _mm_storeu_si128((__m128i *)(dest + i), _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)));
+            a = _mm_add_epi32(a, d8);
+            b = _mm_add_epi32(b, d8);
+        }
+        value = _mm_cvtsi128_si32(a);
+    }
+#endif
+    for (; i < count; i++) {
+        dest[i] = (int16_t)(value >> 16);
+        value = (int32_t)((uint32_t)value + (uint32_t)step);
+    }
+}
+
 // Steps the rows between the two (possibly clipped) ends and limits the end rows to the window.
 static void interpolaterows(int16_t *rows, int32_t w, int32_t ix1, int32_t iy1, int32_t z1, int32_t ix2, int32_t iy2, int32_t z2)
 {
@@ -103,7 +203,7 @@ static void interpolaterows(int16_t *rows, int32_t w, int32_t ix1, int32_t iy1, 
     if (ix2 < ix1) return;
     int32_t y = scale64(z1, xdimenscale, iy1) << 4;
     int32_t yinc = ((scale64(z2, xdimenscale, iy2) << 4) - y) / (ix2 - ix1 + 1);
-    qinterpolatedown16short(&rows[ix1], ix2 - ix1 + 1, y + (globalhoriz << 16), yinc);
+    steprows(&rows[ix1], ix2 - ix1 + 1, y + (globalhoriz << 16), yinc);
     if (rows[ix1] < 0) rows[ix1] = 0;
     if (rows[ix1] > ydimen) rows[ix1] = (int16_t)ydimen;
     if (rows[ix2] < 0) rows[ix2] = 0;
@@ -420,6 +520,58 @@ static void lowerdmost(int32_t x, int32_t v)
     }
 }
 
+#if defined(__SSE2__)
+static int32_t lanesum(__m128i v)
+{
+    int16_t lanes[8];
+    _mm_storeu_si128((__m128i *)lanes, v);
+    int32_t n = 0;
+    for (int16_t l : lanes) n += l;
+    return n;
+}
+#endif
+
+// raiseumost over columns x1..x2 with the rows of a, or the larger of a and b when b is given;
+// eight columns a turn under SSE2, counting the columns that close as it goes.
+static void raiseumostrun(int32_t x1, int32_t x2, const int16_t *a, const int16_t *b)
+{
+    int32_t x = x1;
+#if defined(__SSE2__)
+    __m128i closed = _mm_setzero_si128();
+    for (; x + 7 <= x2; x += 8) {
+        const __m128i u = _mm_loadu_si128((const __m128i *)(umost + x)), d = _mm_loadu_si128((const __m128i *)(dmost + x));
+        __m128i v = _mm_loadu_si128((const __m128i *)(a + x));
+        if (b) v = _mm_max_epi16(v, _mm_loadu_si128((const __m128i *)(b + x)));
+        const __m128i raise = _mm_andnot_si128(_mm_cmpgt_epi16(u, d), _mm_cmpgt_epi16(v, u));
+        const __m128i nu = _mm_or_si128(_mm_and_si128(raise, v), _mm_andnot_si128(raise, u));
+        _mm_storeu_si128((__m128i *)(umost + x), nu);
+        closed = _mm_sub_epi16(closed, _mm_and_si128(raise, _mm_cmpgt_epi16(nu, d)));
+    }
+    numhits -= lanesum(closed);
+#endif
+    for (; x <= x2; x++) raiseumost(x, b && b[x] > a[x] ? b[x] : a[x]);
+}
+
+// lowerdmost over columns x1..x2 with the rows of a, or the smaller of a and b when b is given.
+static void lowerdmostrun(int32_t x1, int32_t x2, const int16_t *a, const int16_t *b)
+{
+    int32_t x = x1;
+#if defined(__SSE2__)
+    __m128i closed = _mm_setzero_si128();
+    for (; x + 7 <= x2; x += 8) {
+        const __m128i u = _mm_loadu_si128((const __m128i *)(umost + x)), d = _mm_loadu_si128((const __m128i *)(dmost + x));
+        __m128i v = _mm_loadu_si128((const __m128i *)(a + x));
+        if (b) v = _mm_min_epi16(v, _mm_loadu_si128((const __m128i *)(b + x)));
+        const __m128i lower = _mm_andnot_si128(_mm_cmpgt_epi16(u, d), _mm_cmpgt_epi16(d, v));
+        const __m128i nd = _mm_or_si128(_mm_and_si128(lower, v), _mm_andnot_si128(lower, d));
+        _mm_storeu_si128((__m128i *)(dmost + x), nd);
+        closed = _mm_sub_epi16(closed, _mm_and_si128(lower, _mm_cmpgt_epi16(u, nd)));
+    }
+    numhits -= lanesum(closed);
+#endif
+    for (; x <= x2; x++) lowerdmost(x, b && b[x] < a[x] ? b[x] : a[x]);
+}
+
 static void pick(int16_t sectnum, int16_t wallnum, int16_t stat)
 {
     searchsector = sectnum;
@@ -520,12 +672,12 @@ void drawalls(int32_t bunch)
                     wallscan(x1, x2, uplc, dwall, swall, lwall);
 
                     if (cz[2] >= cz[0] && cz[3] >= cz[1]) {
-                        for (int32_t x = x1; x <= x2; x++) raiseumost(x, dwall[x]);
+                        raiseumostrun(x1, x2, dwall, nullptr);
                     } else {
-                        for (int32_t x = x1; x <= x2; x++) raiseumost(x, uplc[x] > dwall[x] ? uplc[x] : dwall[x]);
+                        raiseumostrun(x1, x2, dwall, uplc);
                     }
                 } else if (globparaceilclip) {
-                    for (int32_t x = x1; x <= x2; x++) raiseumost(x, uplc[x]);
+                    raiseumostrun(x1, x2, uplc, nullptr);
                 }
                 if (cz[2] < cz[0] || cz[3] < cz[1] || globalposz < cz[4]) addrowsrecord(z, 1, umost, x1, x2);
             }
@@ -555,12 +707,12 @@ void drawalls(int32_t bunch)
                     wallscan(x1, x2, uwall, dplc, swall, lwall);
 
                     if (fz[2] > fz[0] || fz[3] > fz[1]) {
-                        for (int32_t x = x1; x <= x2; x++) lowerdmost(x, dplc[x] < uwall[x] ? dplc[x] : uwall[x]);
+                        lowerdmostrun(x1, x2, uwall, dplc);
                     } else {
-                        for (int32_t x = x1; x <= x2; x++) lowerdmost(x, uwall[x]);
+                        lowerdmostrun(x1, x2, uwall, nullptr);
                     }
                 } else if (globparaflorclip) {
-                    for (int32_t x = x1; x <= x2; x++) lowerdmost(x, dplc[x]);
+                    lowerdmostrun(x1, x2, dplc, nullptr);
                 }
                 if (fz[2] > fz[0] || fz[3] > fz[1] || globalposz > fz[4]) addrowsrecord(z, 2, dmost, x1, x2);
             }

@@ -68,6 +68,11 @@ extern int16_t smost[MAXSMOST];
 extern int32_t smostwallcnt, smostcnt;
 extern int16_t maskwall[MAXWALLSB];
 extern int16_t maskwallcnt;
+// The records whose walls may reach window columns lx..rx (a superset of those whose xb1..xb2
+// overlaps them), highest record first, into list (room for MAXSMOSTWALLS); returns how many.
+int32_t cliprecordsover(int32_t lx, int32_t rx, int16_t *list);
+// The records or their walls' columns changed: the next cliprecordsover looks afresh.
+void cliprecordschanged(void);
 
 // ---- Scan helpers ------------------------------------------------------------------------------
 // 0 when scan wall a is nearer the eye than b, 1 when b is nearer, -1 degenerate, -2 crossing.
@@ -124,17 +129,36 @@ extern int32_t lplc[MAXXDIM], swplc[MAXXDIM];
 // Walks a plane's rows over window columns x1..x2. limits(x, top, bottom) gives the rows the plane
 // covers in column x as top + 1 .. bottom - 1. A row's span opens at the first column that covers it
 // and is drawn by drawrow(xr, y) from lastx[y] to column xr as soon as a column stops covering it, so
-// every row is drawn once per run of adjacent columns (never an empty run). advance() runs after each column (the flat
-// planes step their texture mapping there).
+// every row is drawn once per run of adjacent columns (never an empty run). advance() runs after each
+// column. Columns the plane leaves empty while no row is open are passed in a loop of their own.
 template <class Limits, class DrawRow, class Advance>
 inline void planespanwalk(int32_t x1, int32_t x2, Limits limits, DrawRow drawrow, Advance advance)
 {
     int32_t top, bot;
-    limits(x1, top, bot);
-    int32_t y1 = top + 1, y2 = top + 1;  // open rows: y1 + 1 .. y2 - 1
-    for (int32_t x = x1; x <= x2; x++) {
+    int32_t x = x1;
+    while (x <= x2) {
+        // No open rows: pass the empty columns, then open every row of the next one.
         limits(x, top, bot);
-        if (top < bot - 1) {
+        if (top >= bot - 1) {
+            advance();
+            x++;
+            continue;
+        }
+        for (int32_t y = top + 1; y < bot; y++) lastx[y] = x;
+        int32_t y1 = top, y2 = bot;  // open rows: y1 + 1 .. y2 - 1
+        advance();
+        for (x++;; x++) {
+            if (x > x2) {
+                for (int32_t y = y1 + 1; y < y2; y++) drawrow(x2, y);
+                return;
+            }
+            limits(x, top, bot);
+            if (top >= bot - 1) {
+                for (int32_t y = y1 + 1; y < y2; y++) drawrow(x - 1, y);
+                advance();
+                x++;
+                break;
+            }
             if (top >= y2 - 1 || bot <= y1 + 1) {
                 // No row in common with the open ones: close them all and start afresh.
                 for (int32_t y = y1 + 1; y < y2; y++) drawrow(x - 1, y);
@@ -146,18 +170,9 @@ inline void planespanwalk(int32_t x1, int32_t x2, Limits limits, DrawRow drawrow
             }
             for (; y2 > bot; y2--) drawrow(x - 1, y2 - 1);
             for (; y2 < bot; y2++) lastx[y2] = x;
-        } else {
-            for (int32_t y = y1 + 1; y < y2; y++) drawrow(x - 1, y);
-            if (x < x2) {
-                limits(x + 1, top, bot);
-                y1 = y2 = top + 1;
-            } else {
-                y1 = y2 = 0;
-            }
+            advance();
         }
-        advance();
     }
-    for (int32_t y = y1 + 1; y < y2; y++) drawrow(x2, y);
 }
 
 // ---- Sprites and masked walls --------------------------------------------------------------------

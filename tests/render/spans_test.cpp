@@ -165,3 +165,85 @@ TEST_F(Spans, DrawslabAndStretchhline)
     EXPECT_EQ(frame[4 * W + 8], 0);
     expectcanaries();
 }
+
+// The runs draw several pixels a turn and the last few apart; every length, tile size and shift
+// must give what one pixel at a time gives, and write nothing outside the run.
+class SpanLengths : public ::testing::Test {
+protected:
+    static constexpr int PITCH = 8, ROWS = 80;  // columns 1 and 2 hold the runs, 0 and the rest stay
+    std::vector<uint8_t> screen = std::vector<uint8_t>(PITCH * ROWS);
+    std::vector<uint8_t> tile = std::vector<uint8_t>(256 * 256);
+    std::array<uint8_t, 256> shade{};
+    uint32_t seed = 7;
+
+    uint32_t next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    }
+    void SetUp() override
+    {
+        for (int i = 0; i < 256; i++) shade[i] = (uint8_t)(255 - i);
+        for (uint8_t &t : tile) {
+            t = (uint8_t)(next() >> 24);
+            if ((next() >> 28) == 0) t = 255;  // some holes for the masked runs
+        }
+    }
+};
+
+TEST_F(SpanLengths, HorizontalRunsMatchOnePixelAtATime)
+{
+    const int logs[][2] = {{5, 5}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {8, 8}, {3, 4}, {8, 0}};
+    std::vector<uint8_t> row(64 + 2);
+    for (const auto &lg : logs) {
+        const int lx = lg[0], ly = lg[1];
+        sethlinesizes(lx, ly, tile.data());
+        setpalookupaddress(shade.data());
+        for (int32_t cnt = -1; cnt < 40; cnt++) {
+            const uint32_t bx = next(), by = next(), xinc = next(), yinc = next() >> (next() & 15);
+            asm1 = (int32_t)xinc;
+            asm2 = (int32_t)yinc;
+            std::fill(row.begin(), row.end(), (uint8_t)0xEE);
+            hlineasm4(cnt, 0, 0, by, bx, &row[1 + 45]);
+            for (int i = 0; i < (int)row.size(); i++) {
+                const int k = 1 + 45 - i;  // pixel k steps left of the start
+                uint8_t want = 0xEE;
+                if (k >= 0 && k <= cnt) {
+                    const uint32_t u = bx - (uint32_t)k * xinc, v = by - (uint32_t)k * yinc;
+                    const uint32_t col = lx ? u >> (32 - lx) : 0, rw = ly ? v >> (32 - ly) : 0;
+                    want = shade[tile[(col << ly) + rw]];
+                }
+                ASSERT_EQ(row[i], want) << "logs " << lx << "," << ly << " count " << cnt << " pixel " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SpanLengths, WallRunsMatchOnePixelAtATime)
+{
+    for (int rowlog = 1; rowlog <= 16; rowlog += 3) {
+        const uint32_t sh = 32 - (uint32_t)rowlog;
+        const uint8_t *col = tile.data() + (next() & 255);
+        setvlinebpl(PITCH);
+        setupvlineasm((int32_t)sh);
+        for (int32_t cnt = -1; cnt < 70; cnt++) {
+            const uint32_t vplc = next(), vinc = next() >> (next() & 31);
+            for (int masked = 0; masked < 2; masked++) {
+                std::fill(screen.begin(), screen.end(), (uint8_t)0xEE);
+                uint8_t *p = &screen[PITCH * 2 + 1 + masked];
+                if (masked) mvlineasm1((int32_t)vinc, shade.data(), cnt, vplc, col, p);
+                else vlineasm1((int32_t)vinc, shade.data(), cnt, vplc, col, p);
+                for (int i = 0; i < (int)screen.size(); i++) {
+                    const int k = (i - (PITCH * 2 + 1 + masked)) / PITCH;
+                    const bool onrun = (i - (PITCH * 2 + 1 + masked)) % PITCH == 0 && k >= 0 && k <= cnt;
+                    uint8_t want = 0xEE;
+                    if (onrun) {
+                        const uint8_t t = col[(vplc + (uint32_t)k * vinc) >> sh];
+                        if (!masked || t != 255) want = shade[t];
+                    }
+                    ASSERT_EQ(screen[i], want) << "rows " << (1 << rowlog) << " count " << cnt << " masked " << masked << " byte " << i;
+                }
+            }
+        }
+    }
+}

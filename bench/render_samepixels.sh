@@ -1,0 +1,20 @@
+#!/bin/sh
+# Whether two builds of the classic renderer draw the same pixels: runs render_viewhashes from each
+# (a build from before a speed change and one after) and compares every frame's hash.
+# Usage: bench/render_samepixels.sh <build before> <build after> [views per map]
+set -e
+[ $# -ge 2 ] || { echo "usage: $0 <build before> <build after> [views per map]" >&2; exit 2; }
+for b in "$1" "$2"; do
+    [ -x "$b/bench/render_viewhashes" ] || { echo "no $b/bench/render_viewhashes: build the render_viewhashes target" >&2; exit 2; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$1/bench/render_viewhashes" ${3:-150} >"$out/before"
+"$2/bench/render_viewhashes" ${3:-150} >"$out/after"
+if cmp -s "$out/before" "$out/after"; then
+    echo "same pixels in all $(wc -l <"$out/after") frames"
+else
+    echo "frames differ:" >&2
+    diff "$out/before" "$out/after" | head -20 >&2
+    exit 1
+fi
