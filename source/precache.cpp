@@ -177,7 +177,7 @@ static void PreCacheSoundSpot(const spriterec *sp)
         if (n >= 1 && n < DIGI_MAX) CacheSound(n);
 }
 
-void DoTheCache(void)
+void PreCacheLevelActors(void)
 {
     for (int32_t i = headspritestat[STAT_AMBIENT]; i >= 0; i = nextspritestat[i]) {
         int32_t a = sprite[i].lotag;
@@ -190,7 +190,11 @@ void DoTheCache(void)
     }
     // Precache markers (status list 52) name one more tile each in their lotag.
     for (int32_t i = headspritestat[52]; i >= 0; i = nextspritestat[i]) MarkTile(sprite[i].lotag);
+}
 
+void DoTheCache(void)
+{
+    PreCacheLevelActors();
     int32_t loaded = 0;
     for (int32_t t = 0; t < MAXTILES; t++) {
         if (!(gotpic[t >> 3] & (1 << (t & 7))) || waloff[t]) continue;

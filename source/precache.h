@@ -30,4 +30,7 @@ void SetupPreCache(void);
 // Adds the ambient, sound-spot and actor sounds and tiles, loads every marked tile, clears the marks and
 // remembers the level in CacheLastLevel.
 void DoTheCache(void);
+// The first part of DoTheCache: loads the sounds of ambient markers, sound spots and actors, and marks the
+// actors' and precache markers' tiles.
+void PreCacheLevelActors(void);
 void PreCacheSoundList(const int16_t *table, int32_t num);
