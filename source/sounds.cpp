@@ -375,6 +375,18 @@ static bool IsPLocked(int32_t num)
     return false;
 }
 
+// A looping sound's owner out of the viewed player's sight sounds farther away: level + level/2 + level/4,
+// at most 255, and the special sound not at all.
+static int32_t Occluded(const spriterec *osp, int32_t level, bool special)
+{
+    const PLAYER *pp = &Player[screenpeek];
+    if (!validsector(osp->sectnum) || !validsector(pp->cursectnum)) return level;
+    if (FAFcansee(osp->x, osp->y, osp->z, osp->sectnum, pp->posx, pp->posy, pp->posz, pp->cursectnum)) return level;
+    level += level / 2 + level / 4;
+    if (level > 255) level = 255;
+    return special ? 255 : level;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Playing effects
 
@@ -438,14 +450,7 @@ int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flag
     int32_t level = nopos ? 255 : SoundDist(tx, ty, tz, vp->voc_distance);
     p->dist = (int16_t)level;
 
-    if (looping && osp) {
-        const PLAYER *pp = &Player[screenpeek];
-        if (!FAFcansee(osp->x, osp->y, osp->z, osp->sectnum, pp->posx, pp->posy, pp->posz, pp->cursectnum)) {
-            level += level / 2 + level / 4;
-            if (level > 255) level = 255;
-            if (num == 432) level = 255;
-        }
-    }
+    if (looping && osp) level = Occluded(osp, level, num == 432);
     if (ambient) {
         priority = (uint8_t)(vp->priority - level / 26);
         p->priority = (uint8_t)priority;
@@ -494,6 +499,7 @@ int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flag
 
 int32_t PlaySpriteSound(int16_t spritenum, int32_t attrib_ndx, uint32_t flags)
 {
+    LastStarted = nullptr;
     if (spritenum < 0 || spritenum >= MAXSPRITES) return -1;
     UserRec *u = User[spritenum];
     if (!u || !u->Attrib || attrib_ndx < 0 || attrib_ndx >= 11) return -1;
@@ -506,6 +512,7 @@ int32_t PlaySpriteSound(int16_t spritenum, int32_t attrib_ndx, uint32_t flags)
 int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags,
                      PLAYER *pp)
 {
+    LastStarted = nullptr;
     if (Prediction) return 0;
     if (pp < &Player[0] || pp >= &Player[MAX_SW_PLAYERS]) {
         _ErrMsg(__FILE__, __LINE__, "Player Sound invalid player: file %s, line %d\n", file, (int)line);
@@ -661,15 +668,7 @@ void DoUpdateSounds3D(void)
 
         int32_t level = NodeLevel(p, &x, &y, &z);
         int32_t angle = SoundAngle(x, y);
-        if (looping && p->owner >= 0) {
-            spriterec *osp = &sprite[p->owner];
-            const PLAYER *pp = &Player[screenpeek];
-            if (!FAFcansee(osp->x, osp->y, osp->z, osp->sectnum, pp->posx, pp->posy, pp->posz, pp->cursectnum)) {
-                level += level / 2 + level / 4;
-                if (level > 255) level = 255;
-                if (p->num == 76) level = 255;
-            }
-        }
+        if (looping && p->owner >= 0) level = Occluded(&sprite[p->owner], level, p->num == 76);
         if (level >= 255 && p->vp->voc_distance == 0) {
             FX_StopSound(p->handle);
             continue;

@@ -310,6 +310,29 @@ TEST_F(GameSound, OwnerDeletions)
     EXPECT_EQ(Set3DSoundOwner(s), nullptr);
 }
 
+TEST_F(GameSound, EachSoundShiftsItsPitchByItsOwnMotion)
+{
+    // Two machines that follow their sprites; only the first moves away from the listener.
+    int16_t a = insertsprite(0, 0), b = insertsprite(0, 0);
+    sprite[a].x = 1000, sprite[b].x = 2000;
+    int32_t ha = PlaySound(142, &sprite[a].x, &sprite[a].y, &sprite[a].z, SND3D_FOLLOW | SND3D_INITIAL);
+    Set3DSoundOwner(a);
+    int32_t hb = PlaySound(143, &sprite[b].x, &sprite[b].y, &sprite[b].z, SND3D_FOLLOW | SND3D_INITIAL);
+    Set3DSoundOwner(b);
+    ASSERT_GT(ha, 0);
+    ASSERT_GT(hb, 0);
+    const uint32_t unshifted = MV_GetVoice(hb)->PitchScale;
+    sprite[a].x = 10000; // past the rows' offset of 8000: level 0 -> 26, a shift of -26
+    DoUpdateSounds3D();
+    ASSERT_TRUE(FX_SoundActive(ha) && FX_SoundActive(hb));
+    EXPECT_LT(MV_GetVoice(ha)->PitchScale, unshifted);
+    EXPECT_EQ(MV_GetVoice(hb)->PitchScale, unshifted);
+    // Standing still again, the first comes back to its own pitch.
+    DoUpdateSounds3D();
+    EXPECT_EQ(MV_GetVoice(ha)->PitchScale, unshifted);
+    EXPECT_EQ(voc3dstart->dist, 26);
+}
+
 TEST_F(GameSound, PlayerSpeech)
 {
     int32_t pos[3] = {0, 0, 0};
