@@ -7,6 +7,8 @@
 
 #include <SDL/SDL.h>
 
+#include "baselayer.h"
+
 enum { STARTED_AUDIO = 0x10, STARTED_CD = 0x100, STARTED_INIT = (int)0x80000000u };
 
 static int ErrorCode = SDLErr_Ok;
@@ -124,7 +126,7 @@ int SDLDrv_PCM_Init(int *mixrate, int *numchannels, int *samplebits, void *)
 
     char name[64];
     if (!SDL_AudioDriverName(name, sizeof(name))) std::strcpy(name, "(error)");
-    std::fprintf(stderr, "SDL_AudioDriverName: %s\n", name);
+    initprintf("SDL_AudioDriverName: %s\n", name);
 
     SDL_AudioSpec wanted = {}, actual = {};
     wanted.freq = *mixrate;
@@ -266,7 +268,7 @@ int SDLDrv_CD_Init(void)
 {
     SDLDrv_CD_Shutdown();
     startsubsystem(SDL_INIT_CDROM, STARTED_CD, CD->InitSubSystem);
-    std::fprintf(stderr, "SDL_CDNumDrives: %d\n", CD->NumDrives());
+    initprintf("SDL_CDNumDrives: %d\n", CD->NumDrives());
     void *cd = CD->Open(0);
     if (!cd) {
         ErrorCode = SDLErr_CDOpen;

@@ -510,6 +510,7 @@ void TerminateGame(void)
     ErrorCorrectionQuit();
     uninitmultiplayers();
     KB_Shutdown();
+    StopFX(); // the samples live in the engine's cache, which uninitengine frees: no voice may read them after
     uninitengine();
     TermSetup();
     UnInitSound();

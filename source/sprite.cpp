@@ -719,18 +719,21 @@ void MissileWarpUpdatePos(int16_t spritenum, int16_t sectnum)
 
 int ActorWarpType(spriterec *sp, const spriterec *warp)
 {
-    (void)sp;
     if (warp->clipdist == 1) return 0;
-    // pending: sound 442 and the teleport flash (status 4, s_TeleportEffect) at the sprite's top + 4096, shade -40,
-    // size 42, once the effect sprites' tables and the game's sounds exist
+    PlaySound(442, &sp->x, &sp->y, &sp->z, 0);
+    // pending: the teleport flash: a status-4 effect sprite in state s_TeleportEffect at the sprite's x, y and its
+    // top + 4096 with its angle, re-linked by position, shade -40, xrepeat and yrepeat 42, cstat 0x101 cleared and
+    // 0x90 set, once the effect sprites' state tables exist
     return 0;
 }
 
 int MissileWarpType(spriterec *sp, const spriterec *warp)
 {
-    (void)sp;
     if (warp->hitag == 85 || warp->hitag == 86 || warp->clipdist == 1) return 0;
-    // pending: sound 442 and the teleport flash at z - 3072, shade -40, size 36, once the effect tables exist
+    PlaySound(442, &sp->x, &sp->y, &sp->z, 0);
+    // pending: the teleport flash: a status-4 effect sprite in state s_TeleportEffect at the sprite's x, y and
+    // z - 3072, shade -40, xrepeat and yrepeat 36, cstat 0x101 cleared and 0x80 set, once the effect sprites' state
+    // tables exist
     return 0;
 }
 

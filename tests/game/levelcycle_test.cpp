@@ -51,6 +51,7 @@ protected:
         GamePaused = PauseKeySet = 0;
         PanelUpdateMode = 1;
         HelpPage = 0;
+        initspritelists(); // a loaded game starts its ambient sounds from the sprite lists
     }
 };
 
