@@ -287,10 +287,10 @@ void ClearSoundLocks(void)
 
 int32_t SoundDist(int32_t x, int32_t y, int32_t z, int32_t basedist)
 {
-    const PLAYER *pp = &Player[screenpeek];
-    double dx = (double)std::llabs((int64_t)pp->posx - x);
-    double dy = (double)std::llabs((int64_t)pp->posy - y);
-    double dz = (double)std::llabs(((int64_t)pp->posz - z) >> 4);
+    const PlayerRec *pp = &Player[screenpeek];
+    double dx = (double)std::llabs((int64_t)pp->PosX - x);
+    double dy = (double)std::llabs((int64_t)pp->PosY - y);
+    double dz = (double)std::llabs(((int64_t)pp->PosZ - z) >> 4);
     double d = std::sqrt(dx * dx + dy * dy + dz * dz);
 
     if (basedist >= 0) {
@@ -311,9 +311,9 @@ int32_t SoundDist(int32_t x, int32_t y, int32_t z, int32_t basedist)
 
 int32_t SoundAngle(int32_t x, int32_t y)
 {
-    const PLAYER *pp = &Player[screenpeek];
-    int32_t angle = getangle(x - pp->posx, y - pp->posy);
-    int32_t delta = GetDeltaAngle((int16_t)angle, pp->pang);
+    const PlayerRec *pp = &Player[screenpeek];
+    int32_t angle = getangle(x - pp->PosX, y - pp->PosY);
+    int32_t delta = GetDeltaAngle((int16_t)angle, pp->Ang);
     if (delta < 0) delta &= 2047;
     return delta >> 6;
 }
@@ -379,9 +379,9 @@ static bool IsPLocked(int32_t num)
 // at most 255, and the special sound not at all.
 static int32_t Occluded(const spriterec *osp, int32_t level, bool special)
 {
-    const PLAYER *pp = &Player[screenpeek];
-    if (!validsector(osp->sectnum) || !validsector(pp->cursectnum)) return level;
-    if (FAFcansee(osp->x, osp->y, osp->z, osp->sectnum, pp->posx, pp->posy, pp->posz, pp->cursectnum)) return level;
+    const PlayerRec *pp = &Player[screenpeek];
+    if (!validsector(osp->sectnum) || !validsector(pp->Sector)) return level;
+    if (FAFcansee(osp->x, osp->y, osp->z, osp->sectnum, pp->PosX, pp->PosY, pp->PosZ, pp->Sector)) return level;
     level += level / 2 + level / 4;
     if (level > 255) level = 255;
     return special ? 255 : level;
@@ -510,7 +510,7 @@ int32_t PlaySpriteSound(int16_t spritenum, int32_t attrib_ndx, uint32_t flags)
 }
 
 int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags,
-                     PLAYER *pp)
+                     PlayerRec *pp)
 {
     LastStarted = nullptr;
     if (Prediction) return 0;
@@ -522,7 +522,7 @@ int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, in
         return 0;
     }
     PlayerTalkRec &t = PlayerTalk[pp - Player];
-    if (pp->Flags & PF_DEAD) return 0;
+    if (pp->Flags & P_DEAD) return 0;
     if (voc[num].priority != 50 && voc[num].priority != 51) return 0;
     if (t.PlayerTalking) return 0;
     t.PlayerTalking = 1;

@@ -4,7 +4,7 @@
 #include "gamedefs.h"
 #include "soundtable.h"
 
-struct PLAYER;
+struct PlayerRec;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The sound table and the ambient table
@@ -101,7 +101,7 @@ int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flag
 int32_t PlaySpriteSound(int16_t spritenum, int32_t attrib_ndx, uint32_t flags);
 // Player speech: nothing when the player is dead, already talking, or num is no speech. 0.
 int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags,
-                     PLAYER *pp);
+                     PlayerRec *pp);
 #define PlayerSound(num, x, y, z, flags, pp) _PlayerSound(__FILE__, __LINE__, (num), (x), (y), (z), (flags), (pp))
 // Ties the sound the last PlaySound started to the sprite; NULL when that call started none.
 VOC3D *Set3DSoundOwner(int16_t spritenum);

@@ -169,13 +169,13 @@ TEST_F(GameSound, DistanceLevels)
         {-900, 0, 0, -8000, 0},        // within 8000 / 8, on the other side
         {2000000000, 0, 0, 0, 255},    // far beyond, no overflow
     };
-    Player[0].posx = 1000, Player[0].posy = -500, Player[0].posz = 4096;
+    Player[0].PosX = 1000, Player[0].PosY = -500, Player[0].PosZ = 4096;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << "," << c.dz << " base " << c.base);
         EXPECT_EQ(SoundDist(1000 + c.dx, -500 + c.dy, 4096 + c.dz, c.base), c.level);
     }
     // The pan angle turns with the listener: straight ahead is 0, a quarter turn to the side 8.
-    Player[0].pang = 512;
+    Player[0].Ang = 512;
     EXPECT_EQ(SoundAngle(1000, 500), 0);
     EXPECT_EQ(SoundAngle(2000, -500), 24);
     EXPECT_EQ(SoundAngle(0, -500), 8);
@@ -336,7 +336,7 @@ TEST_F(GameSound, EachSoundShiftsItsPitchByItsOwnMotion)
 TEST_F(GameSound, PlayerSpeech)
 {
     int32_t pos[3] = {0, 0, 0};
-    PLAYER *pp = &Player[1];
+    PlayerRec *pp = &Player[1];
     // 10 is no speech (priority 39); 330 is.
     PlayerSound(10, &pos[0], &pos[1], &pos[2], 0, pp);
     EXPECT_EQ(PlayerTalk[1].PlayerTalking, 0);
@@ -351,7 +351,7 @@ TEST_F(GameSound, PlayerSpeech)
     DoUpdateSounds3D(); // the node goes and the talking with it
     EXPECT_EQ(PlayerTalk[1].PlayerTalking, 0);
     EXPECT_EQ(PlayerTalk[1].TalkVocnum, -1);
-    pp->Flags |= PF_DEAD;
+    pp->Flags |= P_DEAD;
     PlayerSound(330, &pos[0], &pos[1], &pos[2], 0, pp);
     EXPECT_EQ(PlayerTalk[1].PlayerTalking, 0);
 }
