@@ -25,6 +25,7 @@ static swgchangefn changefn = nullptr;
 static swgscriptfn scriptfn = nullptr;
 static int32_t runresult = -1;   // how the modal run ended
 static bool running = false;
+static guint scripttimer = 0; // the script's timer during a modal run
 static int32_t quietchanges = 0; // changes made through the calls, not by the user
 
 static void pumpevents(void)
@@ -62,7 +63,10 @@ static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer)
 
 static gboolean onscripttick(gpointer)
 {
-    if (!running || !scriptfn) return running ? TRUE : FALSE;
+    if (!running || !scriptfn) {
+        scripttimer = 0;
+        return FALSE;
+    }
     const int32_t what = scriptfn();
     if (what == SWG_CLICK_START)
         gtk_button_clicked(GTK_BUTTON(startbutton));
@@ -71,7 +75,9 @@ static gboolean onscripttick(gpointer)
     else if (what >= SWG_CLICK_CONTROL && what - SWG_CLICK_CONTROL < ncontrols &&
              controls[what - SWG_CLICK_CONTROL].kind == SWG_CHECK)
         gtk_button_clicked(GTK_BUTTON(controls[what - SWG_CLICK_CONTROL].widget));
-    return running ? TRUE : FALSE;
+    if (running) return TRUE;
+    scripttimer = 0;
+    return FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -236,9 +242,10 @@ int32_t swg_run(void)
     if (!window || running) return -1;
     runresult = -1;
     running = true;
-    guint tick = scriptfn ? g_timeout_add(20, onscripttick, nullptr) : 0;
+    scripttimer = scriptfn ? g_timeout_add(20, onscripttick, nullptr) : 0;
     gtk_main();
-    if (tick && running) g_source_remove(tick);
+    if (scripttimer) g_source_remove(scripttimer);
+    scripttimer = 0;
     running = false;
     pumpevents();
     return runresult;
@@ -321,16 +328,19 @@ void swg_setscript(swgscriptfn fn) { scriptfn = fn; }
 // ---------------------------------------------------------------------------------------------------------------
 // Snapshot
 
+// Draws the window's present state into a picture of its own, so that what was just changed is in it even
+// before the screen has been updated.
 int32_t swg_snapshot(const char *pngpath)
 {
     if (!window || !pngpath) return -1;
     pumpevents();
-    GdkWindow *gw = gtk_widget_get_window(window);
-    if (!gw) return -1;
-    const int w = gdk_window_get_width(gw), h = gdk_window_get_height(gw);
-    GdkPixbuf *pb = gdk_pixbuf_get_from_window(gw, 0, 0, w, h);
-    if (!pb) return -1;
-    const gboolean ok = gdk_pixbuf_save(pb, pngpath, "png", nullptr, nullptr);
-    g_object_unref(pb);
-    return ok ? 0 : -1;
+    const int w = gtk_widget_get_allocated_width(window), h = gtk_widget_get_allocated_height(window);
+    if (w <= 0 || h <= 0) return -1;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t *cr = cairo_create(surface);
+    gtk_widget_draw(window, cr);
+    cairo_destroy(cr);
+    const cairo_status_t st = cairo_surface_write_to_png(surface, pngpath);
+    cairo_surface_destroy(surface);
+    return st == CAIRO_STATUS_SUCCESS ? 0 : -1;
 }
