@@ -4,6 +4,7 @@
 
 #include "edstub.h"
 #include "editor.h"
+#include "osd.h"
 #include "render.h"
 
 #include <cstring>
@@ -233,6 +234,38 @@ TEST_F(EditorHooks, KeyRanges)
     EXPECT_EQ(keystatus[0x30], 1);
     ResetKeys();
     EXPECT_EQ(BKeyPressed(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorHooks, VidmodeKeepsTheAskedModeForTheConfiguration)
+{
+    const char *two[] = {"4000", "600"};
+    osdparmrec parm{2, "vidmode", two, "vidmode 4000 600"};
+    const int32_t depth = bpp, fs = fullscreen;
+    EXPECT_EQ(osdcmd_vidmode(&parm), 0);
+    EXPECT_EQ(xdimgame, 4000) << "kept although the mode was refused";
+    EXPECT_EQ(ydimgame, 600);
+    EXPECT_EQ(bppgame, depth);
+    EXPECT_EQ(fullscreen, fs);
+
+    parm.numparms = 0;
+    EXPECT_EQ(osdcmd_vidmode(&parm), 1) << "no argument: the help text";
+    parm.numparms = 5;
+    EXPECT_EQ(osdcmd_vidmode(&parm), 1);
+
+    // Outside the 3D mode nothing happens.
+    const char *one[] = {"16"};
+    osdparmrec depthonly{1, "vidmode", one, "vidmode 16"};
+    qsetmode = (640 << 16) | 480;
+    EXPECT_EQ(osdcmd_vidmode(&depthonly), 0);
+    EXPECT_EQ(bppgame, depth);
+    EXPECT_EQ(osdcmd_restartvid(&depthonly), 0);
+    qsetmode = 200;
+    xdimgame = 640;
+    ydimgame = 480;
 }
 
 } // namespace
