@@ -7,6 +7,7 @@
 int32_t defaultspritecstat = 0; // cstat of a newly inserted sprite
 int32_t tamsksplayerheight = 58; // the camera's eye above the floor, in 256 z units
 int32_t zmode = 0;               // 0 follow the floor, 1 fixed height, 2 free
+int32_t vel = 0, svel = 0, angvel = 0, hvel = 0;
 
 // pending: the 3D edit mode's commands (aiming, tiles, shades, tags, sprites, the number prompt). Until they
 // are built only the 2D-mode key works: it enters the 2D editor, and the 3D mode goes on when it returns.

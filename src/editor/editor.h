@@ -7,6 +7,7 @@
 
 #define NUMEDITORKEYS 20
 #define BOARDNAMESIZE 256 // the map file name: 255 characters and the NUL
+#define MAXTILES_EDITOR 9216
 
 // ---- Editor globals (editormain.cpp)
 extern char boardfilename[BOARDNAMESIZE]; // the current map file, "newboard.map" when none is given
@@ -92,10 +93,66 @@ void edscript_setfail(edscriptfailfn fn);
 // Writes the frame on screen as a binary PPM: 0, or -1.
 int32_t edscript_writeframe(const char *path);
 
-// ---- 3D edit mode (edit3d.cpp) and 2D editor (overhead.cpp)
+// ---- 3D edit mode (edit3d.cpp)
+extern int32_t vel, svel, angvel, hvel; // the camera's velocities, set per timer tick
 void editinput(void);
 void keytimerstuff(void);
+
+// ---- 2D overhead editor (overhead.cpp)
+extern int32_t zoom;                  // d map units are drawn (d * zoom) >> 14 pixels long (768)
+extern int16_t grid;                  // 0 none, 1..6: a step of 2048 >> grid (3)
+extern int16_t gridlock;              // snap to the grid (1)
+extern int16_t showtags;              // draw tag captions (1)
+extern int32_t mousexsurp, mouseysurp; // sub-pixel remainders of the pointer motion, 1/65536 pixel
+extern int16_t oldmousebstatus;
+// Visit state, valid while the 2D mode runs.
+extern int32_t cursormapx, cursormapy; // the map point under the pointer
+extern int32_t mousebuttons;          // 1 left, 2 right, 4 middle (16, 32: more zoom buttons)
+extern int16_t pendingwallend;        // -1, or the loose end of the loop being drawn
+extern int32_t pendingfirstx, pendingfirsty;
+extern int16_t pendinganchorwall, pendingsplit, pendingsplitsector, pendingsplitstartwall;
+extern int16_t arcwall, arcpointcount;
+extern int16_t joinpair[2];
+extern int32_t sectordragactive, sectordragx, sectordragy;
+extern int32_t selectboxx1, selectboxy1, selectboxx2, selectboxy2;
+// Marked sectors (-1 none).
+#define MAXHIGHLIGHTSECTORS 1024
+extern int16_t highlightsector[MAXHIGHLIGHTSECTORS];
+extern int16_t highlightsectorcnt;
 void overheadeditor(void);
+// The 2D mode asks the 3D loop for its quit question (while the 2D menu is not built).
+extern int32_t quitfrom2d;
+// A map coordinate snapped to the grid when gridlock and grid are set (the nearest step, halves upwards).
+int32_t snaptogrid(int32_t p);
+// Screen point of a map point (64-bit products).
+int32_t screenx16(int32_t x);
+int32_t screeny16(int32_t y);
+// The start arrow, the tag captions, the pointer cross and the line marker of one 2D frame.
+void drawstartarrow(void);
+void drawtagcaptions(void);
+void drawpointer16(void);
+
+// ---- 2D status bar (statusbar.cpp)
+void drawstatusframe16(void);
+void printmessage16(const char *text);
+void printcoords16(int32_t x, int32_t y, int16_t ang);
+void clearmidstatbar16(void);
+void showsectordata(int16_t sectnum);
+void showwalldata(int16_t wallnum);
+void showspritedata(int16_t spritenum);
+// Asks for a number on the message line: what was typed on Enter (the map counts as changed), the start value on
+// Escape; digits that would reach the limit are ignored. 16-bit.
+int16_t getnumber16(const char *prompt, int16_t start, int32_t limit, int8_t sign);
+int32_t fillsector(int16_t sectnum, uint8_t col);
+
+// ---- 2D picking (picking.cpp)
+void getpoint(int32_t searchxe, int32_t searchye, int32_t *x, int32_t *y);
+void getclosestpointonwall(int32_t x, int32_t y, int32_t dawall, int32_t *nx, int32_t *ny);
+int32_t getlinehighlight(int32_t xplc, int32_t yplc);
+int32_t getpointhighlight(int32_t xplc, int32_t yplc);
+int32_t adjustmark(int32_t *xplc, int32_t *yplc, int16_t danumwalls);
+
 // ---- Tile names (tilenames.cpp) and the map browser (browser.cpp)
+extern char names[MAXTILES_EDITOR][25];
 int32_t loadnames(void);
 void clearfilenames(void);

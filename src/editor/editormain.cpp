@@ -349,8 +349,9 @@ int32_t app_main(int32_t argc, char **argv)
         nextpage();
         synctics = totalclock - lockclock;
         lockclock += synctics;
-        if (keystatus[1]) {
+        if (keystatus[1] || quitfrom2d) {
             keystatus[1] = 0;
+            quitfrom2d = 0;
             if (quitprompt()) break;
         }
     }

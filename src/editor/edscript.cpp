@@ -7,14 +7,15 @@
 //   press K            key K (scan code in hexadecimal) goes down now and up at the next pass
 //   down K, up K       key K goes down, or up
 //   type TEXT          the rest of the line is typed
+//   char N             the character of code N (decimal) is typed: 13 Enter, 8 Backspace
 //   mouse DX DY        mouse motion; buttons B: the held buttons (bit 0 left, 1 right, 2 middle)
 //   quit               a quit request, as closing the window makes
 //   clock MS           the fake clock moves MS milliseconds at every pass (16 at start)
 //   expect LOOP        the run fails unless the pass belongs to that loop ("3D mode", "quit prompt" ...)
 //   shot FILE          writes the frame on screen as a PPM picture
 //   window start|cancel, windowshot FILE    answer or picture the start-up window during its modal run
-// Once the script has run out, a loop still asking for events after two more passes fails the run, naming the
-// loop and its prompt.
+// Once the script has run out (and its typed characters are read), a loop still asking for events after two more
+// passes fails the run, naming the loop and its prompt.
 #include "editor.h"
 
 #include "baselayer.h"
@@ -31,7 +32,7 @@
 // ---------------------------------------------------------------------------------------------------------------
 // The script
 
-enum cmdkind { C_WAIT, C_PRESS, C_DOWN, C_UP, C_TYPE, C_MOUSE, C_BUTTONS, C_QUIT, C_CLOCK, C_EXPECT, C_SHOT,
+enum cmdkind { C_WAIT, C_PRESS, C_DOWN, C_UP, C_TYPE, C_CHAR, C_MOUSE, C_BUTTONS, C_QUIT, C_CLOCK, C_EXPECT, C_SHOT,
                C_WINDOW, C_WINDOWSHOT };
 struct command {
     cmdkind kind;
@@ -127,6 +128,9 @@ int32_t edscript_load(const char *text, const char *name)
         } else if (word == "type") {
             c.kind = C_TYPE;
             c.text = rest;
+        } else if (word == "char") {
+            c.kind = C_CHAR;
+            ok = parsenumber(rest.c_str(), 10, &c.a) && c.a > 0 && c.a < 128;
         } else if (word == "mouse") {
             c.kind = C_MOUSE;
             char *end = nullptr;
@@ -233,6 +237,8 @@ static int32_t scriptpass(void)
         return 0;
     }
     if (next >= script.size()) {
+        // Typed characters still waiting are input the loop has not read yet.
+        if (bkbhit()) return 0;
         if (++overpasses > 2) fail(where() + " is still waiting for input after the script ended");
         return 0;
     }
@@ -252,6 +258,7 @@ static int32_t scriptpass(void)
         case C_TYPE:
             for (char ch : c.text) injectchar(ch);
             break;
+        case C_CHAR: injectchar((char)c.a); break;
         case C_MOUSE:
             mousex += c.a;
             mousey += c.b;

@@ -110,7 +110,7 @@ TEST_F(EditorInProcess, SuccessfulSaveClearsTheChanges)
 
 TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
 {
-    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n",
+    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n",
                           maps.file("absent"));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(startposx, 32768);

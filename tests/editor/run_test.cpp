@@ -94,7 +94,8 @@ TEST_F(EditorRun, VisitsThe2DModeAndQuits)
             (y >= 480 - 144 ? bar : c2).insert(d2.at(x, y));
         }
     EXPECT_GT(c3.size(), 40u) << "the textured 3D view";
-    EXPECT_EQ(bar.size(), 1u) << "the empty status bar";
+    EXPECT_GE(bar.size(), 5u) << "the status bar: frame, title, message line, coordinates and counts";
+    EXPECT_LE(bar.size(), 16u);
     EXPECT_GE(c2.size(), 3u) << "grid, walls and background";
     EXPECT_LE(c2.size(), 16u) << "the 2D view's 16 colours";
 
@@ -135,7 +136,7 @@ TEST_F(EditorRun, CommandLineArguments)
     EXPECT_NE(r.out.find("-g names no group file: ignored\n"), std::string::npos) << r.out;
 
     // A map that is nowhere: an empty map, straight into the 2D editor.
-    r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n", "nothere");
+    r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n", "nothere");
     EXPECT_EQ(r.status, 0) << r.out;
 
 }
