@@ -259,11 +259,17 @@ static int32_t scriptpass(void)
             for (char ch : c.text) injectchar(ch);
             break;
         case C_CHAR: injectchar((char)c.a); break;
+        // The scripted mouse is in the window: it counts as held by the program even where the display (the
+        // dummy one) cannot grab a pointer.
         case C_MOUSE:
+            mouseacquired = 1;
             mousex += c.a;
             mousey += c.b;
             break;
-        case C_BUTTONS: mouseb = c.a; break;
+        case C_BUTTONS:
+            mouseacquired = 1;
+            mouseb = c.a;
+            break;
         case C_QUIT:
             quitevent = 1;
             rv = 1;

@@ -7,13 +7,17 @@
 #include "bytes.h"
 #include "editor.h"
 #include "edstub.h"
+#include "engine2d.h"
+#include "render.h"
 #include "mapbuilder.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,74 @@ TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
     EXPECT_EQ(numsectors, 0);
     EXPECT_EQ(std::string(boardfilename), maps.file("absent.map"));
     EXPECT_NE(slurp(home.file("zvkestrava/vorlen.cfg")).find("forcesetup = 0\n"), std::string::npos);
+}
+
+// What the 2D mode's keys did, recorded when the next key of the script goes down (F12, which the editor leaves
+// alone).
+std::vector<int32_t> grids;
+int32_t sx2d = -1, sy2d = -1, zoomseen = -1;
+void recordkey(int32_t scancode, int32_t pressed)
+{
+    if (!pressed) return;
+    if (scancode == 0x22) grids.push_back(grid);
+    if (scancode == 0x58) {
+        sx2d = searchx;
+        sy2d = searchy;
+        zoomseen = zoom;
+    }
+}
+
+TEST_F(EditorInProcess, TwoDimensionalVisit)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 4096, 4096, 0, -16384);
+    b.setstart(2048, 2048, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    grids.clear();
+    setkeypresscallback(recordkey);
+    searchx = 320;
+    searchy = 240;
+    grid = 3;
+    zoom = 768;
+    // Into 2D, G seven times, a look at the pointer, a long frame zooming out, centring with the right button,
+    // back to 3D.
+    const int32_t r = run("wait 2\nexpect 3D mode\npress 9c\nwait 2\nexpect 2D mode\npress 58\nwait\n"
+                          "press 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\n"
+                          "press 22\nwait\npress 22\nwait\npress 22\nwait\n"
+                          "clock 20000\ndown 2c\nwait 3\nup 2c\nclock 16\nwait\npress 58\nwait\n"
+                          "mouse 2 33\nbuttons 2\nwait\nbuttons 0\nwait\n"
+                          "press 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n",
+                          mapfile);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(grids.size(), 8u);
+    const int32_t wantgrids[] = {3, 4, 5, 6, 0, 1, 2, 3};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(grids[(size_t)i], wantgrids[i]) << i;
+    EXPECT_EQ(grid, 4) << "the eighth G";
+    EXPECT_EQ(zoom, 24) << "a long frame zooming out stops at the bound";
+    EXPECT_EQ(sx2d, 320) << "the last look at the pointer";
+    EXPECT_EQ(sy2d, 168);
+    // The right button centred the view on the pointer, at (322, 201), 2 by 1 pixels from the view centre at zoom 24; the pointer
+    // jumped to the view centre (320, 200), which goes back to the 3D screen as (320, 285).
+    EXPECT_EQ(posx, 2048 + (2 << 14) / 24);
+    EXPECT_EQ(posy, 2048 + (1 << 14) / 24);
+    EXPECT_EQ(searchx, 320) << "carried back to the 3D screen";
+    EXPECT_EQ(searchy, 200 * 480 / 336);
+}
+
+TEST_F(EditorInProcess, NoWayTo3DOutsideASector)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 4096, 4096, 0, -16384);
+    b.setstart(2048, 2048, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    // Centring far outside the room puts the camera in no sector.
+    const int32_t r = run("wait 2\npress 9c\nwait 2\nmouse 300 0\nbuttons 4\nwait\nbuttons 0\nwait\n"
+                          "press 9c\nwait 3\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n",
+                          mapfile);
+    EXPECT_EQ(r, 0);
+    EXPECT_LT(cursectnum, 0);
 }
 
 } // namespace

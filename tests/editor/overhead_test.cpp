@@ -7,9 +7,11 @@
 #include "editor.h"
 #include "engine.h"
 #include "engine2d.h"
+#include "bytes.h"
 #include "enginedata.h"
 #include "enginemath.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -280,6 +282,62 @@ TEST_F(Overhead, FillsectorHatchesInsideAndAroundAHole)
     EXPECT_EQ(pixel(0, row), 2);
     EXPECT_EQ(pixel(halfxdim16 + 10, row), 0) << "right of the sector";
     posx = 0;
+}
+
+TEST_F(Overhead, PanelsAtBothSizes)
+{
+    // A sector, its walls and a sprite with distinct values in every field the panels show.
+    addloop({{-1024, -512}, {1024, -512}, {1024, 512}, {-1024, 512}}, 0);
+    sector[0].ceilingz = -16384;
+    sector[0].floorz = 8192;
+    sector[0].lotag = 7;
+    sector[0].hitag = 300;
+    sector[0].floorpicnum = 12;
+    sector[0].ceilingstat = 1;
+    wall[1].picnum = 44;
+    wall[1].lotag = -2;
+    const int32_t s = insertsprite(0, 0);
+    sprite[s] = spriterec{};
+    sprite[s].x = 10;
+    sprite[s].y = -20;
+    sprite[s].z = 8192;
+    sprite[s].picnum = 2307;
+    sprite[s].shade = -8;
+    sprite[s].xrepeat = sprite[s].yrepeat = 64;
+    sprite[s].owner = -1;
+    sprite[s].extra = 2;
+    sprite[s].sectnum = 0;
+    sprite[s].statnum = 0;
+    std::snprintf(tamsksig, sizeof(tamsksig), "VORLEN");
+    for (const int32_t *size : {(const int32_t[]){640, 480}, (const int32_t[]){1280, 1024}}) {
+        qsetmode = 200;
+        ASSERT_EQ(qsetmodeany(size[0], size[1]), 0);
+        drawstatusframe16();
+        const char *kinds[] = {"sector", "wall", "sprite"};
+        for (int k = 0; k < 3; k++) {
+            clear2dscreen();
+            draw2dgrid(posx, posy, 0, zoom, grid);
+            draw2dscreen(posx, posy, 0, zoom, grid);
+            printmessage16("A message of the status bar");
+            clearmidstatbar16();
+            begindrawing();
+            if (k == 0) showsectordata(0);
+            if (k == 1) showwalldata(1);
+            if (k == 2) showspritedata((int16_t)s);
+            numsprites = 1;
+            printcoords16(posx, posy, 512);
+            enddrawing();
+            const std::string name = fixtures::testoutputdir() + "/editor_panel_" + kinds[k] + "_" +
+                                     std::to_string(size[0]) + ".ppm";
+            ASSERT_EQ(edscript_writeframe(name.c_str()), 0);
+            // Text of colour 11 in the panel area.
+            int text = 0;
+            for (int32_t y = ydim - 119; y < ydim - 27; y++)
+                for (int32_t x = 0; x < xdim; x++) text += pixel(x, y) == 11;
+            EXPECT_GT(text, 200) << kinds[k];
+        }
+    }
+    numsprites = 0;
 }
 
 } // namespace

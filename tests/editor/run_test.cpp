@@ -186,4 +186,28 @@ TEST_F(EditorRun, WatchdogFailsAPromptLeftOpen)
         << r.out;
 }
 
+TEST_F(EditorRun, TwoDimensionalViewOfEachShowcaseMap)
+{
+    const std::string dir = home.file("zvkestrava");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string out = std::string(KSV_BINARY_DIR) + "/test-output/";
+    for (const char *size : {"640 480", "1280 1024"}) {
+        int w = 0, h = 0;
+        std::sscanf(size, "%d %d", &w, &h);
+        const std::string cfgtext = "forcesetup = 0\nxdim2d = " + std::to_string(w) + "\nydim2d = " + std::to_string(h) + "\n";
+        for (const char *map : {"flat", "portals", "slopes", "sky", "sprites", "masked", "mirror", "voxels", "big"}) {
+            SCOPED_TRACE(std::string(map) + " " + size);
+            fixtures::writefile(cfg(), std::vector<uint8_t>(cfgtext.begin(), cfgtext.end()));
+            const std::string shot = out + "editor_2d_" + map + "_" + std::to_string(w) + ".ppm";
+            const result r = run("wait 2\npress 9c\nwait 3\nexpect 2D mode\nshot " + shot +
+                                 "\npress 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n",
+                                 std::string(map) + ".map");
+            EXPECT_EQ(r.status, 0) << r.out;
+            const picture p = readppm(shot);
+            EXPECT_EQ(p.w, w);
+            EXPECT_EQ(p.h, h);
+        }
+    }
+}
+
 } // namespace
