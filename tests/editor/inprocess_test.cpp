@@ -193,4 +193,27 @@ TEST_F(EditorInProcess, NoWayTo3DOutsideASector)
     EXPECT_LT(cursectnum, 0);
 }
 
+// F11 in the 2D mode asks for a 3D mode the engine refuses (wider than its tables).
+void refusedmodekey(int32_t scancode, int32_t pressed)
+{
+    if (scancode == 0x57 && pressed) xdimgame = 5000;
+}
+
+TEST_F(EditorInProcess, RefusedModeAtTheWayBackRetriesTheLastOne)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 4096, 4096, 0, -16384);
+    b.setstart(2048, 2048, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    setkeypresscallback(refusedmodekey);
+    const int32_t r = run("wait 2\npress 9c\nwait 2\npress 57\nwait\npress 9c\nwait 2\nexpect 3D mode\n"
+                          "press 01\nwait\npress 15\n",
+                          mapfile);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(xdim, 640) << "the mode the editor came from";
+    EXPECT_EQ(xdimgame, 5000) << "the asked size stays in the settings";
+    xdimgame = 640;
+}
+
 } // namespace
