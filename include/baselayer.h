@@ -58,6 +58,9 @@ int32_t msgbox_show(int32_t yesno, const char *text);
 typedef int32_t (*msgboxobserver)(msgboxroute route, int32_t yesno, const char *text);
 void msgbox_setobserver(msgboxobserver fn);
 
+// GTK is started on the first ask; true when a display could be opened for the message boxes and start-up windows.
+bool gtkdisplayready(void);
+
 // A SIGTERM or SIGINT becomes an SDL quit event at the next handleevents; a second one ends the process.
 void catchquitsignals(void);
 
@@ -116,6 +119,15 @@ int32_t initinput(void);
 void uninitinput(void);
 // Drains the event queue, samples the timer, lets the start-up window redraw; -1 after a focus change or a quit.
 int32_t handleevents(void);
+
+// A stand-in for the user (scripted tests): handleevents runs it after the queued events and before the clock is
+// sampled; it may set keys, mouse motion, typed characters and quitevent. A non-zero answer makes handleevents
+// report events (as a quit request does). NULL removes it.
+typedef int32_t (*eventhookfn)(void);
+void seteventhook(eventhookfn fn);
+// What a key press or release (scan code 1..255) and a typed 7-bit character do when they come from the keyboard.
+void injectkey(int32_t scancode, int32_t down);
+void injectchar(char ch);
 
 char bgetchar(void);       // next typed character, or 0
 int32_t bkbhit(void);      // non-zero when a typed character waits

@@ -13,6 +13,7 @@
 extern uint8_t tilefilenum[MAXTILES];   // ART file holding the tile
 extern int32_t tilefileoffs[MAXTILES];  // byte offset of its pixels in that file
 extern int32_t numtilefiles;
+extern int32_t artsize;                 // bytes of tile pixels the loaded ART headers describe
 extern int32_t cachedebug;              // print every tile loaded
 extern int32_t totalclocklock;          // the clock latched for the frame: tile animation time
 extern intptr_t pic;                    // the cache arena as allocated

@@ -6,6 +6,7 @@
 #include <cstring>
 
 uint8_t DefaultPalette[8192];
+int16_t f_c = 3;
 
 // The remap being built.
 static uint8_t tempbuf[256];

@@ -13,6 +13,7 @@ struct ColorRangeRec {
 
 extern const ColorRangeRec PlayerColorMap[15];  // palettes 16..30
 extern uint8_t DefaultPalette[8192];            // the base shade table before the remaps
+extern int16_t f_c;                             // added to the frame-rate figures (3)
 
 // Makes every extra shade table; the palette must be loaded. The map editor makes the same tables.
 void InitPalette(void);

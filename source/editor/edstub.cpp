@@ -1,5 +1,405 @@
 // The editor's game extension: the hooks through which the editor core reaches the game's side.
 #include "edstub.h"
 
-// pending: advances the engine clock (sampletimer) so that the clock and its callback run while the engine draws
-void ExtFakeTimerHandler(void) {}
+#include "baselayer.h"
+#include "cache1d.h"
+#include "colormap.h"
+#include "compat.h"
+#include "editor.h"
+#include "engine.h"
+#include "engine2d.h"
+#include "render.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------------------------
+// State
+
+uint8_t option[10];
+uint8_t kvxloaded = 0;
+int32_t loaded_numwalls = 0;
+uint8_t DebugActorFreeze = 0;
+uint8_t bAutoSize = 1, bVoxelsOn = 1, bSpinBobVoxels = 1;
+int16_t rotang = 0;
+char defsfilename[256] = "ksv.def";
+char messagebuf[256];
+int16_t messagedelay = 0;
+int32_t framecnt = 0;
+int32_t frameval[16];
+char tempbuf[256];
+int16_t aVoxelArray[MAXTILES];
+
+const int16_t tagcheck[62] = {0,   1,   3,   5,   16,  23, 25, 27, 29, 30, 31, 32,  33,  34,  37,  38,
+                              39,  42,  45,  46,  47,  48, 49, 50, 51, 52, 53, 55,  56,  62,  64,  65,
+                              66,  68,  71,  72,  73,  74, 75, 76, 77, 78, 79, 80,  81,  82,  90,  94,
+                              97,  98,  99,  100, 101, 102, 135, 110, 111, 112, 113, 114, 115, 9002};
+
+// The marker sprite's tile: its owner field numbers the marker.
+#define ST1 2307
+
+// ---------------------------------------------------------------------------------------------------------------
+// Placeholders of the extension's later modules
+
+// pending: the stacked-room toggle, jump and overlap drawing of the 3D view (ToggleFAF)
+static void ToggleFAF(void) {}
+// pending: puts the stacked-room view tiles back after the 3D view was drawn (FAF_AfterDrawRooms)
+static void FAF_AfterDrawRooms(void) {}
+// pending: restores the stored stacked-room tiles and markers before a save (ResetVorlenFAF)
+static void ResetVorlenFAF(void) {}
+// pending: reads the voxel list "ksvvoxfil.txt" into the voxel slots and aVoxelArray (LoadKVXFromScript)
+static void LoadKVXFromScript(const char *) {}
+// pending: fills the marker-name table from the map's marker sprites (BuildStagTable)
+static void BuildStagTable(void) {}
+// pending: the extension's keys of both modes: search, tag and caption keys (MoreKeys)
+static void MoreKeys(int16_t, int16_t, int16_t, int16_t) {}
+// pending: the extension's 3D keys: sprite hiding, voxel and size toggles, the game's menus (Keys3D)
+static void Keys3D(void) {}
+// pending: the W key of the 3D mode (wall and sprite tag toggles)
+static void WKey3D(void) {}
+// pending: the 2D keys of the extension: apostrophe with M, V or D
+static void Keys2D(void) {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start and stop
+
+// The data folders, the user's folder (made when missing and then the working folder) and the main group file.
+static void SetupSearchPaths(void)
+{
+    int32_t nsys = 0;
+    while (Bsystemsupportdirs[nsys]) nsys++;
+    for (int32_t i = nsys - 1; i >= 0; i--) {
+        char dir[BMAX_PATH];
+        if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir))
+            addsearchpath(dir);
+    }
+
+    // The program's own folder, so that a build folder's data is found from anywhere.
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        if (char *slash = std::strrchr(exe, '/')) {
+            slash[slash == exe ? 1 : 0] = 0;
+            addsearchpath(exe);
+        }
+    }
+
+    char cwd[BMAX_PATH];
+    if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);
+
+    if (char *appdir = Bgetappdir(0, "ZVKestrava")) {
+        int32_t r = addsearchpath(appdir);
+        if (r == -2) {
+            if (char *support = Bgetsupportdir(0)) {
+                Bmkdir(support, 0700);
+                std::free(support);
+            }
+            if (Bmkdir(appdir, 0700) == 0) r = addsearchpath(appdir);
+        }
+        if (r == 0 && Bchdir(appdir) != 0) initprintf("Cannot change to %s\n", appdir);
+        std::free(appdir);
+    }
+}
+
+// Settings of the 3D edit mode that the extension chooses at start.
+extern int32_t defaultspritecstat, tamsksplayerheight, zmode;
+
+int32_t ExtInit(void)
+{
+    // No voxel replaces a tile until the voxel list says so.
+    for (int16_t &v : aVoxelArray) v = -1;
+    SetupSearchPaths();
+
+    const char *grp = "ksv.grp";
+    if (const char *env = std::getenv("KSVGRP")) {
+        grp = env;
+        initprintf("Using %s as main GRP file\n", grp);
+    }
+    initgroupfile(grp);
+
+    bpp = 8;
+    int32_t rv = 0;
+    if (loadsetup("vorlen.cfg") < 0) {
+        initprintf("Configuration file not found, using defaults.\n");
+        rv = 1;
+    }
+    option[4] = 0;
+    std::memcpy(vorlenkeys, keys, sizeof(vorlenkeys));
+
+    if (initengine()) {
+        wm_msgbox("Vorlen Engine Initialisation Error", "There was a problem initialising the Vorlen engine: %s",
+                  engineerrstr);
+        return -1;
+    }
+    initinput();
+    initmouse();
+    InitPalette();
+
+    defaultspritecstat = 0;
+    tamsksplayerheight = 58;
+    zmode = 0;
+    return rv;
+}
+
+int32_t ExtUnInit(void)
+{
+    uninitgroupfile();
+    return writesetup("vorlen.cfg");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fix-ups
+
+void SetSpriteExtra(void)
+{
+    for (int32_t i = 0; i < MAXSPRITES; i++) {
+        spriterec &sp = sprite[i];
+        if (sp.picnum != ST1)
+            sp.owner = -1;
+        else if (sp.owner == -1)
+            sp.owner = 0;
+        if (sp.extra == -1) sp.extra = 2;
+    }
+    if (numwalls != loaded_numwalls)
+        for (int32_t i = 0; i < numwalls; i++) wall[i].extra = 0;
+    loaded_numwalls = numwalls;
+}
+
+void ResetSprites(void)
+{
+    DebugActorFreeze = 0;
+    for (int32_t i = 0; i < MAXSPRITES; i++) sprite[i].cstat &= ~(int16_t)0x8000;
+}
+
+void ResetSpriteFound(void)
+{
+    for (int32_t i = 0; i < MAXSPRITES; i++) sprite[i].extra &= ~(int16_t)0x1000;
+}
+
+int32_t DoMatchCheck(const spriterec *sp)
+{
+    for (int16_t tag : tagcheck)
+        if (sp->hitag == tag) return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Per-frame hooks
+
+void ExtPreCheckKeys(void) { ToggleFAF(); }
+
+// The drawn size of the pickups and characters whose tiles are drawn at another scale than the map keeps.
+struct autosizerec {
+    int16_t tile;
+    uint8_t xrepeat, yrepeat;
+};
+static const autosizerec autosize[] = {
+    {1765, 39, 45}, {1769, 39, 45}, {1773, 39, 45}, {1777, 39, 45}, {1767, 36, 33}, {1771, 36, 33},
+    {1775, 36, 33}, {1779, 36, 33}, {1794, 57, 58}, {1797, 43, 40}, {1807, 43, 40}, {1805, 32, 34},
+    {1829, 37, 30}, {3030, 82, 84}, {1808, 64, 47}, {1810, 30, 38}, {1811, 50, 54}, {1817, 54, 52},
+    {1819, 46, 47}, {1846, 47, 40}, {1847, 47, 40}, {3031, 59, 71},
+};
+
+static void DoAutoSize(spriterec *tsp)
+{
+    if (!bAutoSize) return;
+    for (const autosizerec &a : autosize)
+        if (tsp->picnum == a.tile) {
+            tsp->xrepeat = a.xrepeat;
+            tsp->yrepeat = a.yrepeat;
+            return;
+        }
+}
+
+// The pickups that spin in the 3D view.
+static const int16_t spinners[] = {1766, 1770, 1774, 1778, 1782, 1793, 1794, 1796, 1797, 1799, 1800, 1801, 1802,
+                                   1803, 1804, 1805, 1807, 1808, 1809, 1810, 1811, 1812, 1813, 1814, 1817, 1818,
+                                   1819, 1820, 1823, 1824, 1829, 1831, 1837, 1842, 1843, 3030, 3031, 3035, 3046,
+                                   3050, 3054, 3058, 3059};
+
+static bool spins(int16_t tile)
+{
+    for (int16_t t : spinners)
+        if (t == tile) return true;
+    return false;
+}
+
+void ExtAnalyzeSprites(void)
+{
+    rotang += 4;
+    if (rotang >= 2048) rotang = 0;
+    for (int32_t i = 0; i < spritesortcnt && i < MAXSPRITESONSCREEN; i++) {
+        spriterec *tsp = &tsprite[i];
+        DoAutoSize(tsp);
+        int32_t shade = tsp->shade + 6;
+        if (validsector(tsp->sectnum)) {
+            const sectorrec &sec = sector[tsp->sectnum];
+            shade += (sec.ceilingstat & 1) ? sec.ceilingshade : sec.floorshade;
+        }
+        tsp->shade = (int8_t)shade;
+        if (tsp->picnum == 3030 && tsp->pal != 19) tsp->pal = 17;
+        if (bVoxelsOn) {
+            if (bSpinBobVoxels && spins(tsp->picnum)) tsp->ang = rotang;
+            if (tsp->picnum >= 0 && tsp->picnum < MAXTILES && aVoxelArray[tsp->picnum] >= 0) {
+                tsp->cstat |= 0x30;
+                tsp->picnum = aVoxelArray[tsp->picnum];
+            }
+        }
+    }
+}
+
+void ExtCheckKeys(void)
+{
+    FAF_AfterDrawRooms();
+    SetSpriteExtra();
+    sector[0].extra = (int16_t)visibility;
+
+    if (qsetmode == 200) {
+        const int32_t t = totalclock, old = frameval[framecnt];
+        if (t != old) {
+            std::snprintf(tempbuf, sizeof(tempbuf), "%ld", (long)(1920 / (t - old) + f_c));
+            printext256(0, 0, 1, -1, tempbuf, 1);
+            frameval[framecnt] = t;
+        }
+        framecnt = (framecnt + 1) & 15;
+    }
+
+    MoreKeys(searchstat, searchwall, searchsector, pointhighlight);
+
+    if (qsetmode == 200) {
+        Keys3D();
+        WKey3D();
+        ShowMessage(); // the end of the 3D keys: the message line is drawn once per frame
+        editinput();
+        editinput();
+    } else {
+        Keys2D();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Load and save
+
+void ExtPreLoadMap(void)
+{
+    ResetSprites();
+    if (!kvxloaded) {
+        LoadKVXFromScript("ksvvoxfil.txt");
+        kvxloaded = 1;
+    }
+}
+
+void ExtLoadMap(const char *)
+{
+    BuildStagTable();
+    SetSpriteExtra();
+    const int16_t v = sector[0].extra;
+    visibility = (v >= 1 && v <= 16383) ? v : 2;
+}
+
+void ExtPreSaveMap(void)
+{
+    ResetVorlenFAF();
+    ResetSprites();
+}
+
+void ExtSaveMap(const char *)
+{
+    SetSpriteExtra();
+    ResetSpriteFound();
+    for (int32_t i = 0; i < MAXWALLS; i++) wall[i].extra = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Captions and data panels
+
+// pending: the sector's caption: its tag names and numbers (ExtGetSectorCaption)
+const char *ExtGetSectorCaption(int16_t)
+{
+    tempbuf[0] = 0;
+    return tempbuf;
+}
+// pending: the wall's caption: its tag names and numbers (ExtGetWallCaption)
+const char *ExtGetWallCaption(int16_t)
+{
+    tempbuf[0] = 0;
+    return tempbuf;
+}
+// pending: the sprite's caption: the marker name or tile name with its tags (ExtGetSpriteCaption)
+const char *ExtGetSpriteCaption(int16_t)
+{
+    tempbuf[0] = 0;
+    return tempbuf;
+}
+// pending: the sector data panel of the 2D status bar
+void ExtShowSectorData(int16_t) {}
+// pending: the wall data panel of the 2D status bar
+void ExtShowWallData(int16_t) {}
+// pending: the sprite data panel of the 2D status bar
+void ExtShowSpriteData(int16_t) {}
+// pending: the game's sector data editing
+void ExtEditSectorData(int16_t) {}
+// pending: the game's wall data editing
+void ExtEditWallData(int16_t) {}
+// pending: the game's sprite data editing (starting with the sprite and wall fix-up)
+void ExtEditSpriteData(int16_t) {}
+
+void ExtFakeTimerHandler(void) { sampletimer(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Shared routines
+
+void Message(const char *text, uint8_t)
+{
+    std::snprintf(messagebuf, sizeof(messagebuf), "%s", text ? text : "");
+    messagedelay = 512;
+}
+
+void ShowMessage(void)
+{
+    if (!messagedelay) return;
+    messagedelay--;
+    printext256(4, 8, 1, 0, messagebuf, 1);
+}
+
+void PrintStatus(const char *label, int32_t value, uint8_t column, uint8_t row, uint8_t colour)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof(buf), "%s %d", label ? label : "", (int)value);
+    printext16(column * 8, ydim16 + row * 8, colour, -1, buf, 0);
+}
+
+uint8_t *BKeyPressed(void) { return KeyPressedRange(&keystatus[0], &keystatus[NUMKEYS - 1]); }
+
+uint8_t *KeyPressedRange(uint8_t *first, uint8_t *last)
+{
+    for (uint8_t *k = first; k && k <= last; k++)
+        if (*k) return k;
+    return nullptr;
+}
+
+void ResetKeyRange(uint8_t *first, uint8_t *last)
+{
+    for (uint8_t *k = first; k && k <= last; k++) *k = 0;
+}
+
+void ResetKeys(void) { std::memset(keystatus, 0, sizeof(keystatus)); }
+
+void dsprintf(char *buffer, int32_t size, const char *fmt, ...)
+{
+    if (!buffer || size <= 0) return;
+    va_list va;
+    va_start(va, fmt);
+    std::vsnprintf(buffer, (size_t)size, fmt, va);
+    va_end(va);
+}
+
+void dsprintf_null(char *, const char *, ...) {}
+
+void ExtCheckKeysNotice(void) {}

@@ -1,5 +1,72 @@
-// The editor's game extension: the hooks through which the editor core reaches the game's side.
+// The editor's game extension: the hooks through which the editor core reaches the game's side, and the small
+// routines the extension's modules share.
 #pragma once
 
-// The editor's timer hook, which the engine's faketimerhandler calls while it draws.
+#include <cstdint>
+
+#include "build.h"
+
+// ---- Extension state
+extern uint8_t option[10];          // bytes 0 and 1 set, 4 and 5 cleared by the configuration reader
+extern uint8_t kvxloaded;           // the voxel list has been read (once a run)
+extern int32_t loaded_numwalls;     // the wall count the last fix-up saw
+extern uint8_t DebugActorFreeze;    // 0 nothing hidden, 1 markers and actors hidden, 2 all hidden
+extern uint8_t bAutoSize, bVoxelsOn, bSpinBobVoxels; // drawn-size correction, voxels, spinning pickups
+extern int16_t rotang;              // the pickups' spin angle
+extern char defsfilename[256];      // the definitions file, "ksv.def"
+extern char messagebuf[256];        // the pending message line
+extern int16_t messagedelay;        // 3D frames it still shows, 0 none
+extern int32_t framecnt;            // the frame-rate ring's index, 0..15
+extern int32_t frameval[16];        // the clock of each of the last 16 frames
+extern char tempbuf[256];           // scratch text for captions, prompts and status lines
+extern int16_t aVoxelArray[MAXTILES]; // the voxel drawn for a tile, -1 none (from the voxel list)
+extern const int16_t tagcheck[62];  // the reserved marker hitags
+
+// ---- Hooks the editor core calls
+// Starts the editor: search paths, the main group file, the configuration, the engine. 0; 1 when "vorlen.cfg"
+// was missing (defaults in use); -1 when the engine failed (the message box has been shown).
+int32_t ExtInit(void);
+// Closes the group files and writes "vorlen.cfg": the writer's result.
+int32_t ExtUnInit(void);
+void ExtPreCheckKeys(void);
+void ExtAnalyzeSprites(void);
+void ExtCheckKeys(void);
+void ExtPreLoadMap(void);
+void ExtLoadMap(const char *mapname);
+void ExtPreSaveMap(void);
+void ExtSaveMap(const char *mapname);
+// Caption texts (in tempbuf until the next call; "" for none).
+const char *ExtGetSectorCaption(int16_t sectnum);
+const char *ExtGetWallCaption(int16_t wallnum);
+const char *ExtGetSpriteCaption(int16_t spritenum);
+void ExtShowSectorData(int16_t sectnum);
+void ExtShowWallData(int16_t wallnum);
+void ExtShowSpriteData(int16_t spritenum);
+void ExtEditSectorData(int16_t sectnum);
+void ExtEditWallData(int16_t wallnum);
+void ExtEditSpriteData(int16_t spritenum);
+// The editor's timer hook, which the engine's faketimerhandler calls while it draws: keeps the clock running.
 void ExtFakeTimerHandler(void);
+
+// ---- Shared routines
+// Shows a text (taken as it is, never as a format) on the 3D screen's message line for 512 frames, in colour 1.
+void Message(const char *text, uint8_t colour);
+// Draws the pending message and counts its frames down.
+void ShowMessage(void);
+// "label value" on the 2D status bar at column, row (8-pixel cells below ydim16).
+void PrintStatus(const char *label, int32_t value, uint8_t column, uint8_t row, uint8_t colour);
+// The first held key's entry in keystatus (of all, or of first..last), or NULL.
+uint8_t *BKeyPressed(void);
+uint8_t *KeyPressedRange(uint8_t *first, uint8_t *last);
+void ResetKeyRange(uint8_t *first, uint8_t *last);
+void ResetKeys(void);
+// Shows every hidden sprite; clears every sprite's search mark.
+void ResetSprites(void);
+void ResetSpriteFound(void);
+// The sprite and wall fix-up: owners by kind, new sprites' skill, wall marks when the wall count changed.
+void SetSpriteExtra(void);
+// 1 when the sprite's hitag is a reserved marker hitag, else 0.
+int32_t DoMatchCheck(const spriterec *sp);
+void dsprintf(char *buffer, int32_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void dsprintf_null(char *buffer, const char *fmt, ...);
+void ExtCheckKeysNotice(void);

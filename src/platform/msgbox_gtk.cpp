@@ -19,7 +19,7 @@ void msgbox_setobserver(msgboxobserver fn) { observer = fn; }
 // GTK is started at most once; a display that cannot be opened is not asked for again.
 static int gtkstate = 0; // 0 not tried, 1 ready, -1 no display
 
-static bool displayavailable(void)
+bool gtkdisplayready(void)
 {
     if (gtkstate == 0) {
         const char *x = std::getenv("DISPLAY");
@@ -32,7 +32,7 @@ static bool displayavailable(void)
 
 msgboxroute msgbox_route(int32_t yesno)
 {
-    if (displayavailable()) return MSGBOX_DIALOG;
+    if (gtkdisplayready()) return MSGBOX_DIALOG;
     if (yesno && isatty(STDIN_FILENO)) return MSGBOX_TERMINAL;
     return MSGBOX_STDERR;
 }

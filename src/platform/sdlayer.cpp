@@ -427,6 +427,20 @@ static void keyevent(int32_t code, bool down)
     }
 }
 
+static eventhookfn eventhook = nullptr;
+
+void injectkey(int32_t scancode, int32_t down)
+{
+    if (scancode > 0 && scancode < NUMKEYS) keyevent(scancode, down != 0);
+}
+
+void injectchar(char ch)
+{
+    if (ch > 0) addchar(ch);
+}
+
+void seteventhook(eventhookfn fn) { eventhook = fn; }
+
 int32_t handleevents(void)
 {
     int32_t rv = 0;
@@ -500,6 +514,9 @@ int32_t handleevents(void)
             break;
         }
     }
+
+    // A scripted stand-in for the user acts after the real events, before the clock moves.
+    if (eventhook && eventhook()) rv = -1;
 
     sampletimer();
     startwin_idle();

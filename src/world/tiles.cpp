@@ -126,6 +126,8 @@ void tiles_freearena(void)
     pic = 0;
 }
 
+int32_t artsize = 0;
+
 int32_t loadpics(const char *filename, int32_t askedsize)
 {
     if (!filename || std::strlen(filename) < 8 || std::strlen(filename) >= sizeof(artfilename)) {
@@ -198,6 +200,9 @@ int32_t loadpics(const char *filename, int32_t askedsize)
     std::memcpy(picanm, nanm, sizeof(nanm));
     std::memcpy(tilefileoffs, noffs, sizeof(noffs));
     std::memcpy(tilefilenum, nfilenum, sizeof(nfilenum));
+    int64_t total = 0;
+    for (int32_t i = 0; i < MAXTILES; i++) total += (int64_t)nsizx[i] * nsizy[i];
+    artsize = (int32_t)std::min<int64_t>(total, INT32_MAX);
     numtilefiles = nfiles;
     std::memset(gotpic, 0, sizeof(gotpic));
     for (int32_t i = 0; i < MAXTILES; i++) picsiz[i] = tilesizeclass(tilesizx[i], tilesizy[i]);

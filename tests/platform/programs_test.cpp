@@ -31,9 +31,15 @@ result runprogram(const std::string &cmd)
 
 TEST(Programs, StartAndExitCleanly)
 {
+    // The editor, with no map, starts in its 2D mode; a script closes the window and answers the quit question.
+    const std::string script = std::string(KSV_BINARY_DIR) + "/test-output/programs-editor.txt";
+    if (FILE *f = std::fopen(script.c_str(), "w")) {
+        std::fputs("quit\nwait 2\npress 15\n", f);
+        std::fclose(f);
+    }
     for (const char *prog : {"zvkestrava", "vorlen-editor"}) {
         // The game needs its data and a map to play; it runs a few tics and ends.
-        const std::string args = std::string(prog) == "zvkestrava" ? GAMEARGS : "";
+        const std::string args = std::string(prog) == "zvkestrava" ? GAMEARGS : " -script " + script;
         result r = runprogram(std::string(KSV_BINARY_DIR) + "/" + prog + args);
         ASSERT_TRUE(WIFEXITED(r.status)) << prog << "\n" << r.out;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << prog << "\n" << r.out;
