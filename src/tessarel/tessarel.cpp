@@ -746,16 +746,3 @@ void drawpoly(const double *px, const double *py, int32_t n, int32_t method)
         drawpoly_soft(vt, nv, method, rotated);
     }
 }
-
-// ---------------------------------------------------------------------------------------------------------------
-// Parts still to come
-
-// pending: draw a masked wall with polygons
-void tessarel_drawmaskwall(int32_t) {}
-// pending: draw a sprite as a model, voxel model or textured polygon
-void tessarel_drawsprite(int32_t) {}
-// pending: draw a screen sprite with polygons
-void tessarel_dorotatesprite(int32_t, int32_t, int32_t, int16_t, int16_t, int8_t, uint8_t, uint8_t, int32_t, int32_t,
-                             int32_t, int32_t, int32_t)
-{
-}

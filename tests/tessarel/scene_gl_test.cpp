@@ -1,5 +1,5 @@
-// The polygon world pass on OpenGL (Mesa under Xvfb): the showcase maps drawn by the textured software mode and
-// by OpenGL agree, every frame ends GL-error free with the depth test left for the mask pass, the world and the
+// The polygon world and mask passes on OpenGL (Mesa under Xvfb): the showcase maps drawn by the textured software
+// mode and by OpenGL agree (sprites and masked walls included), every frame ends GL-error free with the depth test left for the mask pass, the world and the
 // game's random state stay untouched, and the red-blue mode alternates its eye, viewport and colour mask.
 #include "tessarel.h"
 
@@ -14,6 +14,7 @@
 #include "glvorlen.h"
 #include "hightile.h"
 #include "picwriter.h"
+#include "render.h"
 #include "renderpriv.h"
 #include "sampledata.h"
 #include "samplemaps.h"
@@ -98,6 +99,7 @@ protected:
         bglClearColor(0, 0, 0, 1);
         bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawrooms(x, y, z, ang, horiz, sect);
+        drawmasks();
         spritesortcnt = maskwallcnt = 0;
         rendmode = 0;
     }
@@ -175,6 +177,10 @@ TEST_F(SceneGL, ShowcaseMapsAgreeBetweenSoftwareAndOpenGL)
     for (const auto &m : fixtures::samplemaps()) {
         auto l = fixtures::loadintoworld(m.map);
         ASSERT_EQ(l.result, 0) << m.name;
+        // See-through sprites and walls blend through the palette's table in software and by alpha in OpenGL,
+        // two different colours by design: here they are drawn as plain masked pictures.
+        for (int i = 0; i < MAXSPRITES; i++) sprite[i].cstat &= ~(2 | 512);
+        for (int i = 0; i < numwalls; i++) wall[i].cstat &= ~(128 | 512);
         std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
         views.insert(views.end(), m.views.begin(), m.views.end());
         for (size_t vi = 0; vi < views.size(); vi++) {
@@ -188,6 +194,8 @@ TEST_F(SceneGL, ShowcaseMapsAgreeBetweenSoftwareAndOpenGL)
             sw.clear(0);
             offscreenrendering = 1;
             rendertest::draw(sw, v.x, v.y, v.z, v.ang, v.horiz, s);
+            frameplace = (intptr_t)sw.pixels();
+            drawmasks();
             offscreenrendering = 0;
             spritesortcnt = maskwallcnt = 0;
             rendmode = 0;

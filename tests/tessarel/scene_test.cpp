@@ -8,6 +8,7 @@
 #include "build.h"
 #include "engine.h"
 #include "enginemath.h"
+#include "render.h"
 #include "renderpriv.h"
 #include "sampledata.h"
 #include "samplemaps.h"
@@ -60,13 +61,17 @@ protected:
                 }
         }
     }
-    // One frame of the view in the given mode into f, cleared to 0 first.
-    static void drawview(Frame &f, int mode, const fixtures::SampleView &v, int16_t sect)
+    // One frame of the view in the given mode into f, cleared to 0 first: the world pass, then (with masks) the
+    // sprites and masked walls it collected.
+    static void drawview(Frame &f, int mode, const fixtures::SampleView &v, int16_t sect, bool masks = true)
     {
         rendmode = mode;
         f.clear(0);
         rendertest::draw(f, v.x, v.y, v.z, v.ang, v.horiz, sect);
-        // The sprites and masked walls the pass collected are another pass's.
+        if (masks) {
+            frameplace = (intptr_t)f.pixels(); // the frame is handed in again after drawrooms let go of it
+            drawmasks();
+        }
         spritesortcnt = 0;
         maskwallcnt = 0;
         rendmode = 0;
@@ -212,8 +217,9 @@ TEST_F(Scene, FlatModeMatchesTexturedWhenTilesAreOneColour)
             Frame soft(320, 200), flat(320, 200);
             int16_t s = l.sect;
             updatesector(views[vi].x, views[vi].y, &s);
-            drawview(soft, 2, views[vi], s);
-            drawview(flat, 1, views[vi], s);
+            // The flat mode outlines masked polygons: the world pass alone is compared.
+            drawview(soft, 2, views[vi], s, false);
+            drawview(flat, 1, views[vi], s, false);
             int same = 0;
             for (int y = 0; y < soft.h; y++)
                 for (int x = 0; x < soft.w; x++) same += soft.at(x, y) == flat.at(x, y);
