@@ -1,0 +1,279 @@
+// Sprites and masked walls in the textured software polygon mode, one at a time in a plain room: where each kind
+// shows against the classic renderer's drawing of the same sprite, the cases that draw nothing, the masked
+// wall's outline between slopes and its tile mends, and what drawing leaves in the view list.
+#include "tessarel.h"
+
+#include "../render/renderhelp.h"
+#include "tessarelhelp.h"
+#include "baselayer.h"
+#include "build.h"
+#include "engine.h"
+#include "render.h"
+#include "renderpriv.h"
+#include "tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using rendertest::Frame;
+using namespace tessareltest;
+
+namespace {
+
+constexpr int W = 320, H = 200;
+constexpr int T_ODD = 120, T_EVEN = 121, T_HALVES = 122;
+constexpr uint8_t LEFTTEXEL = SOLIDTEXEL, RIGHTTEXEL = SOLIDTEXEL + 1;
+constexpr int32_t EYEZ = -8192;
+
+std::vector<std::vector<uint8_t>> owntiles;
+
+void addtile(int n, int w, int h, const std::function<uint8_t(int, int)> &texel)
+{
+    std::vector<uint8_t> px((size_t)w * h);
+    for (int x = 0; x < w; x++)
+        for (int y = 0; y < h; y++) px[(size_t)x * h + y] = texel(x, y);
+    owntiles.push_back(std::move(px));
+    tilesizx[n] = (int16_t)w;
+    tilesizy[n] = (int16_t)h;
+    picsiz[n] = tilesizeclass(w, h);
+    picanm[n] = 0;
+    waloff[n] = (intptr_t)owntiles.back().data();
+}
+
+// Where the pixels of one colour lie in a frame.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+};
+Box boxof(const Frame &f, uint8_t c)
+{
+    Box b;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++)
+            if (f.at(x, y) == c) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                b.count++;
+            }
+    return b;
+}
+
+// The share of the pixels of colour c in frame a that frame b shows in c at the same place or next to it.
+double sharein(const Frame &a, const Frame &b, uint8_t c)
+{
+    int n = 0, found = 0;
+    for (int y = 0; y < a.h; y++)
+        for (int x = 0; x < a.w; x++)
+            if (a.at(x, y) == c) {
+                n++;
+                found += agreesat(b, x, y, c);
+            }
+    return n ? (double)found / n : 1.0;
+}
+
+class PolySprites : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setuppolyengine();
+        owntiles.clear();
+        owntiles.reserve(4);
+        addtile(T_ODD, 5, 7, [](int, int) { return LEFTTEXEL; });
+        addtile(T_EVEN, 6, 8, [](int, int) { return LEFTTEXEL; });
+        addtile(T_HALVES, 16, 16, [](int x, int) { return x < 8 ? LEFTTEXEL : RIGHTTEXEL; });
+        for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;
+        visibility = 0;
+        gtang = 0;
+    }
+    void TearDown() override
+    {
+        rendmode = 0;
+        spritesortcnt = maskwallcnt = 0;
+        for (int n : {T_ODD, T_EVEN, T_HALVES}) waloff[n] = 0;
+    }
+    // A frame of the world and its mask pass in the given mode.
+    static void frame(Frame &f, int mode, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sect)
+    {
+        rendmode = mode;
+        f.clear(0);
+        rendertest::draw(f, x, y, z, ang, horiz, sect);
+        frameplace = (intptr_t)f.pixels();
+        drawmasks();
+        spritesortcnt = maskwallcnt = 0;
+        rendmode = 0;
+    }
+};
+
+struct SpriteCase {
+    const char *name;
+    int16_t cstat, picnum;
+    int32_t x, y, z;
+    int16_t ang;
+    int8_t xoffset, yoffset;
+    int32_t eyez; // the eye at (0, 0, eyez) looking along +x
+    bool drawn;   // false: nothing of the sprite shows (in the polygon mode; not compared)
+};
+
+// Each sprite alone in a large room, drawn by the classic renderer and by the polygon mode: the same pixels show
+// each half of its picture, or nothing shows at all.
+TEST_F(PolySprites, EachKindLiesWhereTheClassicDrawsIt)
+{
+    const SpriteCase cases[] = {
+        {"face sprite", 0, T_EVEN, 3000, 200, 0, 0, 0, 0, EYEZ, true},
+        {"face sprite of odd width and height", 0, T_ODD, 3000, -300, 0, 0, 0, 0, EYEZ, true},
+        {"centred face sprite of odd size", 128, T_ODD, 3000, 100, -6000, 0, 0, 0, EYEZ, true},
+        {"face sprite with offsets", 0, T_EVEN, 3000, 100, 0, 0, 3, -2, EYEZ, true},
+        {"flipped face sprite", 4 | 8, T_HALVES, 3000, 0, 0, 0, 0, 0, EYEZ, true},
+        {"face sprite behind the eye", 0, T_EVEN, -3000, 0, 0, 0, 0, 0, EYEZ, false},
+        {"face sprite at depth 1", 0, T_EVEN, 16, 0, 0, 0, 0, 0, EYEZ, false},
+        {"wall sprite seen from the front", 16, T_HALVES, 3000, 0, 0, 1024, 0, 0, EYEZ, true},
+        {"two-sided wall sprite seen from behind", 16, T_HALVES, 3000, 0, 0, 0, 0, 0, EYEZ, true},
+        {"one-sided wall sprite seen from the front", 16 | 64, T_HALVES, 3000, 0, 0, 1024, 0, 0, EYEZ, true},
+        {"one-sided wall sprite seen from behind", 16 | 64, T_HALVES, 3000, 0, 0, 0, 0, 0, EYEZ, false},
+        {"turned wall sprite", 16, T_HALVES, 3000, 300, 0, 1200, 0, 0, EYEZ, true},
+        {"x-flipped centred wall sprite of odd height", 16 | 4 | 128, T_ODD, 3000, 0, -4000, 0, 0, 0, EYEZ, true},
+        {"edge-on wall sprite", 16, T_HALVES, 3000, 0, -8192, 512, 0, 0, EYEZ, false},
+        {"floor sprite below the eye", 32, T_HALVES, 2000, 0, -1024, 0, 0, 0, EYEZ, true},
+        {"turned floor sprite", 32, T_HALVES, 2000, 300, -1024, 300, 0, 0, EYEZ, true},
+        {"x-flipped floor sprite with offsets", 32 | 4, T_HALVES, 2000, 0, -1024, 0, 2, 1, EYEZ, true},
+        {"floor sprite above the eye", 32, T_HALVES, 2000, 0, -16000, 0, 0, 0, EYEZ, true},
+        {"one-sided floor sprite from above", 32 | 64, T_HALVES, 2000, 0, -1024, 0, 0, 0, EYEZ, true},
+        {"one-sided floor sprite from below", 32 | 64, T_HALVES, 2000, 0, -16000, 0, 0, 0, EYEZ, false},
+        {"y-flipped one-sided floor sprite from below", 32 | 64 | 8, T_HALVES, 2000, 0, -16000, 0, 0, 0, EYEZ, true},
+        {"y-flipped one-sided floor sprite from above", 32 | 64 | 8, T_HALVES, 2000, 0, -1024, 0, 0, 0, EYEZ, false},
+        {"floor sprite at the eye's height", 32, T_HALVES, 2000, 0, EYEZ, 0, 0, 0, EYEZ, false},
+    };
+    for (const SpriteCase &c : cases) {
+        fixtures::MapBuilder b;
+        const int room = b.addrect(-8192, -8192, 8192, 8192, 0, -32768);
+        fixtures::MapSprite &s = b.addsprite(room, c.x, c.y, c.z, c.picnum);
+        s.cstat = c.cstat;
+        s.ang = c.ang;
+        s.xoffset = c.xoffset;
+        s.yoffset = c.yoffset;
+        // Floor sprites large enough to show their outline from the eye's height.
+        s.xrepeat = s.yrepeat = (c.cstat & 48) == 32 ? 255 : 128;
+        ASSERT_EQ(fixtures::loadintoworld(b).result, 0) << c.name;
+
+        Frame classic(W, H), poly(W, H);
+        frame(classic, 0, 0, 0, c.eyez, 0, 100, (int16_t)room);
+        frame(poly, 2, 0, 0, c.eyez, 0, 100, (int16_t)room);
+        ASSERT_TRUE(poly.canaryintact()) << c.name;
+        const std::string file = std::string("sprite_") + std::to_string(&c - cases);
+        classic.save(file + "_classic");
+        poly.save(file + "_poly");
+        for (uint8_t colour : {LEFTTEXEL, RIGHTTEXEL}) {
+            const Box a = boxof(classic, colour), p = boxof(poly, colour);
+            if (!c.drawn) {
+                EXPECT_EQ(p.count, 0) << c.name;
+                continue;
+            }
+            if (colour == RIGHTTEXEL && c.picnum != T_HALVES) continue;
+            EXPECT_GT(a.count, 20) << c.name;
+            // Each frame's pixels of the colour are found in the other (there or next to it): a pixel's
+            // sliver of the other half at a sharp corner aside, the two agree.
+            EXPECT_GE(sharein(classic, poly, colour), 0.95) << c.name << " colour " << (int)colour;
+            EXPECT_GE(sharein(poly, classic, colour), 0.95) << c.name << " colour " << (int)colour;
+            EXPECT_NEAR(p.count, a.count, (a.x1 - a.x0 + 1) + (a.y1 - a.y0 + 1)) << c.name << " colour " << (int)colour;
+        }
+    }
+}
+
+// A wall sprite's height is kept in the view list: its y offset moves it up, and a centred one of odd height
+// rises by one more yrepeat * 2.
+TEST_F(PolySprites, WallSpriteHeightIsKeptInTheViewList)
+{
+    struct Case {
+        int16_t cstat, picnum;
+        int8_t yoffset;
+        int32_t z, want;
+    } cases[] = {
+        {16, T_EVEN, 0, -1000, -1000},
+        {16, T_EVEN, 3, -1000, -1000 - 3 * 64 * 4},
+        {16 | 8, T_EVEN, 3, -1000, -1000 + 3 * 64 * 4},
+        {16 | 128, T_EVEN, 0, -1000, -1000 + 8 * 64 * 2},
+        {16 | 128, T_ODD, 0, -1000, -1000 + 7 * 64 * 2 + 64 * 2},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b;
+        const int room = b.addrect(-8192, -8192, 8192, 8192, 0, -32768);
+        fixtures::MapSprite &s = b.addsprite(room, 3000, 0, c.z, c.picnum);
+        s.cstat = c.cstat;
+        s.ang = 0;
+        s.yoffset = c.yoffset;
+        ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+        Frame f(W, H);
+        rendmode = 2;
+        rendertest::draw(f, 0, 0, EYEZ, 0, 100, (int16_t)room);
+        ASSERT_EQ(spritesortcnt, 1);
+        spriterec *t = tspriteptr[0];
+        frameplace = (intptr_t)f.pixels();
+        tessarel_drawsprite(0);
+        EXPECT_EQ(t->z, c.want) << c.cstat << " " << (int)c.yoffset;
+        EXPECT_EQ(sprite[0].z, c.z) << "the map's sprite keeps its height";
+        spritesortcnt = maskwallcnt = 0;
+        rendmode = 0;
+    }
+}
+
+// Two rooms joined by a portal with a masked wall of the solid tile: where the second room's floor and ceiling
+// slope, the masked wall's top and bottom follow them in every column as the classic renderer draws it. Over
+// pictures out of range draw tile 0.
+TEST_F(PolySprites, MaskedWallFollowsSlopesAndMendsItsTile)
+{
+    struct Case {
+        const char *name;
+        int16_t floorslope, ceilingslope, overpicnum, cstat;
+        uint8_t colour;
+        bool compare;
+    } cases[] = {
+        {"flat on both sides", 0, 0, TILE_SOLID, 16, SOLIDTEXEL, true},
+        {"between a sloped and a flat sector", 600, -400, TILE_SOLID, 16, SOLIDTEXEL, true},
+        {"bottom-aligned and flipped", -200, 150, TILE_SOLID, 16 | 4 | 8 | 256, SOLIDTEXEL, true},
+        {"over picture 9300", 0, 0, 9300, 16, tile0texel(), false},
+        {"over picture -5", 0, 0, -5, 16, tile0texel(), false},
+    };
+    for (const Case &c : cases) {
+        fixtures::MapBuilder b;
+        const int a = b.addrect(0, -4096, 4096, 4096, 0, -16384);
+        const int s2 = b.addrect(4096, -4096, 8192, 4096, -1024, -14000);
+        b.joinportals();
+        for (int i = 0; i < b.numwalls(); i++) b.wall(i).picnum = TILE_GRID64;
+        for (int s : {a, s2}) b.sector(s).floorpicnum = b.sector(s).ceilingpicnum = TILE_GRID64;
+        const int w = b.findwall(a, 4096, -4096);
+        ASSERT_GE(w, 0);
+        b.wall(w).cstat = c.cstat;
+        b.wall(w).overpicnum = c.overpicnum;
+        b.setfloorslope(s2, c.floorslope);
+        b.setceilingslope(s2, c.ceilingslope);
+        ASSERT_EQ(fixtures::loadintoworld(b).result, 0) << c.name;
+
+        Frame classic(W, H), poly(W, H);
+        frame(classic, 0, 1000, 0, -6000, 0, 100, (int16_t)a);
+        frame(poly, 2, 1000, 0, -6000, 0, 100, (int16_t)a);
+        classic.save(std::string("maskwall_") + std::to_string(&c - cases) + "_classic");
+        poly.save(std::string("maskwall_") + std::to_string(&c - cases) + "_poly");
+        const Box p = boxof(poly, c.colour);
+        EXPECT_GT(p.count, 1000) << c.name;
+        if (!c.compare) continue;
+        int columns = 0, off = 0;
+        for (int x = 0; x < W; x++) {
+            int ca = -1, cb = -1, pa = -1, pb = -1;
+            for (int y = 0; y < H; y++) {
+                if (classic.at(x, y) == c.colour) (ca < 0 ? ca : cb) = y, cb = y;
+                if (poly.at(x, y) == c.colour) (pa < 0 ? pa : pb) = y, pb = y;
+            }
+            if (ca < 0 && pa < 0) continue;
+            columns++;
+            off += ca < 0 || pa < 0 || std::abs(ca - pa) > 1 || std::abs(cb - pb) > 1;
+        }
+        EXPECT_GT(columns, 100) << c.name;
+        EXPECT_LE(off, 2) << c.name << ": columns whose top or bottom differ";
+    }
+}
+
+} // namespace
