@@ -8,6 +8,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "engine.h"
+#include "engine2d.h"
 #include "render.h"
 #include "renderpriv.h"
 #include "tiles.h"
@@ -26,7 +27,10 @@ using namespace tessareltest;
 namespace {
 
 constexpr int W = 320, H = 200;
-constexpr int T_ODD = 120, T_EVEN = 121, T_HALVES = 122;
+constexpr int T_ODD = 120, T_EVEN = 121, T_HALVES = 122, T_BLOCKS = 124, T_WIDEBLOCKS = 125;
+// Blocks of 8 x 8 texels, each its own colour: turned or scaled pictures are compared by where their blocks lie,
+// not by which of two neighbouring texels a pixel samples.
+inline uint8_t blocktexel(int x, int y) { return (uint8_t)(1 + ((x / 8) * 9 + (y / 8) * 5) % 200); }
 constexpr uint8_t LEFTTEXEL = SOLIDTEXEL, RIGHTTEXEL = SOLIDTEXEL + 1;
 constexpr int32_t EYEZ = -8192;
 
@@ -81,10 +85,12 @@ protected:
     {
         setuppolyengine();
         owntiles.clear();
-        owntiles.reserve(4);
+        owntiles.reserve(8);
         addtile(T_ODD, 5, 7, [](int, int) { return LEFTTEXEL; });
         addtile(T_EVEN, 6, 8, [](int, int) { return LEFTTEXEL; });
         addtile(T_HALVES, 16, 16, [](int x, int) { return x < 8 ? LEFTTEXEL : RIGHTTEXEL; });
+        addtile(T_BLOCKS, 64, 64, blocktexel);
+        addtile(T_WIDEBLOCKS, 60, 48, blocktexel);
         for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;
         visibility = 0;
         gtang = 0;
@@ -93,7 +99,7 @@ protected:
     {
         rendmode = 0;
         spritesortcnt = maskwallcnt = 0;
-        for (int n : {T_ODD, T_EVEN, T_HALVES}) waloff[n] = 0;
+        for (int n : {T_ODD, T_EVEN, T_HALVES, T_BLOCKS, T_WIDEBLOCKS}) waloff[n] = 0;
     }
     // A frame of the world and its mask pass in the given mode.
     static void frame(Frame &f, int mode, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sect)
@@ -273,6 +279,134 @@ TEST_F(PolySprites, MaskedWallFollowsSlopesAndMendsItsTile)
         }
         EXPECT_GT(columns, 100) << c.name;
         EXPECT_LE(off, 2) << c.name << ": columns whose top or bottom differ";
+    }
+}
+
+// ---- Rotated screen pictures ----------------------------------------------------------------------
+
+struct RotateCase {
+    const char *name;
+    int32_t sx, sy, z;
+    int16_t a, picnum;
+    uint8_t stat;
+    int32_t cx1, cy1, cx2, cy2;
+};
+
+// Every drawing-status bit, turns, zooms, the 320x200 conversions inside the 3D window and on the whole screen,
+// and clip rectangles that cut the turned quad to pentagons and hexagons.
+const RotateCase rotatecases[] = {
+    {"centred", 160 << 16, 100 << 16, 65536, 0, TILE_GRID64, 0, 0, 0, W - 1, H - 1},
+    {"top-left origin", 40 << 16, 30 << 16, 65536, 0, T_BLOCKS, 16, 0, 0, W - 1, H - 1},
+    {"flipped", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, 4, 0, 0, W - 1, H - 1},
+    {"turned 512", 160 << 16, 100 << 16, 65536, 512, T_BLOCKS, 0, 0, 0, W - 1, H - 1},
+    {"turned 300, zoomed 1.5", 160 << 16, 100 << 16, 98304, 300, T_BLOCKS, 0, 0, 0, W - 1, H - 1},
+    {"zoomed out, wide tile", 100 << 16, 80 << 16, 40000, 0, T_WIDEBLOCKS, 0, 0, 0, W - 1, H - 1},
+    {"320x200 in the window", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, 2, 0, 0, W - 1, H - 1},
+    {"320x200 on the whole screen", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, 2 | 8, 0, 0, W - 1, H - 1},
+    {"320x200 top-left, turned", 100 << 16, 60 << 16, 65536, 200, T_BLOCKS, 2 | 16, 0, 0, W - 1, H - 1},
+    {"masked holes", 160 << 16, 100 << 16, 3 * 65536, 0, TILE_HOLES, 0, 0, 0, W - 1, H - 1},
+    {"opaque holes", 160 << 16, 100 << 16, 3 * 65536, 0, TILE_HOLES, 64, 0, 0, W - 1, H - 1},
+    {"turned, cut to a pentagon", 160 << 16, 100 << 16, 65536, 256, T_BLOCKS, 0, 0, 0, 170, H - 1},
+    {"turned, cut to a hexagon", 160 << 16, 100 << 16, 65536, 256, T_BLOCKS, 0, 140, 70, 190, 130},
+    {"wholly outside the clip", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, 0, 0, 0, 60, 40},
+};
+
+// The frame of one rotated picture: by the classic drawing (mode 0) or a polygon mode.
+void drawrotated(Frame &f, int mode, const RotateCase &c)
+{
+    f.makecurrent();
+    f.clear(0);
+    setaspect(65536, 65536);
+    xres = W; // the screen the classic drawing clips to
+    yres = H;
+    rendmode = mode;
+    frameplace = (intptr_t)f.pixels();
+    offscreenrendering = 1; // the memory frame, not the display's
+    rotatesprite(c.sx, c.sy, c.z, c.a, c.picnum, 0, 0, c.stat, c.cx1, c.cy1, c.cx2, c.cy2);
+    if (mode == 2 && zbufmem) {
+        // As after a world frame, everything in the depth buffer lies behind the screen's pictures.
+        std::fill(zbufmem, zbufmem + (size_t)zbufbpl * zbufysiz, INT32_MAX);
+        f.clear(0);
+        rotatesprite(c.sx, c.sy, c.z, c.a, c.picnum, 0, 0, c.stat, c.cx1, c.cy1, c.cx2, c.cy2);
+    }
+    offscreenrendering = 0;
+    rendmode = 0;
+}
+
+// The share of frame a's drawn pixels that frame b draws too (anywhere next to them), in the same colour when
+// samecolour is set.
+double drawnin(const Frame &a, const Frame &b, bool samecolour)
+{
+    int n = 0, found = 0;
+    for (int y = 0; y < a.h; y++)
+        for (int x = 0; x < a.w; x++) {
+            const uint8_t c = a.at(x, y);
+            if (!c) continue;
+            n++;
+            bool ok = false;
+            for (int dy = -1; dy <= 1 && !ok; dy++)
+                for (int dx = -1; dx <= 1 && !ok; dx++) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= b.w || yy >= b.h) continue;
+                    ok = samecolour ? b.at(xx, yy) == c : b.at(xx, yy) != 0;
+                }
+            found += ok;
+        }
+    return n ? (double)found / n : 1.0;
+}
+
+int drawncount(const Frame &f)
+{
+    int n = 0;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++) n += f.at(x, y) != 0;
+    return n;
+}
+
+// The gallery in the textured and the flat software modes against the classic drawing: the textured mode shows
+// the same texels in the same places, the flat mode covers the same pixels.
+TEST_F(PolySprites, RotatedPicturesAgreeWithTheClassicDrawing)
+{
+    for (const RotateCase &c : rotatecases) {
+        const int k = (int)(&c - rotatecases);
+        Frame classic(W, H), soft(W, H), flat(W, H);
+        drawrotated(classic, 0, c);
+        drawrotated(soft, 2, c);
+        drawrotated(flat, 1, c);
+        ASSERT_TRUE(soft.canaryintact()) << c.name;
+        ASSERT_TRUE(flat.canaryintact()) << c.name;
+        classic.save("rotated_" + std::to_string(k) + "_classic");
+        soft.save("rotated_" + std::to_string(k) + "_soft");
+        flat.save("rotated_" + std::to_string(k) + "_flat");
+        const int n = drawncount(classic);
+        if (n == 0) {
+            EXPECT_EQ(drawncount(soft), 0) << c.name;
+            EXPECT_EQ(drawncount(flat), 0) << c.name;
+            continue;
+        }
+        EXPECT_GE(drawnin(classic, soft, true), 0.95) << c.name;
+        EXPECT_GE(drawnin(soft, classic, true), 0.95) << c.name;
+        // The flat mode fills the whole outline (holes too) and draws its edges over it.
+        EXPECT_GE(drawnin(classic, flat, false), 0.98) << c.name;
+        if (c.picnum != TILE_HOLES || (c.stat & 64)) EXPECT_GE(drawnin(flat, classic, false), 0.95) << c.name;
+    }
+}
+
+// Nothing is drawn for a tile out of range or a zoom of 0; a picture of no area draws nothing either.
+TEST_F(PolySprites, RotatedPicturesThatDrawNothing)
+{
+    struct Case {
+        int16_t picnum;
+        int32_t z;
+    } cases[] = {{9300, 65536}, {-1, 65536}, {TILE_GRID64, 0}, {123, 65536}};
+    tilesizx[123] = 0;
+    tilesizy[123] = 0;
+    for (const Case &c : cases) {
+        Frame f(W, H);
+        const RotateCase r{"", 160 << 16, 100 << 16, c.z, 0, c.picnum, 0, 0, 0, W - 1, H - 1};
+        drawrotated(f, 2, r);
+        EXPECT_EQ(drawncount(f), 0) << c.picnum << " " << c.z;
+        ASSERT_TRUE(f.canaryintact());
     }
 }
 
