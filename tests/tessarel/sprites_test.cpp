@@ -226,6 +226,36 @@ TEST_F(PolySprites, WallSpriteHeightIsKeptInTheViewList)
     }
 }
 
+// A view-list tile beyond the tiles draws tile 0; a negative one draws nothing.
+TEST_F(PolySprites, ViewListTileOutOfRange)
+{
+    for (int16_t pic : {(int16_t)9300, (int16_t)-1}) {
+        fixtures::MapBuilder b;
+        const int room = b.addrect(-8192, -8192, 8192, 8192, 0, -32768);
+        for (int i = 0; i < b.numwalls(); i++) b.wall(i).picnum = TILE_GRID64;
+        b.sector(room).floorpicnum = b.sector(room).ceilingpicnum = TILE_GRID64;
+        b.addsprite(room, 2000, 0, 0, T_EVEN);
+        ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+        // The world alone, then the world with the sprite's tile changed in the view list.
+        Frame world(W, H), f(W, H);
+        for (Frame *fr : {&world, &f}) {
+            rendmode = 2;
+            fr->clear(0);
+            rendertest::draw(*fr, 0, 0, EYEZ, 0, 100, (int16_t)room);
+            ASSERT_EQ(spritesortcnt, 1);
+            tspriteptr[0]->picnum = pic;
+            if (fr == &world) spritesortcnt = 0;
+            frameplace = (intptr_t)fr->pixels();
+            drawmasks();
+            spritesortcnt = maskwallcnt = 0;
+            rendmode = 0;
+        }
+        EXPECT_EQ(boxof(f, LEFTTEXEL).count, 0) << pic;
+        if (pic >= 0) EXPECT_GT(boxof(f, tile0texel()).count, boxof(world, tile0texel()).count + 20) << pic;
+        else EXPECT_TRUE(f.mem == world.mem) << pic;
+    }
+}
+
 // Two rooms joined by a portal with a masked wall of the solid tile: where the second room's floor and ceiling
 // slope, the masked wall's top and bottom follow them in every column as the classic renderer draws it. Over
 // pictures out of range draw tile 0.
@@ -253,10 +283,10 @@ TEST_F(PolySprites, MaskedWallFollowsSlopesAndMendsItsTile)
         const int w = b.findwall(a, 4096, -4096);
         ASSERT_GE(w, 0);
         b.wall(w).cstat = c.cstat;
-        b.wall(w).overpicnum = c.overpicnum;
         b.setfloorslope(s2, c.floorslope);
         b.setceilingslope(s2, c.ceilingslope);
         ASSERT_EQ(fixtures::loadintoworld(b).result, 0) << c.name;
+        wall[w].overpicnum = c.overpicnum; // past the map loader's own mending
 
         Frame classic(W, H), poly(W, H);
         frame(classic, 0, 1000, 0, -6000, 0, 100, (int16_t)a);
