@@ -215,7 +215,9 @@ TEST_F(SpritesGL, RotatedPicturesAgreeWithTheClassicDrawing)
         save("rotatedgl_" + std::to_string(k) + "_classic", a);
         save("rotatedgl_" + std::to_string(k) + "_gl", b);
         EXPECT_GE(sharein(a, b), 0.95) << c.name;
-        if (!(c.stat & 64)) EXPECT_GE(sharein(b, a), 0.95) << c.name;
+        if (!(c.stat & 64)) {
+            EXPECT_GE(sharein(b, a), 0.95) << c.name;
+        }
     }
 
     // Holes: on a green screen the masked picture lets the green through its holes, the opaque one does not.
@@ -232,8 +234,11 @@ TEST_F(SpritesGL, RotatedPicturesAgreeWithTheClassicDrawing)
                 const uint8_t *q = &f[((size_t)y * W + x) * 3];
                 green += q[0] == 0 && q[1] == 255 && q[2] == 0;
             }
-        if (stat) EXPECT_EQ(green, 0) << "opaque";
-        else EXPECT_GT(green, 400) << "masked";
+        if (stat) {
+            EXPECT_EQ(green, 0) << "opaque";
+        } else {
+            EXPECT_GT(green, 400) << "masked";
+        }
     }
 }
 
@@ -290,6 +295,7 @@ TEST_F(SpritesGL, SpriteSectorFog)
     drawrooms(0, 0, -8192, 0, 100, (int16_t)room);
     bglFogf(GL_FOG_DENSITY, 0.0f);
     ASSERT_EQ(spritesortcnt, 1);
+    tspriteptr[0] = &tsprite[0]; // as the mask pass hands it over
     tessarel_drawsprite(0);
     GLfloat density = 0;
     bglGetFloatv(GL_FOG_DENSITY, &density);

@@ -216,7 +216,8 @@ TEST_F(PolySprites, WallSpriteHeightIsKeptInTheViewList)
         rendmode = 2;
         rendertest::draw(f, 0, 0, EYEZ, 0, 100, (int16_t)room);
         ASSERT_EQ(spritesortcnt, 1);
-        spriterec *t = tspriteptr[0];
+        spriterec *t = &tsprite[0];
+        tspriteptr[0] = t; // as the mask pass hands it over
         frameplace = (intptr_t)f.pixels();
         tessarel_drawsprite(0);
         EXPECT_EQ(t->z, c.want) << c.cstat << " " << (int)c.yoffset;
@@ -243,7 +244,7 @@ TEST_F(PolySprites, ViewListTileOutOfRange)
             fr->clear(0);
             rendertest::draw(*fr, 0, 0, EYEZ, 0, 100, (int16_t)room);
             ASSERT_EQ(spritesortcnt, 1);
-            tspriteptr[0]->picnum = pic;
+            tsprite[0].picnum = pic;
             if (fr == &world) spritesortcnt = 0;
             frameplace = (intptr_t)fr->pixels();
             drawmasks();
@@ -251,8 +252,11 @@ TEST_F(PolySprites, ViewListTileOutOfRange)
             rendmode = 0;
         }
         EXPECT_EQ(boxof(f, LEFTTEXEL).count, 0) << pic;
-        if (pic >= 0) EXPECT_GT(boxof(f, tile0texel()).count, boxof(world, tile0texel()).count + 20) << pic;
-        else EXPECT_TRUE(f.mem == world.mem) << pic;
+        if (pic >= 0) {
+            EXPECT_GT(boxof(f, tile0texel()).count, boxof(world, tile0texel()).count + 20) << pic;
+        } else {
+            EXPECT_TRUE(f.mem == world.mem) << pic;
+        }
     }
 }
 
@@ -418,7 +422,9 @@ TEST_F(PolySprites, RotatedPicturesAgreeWithTheClassicDrawing)
         EXPECT_GE(drawnin(soft, classic, true), 0.95) << c.name;
         // The flat mode fills the whole outline (holes too) and draws its edges over it.
         EXPECT_GE(drawnin(classic, flat, false), 0.98) << c.name;
-        if (c.picnum != TILE_HOLES || (c.stat & 64)) EXPECT_GE(drawnin(flat, classic, false), 0.95) << c.name;
+        if (c.picnum != TILE_HOLES || (c.stat & 64)) {
+            EXPECT_GE(drawnin(flat, classic, false), 0.95) << c.name;
+        }
     }
 }
 
