@@ -279,6 +279,40 @@ TEST_F(SceneGL, OverheadMapAgreesWithTheClassic)
     rendertest::loadsampletiles();
 }
 
+// Sky panels of one tile wrap into each other; when the panels show different tiles each is clamped at its
+// edges (its texture is asked for clamped), and either way the sky leaves the fog switched as it found it.
+TEST_F(SceneGL, SkyPanelsOfDifferentTilesAreClamped)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(-4096, -4096, 4096, 4096, 0, -(16 << 8));
+    b.sector(room).ceilingstat |= 1;
+    b.sector(room).ceilingpicnum = fixtures::TILE_SKY;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    const int16_t oldbits = pskybits;
+    int16_t oldoff[MAXPSKYTILES];
+    std::memcpy(oldoff, pskyoff, sizeof oldoff);
+    usehightile = 0;
+    pskybits = 2;
+    for (const bool different : {false, true}) {
+        PTClear();
+        for (int i = 0; i < 4; i++) pskyoff[i] = different ? (int16_t)i : 0;
+        glframe(0, 0, -(8 << 8), 0, 100, (int16_t)room);
+        EXPECT_EQ(bglGetError(), (GLenum)GL_NO_ERROR);
+        const bool clamped = PT_GetHead(fixtures::TILE_SKY, 0, PTH_CLAMPED, 1) != nullptr;
+        const bool wrapped = PT_GetHead(fixtures::TILE_SKY, 0, 0, 1) != nullptr;
+        EXPECT_EQ(clamped, different) << (different ? "different tiles" : "one tile");
+        EXPECT_EQ(wrapped, !different) << (different ? "different tiles" : "one tile");
+        EXPECT_EQ(skyclamphack, 0);
+        GLint fog = 0;
+        bglGetIntegerv(GL_FOG, &fog);
+        EXPECT_EQ(fog != 0, fog_is_on != 0);
+        EXPECT_EQ(fog_is_on != 0, !glinfo.hack_nofog);
+    }
+    pskybits = oldbits;
+    std::memcpy(pskyoff, oldoff, sizeof oldoff);
+    usehightile = 1;
+}
+
 // Skyboxes: the six faces written as picture files in a folder of their own, named for the sky tile.
 class SkyboxGL : public SceneGL {
 protected:
