@@ -6,6 +6,7 @@
 #include "../render/renderhelp.h"
 #include "tessarelhelp.h"
 #include "baselayer.h"
+#include "a.h"
 #include "build.h"
 #include "engine.h"
 #include "engine2d.h"
@@ -339,6 +340,8 @@ const RotateCase rotatecases[] = {
     {"320x200 on the whole screen", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, 2 | 8, 0, 0, W - 1, H - 1},
     {"320x200 top-left, turned", 100 << 16, 60 << 16, 65536, 200, T_BLOCKS, 2 | 16, 0, 0, W - 1, H - 1},
     {"masked holes", 160 << 16, 100 << 16, 3 * 65536, 0, TILE_HOLES, 0, 0, 0, W - 1, H - 1},
+    {"translucent", 160 << 16, 100 << 16, 65536, 100, T_BLOCKS, 1, 0, 0, W - 1, H - 1},
+    {"translucent the other way", 160 << 16, 100 << 16, 65536, 100, T_BLOCKS, 1 | 32, 0, 0, W - 1, H - 1},
     {"opaque holes", 160 << 16, 100 << 16, 3 * 65536, 0, TILE_HOLES, 64, 0, 0, W - 1, H - 1},
     {"turned, cut to a pentagon", 160 << 16, 100 << 16, 65536, 256, T_BLOCKS, 0, 0, 0, 170, H - 1},
     {"turned, cut to a hexagon", 160 << 16, 100 << 16, 65536, 256, T_BLOCKS, 0, 140, 70, 190, 130},
@@ -426,6 +429,31 @@ TEST_F(PolySprites, RotatedPicturesAgreeWithTheClassicDrawing)
             EXPECT_GE(drawnin(flat, classic, false), 0.95) << c.name;
         }
     }
+}
+
+// With a translucency table, both translucent levels look up the same entries as the classic drawing: the
+// table is made lopsided so that the two levels' orders tell apart.
+TEST_F(PolySprites, TranslucentPicturesBlendAsTheClassicDrawing)
+{
+    static std::vector<uint8_t> table(65536);
+    for (int a = 0; a < 256; a++)
+        for (int b = 0; b < 256; b++) table[(size_t)a * 256 + b] = (uint8_t)(1 + (a * 3 + b * 7) % 250);
+    transluc = table.data();
+    fixtransluscence(transluc); // as the engine does when it reads its tables
+    for (uint8_t stat : {(uint8_t)1, (uint8_t)(1 | 32)}) {
+        const RotateCase c{"", 160 << 16, 100 << 16, 65536, 0, T_BLOCKS, stat, 0, 0, W - 1, H - 1};
+        Frame classic(W, H), soft(W, H);
+        drawrotated(classic, 0, c);
+        drawrotated(soft, 2, c);
+        int n = 0, same = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (classic.at(x, y)) n++, same += classic.at(x, y) == soft.at(x, y);
+        EXPECT_GT(n, 3000) << (int)stat;
+        EXPECT_GE(same, n * 98 / 100) << (int)stat;
+    }
+    transluc = nullptr;
+    fixtransluscence(nullptr);
 }
 
 // Nothing is drawn for a tile out of range or a zoom of 0; a picture of no area draws nothing either.
