@@ -185,6 +185,38 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
             EXPECT_LE(a.extra, 0.01) << name;
             EXPECT_GE(a.covered, 0.999) << name;
 
+            // Where the mask pass draws: the pixels its sprites and masked walls change in the classic frame are
+            // changed by the textured and the flat modes' mask passes too (level views, where both project alike).
+            if (views[vi].horiz == 100) {
+                Frame classicworld(320, 200), softworld(320, 200), flatworld(320, 200);
+                drawview(classicworld, 0, views[vi], s, false);
+                drawview(softworld, 2, views[vi], s, false);
+                drawview(flatworld, 1, views[vi], s, false);
+                auto changed = [](const Frame &with, const Frame &without, int x, int y) {
+                    for (int dy = -1; dy <= 1; dy++)
+                        for (int dx = -1; dx <= 1; dx++) {
+                            const int xx = x + dx, yy = y + dy;
+                            if (xx >= 0 && yy >= 0 && xx < with.w && yy < with.h && with.at(xx, yy) != without.at(xx, yy))
+                                return true;
+                        }
+                    return false;
+                };
+                int masked = 0, insoft = 0, inflat = 0;
+                for (int y = 0; y < classic.h; y++)
+                    for (int x = 0; x < classic.w; x++) {
+                        if (classic.at(x, y) == classicworld.at(x, y)) continue;
+                        masked++;
+                        insoft += changed(soft, softworld, x, y);
+                        inflat += changed(flat, flatworld, x, y);
+                    }
+                if (masked > 50) {
+                    std::printf("%s: mask pass %d pixels, %.3f soft %.3f flat\n", name.c_str(), masked,
+                                (double)insoft / masked, (double)inflat / masked);
+                    EXPECT_GE(insoft, masked * 95 / 100) << name;
+                    EXPECT_GE(inflat, masked * 95 / 100) << name;
+                }
+            }
+
             // The flat mode leaves no pixel undrawn: a pixel is undrawn when it keeps either clear colour.
             rendmode = 1;
             flat2.clear(255);
