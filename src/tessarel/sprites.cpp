@@ -566,7 +566,9 @@ void tessarel_dorotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16
     }
     if (n >= 3) {
         pow2xsplit = 0;
+        screenpicture = 1;
         drawpoly(bx, by, n, method);
+        screenpicture = 0;
     }
 
     if (gl) {

@@ -361,10 +361,13 @@ void drawrotated(Frame &f, int mode, const RotateCase &c)
     offscreenrendering = 1; // the memory frame, not the display's
     rotatesprite(c.sx, c.sy, c.z, c.a, c.picnum, 0, 0, c.stat, c.cx1, c.cy1, c.cx2, c.cy2);
     if (mode == 2 && zbufmem) {
-        // As after a world frame, everything in the depth buffer lies behind the screen's pictures.
-        std::fill(zbufmem, zbufmem + (size_t)zbufbpl * zbufysiz, INT32_MAX);
+        // Whatever the depth buffer holds (here: everything nearer than the picture), a screen picture shows
+        // whole, and leaves the depths as they were.
+        std::fill(zbufmem, zbufmem + (size_t)zbufbpl * zbufysiz, 0);
         f.clear(0);
         rotatesprite(c.sx, c.sy, c.z, c.a, c.picnum, 0, 0, c.stat, c.cx1, c.cy1, c.cx2, c.cy2);
+        EXPECT_TRUE(std::all_of(zbufmem, zbufmem + (size_t)zbufbpl * zbufysiz, [](int32_t z) { return z == 0; }))
+            << c.name;
     }
     offscreenrendering = 0;
     rendmode = 0;
