@@ -10,6 +10,7 @@
 #include "hightile.h"
 #include "hightiles.h"
 #include "picwriter.h"
+#include "render.h"
 #include "renderpriv.h"
 #include "sampleengine.h"
 #include "samplemaps.h"
@@ -98,7 +99,7 @@ BENCHMARK(BM_drawpoly)->Args({640, 480, 1})->Args({1920, 1080, 1})->Args({640, 4
 
 bool glready(int w = 640, int h = 480);
 
-// The world pass of one frame of a showcase map from its start, turning a little each frame so every direction
+// The world and mask passes of one frame of a showcase map from its start, turning a little each frame so every direction
 // is timed: modes 1 and 2 into a memory frame, mode 3 into the OpenGL window (finished before the clock stops).
 void BM_worldframe(benchmark::State &state)
 {
@@ -133,13 +134,13 @@ void BM_worldframe(benchmark::State &state)
     // One frame first, so textures are made and the depth buffer sized outside the timing.
     if (mode != 3) frameplace = (intptr_t)frame.data();
     drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
-    spritesortcnt = 0;
-    maskwallcnt = 0;
+    if (mode != 3) frameplace = (intptr_t)frame.data();
+    drawmasks();
     for (auto _ : state) {
         if (mode != 3) frameplace = (intptr_t)frame.data();
         drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
-        spritesortcnt = 0;
-        maskwallcnt = 0;
+        if (mode != 3) frameplace = (intptr_t)frame.data(); // drawrooms let go of the memory frame
+        drawmasks();
         if (mode == 3) bglReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         benchmark::DoNotOptimize(frame.data());
         ang = (int16_t)((ang + 8) & 2047);

@@ -44,6 +44,9 @@ extern int32_t pow2xsplit, skyclamphack, drawingskybox;
 extern int32_t *zbufmem;
 extern int32_t zbufbpl, zbufysiz;
 extern intptr_t zbufoff; // zbufmem - 4 * frameplace
+// Non-zero while a screen picture is drawn: the software modes then neither test nor write depth, as OpenGL
+// draws screen pictures with its depth test off.
+extern int32_t screenpicture;
 
 // drawpoly methods: bits 0-1 blend, 4 clamp, 8 glow layer too.
 #define DAMETH_NOMASK 0

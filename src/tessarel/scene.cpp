@@ -739,6 +739,123 @@ void tessarel_drawalls(int32_t bunch)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Masked walls
+
+// Keeps the part of the polygon (px, py) on one side of the screen line through (x0, y0)-(x1, y1): below it
+// (below = true) or above it. Crossing points of the edges are added.
+static int32_t cutbyline(const double *px, const double *py, int32_t n, double x0, double y0, double x1, double y1,
+                         bool below, double *ox, double *oy)
+{
+    const double slope = x1 != x0 ? (y1 - y0) / (x1 - x0) : 0.0;
+    auto side = [&](int32_t i) {
+        const double d = py[i] - (y0 + (px[i] - x0) * slope);
+        return below ? d : -d;
+    };
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t j = i + 1 < n ? i + 1 : 0;
+        const double di = side(i), dj = side(j);
+        if (di >= 0) ox[m] = px[i], oy[m] = py[i], m++;
+        if ((di >= 0) != (dj >= 0)) {
+            const double t = di / (di - dj);
+            ox[m] = px[i] + (px[j] - px[i]) * t;
+            oy[m] = py[i] + (py[j] - py[i]) * t;
+            m++;
+        }
+    }
+    return m;
+}
+
+void tessarel_drawmaskwall(int32_t damaskwallcnt)
+{
+    if (damaskwallcnt < 0 || damaskwallcnt >= MAXWALLSB) return;
+    const int32_t z = maskwall[damaskwallcnt];
+    if (z < 0 || z >= MAXWALLSB) return;
+    const int32_t wallnum = thewall[z], sectnum = thesector[z];
+    if (wallnum < 0 || wallnum >= numwalls || sectnum < 0 || sectnum >= numsectors) return;
+    const wallrec *wal = &wall[wallnum], *wal2 = &wall[wal->point2];
+    const int32_t nsectnum = wal->nextsector;
+    if (nsectnum < 0 || nsectnum >= numsectors) return;
+    const sectorrec *sec = &sector[sectnum], *nsec = &sector[nsectnum];
+    const int32_t z1 = std::max(sec->ceilingz, nsec->ceilingz), z2 = std::min(sec->floorz, nsec->floorz);
+
+    globalpicnum = animtile(wal->overpicnum, wallnum + 16384);
+    globalshade = wal->shade;
+    globalpal = wal->pal;
+    globalorientation = (uint16_t)wal->cstat;
+
+    const double dx0 = (double)wal->x - globalposx, dy0 = (double)wal->y - globalposy;
+    const double dx1 = (double)wal2->x - globalposx, dy1 = (double)wal2->y - globalposy;
+    double xp0 = dy0 * gcosang - dx0 * gsinang, yp0 = dx0 * gcosang2 + dy0 * gsinang2;
+    double xp1 = dy1 * gcosang - dx1 * gsinang, yp1 = dx1 * gcosang2 + dy1 * gsinang2;
+    const double oxp0 = xp0, oyp0 = yp0;
+    wallview v;
+    v.t0 = 0;
+    v.t1 = 1;
+    v.nx0 = wal->x, v.ny0 = wal->y, v.nx1 = wal2->x, v.ny1 = wal2->y;
+    if (yp0 < 1.0) {
+        if (yp1 < 1.0) return;
+        v.t0 = (1.0 - yp0) / (yp1 - yp0);
+        xp0 = (xp1 - xp0) * v.t0 + xp0;
+        yp0 = 1.0;
+        v.nx0 = (wal2->x - wal->x) * v.t0 + wal->x;
+        v.ny0 = (wal2->y - wal->y) * v.t0 + wal->y;
+    }
+    if (yp1 < 1.0) {
+        v.t1 = (1.0 - oyp0) / (yp1 - oyp0);
+        xp1 = (xp1 - oxp0) * v.t1 + oxp0;
+        yp1 = 1.0;
+        v.nx1 = (wal2->x - wal->x) * v.t1 + wal->x;
+        v.ny1 = (wal2->y - wal->y) * v.t1 + wal->y;
+    }
+    v.x0 = ghalfx * xp0 / yp0 + ghalfx;
+    v.x1 = ghalfx * xp1 / yp1 + ghalfx;
+    // Only the front side, and never edge-on.
+    if (!(v.x0 < v.x1)) return;
+    v.r0 = gyxscale / yp0;
+    v.r1 = gyxscale / yp1;
+
+    int32_t cz[4], fz[4];
+    getzsofslope((int16_t)sectnum, (int32_t)v.nx0, (int32_t)v.ny0, &cz[0], &fz[0]);
+    getzsofslope((int16_t)sectnum, (int32_t)v.nx1, (int32_t)v.ny1, &cz[1], &fz[1]);
+    getzsofslope((int16_t)nsectnum, (int32_t)v.nx0, (int32_t)v.ny0, &cz[2], &fz[2]);
+    getzsofslope((int16_t)nsectnum, (int32_t)v.nx1, (int32_t)v.ny1, &cz[3], &fz[3]);
+
+    gdy = 0;
+    gdx = (v.r0 - v.r1) * gxyaspect / (v.x0 - v.x1);
+    gdo = v.r0 * gxyaspect - v.x0 * gdx;
+    gux = (v.t0 * v.r0 - v.t1 * v.r1) * gxyaspect * wal->xrepeat * 8.0 / (v.x0 - v.x1);
+    guy = 0;
+    guo = v.t0 * v.r0 * gxyaspect * wal->xrepeat * 8.0 - gux * v.x0;
+    guo += wal->xpanning * gdo;
+    gux += wal->xpanning * gdx;
+    wallvplane(v, (wal->cstat & 4) ? z2 : z1, wal->ypanning, wal->yrepeat);
+    if (wal->cstat & 8) xflip(wal->xpanning, wal->xrepeat);
+    if (wal->cstat & 256) yflip();
+
+    pow2xsplit = 1;
+    int32_t method = DAMETH_MASK;
+    if (wal->cstat & 128) method = (wal->cstat & 512) ? DAMETH_TRANS2 : DAMETH_TRANS1;
+
+    if (rendmode == 3 && !glinfo.hack_nofog && bglFogfv) {
+        const palette_t &fc = palookupfog[sec->floorpal];
+        const GLfloat col[4] = {fc.r / 63.f, fc.g / 63.f, fc.b / 63.f, 0.f};
+        bglFogfv(GL_FOG_COLOR, col);
+        bglFogf(GL_FOG_DENSITY, (float)(gvisibility * (double)(uint8_t)(sec->visibility + 16)));
+    }
+
+    // The opening of the other sector, cut to what lies between this sector's ceiling and floor.
+    const double px[4] = {v.x0, v.x1, v.x1, v.x0};
+    const double py[4] = {screeny(cz[2], v.r0), screeny(cz[3], v.r1), screeny(fz[3], v.r1), screeny(fz[2], v.r0)};
+    double ax[8], ay[8], bx[16], by[16];
+    int32_t n = cutbyline(px, py, 4, v.x0, screeny(cz[0], v.r0), v.x1, screeny(cz[1], v.r1), true, ax, ay);
+    if (n < 3) return;
+    n = cutbyline(ax, ay, n, v.x0, screeny(fz[0], v.r0), v.x1, screeny(fz[1], v.r1), false, bx, by);
+    if (n < 3) return;
+    drawpoly(bx, by, n, method | DAMETH_GLOW);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // The frame
 
 static uint8_t bunchmark[MAXWALLSB + 3];

@@ -99,14 +99,102 @@ static void drawparallax(bool floor, double x0, double y0, double x1, double y1,
     }
 }
 
-// pending: draw the six faces of the skybox of the sky tile around the eye within the wall's range
+// The skybox's top (5) or bottom (6) face: a plane above or below the eye, u and v turning with the view.
+static void skyboxcapmapping(int32_t face)
+{
+    const float c = (float)cosglobalang * (1.0f / 2147483648.0f), s = (float)singlobalang * (1.0f / 2147483648.0f);
+    const double vr = viewingrange;
+    gdx = 0;
+    gdy = (face == 6 ? 1.0 : -1.0) * gxyaspect / 4194304.0;
+    gdo = -ghoriz * gdy;
+    gux = -(double)s * vr / 65536.0;
+    gvx = (face == 6 ? 1.0 : -1.0) * (double)c * vr / 65536.0;
+    guy = gvy = 32.0 * gdy;
+    guo = 32.0 * gdo + ((double)c - gux) * ghalfx;
+    gvo = face == 6 ? 32.0 * gdo + ((double)s - gvx) * ghalfx : 32.0 * gdo - ((double)s + gvx) * ghalfx;
+    drawingskybox = face;
+}
+
+// One side face from its unclipped screen ends: u runs 64*t0..64*t1 across, v 0..64 from the top edge down.
+static void skyboxsidemapping(int32_t face, double sx0, double sx1, double r0, double r1, double t0, double t1)
+{
+    gdx = (r0 - r1) * gxyaspect / 512.0 / (sx0 - sx1);
+    gdy = 0;
+    gdo = r0 * gxyaspect / 512.0 - sx0 * gdx;
+    gux = (r0 * t0 - r1 * t1) * gxyaspect * 0.125 / (sx0 - sx1);
+    guy = 0;
+    guo = r0 * t0 * gxyaspect * 0.125 - gux * sx0;
+    const double e0 = ghoriz - 8192.0 * r0, e1 = ghoriz - 8192.0 * r1, w = sx1 - sx0;
+    const double k = (sx0 * gdx + gdo) * 8.0 / (r0 * w * 2048.0);
+    gvx = (e0 - e1) * k;
+    gvy = w * k;
+    gvo = -gvx * sx0 - e0 * gvy;
+    drawingskybox = face;
+}
+
+// A cube of six pictures around the eye: a square of half-size 512 whose sides reach 8192 above and below.
 static void drawskybox(bool floor, double x0, double y0, double x1, double y1)
 {
-    drawingskybox = 0;
-    const int32_t keep = domostpolymethod;
-    domostpolymethod = -1;
+    static const double corner[5][2] = {{-512, -512}, {512, -512}, {512, 512}, {-512, 512}, {-512, -512}};
+    pow2xsplit = 0;
+    skyclamphack = 1;
+    auto lineat = [&](double x) { return y0 + (y1 - y0) * (x - x0) / (x1 - x0); };
+    for (int32_t k = 1; k <= 4; k++) {
+        const double dx0 = corner[k - 1][0], dy0 = corner[k - 1][1], dx1 = corner[k][0], dy1 = corner[k][1];
+        double xp0 = dy0 * gcosang - dx0 * gsinang, yp0 = dx0 * gcosang2 + dy0 * gsinang2;
+        double xp1 = dy1 * gcosang - dx1 * gsinang, yp1 = dx1 * gcosang2 + dy1 * gsinang2;
+        const double oxp0 = xp0, oyp0 = yp0;
+        double t0 = 0, t1 = 1;
+        if (yp0 < 1.0) {
+            if (yp1 < 1.0) continue; // wholly behind the eye
+            t0 = (1.0 - yp0) / (yp1 - yp0);
+            xp0 = (xp1 - xp0) * t0 + xp0;
+            yp0 = 1.0;
+        }
+        if (yp1 < 1.0) {
+            t1 = (1.0 - oyp0) / (yp1 - oyp0);
+            xp1 = (xp1 - oxp0) * t1 + oxp0;
+            yp1 = 1.0;
+        }
+        const double sx0 = ghalfx * xp0 / yp0 + ghalfx, sx1 = ghalfx * xp1 / yp1 + ghalfx;
+        if (!(sx0 < sx1 && sx0 < x1 && x0 < sx1)) continue;
+        const double r0 = gyxscale / yp0, r1 = gyxscale / yp1;
+
+        // Top and bottom edges, cut to the wall's range.
+        double ax = sx0, top0 = ghoriz - 8192.0 * r0, bot0 = ghoriz + 8192.0 * r0;
+        double bx = sx1, top1 = ghoriz - 8192.0 * r1, bot1 = ghoriz + 8192.0 * r1;
+        if (ax < x0) {
+            const double t = (x0 - ax) / (bx - ax);
+            top0 += (top1 - top0) * t;
+            bot0 += (bot1 - bot0) * t;
+            ax = x0;
+        }
+        if (bx > x1) {
+            const double t = (x1 - ax) / (bx - ax);
+            top1 = top0 + (top1 - top0) * t;
+            bot1 = bot0 + (bot1 - bot0) * t;
+            bx = x1;
+        }
+        if (!(ax < bx)) continue;
+        const double w0 = ax == x0 ? y0 : lineat(ax), w1 = bx == x1 ? y1 : lineat(bx);
+
+        if (floor) {
+            skyboxcapmapping(6);
+            skyenvelope(true, ax, bx, w0, w1, bot0, bot1);
+            skyboxsidemapping(k, sx0, sx1, r0, r1, t0, t1);
+            skyenvelope(true, ax, bx, w0, w1, top0, top1);
+        } else {
+            skyboxcapmapping(5);
+            skyenvelope(false, ax, bx, w0, w1, top0, top1);
+            skyboxsidemapping(k, sx0, sx1, r0, r1, t0, t1);
+            skyenvelope(false, ax, bx, w0, w1, bot0, bot1);
+        }
+    }
+    // What the sides left over belongs to the face beyond them.
+    skyboxcapmapping(floor ? 5 : 6);
     skyedge(floor, x0, y0, x1, y1);
-    domostpolymethod = keep;
+    skyclamphack = 0;
+    drawingskybox = 0;
 }
 
 void tessarel_drawsky(bool floor, double x0, double y0, double x1, double y1, int32_t xpan, int32_t ypan)

@@ -58,6 +58,7 @@ int32_t pow2xsplit = 0, skyclamphack = 0, drawingskybox = 0;
 int32_t *zbufmem = nullptr;
 int32_t zbufbpl = 0, zbufysiz = 0;
 intptr_t zbufoff = 0;
+int32_t screenpicture = 0;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Texture state entry points
@@ -482,10 +483,10 @@ static void drawrow_tex(const swrow &ctx, int32_t y, int32_t x0, int32_t x1)
             if (BLEND == 0) {
                 if (c >= 0) {
                     dst[x] = t.shade[c];
-                    zb[x] = POW2FAST ? (int32_t)((uint32_t)z + 16384u) : z;
+                    if (!screenpicture) zb[x] = POW2FAST ? (int32_t)((uint32_t)z + 16384u) : z;
                 }
-            } else if (c >= 0 && c != 255 && z <= zb[x]) {
-                zb[x] = z;
+            } else if (c >= 0 && c != 255 && (screenpicture || z <= zb[x])) {
+                if (!screenpicture) zb[x] = z;
                 if (BLEND == 1) dst[x] = t.shade[c];
                 else if (BLEND == 2) dst[x] = transluc[(dst[x] << 8) + t.shade[c]];
                 else dst[x] = transluc[dst[x] + (t.shade[c] << 8)];
@@ -745,17 +746,4 @@ void drawpoly(const double *px, const double *py, int32_t n, int32_t method)
     } else {
         drawpoly_soft(vt, nv, method, rotated);
     }
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Parts still to come
-
-// pending: draw a masked wall with polygons
-void tessarel_drawmaskwall(int32_t) {}
-// pending: draw a sprite as a model, voxel model or textured polygon
-void tessarel_drawsprite(int32_t) {}
-// pending: draw a screen sprite with polygons
-void tessarel_dorotatesprite(int32_t, int32_t, int32_t, int16_t, int16_t, int8_t, uint8_t, uint8_t, int32_t, int32_t,
-                             int32_t, int32_t, int32_t)
-{
 }

@@ -5,9 +5,11 @@
 #include "enginedata.h"
 #include "kplib.h"
 #include "sampledata.h"
+#include "skybox.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace fixtures;
@@ -67,6 +69,38 @@ TEST(HightileContent, GroupFileHoldsDecodablePngs)
         const Picture want = name == "hibrick.png" ? hibrickpicture() : higratepicture();
         EXPECT_EQ(px, want.px) << name;
         at += len;
+    }
+}
+
+// The sample skybox: six faces in the group file under names that fit it, each decoding to its picture; the sides
+// carry the horizon across their middle, the top face its sun in the middle, and every face its name in white.
+TEST(HightileContent, SkyboxFaces)
+{
+    GrpWriter grp;
+    addskybox(grp);
+    const std::vector<uint8_t> bytes = grp.build();
+    ASSERT_EQ(grp.count(), 6u);
+    const auto names = skyboxfilenames();
+    size_t at = 16 + 16 * 6;
+    const int n = SKYBOX_FACESIZE;
+    for (int i = 0; i < 6; i++) {
+        const std::string name((const char *)&bytes[16 + 16 * i], strnlen((const char *)&bytes[16 + 16 * i], 12));
+        EXPECT_EQ(name, names[i]);
+        const uint32_t len = bytes[28 + 16 * i] | bytes[29 + 16 * i] << 8 | bytes[30 + 16 * i] << 16 | (uint32_t)bytes[31 + 16 * i] << 24;
+        std::vector<uint32_t> px((size_t)n * n);
+        ASSERT_EQ(kprender((const char *)&bytes[at], (int32_t)len, (intptr_t)px.data(), n * 4, n, n, 0, 0), 0) << name;
+        const Picture want = skyboxface(i);
+        EXPECT_EQ(px, want.px) << name;
+        at += len;
+
+        int white = 0;
+        for (uint32_t p : want.px) white += (p & 0xffffff) == 0xffffff;
+        EXPECT_GT(white, 200) << name;
+        if (i < 4) {
+            EXPECT_EQ(want.at(n / 4, n / 2) & 0xffffff, 0x1e281eu) << name << ": the horizon";
+        } else if (i == 4) {
+            EXPECT_EQ(want.at(n / 2, n / 2) & 0xffffff, 0xfff0a0u) << name << ": the sun";
+        }
     }
 }
 

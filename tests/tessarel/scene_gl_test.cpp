@@ -1,5 +1,5 @@
-// The polygon world pass on OpenGL (Mesa under Xvfb): the showcase maps drawn by the textured software mode and
-// by OpenGL agree, every frame ends GL-error free with the depth test left for the mask pass, the world and the
+// The polygon world and mask passes on OpenGL (Mesa under Xvfb): the showcase maps drawn by the textured software
+// mode and by OpenGL agree (sprites and masked walls included), every frame ends GL-error free with the depth test left for the mask pass, the world and the
 // game's random state stay untouched, and the red-blue mode alternates its eye, viewport and colour mask.
 #include "tessarel.h"
 
@@ -9,12 +9,17 @@
 #include "build.h"
 #include "bytes.h"
 #include "engine.h"
+#include "engine2d.h"
 #include "enginemath.h"
 #include "glvorlen.h"
+#include "hightile.h"
+#include "picwriter.h"
+#include "render.h"
 #include "renderpriv.h"
 #include "sampledata.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
+#include "skybox.h"
 #include "tessareltex.h"
 
 #include <GL/gl.h>
@@ -22,6 +27,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +99,7 @@ protected:
         bglClearColor(0, 0, 0, 1);
         bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawrooms(x, y, z, ang, horiz, sect);
+        drawmasks();
         spritesortcnt = maskwallcnt = 0;
         rendmode = 0;
     }
@@ -169,6 +177,10 @@ TEST_F(SceneGL, ShowcaseMapsAgreeBetweenSoftwareAndOpenGL)
     for (const auto &m : fixtures::samplemaps()) {
         auto l = fixtures::loadintoworld(m.map);
         ASSERT_EQ(l.result, 0) << m.name;
+        // See-through sprites and walls blend through the palette's table in software and by alpha in OpenGL,
+        // two different colours by design: here they are drawn as plain masked pictures.
+        for (int i = 0; i < MAXSPRITES; i++) sprite[i].cstat &= ~(2 | 512);
+        for (int i = 0; i < numwalls; i++) wall[i].cstat &= ~(128 | 512);
         std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
         views.insert(views.end(), m.views.begin(), m.views.end());
         for (size_t vi = 0; vi < views.size(); vi++) {
@@ -182,6 +194,8 @@ TEST_F(SceneGL, ShowcaseMapsAgreeBetweenSoftwareAndOpenGL)
             sw.clear(0);
             offscreenrendering = 1;
             rendertest::draw(sw, v.x, v.y, v.z, v.ang, v.horiz, s);
+            frameplace = (intptr_t)sw.pixels();
+            drawmasks();
             offscreenrendering = 0;
             spritesortcnt = maskwallcnt = 0;
             rendmode = 0;
@@ -200,7 +214,253 @@ TEST_F(SceneGL, ShowcaseMapsAgreeBetweenSoftwareAndOpenGL)
             saveppm("scenegl_" + name + "_gl", b);
             const double share = agreement(a, b);
             std::printf("%s: %.4f agree\n", name.c_str(), share);
-            EXPECT_GE(share, 0.95) << name;
+            EXPECT_GE(share, 0.98) << name;
+        }
+    }
+    rendertest::loadsampletiles();
+}
+
+// The overhead map of every showcase map, drawn by the classic fill and by OpenGL's, agree from two zooms and
+// turns; every frame ends GL-error free. Zoomed out, a texel is smaller than a pixel and the two pick different
+// texels of fine art, so every tile is repainted in 8-texel blocks of two colours of its own: the comparison
+// measures outlines and texture placement.
+TEST_F(SceneGL, OverheadMapAgreesWithTheClassic)
+{
+    for (int t = 0; t < MAXTILES; t++) {
+        if (!waloff[t] || tilesizx[t] <= 0 || tilesizy[t] <= 0) continue;
+        uint8_t *px = (uint8_t *)waloff[t];
+        const uint8_t c0 = (uint8_t)(1 + (t * 37) % 254), c1 = (uint8_t)(1 + (t * 37 + 101) % 254);
+        for (int x = 0; x < tilesizx[t]; x++)
+            for (int y = 0; y < tilesizy[t]; y++) {
+                uint8_t &c = px[(size_t)x * tilesizy[t] + y];
+                if (c != 255) c = ((x >> 3) + (y >> 3)) & 1 ? c1 : c0;
+            }
+    }
+    for (const auto &m : fixtures::samplemaps()) {
+        auto l = fixtures::loadintoworld(m.map);
+        ASSERT_EQ(l.result, 0) << m.name;
+        std::memset(show2dsector, 255, sizeof show2dsector);
+        std::memset(show2dsprite, 0, sizeof show2dsprite);
+        struct Look {
+            int32_t zoom;
+            int16_t ang;
+        };
+        for (const Look &k : {Look{300, 512}, Look{1200, 300}}) {
+            const std::string name = m.name.substr(0, m.name.size() - 4) + "_" + std::to_string(k.zoom);
+            rendmode = 0;
+            sw.clear(0);
+            sw.makecurrent();
+            offscreenrendering = 1;
+            drawmapview(l.x, l.y, k.zoom, k.ang);
+            offscreenrendering = 0;
+            const std::vector<uint8_t> a = swrgb();
+            int64_t drawn = 0;
+            for (size_t i = 0; i < a.size(); i += 3) drawn += a[i] | a[i + 1] | a[i + 2] ? 1 : 0;
+            EXPECT_GE(drawn, W * H / 100) << name << ": the classic frame shows the map";
+
+            rendmode = 3;
+            xdim = W;
+            ydim = H;
+            setview(0, 0, W - 1, H - 1);
+            bglClearColor(0, 0, 0, 1);
+            bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glox1 = gloy1 = 0;
+            drawmapview(l.x, l.y, k.zoom, k.ang);
+            EXPECT_EQ(bglGetError(), (GLenum)GL_NO_ERROR) << name;
+            const std::vector<uint8_t> b = readgl();
+            rendmode = 0;
+            saveppm("overhead_" + name + "_classic", a);
+            saveppm("overhead_" + name + "_gl", b);
+            const double share = agreement(a, b);
+            std::printf("overhead %s: %.4f agree\n", name.c_str(), share);
+            EXPECT_GE(share, 0.98) << name;
+        }
+    }
+    rendertest::loadsampletiles();
+}
+
+// Sky panels of one tile wrap into each other; when the panels show different tiles each is clamped at its
+// edges (its texture is asked for clamped), and either way the sky leaves the fog switched as it found it.
+TEST_F(SceneGL, SkyPanelsOfDifferentTilesAreClamped)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(-4096, -4096, 4096, 4096, 0, -(16 << 8));
+    b.sector(room).ceilingstat |= 1;
+    b.sector(room).ceilingpicnum = fixtures::TILE_SKY;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    const int16_t oldbits = pskybits;
+    int16_t oldoff[MAXPSKYTILES];
+    std::memcpy(oldoff, pskyoff, sizeof oldoff);
+    usehightile = 0;
+    pskybits = 2;
+    for (const bool different : {false, true}) {
+        PTClear();
+        for (int i = 0; i < 4; i++) pskyoff[i] = different ? (int16_t)i : 0;
+        glframe(0, 0, -(8 << 8), 0, 100, (int16_t)room);
+        EXPECT_EQ(bglGetError(), (GLenum)GL_NO_ERROR);
+        const bool clamped = PT_GetHead(fixtures::TILE_SKY, 0, PTH_CLAMPED, 1) != nullptr;
+        const bool wrapped = PT_GetHead(fixtures::TILE_SKY, 0, 0, 1) != nullptr;
+        EXPECT_EQ(clamped, different) << (different ? "different tiles" : "one tile");
+        EXPECT_EQ(wrapped, !different) << (different ? "different tiles" : "one tile");
+        EXPECT_EQ(skyclamphack, 0);
+        GLint fog = 0;
+        bglGetIntegerv(GL_FOG, &fog);
+        EXPECT_EQ(fog != 0, fog_is_on != 0);
+        EXPECT_EQ(fog_is_on != 0, !glinfo.hack_nofog);
+    }
+    pskybits = oldbits;
+    std::memcpy(pskyoff, oldoff, sizeof oldoff);
+    usehightile = 1;
+}
+
+// Skyboxes: the six faces written as picture files in a folder of their own, named for the sky tile.
+class SkyboxGL : public SceneGL {
+protected:
+    std::unique_ptr<fixtures::TempDir> dir;
+    std::filesystem::path oldcwd;
+    void SetUp() override
+    {
+        SceneGL::SetUp();
+        if (IsSkipped()) return;
+        dir = std::make_unique<fixtures::TempDir>();
+        oldcwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir->path());
+        usehightile = 1;
+    }
+    void TearDown() override
+    {
+        SceneGL::TearDown();
+        hicinit();
+        if (!dir) return;
+        std::filesystem::current_path(oldcwd);
+        dir.reset();
+    }
+    static void writepng(const std::string &name, const fixtures::Picture &p)
+    {
+        fixtures::PngImage s;
+        s.w = p.w;
+        s.h = p.h;
+        s.ctype = 6;
+        s.samples = p.px;
+        ASSERT_TRUE(fixtures::writefile(name, fixtures::pngfile(s)));
+    }
+    static void setskybox(int32_t tile, const std::vector<std::string> &names)
+    {
+        std::vector<std::string> copies = names;
+        char *faces[6];
+        for (int i = 0; i < 6; i++) faces[i] = copies[i].data();
+        ASSERT_EQ(hicsetskybox(tile, 0, faces), 0);
+    }
+    std::vector<uint8_t> rgbat(const std::vector<uint8_t> &f, int x, int y) const
+    {
+        const size_t o = ((size_t)y * W + x) * 3;
+        return {f[o], f[o + 1], f[o + 2]};
+    }
+};
+
+// Six faces of one colour each (the front's right half a second colour) around a room open to the sky above and
+// below: level in each of the four directions the side face there fills the middle of the sky, straight up the
+// top face and straight down the bottom face; the front's halves lie left and right as seen from inside.
+TEST_F(SkyboxGL, FacesLieWhereTheyBelong)
+{
+    static const uint32_t colour[6] = {0xd02020, 0x20d020, 0x2020d0, 0xd0d020, 0x20d0d0, 0xd020d0};
+    const uint32_t frontright = 0x808080;
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; i++) {
+        fixtures::Picture p(64, 64);
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++) {
+                const uint32_t c = i == 0 && x >= 32 ? frontright : colour[i];
+                p.at(x, y) = fixtures::argb(c >> 16, (c >> 8) & 255, c & 255);
+            }
+        names.push_back("face" + std::to_string(i) + ".png");
+        writepng(names.back(), p);
+    }
+    constexpr int SKYTILE = fixtures::TILE_SKY;
+    setskybox(SKYTILE, names);
+
+    fixtures::MapBuilder b;
+    const int room = b.addrect(-8192, -8192, 8192, 8192, 0, -(16 << 8));
+    b.sector(room).ceilingstat |= 1;
+    b.sector(room).floorstat |= 1;
+    b.sector(room).ceilingpicnum = b.sector(room).floorpicnum = SKYTILE;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+
+    auto expect = [&](int x, int y, uint32_t c, const std::string &what) {
+        const std::vector<uint8_t> f = readgl();
+        const std::vector<uint8_t> got = rgbat(f, x, y), want = {(uint8_t)(c >> 16), (uint8_t)(c >> 8), (uint8_t)c};
+        for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 8) << what << " channel " << k;
+    };
+    struct Case {
+        int16_t ang;
+        int32_t horiz;
+        int x, y;
+        uint32_t c;
+        const char *what;
+    };
+    const Case cases[] = {
+        {1536, 100, W / 2 - 40, H / 2 - 150, colour[0], "front (north), left half"},
+        {1536, 100, W / 2 + 40, H / 2 - 150, frontright, "front (north), right half"},
+        {0, 100, W / 2, H / 2 - 150, colour[1], "right (east)"},
+        {512, 100, W / 2, H / 2 - 150, colour[2], "back (south)"},
+        {1024, 100, W / 2, H / 2 - 150, colour[3], "left (west)"},
+        {0, 100, W / 2, H / 2 + 150, colour[1], "right (east), below the horizon"},
+        {700, 400, W / 2, H / 2, colour[4], "top"},
+        {700, -200, W / 2, H / 2, colour[5], "bottom"},
+    };
+    for (const Case &c : cases) {
+        glframe(0, 0, -(8 << 8), c.ang, c.horiz, (int16_t)room);
+        EXPECT_EQ(bglGetError(), (GLenum)GL_NO_ERROR) << c.what;
+        expect(c.x, c.y, c.c, c.what);
+    }
+
+    // Without replacement pictures, or on an 8-bit display, the parallax sky stands in.
+    const std::vector<uint8_t> withbox = (glframe(0, 0, -(8 << 8), 0, 100, (int16_t)room), readgl());
+    usehightile = 0;
+    glframe(0, 0, -(8 << 8), 0, 100, (int16_t)room);
+    const std::vector<uint8_t> parallax = readgl();
+    usehightile = 1;
+    const int32_t oldbpp = bpp;
+    bpp = 8;
+    glframe(0, 0, -(8 << 8), 0, 100, (int16_t)room);
+    const std::vector<uint8_t> eightbit = readgl();
+    bpp = oldbpp;
+    EXPECT_NE(rgbat(parallax, W / 2, H / 2 - 150), rgbat(withbox, W / 2, H / 2 - 150));
+    EXPECT_TRUE(eightbit == parallax);
+    EXPECT_EQ(drawingskybox, 0);
+    EXPECT_EQ(skyclamphack, 0);
+}
+
+// The sample data set's skybox on "sky.map": from its three viewpoints, looking up and down, and turned through a
+// full circle, the sky is covered by the faces (nothing of the clear colour shows but a pixel at a corner of the
+// box) and every frame ends
+// GL-error free; the pictures are written for a person to look at the faces' orientation and seams.
+TEST_F(SkyboxGL, SampleSkyboxOnTheSkyMap)
+{
+    const auto names = fixtures::skyboxfilenames();
+    for (int i = 0; i < 6; i++) writepng(names[i], fixtures::skyboxface(i));
+    setskybox(fixtures::TILE_SKY, names);
+    for (const auto &m : fixtures::samplemaps()) {
+        if (m.name != "sky.map") continue;
+        auto l = fixtures::loadintoworld(m.map);
+        ASSERT_EQ(l.result, 0);
+        std::vector<fixtures::SampleView> views = {{l.x, l.y, l.z, l.ang, 100}};
+        views.insert(views.end(), m.views.begin(), m.views.end());
+        views.push_back({0, 0, l.z, 0, 290}); // looking up
+        views.push_back({0, 0, l.z, 0, -90}); // looking down
+        for (int a = 0; a < 2048; a += 256) views.push_back({0, 0, l.z, (int16_t)a, 140});
+        for (size_t vi = 0; vi < views.size(); vi++) {
+            const auto &v = views[vi];
+            int16_t s = l.sect;
+            updatesector(v.x, v.y, &s);
+            glframe(v.x, v.y, v.z, v.ang, v.horiz, s);
+            EXPECT_EQ(bglGetError(), (GLenum)GL_NO_ERROR) << vi;
+            const std::vector<uint8_t> f = readgl();
+            saveppm("skybox_sky_" + std::to_string(vi), f);
+            int64_t clear = 0;
+            for (size_t k = 0; k < f.size(); k += 3) clear += f[k] == 0 && f[k + 1] == 0 && f[k + 2] == 0;
+            // Where three faces meet at a corner of the box a pixel may fall between their edges.
+            EXPECT_LE(clear, 4) << "view " << vi;
         }
     }
 }

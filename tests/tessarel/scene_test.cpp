@@ -8,6 +8,7 @@
 #include "build.h"
 #include "engine.h"
 #include "enginemath.h"
+#include "render.h"
 #include "renderpriv.h"
 #include "sampledata.h"
 #include "samplemaps.h"
@@ -60,13 +61,17 @@ protected:
                 }
         }
     }
-    // One frame of the view in the given mode into f, cleared to 0 first.
-    static void drawview(Frame &f, int mode, const fixtures::SampleView &v, int16_t sect)
+    // One frame of the view in the given mode into f, cleared to 0 first: the world pass, then (with masks) the
+    // sprites and masked walls it collected.
+    static void drawview(Frame &f, int mode, const fixtures::SampleView &v, int16_t sect, bool masks = true)
     {
         rendmode = mode;
         f.clear(0);
         rendertest::draw(f, v.x, v.y, v.z, v.ang, v.horiz, sect);
-        // The sprites and masked walls the pass collected are another pass's.
+        if (masks) {
+            frameplace = (intptr_t)f.pixels(); // the frame is handed in again after drawrooms let go of it
+            drawmasks();
+        }
         spritesortcnt = 0;
         maskwallcnt = 0;
         rendmode = 0;
@@ -180,6 +185,38 @@ TEST_F(Scene, ShowcaseMapsAgreeWithTheClassicRenderer)
             EXPECT_LE(a.extra, 0.01) << name;
             EXPECT_GE(a.covered, 0.999) << name;
 
+            // Where the mask pass draws: the pixels its sprites and masked walls change in the classic frame are
+            // changed by the textured and the flat modes' mask passes too (level views, where both project alike).
+            if (views[vi].horiz == 100) {
+                Frame classicworld(320, 200), softworld(320, 200), flatworld(320, 200);
+                drawview(classicworld, 0, views[vi], s, false);
+                drawview(softworld, 2, views[vi], s, false);
+                drawview(flatworld, 1, views[vi], s, false);
+                auto changed = [](const Frame &with, const Frame &without, int x, int y) {
+                    for (int dy = -1; dy <= 1; dy++)
+                        for (int dx = -1; dx <= 1; dx++) {
+                            const int xx = x + dx, yy = y + dy;
+                            if (xx >= 0 && yy >= 0 && xx < with.w && yy < with.h && with.at(xx, yy) != without.at(xx, yy))
+                                return true;
+                        }
+                    return false;
+                };
+                int masked = 0, insoft = 0, inflat = 0;
+                for (int y = 0; y < classic.h; y++)
+                    for (int x = 0; x < classic.w; x++) {
+                        if (classic.at(x, y) == classicworld.at(x, y)) continue;
+                        masked++;
+                        insoft += changed(soft, softworld, x, y);
+                        inflat += changed(flat, flatworld, x, y);
+                    }
+                if (masked > 50) {
+                    std::printf("%s: mask pass %d pixels, %.3f soft %.3f flat\n", name.c_str(), masked,
+                                (double)insoft / masked, (double)inflat / masked);
+                    EXPECT_GE(insoft, masked * 95 / 100) << name;
+                    EXPECT_GE(inflat, masked * 95 / 100) << name;
+                }
+            }
+
             // The flat mode leaves no pixel undrawn: a pixel is undrawn when it keeps either clear colour.
             rendmode = 1;
             flat2.clear(255);
@@ -212,8 +249,9 @@ TEST_F(Scene, FlatModeMatchesTexturedWhenTilesAreOneColour)
             Frame soft(320, 200), flat(320, 200);
             int16_t s = l.sect;
             updatesector(views[vi].x, views[vi].y, &s);
-            drawview(soft, 2, views[vi], s);
-            drawview(flat, 1, views[vi], s);
+            // The flat mode outlines masked polygons: the world pass alone is compared.
+            drawview(soft, 2, views[vi], s, false);
+            drawview(flat, 1, views[vi], s, false);
             int same = 0;
             for (int y = 0; y < soft.h; y++)
                 for (int x = 0; x < soft.w; x++) same += soft.at(x, y) == flat.at(x, y);
@@ -221,6 +259,82 @@ TEST_F(Scene, FlatModeMatchesTexturedWhenTilesAreOneColour)
         }
     }
     rendertest::loadsampletiles();
+}
+
+// The sky's panels in the polygon modes follow the classic renderer's: four panels of one colour each, with the
+// offset table naming them out of order, show the same colours in the same order along a row of the sky through a
+// full turn of the eye.
+TEST_F(Scene, SkyPanelsComeInTheClassicOrder)
+{
+    constexpr int SKYBASE = 3000, PW = 128, PH = 128;
+    static std::vector<uint8_t> panels[4];
+    const uint8_t colours[4] = {31, 95, 159, 223};
+    for (int i = 0; i < 4; i++) {
+        panels[i].assign((size_t)PW * PH, colours[i]);
+        tilesizx[SKYBASE + i] = PW;
+        tilesizy[SKYBASE + i] = PH;
+        picsiz[SKYBASE + i] = 7 | (7 << 4);
+        waloff[SKYBASE + i] = (intptr_t)panels[i].data();
+    }
+    const int16_t oldbits = pskybits;
+    int16_t oldoff[MAXPSKYTILES];
+    std::memcpy(oldoff, pskyoff, sizeof oldoff);
+    pskybits = 2;
+    const int16_t order[4] = {2, 0, 3, 1};
+    for (int i = 0; i < 4; i++) pskyoff[i] = order[i];
+    uint8_t panelcolour[4];
+    for (int i = 0; i < 4; i++) panelcolour[i] = colours[order[i]];
+
+    fixtures::MapBuilder b;
+    const int room = b.addrect(-4096, -4096, 4096, 4096, 0, -(16 << 8));
+    b.sector(room).ceilingstat |= 1;
+    b.sector(room).ceilingpicnum = SKYBASE;
+    auto l = fixtures::loadintoworld(b);
+    ASSERT_EQ(l.result, 0);
+
+    // The run of panel colours along row y, and where each run starts.
+    auto runs = [&](const Frame &f, int y) {
+        std::vector<std::pair<uint8_t, int>> r;
+        for (int x = 0; x < f.w; x++) {
+            const uint8_t c = f.at(x, y);
+            if (std::find(colours, colours + 4, c) == colours + 4) continue;
+            if (r.empty() || r.back().first != c) r.push_back({c, x});
+        }
+        return r;
+    };
+    for (int ang = 0; ang < 2048; ang += 96) {
+        const fixtures::SampleView v{0, 0, -(8 << 8), (int16_t)ang, 100};
+        Frame classic(320, 200), poly(320, 200);
+        drawview(classic, 0, v, (int16_t)room);
+        drawview(poly, 2, v, (int16_t)room);
+        const auto a = runs(classic, 60), p = runs(poly, 60);
+        ASSERT_FALSE(a.empty()) << ang;
+        // Left to right the panels follow the offset table, wrapping round.
+        for (const auto *r : {&a, &p})
+            for (size_t i = 1; i < r->size(); i++) {
+                const int k = (int)(std::find(panelcolour, panelcolour + 4, (*r)[i - 1].first) - panelcolour);
+                EXPECT_EQ((*r)[i].first, panelcolour[(k + 1) & 3]) << "angle " << ang << (r == &a ? " classic" : " poly");
+            }
+        // The two projections meet in the middle and part towards the sides: the middle shows the same panel,
+        // and the runs of both (slivers at the frame's edges aside) are the same panels.
+        EXPECT_EQ(classic.at(160, 60), poly.at(160, 60)) << "angle " << ang;
+        auto broad = [&](const std::vector<std::pair<uint8_t, int>> &r) {
+            std::vector<uint8_t> v;
+            for (size_t i = 0; i < r.size(); i++) {
+                const int end = i + 1 < r.size() ? r[i + 1].second : 320;
+                if (end - r[i].second >= 16) v.push_back(r[i].first);
+            }
+            return v;
+        };
+        EXPECT_EQ(broad(a), broad(p)) << "angle " << ang;
+        if (ang == 96 * 5) {
+            classic.save("skypanels_classic");
+            poly.save("skypanels_poly");
+        }
+    }
+    pskybits = oldbits;
+    std::memcpy(pskyoff, oldoff, sizeof oldoff);
+    for (int i = 0; i < 4; i++) waloff[SKYBASE + i] = 0;
 }
 
 // A mirror: the polygon modes draw the reflected eye's view turned around left to right as they go; the classic
