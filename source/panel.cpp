@@ -478,7 +478,8 @@ void pWeaponBob(PanelSpriteRec *psp, int16_t condition)
         psp->BobPhase = (int16_t)(psp->BobPhase + 24);
         psp->BobPhase = (int16_t)((psp->BobPhase + (krand1() & 7) * 3) & 2047);
         xoff = (sintable[psp->BobPhase & 2047] * psp->BobWidth) >> 14;
-        yoff = ((amount >> psp->BobHeightShift) * sintable[(psp->BobPhase + 512) & 1023]) >> 14;
+        const int32_t shift = psp->BobHeightShift < 0 ? 0 : psp->BobHeightShift > 31 ? 31 : psp->BobHeightShift;
+        yoff = ((amount >> shift) * sintable[(psp->BobPhase + 512) & 1023]) >> 14;
     }
     psp->ScreenX = (int32_t)((uint32_t)(psp->RestX + xoff) << 16);
     psp->ScreenY = (int32_t)((uint32_t)(psp->RestY + yoff + UziRecoilYadj) << 16);
