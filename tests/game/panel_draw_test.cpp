@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int16_t RED = 9100, BLUE = 9101, YELLOW = 9102, GREEN = 9103;
+constexpr int16_t RED = 9100, BLUE = 9101, YELLOW = 9102, GREEN = 9103, WEAPON = 9104;
 
 // The palette entry nearest to a colour (8 bits a component), transparent 255 left out.
 uint8_t nearest(int r, int g, int b)
@@ -119,6 +119,7 @@ protected:
         maketile(BLUE, 100, 60, blue, dark);
         maketile(YELLOW, 40, 40, yellow, dark);
         maketile(GREEN, 30, 30, green, dark);
+        maketile(WEAPON, 60, 50, red, dark);
         ASSERT_TRUE(red != blue && blue != yellow && yellow != green && red != yellow);
     }
 
@@ -196,6 +197,43 @@ TEST_F(PanelDraw, PassBeforeTheViewDrawsOnlyItsPieces)
     int n = 0;
     for (const PANEL_SPRITE_LIST *p = head->Next; p != head; p = p->Next) n++;
     EXPECT_EQ(n, 2) << "the repeating piece went after its last draw";
+}
+
+// A weapon-style piece follows the floor of the player's sector: its palette tints it, except palettes 1, 5 and
+// 9; and it is not drawn while the player views from outside its body.
+TEST_F(PanelDraw, SectorShadeFollowsTheFloorPaletteButNotOneFiveNine)
+{
+    uint8_t remap[256];
+    for (uint8_t &c : remap) c = green;
+    for (int pal : {1, 2, 5, 9}) makepalookup(pal, remap, 0, 0, 0, 1);
+    PanelSpriteRec *w = pSpawnSprite(pp, nullptr, 128, 160, 150);
+    w->FixedPic = WEAPON;
+    w->Flags |= PANF_SECTOR_SHADE;
+    const uint8_t oldpal = sector[0].floorpal;
+
+    auto weapon = [&](int floorpal) {
+        sector[0].floorpal = (uint8_t)floorpal;
+        drawscreen(pp);
+        const viewcheck::Shot s = grab();
+        std::vector<uint8_t> v;
+        for (int y = 130; y < 170; y += 4)
+            for (int x = 135; x < 185; x += 4) v.push_back(at(s, x, y));
+        return v;
+    };
+    const std::vector<uint8_t> plain = weapon(0);
+    EXPECT_NE(plain[0], green);
+    for (int pal : {1, 5, 9}) EXPECT_EQ(weapon(pal), plain) << "floor palette " << pal;
+    const std::vector<uint8_t> tinted = weapon(2);
+    EXPECT_NE(tinted, plain);
+    EXPECT_EQ(tinted[tinted.size() / 2], green);
+
+    sector[0].floorpal = 0;
+    pp->Flags |= P_VIEW_OUTSIDE;
+    clearview(dark);
+    UpdatePanel();
+    EXPECT_EQ(at(grab(), 160, 150), dark) << "not drawn from outside the body";
+    pp->Flags &= ~P_VIEW_OUTSIDE;
+    sector[0].floorpal = oldpal;
 }
 
 } // namespace
