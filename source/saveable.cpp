@@ -2,10 +2,12 @@
 #include "saveable.h"
 
 #include "player.h"
+#include "panel.h"
 #include "sprite.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
     &saveable_player,
+    &saveable_panel,
     nullptr,
 };

@@ -3,8 +3,9 @@
 
 #include <cstddef>
 
-// What a data entry holds: plain data, a state table, or a rotation group (the table check follows the last two).
-enum saveable_kind { SAVE_DATA, SAVE_STATES, SAVE_GROUP };
+// What a data entry holds: plain data, a state table, a rotation group (the table check follows these two), or a
+// panel state table.
+enum saveable_kind { SAVE_DATA, SAVE_STATES, SAVE_GROUP, SAVE_PANEL_STATES };
 
 struct saveable_data {
     const void *base;
