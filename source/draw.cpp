@@ -89,7 +89,6 @@ int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
 // ---------------------------------------------------------------------------------------------------------------
 // Sprite view post-processing
 
-int32_t useDarts;
 int16_t SpriteInfoTarget = -1;
 
 enum {

@@ -27,7 +27,6 @@ void ScreenCaptureKeys(void);
 // Sprite view post-processing: the frame's view list (tsprite) between drawrooms and drawmasks.
 
 struct spriterec;
-extern int32_t useDarts;          // darts in place of throwing stars
 // The sprite the sprite read-out targets: its view entry is tinted once (palette 14), then the marker is -1. Kept
 // on the display side so that drawing never writes the world.
 extern int16_t SpriteInfoTarget;
