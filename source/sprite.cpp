@@ -721,9 +721,7 @@ int ActorWarpType(spriterec *sp, const spriterec *warp)
 {
     if (warp->clipdist == 1) return 0;
     PlaySound(442, &sp->x, &sp->y, &sp->z, 0);
-    // pending: the teleport flash: a status-4 effect sprite in state s_TeleportEffect at the sprite's x, y and its
-    // top + 4096 with its angle, re-linked by position, shade -40, xrepeat and yrepeat 42, cstat 0x101 cleared and
-    // 0x90 set, once the effect sprites' state tables exist
+    DoSpawnTeleporterEffectPlace(sp);
     return 0;
 }
 
@@ -731,9 +729,16 @@ int MissileWarpType(spriterec *sp, const spriterec *warp)
 {
     if (warp->hitag == 85 || warp->hitag == 86 || warp->clipdist == 1) return 0;
     PlaySound(442, &sp->x, &sp->y, &sp->z, 0);
-    // pending: the teleport flash: a status-4 effect sprite in state s_TeleportEffect at the sprite's x, y and
-    // z - 3072, shade -40, xrepeat and yrepeat 36, cstat 0x101 cleared and 0x80 set, once the effect sprites' state
-    // tables exist
+    // The missile's flash is smaller and centred a little above it.
+    const int16_t s = SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, sp->x, sp->y, sp->z - 3072, sp->ang, 0);
+    if (s >= 0) {
+        spriterec *ep = &sprite[s];
+        setspritez(s, ep->x, ep->y, ep->z);
+        ep->shade = -40;
+        ep->xrepeat = ep->yrepeat = 36;
+        ep->cstat &= ~(SPRSTAT_BLOCK | SPRSTAT_HITSCAN);
+        ep->cstat |= SPRSTAT_CENTRED;
+    }
     return 0;
 }
 

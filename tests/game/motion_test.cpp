@@ -5,6 +5,7 @@
 #include "build.h"
 
 #include "sprite.h"
+#include "weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -257,3 +258,53 @@ TEST(Motion, GratingSlidesThenStopsAsAPlainSprite)
 }
 
 } // namespace
+
+// A warp that is not a plain pass-through leaves a teleport flash where the sprite arrived: an actor's flash
+// stands above its top as a wall picture, a missile's is smaller, centred a little above it, and faces the view.
+TEST(Motion, WarpTypesLeaveATeleportFlash)
+{
+    struct Case {
+        bool missile;
+        int32_t z, flashz;
+        uint8_t repeat;
+        uint16_t cstat;
+    };
+    const Case cases[] = {
+        {false, -4096, 0, 42, SPRSTAT_CENTRED | SPRSTAT_WALL},
+        {true, -12000, -12000 - 3072, 36, SPRSTAT_CENTRED},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gamesim::loadlevel(tworooms(0)));
+        gamesim::settile(100, 32, 32);
+        const int16_t s = SpawnSprite(c.missile ? STAT_MISSILE : STAT_ENEMY, 0, s_Stand, 0, 1024, 1024, c.z, 0, 0);
+        ASSERT_GE(s, 0);
+        sprite[s].picnum = 100;
+        sprite[s].ang = 512;
+        spriterec warp{};
+        warp.clipdist = 0;
+        const int32_t before = headspritestat[STAT_MISSILE];
+        if (c.missile) MissileWarpType(&sprite[s], &warp);
+        else ActorWarpType(&sprite[s], &warp);
+        const int16_t f = headspritestat[STAT_MISSILE];
+        ASSERT_GE(f, 0);
+        ASSERT_NE(f, s);
+        ASSERT_NE(f, before);
+        ASSERT_NE(User[f], nullptr);
+        EXPECT_EQ(User[f]->State, &s_TeleportEffect[0]) << c.missile;
+        EXPECT_EQ(sprite[f].shade, -40);
+        EXPECT_EQ(sprite[f].xrepeat, c.repeat);
+        EXPECT_EQ(sprite[f].yrepeat, c.repeat);
+        EXPECT_EQ(sprite[f].cstat & (SPRSTAT_BLOCK | SPRSTAT_HITSCAN | SPRSTAT_CENTRED | SPRSTAT_WALL), c.cstat);
+        EXPECT_EQ(sprite[f].x, 1024);
+        EXPECT_EQ(sprite[f].y, 1024);
+        if (c.missile) EXPECT_EQ(sprite[f].z, c.flashz);
+        else EXPECT_EQ(sprite[f].z, SpriteTop(&sprite[s]) + 4096);
+
+        // A pass-through warp (clipdist 1) leaves nothing.
+        const int16_t head = headspritestat[STAT_MISSILE];
+        warp.clipdist = 1;
+        if (c.missile) MissileWarpType(&sprite[s], &warp);
+        else ActorWarpType(&sprite[s], &warp);
+        EXPECT_EQ(headspritestat[STAT_MISSILE], head);
+    }
+}
