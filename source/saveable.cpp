@@ -3,9 +3,11 @@
 
 #include "player.h"
 #include "sprite.h"
+#include "weapon.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
     &saveable_player,
+    &saveable_weapon,
     nullptr,
 };
