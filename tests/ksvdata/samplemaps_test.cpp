@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "build.h"
+#include "drops.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "sampledata.h"
@@ -33,7 +34,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
 {
     bool havezero = false;
     for (auto &[n, tile] : fixtures::sampletiles()) {
-        EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || fixtures::playerbodytile(n)) << n;
+        EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || fixtures::playerbodytile(n) ||
+                    fixtures::droptile(n)) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
     }
