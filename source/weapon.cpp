@@ -543,7 +543,7 @@ bool PlayerCheckDeath(PlayerRec *pp, int16_t weapon)
     }
     const spriterec *wp = &sprite[weapon];
     if (pp->Killer < 0) {
-        if (wp->owner >= 0) pp->Killer = wp->owner;
+        if (wp->owner >= 0 && wp->owner < MAXSPRITES) pp->Killer = wp->owner;
         else if (wp->extra & 0x800) pp->Killer = weapon;
     }
     DoPlayerBeginDie(pp);
@@ -1333,10 +1333,11 @@ int SetSuicide(int16_t spritenum)
     return 0;
 }
 
+// The state step sees the removal for itself, so the result is 0 like any other animator's.
 int DoSuicide(int16_t spritenum)
 {
     KillSprite(spritenum);
-    return 1;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
