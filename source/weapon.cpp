@@ -1793,7 +1793,8 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaFountain"},
     SAVE_STATES_ENTRY(s_PlasmaDrip),
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaDone"},
-    SAVE_STATES_ENTRY(s_TeleportEffect),
+    // pending: bound to s_TeleportEffect once the sample data draws its pictures 3240-3257
+    saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect2"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_Electro"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_ElectroShrap"},

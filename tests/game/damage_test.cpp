@@ -711,7 +711,7 @@ TEST(Damage, SaveableListsInTheirOrder)
         const void *table;
     } data[] = {
         {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", nullptr},
-        {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", s_TeleportEffect},
+        {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", nullptr},
         {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", nullptr},
     };
     for (const Data &d : data) {
