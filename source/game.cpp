@@ -1134,7 +1134,8 @@ void InitRunLevel(void)
         return;
     }
 
-    SendVersion(GameVersion);
+    // The damage table is part of the version: machines with other damage values must not play together.
+    SendVersion(GameVersionWithDamage(GameVersion));
     waitforeverybody();
     StopSong();
 
@@ -1175,7 +1176,7 @@ void InitRunLevel(void)
     DemoInitOnce = 1;
 
     waitforeverybody();
-    CheckVersion(GameVersion);
+    CheckVersion(GameVersionWithDamage(GameVersion));
     InitTimingVars();
     SetRedrawScreen(&Player[myconnectindex]);
     FX_SetVolume(gs.SoundVolume);

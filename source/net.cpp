@@ -5,6 +5,8 @@
 
 #include "enginemath.h"
 #include "game.h"
+#include "mmulti.h"
+#include "player.h"
 
 GAME_NET gNet;
 
@@ -22,10 +24,44 @@ void InitTimingVars(void)
 void getpackets(void) {}
 // pending: waits until every player reports ready
 void waitforeverybody(void) {}
-// pending: tells the other players this game's version
-void SendVersion(int32_t version) { (void)version; }
-// pending: compares the versions the other players sent
-void CheckVersion(int32_t version) { (void)version; }
+// The version is the local player's until the others report theirs (packet 38: the tag and the value,
+// little-endian).
+void SendVersion(int32_t version)
+{
+    Player[myconnectindex].PlayerVersion = version;
+    if (numplayers < 2) return;
+    const uint32_t v = (uint32_t)version;
+    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    SendBroadcastPacket(packet, (int32_t)sizeof(packet));
+}
+
+void NetVersionPacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (pnum < 0 || pnum >= MAX_SW_PLAYERS || !packet || len < 5 || packet[0] != PACKET_TYPE_VERSION) return;
+    Player[pnum].PlayerVersion =
+        (int32_t)((uint32_t)packet[1] | (uint32_t)packet[2] << 8 | (uint32_t)packet[3] << 16 | (uint32_t)packet[4] << 24);
+}
+
+// Machines whose versions differ would drift out of step (the damage table is part of the version), so a
+// network game with any other version is refused instead of played.
+void CheckVersion(int32_t version)
+{
+    if (numplayers < 2) return;
+    int32_t bad = -1;
+    for (int32_t pnum = connecthead; pnum >= 0 && pnum < MAX_SW_PLAYERS; pnum = connectpoint2[pnum]) {
+        if (pnum == myconnectindex || Player[pnum].PlayerVersion == version) continue;
+        initprintf("CheckVersion(): player %d has version %d, expecting %d\n", pnum, Player[pnum].PlayerVersion, version);
+        for (int i = 0; i < 6; i++) adduserquote("You cannot play with different versions!");
+        if (Player[pnum].PlayerVersion == 0)
+            for (int i = 0; i < 6; i++) SendMessage(pnum, "You cannot play with different versions!");
+        if (bad < 0) bad = pnum;
+    }
+    if (bad >= 0)
+        _ErrMsg(__FILE__, __LINE__,
+                "Player %d plays another version or other damage values: every machine of a network game needs "
+                "the same program and the same \"ksvcustom.txt\".",
+                (int)bad);
+}
 // pending: the players' network options (colour, name)
 void InitNetPlayerOptions(void) {}
 // pending: the per-level network state

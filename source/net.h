@@ -15,6 +15,7 @@ struct GAME_NET {
     int32_t MultiGameType; // MULTI_GAME_ values
     int32_t AutoAim;
     int32_t TeamPlay;
+    int32_t HurtTeammate; // team mates can hurt each other
     int32_t TimeLimit, TimeLimitClock; // clock counts: the limit and the time left
     int32_t KillLimit;                 // frags that end a death-match level, 0 none
 };
@@ -27,7 +28,13 @@ void ResumeAction(void);
 void InitTimingVars(void);
 void getpackets(void);
 void waitforeverybody(void);
+// Packet 38 carries a machine's version to the others.
+#define PACKET_TYPE_VERSION 38
+// Stores the local version and tells the other machines (network games only).
 void SendVersion(int32_t version);
+// Takes a version packet from player pnum (the packet handler passes packet 38 here).
+void NetVersionPacket(int32_t pnum, const uint8_t *packet, int32_t len);
+// Refuses a network game in which another machine reported a different version: a message and a non-zero exit.
 void CheckVersion(int32_t version);
 void InitNetPlayerOptions(void);
 void InitNetVars(void);

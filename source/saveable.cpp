@@ -4,10 +4,12 @@
 #include "player.h"
 #include "panel.h"
 #include "sprite.h"
+#include "weapon.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
     &saveable_player,
     &saveable_panel,
+    &saveable_weapon,
     nullptr,
 };

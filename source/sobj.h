@@ -10,7 +10,15 @@
 struct SECTOR_OBJECT {
     int32_t xmid, ymid, zmid; // pivot; xmid 0x7FFFFFFF marks an empty record
     int16_t sp_num[MAX_SO_SPRITE]; // the object's sprites; -1 ends the list
+    uint32_t flags;     // SOBJ_ bits
+    int16_t track;      // track number; 90 and above: operated by a player (98 tank, 99 boat)
+    int16_t max_damage; // the damage pool; -9999: cannot be damaged
+    int16_t sp_child;   // the object's child sprite, -1 none
 };
+#define SOBJ_NO_DAMAGE 0x80000u
+#define SOBJ_WRECKED 0x2000000u
+#define SO_TANK 98
+#define SO_BOAT 99
 
 void PlaceSectorObjectsOnTracks(void);
 void PostSetupSectorObject(void);
