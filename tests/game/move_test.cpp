@@ -34,11 +34,17 @@ std::string readtext(const std::string &path)
 }
 
 // Runs the game on the map with the script for the given tics; the trace of player 0, one entry a tic.
-std::vector<Tic> run(const fixtures::MapBuilder &b, const std::string &script, int tics, std::string *out = nullptr)
+// The map is a built one (written to a scratch folder) or, when b is null, a map of the sample data set by name.
+std::vector<Tic> runmap(const fixtures::MapBuilder *b, const std::string &samplemap, const std::string &script, int tics,
+                        std::string *out = nullptr)
 {
     fixtures::TempDir home;
-    const std::string map = home.file("test.map"), scr = home.file("input.txt"), trace = home.file("trace.txt");
-    EXPECT_TRUE(b.write(map, 7));
+    std::string map = home.file("test.map");
+    const std::string scr = home.file("input.txt"), trace = home.file("trace.txt");
+    if (b)
+        EXPECT_TRUE(b->write(map, 7));
+    else
+        map = samplemap;
     {
         std::ofstream f(scr);
         f << script;
@@ -76,6 +82,11 @@ std::vector<Tic> run(const fixtures::MapBuilder &b, const std::string &script, i
     }
     EXPECT_EQ((int)result.size(), tics) << text;
     return result;
+}
+
+std::vector<Tic> run(const fixtures::MapBuilder &b, const std::string &script, int tics)
+{
+    return runmap(&b, "", script, tics);
 }
 
 // Two rooms side by side along x, joined at x = 4096: the first from 0, the second to 8192.
@@ -285,6 +296,26 @@ TEST(MoveOnFoot, LadderClimbedToTheHopAtTheTop)
         }
     EXPECT_EQ(trace.back().sect, 1);
     EXPECT_NEAR(trace.back().z, -32768 - EYE, 8);
+}
+
+// The sample hall: along the hall, up the first step, crouching under the second step's low ceiling and on into
+// the tall room beyond, where the player stands again once the crouch is released.
+TEST(MoveOnFoot, SamplePortalsMapWalkedAndCrawled)
+{
+    const auto trace = runmap(nullptr, "portals.map", "90 0 -800 0 0\n60 0 -800 0 0 CRAWL\n30 0 -800 0 0\n", 180);
+    ASSERT_EQ(trace.size(), 180u);
+    // Standing, the second step's ceiling stops the player on the first step, its radius short of the opening.
+    EXPECT_EQ(trace[89].state, "DoPlayerRun");
+    EXPECT_EQ(trace[89].sect, 1);
+    EXPECT_GE(trace[89].y, -1024 + 256 - 1);
+    EXPECT_NEAR(trace[89].z, -512 - EYE, 64);
+    bool crawledunder = false;
+    for (const Tic &t : trace)
+        if (t.sect == 2 && t.state == "DoPlayerCrawl") crawledunder = true;
+    EXPECT_TRUE(crawledunder);
+    EXPECT_EQ(trace.back().sect, 4);
+    EXPECT_EQ(trace.back().state, "DoPlayerRun");
+    EXPECT_NEAR(trace.back().z, -1024 - EYE, 64);
 }
 
 } // namespace
