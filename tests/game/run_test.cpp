@@ -286,7 +286,7 @@ TEST(GameRun, ScriptedRunsStepAndWallClockTraceTheSame)
         flags = (unsigned)std::strtoul(line.c_str() + at + 7, nullptr, 16);
         EXPECT_EQ(tic, n) << line;
         EXPECT_EQ(player, 0);
-        EXPECT_NE(line.find(" state DoPlayer"), std::string::npos) << line; // a movement state by its name
+        EXPECT_NE(line.find(" state DoPlayerRun "), std::string::npos) << line;
         EXPECT_NE(line.find(" health 100"), std::string::npos) << line;
         const bool toggled = n >= 3 && n < 9;
         EXPECT_EQ((flags & 0x200) == 0, toggled) << line;
