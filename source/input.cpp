@@ -11,6 +11,7 @@
 #include "mmulti.h"
 
 #include "border.h"
+#include "cheats.h"
 #include "config.h"
 #include "draw.h"
 #include "game.h"
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#define FLY_KEY_SCAN 0x24 // the J key
 
 // ---------------------------------------------------------------------------------------------------------------
 // Producer state
@@ -273,6 +276,11 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     if (menuinput || ScrollMode2D || InputMode) return;
 
     if (keystatus[sc_Space]) rec->bits |= SK_SPACE_BAR;
+    // The fly key acts once a press: the sampler takes the key, and the tick reads the bit under its latch.
+    if (GodMode && keystatus[FLY_KEY_SCAN]) {
+        keystatus[FLY_KEY_SCAN] = 0;
+        rec->bits |= SK_FLY;
+    }
 
     const bool running = CONTROL_ButtonPressed(gamefunc_Run) || (pp->Flags & P_RUN_LOCK);
     const bool strafe = CONTROL_ButtonPressed(gamefunc_Strafe);

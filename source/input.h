@@ -25,6 +25,7 @@ static_assert(sizeof(InputPacketRec) == 12, "the input record is 12 bytes");
 #define SK_CENTER_VIEW (1u << 8)
 #define SK_PAUSE (1u << 9)
 #define SK_RUN_LOCK (1u << 10)
+#define SK_FLY (1u << 11) // the fly key (god mode only), sampled so every machine and demo sees the same toggle
 #define SK_LOOK_UP (1u << 12)
 #define SK_LOOK_DOWN (1u << 13)
 #define SK_CRAWL_LOCK (1u << 14)

@@ -34,8 +34,8 @@ struct BitName {
 };
 static const BitName BitNames[] = {
     {"AUTO_AIM", SK_AUTO_AIM},     {"CENTER_VIEW", SK_CENTER_VIEW}, {"PAUSE", SK_PAUSE},
-    {"RUN_LOCK", SK_RUN_LOCK},     {"LOOK_UP", SK_LOOK_UP},         {"LOOK_DOWN", SK_LOOK_DOWN},
-    {"CRAWL_LOCK", SK_CRAWL_LOCK}, {"MENU", SK_MENU_INPUT},         {"RUN", SK_RUN},
+    {"RUN_LOCK", SK_RUN_LOCK},     {"FLY", SK_FLY},                 {"LOOK_UP", SK_LOOK_UP},
+    {"LOOK_DOWN", SK_LOOK_DOWN},   {"CRAWL_LOCK", SK_CRAWL_LOCK}, {"MENU", SK_MENU_INPUT},         {"RUN", SK_RUN},
     {"SHOOT", SK_SHOOT},           {"OPERATE", SK_OPERATE},         {"JUMP", SK_JUMP},
     {"CRAWL", SK_CRAWL},           {"SNAP_UP", SK_SNAP_UP},         {"SNAP_DOWN", SK_SNAP_DOWN},
     {"QUIT_GAME", SK_QUIT_GAME},   {"TURN_180", SK_TURN_180},       {"INV_LEFT", SK_INV_LEFT},
@@ -212,9 +212,10 @@ void TraceTick(void)
     for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p]) {
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
-        std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d\n",
+        std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
+                     "loz %d hiz %d\n",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
-                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1);
+                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ);
     }
 }
 

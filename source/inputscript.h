@@ -23,6 +23,7 @@ void InputScriptReset(void);
 // Opens the trace file ("-" is standard output); -1 when it cannot be written.
 int32_t TraceOpen(const char *filename);
 // After a tick: one line per connected player with the tick number, position, angle, horizon, sector, movement
-// state by name, flags and the body's health.
+// state by name, flags, the body's health, the vertical speed (jumping and falling) and the floor and ceiling
+// heights around the player.
 void TraceTick(void);
 void TraceClose(void);

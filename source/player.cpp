@@ -1025,53 +1025,12 @@ void StackedWaterSplash(PlayerRec *pp)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Movement states (their own issues build them; the tick calls whichever is current)
+// Movement states of other modules' issues (on foot is playermove.cpp; the tick calls whichever is current)
 
-// pending: slides the player along a slide sector's direction
-void DoPlayerSlide(PlayerRec *pp) { (void)pp; }
 // pending: walking through liquid: slowed movement, the wade depth and the dive when deep enough
 void DoPlayerWade(PlayerRec *pp) { (void)pp; }
 // pending: enters wading (friction, clearances, the body's run group)
 void DoPlayerBeginWade(PlayerRec *pp) { (void)pp; }
-// pending: enters crawling (friction, clearances, flags and the crawl group)
-void DoPlayerBeginCrawl(PlayerRec *pp) { (void)pp; }
-// pending: crawling: movement at crawl height and standing up when there is room
-void DoPlayerCrawl(PlayerRec *pp) { (void)pp; }
-// pending: standing and running: movement, turning, looking, jumping, crouching and falling off edges
-void DoPlayerRun(PlayerRec *pp) { (void)pp; }
-
-// pending: picks crawling when there is no room to stand and wading in liquid; until then the player always
-// returns to the run state, with the run or stand group by whether it was moving
-void DoPlayerBeginRun(PlayerRec *pp)
-{
-    const bool moving = (pp->Flags & P_MOVING) != 0;
-    pp->Flags &= ~(P_JUMPING | P_FALLING | P_CRAWL_LOCK | P_CRAWLING | P_CLIMBING);
-    pp->Friction = 50000;
-    pp->FloorDist = 7168;
-    pp->CeilingDist = 2560;
-    pp->DoPlayerAction = DoPlayerRun;
-    if (spritelive(pp->PlayerSprite))
-        NewStateGroup(pp->PlayerSprite, moving ? &sg_PlayerNinjaRun : &sg_PlayerNinjaStand);
-}
-
-// pending: falling: gravity in three sub-steps and landing
-void DoPlayerFall(PlayerRec *pp) { (void)pp; }
-// pending: enters falling
-void DoPlayerBeginFall(PlayerRec *pp) { (void)pp; }
-// pending: jumping: the rise in three sub-steps, the held-key lift and the ceiling
-void DoPlayerJump(PlayerRec *pp) { (void)pp; }
-// pending: enters a jump
-void DoPlayerBeginJump(PlayerRec *pp) { (void)pp; }
-// pending: a jump forced by a springboard or a force-jump sector
-void DoPlayerForceJump(PlayerRec *pp) { (void)pp; }
-// pending: enters flying
-void DoPlayerBeginFly(PlayerRec *pp) { (void)pp; }
-// pending: flying: free vertical motion with bobbing
-void DoPlayerFly(PlayerRec *pp) { (void)pp; }
-// pending: enters climbing a ladder
-void DoPlayerBeginClimb(PlayerRec *pp) { (void)pp; }
-// pending: climbing: up and down the ladder and leaving it at either end
-void DoPlayerClimb(PlayerRec *pp) { (void)pp; }
 // pending: the start of dying: the death type's state, the view and the kill message
 void DoPlayerBeginDie(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a boat
@@ -1080,6 +1039,8 @@ void DoPlayerBeginOperateBoat(PlayerRec *pp) { (void)pp; }
 void DoPlayerBeginOperateTank(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a sector object (boat, tank or turret)
 void DoPlayerBeginOperate(PlayerRec *pp) { (void)pp; }
+// pending: takes the remote controls of the sector object at a remote-control station (RemoteSprite is its marker)
+void DoPlayerBeginRemoteOperate(PlayerRec *pp, SECTOR_OBJECT *sop) { (void)pp, (void)sop; }
 // pending: drives a boat
 void DoPlayerOperateBoat(PlayerRec *pp) { (void)pp; }
 // pending: drives a tank
@@ -1090,12 +1051,6 @@ void DoPlayerOperateTurret(PlayerRec *pp) { (void)pp; }
 void DoPlayerBeginDive(PlayerRec *pp) { (void)pp; }
 // pending: diving: free motion under water, air and drowning
 void DoPlayerDive(PlayerRec *pp) { (void)pp; }
-// pending: 1 when the player has no room to stand and must crawl
-int DoPlayerTestCrawl(PlayerRec *pp)
-{
-    (void)pp;
-    return 0;
-}
 // pending: the death that flips the view over
 void DoPlayerDeathFlip(PlayerRec *pp) { (void)pp; }
 // pending: the death that crumbles to the floor
@@ -1104,32 +1059,14 @@ void DoPlayerDeathCrumble(PlayerRec *pp) { (void)pp; }
 void DoPlayerDeathExplode(PlayerRec *pp) { (void)pp; }
 // pending: the falling death
 void DoPlayerDeathFall(PlayerRec *pp) { (void)pp; }
+// pending: begins diving in place when the player landed in water it can dive into; true when it did
+bool PlayerCanDiveNoWarp(PlayerRec *pp)
+{
+    (void)pp;
+    return false;
+}
 // pending: enters diving without the warp into the under-water layer
 void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
-// pending: carries the player along a water current
-void DoPlayerCurrent(PlayerRec *pp) { (void)pp; }
-
-// pending: the heights above and below the player's clip box across stacked rooms, with the sprites it stands
-// on; until then the sloped ceiling and floor of its sector
-void DoPlayerZrange(PlayerRec *pp)
-{
-    if (!sectorvalid(pp->Sector)) return;
-    int32_t cz, fz;
-    getzsofslope(pp->Sector, pp->PosX, pp->PosY, &cz, &fz);
-    pp->HiZ = cz;
-    pp->LoZ = fz;
-    pp->HiSector = pp->LoSector = &sector[pp->Sector];
-    pp->HiSprite = pp->LoSprite = nullptr;
-}
-
-void PlayerSectorBound(PlayerRec *pp, int32_t amt)
-{
-    if (!sectorvalid(pp->Sector)) return;
-    int32_t cz, fz;
-    getzsofslope(pp->Sector, pp->PosX, pp->PosY, &cz, &fz);
-    if (pp->PosZ > fz - amt) pp->PosZ = fz - amt;
-    if (pp->PosZ < cz + amt) pp->PosZ = cz + amt;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects

@@ -267,6 +267,8 @@ void DoPlayerBeginDie(PlayerRec *pp);
 void DoPlayerBeginOperateBoat(PlayerRec *pp);
 void DoPlayerBeginOperateTank(PlayerRec *pp);
 void DoPlayerBeginOperate(PlayerRec *pp);
+void DoPlayerBeginRemoteOperate(PlayerRec *pp, SECTOR_OBJECT *sop);
+bool PlayerCanDiveNoWarp(PlayerRec *pp);
 void DoPlayerOperateBoat(PlayerRec *pp);
 void DoPlayerOperateTank(PlayerRec *pp);
 void DoPlayerOperateTurret(PlayerRec *pp);

@@ -62,6 +62,16 @@ void FAFgetzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz
     }
     getzrange(x, y, z, sectnum, hiz, ceilhit, loz, florhit, clipdist, clipmask);
 }
+// pending: continues the ray through view floors and ceilings into the stacked room; until then one room
+int32_t FAFhitscan(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t xvect, int32_t yvect, int32_t zvect,
+                   int16_t *hitsect, int16_t *hitwall, int16_t *hitsprite, int32_t *hitx, int32_t *hity, int32_t *hitz,
+                   uint32_t clipmask)
+{
+    *hitsect = *hitwall = *hitsprite = -1;
+    *hitx = x, *hity = y, *hitz = z;
+    if (sectnum < 0 || sectnum >= numsectors) return -1;
+    return hitscan(x, y, z, sectnum, xvect, yvect, zvect, hitsect, hitwall, hitsprite, hitx, hity, hitz, clipmask);
+}
 // pending: continues the point probe through view floors and ceilings; until then one room
 void FAFgetzrangepoint(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz, int32_t *ceilhit, int32_t *loz,
                        int32_t *florhit)

@@ -12,6 +12,10 @@ void FAFgetzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz
                   int32_t *florhit, int32_t clipdist, uint32_t clipmask);
 void FAFgetzrangepoint(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *hiz, int32_t *ceilhit, int32_t *loz,
                        int32_t *florhit);
+// The first wall, sprite or plane a ray meets (hitscan), also across stacked rooms; hit wall and sprite -1 when none.
+int32_t FAFhitscan(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t xvect, int32_t yvect, int32_t zvect,
+                   int16_t *hitsect, int16_t *hitwall, int16_t *hitsprite, int32_t *hitx, int32_t *hity, int32_t *hitz,
+                   uint32_t clipmask);
 int32_t FAFcansee(int32_t xs, int32_t ys, int32_t zs, int16_t sects, int32_t xe, int32_t ye, int32_t ze, int16_t secte);
 void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum);
 // Whether the tile was drawn this frame; with clear set its drawn bit is cleared.

@@ -1,7 +1,22 @@
 // Sectors: the set-up of the map's sector and wall tags and the per-tick sector effects.
 #include "sector.h"
 
+#include "build.h"
+#include "engine.h"
+
+#include "sprite.h"
+
 int16_t AnimCnt;
+
+#define SECTFX_Z_ADJUST 0x10 // sector extra: a marker in the sector shifts its planes
+
+int32_t GetZadjustment(int16_t sectnum, int16_t hitag)
+{
+    if (sectnum < 0 || sectnum >= numsectors || !(sector[sectnum].extra & SECTFX_Z_ADJUST)) return 0;
+    for (int16_t i = headspritestat[STAT_ST1]; i >= 0; i = nextspritestat[i])
+        if (sprite[i].sectnum == sectnum && sprite[i].hitag == hitag) return (int32_t)sprite[i].lotag << 8;
+    return 0;
+}
 
 // pending: the sector effects and their extra records
 void SectorSetup(void) {}

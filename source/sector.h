@@ -25,5 +25,8 @@ extern int16_t AnimCnt;
 // The per-tick world steps: value animations by clock counts, and the sector effects.
 void DoAnim(int32_t numtics);
 void DoSector(void);
+// The z shift a sector's marker (status list of the sector markers, the given hitag) asks for: its lotag x 256 for
+// a sector with extra bit 0x10, else 0.
+int32_t GetZadjustment(int16_t sectnum, int16_t hitag);
 // The player's environment each tick: the use key on switches and doors, sector damage, triggers, teleporters.
 void PlayerOperateEnv(PlayerRec *pp);
