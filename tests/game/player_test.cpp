@@ -13,6 +13,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "playermove.h"
 #include "sprite.h"
 #include "text.h"
 #include "weapon.h"
@@ -749,3 +750,34 @@ TEST(InputScript, LinesToRecords)
 }
 
 } // namespace
+
+// Run lock: each player's press toggles only that player's flag; only the local player's toggle changes the
+// stored setting, so a remote player's key can never rewrite this machine's configuration.
+TEST(PlayerRunLock, OnlyTheLocalPlayersToggleWritesTheSetting)
+{
+    Start s(room(), 2, MULTI_GAME_COMMBAT);
+    ASSERT_TRUE(s.ok);
+    myconnectindex = 0;
+    gs.AutoRun = 0;
+    for (int p = 0; p < 2; p++) {
+        Player[p].Input = InputPacketRec{};
+        Player[p].KeyLatch = ~0u;
+        Player[p].Flags &= ~P_RUN_LOCK;
+    }
+
+    Player[1].Input.bits = SK_RUN_LOCK;
+    DoPlayerMove(&Player[1]);
+    EXPECT_TRUE(Player[1].Flags & P_RUN_LOCK);
+    EXPECT_FALSE(Player[0].Flags & P_RUN_LOCK);
+    EXPECT_EQ(gs.AutoRun, 0);
+
+    // Held on the next tick: the latch keeps it from toggling again.
+    DoPlayerMove(&Player[1]);
+    EXPECT_TRUE(Player[1].Flags & P_RUN_LOCK);
+
+    Player[0].Input.bits = SK_RUN_LOCK;
+    DoPlayerMove(&Player[0]);
+    EXPECT_TRUE(Player[0].Flags & P_RUN_LOCK);
+    EXPECT_EQ(gs.AutoRun, 1);
+    EXPECT_TRUE(Player[1].Flags & P_RUN_LOCK);
+}
