@@ -21,6 +21,7 @@
 #include "mirrors.h"
 #include "net.h"
 #include "ninja.h"
+#include "playermove.h"
 #include "predict.h"
 #include "quake.h"
 #include "rooms.h"
@@ -870,15 +871,6 @@ void PlayerWarpUpdatePos(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Teleports
 
-static void StopMotion(PlayerRec *pp)
-{
-    pp->Flags &= ~P_MOVING;
-    pp->VelX = pp->VelY = 0;
-    pp->OldVelX = 0;
-    pp->SlideX = pp->SlideY = 0;
-    pp->DriveAngVel = pp->DriveOldAngVel = 0;
-}
-
 void DoPlayerWarpTeleporter(PlayerRec *pp)
 {
     spriterec *dest = Warp(&pp->PosX, &pp->PosY, &pp->PosZ, &pp->Sector);
@@ -901,7 +893,7 @@ void DoPlayerWarpTeleporter(PlayerRec *pp)
         COVERupdatesector(pp->PosX, pp->PosY, &pp->Sector);
         pp->Flags2 |= P2_TELEPORTED;
         PlaySound(SND_TELEPORT, &pp->PosX, &pp->PosY, &pp->PosZ, 0);
-        StopMotion(pp);
+        DoPlayerResetMovement(pp);
         if (u) u->WaitTics = 30;
         DoPlayerBeginRun(pp);
         pp->DoPlayerAction = DoPlayerTeleportPause;
@@ -937,7 +929,7 @@ void DoPlayerTeleportPause(PlayerRec *pp)
         if (u->WaitTics > 0) return;
     }
     pp->Flags2 &= ~P2_TELEPORTED;
-    StopMotion(pp);
+    DoPlayerResetMovement(pp);
     DoPlayerBeginRun(pp);
 }
 
