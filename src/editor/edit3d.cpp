@@ -42,10 +42,10 @@ static bool shiftdown(void) { return keystatus[0x2A] || keystatus[0x36]; }
 static bool ctrldown(void) { return keystatus[0x1D] || keystatus[0x9D]; }
 static bool altdown(void) { return keystatus[0x38] || keystatus[0xB8]; }
 
-// Takes a key that acts once per press.
+// Takes a key that acts once per press. The key bound to the 2D mode is left for it, whatever else it names.
 static bool pressed(uint8_t sc)
 {
-    if (!keystatus[sc]) return false;
+    if (!keystatus[sc] || sc == vorlenkeys[14]) return false;
     keystatus[sc] = 0;
     return true;
 }
