@@ -610,4 +610,31 @@ TEST_F(Edit3D, NumberPromptTable)
     }
 }
 
+TEST_F(Edit3D, PointerCarriesSlowMotionAndStaysOnScreen)
+{
+    auto b = oneroom();
+    room(b);
+    ASSERT_EQ(initmouse(), 0);
+    msens = 0.25;
+    mousexsurp = mouseysurp = 0;
+    std::string script;
+    for (int i = 0; i < 4; i++) script += "mouse 1 -1\nwait\n";
+    script += "wait 2\nmouse 4000 -4000\nwait\nwait 3\n";
+    ASSERT_EQ(edscript_load(script.c_str(), "mouse"), 0);
+    // The pointer's place in 1/65536 pixel goes up by a quarter pixel with every motion of one.
+    std::vector<int64_t> at;
+    for (int i = 0; i < 8; i++) {
+        edevents("3D mode", nullptr);
+        editinput();
+        at.push_back(((int64_t)searchx << 16) + mousexsurp);
+        if (searchx > 400) break;
+    }
+    ASSERT_GE(at.size(), 5u);
+    EXPECT_EQ(at[at.size() - 2], (int64_t)321 << 16) << "four quarter pixels make one";
+    for (size_t i = 1; i + 1 < at.size(); i++) EXPECT_EQ((at[i] - at[i - 1]) % 16384, 0);
+    EXPECT_EQ(searchx, 635);
+    EXPECT_EQ(searchy, 4) << "at most to 4 pixels from the edge";
+    for (int i = 0; i < 3; i++) edevents("3D mode", nullptr);
+}
+
 } // namespace
