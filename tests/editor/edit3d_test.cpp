@@ -637,4 +637,19 @@ TEST_F(Edit3D, PointerCarriesSlowMotionAndStaysOnScreen)
     for (int i = 0; i < 3; i++) edevents("3D mode", nullptr);
 }
 
+TEST_F(Edit3D, OPushesASpriteBackOntoTheWallBehindIt)
+{
+    auto b = oneroom();
+    b.addsprite(0, 1024, 1000, 0, 1).ang = 0; // facing +x: the wall behind is x = 0
+    room(b);
+    aim(3, 0, 0);
+    press({0x18});
+    EXPECT_LE(sprite[0].x, 1);
+    EXPECT_GE(sprite[0].x, 0);
+    EXPECT_EQ(sprite[0].y, 1000);
+    EXPECT_EQ(sprite[0].ang, 0) << "turned out of the wall";
+    EXPECT_EQ(sprite[0].sectnum, 0);
+    world();
+}
+
 } // namespace
