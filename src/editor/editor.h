@@ -95,8 +95,35 @@ int32_t edscript_writeframe(const char *path);
 
 // ---- 3D edit mode (edit3d.cpp)
 extern int32_t vel, svel, angvel, hvel; // the camera's velocities, set per timer tick
+extern int32_t zmode, zlock;            // height mode (0 walk, 1 fixed height zlock above the floor, 2 free)
+extern int32_t tamsksplayerheight, defaultspritecstat;
+extern int32_t repeatcountx, repeatcounty; // keypad auto-repeat counters
+extern int16_t localartfreq[MAXTILES_EDITOR];
+extern int16_t highlight[16384];        // marked points and sprites (16384 + sprite number)
+// The clipboard: what was copied (a searchstat kind, 255 nothing) and its attributes.
+extern uint8_t somethingintab;
+extern int16_t temppicnum, tempcstat, templotag, temphitag, tempextra;
+extern int8_t tempshade;
+extern uint8_t temppal, tempvis, tempxrepeat, tempyrepeat;
+// Once per frame: the camera's flight, then the editing keys on the aimed object, then the 2D-mode key.
 void editinput(void);
+// The timer callback: the camera's velocities from the movement keys, once per clock value.
 void keytimerstuff(void);
+void showmouse(void);
+// The 3D number prompt: the typed number on Enter (the map counts as changed), the given value on Escape;
+// digits that would reach the maximum or leave the 16-bit range are refused.
+int16_t getnumber256(const char *prompt, int16_t value, int32_t maximum, bool negatives);
+// Prints a 38-character line at the top left of the 3D screen.
+void printmessage256(const char *text);
+// One step of a keypad key on a byte (dir -1, 0, 1); align steps by multiples of 8; bounded stops at 0 and 255.
+uint8_t changechar(uint8_t value, int32_t dir, bool align, bool bounded);
+int16_t gettile(int16_t tilenum);
+// Sets a wall's xrepeat from its length and yrepeat (1..255).
+void fixrepeats(int16_t w);
+// Texture alignment: a wall's reference height, one step, and the walk along walls of the same tile.
+int32_t GetWallZPeg(int16_t w);
+void AlignWalls(int16_t w0, int32_t z0, int16_t w1, int16_t tile);
+void AutoAlignWalls(int16_t w0, int32_t depth);
 
 // ---- 2D overhead editor (overhead.cpp)
 extern int32_t zoom;                  // d map units are drawn (d * zoom) >> 14 pixels long (768)

@@ -2,7 +2,9 @@
 // question, the configuration file it writes, the command line and the watchdog.
 #include <gtest/gtest.h>
 
+#include "build.h"
 #include "bytes.h"
+#include "mapbuilder.h"
 
 #include <sys/wait.h>
 
@@ -10,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -207,6 +210,104 @@ TEST_F(EditorRun, TwoDimensionalViewOfEachShowcaseMap)
             EXPECT_EQ(p.w, w);
             EXPECT_EQ(p.h, h);
         }
+    }
+}
+
+// The map's records after loading a map file into the engine, for comparing two saves field by field.
+struct mapsnapshot {
+    std::vector<sectorrec> sectors;
+    std::vector<wallrec> walls;
+    std::vector<spriterec> sprites;
+    int16_t startsect = -1;
+};
+mapsnapshot snapshot(const std::string &path)
+{
+    mapsnapshot m;
+    const fixtures::LoadedMap r = fixtures::loadbytesintoworld(fixtures::readfile(path));
+    if (r.result < 0) return m;
+    m.sectors.assign(sector, sector + numsectors);
+    m.walls.assign(wall, wall + numwalls);
+    for (int i = 0; i < MAXSPRITES; i++)
+        if (sprite[i].statnum < MAXSTATUS) m.sprites.push_back(sprite[i]);
+    m.startsect = r.sect;
+    return m;
+}
+
+TEST_F(EditorRun, ThreeDimensionalEditsSavedAtTheQuitPrompt)
+{
+    // The same map saved with a change taken back: the map as this editor writes it untouched.
+    const std::string save = "wait 1\npress 01\nwait 2\npress 15\nwait 2\npress 15\nwait 3\n";
+    result r = run("wait 3\nexpect 3D mode\npress 4a\nwait 2\npress 4e\nwait 2\n" + save, "portals.map");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const mapsnapshot base = snapshot(work.file("portals.map"));
+    ASSERT_FALSE(base.sectors.empty());
+    // Fly north through the portals, aim at the far wall: shade, repeat, align; a sprite in and out again; the
+    // floor copied onto the ceiling.
+    r = run("wait 3\nexpect 3D mode\ndown c8\nwait 90\nup c8\nwait 10\n"
+            "press 4a\nwait 2\npress 4d\nwait 2\npress 34\nwait 2\n"
+            "press 1f\nwait 3\npress d3\nwait 3\n"
+            "mouse 0 150\nwait 3\npress 0f\nwait 2\nmouse 0 -250\nwait 3\npress 1c\nwait 3\n" + save,
+            "portals.map");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const mapsnapshot edited = snapshot(work.file("portals.map"));
+    ASSERT_EQ(edited.sectors.size(), base.sectors.size());
+    ASSERT_EQ(edited.walls.size(), base.walls.size());
+
+    // Walls: one got darker by one with its repeat one up; the others changed only where alignment puts them.
+    int shaded = -1;
+    for (size_t w = 0; w < base.walls.size(); w++) {
+        const wallrec &a = base.walls[w], &b = edited.walls[w];
+        if (a.shade != b.shade) {
+            EXPECT_EQ(shaded, -1) << "a second wall changed shade: " << w;
+            shaded = (int)w;
+            EXPECT_EQ(b.shade, a.shade + 1);
+            EXPECT_EQ(b.xrepeat, a.xrepeat + 1);
+        } else {
+            EXPECT_EQ(b.xrepeat, a.xrepeat) << w;
+        }
+        EXPECT_EQ(std::make_tuple(a.x, a.y, a.point2, a.nextwall, a.nextsector, a.picnum, a.overpicnum, a.pal, a.lotag,
+                                  a.hitag, a.extra),
+                  std::make_tuple(b.x, b.y, b.point2, b.nextwall, b.nextsector, b.picnum, b.overpicnum, b.pal, b.lotag,
+                                  b.hitag, b.extra))
+            << "wall " << w;
+        EXPECT_EQ(a.cstat & ~0x108, b.cstat & ~0x108) << "alignment clears only the flips: wall " << w;
+    }
+    ASSERT_GE(shaded, 0) << "no wall was edited";
+    int aligned = 0;
+    for (size_t w = 0; w < base.walls.size(); w++)
+        aligned += base.walls[w].xpanning != edited.walls[w].xpanning || base.walls[w].ypanning != edited.walls[w].ypanning;
+    EXPECT_GT(aligned, 0) << "the full stop aligned the walls after the edited one";
+
+    // Sectors: one ceiling now carries its floor's look; nothing else changed.
+    int pasted = 0;
+    for (size_t s = 0; s < base.sectors.size(); s++) {
+        const sectorrec &a = base.sectors[s], &b = edited.sectors[s];
+        const bool ceil = a.ceilingpicnum != b.ceilingpicnum;
+        if (ceil) {
+            pasted++;
+            EXPECT_NE((int)s, base.startsect) << "the camera flew out of the start room to the ceiling it pasted";
+            EXPECT_EQ(b.ceilingpicnum, a.floorpicnum);
+            EXPECT_EQ(b.ceilingshade, a.floorshade);
+            EXPECT_EQ(b.ceilingxpanning, a.floorxpanning);
+            EXPECT_EQ(b.ceilingstat, a.floorstat);
+        } else {
+            EXPECT_EQ(std::make_tuple(a.ceilingshade, a.ceilingstat, a.ceilingxpanning, a.ceilingypanning),
+                      std::make_tuple(b.ceilingshade, b.ceilingstat, b.ceilingxpanning, b.ceilingypanning))
+                << "sector " << s;
+        }
+        EXPECT_EQ(std::make_tuple(a.wallptr, a.wallnum, a.ceilingz, a.floorz, a.floorpicnum, a.floorshade, a.floorstat,
+                                  a.floorheinum, a.ceilingheinum, a.visibility),
+                  std::make_tuple(b.wallptr, b.wallnum, b.ceilingz, b.floorz, b.floorpicnum, b.floorshade, b.floorstat,
+                                  b.floorheinum, b.ceilingheinum, b.visibility))
+            << "sector " << s;
+    }
+    EXPECT_EQ(pasted, 1);
+
+    // The sprite put in was taken out again.
+    ASSERT_EQ(edited.sprites.size(), base.sprites.size());
+    for (size_t i = 0; i < base.sprites.size(); i++) {
+        EXPECT_EQ(edited.sprites[i].x, base.sprites[i].x);
+        EXPECT_EQ(edited.sprites[i].picnum, base.sprites[i].picnum);
     }
 }
 
