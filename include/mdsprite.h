@@ -124,3 +124,8 @@ int32_t md_undefinetile(int32_t tile);
 int32_t md_undefinemodel(int32_t modelid);
 int32_t framename2index(mdmodel_t *vm, const char *nam);
 void updateanimation(mdmodel_t *m, spriterec *tspr);
+// The skin texture of (skin number, palette, surface), loaded and bound; null when there is none.
+GLTextureRec *mdloadskin(mdmodel_t *m, int32_t number, int32_t pal, int32_t surf);
+// Draws the sprite's MD2/MD3 model; see mddraw. The world point a model point (MX, MY, MZ) of the sprite's model
+// is drawn at, with the flips and alignment of globalorientation.
+void mdworldpoint(const mdmodel_t *m, const spriterec *tspr, double mx, double my, double mz, double out[3]);

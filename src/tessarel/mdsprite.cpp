@@ -5,6 +5,19 @@
 #include "cache1d.h"
 #include "tessarel.h"
 
+#include "build.h"
+#include "compat.h"
+#include "engine.h"
+#include "glvorlen.h"
+#include "hightile.h"
+#include "md4.h"
+#include "renderpriv.h"
+#include "tessareltex.h"
+#include "tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -514,18 +527,381 @@ mdmodel_t *mdload(const char *filnam)
     return m;
 }
 
-// ---- Drawing (pending) ---------------------------------------------------------------------------
+// ---- Skins ---------------------------------------------------------------------------------------
 
-// pending: draw the sprite's MD2/MD3 model (or the voxel model in its slot) with its animation and skin
-int32_t mddraw(spriterec *) { return 0; }
+static void skinprops(void)
+{
+    bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glfiltermodes[gltexfiltermode].mag);
+    bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glfiltermodes[gltexfiltermode].min);
+    if (glinfo.maxanisotropy > 1.0f) {
+        if (glanisotropy < 1 || glanisotropy > (int32_t)glinfo.maxanisotropy) glanisotropy = (int32_t)glinfo.maxanisotropy;
+        bglTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, (float)glanisotropy);
+    }
+    bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    bglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+// The skin map record that serves (palette, skin, surface): the exact one, else the best by the fallback score.
+static mdskinmap_t *findskin(mdmodel_t *m, int32_t number, int32_t pal, int32_t surf)
+{
+    mdskinmap_t *best = nullptr;
+    int32_t bestscore = -1;
+    for (mdskinmap_t *sk = m->skinmap; sk; sk = sk->next) {
+        if (sk->palette == pal && sk->skinnum == number && sk->surfnum == surf) return sk;
+        int32_t score = -1;
+        const bool samesurf = sk->surfnum == surf;
+        if (sk->palette == 0 && sk->skinnum == number && samesurf) score = 5;
+        else if (sk->palette == pal && sk->skinnum == 0 && samesurf) score = 4;
+        else if (sk->palette == 0 && sk->skinnum == 0 && samesurf) score = 3;
+        else if (sk->palette == 0 && sk->skinnum == number) score = 2;
+        else if (sk->palette == pal && sk->skinnum == 0) score = 1;
+        else if (sk->palette == 0 && sk->skinnum == 0) score = 0;
+        if (score > bestscore) {
+            bestscore = score;
+            best = sk;
+        }
+    }
+    return best;
+}
+
+GLTextureRec *mdloadskin(mdmodel_t *m, int32_t number, int32_t pal, int32_t surf)
+{
+    if (pal < 0 || pal >= 256 || m->mdnum < 2) return nullptr;
+    if (m->mdnum == 2) surf = 0;
+    const int32_t effects = hictinting[pal].f & HICEFFECTMASK;
+    GLTextureRec **slot = nullptr;
+    char fn[BMAX_PATH + 64];
+    fn[0] = 0;
+    if (mdskinmap_t *sk = findskin(m, number, pal, surf)) {
+        slot = &sk->texslot[effects];
+        std::snprintf(fn, sizeof fn, "%s", sk->fn);
+    } else if (m->mdnum == 2) {
+        auto *m2 = (md2model_t *)m;
+        if (m2->numskins <= 0) return nullptr; // a model without skins is drawn flat
+        const int32_t s = number >= 0 && number < m2->numskins ? number : 0;
+        slot = &m2->texslot[s * 4 + effects];
+        std::snprintf(fn, sizeof fn, "%s%s", m2->basepath, m2->skinfn + s * 64);
+    } else {
+        return nullptr;
+    }
+    if (!fn[0]) return nullptr;
+    if (!*slot) {
+        uint8_t key[264] = {};
+        key[0] = (uint8_t)effects;
+        std::memcpy(key + 4, fn, std::min<size_t>(std::strlen(fn), 259));
+        uint8_t id[16];
+        md4once(key, sizeof key, id);
+        *slot = PTM_GetHead(id);
+        if (!*slot) return nullptr;
+    }
+    GLTextureRec *tex = *slot;
+    if (tex->glpic) return tex;
+    const int32_t err = PTM_LoadTextureFile(fn, tex, 1, effects);
+    if (err) {
+        if (tessareltexverbosity >= 1) initprintf("MDSprite: %s %s\n", fn, PTM_GetLoadTextureFileErrorString(err));
+        return nullptr;
+    }
+    m->usesalpha = (tex->flags & PTH_TEXALPHA) != 0;
+    if (!m->skinloaded) {
+        // A picture padded to a larger texture: the coordinates shrink onto the picture.
+        if (tex->sizx > 0 && tex->sizy > 0 && (tex->sizx != tex->tsizx || tex->sizy != tex->tsizy)) {
+            const float fx = (float)tex->tsizx / (float)tex->sizx, fy = (float)tex->tsizy / (float)tex->sizy;
+            if (m->mdnum == 2) {
+                auto *m2 = (md2model_t *)m;
+                for (int32_t at = 0; at < m2->numglcmds;) {
+                    int32_t n = m2->glcmds[at++];
+                    if (!n) break;
+                    for (n = n < 0 ? -n : n; n > 0; n--, at += 3) {
+                        float st[2];
+                        std::memcpy(st, &m2->glcmds[at], 8);
+                        st[0] *= fx;
+                        st[1] *= fy;
+                        std::memcpy(&m2->glcmds[at], st, 8);
+                    }
+                }
+            } else {
+                auto *m3 = (md3model_t *)m;
+                for (int32_t i = 0; i < m3->numsurfs; i++)
+                    for (int32_t v = 0; v < m3->surfs[i].numverts; v++) {
+                        m3->surfs[i].uv[v * 2] *= fx;
+                        m3->surfs[i].uv[v * 2 + 1] *= fy;
+                    }
+            }
+        }
+        m->skinloaded = 1 + number;
+    }
+    bglBindTexture(GL_TEXTURE_2D, tex->glpic);
+    skinprops();
+    return tex;
+}
+
+static void dropslot(GLTextureRec *t)
+{
+    if (t && t->glpic) {
+        bglDeleteTextures(1, &t->glpic);
+        t->glpic = 0;
+    }
+}
+
+// pending: drop the voxel models' skin textures too, once voxel models are made
+void clearskins(void)
+{
+    for (int32_t i = 0; i < nextmodelid; i++) {
+        mdmodel_t *m = models[i];
+        if (!m || m->mdnum < 2) continue;
+        if (m->mdnum == 2) {
+            auto *m2 = (md2model_t *)m;
+            for (int32_t j = 0; j < m2->numskins * 4; j++) dropslot(m2->texslot[j]);
+        }
+        for (mdskinmap_t *sk = m->skinmap; sk; sk = sk->next)
+            for (GLTextureRec *t : sk->texslot) dropslot(t);
+    }
+}
+
+static void applyprops(GLTextureRec *t)
+{
+    if (!t || !t->glpic) return;
+    bglBindTexture(GL_TEXTURE_2D, t->glpic);
+    skinprops();
+}
+
+void mdapplyskinprops(void)
+{
+    for (int32_t i = 0; i < nextmodelid; i++) {
+        mdmodel_t *m = models[i];
+        if (!m || m->mdnum < 2) continue;
+        if (m->mdnum == 2) {
+            auto *m2 = (md2model_t *)m;
+            for (int32_t j = 0; j < m2->numskins * 4; j++) applyprops(m2->texslot[j]);
+        }
+        for (mdskinmap_t *sk = m->skinmap; sk; sk = sk->next)
+            for (GLTextureRec *t : sk->texslot) applyprops(t);
+    }
+}
+
+void md_precacheskins(int32_t picnum, int32_t palnum)
+{
+    const int32_t id = md_tilehasmodel(picnum);
+    mdmodel_t *m = id >= 0 ? models[id] : nullptr;
+    if (!m || m->mdnum < 2) return;
+    const int32_t n = m->mdnum == 3 ? ((md3model_t *)m)->numsurfs : 1;
+    for (int32_t s = 0; s < n; s++) mdloadskin(m, tile2model[picnum].skinnum, palnum, s);
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+// Where a model point lands in the world and then in the eye's frame the polygon paths draw in.
+struct modelplace {
+    double ox, oy, oz;          // world position of the model's origin
+    double ax[3], ay[3], az[3]; // world offset per model unit of MX, MY, MZ
+};
+
+static void worldtoeye(double wx, double wy, double wz, float *out)
+{
+    const double dx = wx - globalposx, dy = wy - globalposy, dz = wz - globalposz;
+    const double xp = dy * gcosang - dx * gsinang, yp = dx * gcosang2 + dy * gsinang2;
+    const double yv = gyxscale * dz / ghalfx;
+    const double y2 = yv * gchang - yp * gshang, z = yv * gshang + yp * gchang;
+    const double sx = xp * gctang - y2 * gstang, sy = y2 * gctang + xp * gstang;
+    const double mirror = grhalfxdown10x < 0 ? -1.0 : 1.0;
+    out[0] = (float)(sx * mirror / 1024.0);
+    out[1] = (float)(-sy / 1024.0);
+    out[2] = (float)(z / 1024.0);
+}
+
+static modelplace placement(const mdmodel_t *m, const spriterec *tspr);
+
+void mdworldpoint(const mdmodel_t *m, const spriterec *tspr, double mx, double my, double mz, double out[3])
+{
+    const modelplace p = placement(m, tspr);
+    out[0] = p.ox + mx * p.ax[0] + my * p.ay[0] + mz * p.az[0];
+    out[1] = p.oy + mx * p.ax[1] + my * p.ay[1] + mz * p.az[1];
+    out[2] = p.oz + mx * p.ax[2] + my * p.ay[2] + mz * p.az[2];
+}
+
+static void placevertex(const modelplace &p, double mx, double my, double mz, float *out)
+{
+    worldtoeye(p.ox + mx * p.ax[0] + my * p.ay[0] + mz * p.az[0], p.oy + mx * p.ax[1] + my * p.ay[1] + mz * p.az[1],
+               p.oz + mx * p.ax[2] + my * p.ay[2] + mz * p.az[2], out);
+}
+
+// The model's placement for a sprite: standing, or laid on its back for floor-aligned sprites (its up along
+// the facing, its front up), with the flips folded into the axes.
+static modelplace placement(const mdmodel_t *m, const spriterec *tspr)
+{
+    modelplace p{};
+    const int32_t cstat = globalorientation;
+    const double c = m->bscale, sc = m->scale;
+    const double mscale = tspr->xrepeat / 64.0 * sc, lscale = tspr->yrepeat / 64.0 * sc;
+    int32_t ang = tspr->ang;
+    if (tspr->owner >= 0 && tspr->owner < MAXSPRITESEXT) ang += spriteext[tspr->owner].angoffset;
+    const double th = (double)(ang & 2047) * (M_PI / 1024.0);
+    const double ct = std::cos(th), st = std::sin(th);
+    const int32_t tsy = tilesizy[tspr->picnum];
+    double h = tspr->z;
+    const bool floor = (cstat & 48) == 32;
+    if ((cstat & 128) && !floor) h += (double)tsy * tspr->yrepeat * 2;
+    if (cstat & 8) h -= (double)tsy * tspr->yrepeat * 4;
+    const double xf = (cstat & 4) ? -1.0 : 1.0, yf = (cstat & 8) ? -1.0 : 1.0;
+    p.ox = tspr->x;
+    p.oy = tspr->y;
+    p.oz = h;
+    const double hs = 1024.0 * c * mscale;
+    if (!floor) {
+        p.ax[0] = hs * ct, p.ax[1] = hs * st, p.ax[2] = 0;
+        p.ay[0] = hs * st * xf, p.ay[1] = -hs * ct * xf, p.ay[2] = 0;
+        p.az[0] = 0, p.az[1] = 0, p.az[2] = -16384.0 * c * lscale * yf;
+    } else {
+        // Laid down, every axis at the horizontal scale; moved back against the facing.
+        p.az[0] = hs * ct * yf, p.az[1] = hs * st * yf, p.az[2] = 0;
+        p.ax[0] = 0, p.ax[1] = 0, p.ax[2] = -hs;
+        p.ay[0] = -hs * st * xf, p.ay[1] = hs * ct * xf, p.ay[2] = 0;
+        const double back = (double)((tsy * tspr->yrepeat) >> 3);
+        p.ox -= back * ct;
+        p.oy -= back * st;
+    }
+    return p;
+}
+
+static bool growverts(void)
+{
+    if (allocmodelverts >= maxmodelverts) return true;
+    auto *v = (float *)std::realloc(vertlist, (size_t)maxmodelverts * 3 * sizeof(float));
+    if (!v) {
+        initprintf("ERROR: Not enough memory to allocate %d vertices!\n", maxmodelverts);
+        return false;
+    }
+    vertlist = v;
+    allocmodelverts = maxmodelverts;
+    return true;
+}
+
+// Culling, colour, blending and depth range for one model draw; undone by endstate.
+static void beginstate(const mdmodel_t *m, const spriterec *tspr)
+{
+    const int32_t cstat = globalorientation;
+    if (tspr->cstat & 1024) {
+        bglDepthFunc(GL_LESS);
+        bglDepthRange(0.0, 0.9999);
+    }
+    bglPushAttrib(GL_POLYGON_BIT);
+    const bool xflip = (cstat & 4) != 0, yflip = (cstat & 8) != 0, notmirror = grhalfxdown10x >= 0;
+    bglFrontFace((yflip != notmirror) == xflip ? GL_CCW : GL_CW);
+    bglEnable(GL_CULL_FACE);
+    bglCullFace(GL_BACK);
+    bglEnable(GL_TEXTURE_2D);
+    const int32_t np = numpalookups > 0 ? numpalookups : 1;
+    const int32_t k = std::min(std::max(m->shadeoff + globalshade, 0), np);
+    const float sh = (float)(np - k) / (float)np;
+    float a = 1.0f;
+    if (tspr->cstat & 2) a = (tspr->cstat & 512) ? 0.33f : 0.66f;
+    const hictintrec &tint = hictinting[globalpal & 255];
+    bglColor4f(tint.r / 255.0f * sh, tint.g / 255.0f * sh, tint.b / 255.0f * sh, a);
+    if (m->usesalpha) {
+        bglEnable(GL_BLEND);
+        bglEnable(GL_ALPHA_TEST);
+        bglAlphaFunc(GL_GREATER, 0.32f);
+    } else if (tspr->cstat & 2) {
+        bglEnable(GL_BLEND);
+    } else {
+        bglDisable(GL_BLEND);
+    }
+}
+
+static void endstate(const mdmodel_t *m, const spriterec *tspr)
+{
+    if (m->usesalpha) bglDisable(GL_ALPHA_TEST);
+    bglDisable(GL_CULL_FACE);
+    bglPopAttrib();
+    if (tspr->cstat & 1024) {
+        bglDepthFunc(GL_LEQUAL);
+        bglDepthRange(0.0, 0.99999);
+    }
+    bglLoadIdentity();
+}
+
+static int32_t md2draw(md2model_t *m, spriterec *tspr)
+{
+    const modelplace p = placement(m, tspr);
+    const float d = m->interpol, e = 1.0f - d;
+    const float *f0 = m->frames[m->cframe].verts, *f1 = m->frames[m->nframe].verts;
+    for (int32_t i = 0; i < m->numverts; i++) {
+        const double mx = e * f0[i * 3] + d * f1[i * 3], my = e * f0[i * 3 + 1] + d * f1[i * 3 + 1],
+                     mz = e * f0[i * 3 + 2] + d * f1[i * 3 + 2] + m->zadd;
+        placevertex(p, mx, my, mz, &vertlist[i * 3]);
+    }
+    GLTextureRec *tex = mdloadskin(m, tile2model[tspr->picnum].skinnum, globalpal, 0);
+    if (!tex) {
+        bglLoadIdentity();
+        return 0;
+    }
+    beginstate(m, tspr);
+    bglBindTexture(GL_TEXTURE_2D, tex->glpic);
+    bglLoadIdentity();
+    for (int32_t at = 0; at < m->numglcmds;) {
+        int32_t n = m->glcmds[at++];
+        if (!n) break;
+        bglBegin(n < 0 ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP);
+        for (n = n < 0 ? -n : n; n > 0; n--, at += 3) {
+            float st[2];
+            std::memcpy(st, &m->glcmds[at], 8);
+            bglTexCoord2f(st[0], st[1]);
+            bglVertex3fv(&vertlist[m->glcmds[at + 2] * 3]);
+        }
+        bglEnd();
+    }
+    endstate(m, tspr);
+    return 1;
+}
+
+static int32_t md3draw(md3model_t *m, spriterec *tspr)
+{
+    const modelplace p = placement(m, tspr);
+    const float d = m->interpol, e = 1.0f - d;
+    beginstate(m, tspr);
+    bglLoadIdentity();
+    for (int32_t s = 0; s < m->numsurfs; s++) {
+        const md3surf_t &sf = m->surfs[s];
+        const int16_t *v0 = sf.xyzn + (size_t)m->cframe * sf.numverts * 4, *v1 = sf.xyzn + (size_t)m->nframe * sf.numverts * 4;
+        for (int32_t i = 0; i < sf.numverts; i++) {
+            const double mx = (e * v0[i * 4] + d * v1[i * 4]) / 64.0, my = (e * v0[i * 4 + 1] + d * v1[i * 4 + 1]) / 64.0,
+                         mz = (e * v0[i * 4 + 2] + d * v1[i * 4 + 2]) / 64.0 + m->zadd;
+            placevertex(p, mx, my, mz, &vertlist[i * 3]);
+        }
+        GLTextureRec *tex = mdloadskin(m, tile2model[tspr->picnum].skinnum, globalpal, s);
+        if (!tex) continue;
+        bglBindTexture(GL_TEXTURE_2D, tex->glpic);
+        bglBegin(GL_TRIANGLES);
+        for (int32_t t = sf.numtris - 1; t >= 0; t--)
+            for (int32_t k = 0; k < 3; k++) {
+                const int32_t vi = sf.tris[t * 3 + k];
+                bglTexCoord2f(sf.uv[vi * 2], sf.uv[vi * 2 + 1]);
+                bglVertex3fv(&vertlist[vi * 3]);
+            }
+        bglEnd();
+    }
+    endstate(m, tspr);
+    return 1;
+}
+
+int32_t mddraw(spriterec *tspr)
+{
+    if (!growverts()) return 0;
+    if (tspr->picnum < 0 || tspr->picnum >= MAXTILES) return 0;
+    const int32_t id = tile2model[tspr->picnum].modelid;
+    mdmodel_t *m = id >= 0 && id < nextmodelid ? models[id] : nullptr;
+    if (!m) return 0;
+    if (m->mdnum == 1) return voxdraw((voxmodel_t *)m, tspr);
+    updateanimation(m, tspr);
+    if (m->cframe < 0 || m->cframe >= m->numframes || m->nframe < 0 || m->nframe >= m->numframes) return 0;
+    if (m->mdnum == 2) return md2draw((md2model_t *)m, tspr);
+    return md3draw((md3model_t *)m, tspr);
+}
+
+// ---- Voxel models (pending) ----------------------------------------------------------------------
+
 // pending: draw a voxel model at the sprite
 int32_t voxdraw(voxmodel_t *, spriterec *) { return 0; }
-// pending: delete every model and voxel skin texture
-void clearskins(void) {}
-// pending: bind every MD2/MD3 skin texture and set its filters and anisotropy from the settings
-void mdapplyskinprops(void) {}
-// pending: load the skins of the tile's MD2 (surface 0) or MD3 (every surface) model for the palette
-void md_precacheskins(int32_t, int32_t) {}
 // pending: make the polygon model of a voxel file
 voxmodel_t *voxload(const char *) { return nullptr; }
 // pending: free a voxel model

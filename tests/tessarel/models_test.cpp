@@ -6,6 +6,7 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "hightile.h"
+#include "renderpriv.h"
 #include "modelwriter.h"
 #include "scriptfile.h"
 #include "tessarel.h"
@@ -313,6 +314,55 @@ TEST_F(Models, LaterAnimationAtTheSameFrameWins)
     ASSERT_EQ(md_defineanimation(id, "a", "b", 655, 0), 0);
     ASSERT_EQ(md_defineanimation(id, "a", "c", 655, 0), 0);
     EXPECT_EQ(models[id]->animations->endframe, 2);
+}
+
+// ---- Placement -----------------------------------------------------------------------------------
+
+TEST_F(Models, PlacementStandingFlippedAndFloorAligned)
+{
+    put("m.md2", fixtures::md2file(Md2Desc{}));
+    const int32_t id = md_loadmodel("m.md2");
+    ASSERT_GE(id, 0);
+    const mdmodel_t *m = models[id];
+    tilesizy[500] = 64;
+    spriterec spr{};
+    spr.x = 1000;
+    spr.y = 2000;
+    spr.z = 30000;
+    spr.xrepeat = spr.yrepeat = 64;
+    spr.picnum = 500;
+    spr.owner = -1;
+    struct Case {
+        const char *what;
+        int32_t cstat, ang;
+        double mx, my, mz, x, y, z;
+    };
+    const Case cases[] = {
+        {"MX 100 lands east", 0, 0, 100, 0, 0, 2024, 2000, 30000},
+        {"MZ 100 lies above", 0, 0, 0, 0, 100, 1000, 2000, 30000 - 16384},
+        {"MY 100 lies to the left (north)", 0, 0, 0, 100, 0, 1000, 976, 30000},
+        {"facing south turns MX south", 0, 512, 100, 0, 0, 1000, 3024, 30000},
+        {"x-flip mirrors MY", 4, 0, 0, 100, 0, 1000, 3024, 30000},
+        {"y-flip turns MZ down from the lowered base", 8, 0, 0, 0, 100, 1000, 2000, 30000 - 64 * 64 * 4 + 16384},
+        {"centred lowers the base", 128, 0, 0, 0, 0, 1000, 2000, 30000 + 64 * 64 * 2},
+        // Floor-aligned: up along the facing, front up, left to the sprite's right, moved back (64*64)>>3 = 512.
+        {"floor: MZ along the facing", 32, 0, 0, 0, 100, 1000 - 512 + 1024, 2000, 30000},
+        {"floor: MX points up", 32, 0, 100, 0, 0, 1000 - 512, 2000, 30000 - 1024},
+        {"floor: MY to the sprite's right", 32, 0, 0, 100, 0, 1000 - 512, 3024, 30000},
+        {"floor: centring keeps the height", 32 | 128, 0, 0, 0, 0, 1000 - 512, 2000, 30000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        globalorientation = c.cstat;
+        spr.cstat = (int16_t)c.cstat;
+        spr.ang = (int16_t)c.ang;
+        double out[3];
+        mdworldpoint(m, &spr, c.mx, c.my, c.mz, out);
+        EXPECT_NEAR(out[0], c.x, 0.01);
+        EXPECT_NEAR(out[1], c.y, 0.01);
+        EXPECT_NEAR(out[2], c.z, 0.01);
+    }
+    globalorientation = 0;
 }
 
 // ---- The definitions file ------------------------------------------------------------------------
