@@ -786,7 +786,8 @@ static void beginstate(const mdmodel_t *m, const spriterec *tspr)
     }
     bglPushAttrib(GL_POLYGON_BIT);
     const bool xflip = (cstat & 4) != 0, yflip = (cstat & 8) != 0, notmirror = grhalfxdown10x >= 0;
-    bglFrontFace((yflip != notmirror) == xflip ? GL_CCW : GL_CW);
+    // The eye frame here has x right, y up and z forward, so an unflipped model's outside turns counter-clockwise.
+    bglFrontFace((yflip != notmirror) == xflip ? GL_CW : GL_CCW);
     bglEnable(GL_CULL_FACE);
     bglCullFace(GL_BACK);
     bglEnable(GL_TEXTURE_2D);

@@ -162,9 +162,10 @@ TEST_F(Models, Md3LoadsSurfacesAndFrames)
     EXPECT_STREQ(m->surfs[1].name, "head");
     EXPECT_EQ(m->surfs[1].tris[2], 2);
     EXPECT_FLOAT_EQ(m->surfs[0].uv[2], 1.0f);
-    // Frame 1, vertex 2 of surface 1: x = 64 × 3, y = 64, z = -64.
-    EXPECT_EQ(m->surfs[1].xyzn[(1 * 3 + 2) * 4 + 0], 192);
-    EXPECT_EQ(m->surfs[1].xyzn[(1 * 3 + 2) * 4 + 1], 64);
+    // Frame 1, vertex 2 of surface 1: (1, 2, 1) in 1/64 units.
+    EXPECT_EQ(m->surfs[1].xyzn[(1 * 3 + 2) * 4 + 0], 64);
+    EXPECT_EQ(m->surfs[1].xyzn[(1 * 3 + 2) * 4 + 1], 128);
+    EXPECT_EQ(m->surfs[1].xyzn[(1 * 3 + 2) * 4 + 2], 64);
     EXPECT_EQ(framename2index(m, "wave"), 1);
     mdfree(m);
 }
