@@ -43,3 +43,89 @@ void mdapplyskinprops(void);
 void md_precacheskins(int32_t picnum, int32_t palnum);
 voxmodel_t *voxload(const char *filnam);
 void voxfree(voxmodel_t *m);
+
+// ---- Model registry ------------------------------------------------------------------------------
+struct GLTextureRec;
+
+// A named-frame animation: frames first..last at speed (frames per second × 65.536); flags bit 0 plays once.
+struct mdanim_t {
+    int32_t startframe, endframe, fpssc, flags;
+    mdanim_t *next;
+};
+#define MDANIM_ONESHOT 1
+
+// A skin picture defined for (palette, skin number, surface), one texture slot per tint effects value.
+struct mdskinmap_t {
+    uint8_t palette;
+    int32_t skinnum, surfnum;
+    char *fn;
+    GLTextureRec *texslot[4];
+    mdskinmap_t *next;
+};
+
+// What MD2, MD3 and voxel models share; mdnum is 1 voxel, 2 MD2, 3 MD3.
+struct mdmodel_t {
+    int32_t mdnum, shadeoff;
+    float bscale, scale, zadd;
+    int32_t numframes, cframe, nframe;
+    float interpol;
+    int32_t usesalpha;
+    mdanim_t *animations;
+    mdskinmap_t *skinmap;
+    int32_t numskins, skinloaded;
+};
+
+// One MD2 frame: the vertices already scaled and moved into model units.
+struct md2frame_t {
+    char name[16];
+    float *verts;  // numverts × xyz
+};
+struct md2model_t : mdmodel_t {
+    int32_t numverts, numglcmds, framebytes;
+    md2frame_t *frames;
+    int32_t *glcmds;    // the GL command list; s and t words are floats
+    char *basepath;
+    char *skinfn;       // numskins × 64 bytes
+    GLTextureRec **texslot; // numskins × 4
+};
+
+struct md3surf_t {
+    char name[64];
+    int32_t numverts, numtris;
+    int32_t *tris;     // numtris × 3
+    float *uv;         // numverts × 2
+    int16_t *xyzn;     // numframes × numverts × 4 (x, y, z in 1/64 units, packed normal)
+};
+struct md3model_t : mdmodel_t {
+    int32_t numtags, numsurfs;
+    char (*framename)[16];
+    float *framebounds; // numframes × 10 (bounds, origin, radius)
+    float *tags;        // numtags × 12 floats (names dropped)
+    md3surf_t *surfs;
+};
+
+extern mdmodel_t **models;
+extern int32_t nummodelsalloced, nextmodelid;
+extern float *vertlist;
+extern int32_t allocmodelverts, maxmodelverts;
+
+// The new model's id, or -1 when the file cannot be loaded (the reason is printed).
+int32_t md_loadmodel(const char *fn);
+mdmodel_t *mdload(const char *filnam);
+// Loads from bytes already read; name is used in messages and for the skins' folder. Null when refused.
+mdmodel_t *mdloadmem(const char *filnam, const uint8_t *buf, int64_t len);
+void mdfree(mdmodel_t *m);
+int32_t md_setmisc(int32_t modelid, float scale, int32_t shadeoff, float zadd);
+int32_t md_defineframe(int32_t modelid, const char *framename, int32_t tilenume, int32_t skinnum);
+int32_t md_defineanimation(int32_t modelid, const char *framestart, const char *frameend, int32_t fpssc, int32_t flags);
+int32_t md_defineskin(int32_t modelid, const char *skinfn, int32_t palnum, int32_t skinnum, int32_t surfnum);
+int32_t md_definehud(int32_t modelid, int32_t tilex, double xadd, double yadd, double zadd, double angadd, int32_t flags);
+int32_t md_undefinetile(int32_t tile);
+int32_t md_undefinemodel(int32_t modelid);
+int32_t framename2index(mdmodel_t *vm, const char *nam);
+void updateanimation(mdmodel_t *m, spriterec *tspr);
+// The skin texture of (skin number, palette, surface), loaded and bound; null when there is none.
+GLTextureRec *mdloadskin(mdmodel_t *m, int32_t number, int32_t pal, int32_t surf);
+// Draws the sprite's MD2/MD3 model; see mddraw. The world point a model point (MX, MY, MZ) of the sprite's model
+// is drawn at, with the flips and alignment of globalorientation.
+void mdworldpoint(const mdmodel_t *m, const spriterec *tspr, double mx, double my, double mz, double out[3]);

@@ -119,7 +119,20 @@ void tessarel_glreset(void);
 void resizeglcheck(void);
 // Filtering and anisotropy applied again to every live texture.
 void gltexapplyprops(void);
+// Reads the definitions file: 0, or -1 when it cannot be opened. Problems inside are printed and skipped.
 int32_t loaddefinitionsfile(const char *fn);
+struct scriptfilerec;
+// Reads statements to the end of the script (returns 0).
+int32_t defsparser(scriptfilerec *script);
+// A keyword and its id, as the definitions parser's tables hold them.
+struct tokenlist {
+    const char *text;
+    int32_t tokenid;
+};
+// The next token's id in the table (case-insensitive), -1 for another word, -2 at the end.
+int32_t getatoken(scriptfilerec *sf, const tokenlist *tl, int32_t ntokens);
+// The voxel index the next "voxel" or "definevoxel" statement loads into.
+extern int32_t nextvoxid;
 
 // ---- Drawing -----------------------------------------------------------------------------------
 void tessarel_drawrooms(void);

@@ -1,0 +1,1 @@
+ksv_fuzz(mdloader SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mdloader.cpp LIBS vorlen)
