@@ -448,6 +448,11 @@ static mdmodel_t *md3load(const char *fn, const uint8_t *buf, int64_t len)
     }
     if (!inside(len, ofsframes, m->numframes, 56)) return md3refuse(m, fn, "frames past the end of the file");
     if (!inside(len, ofstags, m->numtags, 112)) return md3refuse(m, fn, "tags past the end of the file");
+    // Every surface has at least its header, so the count is bounded by the file before anything is allocated.
+    if (m->numsurfs > 0 && !inside(len, ofssurfs, m->numsurfs, 108)) {
+        m->numsurfs = 0;
+        return md3refuse(m, fn, "surfaces past the end of the file");
+    }
     const int32_t nsurfs = m->numsurfs;
     m->numsurfs = 0; // counts the surfaces loaded so far, for freeing
     m->framename = (char(*)[16])std::malloc((size_t)m->numframes * 16);

@@ -184,6 +184,7 @@ TEST_F(Models, DamagedMd3IsRefused)
     const Case cases[] = {
         {"frames past the end", fixtures::md3::NUMFRAMES, 100000},
         {"surfaces past the end", fixtures::md3::NUMSURFS, 3},
+        {"a surface count no file could hold (refused before any allocation)", fixtures::md3::NUMSURFS, 0x7fffff00},
         {"surface offset negative", fixtures::md3::OFSSURFS, -8},
         {"surface frame count differs", surf + fixtures::md3::S_NUMFRAMES, 2},
         {"surface vertices past the end", surf + fixtures::md3::S_NUMVERTS, 1000},
