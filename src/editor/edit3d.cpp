@@ -290,7 +290,7 @@ void showmouse(void)
 
 // The remainder is carried in scaled units and added after the scaling: scaling it again each frame would shrink
 // it below a pixel for good, and slow motion with a sensitivity below 1 would never move the pointer.
-static int32_t scalemouse(int32_t d, int32_t *surp)
+int32_t scalemouse(int32_t d, int32_t *surp)
 {
     const int64_t v = (int64_t)((double)((int64_t)d << 16) * msens) + *surp;
     *surp = (int32_t)(v % 65536);

@@ -49,6 +49,9 @@ extern int32_t xdim2d, ydim2d;            // the 2D mode's size
 extern int32_t xdimgame, ydimgame, bppgame; // the 3D mode's size and depth
 extern int16_t brightness;                // 0..15
 extern double msens;                      // mouse sensitivity factor
+// A mouse motion scaled by msens, in whole pixels; *surp carries the rest in 1/65536 pixel between calls, so
+// slow motion below one pixel a frame still adds up (both the 3D and the 2D pointer use it).
+int32_t scalemouse(int32_t d, int32_t *surp);
 extern uint8_t keys[NUMEDITORKEYS];       // the key bindings as read from the file
 struct keyentry {
     const char *name;   // its line in the file

@@ -166,14 +166,6 @@ void drawpointer16(void)
 // ---------------------------------------------------------------------------------------------------------------
 // One pass
 
-// The pointer's motion with the mouse sensitivity, keeping the sub-pixel rest.
-static int32_t scalemotion(int32_t d, int32_t *surplus)
-{
-    const int64_t v = (int64_t)((double)(((int64_t)d << 16) + *surplus) * msens);
-    *surplus = (int32_t)(v % 65536);
-    return (int32_t)(v / 65536);
-}
-
 static void movecamera(void)
 {
     const uint8_t run = keystatus[vorlenkeys[4]];
@@ -289,8 +281,8 @@ void overheadeditor(void)
             int32_t dx, dy, b;
             getmousevalues(&dx, &dy, &b);
             mousebuttons = b;
-            searchx += scalemotion(dx, &mousexsurp);
-            searchy += scalemotion(dy, &mouseysurp);
+            searchx += scalemouse(dx, &mousexsurp);
+            searchy += scalemouse(dy, &mouseysurp);
             searchx = searchx < 8 ? 8 : searchx > xdim - 9 ? xdim - 9 : searchx;
             searchy = searchy < 8 ? 8 : searchy > ydim - 9 ? ydim - 9 : searchy;
 

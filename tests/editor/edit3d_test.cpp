@@ -653,3 +653,24 @@ TEST_F(Edit3D, OPushesASpriteBackOntoTheWallBehindIt)
 }
 
 } // namespace
+
+// The pointer scaling both views share: motions below a pixel a frame add up instead of being lost.
+TEST(MouseScaling, SlowMotionAddsUpInBothDirections)
+{
+    struct Case {
+        double sens;
+        int32_t motion;
+        int frames;
+        int32_t want; // whole pixels moved in all
+    };
+    const Case cases[] = {{0.25, 1, 4, 1}, {0.25, -1, 8, -2}, {0.5, 3, 2, 3}, {1.0, 7, 3, 21}, {2.0, -5, 1, -10}};
+    const double saved = msens;
+    for (const Case &c : cases) {
+        msens = c.sens;
+        int32_t surp = 0, moved = 0;
+        for (int i = 0; i < c.frames; i++) moved += scalemouse(c.motion, &surp);
+        EXPECT_EQ(moved, c.want) << c.sens << " x " << c.motion << " over " << c.frames;
+        EXPECT_EQ(surp, 0) << "whole pixels leave no rest";
+    }
+    msens = saved;
+}
