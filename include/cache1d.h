@@ -22,6 +22,9 @@ extern int32_t pathsearchmode;
 // Adds an existing folder at the head of the search list. 0; -2 when it does not exist; -1 when it
 // is no folder or memory runs out.
 int32_t addsearchpath(const char *p);
+// Adds the running program's own folder, so that a build folder's data is found wherever the program is
+// started from. As addsearchpath; -1 when the program's path cannot be read.
+int32_t addprogramsearchpath(void);
 // Frees every search path (for tests and shutdown).
 void removesearchpaths(void);
 // Finds a readable file: exactly as written (with pathsearchmode), then "./" + name, then each

@@ -748,16 +748,7 @@ static void SetupSearchPaths(void)
         if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir)) addsearchpath(dir);
     }
 
-    // The program's own folder, so a build folder's data is found wherever the program is started from.
-    char exe[BMAX_PATH];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        if (char *slash = std::strrchr(exe, '/')) {
-            slash[slash == exe ? 1 : 0] = 0;
-            addsearchpath(exe);
-        }
-    }
+    addprogramsearchpath();
 
     char cwd[BMAX_PATH];
     if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);

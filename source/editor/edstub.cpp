@@ -79,16 +79,7 @@ static void SetupSearchPaths(void)
             addsearchpath(dir);
     }
 
-    // The program's own folder, so that a build folder's data is found from anywhere.
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        if (char *slash = std::strrchr(exe, '/')) {
-            slash[slash == exe ? 1 : 0] = 0;
-            addsearchpath(exe);
-        }
-    }
+    addprogramsearchpath();
 
     char cwd[BMAX_PATH];
     if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);

@@ -59,6 +59,18 @@ int32_t addsearchpath(const char *p)
     return 0;
 }
 
+int32_t addprogramsearchpath(void)
+{
+    char exe[BMAX_PATH];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0) return -1;
+    exe[n] = 0;
+    char *slash = std::strrchr(exe, '/');
+    if (!slash) return -1;
+    slash[slash == exe ? 1 : 0] = 0;
+    return addsearchpath(exe);
+}
+
 void removesearchpaths(void)
 {
     while (searchpathhead) {
