@@ -769,11 +769,10 @@ static void SetupSearchPaths(void)
     }
 }
 
-// The engine's calls into the game: the start-up window (the platform's message log until the settings window
-// exists) and the input sampler, which the engine's long drawing and loading loops reach through faketimerhandler.
+// The engine's calls into the game: the start-up window and the input sampler, which the engine's long drawing and loading loops reach through faketimerhandler.
 void app_sethooks(void)
 {
-    startwin_setwindow(&startwin_messagelog);
+    startwin_gamehooks();
     setfaketimerhandler(GameTimerHandler);
 }
 

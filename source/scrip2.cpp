@@ -1,6 +1,18 @@
 // The custom game script, the voxel list and the parental-lock list.
 #include "scrip2.h"
 
+#include "baselayer.h"
+#include "build.h"
+#include "cache1d.h"
+#include "game.h"
+#include "scriptfile.h"
+#include "tiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
 // Until a list is read no tile has a voxel or a replacement.
 static struct VoxelArrayInit {
     VoxelArrayInit()
@@ -9,10 +21,496 @@ static struct VoxelArrayInit {
     }
 } voxelarrayinit;
 VoxelArrayRec aVoxelArray[9216];
+int32_t nextvoxid;
 
-// pending: loads the voxels the list names
-void LoadKVXFromScript(const char *filename) { (void)filename; }
-// pending: reads the parental-lock list
-void LoadPLockFromScript(const char *filename) { (void)filename; }
-// pending: reads the custom level, item and text script
-void LoadCustomInfoFromScript(const char *filename) { (void)filename; }
+// =============================================================================================================
+// The line tokenizer
+
+char *scriptbuffer, *script_p, *scriptend_p;
+int32_t scriptline, endofscript, tokenready;
+char token[255];
+int32_t scriptincomplete;
+static char scriptname[256];
+
+int32_t LoadScriptFile(const char *filename)
+{
+    const int32_t fil = kopen4load(filename, 0);
+    if (fil == -1) return 0;
+    const int32_t size = kfilelength(fil);
+    char *buf = size >= 0 ? static_cast<char *>(std::malloc(size_t(size) + 1)) : nullptr;
+    if (!buf || kread(fil, buf, size) != size) {
+        std::free(buf);
+        kclose(fil);
+        initprintf("%s: could not be read\n", filename);
+        return 0;
+    }
+    kclose(fil);
+    buf[size] = 0;
+    std::free(scriptbuffer);
+    scriptbuffer = buf;
+    script_p = buf;
+    scriptend_p = buf + size;
+    scriptline = 1;
+    endofscript = 0;
+    tokenready = 0;
+    scriptincomplete = 0;
+    std::snprintf(scriptname, sizeof(scriptname), "%s", filename);
+    return 1;
+}
+
+static void FreeScriptFile(void)
+{
+    std::free(scriptbuffer);
+    scriptbuffer = script_p = scriptend_p = nullptr;
+}
+
+// A list line ended early: the file and line are named, and the caller skips the line.
+static void Incomplete(void)
+{
+    initprintf("%s: Line %i is incomplete\n", scriptname, scriptline);
+    scriptincomplete = 1;
+    token[0] = 0;
+}
+
+void GetToken(int32_t crossline)
+{
+    if (tokenready) {
+        tokenready = 0;
+        return;
+    }
+    for (;;) {
+        while (script_p < scriptend_p && uint8_t(*script_p) < '!') {
+            if (*script_p == '\n') {
+                if (!crossline) return Incomplete();
+                scriptline++;
+            }
+            script_p++;
+        }
+        if (script_p >= scriptend_p) {
+            if (!crossline) return Incomplete();
+            endofscript = 1;
+            token[0] = 0;
+            return;
+        }
+        if (*script_p != '#') break;
+        if (!crossline) return Incomplete();
+        // the comment's line feed is left to the blank skip above, so it counts and messages name the
+        // line a reader sees
+        while (script_p < scriptend_p && *script_p != '\n') script_p++;
+    }
+    size_t n = 0;
+    bool cut = false;
+    while (script_p < scriptend_p && uint8_t(*script_p) >= '!' && *script_p != '#') {
+        if (n < sizeof(token) - 1)
+            token[n++] = *script_p;
+        else
+            cut = true;
+        script_p++;
+    }
+    token[n] = 0;
+    if (cut) initprintf("%s: line %i: token too long, cut to %zu characters\n", scriptname, scriptline, n);
+}
+
+void UnGetToken(void) { tokenready = 1; }
+
+int32_t TokenAvailable(void)
+{
+    const char *p = script_p;
+    while (p < scriptend_p && uint8_t(*p) < '!') {
+        if (*p == '\n') return 0;
+        p++;
+    }
+    if (p >= scriptend_p) return 0;
+    return *p != '#';
+}
+
+// Reads the rest of a list line after its first token: count more tokens into out. false when the line
+// ended early (already reported).
+static bool LineTokens(char (*out)[255], int count)
+{
+    for (int i = 0; i < count; i++) {
+        GetToken(0);
+        if (scriptincomplete) {
+            scriptincomplete = 0;
+            if (script_p >= scriptend_p) endofscript = 1;
+            return false;
+        }
+        std::memcpy(out[i], token, sizeof(token));
+    }
+    return true;
+}
+
+// =============================================================================================================
+// The voxel and parental-lock lists
+
+void LoadKVXFromScript(const char *filename)
+{
+    for (VoxelArrayRec &r : aVoxelArray) r = {-1, -1};
+    if (!LoadScriptFile(filename)) return;
+    for (;;) {
+        GetToken(1);
+        if (endofscript) break;
+        const int32_t line = scriptline;
+        const long tile = std::atol(token);
+        char rest[2][255];
+        if (!LineTokens(rest, 2)) continue;
+        const long vox = std::atol(rest[0]);
+        if (tile < 0 || tile >= MAXTILES) {
+            initprintf("%s: line %d: tile %ld not in range 0-%d\n", filename, line, tile, MAXTILES - 1);
+            continue;
+        }
+        if (vox < 0 || vox >= MAXVOXELS) {
+            initprintf("%s: line %d: voxel %ld not in range 0-%d\n", filename, line, vox, MAXVOXELS - 1);
+            continue;
+        }
+        if (qloadkvx(int32_t(vox), rest[1]) == 0) aVoxelArray[tile].Voxel = int16_t(vox);
+        if (vox >= nextvoxid) nextvoxid = int32_t(vox) + 1;
+    }
+    FreeScriptFile();
+}
+
+void LoadPLockFromScript(const char *filename)
+{
+    if (!LoadScriptFile(filename)) return;
+    for (;;) {
+        GetToken(1);
+        if (endofscript) break;
+        const int32_t line = scriptline;
+        const long tile = std::atol(token);
+        char rest[1][255];
+        if (!LineTokens(rest, 1)) continue;
+        const long repl = std::atol(rest[0]);
+        if (tile < 0 || tile >= MAXTILES || repl < 0 || repl >= MAXTILES) {
+            initprintf("%s: line %d: tile %ld or replacement %ld not in range 0-%d\n", filename, line, tile, repl,
+                       MAXTILES - 1);
+            continue;
+        }
+        aVoxelArray[tile].Parental = int16_t(repl);
+    }
+    FreeScriptFile();
+}
+
+// =============================================================================================================
+// The custom game script
+
+const WeaponMapRec weaponmap[14] = {
+    {"WPN_FIST", 0, 1},       {"WPN_SWORD", 13, 1},    {"WPN_SHURIKEN", 1, 3},        {"WPN_STICKYBOMB", 6, 3},
+    {"WPN_UZI", 3, 7},        {"WPN_MISSILE", 4, 7},   {"WPN_NUKE", 29, 7},           {"WPN_GRENADE", 5, 7},
+    {"WPN_RAILGUN", 7, 7},    {"WPN_SHOTGUN", 2, 7},   {"WPN_HOTHEAD", 8, 3},         {"WPN_HEART", 9, 3},
+    {"WPN_HOTHEAD_NAPALM", 10, 1}, {"WPN_HOTHEAD_RING", 11, 1},
+};
+
+static const char *const invsymbols[11] = {
+    "INV_ARMOR",    "INV_KEVLAR",     "INV_SM_MEDKIT", "INV_FORTUNE",   "INV_MEDKIT",     "INV_GAS_BOMB",
+    "INV_FLASH_BOMB", "INV_CALTROPS", "INV_NIGHT_VIS", "INV_REPAIR_KIT", "INV_SMOKE_BOMB",
+};
+
+CustomLevelRec custommaps[30];
+char *customfortune[16], *customkeymsg[8], *customkeydoormsg[8];
+char *custominventoryname[11];
+int32_t custominventoryamount[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+char *customweaponname[14][2];
+CustomWeaponRec customweapon[14] = {
+    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
+    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
+    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
+};
+char customepisodename[2][26], customepisodesubtitle[2][41], customskillname[4][26];
+
+// pending: copies the episode name into the menus' EpisodeNames record after its colour marker
+static void InstallEpisodeName(int32_t) {}
+// pending: copies the subtitle into the menus' EpisodeSubtitles record
+static void InstallEpisodeSubtitle(int32_t) {}
+// pending: copies the skill name into the menus' SkillNames record after its colour marker
+static void InstallSkillName(int32_t) {}
+// pending: points ReadFortune, KeyMsg and KeyDoorMessage entry n of the given table at the script's copy
+static void InstallMessage(int32_t, int32_t) {}
+// pending: writes the item's name and amount into InventoryDecls
+static void InstallInventory(int32_t) {}
+// pending: writes the weapon's allowed values and names into its DamageData row (weaponmap[].dmgid)
+static void InstallWeapon(int32_t) {}
+
+// Replaces an owned copy, cut to max characters (0 = uncut).
+static char *SetCopy(char *&slot, const char *text, size_t max = 0)
+{
+    const size_t len = max ? strnlen(text, max) : std::strlen(text);
+    char *copy = static_cast<char *>(std::malloc(len + 1));
+    if (!copy) return slot;
+    std::memcpy(copy, text, len);
+    copy[len] = 0;
+    std::free(slot);
+    slot = copy;
+    return copy;
+}
+
+static int32_t Clamp16(int32_t v) { return v > 32767 ? 32767 : v; }
+
+enum {
+    CM_MAP, CM_EPISODE, CM_SKILL, CM_COOKIE, CM_GOTKEY, CM_NEEDKEY, CM_INVENTORY, CM_WEAPON, CM_SECRET, CM_QUIT,
+    CM_TITLE, CM_FILENAME, CM_SONG, CM_CDATRACK, CM_BESTTIME, CM_PARTIME, CM_SUBTITLE, CM_AMOUNT, CM_AMMONAME,
+    CM_MAXAMMO, CM_DAMAGEMIN, CM_DAMAGEMAX, CM_PICKUP, CM_WEAPONPICKUP, CM_UNKNOWN = -1
+};
+struct tokenlist {
+    const char *text;
+    int32_t tokenid;
+};
+static const tokenlist cm_tokens[] = {
+    {"map", CM_MAP},       {"level", CM_MAP},       {"episode", CM_EPISODE}, {"skill", CM_SKILL},
+    {"cookie", CM_COOKIE}, {"fortune", CM_COOKIE},  {"gotkey", CM_GOTKEY},   {"needkey", CM_NEEDKEY},
+    {"inventory", CM_INVENTORY}, {"weapon", CM_WEAPON}, {"secret", CM_SECRET}, {"quit", CM_QUIT},
+};
+static const tokenlist cm_map_tokens[] = {
+    {"title", CM_TITLE},     {"name", CM_TITLE},     {"description", CM_TITLE}, {"filename", CM_FILENAME},
+    {"file", CM_FILENAME},   {"fn", CM_FILENAME},    {"levelname", CM_FILENAME}, {"song", CM_SONG},
+    {"music", CM_SONG},      {"songname", CM_SONG},  {"cdatrack", CM_CDATRACK}, {"cdtrack", CM_CDATRACK},
+    {"besttime", CM_BESTTIME}, {"partime", CM_PARTIME},
+};
+static const tokenlist cm_episode_tokens[] = {
+    {"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}, {"subtitle", CM_SUBTITLE},
+};
+static const tokenlist cm_skill_tokens[] = {{"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}};
+static const tokenlist cm_inventory_tokens[] = {
+    {"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}, {"amount", CM_AMOUNT},
+};
+static const tokenlist cm_weapons_tokens[] = {
+    {"title", CM_TITLE},        {"name", CM_TITLE},         {"description", CM_TITLE},
+    {"ammoname", CM_AMMONAME},  {"maxammo", CM_MAXAMMO},    {"mindamage", CM_DAMAGEMIN},
+    {"maxdamage", CM_DAMAGEMAX}, {"pickup", CM_PICKUP},     {"weaponpickup", CM_WEAPONPICKUP},
+};
+
+// The keyword's id, CM_UNKNOWN for another word, or -2 at the end of the file.
+template <size_t N> static int32_t cm_gettoken(scriptfilerec *sf, const tokenlist (&list)[N])
+{
+    const char *tok = scriptfile_gettoken(sf);
+    if (!tok) return -2;
+    for (const tokenlist &t : list)
+        if (!strcasecmp(tok, t.text)) return t.tokenid;
+    return CM_UNKNOWN;
+}
+
+static const char *cm_filename;
+
+// True while a token is left before the block's closing brace (tokens are separated by zero bytes).
+static bool InBlock(scriptfilerec *sf, const char *braceend)
+{
+    const char *p = sf->textptr;
+    while (p < braceend && *p == 0) p++;
+    return p < braceend;
+}
+
+static void BadLine(scriptfilerec *sf)
+{
+    initprintf("Error on line %s:%d\n", cm_filename, scriptfile_getlinum(sf, sf->ltextptr));
+}
+
+// Reads a block's keywords up to braceend with the given handler; unknown words are reported and skipped.
+template <size_t N, class F> static void ReadBlock(scriptfilerec *sf, char *braceend, const tokenlist (&list)[N], F f)
+{
+    while (InBlock(sf, braceend)) {
+        const int32_t id = cm_gettoken(sf, list);
+        if (id == -2) break;
+        if (id == CM_UNKNOWN)
+            BadLine(sf);
+        else
+            f(id);
+    }
+    sf->textptr = braceend + 1;
+}
+
+static void FormatTime(char *&slot, const char *&levelslot, int32_t seconds)
+{
+    if (seconds < 0) seconds = 0;
+    if (seconds > 5999 * 60 + 59) seconds = 5999 * 60 + 59;
+    char s[24];
+    std::snprintf(s, sizeof(s), "%d : %02d", seconds / 60, seconds % 60);
+    levelslot = SetCopy(slot, s);
+}
+
+void LoadCustomInfoFromScript(const char *filename)
+{
+    scriptfilerec *sf = scriptfile_fromfile(filename);
+    if (!sf) return;
+    cm_filename = filename;
+    for (int i = 0; i < 11; i++) scriptfile_addsymbolvalue(invsymbols[i], i + 1);
+    for (int i = 0; i < 14; i++) scriptfile_addsymbolvalue(weaponmap[i].sym, i + 1);
+
+    char *braceend;
+    int32_t curmap, num;
+    char *str;
+    for (;;) {
+        const int32_t kw = cm_gettoken(sf, cm_tokens);
+        if (kw == -2) break;
+        const int32_t line = scriptfile_getlinum(sf, sf->ltextptr);
+        switch (kw) {
+        case CM_MAP: {
+            if (scriptfile_getnumber(sf, &curmap)) break;
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            if (curmap < 1 || curmap > 29) {
+                initprintf("Error: map number %d not in range 1-%d on line %s:%d\n", curmap, 29, filename, line);
+                sf->textptr = braceend + 1;
+                break;
+            }
+            CustomLevelRec &c = custommaps[curmap];
+            LEVEL_INFO &l = LevelInfo[curmap];
+            ReadBlock(sf, braceend, cm_map_tokens, [&](int32_t id) {
+                switch (id) {
+                case CM_FILENAME:
+                    if (!scriptfile_getstring(sf, &str)) l.LevelName = SetCopy(c.LevelName, str, 79);
+                    break;
+                case CM_SONG:
+                    if (!scriptfile_getstring(sf, &str)) l.SongName = SetCopy(c.SongName, str, 15);
+                    break;
+                case CM_TITLE:
+                    if (!scriptfile_getstring(sf, &str)) l.Description = SetCopy(c.Description, str, 79);
+                    break;
+                case CM_BESTTIME:
+                    if (!scriptfile_getnumber(sf, &num)) FormatTime(c.BestTime, l.BestTime, num);
+                    break;
+                case CM_PARTIME:
+                    if (!scriptfile_getnumber(sf, &num)) FormatTime(c.ParTime, l.ParTime, num);
+                    break;
+                case CM_CDATRACK: scriptfile_getnumber(sf, &num); break;
+                }
+            });
+            break;
+        }
+        case CM_EPISODE: {
+            if (scriptfile_getnumber(sf, &num)) break;
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            if (num < 1 || num > 2) {
+                initprintf("Error: episode number %d not in range 1-2 on line %s:%d\n", num, filename, line);
+                sf->textptr = braceend + 1;
+                break;
+            }
+            const int32_t e = num - 1;
+            ReadBlock(sf, braceend, cm_episode_tokens, [&](int32_t id) {
+                if (scriptfile_getstring(sf, &str)) return;
+                if (id == CM_TITLE) {
+                    // the first character is the menu's colour marker and stays
+                    std::snprintf(customepisodename[e] + 1, 25, "%s", str);
+                    InstallEpisodeName(e);
+                } else {
+                    std::snprintf(customepisodesubtitle[e], 41, "%s", str);
+                    InstallEpisodeSubtitle(e);
+                }
+            });
+            break;
+        }
+        case CM_SKILL: {
+            if (scriptfile_getnumber(sf, &num)) break;
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            if (num < 1 || num > 4) {
+                initprintf("Error: skill number %d not in range 1-4 on line %s:%d\n", num, filename, line);
+                sf->textptr = braceend + 1;
+                break;
+            }
+            const int32_t s = num - 1;
+            ReadBlock(sf, braceend, cm_skill_tokens, [&](int32_t) {
+                if (scriptfile_getstring(sf, &str)) return;
+                std::snprintf(customskillname[s] + 1, 25, "%s", str);
+                InstallSkillName(s);
+            });
+            break;
+        }
+        case CM_COOKIE:
+        case CM_GOTKEY:
+        case CM_NEEDKEY: {
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            char **table = kw == CM_COOKIE ? customfortune : kw == CM_GOTKEY ? customkeymsg : customkeydoormsg;
+            const int32_t max = kw == CM_COOKIE ? 16 : 8;
+            int32_t n = 0;
+            while (InBlock(sf, braceend)) {
+                if (scriptfile_getstring(sf, &str)) break;
+                if (n < max) {
+                    SetCopy(table[n], str);
+                    InstallMessage(kw == CM_COOKIE ? 0 : kw == CM_GOTKEY ? 1 : 2, n);
+                    n++;
+                }
+            }
+            sf->textptr = braceend + 1;
+            break;
+        }
+        case CM_INVENTORY: {
+            if (scriptfile_getsymbol(sf, &num)) break;
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            if (num < 1 || num > 11) {
+                initprintf("Error: inventory item number not in range 1-%d on line %s:%d\n", 11, filename, line);
+                sf->textptr = braceend + 1;
+                break;
+            }
+            const int32_t in = num - 1;
+            char *name = nullptr;
+            int32_t amount = -1;
+            ReadBlock(sf, braceend, cm_inventory_tokens, [&](int32_t id) {
+                if (id == CM_TITLE) {
+                    if (!scriptfile_getstring(sf, &str)) name = str;
+                } else if (!scriptfile_getnumber(sf, &num))
+                    amount = num;
+            });
+            if (name) SetCopy(custominventoryname[in], name, 63);
+            if (amount >= 0) custominventoryamount[in] = amount;
+            InstallInventory(in);
+            break;
+        }
+        case CM_WEAPON: {
+            if (scriptfile_getsymbol(sf, &num)) break;
+            if (scriptfile_getbraces(sf, &braceend)) break;
+            if (num < 1 || num > 14) {
+                initprintf("Error: weapon number not in range 1-%d on line %s:%d\n", 14, filename, line);
+                sf->textptr = braceend + 1;
+                break;
+            }
+            const int32_t wn = num - 1;
+            char *name = nullptr, *ammo = nullptr;
+            int32_t maxammo = -1, lo = -1, hi = -1, pickup = -1, wpickup = -1;
+            ReadBlock(sf, braceend, cm_weapons_tokens, [&](int32_t id) {
+                switch (id) {
+                case CM_TITLE:
+                    if (!scriptfile_getstring(sf, &str)) name = str;
+                    break;
+                case CM_AMMONAME:
+                    if (!scriptfile_getstring(sf, &str)) ammo = str;
+                    break;
+                case CM_MAXAMMO:
+                    if (!scriptfile_getnumber(sf, &num)) maxammo = num;
+                    break;
+                case CM_DAMAGEMIN:
+                    if (!scriptfile_getnumber(sf, &num)) lo = num;
+                    break;
+                case CM_DAMAGEMAX:
+                    if (!scriptfile_getnumber(sf, &num)) hi = num;
+                    break;
+                case CM_PICKUP:
+                    if (!scriptfile_getnumber(sf, &num)) pickup = num;
+                    break;
+                case CM_WEAPONPICKUP:
+                    if (!scriptfile_getnumber(sf, &num)) wpickup = num;
+                    break;
+                }
+            });
+            const int32_t flags = weaponmap[wn].editable;
+            CustomWeaponRec &w = customweapon[wn];
+            if (flags & 1) {
+                if (lo >= 0) w.damage_lo = Clamp16(lo);
+                if (hi >= 0) w.damage_hi = Clamp16(hi);
+            }
+            if (flags & 2) {
+                if (maxammo >= 0) w.max_ammo = Clamp16(maxammo);
+                if (name) SetCopy(customweaponname[wn][0], name, 63);
+                if (wpickup >= 0) w.weapon_pickup = Clamp16(wpickup);
+            }
+            if (flags & 4) {
+                if (ammo) SetCopy(customweaponname[wn][1], ammo, 63);
+                if (pickup >= 0) w.ammo_pickup = Clamp16(pickup);
+            }
+            InstallWeapon(wn);
+            break;
+        }
+        case CM_SECRET:
+        case CM_QUIT:
+        default: BadLine(sf); break;
+        }
+    }
+    scriptfile_close(sf);
+    scriptfile_clearsymbols();
+}

@@ -1,17 +1,321 @@
-// The game's start-up window: its modal run (the message log it shows for now is the platform layer's).
+// The game's start-up window: the group-file scan with its cache, the known data sets and the settings window.
 #include "startwin_game.h"
 
+#include "baselayer.h"
+#include "cache1d.h"
+#include "compat.h"
+#include "config.h"
+#include "crc32.h"
+#include "filewrite.h"
+#include "game.h"
+#include "scriptfile.h"
+#include "startwingtk.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
-// pending: the GTK 3 settings window (data sets, video mode, options, message view) shown by the game's start-up;
-// until it exists the window is never shown and the messages are only kept.
+const grpknownrec grpfiles[2] = {
+    {"Registered Version", 0x7545319Fu, 47536148},
+    {"Ruinfall (Addon)", 0xA9AAA7B7u, 48698128},
+};
 
-// Runs the window modally: 1 "Start", 0 cancelled. With no display there is nobody to ask, so the game starts
-// with the current settings, as if "Start" had been pressed.
+grpfilerec *foundgrps = nullptr;
+
+// =============================================================================================================
+// The group-file scan
+
+struct grpcacherec {
+    std::string name;
+    int32_t size, mtime, crcval;
+};
+
+static void ReadCache(std::vector<grpcacherec> &cache)
+{
+    scriptfilerec *sf = scriptfile_fromfile("grpfiles.cache");
+    if (!sf) return;
+    for (;;) {
+        char *name;
+        int32_t size, mtime, crc;
+        if (scriptfile_eof(sf)) break;
+        // a damaged record ends the reading; the records before it still count
+        if (scriptfile_getstring(sf, &name) || scriptfile_getnumber(sf, &size) ||
+            scriptfile_getnumber(sf, &mtime) || scriptfile_getnumber(sf, &crc))
+            break;
+        cache.push_back({name, size, mtime, crc});
+    }
+    scriptfile_close(sf);
+}
+
+// The size and modification time of a file on the search path: true when found.
+static bool FileStat(const char *name, int32_t *size, int32_t *mtime)
+{
+    char *where = nullptr;
+    if (findfrompath(name, &where) || !where) return false;
+    std::string path = where;
+    std::free(where);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    BDIR *dir = Bopendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (Bdirent *e = Breaddir(dir)) {
+        if (base == e->name) {
+            *size = int32_t(e->size);
+            *mtime = int32_t(e->mtime);
+            found = true;
+            break;
+        }
+    }
+    Bclosedir(dir);
+    return found;
+}
+
+// The CRC-32 of a whole file read in 8192-byte blocks: true when it could be read.
+static bool FileCrc(const char *name, int32_t *crcval, int32_t *size)
+{
+    FILE *f = fopenfrompath(name, "rb");
+    if (!f) return false;
+    uint32_t crc;
+    crc32init(&crc);
+    static uint8_t buf[8192];
+    size_t n, total = 0;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
+        crc32block(&crc, buf, uint32_t(n));
+        total += n;
+    }
+    const bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad) return false;
+    *crcval = int32_t(crc32finish(&crc));
+    *size = int32_t(total);
+    return true;
+}
+
+void FreeGroups(void)
+{
+    while (foundgrps) {
+        grpfilerec *next = foundgrps->next;
+        std::free(foundgrps->name);
+        std::free(foundgrps);
+        foundgrps = next;
+    }
+}
+
+void ScanGroups(void)
+{
+    initprintf("Scanning for GRP files...\n");
+    initcrc32table();
+    FreeGroups();
+    std::vector<grpcacherec> cache, used;
+    ReadCache(cache);
+
+    klistentry *files = klistpath("/", "*.grp", KLIST_FILES);
+    for (klistentry *e = files; e; e = e->next) {
+        int32_t size = 0, mtime = 0, crc = 0;
+        if (!FileStat(e->name, &size, &mtime)) continue;
+        const grpcacherec *hit = nullptr;
+        for (const grpcacherec &c : cache)
+            if (c.name == e->name) {
+                hit = &c;
+                break;
+            }
+        if (hit && hit->size == size && hit->mtime == mtime)
+            crc = hit->crcval;
+        else {
+            initprintf(" Checksumming %s...", e->name);
+            if (!FileCrc(e->name, &crc, &size)) {
+                initprintf(" failed\n");
+                continue;
+            }
+            initprintf(" Done\n");
+        }
+        grpfilerec *fg = static_cast<grpfilerec *>(std::malloc(sizeof(grpfilerec)));
+        char *copy = strdup(e->name);
+        if (!fg || !copy) {
+            std::free(fg);
+            std::free(copy);
+            continue;
+        }
+        *fg = {copy, crc, size, foundgrps};
+        foundgrps = fg;
+        used.push_back({e->name, size, mtime, crc});
+    }
+    klistfree(files);
+
+    if (used.empty()) return;
+    std::string text;
+    char line[400];
+    for (auto it = used.rbegin(); it != used.rend(); ++it) {
+        std::snprintf(line, sizeof(line), "\"%s\" %d %d %d\n", it->name.c_str(), it->size, it->mtime, it->crcval);
+        text += line;
+    }
+    if (!filereplace("grpfiles.cache", text.data(), text.size()))
+        initprintf("Could not write grpfiles.cache\n");
+}
+
+const grpknownrec *GroupKnown(const grpfilerec *fg)
+{
+    for (const grpknownrec &k : grpfiles)
+        if (int32_t(k.crcval) == fg->crcval) return &k;
+    return nullptr;
+}
+
+// =============================================================================================================
+// The settings window
+
+// pending: the game list as a table with the columns data set and file name; for now a pop-up of the same rows
+enum { C_MODE3D, C_GAME, C_FULLSCREEN, C_ALWAYSSHOW, C_COUNT };
+static const swgcontrol controls[C_COUNT] = {
+    {SWG_POPUP, "Video mode:"},
+    {SWG_POPUP, "Game:"},
+    {SWG_CHECK, "Fullscreen"},
+    {SWG_CHECK, "Always show configuration on start"},
+};
+
+static struct {
+    int32_t fullscreen, xdim3d, ydim3d, bpp3d, forcesetup;
+    char selectedgrp[260];
+} settings;
+
+static std::vector<int32_t> modeslist3d;
+static std::vector<const grpfilerec *> gamelist;
+
+static void PopulateVideoModes(bool firsttime)
+{
+    const int32_t fs = swg_checkget(C_FULLSCREEN) > 0 ? 1 : 0;
+    int32_t w, h, d;
+    const int32_t sel = swg_popupselected(C_MODE3D);
+    if (firsttime || sel < 0 || sel >= int32_t(modeslist3d.size())) {
+        w = settings.xdim3d;
+        h = settings.ydim3d;
+        d = settings.bpp3d;
+    } else {
+        w = validmode[modeslist3d[sel]].xdim;
+        h = validmode[modeslist3d[sel]].ydim;
+        d = validmode[modeslist3d[sel]].bpp;
+    }
+    const int32_t ww = w, wh = h;
+    int32_t want = checkvideomode(&w, &h, d, fs, 1);
+    static const int32_t depths[] = {32, 24, 16, 15, 8};
+    for (int32_t k = 0; want < 0 && k < 5; k++) {
+        if (depths[k] >= d) continue;
+        w = ww;
+        h = wh;
+        want = checkvideomode(&w, &h, depths[k], fs, 1);
+    }
+    swg_popupclear(C_MODE3D);
+    modeslist3d.clear();
+    int32_t pos = -1;
+    char title[64];
+    for (int32_t i = 0; i < validmodecnt; i++) {
+        const validmoderec &m = validmode[i];
+        if (m.fs != fs) continue;
+        std::snprintf(title, sizeof(title), "%d \u00d7 %d %d-bpp", int(m.xdim), int(m.ydim), int(m.bpp));
+        if (i == want) pos = int32_t(modeslist3d.size());
+        swg_popupadd(C_MODE3D, title);
+        modeslist3d.push_back(i);
+    }
+    swg_popupselect(C_MODE3D, pos);
+}
+
+static void OnChange(int32_t id)
+{
+    if (id == C_FULLSCREEN) PopulateVideoModes(false);
+}
+
+static int32_t win_open(void)
+{
+    startwin_messagelog.open();
+    swg_onchange(OnChange);
+    const int32_t r = swg_open("startwin.game", controls, C_COUNT);
+    if (r == 0) swg_messagesmode(C_ALWAYSSHOW);
+    return r;
+}
+
+static int32_t win_close(void)
+{
+    startwin_messagelog.close();
+    return swg_close();
+}
+
+static void win_puts(const char *text)
+{
+    startwin_messagelog.puts(text);
+    swg_puts(text);
+}
+
+static void win_settitle(const char *title)
+{
+    startwin_messagelog.settitle(title);
+    swg_settitle(title);
+}
+
+static void win_idle(void) { swg_idle(); }
+
+static const startwinops gamewindow = {win_open, win_close, win_puts, win_settitle, win_idle};
+
+void startwin_gamehooks(void) { startwin_setwindow(&gamewindow); }
+
 int32_t startwin_run(void)
 {
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !display[0]) return 1;
-    // pending: the settings window's modal run; until it exists a display start also goes ahead as "Start"
-    return 1;
+    if (!swg_isopen()) return gtkdisplayready() ? 0 : 1;
+
+    ScanGroups();
+    settings.fullscreen = ScreenMode;
+    settings.xdim3d = ScreenWidth;
+    settings.ydim3d = ScreenHeight;
+    settings.bpp3d = ScreenBPP;
+    settings.forcesetup = ForceSetup;
+    std::snprintf(settings.selectedgrp, sizeof(settings.selectedgrp), "%s", grpfile);
+
+    getvalidmodes();
+    swg_checkset(C_FULLSCREEN, settings.fullscreen);
+    swg_checkset(C_ALWAYSSHOW, settings.forcesetup);
+    PopulateVideoModes(true);
+
+    // only the data sets the game knows are offered
+    gamelist.clear();
+    swg_popupclear(C_GAME);
+    int32_t current = -1;
+    char title[600];
+    for (const grpfilerec *fg = foundgrps; fg; fg = fg->next) {
+        const grpknownrec *k = GroupKnown(fg);
+        if (!k) continue;
+        if (!std::strcmp(fg->name, settings.selectedgrp)) current = int32_t(gamelist.size());
+        std::snprintf(title, sizeof(title), "%s (%s)", k->name, fg->name);
+        swg_popupadd(C_GAME, title);
+        gamelist.push_back(fg);
+    }
+    swg_popupselect(C_GAME, current);
+
+    swg_runmode();
+    const int32_t r = swg_run();
+    if (r == 1) {
+        const int32_t s = swg_popupselected(C_MODE3D);
+        if (s >= 0 && s < int32_t(modeslist3d.size())) {
+            const validmoderec &m = validmode[modeslist3d[s]];
+            settings.xdim3d = m.xdim;
+            settings.ydim3d = m.ydim;
+            settings.bpp3d = m.bpp;
+            settings.fullscreen = m.fs;
+        }
+        const int32_t g = swg_popupselected(C_GAME);
+        if (g >= 0 && g < int32_t(gamelist.size()))
+            std::snprintf(settings.selectedgrp, sizeof(settings.selectedgrp), "%s", gamelist[g]->name);
+        settings.forcesetup = swg_checkget(C_ALWAYSSHOW) > 0 ? 1 : 0;
+    }
+    swg_messagesmode(C_ALWAYSSHOW);
+    if (r == 1) {
+        ScreenMode = settings.fullscreen;
+        ScreenWidth = settings.xdim3d;
+        ScreenHeight = settings.ydim3d;
+        ScreenBPP = settings.bpp3d;
+        ForceSetup = settings.forcesetup;
+        std::snprintf(grpfile, sizeof(grpfile), "%.255s", settings.selectedgrp);
+    }
+    return r == 1 ? 1 : r == 0 ? 0 : -1;
 }

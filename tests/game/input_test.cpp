@@ -537,7 +537,9 @@ TEST_F(Input, TheGameSetsTheEngineHooks)
     // start-up window's message view.
     app_sethooks();
     EXPECT_EQ(getfaketimerhandler(), &GameTimerHandler);
-    EXPECT_EQ(startwin_getwindow(), &startwin_messagelog);
+    // the game's own window, which keeps the same log for its message view
+    EXPECT_NE(startwin_getwindow(), nullptr);
+    EXPECT_NE(startwin_getwindow(), &startwin_messagelog);
     faketimerhandler();
     initprintf("Loading sound and graphics...\n");
     EXPECT_EQ(Player[0].MoveFifoEnd, 1);

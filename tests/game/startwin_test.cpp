@@ -1,0 +1,138 @@
+// The game's start-up window under an X server: the game list from the group-file scan, driven to Start and
+// to Cancel through the window's script hook. Skipped without a display (the gl tests run under Xvfb).
+#include <gtest/gtest.h>
+
+#include "baselayer.h"
+#include "bytes.h"
+#include "cache1d.h"
+#include "config.h"
+#include "game.h"
+#include "startwin_game.h"
+#include "startwingtk.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int32_t MODE3D = 0, GAME = 1, FULLSCREEN = 2, ALWAYSSHOW = 3;
+
+std::vector<std::function<int32_t()>> steps;
+size_t step = 0;
+int32_t scripttick(void) { return step < steps.size() ? steps[step++]() : SWG_CLICK_NONE; }
+
+class GameWindow : public ::testing::Test {
+protected:
+    static inline bool display = false, opened = false;
+    fixtures::TempDir dir;
+    char oldcwd[4096];
+    static void SetUpTestSuite()
+    {
+        const char *d = std::getenv("DISPLAY");
+        display = d && d[0];
+        if (!display) return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        startwin_gamehooks();
+        opened = startwin_open() == 0 && initsystem() == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        if (display) startwin_close();
+    }
+    void SetUp() override
+    {
+        if (!display) GTEST_SKIP() << "no X display (the gl tests run under Xvfb)";
+        ASSERT_TRUE(opened);
+        ASSERT_NE(getcwd(oldcwd, sizeof(oldcwd)), nullptr);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        removesearchpaths();
+        // the generated data set, unknown by CRC, and a file the cache names as the registered data set
+        put("ksv.grp", "sample", 1000);
+        put("reg.grp", "regd", 2000);
+        std::ofstream(dir.file("grpfiles.cache")) << "\"reg.grp\" 4 2000 " << int32_t(0x7545319F) << "\n";
+        ScreenMode = 0;
+        ScreenWidth = 640;
+        ScreenHeight = 480;
+        ScreenBPP = 8;
+        ForceSetup = 1;
+        std::strcpy(grpfile, "ksv.grp");
+        steps.clear();
+        step = 0;
+        swg_setscript(scripttick);
+    }
+    void TearDown() override
+    {
+        swg_setscript(nullptr);
+        if (display) {
+            EXPECT_EQ(chdir(oldcwd), 0);
+        }
+    }
+    void put(const std::string &name, const std::string &text, long mtime)
+    {
+        std::ofstream(dir.file(name)) << text;
+        const timeval tv[2] = {{mtime, 0}, {mtime, 0}};
+        ASSERT_EQ(utimes(dir.file(name).c_str(), tv), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameWindow, CancelKeepsTheSettings)
+{
+    const std::string shot = fixtures::testoutputdir() + "/game_startwin.png";
+    int32_t games = -1, selgame = -2, modes = -1;
+    steps = {[&] {
+                 games = swg_popupcount(GAME);
+                 selgame = swg_popupselected(GAME);
+                 modes = swg_popupcount(MODE3D);
+                 EXPECT_EQ(swg_snapshot(shot.c_str()), 0);
+                 return SWG_CLICK_NONE;
+             },
+             [] { return SWG_CLICK_CANCEL; }};
+    EXPECT_EQ(startwin_run(), 0);
+    EXPECT_EQ(games, 1);    // only the known data set is listed
+    EXPECT_EQ(selgame, -1); // the current group file is not among them
+    EXPECT_GT(modes, 0);
+    EXPECT_STREQ(grpfile, "ksv.grp");
+    EXPECT_EQ(ScreenWidth, 640);
+    EXPECT_EQ(ForceSetup, 1);
+    EXPECT_EQ(swg_enabled(ALWAYSSHOW), 1);
+    EXPECT_EQ(swg_enabled(MODE3D), 0);
+}
+
+TEST_F(GameWindow, StartTakesTheChosenModeAndGame)
+{
+    int32_t last = -1;
+    steps = {[&] {
+                 last = swg_popupcount(MODE3D) - 1;
+                 swg_popupselect(MODE3D, last);
+                 swg_popupselect(GAME, 0);
+                 return SWG_CLICK_CONTROL + ALWAYSSHOW;
+             },
+             [] { return SWG_CLICK_START; }};
+    EXPECT_EQ(startwin_run(), 1);
+    ASSERT_GE(last, 0);
+    EXPECT_STREQ(grpfile, "reg.grp");
+    EXPECT_EQ(ForceSetup, 0);
+    bool found = false;
+    for (int32_t i = 0; i < validmodecnt; i++)
+        if (validmode[i].xdim == ScreenWidth && validmode[i].ydim == ScreenHeight && validmode[i].bpp == ScreenBPP &&
+            validmode[i].fs == ScreenMode)
+            found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(GameWindow, StartWithNoRowKeepsTheGroupFile)
+{
+    steps = {[] { return SWG_CLICK_START; }};
+    EXPECT_EQ(startwin_run(), 1);
+    EXPECT_STREQ(grpfile, "ksv.grp");
+    EXPECT_EQ(ForceSetup, 1);
+}
