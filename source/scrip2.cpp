@@ -21,7 +21,6 @@ static struct VoxelArrayInit {
     }
 } voxelarrayinit;
 VoxelArrayRec aVoxelArray[9216];
-int32_t nextvoxid;
 
 // =============================================================================================================
 // The line tokenizer

@@ -11,7 +11,8 @@ struct VoxelArrayRec {
     int16_t Parental;
 };
 extern VoxelArrayRec aVoxelArray[9216];
-// One past the highest voxel number the voxel list named.
+// One past the highest voxel number the voxel list named: the engine's counter, which the definitions file read
+// after the list goes on from, so its voxels never overwrite the list's.
 extern int32_t nextvoxid;
 
 // Each reads one file; a missing file changes nothing (the voxel list still resets every tile to none).
