@@ -241,12 +241,14 @@ TEST_F(EditorRun, ThreeDimensionalEditsSavedAtTheQuitPrompt)
     ASSERT_EQ(r.status, 0) << r.out;
     const mapsnapshot base = snapshot(work.file("portals.map"));
     ASSERT_FALSE(base.sectors.empty());
-    // Fly north through the portals, aim at the far wall: shade, repeat, align; a sprite in and out again; the
-    // floor copied onto the ceiling.
-    r = run("wait 3\nexpect 3D mode\ndown c8\nwait 90\nup c8\nwait 10\n"
+    // Fly north through the portals into the middle of the tall far room and let the camera settle at its eye
+    // height, aim at the far wall: shade, repeat, align; a sprite in (its foot sits on the aimed point, so the
+    // pointer goes up into it) and out again; the floor copied onto the ceiling (the pointer at the top of the
+    // screen, above the far wall, which reaches high in this room).
+    r = run("wait 3\nexpect 3D mode\ndown c8\nwait 80\nup c8\nwait 40\n"
             "press 4a\nwait 2\npress 4d\nwait 2\npress 34\nwait 2\n"
-            "press 1f\nwait 3\npress d3\nwait 3\n"
-            "mouse 0 150\nwait 3\npress 0f\nwait 2\nmouse 0 -250\nwait 3\npress 1c\nwait 3\n" + save,
+            "press 1f\nwait 3\nmouse 0 -20\nwait 3\npress d3\nwait 3\n"
+            "mouse 0 170\nwait 3\npress 0f\nwait 2\nmouse 0 -400\nwait 3\npress 1c\nwait 3\n" + save,
             "portals.map");
     ASSERT_EQ(r.status, 0) << r.out;
     const mapsnapshot edited = snapshot(work.file("portals.map"));
