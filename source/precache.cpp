@@ -206,6 +206,8 @@ void DoTheCache(void)
         }
     }
     std::memset(gotpic, 0, sizeof(gotpic));
-    std::strncpy(CacheLastLevel, LevelName, sizeof(CacheLastLevel) - 1);
-    CacheLastLevel[sizeof(CacheLastLevel) - 1] = 0;
+    // The level name may be longer than the remembered one: keep what fits, always terminated.
+    const size_t n = strnlen(LevelName, sizeof(CacheLastLevel) - 1);
+    std::memcpy(CacheLastLevel, LevelName, n);
+    CacheLastLevel[n] = 0;
 }
