@@ -291,7 +291,7 @@ enum : int16_t {
     ID_EXP = 3100, ID_EXP2 = 3101, ID_EXP3 = 3103, ID_MICRO_EXP = 3105, ID_TANK_SHELL_EXP = 3107,
     ID_GRENADE_EXP = 3121, ID_MINE_EXP = 3122, ID_FLAMES = 3212, ID_RADIATION = 3258, ID_NUCLEAR_EXP = 3280,
     ID_EEL = 3780, ID_NINJA = 4096, ID_NINJA2 = 4162, ID_COOLG = 4277, ID_RIPPER2 = 4320, ID_BUNNY = 4550,
-    ID_MINE_SPARK = 5011, ID_GIRL_NINJA = 5162, ID_ZILLA = 5426,
+    ID_MINE_SPARK = 5011, ID_GIRL_NINJA = 5162, ID_MURGON = 5426,
 };
 
 static bool IsCivilian(int16_t id)
@@ -302,9 +302,9 @@ static bool IsPachinko(int16_t id) { return id == 4768 || id == 4792 || id == 48
 // Kinds that never bleed.
 static bool NeverBleeds(int16_t id)
 {
-    return IsPachinko(id) || id == ID_PACHINKO_LIGHT || id == ID_TRASH_CAN || id == ID_ZILLA;
+    return IsPachinko(id) || id == ID_PACHINKO_LIGHT || id == ID_TRASH_CAN || id == ID_MURGON;
 }
-static bool IsBoss(int16_t id) { return id == ID_SERP || id == ID_SUMO || id == ID_ZILLA; }
+static bool IsBoss(int16_t id) { return id == ID_SERP || id == ID_SUMO || id == ID_MURGON; }
 
 // The weapon's owner's record: only an owner number inside the sprite array with a live record counts.
 static UserRec *OwnerUser(const spriterec *wp)
@@ -383,7 +383,7 @@ int ActorHealth(int16_t victim, int16_t amount)
         FinishTimer = 840;
         FinishAnim = 2;
     }
-    if (u->ID == ID_ZILLA && Level == 20 && u->Health <= 0) {
+    if (u->ID == ID_MURGON && Level == 20 && u->Health <= 0) {
         FinishTimer = 1800;
         FinishAnim = 3;
     }
@@ -847,7 +847,7 @@ int DoDamage(int16_t victim, int16_t weapon)
             Armour(pp);
         } else {
             const UserRec *ou = OwnerUser(wp);
-            if (ou && !ou->PlayerP && (u->ID == ID_ZILLA || u->ID == ID_SERP || u->ID == ID_SUMO)) amount /= 2;
+            if (ou && !ou->PlayerP && (u->ID == ID_MURGON || u->ID == ID_SERP || u->ID == ID_SUMO)) amount /= 2;
             ActorSteps(victim, weapon, amount, A_HEALTH | A_PAIN | A_MISSILE | A_SLIDE | A_DEATH, amount >> 1, wa);
         }
         wu->ID = 0;
@@ -1052,7 +1052,7 @@ static bool IsKillable(int16_t id)
     switch (id) {
     case ID_HORNET: case ID_BETTY: case ID_SKULL: case ID_SUMO: case ID_SERP: case ID_SKEL: case ID_COOLIE:
     case ID_COOLIE2: case ID_GORO: case ID_RIPPER: case ID_LAVA: case ID_EEL: case ID_NINJA: case ID_NINJA2:
-    case ID_COOLG: case ID_RIPPER2: case ID_GIRL_NINJA: case ID_ZILLA:
+    case ID_COOLG: case ID_RIPPER2: case ID_GIRL_NINJA: case ID_MURGON:
         return true;
     default:
         return false;

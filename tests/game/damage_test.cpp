@@ -369,8 +369,8 @@ TEST(Damage, TrashCanAndBosses)
     EXPECT_EQ(FinishTimer, 840);
     EXPECT_EQ(FinishAnim, 2);
     Level = 20;
-    const int16_t zilla = r.actor(5426, 10);
-    ActorHealth(zilla, -20);
+    const int16_t murgon = r.actor(5426, 10);
+    ActorHealth(murgon, -20);
     EXPECT_EQ(FinishTimer, 1800);
     EXPECT_EQ(FinishAnim, 3);
 }
