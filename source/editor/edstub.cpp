@@ -40,9 +40,6 @@ const int16_t tagcheck[62] = {0,   1,   3,   5,   16,  23, 25, 27, 29, 30, 31, 3
                               66,  68,  71,  72,  73,  74, 75, 76, 77, 78, 79, 80,  81,  82,  90,  94,
                               97,  98,  99,  100, 101, 102, 135, 110, 111, 112, 113, 114, 115, 9002};
 
-// The marker sprite's tile: its owner field numbers the marker.
-#define ST1 2307
-
 // ---------------------------------------------------------------------------------------------------------------
 // Placeholders of the extension's later modules
 
@@ -54,16 +51,6 @@ static void FAF_AfterDrawRooms(void) {}
 static void ResetVorlenFAF(void) {}
 // pending: reads the voxel list "ksvvoxfil.txt" into the voxel slots and aVoxelArray (LoadKVXFromScript)
 static void LoadKVXFromScript(const char *) {}
-// pending: fills the marker-name table from the map's marker sprites (BuildStagTable)
-static void BuildStagTable(void) {}
-// pending: the extension's keys of both modes: search, tag and caption keys (MoreKeys)
-static void MoreKeys(int16_t, int16_t, int16_t, int16_t) {}
-// pending: the extension's 3D keys: sprite hiding, voxel and size toggles, the game's menus (Keys3D)
-static void Keys3D(void) {}
-// pending: the W key of the 3D mode (wall and sprite tag toggles)
-static void WKey3D(void) {}
-// pending: the 2D keys of the extension: apostrophe with M, V or D
-static void Keys2D(void) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Start and stop
@@ -266,7 +253,6 @@ void ExtCheckKeys(void)
     if (qsetmode == 200) {
         Keys3D();
         WKey3D();
-        ShowMessage(); // the end of the 3D keys: the message line is drawn once per frame
         editinput();
         editinput();
     } else {
@@ -308,38 +294,7 @@ void ExtSaveMap(const char *)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Captions and data panels
-
-// pending: the sector's caption: its tag names and numbers (ExtGetSectorCaption)
-const char *ExtGetSectorCaption(int16_t)
-{
-    tempbuf[0] = 0;
-    return tempbuf;
-}
-// pending: the wall's caption: its tag names and numbers (ExtGetWallCaption)
-const char *ExtGetWallCaption(int16_t)
-{
-    tempbuf[0] = 0;
-    return tempbuf;
-}
-// pending: the sprite's caption: the marker name or tile name with its tags (ExtGetSpriteCaption)
-const char *ExtGetSpriteCaption(int16_t)
-{
-    tempbuf[0] = 0;
-    return tempbuf;
-}
-// pending: the sector data panel of the 2D status bar
-void ExtShowSectorData(int16_t) {}
-// pending: the wall data panel of the 2D status bar
-void ExtShowWallData(int16_t) {}
-// pending: the sprite data panel of the 2D status bar
-void ExtShowSpriteData(int16_t) {}
-// pending: the game's sector data editing
-void ExtEditSectorData(int16_t) {}
-// pending: the game's wall data editing
-void ExtEditWallData(int16_t) {}
-// pending: the game's sprite data editing (starting with the sprite and wall fix-up)
-void ExtEditSpriteData(int16_t) {}
+// Timer
 
 void ExtFakeTimerHandler(void) { sampletimer(); }
 

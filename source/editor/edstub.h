@@ -70,3 +70,44 @@ int32_t DoMatchCheck(const spriterec *sp);
 void dsprintf(char *buffer, int32_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 void dsprintf_null(char *buffer, const char *fmt, ...);
 void ExtCheckKeysNotice(void);
+
+// ---- Captions and the marker-name table (captions.cpp)
+#define ST1 2307                    // the marker sprite's tile
+#define MAXSTAGINFO 1024
+struct StagInforec {
+    char name[64];
+    uint32_t flags;
+};
+extern StagInforec StagInfo[MAXSTAGINFO]; // marker kinds by hitag, rebuilt at every map load
+extern int16_t CaptionMode;         // sprite captions 0..4 (2 at start)
+void BuildStagTable(void);
+// Draws a sector-object marker's clip box in the 2D view.
+void DrawClipBox(int16_t spritenum);
+void SectorMidPoint(int16_t sectnum, int32_t *xmid, int32_t *ymid, int32_t *zmid);
+
+// ---- Data panels and the sprite search (panels.cpp)
+extern int32_t numsprite[MAXSPRITES], multisprite[MAXSPRITES]; // the item count by tile
+extern int16_t FindPicNum, FindSpriteNum;
+extern uint8_t bFindPicNum, bFindHiTag, bFindLowTag;
+extern int16_t siNextTag, siNextEndTag;
+void FindSprite(int16_t picnum, int16_t spritenum);
+void FindNextSprite(int16_t picnum);
+void FindNextTag(void);
+void ShowNextTag(void);
+// pending: the context help of a sprite from "ksvbhelp.hlp" (ContextHelp)
+void ContextHelp(int16_t spritenum);
+
+// ---- Game keys and menus (gamekeys.cpp)
+void MoreKeys(int16_t searchstat, int16_t searchwall, int16_t searchsector, int16_t pointhighlight);
+void Keys3D(void);
+// The W key of the 3D mode: pastes the clipboard's tile onto the aimed object.
+void WKey3D(void);
+// The 2D keys: ' + M the shade menu, ' + V the caption mode, ' + D the clip distance of marked sprites.
+void Keys2D(void);
+void ToggleSprites(void);
+void ShadeMenu(void);
+void PlaxSetShade(void);
+void PlaxAdjustShade(void);
+void AdjustShade(void);
+void AdjustVisibility(void);
+void SetClipdist2D(void);

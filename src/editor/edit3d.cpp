@@ -150,9 +150,6 @@ int16_t getnumber256(const char *prompt, int16_t value, int32_t maximum, bool ne
     }
 }
 
-// pending: the tile picker; until it is built the current tile is kept
-int16_t gettile(int16_t tilenum) { return tilenum; }
-
 void fixrepeats(int16_t w)
 {
     const int32_t dx = wall[wall[w].point2].x - wall[w].x, dy = wall[wall[w].point2].y - wall[w].y;

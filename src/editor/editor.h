@@ -184,5 +184,11 @@ int32_t adjustmark(int32_t *xplc, int32_t *yplc, int16_t danumwalls);
 
 // ---- Tile names (tilenames.cpp) and the map browser (browser.cpp)
 extern char names[MAXTILES_EDITOR][25];
+// 0 after reading "NAMES.H" (or "names.h"), -1 when neither opens; every problem is printed with its line.
 int32_t loadnames(void);
+// The tile picker's order (position -> tile), how many positions it shows and its zoom (cells 64 >> zoom).
+extern int16_t localartlookup[MAXTILES_EDITOR];
+extern int32_t localartlookupnum, gettilezoom;
+// One page of the picker from position topleft, the frame on position cursor.
+void drawtilescreen(int32_t topleft, int32_t cursor);
 void clearfilenames(void);

@@ -110,6 +110,42 @@ TEST_F(EditorRun, VisitsThe2DModeAndQuits)
     EXPECT_NE(text.find("mousesensitivity = 1\n"), std::string::npos) << text;
 }
 
+TEST_F(EditorRun, GameTagKeysPickerAndCaptions)
+{
+    // On the aimed object: ' + 1 sets tag 1, ' + 2 tag 2 (each prompt starts on the field's value, so backspaces
+    // clear it first); V opens the picker (photographed, left with Escape); in 2D the captions in two modes.
+    const std::string out = std::string(KSV_BINARY_DIR) + "/test-output/";
+    const std::string clear = "char 8\nchar 8\nchar 8\nchar 8\nchar 8\nchar 8\n";
+    const std::string save = "wait 1\npress 01\nwait 2\npress 15\nwait 2\npress 15\nwait 3\n";
+    const result r = run("wait 3\nexpect 3D mode\n"
+                         "down 28\npress 02\nwait\nexpect number prompt\n" + clear + "type 21\nchar 13\nwait 14\nup 28\nwait 2\n"
+                         "down 28\npress 03\nwait\nexpect number prompt\n" + clear + "type 22\nchar 13\nwait 14\nup 28\nwait 2\n"
+                         "press 2f\nwait 2\nexpect tile picker\nshot " + out + "editor_run_picker.ppm\npress 01\nwait 2\n"
+                         "expect 3D mode\npress 9c\nwait 3\nexpect 2D mode\nshot " + out + "editor_run_captions2.ppm\n"
+                         "down 28\npress 2f\nwait 2\nup 28\nwait 2\nshot " + out + "editor_run_captions3.ppm\n"
+                         "press 9c\nwait 3\nexpect 3D mode\n" + save,
+                         "portals.map");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Loading NAMES.H\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("loaded "), std::string::npos) << r.out;
+
+    // The aimed wall or sector carries both tags in the saved map.
+    const fixtures::LoadedMap m = fixtures::loadbytesintoworld(fixtures::readfile(work.file("portals.map")));
+    ASSERT_GE(m.result, 0);
+    int tagged = 0;
+    for (int w = 0; w < numwalls; w++) tagged += wall[w].hitag == 21 && wall[w].lotag == 22;
+    for (int s = 0; s < numsectors; s++) tagged += sector[s].hitag == 21 && sector[s].lotag == 22;
+    EXPECT_EQ(tagged, 1);
+
+    // The picker and both caption frames were drawn at the mode's size; the two caption modes differ.
+    const picture pk = readppm(out + "editor_run_picker.ppm"), c2 = readppm(out + "editor_run_captions2.ppm"),
+                  c3 = readppm(out + "editor_run_captions3.ppm");
+    ASSERT_EQ(pk.w, 640);
+    ASSERT_EQ(c2.w, 640);
+    ASSERT_EQ(c3.w, 640);
+    EXPECT_NE(c2.rgb, c3.rgb);
+}
+
 TEST_F(EditorRun, QuitQuestionAnsweredNoGoesOnEditing)
 {
     // N returns to editing; Escape again asks again, and closing the window at the question quits.
