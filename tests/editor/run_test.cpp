@@ -128,6 +128,9 @@ TEST_F(EditorRun, GameTagKeysPickerAndCaptions)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Loading NAMES.H\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("loaded "), std::string::npos) << r.out;
+    // The sample data's tile names are all accepted.
+    EXPECT_EQ(r.out.find("Error: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Warning: Name"), std::string::npos) << r.out;
 
     // The aimed wall or sector carries both tags in the saved map.
     const fixtures::LoadedMap m = fixtures::loadbytesintoworld(fixtures::readfile(work.file("portals.map")));

@@ -1,6 +1,11 @@
 // The sample data set's maps load and are sound, and its tiles keep off the game's tile numbers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "build.h"
 #include "drops.h"
 #include "editornames.h"
@@ -43,4 +48,30 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
     }
     EXPECT_TRUE(havezero);
+}
+
+TEST(SampleTiles, NamesFileNamesEveryDrawnTile)
+{
+    const std::string text = fixtures::namesfile();
+    std::set<int> named;
+    std::set<std::string> seen;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.rfind("//", 0) == 0) continue;
+        char name[64];
+        int n = -1, used = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "#define %63s %d%n", name, &n, &used), 2) << line;
+        EXPECT_EQ((size_t)used, line.size()) << line;
+        EXPECT_LE(std::strlen(name), 24u) << line;
+        EXPECT_TRUE(n >= 0 && n < 9216) << line;
+        EXPECT_TRUE(named.insert(n).second) << "named twice: " << line;
+        EXPECT_TRUE(seen.insert(name).second) << "name used twice: " << line;
+    }
+    for (auto &[n, tile] : fixtures::sampletiles()) EXPECT_TRUE(named.count(n)) << n;
+    EXPECT_TRUE(named.count(fixtures::TILE_MARKER));
+    EXPECT_TRUE(named.count(1803));
 }
