@@ -383,6 +383,16 @@ TEST_F(GameExt, SpriteMenuSkillMultiAndCriteria)
     EXPECT_EQ(bFindLowTag, 0);
     EXPECT_EQ(FindPicNum, 1803);
     EXPECT_EQ(posx, 500);
+    // Option 3 on a sprite of tile 0 asks for the tile to search for.
+    sprite[0].picnum = 0;
+    bFindHiTag = 0;
+    ASSERT_EQ(edscript_load("wait\npress 04\nwait\npress 1C\nwait 2\nexpect number prompt\ntype 1803\nchar 13\nwait 8\n",
+                            "find"),
+              0);
+    ExtEditSpriteData(0);
+    edscript_stop();
+    EXPECT_EQ(FindPicNum, 1803);
+    EXPECT_EQ(posx, 3000);
     // In the 3D mode only the fix-up runs.
     qsetmode = 200;
     sprite[1].extra = -1;
