@@ -212,17 +212,18 @@ char *customfortune[16], *customkeymsg[8], *customkeydoormsg[8];
 char *custominventoryname[11];
 char *customweaponname[14][2];
 
-// Replaces an owned copy, cut to max characters (0 = uncut).
-static char *SetCopy(char *&slot, const char *text, size_t max = 0)
+// Replaces the owned copy in slot, cut to max characters (0 = uncut), and points the game's entry at it. When
+// no memory is left both stay as they were, so an entry never loses its text.
+static void SetCopy(const char *&entry, char *&slot, const char *text, size_t max = 0)
 {
     const size_t len = max ? strnlen(text, max) : std::strlen(text);
     char *copy = static_cast<char *>(std::malloc(len + 1));
-    if (!copy) return slot;
+    if (!copy) return;
     std::memcpy(copy, text, len);
     copy[len] = 0;
     std::free(slot);
     slot = copy;
-    return copy;
+    entry = copy;
 }
 
 // The script's numbers are never negative here; the fields they set are 16 bits wide.
@@ -306,7 +307,7 @@ static void FormatTime(char *&slot, const char *&levelslot, int32_t seconds)
     if (seconds > 5999 * 60 + 59) seconds = 5999 * 60 + 59;
     char s[24];
     std::snprintf(s, sizeof(s), "%d : %02d", seconds / 60, seconds % 60);
-    levelslot = SetCopy(slot, s);
+    SetCopy(levelslot, slot, s);
 }
 
 void LoadCustomInfoFromScript(const char *filename)
@@ -338,13 +339,13 @@ void LoadCustomInfoFromScript(const char *filename)
             ReadBlock(sf, braceend, cm_map_tokens, [&](int32_t id) {
                 switch (id) {
                 case CM_FILENAME:
-                    if (!scriptfile_getstring(sf, &str)) l.LevelName = SetCopy(c.LevelName, str, 79);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.LevelName, c.LevelName, str, 79);
                     break;
                 case CM_SONG:
-                    if (!scriptfile_getstring(sf, &str)) l.SongName = SetCopy(c.SongName, str, 15);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.SongName, c.SongName, str, 15);
                     break;
                 case CM_TITLE:
-                    if (!scriptfile_getstring(sf, &str)) l.Description = SetCopy(c.Description, str, 79);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.Description, c.Description, str, 79);
                     break;
                 case CM_BESTTIME:
                     if (!scriptfile_getnumber(sf, &num)) FormatTime(c.BestTime, l.BestTime, num);
@@ -402,7 +403,7 @@ void LoadCustomInfoFromScript(const char *filename)
             while (InBlock(sf, braceend)) {
                 if (scriptfile_getstring(sf, &str)) break;
                 if (n < max) {
-                    table[n] = SetCopy(copies[n], str);
+                    SetCopy(table[n], copies[n], str);
                     n++;
                 }
             }
@@ -426,7 +427,7 @@ void LoadCustomInfoFromScript(const char *filename)
                 } else if (!scriptfile_getnumber(sf, &num))
                     amount = num;
             });
-            if (name) InventoryDecls[in].name = SetCopy(custominventoryname[in], name, 63);
+            if (name) SetCopy(InventoryDecls[in].name, custominventoryname[in], name, 63);
             if (amount >= 0) InventoryDecls[in].amount = amount;
             break;
         }
@@ -475,11 +476,11 @@ void LoadCustomInfoFromScript(const char *filename)
             }
             if (flags & 2) {
                 if (maxammo >= 0) w.max_ammo = Clamp16(maxammo);
-                if (name) w.weapon_name = SetCopy(customweaponname[wn][0], name, 63);
+                if (name) SetCopy(w.weapon_name, customweaponname[wn][0], name, 63);
                 if (wpickup >= 0) w.weapon_pickup = Clamp16(wpickup);
             }
             if (flags & 4) {
-                if (ammo) w.ammo_name = SetCopy(customweaponname[wn][1], ammo, 63);
+                if (ammo) SetCopy(w.ammo_name, customweaponname[wn][1], ammo, 63);
                 if (pickup >= 0) w.ammo_pickup = Clamp16(pickup);
             }
             break;
