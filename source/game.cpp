@@ -863,6 +863,13 @@ LEVEL_INFO LevelInfo[MAX_LEVELS] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+const char *KeyDoorMessage[8] = {
+    "You need a RED key for this door.",    "You need a BLUE key for this door.",
+    "You need a GREEN key for this door.",  "You need a YELLOW key for this door.",
+    "You need a GOLD key for this door.",   "You need a SILVER key for this door.",
+    "You need a BRONZE key for this door.", "You need a RED key for this door.",
+};
+
 const uint8_t RedBookSong[30] = {2, 4, 9, 12, 10, 5, 6, 8, 11, 12, 5, 10, 4, 6, 9,
                                  7, 10, 8, 7, 9, 10, 11, 5, 11, 8, 7, 13, 5, 6, 13};
 

@@ -90,6 +90,8 @@ struct LEVEL_INFO {
     const char *ParTime;
 };
 extern LEVEL_INFO LevelInfo[MAX_LEVELS];
+// What a locked door says, by the key number 1..8 it needs (entry key - 1); the custom game script may replace them.
+extern const char *KeyDoorMessage[8];
 extern const uint8_t RedBookSong[30];
 
 extern int16_t Level, PlayingLevel;

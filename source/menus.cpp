@@ -3,6 +3,10 @@
 
 int32_t ControlPanelType;
 
+char EpisodeNames[2][26] = {"^Enter the Tsurin", "^Code of Honor"};
+char EpisodeSubtitles[2][41] = {"Four levels of the Tsurin clan's war", "The rest of the war, to the last boss"};
+char SkillNames[4][26] = {"^Tiny grasshopper", "^I Have No Fear", "^Who Wants Tsurin", "^No Pain, No Gain"};
+
 // pending: builds the menu tree from the settings
 void MNU_InitMenus(void) {}
 // pending: opens and runs the menus when Escape is pressed

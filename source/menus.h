@@ -4,6 +4,10 @@
 #include "gamedefs.h"
 
 extern int32_t ControlPanelType;
+
+// The new-game menus' episode and skill names (a colour marker, then up to 24 characters) and the episode
+// subtitles (up to 40); the custom game script may replace them before the menus are built.
+extern char EpisodeNames[2][26], EpisodeSubtitles[2][41], SkillNames[4][26];
 extern int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
 
 void MNU_DrawMenu(void);

@@ -5,8 +5,11 @@
 #include "build.h"
 #include "cache1d.h"
 #include "game.h"
+#include "menus.h"
 #include "scriptfile.h"
+#include "sprite.h"
 #include "tiles.h"
+#include "weapon.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -207,42 +210,24 @@ static const char *const invsymbols[11] = {
 CustomLevelRec custommaps[30];
 char *customfortune[16], *customkeymsg[8], *customkeydoormsg[8];
 char *custominventoryname[11];
-int32_t custominventoryamount[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 char *customweaponname[14][2];
-CustomWeaponRec customweapon[14] = {
-    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
-    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
-    {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1},
-};
-char customepisodename[2][26], customepisodesubtitle[2][41], customskillname[4][26];
 
-// pending: copies the episode name into the menus' EpisodeNames record after its colour marker
-static void InstallEpisodeName(int32_t) {}
-// pending: copies the subtitle into the menus' EpisodeSubtitles record
-static void InstallEpisodeSubtitle(int32_t) {}
-// pending: copies the skill name into the menus' SkillNames record after its colour marker
-static void InstallSkillName(int32_t) {}
-// pending: points ReadFortune, KeyMsg and KeyDoorMessage entry n of the given table at the script's copy
-static void InstallMessage(int32_t, int32_t) {}
-// pending: writes the item's name and amount into InventoryDecls
-static void InstallInventory(int32_t) {}
-// pending: writes the weapon's allowed values and names into its DamageData row (weaponmap[].dmgid)
-static void InstallWeapon(int32_t) {}
-
-// Replaces an owned copy, cut to max characters (0 = uncut).
-static char *SetCopy(char *&slot, const char *text, size_t max = 0)
+// Replaces the owned copy in slot, cut to max characters (0 = uncut), and points the game's entry at it. When
+// no memory is left both stay as they were, so an entry never loses its text.
+static void SetCopy(const char *&entry, char *&slot, const char *text, size_t max = 0)
 {
     const size_t len = max ? strnlen(text, max) : std::strlen(text);
     char *copy = static_cast<char *>(std::malloc(len + 1));
-    if (!copy) return slot;
+    if (!copy) return;
     std::memcpy(copy, text, len);
     copy[len] = 0;
     std::free(slot);
     slot = copy;
-    return copy;
+    entry = copy;
 }
 
-static int32_t Clamp16(int32_t v) { return v > 32767 ? 32767 : v; }
+// The script's numbers are never negative here; the fields they set are 16 bits wide.
+static int16_t Clamp16(int32_t v) { return int16_t(v > 32767 ? 32767 : v); }
 
 enum {
     CM_MAP, CM_EPISODE, CM_SKILL, CM_COOKIE, CM_GOTKEY, CM_NEEDKEY, CM_INVENTORY, CM_WEAPON, CM_SECRET, CM_QUIT,
@@ -322,7 +307,7 @@ static void FormatTime(char *&slot, const char *&levelslot, int32_t seconds)
     if (seconds > 5999 * 60 + 59) seconds = 5999 * 60 + 59;
     char s[24];
     std::snprintf(s, sizeof(s), "%d : %02d", seconds / 60, seconds % 60);
-    levelslot = SetCopy(slot, s);
+    SetCopy(levelslot, slot, s);
 }
 
 void LoadCustomInfoFromScript(const char *filename)
@@ -354,13 +339,13 @@ void LoadCustomInfoFromScript(const char *filename)
             ReadBlock(sf, braceend, cm_map_tokens, [&](int32_t id) {
                 switch (id) {
                 case CM_FILENAME:
-                    if (!scriptfile_getstring(sf, &str)) l.LevelName = SetCopy(c.LevelName, str, 79);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.LevelName, c.LevelName, str, 79);
                     break;
                 case CM_SONG:
-                    if (!scriptfile_getstring(sf, &str)) l.SongName = SetCopy(c.SongName, str, 15);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.SongName, c.SongName, str, 15);
                     break;
                 case CM_TITLE:
-                    if (!scriptfile_getstring(sf, &str)) l.Description = SetCopy(c.Description, str, 79);
+                    if (!scriptfile_getstring(sf, &str)) SetCopy(l.Description, c.Description, str, 79);
                     break;
                 case CM_BESTTIME:
                     if (!scriptfile_getnumber(sf, &num)) FormatTime(c.BestTime, l.BestTime, num);
@@ -384,14 +369,11 @@ void LoadCustomInfoFromScript(const char *filename)
             const int32_t e = num - 1;
             ReadBlock(sf, braceend, cm_episode_tokens, [&](int32_t id) {
                 if (scriptfile_getstring(sf, &str)) return;
-                if (id == CM_TITLE) {
-                    // the first character is the menu's colour marker and stays
-                    std::snprintf(customepisodename[e] + 1, 25, "%s", str);
-                    InstallEpisodeName(e);
-                } else {
-                    std::snprintf(customepisodesubtitle[e], 41, "%s", str);
-                    InstallEpisodeSubtitle(e);
-                }
+                // the name's first character is the menu's colour marker and stays
+                if (id == CM_TITLE)
+                    std::snprintf(EpisodeNames[e] + 1, sizeof(EpisodeNames[e]) - 1, "%s", str);
+                else
+                    std::snprintf(EpisodeSubtitles[e], sizeof(EpisodeSubtitles[e]), "%s", str);
             });
             break;
         }
@@ -406,8 +388,7 @@ void LoadCustomInfoFromScript(const char *filename)
             const int32_t s = num - 1;
             ReadBlock(sf, braceend, cm_skill_tokens, [&](int32_t) {
                 if (scriptfile_getstring(sf, &str)) return;
-                std::snprintf(customskillname[s] + 1, 25, "%s", str);
-                InstallSkillName(s);
+                std::snprintf(SkillNames[s] + 1, sizeof(SkillNames[s]) - 1, "%s", str);
             });
             break;
         }
@@ -415,14 +396,14 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_GOTKEY:
         case CM_NEEDKEY: {
             if (scriptfile_getbraces(sf, &braceend)) break;
-            char **table = kw == CM_COOKIE ? customfortune : kw == CM_GOTKEY ? customkeymsg : customkeydoormsg;
+            char **copies = kw == CM_COOKIE ? customfortune : kw == CM_GOTKEY ? customkeymsg : customkeydoormsg;
+            const char **table = kw == CM_COOKIE ? ReadFortune : kw == CM_GOTKEY ? KeyMsg : KeyDoorMessage;
             const int32_t max = kw == CM_COOKIE ? 16 : 8;
             int32_t n = 0;
             while (InBlock(sf, braceend)) {
                 if (scriptfile_getstring(sf, &str)) break;
                 if (n < max) {
-                    SetCopy(table[n], str);
-                    InstallMessage(kw == CM_COOKIE ? 0 : kw == CM_GOTKEY ? 1 : 2, n);
+                    SetCopy(table[n], copies[n], str);
                     n++;
                 }
             }
@@ -446,9 +427,8 @@ void LoadCustomInfoFromScript(const char *filename)
                 } else if (!scriptfile_getnumber(sf, &num))
                     amount = num;
             });
-            if (name) SetCopy(custominventoryname[in], name, 63);
-            if (amount >= 0) custominventoryamount[in] = amount;
-            InstallInventory(in);
+            if (name) SetCopy(InventoryDecls[in].name, custominventoryname[in], name, 63);
+            if (amount >= 0) InventoryDecls[in].amount = amount;
             break;
         }
         case CM_WEAPON: {
@@ -487,22 +467,22 @@ void LoadCustomInfoFromScript(const char *filename)
                     break;
                 }
             });
+            // values the weapon's flags do not allow were read and are dropped
             const int32_t flags = weaponmap[wn].editable;
-            CustomWeaponRec &w = customweapon[wn];
+            DamageDataRec &w = DamageData[weaponmap[wn].dmgid];
             if (flags & 1) {
                 if (lo >= 0) w.damage_lo = Clamp16(lo);
                 if (hi >= 0) w.damage_hi = Clamp16(hi);
             }
             if (flags & 2) {
                 if (maxammo >= 0) w.max_ammo = Clamp16(maxammo);
-                if (name) SetCopy(customweaponname[wn][0], name, 63);
+                if (name) SetCopy(w.weapon_name, customweaponname[wn][0], name, 63);
                 if (wpickup >= 0) w.weapon_pickup = Clamp16(wpickup);
             }
             if (flags & 4) {
-                if (ammo) SetCopy(customweaponname[wn][1], ammo, 63);
+                if (ammo) SetCopy(w.ammo_name, customweaponname[wn][1], ammo, 63);
                 if (pickup >= 0) w.ammo_pickup = Clamp16(pickup);
             }
-            InstallWeapon(wn);
             break;
         }
         case CM_SECRET:

@@ -38,7 +38,9 @@ void UnGetToken(void);
 // 1 when another token follows on the same line.
 int32_t TokenAvailable(void);
 
-// ---- What the custom script installed (owned copies; NULL or -1 = not set by the script)
+// ---- The script's own copies of the texts it installed (NULL = not set by the script). The values themselves go
+// straight into the game's tables: LevelInfo, EpisodeNames, EpisodeSubtitles, SkillNames, ReadFortune, KeyMsg,
+// KeyDoorMessage, InventoryDecls and DamageData.
 
 struct CustomLevelRec {
     char *LevelName, *SongName, *Description, *BestTime, *ParTime;
@@ -46,18 +48,11 @@ struct CustomLevelRec {
 extern CustomLevelRec custommaps[30];
 extern char *customfortune[16], *customkeymsg[8], *customkeydoormsg[8];
 extern char *custominventoryname[11];
-extern int32_t custominventoryamount[11];
 // Per weapon number - 1: [0] the weapon name, [1] the ammunition name.
 extern char *customweaponname[14][2];
-// The values a weapon block was allowed to set by its weapon's flags, clamped to their 16-bit fields.
-struct CustomWeaponRec {
-    int32_t damage_lo, damage_hi, max_ammo, weapon_pickup, ammo_pickup;
-};
-extern CustomWeaponRec customweapon[14];
-// Episode and skill names as installed in their 26-character records (marker, 24 characters, terminator);
-// subtitles 40 characters and terminator. Empty when not set.
-extern char customepisodename[2][26], customepisodesubtitle[2][41], customskillname[4][26];
 
+// Per weapon number - 1: its symbol, its row of DamageData and what the script may change (1 the damage range;
+// 2 the weapon name, maximum ammunition and weapon pick-up; 4 the ammunition name and pick-up).
 struct WeaponMapRec {
     const char *sym;
     int32_t dmgid;

@@ -983,6 +983,40 @@ static int SpearOnCeiling(int16_t spritenum)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Items: the pick-up messages
+
+InventoryDeclRec InventoryDecls[11] = {
+    {"Armor Vest +50", 50},  {"Kevlar Armor Vest +100", 100}, {"MedKit +20", 20}, {"Fortune Cookie +50 BOOST", 50},
+    {"Portable MedKit", 100}, {"Gas Bomb", 1},                {"Flash Bomb", 2},  {"Caltrops", 3},
+    {"Night Vision Goggles", 100}, {"Repair Kit", 100},       {"Smoke Bomb", 100},
+};
+
+const char *KeyMsg[8] = {
+    "Got the RED key!",         "Got the BLUE key!",          "Got the GREEN key!",         "Got the YELLOW key!",
+    "Got the GOLD master key!", "Got the SILVER master key!", "Got the BRONZE master key!", "Got the RED master key!",
+};
+
+// The first ten are mild enough for the parental lock; the last six are the warrior's grimmer sayings.
+const char *ReadFortune[16] = {
+    "You will find what you seek behind the next door.",
+    "A patient blade cuts deeper than a hasty one.",
+    "The mountain does not hurry, yet it is always there.",
+    "Tomorrow brings rain. Bring a hat.",
+    "Your lucky number is the one on the next elevator.",
+    "A friend in need is a friend with ammunition.",
+    "He who looks up sometimes finds a secret.",
+    "Even the longest hall has an end.",
+    "The quiet path is not always the safe one.",
+    "Good fortune follows the one who checks every corner.",
+    "The enemy you do not see is the one who strikes.",
+    "A warrior's last meal should be a good one.",
+    "Many will fall before the sun sets. Be not among them.",
+    "Steel remembers every battle. So do scars.",
+    "The serpent sleeps lightly. Walk softly.",
+    "Your enemies count their days. Count them for them.",
+};
+
+// ---------------------------------------------------------------------------------------------------------------
 // Level set-up of the map's sprites and the boss meter
 
 int16_t TotalKillable;

@@ -351,6 +351,20 @@ int DoGrating(int16_t spritenum);
 
 extern const saveable_module saveable_sprite;
 
+// ---------------------------------------------------------------------------------------------------------------
+// Items: the pick-up messages (the custom game script may replace them before the first level)
+
+// Per inventory pick-up, in the order of the script's inventory symbols: its message and the amount it gives.
+struct InventoryDeclRec {
+    const char *name;
+    int32_t amount;
+};
+extern InventoryDeclRec InventoryDecls[11];
+// What picking up key 0..7 says.
+extern const char *KeyMsg[8];
+// What the fortune cookie says; only the first ten are shown while the parental lock is on.
+extern const char *ReadFortune[16];
+
 // Level set-up of the map's sprites and the boss meter (other modules' work, declared here for the shell).
 
 // Level totals and boss state: reset at each level start and kept in savegames.

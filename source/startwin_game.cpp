@@ -167,13 +167,13 @@ const grpknownrec *GroupKnown(const grpfilerec *fg)
 // =============================================================================================================
 // The settings window
 
-// pending: the game list as a table with the columns data set and file name; for now a pop-up of the same rows
 enum { C_MODE3D, C_GAME, C_FULLSCREEN, C_ALWAYSSHOW, C_COUNT };
+static const char *const gamecolumns[] = {"Game", "File", nullptr};
 static const swgcontrol controls[C_COUNT] = {
-    {SWG_POPUP, "Video mode:"},
-    {SWG_POPUP, "Game:"},
-    {SWG_CHECK, "Fullscreen"},
-    {SWG_CHECK, "Always show configuration on start"},
+    {SWG_POPUP, "Video mode:", nullptr},
+    {SWG_TABLE, "Game:", gamecolumns},
+    {SWG_CHECK, "Fullscreen", nullptr},
+    {SWG_CHECK, "Always show configuration on start", nullptr},
 };
 
 static struct {
@@ -181,45 +181,24 @@ static struct {
     char selectedgrp[260];
 } settings;
 
+// Entry k of the pop-up: its validmode index; row k of the game list: its group file.
 static std::vector<int32_t> modeslist3d;
 static std::vector<const grpfilerec *> gamelist;
 
+// Refills the pop-up for the full-screen state of the check box, choosing the selected entry's mode again (the
+// settings' mode at first, or while nothing is selected).
 static void PopulateVideoModes(bool firsttime)
 {
     const int32_t fs = swg_checkget(C_FULLSCREEN) > 0 ? 1 : 0;
-    int32_t w, h, d;
     const int32_t sel = swg_popupselected(C_MODE3D);
-    if (firsttime || sel < 0 || sel >= int32_t(modeslist3d.size())) {
-        w = settings.xdim3d;
-        h = settings.ydim3d;
-        d = settings.bpp3d;
-    } else {
-        w = validmode[modeslist3d[sel]].xdim;
-        h = validmode[modeslist3d[sel]].ydim;
-        d = validmode[modeslist3d[sel]].bpp;
+    int32_t want;
+    if (firsttime || sel < 0 || sel >= int32_t(modeslist3d.size()))
+        want = swg_findvideomode(settings.xdim3d, settings.ydim3d, settings.bpp3d, fs);
+    else {
+        const validmoderec &m = validmode[modeslist3d[sel]];
+        want = swg_findvideomode(m.xdim, m.ydim, m.bpp, fs);
     }
-    const int32_t ww = w, wh = h;
-    int32_t want = checkvideomode(&w, &h, d, fs, 1);
-    static const int32_t depths[] = {32, 24, 16, 15, 8};
-    for (int32_t k = 0; want < 0 && k < 5; k++) {
-        if (depths[k] >= d) continue;
-        w = ww;
-        h = wh;
-        want = checkvideomode(&w, &h, depths[k], fs, 1);
-    }
-    swg_popupclear(C_MODE3D);
-    modeslist3d.clear();
-    int32_t pos = -1;
-    char title[64];
-    for (int32_t i = 0; i < validmodecnt; i++) {
-        const validmoderec &m = validmode[i];
-        if (m.fs != fs) continue;
-        std::snprintf(title, sizeof(title), "%d \u00d7 %d %d-bpp", int(m.xdim), int(m.ydim), int(m.bpp));
-        if (i == want) pos = int32_t(modeslist3d.size());
-        swg_popupadd(C_MODE3D, title);
-        modeslist3d.push_back(i);
-    }
-    swg_popupselect(C_MODE3D, pos);
+    swg_popupvideomodes(C_MODE3D, SWG_MODES_ALL, fs, want, modeslist3d);
 }
 
 static void OnChange(int32_t id)
@@ -279,18 +258,17 @@ int32_t startwin_run(void)
 
     // only the data sets the game knows are offered
     gamelist.clear();
-    swg_popupclear(C_GAME);
+    swg_tableclear(C_GAME);
     int32_t current = -1;
-    char title[600];
     for (const grpfilerec *fg = foundgrps; fg; fg = fg->next) {
         const grpknownrec *k = GroupKnown(fg);
         if (!k) continue;
         if (!std::strcmp(fg->name, settings.selectedgrp)) current = int32_t(gamelist.size());
-        std::snprintf(title, sizeof(title), "%s (%s)", k->name, fg->name);
-        swg_popupadd(C_GAME, title);
+        const char *const row[2] = {k->name, fg->name};
+        swg_tableadd(C_GAME, row);
         gamelist.push_back(fg);
     }
-    swg_popupselect(C_GAME, current);
+    swg_tableselect(C_GAME, current);
 
     swg_runmode();
     const int32_t r = swg_run();
@@ -303,7 +281,7 @@ int32_t startwin_run(void)
             settings.bpp3d = m.bpp;
             settings.fullscreen = m.fs;
         }
-        const int32_t g = swg_popupselected(C_GAME);
+        const int32_t g = swg_tableselected(C_GAME);
         if (g >= 0 && g < int32_t(gamelist.size()))
             std::snprintf(settings.selectedgrp, sizeof(settings.selectedgrp), "%s", gamelist[g]->name);
         settings.forcesetup = swg_checkget(C_ALWAYSSHOW) > 0 ? 1 : 0;

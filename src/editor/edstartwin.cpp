@@ -40,7 +40,7 @@ static void populatevideomodes(bool firsttime)
         w = validmode[modeslist2d[sel2d]].xdim;
         h = validmode[modeslist2d[sel2d]].ydim;
     }
-    int32_t want2d = checkvideomode(&w, &h, 8, fs, 1);
+    int32_t want2d = swg_findvideomode(w, h, 8, fs);
     if (want2d < 0) want2d = 0;
 
     const int32_t sel3d = swg_popupselected(C_MODE3D);
@@ -53,39 +53,10 @@ static void populatevideomodes(bool firsttime)
         h = validmode[modeslist3d[sel3d]].ydim;
         d = validmode[modeslist3d[sel3d]].bpp;
     }
-    const int32_t ww = w, wh = h;
-    int32_t want3d = checkvideomode(&w, &h, d, fs, 1);
-    // A depth the size does not come in: the same size at the next lower depth that exists.
-    static const int32_t depths[] = {32, 24, 16, 15, 8};
-    for (int32_t k = 0; want3d < 0 && k < 5; k++) {
-        if (depths[k] >= d) continue;
-        w = ww;
-        h = wh;
-        want3d = checkvideomode(&w, &h, depths[k], fs, 1);
-    }
+    const int32_t want3d = swg_findvideomode(w, h, d, fs);
 
-    swg_popupclear(C_MODE2D);
-    swg_popupclear(C_MODE3D);
-    modeslist2d.clear();
-    modeslist3d.clear();
-    int32_t pos2d = -1, pos3d = -1;
-    char title[64];
-    for (int32_t i = 0; i < validmodecnt; i++) {
-        const validmoderec &m = validmode[i];
-        if (m.fs != fs) continue;
-        if (m.bpp == 8 && m.xdim >= 640 && m.ydim >= 480) {
-            std::snprintf(title, sizeof(title), "%d \u00d7 %d", (int)m.xdim, (int)m.ydim);
-            if (i == want2d) pos2d = (int32_t)modeslist2d.size();
-            swg_popupadd(C_MODE2D, title);
-            modeslist2d.push_back(i);
-        }
-        std::snprintf(title, sizeof(title), "%d \u00d7 %d %d-bpp", (int)m.xdim, (int)m.ydim, (int)m.bpp);
-        if (i == want3d) pos3d = (int32_t)modeslist3d.size();
-        swg_popupadd(C_MODE3D, title);
-        modeslist3d.push_back(i);
-    }
-    swg_popupselect(C_MODE2D, pos2d);
-    swg_popupselect(C_MODE3D, pos3d);
+    swg_popupvideomodes(C_MODE2D, SWG_MODES_2D, fs, want2d, modeslist2d);
+    swg_popupvideomodes(C_MODE3D, SWG_MODES_ALL, fs, want3d, modeslist3d);
 }
 
 static void onchange(int32_t id)

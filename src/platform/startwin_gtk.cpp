@@ -5,13 +5,17 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstring>
 
 #define SWG_MAXCONTROLS 16
+#define SWG_MAXCOLUMNS 4
 
 struct swgwidget {
     swgkind kind;
-    GtkWidget *widget; // GtkComboBoxText or GtkCheckButton
+    GtkWidget *widget; // GtkComboBoxText, GtkCheckButton, or the GtkScrolledWindow holding a table
+    GtkWidget *view;   // a table's GtkTreeView
+    int32_t ncolumns;
 };
 
 static GtkWidget *window = nullptr;
@@ -53,6 +57,8 @@ static void oncontrolchanged(GtkWidget *, gpointer data)
     changefn((int32_t)(intptr_t)data);
 }
 
+static void ontablechanged(GtkTreeSelection *, gpointer data) { oncontrolchanged(nullptr, data); }
+
 // Closing the window during a modal run ends it neither as Start nor as Cancel; outside one it is refused, the
 // window living until the program closes it.
 static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer)
@@ -85,6 +91,45 @@ static gboolean onscripttick(gpointer)
 
 int32_t swg_isopen(void) { return window ? 1 : 0; }
 
+// A table: its caption, then a scrolled list of text columns that takes the spare height of the tab.
+static void maketable(GtkWidget *grid, int32_t i, const char *label, const char *const *titles)
+{
+    int32_t ncol = 0;
+    while (titles && ncol < SWG_MAXCOLUMNS && titles[ncol]) ncol++;
+    if (ncol == 0) ncol = 1;
+    GType types[SWG_MAXCOLUMNS];
+    for (int32_t c = 0; c < ncol; c++) types[c] = G_TYPE_STRING;
+    GtkListStore *store = gtk_list_store_newv(ncol, types);
+    GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    for (int32_t c = 0; c < ncol; c++) {
+        GtkCellRenderer *cell = gtk_cell_renderer_text_new();
+        GtkTreeViewColumn *col = gtk_tree_view_column_new_with_attributes(titles && titles[c] ? titles[c] : "",
+                                                                           cell, "text", c, nullptr);
+        gtk_tree_view_column_set_resizable(col, TRUE);
+        gtk_tree_view_column_set_expand(col, TRUE);
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), col);
+    }
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+    gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
+    g_signal_connect(sel, "changed", G_CALLBACK(ontablechanged), (gpointer)(intptr_t)i);
+
+    GtkWidget *scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+    gtk_widget_set_hexpand(scroller, TRUE);
+    gtk_widget_set_vexpand(scroller, TRUE);
+    gtk_container_add(GTK_CONTAINER(scroller), view);
+    GtkWidget *caption = gtk_label_new(label);
+    gtk_widget_set_halign(caption, GTK_ALIGN_END);
+    gtk_widget_set_valign(caption, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), caption, 0, i, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), scroller, 1, i, 1, 1);
+    controls[i].widget = scroller;
+    controls[i].view = view;
+    controls[i].ncolumns = ncol;
+}
+
 int32_t swg_open(const char *name, const swgcontrol *list, int32_t count)
 {
     if (window) return 1;
@@ -113,6 +158,8 @@ int32_t swg_open(const char *name, const swgcontrol *list, int32_t count)
     ncontrols = count;
     for (int32_t i = 0; i < count; i++) {
         controls[i].kind = list[i].kind;
+        controls[i].view = nullptr;
+        controls[i].ncolumns = 0;
         const char *label = list[i].label ? list[i].label : "";
         if (list[i].kind == SWG_POPUP) {
             GtkWidget *caption = gtk_label_new(label);
@@ -123,6 +170,8 @@ int32_t swg_open(const char *name, const swgcontrol *list, int32_t count)
             gtk_grid_attach(GTK_GRID(grid), combo, 1, i, 1, 1);
             g_signal_connect(combo, "changed", G_CALLBACK(oncontrolchanged), (gpointer)(intptr_t)i);
             controls[i].widget = combo;
+        } else if (list[i].kind == SWG_TABLE) {
+            maketable(grid, i, label, list[i].columns);
         } else {
             GtkWidget *check = gtk_check_button_new_with_label(label);
             gtk_grid_attach(GTK_GRID(grid), check, 1, i, 1, 1);
@@ -320,6 +369,126 @@ int32_t swg_enabled(int32_t id)
 {
     if (!window || id < 0 || id >= ncontrols) return -1;
     return gtk_widget_get_sensitive(controls[id].widget) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tables
+
+static GtkListStore *tablestore(int32_t id)
+{
+    GtkWidget *w = control(id, SWG_TABLE);
+    return w ? GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(controls[id].view))) : nullptr;
+}
+
+void swg_tableclear(int32_t id)
+{
+    if (GtkListStore *store = tablestore(id)) {
+        quietchanges++;
+        gtk_list_store_clear(store);
+        quietchanges--;
+    }
+}
+
+void swg_tableadd(int32_t id, const char *const *cells)
+{
+    GtkListStore *store = tablestore(id);
+    if (!store) return;
+    GtkTreeIter it;
+    quietchanges++;
+    gtk_list_store_append(store, &it);
+    for (int32_t c = 0; c < controls[id].ncolumns; c++)
+        gtk_list_store_set(store, &it, c, cells && cells[c] ? cells[c] : "", -1);
+    quietchanges--;
+}
+
+int32_t swg_tablecount(int32_t id)
+{
+    GtkListStore *store = tablestore(id);
+    return store ? gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr) : -1;
+}
+
+void swg_tableselect(int32_t id, int32_t row)
+{
+    GtkListStore *store = tablestore(id);
+    if (!store) return;
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(controls[id].view));
+    quietchanges++;
+    gtk_tree_selection_unselect_all(sel);
+    GtkTreeIter it;
+    if (row >= 0 && gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store), &it, nullptr, row)) {
+        gtk_tree_selection_select_iter(sel, &it);
+        GtkTreePath *path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), &it);
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(controls[id].view), path, nullptr, FALSE, 0, 0);
+        gtk_tree_path_free(path);
+    }
+    quietchanges--;
+}
+
+int32_t swg_tableselected(int32_t id)
+{
+    GtkListStore *store = tablestore(id);
+    if (!store) return -1;
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(controls[id].view));
+    GtkTreeModel *model;
+    GtkTreeIter it;
+    if (!gtk_tree_selection_get_selected(sel, &model, &it)) return -1;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &it);
+    const int32_t row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+int32_t swg_tablecell(int32_t id, int32_t row, int32_t column, char *buf, int32_t size)
+{
+    GtkListStore *store = tablestore(id);
+    GtkTreeIter it;
+    if (!store || !buf || size <= 0 || column < 0 || column >= controls[id].ncolumns || row < 0 ||
+        !gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store), &it, nullptr, row))
+        return -1;
+    gchar *text = nullptr;
+    gtk_tree_model_get(GTK_TREE_MODEL(store), &it, column, &text, -1);
+    std::snprintf(buf, size_t(size), "%s", text ? text : "");
+    g_free(text);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Video-mode pop-ups
+
+int32_t swg_findvideomode(int32_t w, int32_t h, int32_t bpp, int32_t fs)
+{
+    int32_t x = w, y = h;
+    int32_t found = checkvideomode(&x, &y, bpp, fs, 1);
+    static const int32_t depths[] = {32, 24, 16, 15, 8};
+    for (int32_t k = 0; found < 0 && k < 5; k++) {
+        if (depths[k] >= bpp) continue;
+        x = w;
+        y = h;
+        found = checkvideomode(&x, &y, depths[k], fs, 1);
+    }
+    return found;
+}
+
+void swg_popupvideomodes(int32_t id, swgmodes which, int32_t fs, int32_t want, std::vector<int32_t> &modes)
+{
+    swg_popupclear(id);
+    modes.clear();
+    int32_t pos = -1;
+    char title[64];
+    for (int32_t i = 0; i < validmodecnt; i++) {
+        const validmoderec &m = validmode[i];
+        if (m.fs != (fs ? 1 : 0)) continue;
+        if (which == SWG_MODES_2D) {
+            if (m.bpp != 8 || m.xdim < 640 || m.ydim < 480) continue;
+            std::snprintf(title, sizeof(title), "%d \u00d7 %d", (int)m.xdim, (int)m.ydim);
+        } else {
+            std::snprintf(title, sizeof(title), "%d \u00d7 %d %d-bpp", (int)m.xdim, (int)m.ydim, (int)m.bpp);
+        }
+        if (i == want) pos = (int32_t)modes.size();
+        swg_popupadd(id, title);
+        modes.push_back(i);
+    }
+    swg_popupselect(id, pos);
 }
 
 void swg_onchange(swgchangefn fn) { changefn = fn; }

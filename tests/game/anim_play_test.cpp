@@ -12,6 +12,8 @@
 #include "game.h"
 #include "viewcheck.h"
 
+#include <SDL/SDL.h>
+
 #include <cstring>
 #include <vector>
 
@@ -20,7 +22,68 @@ namespace {
 std::vector<int32_t> played;
 void recordsound(int32_t num) { played.push_back(num); }
 
+// A key press as the platform's event queue brings it (a space bar, which also types a character).
+void pressspace()
+{
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof(ev));
+    ev.type = ev.key.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = SDLK_SPACE;
+    ev.key.keysym.unicode = ' ';
+    SDL_PushEvent(&ev);
+    ev.type = ev.key.type = SDL_KEYUP;
+    ev.key.state = SDL_RELEASED;
+    SDL_PushEvent(&ev);
+}
+
+// Presses a key when the cutscene's first sound starts, that is while its first frame is on the screen.
+void pressonfirstsound(int32_t num)
+{
+    if (played.empty()) pressspace();
+    played.push_back(num);
+}
+
 }  // namespace
+
+TEST(AnimPlay, AKeyPressEndsTheIntroButNotTheSumoCutscene)
+{
+    ASSERT_TRUE(viewcheck::startengine());
+    ASSERT_EQ(inittimer(120), 0);
+    fixtures::TempDir dir;
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
+    uint8_t pal[256][3];
+    for (int i = 0; i < 256; i++) pal[i][0] = pal[i][1] = pal[i][2] = uint8_t(255 - i);
+    std::vector<std::vector<uint8_t>> frames(16, std::vector<uint8_t>(64000));
+    for (size_t f = 0; f < frames.size(); f++) std::memset(frames[f].data(), int(f * 10), 64000);
+    ASSERT_TRUE(fixtures::writefile(dir.file("ksv.anm"), fixtures::writeanm(fixtures::makeanm(frames, pal))));
+    frames.resize(3);
+    ASSERT_TRUE(fixtures::writefile(dir.file("sumocinm.anm"), fixtures::writeanm(fixtures::makeanm(frames, pal))));
+
+    std::memcpy(palette_data, palette, 768);
+    setbrightness(0, palette_data, 0);
+    palette_t before[256];
+    std::memcpy(before, curpalette, sizeof(before));
+    AnimPlaySound = pressonfirstsound;
+
+    // Unskipped, the intro's first frame alone stays 360 counts: the key ends it at that wait.
+    played.clear();
+    int32_t start = totalclock;
+    playanm(ANIM_INTRO);
+    EXPECT_LT(totalclock - start, 60);
+    EXPECT_EQ(played, std::vector<int32_t>{344});  // no later frame's sound
+    EXPECT_EQ(std::memcmp(before, curpalette, sizeof(before)), 0);  // the game palette is back
+    EXPECT_EQ(walock[ANIM_TILE + ANIM_INTRO], 1);
+
+    // The sumo cutscene plays its three frames whole: 10 + 30 counts, then the last frame's 130.
+    played.clear();
+    start = totalclock;
+    playanm(ANIM_SUMO);
+    EXPECT_GE(totalclock - start, 170);
+    EXPECT_EQ(played, std::vector<int32_t>{516});
+    EXPECT_EQ(std::memcmp(before, curpalette, sizeof(before)), 0);
+    removesearchpaths();
+}
 
 TEST(AnimPlay, TwoFrameCutsceneShowsFrameOneAndWaitsTheLastDelay)
 {

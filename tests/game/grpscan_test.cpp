@@ -4,12 +4,14 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "crc32.h"
+#include "crcforge.h"
 #include "startwin_game.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,6 +109,31 @@ TEST_F(GrpScan, CacheWithWrongCrcIsBelievedWhileSizeAndTimeMatch)
     const grpknownrec *k = GroupKnown(foundgrps);
     ASSERT_NE(k, nullptr);
     EXPECT_STREQ(k->name, "Registered Version");
+}
+
+TEST_F(GrpScan, GroupFilesWithKnownCrcsAreRecognisedWithoutACache)
+{
+    // generated group files whose whole-file CRC-32 is each known data set's (their sizes differ: only the CRC
+    // counts), and one that is neither
+    ASSERT_TRUE(fixtures::writefile(dir.file("reg.grp"), fixtures::groupwithcrc(0x7545319Fu)));
+    ASSERT_TRUE(fixtures::writefile(dir.file("addon.grp"), fixtures::groupwithcrc(0xA9AAA7B7u)));
+    put("other.grp", "neither", 300);
+    const std::string out = scan();
+    EXPECT_NE(out.find(" Checksumming reg.grp... Done\n"), std::string::npos) << out;
+    std::string reg, addon, other = "?";
+    for (const grpfilerec *fg = foundgrps; fg; fg = fg->next) {
+        const grpknownrec *k = GroupKnown(fg);
+        const std::string name = k ? k->name : "";
+        if (!std::strcmp(fg->name, "reg.grp")) reg = name;
+        if (!std::strcmp(fg->name, "addon.grp")) addon = name;
+        if (!std::strcmp(fg->name, "other.grp")) other = name;
+    }
+    EXPECT_EQ(reg, "Registered Version");
+    EXPECT_EQ(addon, "Ruinfall (Addon)");
+    EXPECT_EQ(other, "");
+    // the cache now holds the real CRCs, so the next scan reads nothing
+    EXPECT_NE(cache().find(" " + std::to_string(int32_t(0x7545319F)) + "\n"), std::string::npos) << cache();
+    EXPECT_EQ(scan().find("Checksumming"), std::string::npos);
 }
 
 TEST_F(GrpScan, DamagedCacheLineEndsTheCache)

@@ -73,6 +73,17 @@ TEST(GameRun, HeadlessLevelRunEndsAfterTheGivenTics)
                         "Initialising timer\n", "Loading sound and graphics...\n", "Ending the game after 40 game tics.\n"});
 }
 
+TEST(GameRun, SetupWithoutADisplayStartsAsIfStartWasPressed)
+{
+    fixtures::TempDir home;
+    result r = rungame(home, "-setup -map flat.map -endtics10");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+    EXPECT_NE(r.out.find("Ending the game after 10 game tics.\n"), std::string::npos) << r.out;
+    // nobody to ask: no window, so no scan for its list either
+    EXPECT_EQ(r.out.find("Scanning for GRP files"), std::string::npos) << r.out;
+}
+
 TEST(GameRun, ShowcaseMapsByLevelCycle)
 {
     for (const char *map : {"portals", "sprites.map", "big"}) {

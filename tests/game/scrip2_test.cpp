@@ -6,9 +6,12 @@
 #include "cache1d.h"
 #include "enginedata.h"
 #include "game.h"
+#include "menus.h"
 #include "scriptfile.h"
 #include "scrip2.h"
+#include "sprite.h"
 #include "tiles.h"
+#include "weapon.h"
 
 #include <array>
 #include <cstring>
@@ -17,7 +20,43 @@
 
 namespace {
 
-const LEVEL_INFO initiallevels[2] = {LevelInfo[1], LevelInfo[2]};
+// The game's tables as compiled in, put back after every test: the script writes into them.
+struct Tables {
+    LEVEL_INFO levels[MAX_LEVELS];
+    char episodes[2][26], subtitles[2][41], skills[4][26];
+    const char *fortunes[16], *keys[8], *doors[8];
+    InventoryDeclRec inventory[11];
+    DamageDataRec damage[DMG_MAX];
+    void save()
+    {
+        std::memcpy(levels, LevelInfo, sizeof(levels));
+        std::memcpy(episodes, EpisodeNames, sizeof(episodes));
+        std::memcpy(subtitles, EpisodeSubtitles, sizeof(subtitles));
+        std::memcpy(skills, SkillNames, sizeof(skills));
+        std::memcpy(fortunes, ReadFortune, sizeof(fortunes));
+        std::memcpy(keys, KeyMsg, sizeof(keys));
+        std::memcpy(doors, KeyDoorMessage, sizeof(doors));
+        std::memcpy(inventory, InventoryDecls, sizeof(inventory));
+        std::memcpy(damage, DamageData, sizeof(damage));
+    }
+    void restore() const
+    {
+        std::memcpy(LevelInfo, levels, sizeof(levels));
+        std::memcpy(EpisodeNames, episodes, sizeof(episodes));
+        std::memcpy(EpisodeSubtitles, subtitles, sizeof(subtitles));
+        std::memcpy(SkillNames, skills, sizeof(skills));
+        std::memcpy(ReadFortune, fortunes, sizeof(fortunes));
+        std::memcpy(KeyMsg, keys, sizeof(keys));
+        std::memcpy(KeyDoorMessage, doors, sizeof(doors));
+        std::memcpy(InventoryDecls, inventory, sizeof(inventory));
+        std::memcpy(DamageData, damage, sizeof(damage));
+    }
+};
+const Tables initial = [] {
+    Tables t;
+    t.save();
+    return t;
+}();
 
 class Scrip2 : public testing::Test {
 protected:
@@ -29,7 +68,11 @@ protected:
         for (VoxelArrayRec &r : aVoxelArray) r = {-1, -1};
         nextvoxid = 0;
     }
-    void TearDown() override { removesearchpaths(); }
+    void TearDown() override
+    {
+        removesearchpaths();
+        initial.restore();
+    }
     void put(const std::string &name, const std::string &text) { std::ofstream(dir.file(name)) << text; }
     // Runs a loader on a text and returns what it printed.
     template <class F> std::string run(const std::string &name, const std::string &text, F loader)
@@ -169,19 +212,19 @@ TEST_F(Scrip2, CustomScriptLevelsAndRanges)
     EXPECT_STREQ(LevelInfo[1].ParTime, "0 : 00");
     EXPECT_STREQ(LevelInfo[2].ParTime, "10 : 00");
     EXPECT_STREQ(LevelInfo[2].Description, "B");
-    EXPECT_STREQ(LevelInfo[2].LevelName, initiallevels[1].LevelName);
+    EXPECT_STREQ(LevelInfo[2].LevelName, initial.levels[2].LevelName);
     EXPECT_EQ(custommaps[2].Description, LevelInfo[2].Description);  // the script's own copy
-    EXPECT_EQ(std::string(customepisodename[0] + 1), std::string(24, 'E'));
-    EXPECT_EQ(std::string(customepisodesubtitle[0]), std::string(40, 's'));
-    EXPECT_STREQ(customskillname[3] + 1, "Hard");
-    EXPECT_EQ(customskillname[0][1], 0);
+    // the colour marker stays, the name is cut to 24 characters
+    EXPECT_EQ(std::string(EpisodeNames[0]), "^" + std::string(24, 'E'));
+    EXPECT_EQ(std::string(EpisodeSubtitles[0]), std::string(40, 's'));
+    EXPECT_STREQ(EpisodeNames[1], "^Code of Honor");
+    EXPECT_STREQ(SkillNames[3], "^Hard");
+    EXPECT_STREQ(SkillNames[0], "^Tiny grasshopper");
     EXPECT_EQ(out, "Error on line c.txt:5\n"
                    "Error: map number 30 not in range 1-29 on line c.txt:7\n"
                    "Error: episode number 3 not in range 1-2 on line c.txt:10\n"
                    "Error: skill number 0 not in range 1-4 on line c.txt:12\n"
                    "Error on line c.txt:13\n");
-    LevelInfo[1] = initiallevels[0];
-    LevelInfo[2] = initiallevels[1];
 }
 
 TEST_F(Scrip2, CustomScriptMessagesItemsAndWeapons)
@@ -199,32 +242,45 @@ TEST_F(Scrip2, CustomScriptMessagesItemsAndWeapons)
                                     "weapon WPN_UZI { maxammo 300 name \"Uzi\" ammoname \"Clips\" pickup 70000 "
                                     "weaponpickup 10 mindamage 1 maxdamage 2 }\n"
                                     "weapon WPN_FIST { maxammo 300 name \"Fist\" ammoname \"none\" mindamage 4 maxdamage 9 }\n"
-                                    "weapon 15 { maxammo 1 }\n",
+                                    "weapon 15 { maxammo 1 }\n"
+                                    "weapon WPN_NUKE { name \"Big one\" maxdamage 900 }\n"
+                                    "weapon WPN_SWORD { mindamage 7 }\n",
                                 LoadCustomInfoFromScript);
-    EXPECT_STREQ(customfortune[0], "f1");
-    EXPECT_STREQ(customfortune[15], "f16");
-    EXPECT_STREQ(customkeymsg[1], "k2");
-    EXPECT_EQ(customkeymsg[2], nullptr);
-    EXPECT_STREQ(customkeydoormsg[0], "d1");
-    EXPECT_STREQ(custominventoryname[4], "Big kit");
-    EXPECT_EQ(custominventoryamount[4], 40);
-    EXPECT_EQ(custominventoryamount[1], -1);
+    EXPECT_STREQ(ReadFortune[0], "f1");
+    EXPECT_STREQ(ReadFortune[15], "f16");  // the last four are read and ignored
+    EXPECT_EQ(ReadFortune[15], customfortune[15]);
+    EXPECT_STREQ(KeyMsg[1], "k2");
+    EXPECT_STREQ(KeyMsg[2], "Got the GREEN key!");
+    EXPECT_STREQ(KeyDoorMessage[0], "d1");
+    EXPECT_STREQ(KeyDoorMessage[1], "You need a BLUE key for this door.");
+    EXPECT_STREQ(InventoryDecls[4].name, "Big kit");
+    EXPECT_EQ(InventoryDecls[4].amount, 40);
+    EXPECT_EQ(InventoryDecls[1].amount, 100);  // a negative amount changes nothing
 
-    const CustomWeaponRec &uzi = customweapon[4];
+    const DamageDataRec &uzi = DamageData[WPN_UZI];
     EXPECT_EQ(uzi.max_ammo, 300);
     EXPECT_EQ(uzi.ammo_pickup, 32767);  // clamped to its 16-bit field
     EXPECT_EQ(uzi.weapon_pickup, 10);
     EXPECT_EQ(uzi.damage_lo, 1);
     EXPECT_EQ(uzi.damage_hi, 2);
-    EXPECT_STREQ(customweaponname[4][0], "Uzi");
-    EXPECT_STREQ(customweaponname[4][1], "Clips");
+    EXPECT_STREQ(uzi.weapon_name, "Uzi");
+    EXPECT_STREQ(uzi.ammo_name, "Clips");
 
-    const CustomWeaponRec &fist = customweapon[0];
+    const DamageDataRec &fist = DamageData[WPN_FIST];
     EXPECT_EQ(fist.max_ammo, -1);  // only the damage range is editable
     EXPECT_EQ(fist.damage_lo, 4);
     EXPECT_EQ(fist.damage_hi, 9);
-    EXPECT_EQ(customweaponname[0][0], nullptr);
-    EXPECT_EQ(customweaponname[0][1], nullptr);
+    EXPECT_EQ(fist.weapon_name, nullptr);
+    EXPECT_EQ(fist.ammo_name, nullptr);
+
+    // weapon numbers reach their rows through the weapon map: the nuke is row 29, the sword row 13
+    EXPECT_STREQ(DamageData[DMG_NUCLEAR_EXP].weapon_name, "Big one");
+    EXPECT_EQ(DamageData[DMG_NUCLEAR_EXP].damage_hi, 900);
+    EXPECT_EQ(DamageData[WPN_SWORD].damage_lo, 7);
+    EXPECT_EQ(DamageData[WPN_ROCKET].damage_hi, initial.damage[WPN_ROCKET].damage_hi);
+
+    // rows the script did not name keep their values
+    EXPECT_EQ(std::memcmp(&DamageData[WPN_STAR], &initial.damage[WPN_STAR], sizeof(DamageDataRec)), 0);
 
     EXPECT_EQ(out, "Error: inventory item number not in range 1-11 on line c.txt:5\n"
                    "Error: weapon number not in range 1-14 on line c.txt:9\n");

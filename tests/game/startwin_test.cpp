@@ -6,6 +6,7 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "config.h"
+#include "crcforge.h"
 #include "game.h"
 #include "startwin_game.h"
 #include "startwingtk.h"
@@ -53,10 +54,10 @@ protected:
         ASSERT_NE(getcwd(oldcwd, sizeof(oldcwd)), nullptr);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         removesearchpaths();
-        // the generated data set, unknown by CRC, and a file the cache names as the registered data set
+        // a stand-in for the generated data set, unknown by CRC, and a group file whose CRC is the registered
+        // data set's
         put("ksv.grp", "sample", 1000);
-        put("reg.grp", "regd", 2000);
-        std::ofstream(dir.file("grpfiles.cache")) << "\"reg.grp\" 4 2000 " << int32_t(0x7545319F) << "\n";
+        ASSERT_TRUE(fixtures::writefile(dir.file("reg.grp"), fixtures::groupwithcrc(0x7545319Fu)));
         ScreenMode = 0;
         ScreenWidth = 640;
         ScreenHeight = 480;
@@ -88,16 +89,21 @@ TEST_F(GameWindow, CancelKeepsTheSettings)
 {
     const std::string shot = fixtures::testoutputdir() + "/game_startwin.png";
     int32_t games = -1, selgame = -2, modes = -1;
+    char name[64] = "", file[64] = "";
     steps = {[&] {
-                 games = swg_popupcount(GAME);
-                 selgame = swg_popupselected(GAME);
+                 games = swg_tablecount(GAME);
+                 selgame = swg_tableselected(GAME);
                  modes = swg_popupcount(MODE3D);
+                 swg_tablecell(GAME, 0, 0, name, sizeof(name));
+                 swg_tablecell(GAME, 0, 1, file, sizeof(file));
                  EXPECT_EQ(swg_snapshot(shot.c_str()), 0);
                  return SWG_CLICK_NONE;
              },
              [] { return SWG_CLICK_CANCEL; }};
     EXPECT_EQ(startwin_run(), 0);
     EXPECT_EQ(games, 1);    // only the known data set is listed
+    EXPECT_STREQ(name, "Registered Version");
+    EXPECT_STREQ(file, "reg.grp");
     EXPECT_EQ(selgame, -1); // the current group file is not among them
     EXPECT_GT(modes, 0);
     EXPECT_STREQ(grpfile, "ksv.grp");
@@ -113,7 +119,7 @@ TEST_F(GameWindow, StartTakesTheChosenModeAndGame)
     steps = {[&] {
                  last = swg_popupcount(MODE3D) - 1;
                  swg_popupselect(MODE3D, last);
-                 swg_popupselect(GAME, 0);
+                 swg_tableselect(GAME, 0);
                  return SWG_CLICK_CONTROL + ALWAYSSHOW;
              },
              [] { return SWG_CLICK_START; }};
@@ -135,4 +141,48 @@ TEST_F(GameWindow, StartWithNoRowKeepsTheGroupFile)
     EXPECT_EQ(startwin_run(), 1);
     EXPECT_STREQ(grpfile, "ksv.grp");
     EXPECT_EQ(ForceSetup, 1);
+}
+
+TEST_F(GameWindow, TheCurrentGroupFileIsSelectedInTheList)
+{
+    std::strcpy(grpfile, "reg.grp");
+    int32_t sel = -2;
+    steps = {[&] {
+        sel = swg_tableselected(GAME);
+        return SWG_CLICK_CANCEL;
+    }};
+    EXPECT_EQ(startwin_run(), 0);
+    EXPECT_EQ(sel, 0);
+}
+
+TEST_F(GameWindow, FullScreenRefillsTheModesAndKeepsTheSize)
+{
+    int32_t windowed = -1, full = -1;
+    steps = {[&] {
+                 windowed = swg_popupcount(MODE3D);
+                 return SWG_CLICK_CONTROL + FULLSCREEN;
+             },
+             [&] {
+                 full = swg_popupcount(MODE3D);
+                 return SWG_CLICK_START;
+             }};
+    EXPECT_EQ(startwin_run(), 1);
+    int32_t nwin = 0, nfull = 0;
+    bool fullvga = false;
+    for (int32_t i = 0; i < validmodecnt; i++) {
+        (validmode[i].fs ? nfull : nwin)++;
+        if (validmode[i].fs && validmode[i].xdim == 640 && validmode[i].ydim == 480 && validmode[i].bpp == 8)
+            fullvga = true;
+    }
+    EXPECT_EQ(windowed, nwin);
+    EXPECT_EQ(full, nfull);
+    if (fullvga) {
+        // the entry of the size chosen before is chosen again among the full-screen modes
+        EXPECT_EQ(ScreenMode, 1);
+        EXPECT_EQ(ScreenWidth, 640);
+        EXPECT_EQ(ScreenHeight, 480);
+    } else {
+        // with no entry selected Start keeps the mode
+        EXPECT_EQ(ScreenMode, 0);
+    }
 }
