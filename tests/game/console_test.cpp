@@ -1,6 +1,7 @@
 // The game console's typed lines and the cheat codes: what each line changes and which lines it shows.
 #include "gamesim.h"
 
+#include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
 #include "mapfile.h"
@@ -10,6 +11,8 @@
 #include "cheats.h"
 #include "console.h"
 #include "game.h"
+#include "keyboard.h"
+#include "menus.h"
 #include "player.h"
 #include "sprite.h"
 #include "weapon.h"
@@ -458,6 +461,69 @@ TEST_F(Console, SaveCheatWritesALoadableMap)
     rmdir("ksvsave.map");
 
     ASSERT_EQ(chdir(old), 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The chat and console line's text input
+
+namespace {
+
+void queuekeys(const std::string &keys)
+{
+    for (char c : keys) {
+        keyasciififo[keyasciififoend] = c;
+        keyasciififoend = (uint8_t)((keyasciififoend + 1) & (KEYFIFOSIZ - 1));
+    }
+}
+
+TEST(ConsoleLine, TypedKeysEditTheLine)
+{
+    MoveSkip4 = 1; // no history step this call
+    struct Case {
+        std::string keys;
+        uint8_t result;
+        const char *line;
+    } cases[] = {
+        {"dorvel\r", 0, "dorvel"},
+        {"ab\b\b\bc", 1, "c"},
+        {"abc\x1b", 255, "abc"},
+        {std::string("xy") + '\0' + 'K' + "z", 1, "xyz"},
+        {std::string("xy") + '\0' + 'h' + "z", 0, "xy"},
+        {"a\tb\x7f", 1, "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        KB_FlushKeyboardQueue();
+        char line[256] = {};
+        queuekeys(c.keys);
+        EXPECT_EQ(MNU_InputSmallString(line, 300), c.result);
+        EXPECT_STREQ(line, c.line);
+    }
+    KB_FlushKeyboardQueue();
+}
+
+TEST(ConsoleLine, StopsAtTheWidthAndAt255Characters)
+{
+    MoveSkip4 = 1;
+    KB_FlushKeyboardQueue();
+    const int16_t keep = tilesizx[2897 + 'w'];
+    tilesizx[2897 + 'w'] = 10;
+    char line[256] = {};
+    queuekeys("wwwwwww");
+    EXPECT_EQ(MNU_InputSmallString(line, 50), 1);
+    EXPECT_STREQ(line, "wwwww"); // 0, 10, 20, 30 and 40 are below 50
+    tilesizx[2897 + 'w'] = keep;
+
+    // Characters without a picture have no width: the line still ends at its buffer.
+    std::memset(line, 0, sizeof(line));
+    for (int i = 0; i < 10; i++) {
+        queuekeys(std::string(40, '~'));
+        MNU_InputSmallString(line, 300);
+    }
+    EXPECT_EQ(std::strlen(line), 255u);
+    KB_FlushKeyboardQueue();
 }
 
 } // namespace
