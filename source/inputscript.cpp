@@ -2,6 +2,7 @@
 #include "inputscript.h"
 
 #include "baselayer.h"
+#include "cheats.h"
 #include "mmulti.h"
 
 #include "player.h"
@@ -213,9 +214,9 @@ void TraceTick(void)
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
         std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
-                     "loz %d hiz %d\n",
+                     "loz %d hiz %d god %d\n",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
-                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ);
+                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode);
     }
 }
 

@@ -24,6 +24,6 @@ void InputScriptReset(void);
 int32_t TraceOpen(const char *filename);
 // After a tick: one line per connected player with the tick number, position, angle, horizon, sector, movement
 // state by name, flags, the body's health, the vertical speed (jumping and falling) and the floor and ceiling
-// heights around the player.
+// heights around the player, and whether god mode is on.
 void TraceTick(void);
 void TraceClose(void);

@@ -1065,6 +1065,8 @@ void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
 
 // pending: adds a line to the player's message list
 void adduserquote(const char *daquote) { (void)daquote; }
+// pending: adds a line to the console panel's list
+void addconquote(const char *daquote) { (void)daquote; }
 // pending: moves the overhead map's follow point from the controls instead of the player
 void MoveScrollMode2D(PlayerRec *pp) { (void)pp; }
 // pending: applies or removes the viewed player's underwater tint

@@ -1,12 +1,97 @@
 // A test-only preload library for the game program: it presses F12 once, on the Nth read of the event queue
 // (N from KSV_SHIM_F12_AT), and never lets it go, so the game under test writes a screenshot from the first
-// frame drawn after that. Everything else comes from the real event queue.
+// frame drawn after that. It can also type a text on the wall clock (KSV_SHIM_TYPE, starting KSV_SHIM_TYPE_AT
+// milliseconds after the first read): each character is a key press with its character and, 60 ms later, its
+// release, the next one 60 ms after that; '\n' (a line feed in the text, or the two characters \ n) is Enter,
+// '@' presses F12, '~' holds the Up arrow for a second and '|' waits 500 ms. Everything else comes from the real event queue.
 #include <SDL/SDL.h>
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+namespace {
+
+struct Typist {
+    std::string keys;
+    size_t next = 0;
+    Uint32 start = 0, due = 0;
+    bool up = false; // the release of the last key pressed is due next
+    SDLKey held = SDLK_UNKNOWN;
+};
+
+// The text with "\n" written as two characters turned into line feeds.
+std::string unescape(const char *s)
+{
+    std::string r;
+    for (; *s; s++) {
+        if (s[0] == '\\' && s[1] == 'n') {
+            r += '\n';
+            s++;
+        } else {
+            r += *s;
+        }
+    }
+    return r;
+}
+
+void keyevent(SDL_Event *event, SDLKey sym, Uint16 unicode, bool down)
+{
+    std::memset(event, 0, sizeof(*event));
+    event->type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event->key.type = event->type;
+    event->key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event->key.keysym.sym = sym;
+    event->key.keysym.unicode = down ? unicode : 0;
+}
+
+// The next typed event when one is due now; false otherwise.
+bool typed(Typist &t, SDL_Event *event)
+{
+    const Uint32 now = SDL_GetTicks();
+    if (now < t.due) return false;
+    if (t.up) {
+        keyevent(event, t.held, 0, false);
+        t.up = false;
+        t.due = now + 60;
+        return true;
+    }
+    while (t.next < t.keys.size()) {
+        const char c = t.keys[t.next++];
+        if (c == '|') {
+            t.due = now + 500;
+            return false;
+        }
+        SDLKey sym;
+        Uint16 uni = (Uint16)(unsigned char)c;
+        if (c == '\n') {
+            sym = SDLK_RETURN;
+            uni = 13;
+        } else if (c == '@') {
+            sym = SDLK_F12;
+            uni = 0;
+        } else if (c == '~') {
+            keyevent(event, SDLK_UP, 0, true);
+            t.held = SDLK_UP;
+            t.up = true;
+            t.due = now + 1000;
+            return true;
+        } else {
+            sym = (SDLKey)std::tolower((unsigned char)c);
+        }
+        keyevent(event, sym, uni, true);
+        t.held = sym;
+        t.up = true;
+        t.due = now + 60;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 extern "C" int SDL_PollEvent(SDL_Event *event)
 {
@@ -15,13 +100,27 @@ extern "C" int SDL_PollEvent(SDL_Event *event)
     static long calls = 0;
     static const char *at = std::getenv("KSV_SHIM_F12_AT");
     static const long pressat = at ? std::atol(at) : 0;
-    if (event && pressat > 0 && ++calls == pressat) {
+    static Typist typist;
+    static bool typing = [] {
+        const char *text = std::getenv("KSV_SHIM_TYPE");
+        if (!text || !*text) return false;
+        typist.keys = unescape(text);
+        const char *from = std::getenv("KSV_SHIM_TYPE_AT");
+        typist.start = from ? (Uint32)std::atol(from) : 0;
+        return true;
+    }();
+    calls++;
+    if (event && pressat > 0 && calls == pressat) {
         std::memset(event, 0, sizeof(*event));
         event->type = SDL_KEYDOWN;
         event->key.type = SDL_KEYDOWN;
         event->key.state = SDL_PRESSED;
         event->key.keysym.sym = SDLK_F12;
         return 1;
+    }
+    if (event && typing) {
+        if (typist.due == 0) typist.due = SDL_GetTicks() + typist.start + 1;
+        if (typed(typist, event)) return 1;
     }
     return real ? real(event) : 0;
 }

@@ -1,0 +1,105 @@
+// The game headless with typed keys: cheat words typed into the chat line turn god mode on and restart the level.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "viewcheck.h"
+
+#include "draw.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Tic {
+    int tic = -1, x = 0, y = 0, god = -1;
+};
+
+void gamespritepass(int32_t x, int32_t y, int32_t z)
+{
+    analyzesprites(x, y, z, 0);
+    post_analyzesprites();
+}
+
+// The player walks forward for a second, a screenshot is taken, "dorvel" and then "fenwolt" are typed into the
+// chat line (T opens it, Enter sends), and after the restart a second screenshot is taken.
+TEST(CheatRun, TypedGodModeAndRestart)
+{
+    fixtures::TempDir home;
+    const std::string trace = home.file("trace.txt");
+    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
+                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
+                            " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
+                            " KSV_SHIM_TYPE_AT=1000 KSV_SHIM_TYPE='~|@|tdorvel\\n|tfenwolt\\n|||@' " KSV_BINARY_DIR
+                            "/zvkestrava -map flat -endtics300 -trace" + trace + " 2>&1 </dev/null";
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+
+    std::vector<Tic> tics;
+    {
+        std::ifstream f(trace);
+        std::string line;
+        while (std::getline(f, line)) {
+            Tic t;
+            int player = -1;
+            const size_t g = line.rfind(" god ");
+            if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d", &t.tic, &player, &t.x, &t.y) == 4 && player == 0 &&
+                g != std::string::npos && std::sscanf(line.c_str() + g, " god %d", &t.god) == 1)
+                tics.push_back(t);
+        }
+    }
+    ASSERT_GT(tics.size(), 300u) << out;
+    const Tic start = tics.front();
+    EXPECT_EQ(start.god, 0);
+
+    // God mode comes on after the walk, and stays on; later the player is back at the start: the level restarted.
+    size_t godon = 0, walked = 0, back = 0;
+    for (size_t i = 1; i < tics.size(); i++) {
+        if (!walked && (tics[i].x != start.x || tics[i].y != start.y)) walked = i;
+        if (!godon && tics[i].god == 1) godon = i;
+        if (godon && !back && tics[i].x == start.x && tics[i].y == start.y) back = i;
+        if (godon) {
+            EXPECT_EQ(tics[i].god, 1) << "tic " << tics[i].tic;
+        }
+    }
+    ASSERT_GT(walked, 0u) << "the player never moved";
+    ASSERT_GT(godon, walked) << "god mode never came on";
+    ASSERT_GT(back, godon) << "the level never restarted";
+    EXPECT_GE(tics.size() - back, 300u) << "the restarted level runs its own 300 tics";
+
+    // The screenshots: the walked view, then the start view again, which the engine's own render of the map's
+    // start must match.
+    std::vector<std::string> shots;
+    const std::string dir = home.path() + "/data/zvkestrava";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            if (std::string(e->d_name).rfind("ksvcp", 0) == 0) shots.push_back(dir + "/" + e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 2u) << out;
+    viewcheck::Shot walkedshot, restarted, engine;
+    ASSERT_TRUE(viewcheck::readtga(shots[0], walkedshot));
+    ASSERT_TRUE(viewcheck::readtga(shots[1], restarted));
+    viewcheck::save(walkedshot, "cheatrun_walked");
+    viewcheck::save(restarted, "cheatrun_restarted");
+    ASSERT_TRUE(viewcheck::startengine());
+    EXPECT_EQ(viewcheck::bestmatch("flat.map", restarted, engine, gamespritepass), 0);
+    EXPECT_GT(viewcheck::differing(walkedshot, restarted), 1000);
+}
+
+} // namespace
