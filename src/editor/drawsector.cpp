@@ -599,16 +599,17 @@ static uint8_t handledwalls[(MAXWALLS + 7) >> 3];
 static bool handled(int32_t w) { return (handledwalls[w >> 3] >> (w & 7)) & 1; }
 static void sethandled(int32_t w) { handledwalls[w >> 3] |= (uint8_t)(1 << (w & 7)); }
 
-static void joinpairnow(int16_t s0, int16_t s1)
+int32_t joinsectorpair(int16_t s0, int16_t s1)
 {
     const int32_t n = numwalls;
+    if (s0 < 0 || s0 >= numsectors || s1 < 0 || s1 >= numsectors || s0 == s1) return -1;
     if (numsectors >= MAXSECTORS) {
         printmessage16(noroomsectors);
-        return;
+        return -1;
     }
     if (n + sector[s0].wallnum + sector[s1].wallnum > MAXWALLS) {
         printmessage16(noroomwalls);
-        return;
+        return -1;
     }
     const int16_t pair[2] = {s0, s1};
     std::memset(handledwalls, 0, sizeof(handledwalls));
@@ -638,8 +639,8 @@ static void joinpairnow(int16_t s0, int16_t s1)
         }
     }
     if (e == n) {
-        printmessage16("Nothing to join: every wall of the two faces the other.");
-        return;
+        printmessage16("Nothing to join: all their walls face each other.");
+        return -1;
     }
 
     const int16_t ns = numsectors;
@@ -664,6 +665,7 @@ static void joinpairnow(int16_t s0, int16_t s1)
     printmessage16("Sectors joined.");
     asksave = 1;
     pendingwallend = -1;
+    return 0;
 }
 
 void joinsectors(void)
@@ -678,7 +680,7 @@ void joinsectors(void)
     }
     if (s >= 0 && s != joinpair[0] && joinpair[0] < numsectors) {
         joinpair[1] = s;
-        joinpairnow(joinpair[0], s);
+        joinsectorpair(joinpair[0], s);
     }
     joinpair[0] = -1;
 }

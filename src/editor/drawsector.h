@@ -13,6 +13,9 @@ void drawbackspace(void);
 bool arcpass(void);
 // J: the first press chooses a sector, the second joins the two into one.
 void joinsectors(void);
+// Joins sectors s0 and s1 into one new sector (numbered after both are removed): 0 joined, -1 refused (no
+// room, or nothing to copy because every wall of the two faces the other), with a message either way.
+int32_t joinsectorpair(int16_t s0, int16_t s1);
 // Alt+S: the empty area behind the highlighted one-sided line becomes a sector.
 void sectorfromemptyarea(void);
 
