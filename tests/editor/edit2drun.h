@@ -35,7 +35,9 @@ struct Script {
     Script &at(int32_t x, int32_t y)
     {
         const int32_t tx = 320 + x / 16, ty = 200 + y / 16;
-        text += "mouse " + std::to_string(tx - px) + " " + std::to_string(ty - py) + "\n";
+        // One pass with the pointer there before the next key, as a hand would take: the wall point or sprite
+        // under it is picked after the keys that use it.
+        text += "mouse " + std::to_string(tx - px) + " " + std::to_string(ty - py) + "\nwait\n";
         px = tx;
         py = ty;
         return *this;
@@ -59,7 +61,8 @@ struct Script {
     // A number typed at the prompt the last key opened, then Enter.
     Script &type(const std::string &digits)
     {
-        text += "type " + digits + "\nchar 13\nwait 2\n";
+        // The prompt reads one character a pass.
+        text += "type " + digits + "\nchar 13\nwait " + std::to_string(digits.size() + 3) + "\n";
         return *this;
     }
     Script &raw(const std::string &t)
