@@ -368,3 +368,21 @@ TEST_F(Keys2D, InsertPutsAPointOnTheLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Keys2D, LeavingThe2DModeLinksTheMarkedSectorsAgain)
+{
+    rooms();
+    wall[left].nextwall = wall[left].nextsector = wall[right].nextwall = wall[right].nextsector = -1;
+    highlightsector[0] = 1;
+    highlightsectorcnt = 1;
+    run(Script());
+    highlightsectorcnt = -1;
+    EXPECT_EQ(wall[left].nextwall, right);
+    EXPECT_EQ(wall[right].nextwall, left);
+    EXPECT_EQ(wall[right].nextsector, 0);
+    roundtrip();
+}
+
+} // namespace
