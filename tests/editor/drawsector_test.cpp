@@ -358,16 +358,17 @@ TEST_F(Edit2D, InsertingAPointWhileDrawingKeepsTheLoop)
     roundtrip();
 }
 
-// A map one wall short of the table: a large sector of 16375 walls and two rooms sharing a wall.
-MapBuilder fullmap(void)
+// A map `spare` walls short of the table: two rooms sharing a wall and a large sector of the other walls.
+MapBuilder fullmap(int32_t spare = 1)
 {
     MapBuilder b;
     b.addrect(-2048, -1024, 0, 1024);
     b.addrect(0, -1024, 2048, 1024);
     b.joinportals();
     std::vector<fixtures::MapPoint> pts;
-    for (int32_t i = 0; i < 16373; i++) pts.push_back({-131072 + 16 * i, 8192});
-    pts.push_back({-131072 + 16 * 16372, 16384});
+    const int32_t n = MAXWALLS - spare - 8 - 2;
+    for (int32_t i = 0; i < n; i++) pts.push_back({-131072 + 16 * i, 8192});
+    pts.push_back({-131072 + 16 * (n - 1), 16384});
     pts.push_back({-131072, 16384});
     b.addsector(pts);
     return b;
@@ -389,6 +390,27 @@ TEST_F(Edit2D, AtTheEndOfTheWallTableDrawingArcsAndPointsAreRefused)
     const std::vector<std::string> want = {full, full, full};
     EXPECT_EQ(seen, want);
     EXPECT_EQ(numwalls, MAXWALLS - 1);
+    EXPECT_EQ(std::memcmp(before.data(), wall, sizeof(wallrec) * before.size()), 0) << "the tables are intact";
+    roundtrip();
+}
+
+TEST_F(Edit2D, SplitAndJoinRefusedWhenTheirWallsWouldNotFit)
+{
+    load(fullmap(4), 8);
+    ASSERT_EQ(numwalls, MAXWALLS - 4);
+    std::vector<wallrec> before(wall, wall + numwalls);
+    std::vector<std::string> seen;
+    edit2d::snapshotfn = [&] { seen.push_back(message()); };
+    Script s;
+    // The left room's diagonal: two points fit beyond the map, the two triangles do not.
+    s.space(-2048, -1024).space(0, 1024).snapshot().key(0x0E).key(0x0E);
+    s.at(-1024, 0).key(0x24).at(1024, 0).key(0x24).snapshot();
+    run(s);
+    const std::string full = "No room for more walls: the map holds 16384.";
+    const std::vector<std::string> want = {full, full};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(numsectors, 3);
+    EXPECT_EQ(numwalls, MAXWALLS - 4);
     EXPECT_EQ(std::memcmp(before.data(), wall, sizeof(wallrec) * before.size()), 0) << "the tables are intact";
     roundtrip();
 }
