@@ -13,6 +13,7 @@
 #include "render.h"
 #include "sectorgeom.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -154,7 +155,7 @@ void fixrepeats(int16_t w)
 {
     const int32_t dx = wall[wall[w].point2].x - wall[w].x, dy = wall[wall[w].point2].y - wall[w].y;
     const int64_t sq = (int64_t)dx * dx + (int64_t)dy * dy;
-    const int32_t len = sq > 0xFFFFFFFFLL ? 65536 : ksqrt((uint32_t)sq);
+    const int32_t len = sq > 0xFFFFFFFFLL ? (int32_t)std::sqrt((double)sq) : ksqrt((uint32_t)sq);
     int64_t r = ((int64_t)len * wall[w].yrepeat) >> 10;
     if (r < 1) r = 1;
     if (r > 255) r = 255;

@@ -165,6 +165,7 @@ void drawpointer16(void);
 // ---- 2D status bar (statusbar.cpp)
 void drawstatusframe16(void);
 void printmessage16(const char *text);
+extern char message16[64]; // the message line as shown: 54 characters, padded with spaces
 void printcoords16(int32_t x, int32_t y, int16_t ang);
 void clearmidstatbar16(void);
 void showsectordata(int16_t sectnum);

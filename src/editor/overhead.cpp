@@ -10,6 +10,8 @@
 #include "enginemath.h"
 #include "osd.h"
 #include "render.h"
+#include "geometry.h"
+#include "keys2d.h"
 #include "sectorgeom.h"
 
 #include <cstring>
@@ -56,14 +58,18 @@ static void resetvisit(void)
 
 // pending: cuts the borders between marked and unmarked sectors when the 2D mode is entered
 static void cutmarkedsectors(void) {}
-// pending: re-links every wall of the marked sectors to its neighbours (checksectorpointer) on the way to 3D
-static void relinkmarkedsectors(void) {}
-// pending: puts every sprite into the sector that holds it (fixspritesectors)
-static void fixspritesectors(void) {}
-// pending: the one-step nudge keys F1-F4, F9 and F10
-static void nudgekeys(void) {}
-// pending: the 2D key commands, drawing and splitting sectors, marking and dragging (after the view keys)
-static void editkeys2d(void) {}
+// Every wall of the marked sectors is linked with its neighbours again on the way to 3D.
+static void relinkmarkedsectors(void)
+{
+    for (int32_t i = 0; i < highlightsectorcnt; i++) {
+        const int16_t s = highlightsector[i];
+        if (s < 0 || s >= numsectors) continue;
+        for (int32_t w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++) {
+            if (wall[w].nextwall >= 0) checksectorpointer(wall[w].nextwall, wall[w].nextsector);
+            checksectorpointer((int16_t)w, s);
+        }
+    }
+}
 int32_t quitfrom2d = 0;
 
 // pending: the Escape menu (new, load, save, save as, quit). Until it exists Escape and a quit request leave the
@@ -286,7 +292,7 @@ void overheadeditor(void)
             searchx = searchx < 8 ? 8 : searchx > xdim - 9 ? xdim - 9 : searchx;
             searchy = searchy < 8 ? 8 : searchy > ydim - 9 ? ydim - 9 : searchy;
 
-            nudgekeys();
+            keys2d_nudge();
             movecamera();
             getpoint(searchx, searchy, &cursormapx, &cursormapy);
             linehighlight = (int16_t)getlinehighlight(cursormapx, cursormapy);
@@ -297,8 +303,9 @@ void overheadeditor(void)
                 wall[pendingwallend].y = y;
             }
             drawframe();
+            keys2d_beforeview();
             viewkeys();
-            editkeys2d();
+            keys2d_afterview();
             ExtCheckKeys();
             showframe(1);
             synctics = totalclock - lockclock;

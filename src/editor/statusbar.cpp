@@ -52,10 +52,13 @@ void drawstatusframe16(void)
     enddrawing();
 }
 
+char message16[64];
+
 void printmessage16(const char *text)
 {
     char line[64];
     padded(line, sizeof(line), text ? text : "", 54);
+    std::memcpy(message16, line, sizeof(message16));
     begindrawing();
     printext16(200, ydim - 136, 0, 6, line, 0);
     enddrawing();

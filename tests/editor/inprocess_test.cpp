@@ -125,7 +125,7 @@ TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
     EXPECT_NE(slurp(home.file("zvkestrava/vorlen.cfg")).find("forcesetup = 0\n"), std::string::npos);
 }
 
-// What the 2D mode's keys did, recorded when the next key of the script goes down (F12, which the editor leaves
+// What the 2D mode's keys did, recorded when the next key of the script goes down (F11, which the editor leaves
 // alone).
 std::vector<int32_t> grids;
 int32_t sx2d = -1, sy2d = -1, zoomseen = -1;
@@ -133,7 +133,7 @@ void recordkey(int32_t scancode, int32_t pressed)
 {
     if (!pressed) return;
     if (scancode == 0x22) grids.push_back(grid);
-    if (scancode == 0x58) {
+    if (scancode == 0x57) {
         sx2d = searchx;
         sy2d = searchy;
         zoomseen = zoom;
@@ -155,10 +155,10 @@ TEST_F(EditorInProcess, TwoDimensionalVisit)
     zoom = 768;
     // Into 2D, G seven times, a look at the pointer, a long frame zooming out, centring with the right button,
     // back to 3D.
-    const int32_t r = run("wait 2\nexpect 3D mode\npress 9c\nwait 2\nexpect 2D mode\npress 58\nwait\n"
+    const int32_t r = run("wait 2\nexpect 3D mode\npress 9c\nwait 2\nexpect 2D mode\npress 57\nwait\n"
                           "press 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\n"
                           "press 22\nwait\npress 22\nwait\npress 22\nwait\n"
-                          "clock 20000\ndown 2c\nwait 3\nup 2c\nclock 16\nwait\npress 58\nwait\n"
+                          "clock 20000\ndown 2c\nwait 3\nup 2c\nclock 16\nwait\npress 57\nwait\n"
                           "mouse 2 33\nbuttons 2\nwait\nbuttons 0\nwait\n"
                           "press 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n",
                           mapfile);
