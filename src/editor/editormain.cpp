@@ -224,6 +224,7 @@ static void loadthemap(void)
     for (int32_t i = 0; i < MAXWALLS; i++) wall[i].extra = -1;
     for (int32_t i = 0; i < MAXSPRITES; i++) sprite[i].extra = -1;
 
+    asksave = 0; // the map about to be read has nothing unsaved yet
     ExtPreLoadMap();
     const uint8_t where = (pathsearchmode == 0 && grponlymode) ? 2 : 0;
     int32_t r = loadboard(boardfilename, where, &posx, &posy, &posz, &ang, &cursectnum);

@@ -121,6 +121,14 @@ static void togglehitscan(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Prompts
 
+// A typed tag that differs from the old one is a change to the map like any other.
+static void settag(int16_t &tag, int32_t typed)
+{
+    if ((int16_t)typed == tag) return;
+    tag = (int16_t)typed;
+    asksave = 1;
+}
+
 // Lo and hi tags are typed as 0..65535 and kept as the 16-bit field (40000 is stored as -25536).
 static void tagprompt(bool hi)
 {
@@ -131,19 +139,19 @@ static void tagprompt(bool hi)
         if (s < 0) return;
         int16_t &tag = hi ? sector[s].hitag : sector[s].lotag;
         std::snprintf(text, sizeof(text), "Sector (%ld) %s: ", (long)s, tagname);
-        tag = getnumber16(text, tag, 65536, 0);
+        settag(tag, getnumber16(text, tag, 65536, 0));
         sectorpanel(s);
     } else if (highlightedsprite() >= 0) {
         const int16_t i = (int16_t)highlightedsprite();
         int16_t &tag = hi ? sprite[i].hitag : sprite[i].lotag;
         std::snprintf(text, sizeof(text), "Sprite (%ld) %s: ", (long)i, tagname);
-        tag = getnumber16(text, tag, 65536, 0);
+        settag(tag, getnumber16(text, tag, 65536, 0));
         spritepanel(i);
     } else if (highlightedline() >= 0) {
         const int16_t w = (int16_t)highlightedline();
         int16_t &tag = hi ? wall[w].hitag : wall[w].lotag;
         std::snprintf(text, sizeof(text), "Wall (%ld) %s: ", (long)w, tagname);
-        tag = getnumber16(text, tag, 65536, 0);
+        settag(tag, getnumber16(text, tag, 65536, 0));
         wallpanel(w);
     }
     printmessage16("");

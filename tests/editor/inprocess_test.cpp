@@ -46,6 +46,8 @@ protected:
     {
         edscript_stop();
         setkeypresscallback(nullptr);
+        // A run that ends at a prompt can leave its last key down; the next run starts with none held.
+        std::memset(keystatus, 0, sizeof(keystatus));
         if (chdir(startdir)) {
         }
     }
@@ -153,16 +155,19 @@ TEST_F(EditorInProcess, TwoDimensionalVisit)
     searchy = 240;
     grid = 3;
     zoom = 768;
-    // Into 2D, G seven times, a look at the pointer, a long frame zooming out, centring with the right button,
+    // Into 2D, a tag typed at the pointer's sector (so the quit asks to save; N), G seven times, a look at the pointer, a long frame zooming out, centring with the right button,
     // back to 3D.
     const int32_t r = run("wait 2\nexpect 3D mode\npress 9c\nwait 2\nexpect 2D mode\npress 57\nwait\n"
+                          "press 14\nwait\ntype 123\nchar 13\nwait 6\n"
                           "press 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\npress 22\nwait\n"
                           "press 22\nwait\npress 22\nwait\npress 22\nwait\n"
                           "clock 20000\ndown 2c\nwait 3\nup 2c\nclock 16\nwait\npress 57\nwait\n"
                           "mouse 2 33\nbuttons 2\nwait\nbuttons 0\nwait\n"
-                          "press 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\n",
+                          "press 9c\nwait 2\nexpect 3D mode\npress 01\nwait\npress 15\nwait\n"
+                          "expect save prompt\npress 31\n",
                           mapfile);
     EXPECT_EQ(r, 0);
+    EXPECT_EQ(sector[0].lotag, 123) << "the number typed at the sector's tag prompt";
     ASSERT_EQ(grids.size(), 8u);
     const int32_t wantgrids[] = {3, 4, 5, 6, 0, 1, 2, 3};
     for (int i = 0; i < 8; i++) EXPECT_EQ(grids[(size_t)i], wantgrids[i]) << i;

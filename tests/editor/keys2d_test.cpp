@@ -157,6 +157,7 @@ TEST_F(Keys2D, TagPrompts)
     std::vector<std::string> seen;
     edit2d::snapshotfn = [&] { seen.push_back(message()); };
     sprite[s1].lotag = 0; // the prompt starts from the tag
+    asksave = 0;
     Script s;
     s.at(-1024, 0).key(0x14).type("123");        // the sector's lo tag
     s.at(1024, 0).key(0x23).type("70000");       // hi tag: the last 0 would reach 65536
@@ -168,6 +169,7 @@ TEST_F(Keys2D, TagPrompts)
     EXPECT_EQ(sector[1].hitag, 7000);
     EXPECT_EQ(sprite[s1].lotag, -25536);
     EXPECT_EQ(wall[left].hitag, 9);
+    EXPECT_EQ(asksave, 1) << "a typed tag is a change to the map";
     const std::vector<std::string> want = {"Show tags OFF", "Show tags ON"};
     EXPECT_EQ(seen, want);
     roundtrip();
