@@ -150,7 +150,7 @@ TEST_F(ModelsShowcase, DefinitionsFileLoadsWithoutAMessage)
     ASSERT_NE(voxmodels[1], nullptr);
     EXPECT_EQ(nextvoxid, 2);
     EXPECT_EQ(tiletovox[fixtures::TILE_VOXELPROXY], 1);
-    for (int t : {fixtures::TILE_MODEL_FIGURE, fixtures::TILE_MODEL_WAVE, fixtures::TILE_MODEL_MD3})
+    for (int t : {fixtures::TILE_MODEL_FIGURE, fixtures::TILE_MODEL_WAVE, fixtures::TILE_MODEL_MD3, fixtures::TILE_MODEL_HUD})
         EXPECT_GE(md_tilehasmodel(t), 0) << t;
     EXPECT_NE(hudmem[0][fixtures::TILE_MODEL_HUD].angadd & 2048, 0);
 }

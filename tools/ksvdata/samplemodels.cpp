@@ -294,6 +294,7 @@ std::string ksvmdldef()
            "    skin { pal 0 file \"figure.png\" }\n"
            "    frame { name \"stand\" tile FIGURETILE }\n"
            "    frame { name \"wave1\" tile " + wave + " }\n"
+           "    frame { name \"stand\" tile " + hud + " }\n"
            "    anim { frame0 \"wave1\" frame1 \"wave4\" fps 4 flags 0 }\n"
            "    hud { tile " + hud + " xadd 8 yadd -4 zadd 0 angadd 0 nobob }\n"
            "}\n"
