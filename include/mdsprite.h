@@ -129,3 +129,36 @@ GLTextureRec *mdloadskin(mdmodel_t *m, int32_t number, int32_t pal, int32_t surf
 // Draws the sprite's MD2/MD3 model; see mddraw. The world point a model point (MX, MY, MZ) of the sprite's model
 // is drawn at, with the flips and alignment of globalorientation.
 void mdworldpoint(const mdmodel_t *m, const spriterec *tspr, double mx, double my, double mz, double out[3]);
+// A world point in the eye's frame the model paths draw in (x right, y up, z forward; mirrored in mirrors).
+void mdworldtoeye(double wx, double wy, double wz, float *out);
+
+// ---- Voxel models --------------------------------------------------------------------------------
+
+// A corner of a voxel quad: x, y, z on the voxel grid's corner lattice, u, v in atlas texels.
+struct voxvert_t {
+    uint16_t x, y, z, u, v;
+};
+struct voxquad_t {
+    voxvert_t v[4];
+};
+// A voxel file meshed into quads over one colour atlas. bscale is the voxel's own scale, scale the model
+// statement's; both 1.0 when loaded.
+struct voxmodel_t : mdmodel_t {
+    uint32_t texid[256];   // GL texture of each palette, 0 until made
+    voxquad_t *quad;
+    int32_t qcnt;
+    int32_t qfacind[7];    // first quad of each face direction (-y, +y, +z, -z, +x, -x), -1 none
+    uint32_t *mytex;       // atlas: palette index << 24 | colour, or a 24-bit colour (KV6)
+    int32_t mytexx, mytexy;
+    int32_t xsiz, ysiz, zsiz;
+    float xpiv, ypiv, zpiv;
+    int32_t is8bit;        // 1 when the atlas holds palette indices (VOX, KVX)
+};
+// The largest atlas side a voxel model may need; larger ones are refused at load.
+constexpr int32_t VOXATLASMAX = 4096;
+// Meshes a voxel file already read; the format comes from the name's ending. Null when refused (printed).
+voxmodel_t *voxloadmem(const char *filnam, const uint8_t *buf, int64_t len);
+// Whether the name ends in ".vox", ".kvx" or ".kv6" (any case).
+bool isvoxelfile(const char *filnam);
+// The RGBA texture of an atlas for one palette; 0 when it cannot be made.
+uint32_t gloadtex(const uint32_t *picbuf, int32_t xsiz, int32_t ysiz, int32_t is8bit, int32_t dapal);

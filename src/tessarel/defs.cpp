@@ -13,6 +13,13 @@
 
 int32_t nextvoxid = 0;
 
+// The file's voxels go to free slots only: a slot the game's voxel list (or anyone else) filled is passed over,
+// whichever of the two was read first.
+static void skiptakenvoxels(void)
+{
+    while (nextvoxid < MAXVOXELS && (voxoff[nextvoxid][0] || voxmodels[nextvoxid])) nextvoxid++;
+}
+
 // ---- Keyword tables ------------------------------------------------------------------------------
 
 enum {
@@ -557,6 +564,7 @@ int32_t defsparser(scriptfilerec *script)
         case T_DEFINEVOXEL: {
             char *fn;
             if (scriptfile_getstring(script, &fn)) break;
+            skiptakenvoxels();
             if (nextvoxid >= MAXVOXELS) {
                 initprintf("Maximum number of voxels already defined.\n");
                 break;
@@ -599,6 +607,7 @@ int32_t defsparser(scriptfilerec *script)
         case T_VOXEL: {
             char *fn, *voxelend;
             if (scriptfile_getstring(script, &fn)) break;
+            skiptakenvoxels();
             if (nextvoxid >= MAXVOXELS) {
                 initprintf("Maximum number of voxels already defined.\n");
                 break;

@@ -517,9 +517,9 @@ mdmodel_t *mdloadmem(const char *filnam, const uint8_t *buf, int64_t len)
     return nullptr;
 }
 
-// pending: offer voxel files (".vox", ".kvx", ".kv6") to voxload first, once it makes models
 mdmodel_t *mdload(const char *filnam)
 {
+    if (isvoxelfile(filnam)) return voxload(filnam);
     int32_t fil = kopen4load(filnam, 0);
     if (fil < 0) return nullptr;
     int32_t len = kfilelength(fil);
@@ -648,12 +648,25 @@ static void dropslot(GLTextureRec *t)
     }
 }
 
-// pending: drop the voxel models' skin textures too, once voxel models are made
+static void dropvoxskins(voxmodel_t *m)
+{
+    for (uint32_t &t : m->texid)
+        if (t) {
+            GLuint name = t;
+            bglDeleteTextures(1, &name);
+            t = 0;
+        }
+}
+
 void clearskins(void)
 {
     for (int32_t i = 0; i < nextmodelid; i++) {
         mdmodel_t *m = models[i];
-        if (!m || m->mdnum < 2) continue;
+        if (!m) continue;
+        if (m->mdnum == 1) {
+            dropvoxskins((voxmodel_t *)m);
+            continue;
+        }
         if (m->mdnum == 2) {
             auto *m2 = (md2model_t *)m;
             for (int32_t j = 0; j < m2->numskins * 4; j++) dropslot(m2->texslot[j]);
@@ -661,6 +674,8 @@ void clearskins(void)
         for (mdskinmap_t *sk = m->skinmap; sk; sk = sk->next)
             for (GLTextureRec *t : sk->texslot) dropslot(t);
     }
+    for (voxmodel_t *v : voxmodels)
+        if (v) dropvoxskins(v);
 }
 
 static void applyprops(GLTextureRec *t)
@@ -701,7 +716,7 @@ struct modelplace {
     double ax[3], ay[3], az[3]; // world offset per model unit of MX, MY, MZ
 };
 
-static void worldtoeye(double wx, double wy, double wz, float *out)
+void mdworldtoeye(double wx, double wy, double wz, float *out)
 {
     const double dx = wx - globalposx, dy = wy - globalposy, dz = wz - globalposz;
     const double xp = dy * gcosang - dx * gsinang, yp = dx * gcosang2 + dy * gsinang2;
@@ -726,7 +741,7 @@ void mdworldpoint(const mdmodel_t *m, const spriterec *tspr, double mx, double m
 
 static void placevertex(const modelplace &p, double mx, double my, double mz, float *out)
 {
-    worldtoeye(p.ox + mx * p.ax[0] + my * p.ay[0] + mz * p.az[0], p.oy + mx * p.ax[1] + my * p.ay[1] + mz * p.az[1],
+    mdworldtoeye(p.ox + mx * p.ax[0] + my * p.ay[0] + mz * p.az[0], p.oy + mx * p.ax[1] + my * p.ay[1] + mz * p.az[1],
                p.oz + mx * p.ax[2] + my * p.ay[2] + mz * p.az[2], out);
 }
 
@@ -903,12 +918,3 @@ int32_t mddraw(spriterec *tspr)
     if (m->mdnum == 2) return md2draw((md2model_t *)m, tspr);
     return md3draw((md3model_t *)m, tspr);
 }
-
-// ---- Voxel models (pending) ----------------------------------------------------------------------
-
-// pending: draw a voxel model at the sprite
-int32_t voxdraw(voxmodel_t *, spriterec *) { return 0; }
-// pending: make the polygon model of a voxel file
-voxmodel_t *voxload(const char *) { return nullptr; }
-// pending: free a voxel model
-void voxfree(voxmodel_t *) {}

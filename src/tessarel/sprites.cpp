@@ -257,6 +257,14 @@ static void floorsprite(const spriterec *tspr, int32_t tile, int32_t xoff, int32
     drawpoly(sxv, syv, n, method);
 }
 
+// An engine voxel drawn as its polygon model at the voxel's own scale, as the classic renderer draws it.
+static int32_t drawenginevoxel(int32_t vox, spriterec *tspr)
+{
+    voxmodel_t *m = voxmodels[vox];
+    m->bscale = voxscale[vox] / 65536.0f;
+    return voxdraw(m, tspr);
+}
+
 void tessarel_drawsprite(int32_t snum)
 {
     if (snum < 0 || snum >= MAXSPRITESONSCREEN || !tspriteptr[snum]) return;
@@ -291,11 +299,11 @@ void tessarel_drawsprite(int32_t snum)
             } else if (voxelsprite) {
                 // The voxel slot of a voxel sprite is its tile number, within the voxel table.
                 if (tile < MAXVOXELS && voxmodels[tile]) {
-                    voxdraw(voxmodels[tile], tspr);
+                    drawenginevoxel(tile, tspr);
                     return;
                 }
             } else if (usevoxels && tiletovox[tile] >= 0 && tiletovox[tile] < MAXVOXELS && voxmodels[tiletovox[tile]]) {
-                if (voxdraw(voxmodels[tiletovox[tile]], tspr)) return;
+                if (drawenginevoxel(tiletovox[tile], tspr)) return;
             }
         }
     }

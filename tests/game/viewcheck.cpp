@@ -13,7 +13,10 @@
 #include "engine.h"
 #include "engine2d.h"
 #include "renderpriv.h"
+#include "tessarel.h"
 #include "tiles.h"
+
+#include "scrip2.h"
 
 #include <sys/wait.h>
 
@@ -94,6 +97,9 @@ bool startengine()
         std::fprintf(stderr, "cannot start the engine on the sample data set\n");
         return false;
     }
+    // The voxels as the game sets them up: its voxel list, then the definitions file.
+    LoadKVXFromScript("ksvvoxfil.txt");
+    loaddefinitionsfile("ksv.def");
     if (setgamemode(0, 640, 480, 8) < 0) {
         std::fprintf(stderr, "no 640x480 8-bit mode\n");
         return false;

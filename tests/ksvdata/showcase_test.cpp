@@ -22,6 +22,7 @@
 #include "sampledata.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
+#include "tessarel.h"
 #include "tiles.h"
 
 namespace {
@@ -53,8 +54,9 @@ protected:
         ASSERT_GE(grp, 0) << "the build writes the sample data set";
         ASSERT_EQ(initengine(), 0) << engineerrstr;
         ASSERT_EQ(loadpics("tiles000.art", 16 << 20), 0);
-        ASSERT_EQ(qloadkvx(0, "house.kvx"), 0);
-        tiletovox[fixtures::TILE_VOXELPROXY] = 0;  // what a definitions file would say
+        // The definitions file puts the house voxel in place of its stand-in tile.
+        ASSERT_EQ(loaddefinitionsfile("ksv.def"), 0);
+        ASSERT_GE(tiletovox[fixtures::TILE_VOXELPROXY], 0);
         // The sky's four panels go once around, as a level would set them.
         pskybits = 2;
         for (int i = 0; i < 4; i++) pskyoff[i] = (int16_t)i;

@@ -206,4 +206,96 @@ TEST_F(ModelsGL, Md3SurfacesUseTheirOwnSkins)
     EXPECT_GT(count(px, BLUE), 10);
 }
 
+// ---- Voxel models ------------------------------------------------------------------------------
+
+constexpr uint32_t MAGENTA = 0xff00ff, CYAN = 0x00ffff;
+
+// Three voxels in a row along the grid's y: magenta, cyan, green. Drawn for the figure's tile through voxel 5.
+class VoxelsGL : public ModelsGL {
+protected:
+    void SetUp() override
+    {
+        ModelsGL::SetUp();
+        if (IsSkipped()) return;
+        fixtures::VoxGrid g(1, 3, 1);
+        g.at(0, 0, 0) = 1;
+        g.at(0, 1, 0) = 2;
+        g.at(0, 2, 0) = 3;
+        std::vector<uint8_t> kv6 = fixtures::kv6file(g);
+        // The writer colours cell c as 0x010203 × c; give the three cells pure colours instead.
+        const uint32_t cols[3] = {MAGENTA, CYAN, GREEN};
+        for (int i = 0; i < 3; i++)
+            for (int b = 0; b < 3; b++) kv6[32 + i * 8 + b] = (uint8_t)(cols[i] >> (8 * b));
+        put("row.kv6", kv6);
+        voxmodels[5] = voxload("row.kv6");
+        ASSERT_NE(voxmodels[5], nullptr);
+        voxscale[5] = 65536 * 32;
+        tiletovox[T_FIG] = 5;
+        usevoxels = 1;
+    }
+    void TearDown() override
+    {
+        if (voxmodels[5]) {
+            voxfree(voxmodels[5]);
+            voxmodels[5] = nullptr;
+        }
+        voxscale[5] = 65536;
+        ModelsGL::TearDown();
+    }
+};
+
+TEST_F(VoxelsGL, NearFacesHideTheFarOnes)
+{
+    // Facing the eye, the grid's +y end (green) is nearest; turned round, the magenta end is.
+    world();
+    std::vector<uint8_t> px = frame();
+    EXPECT_GT(count(px, GREEN), 50);
+    EXPECT_EQ(count(px, MAGENTA), 0);
+    EXPECT_EQ(count(px, tilecolour()), 0) << "the voxel replaces the picture";
+    EXPECT_NE(voxmodels[5]->texid[0], 0u);
+    fixtures::MapBuilder b;
+    room = b.addrect(-4096, -4096, 4096, 4096, 0, -32768);
+    b.addsprite(room, 2048, 0, 0, T_FIG).ang = 0;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    px = frame();
+    EXPECT_GT(count(px, MAGENTA), 50);
+    EXPECT_EQ(count(px, GREEN), 0);
+}
+
+TEST_F(VoxelsGL, SkinsAreRemadeAfterClearing)
+{
+    world();
+    EXPECT_GT(count(frame(), GREEN), 50);
+    clearskins();
+    EXPECT_EQ(voxmodels[5]->texid[0], 0u);
+    EXPECT_GT(count(frame(), GREEN), 50);
+    EXPECT_NE(voxmodels[5]->texid[0], 0u);
+}
+
+TEST_F(VoxelsGL, FloorAlignedVoxelSpriteIsDrawnFlat)
+{
+    world(32);
+    std::vector<uint8_t> px = frame();
+    EXPECT_EQ(count(px, GREEN) + count(px, CYAN) + count(px, MAGENTA), 0);
+    EXPECT_GT(count(px, tilecolour()), 20);
+}
+
+TEST_F(VoxelsGL, VoxelModelStatementDrawsThroughTheModelPath)
+{
+    put("row2.kv6", [&] {
+        fixtures::VoxGrid g(1, 3, 1);
+        g.at(0, 0, 0) = g.at(0, 1, 0) = g.at(0, 2, 0) = 200;
+        return fixtures::kv6file(g);
+    }());
+    tiletovox[T_FIG] = -1;
+    const int32_t id = md_loadmodel("row2.kv6");
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(md_setmisc(id, 32.0f, 0, 0.0f), 0);
+    ASSERT_EQ(md_defineframe(id, "any", T_FIG, 0), 0);
+    world();
+    std::vector<uint8_t> px = frame();
+    EXPECT_EQ(count(px, tilecolour()), 0);
+    EXPECT_GT(count(px, 0xc8 * 0x010203u & 0xffffff), 50) << "the voxels' own colour";
+}
+
 } // namespace

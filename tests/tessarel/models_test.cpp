@@ -5,6 +5,7 @@
 #include "baselayer.h"
 #include "bytes.h"
 #include "cache1d.h"
+#include "enginedata.h"
 #include "hightile.h"
 #include "renderpriv.h"
 #include "modelwriter.h"
@@ -505,6 +506,50 @@ TEST_F(Models, VoxelStatementsWithoutAVoxel)
     EXPECT_NE(out.find("Warning: Ignoring voxel tiles definition."), std::string::npos) << out;
     EXPECT_NE(out.find("Failure loading voxel file \"none.kvx\""), std::string::npos) << out;
     EXPECT_EQ(tiletovox[3], -1);
+}
+
+// The game's voxel list and the definitions file share the voxel numbers: the file's voxels go to slots nobody
+// filled, whether the list counted its slots into nextvoxid (the game reads it first) or not.
+TEST_F(Models, DefinitionsFileVoxelsNeverTakeAFilledSlot)
+{
+    ASSERT_EQ(loadpics("noart000.art", 1 << 22), 0);
+    auto cube = [](int n) {
+        fixtures::VoxelModel v;
+        v.xsiz = v.ysiz = v.zsiz = n;
+        v.cells.assign((size_t)n * n * n, 7);
+        return v;
+    };
+    const std::array<uint8_t, 768> pal{};
+    put("list.kvx", fixtures::buildkvx({cube(2)}, pal));
+    put("file.kvx", fixtures::buildkvx({cube(3)}, pal));
+    struct Case {
+        int32_t start;      // nextvoxid when the file is read
+        int32_t first, second;  // where its two voxels must go
+    } cases[] = {{103, 103, 104}, {100, 101, 103}};
+    for (const Case &c : cases) {
+        // The list's voxels 100 and 102.
+        ASSERT_EQ(qloadkvx(100, "list.kvx"), 0);
+        ASSERT_EQ(qloadkvx(102, "list.kvx"), 0);
+        nextvoxid = c.start;
+        const std::string out = parse("definevoxel \"file.kvx\"\ndefinevoxeltiles 10 10\nvoxel \"file.kvx\" { tile 11 }\n");
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(tiletovox[10], c.first);
+        EXPECT_EQ(tiletovox[11], c.second);
+        for (int v : {100, 102}) {
+            ASSERT_NE(voxmodels[v], nullptr);
+            EXPECT_EQ(voxmodels[v]->xsiz, 2) << "the list's voxel " << v << " was overwritten";
+        }
+        for (int v : {c.first, c.second}) {
+            ASSERT_NE(voxmodels[v], nullptr);
+            EXPECT_EQ(voxmodels[v]->xsiz, 3);
+        }
+        EXPECT_EQ(nextvoxid, c.second + 1);
+        for (int v = 100; v <= 104; v++) {
+            voxfree(voxmodels[v]);
+            voxmodels[v] = nullptr;
+            for (int m = 0; m < MAXVOXMIPS; m++) voxoff[v][m] = 0;  // the test's own bookkeeping: slots free again
+        }
+    }
 }
 
 }  // namespace
