@@ -5,6 +5,9 @@
 #include "crc32.h"
 #include "enginemath.h"
 #include "mmulti.h"
+#include "clip.h"
+#include "mathutil.h"
+#include "sectorgeom.h"
 
 #include "ai.h"
 #include "config.h"
@@ -12,9 +15,12 @@
 #include "net.h"
 #include "panel.h"
 #include "player.h"
+#include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -172,6 +178,258 @@ static const StateGroup *NinjaGrabThroatGroup(void) { return nullptr; }
 // pending: a player sound from the sound module's speech tables (pain by index 0..4, taunts by index 0..32)
 static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
+
+// Set while a blood spray is made where the z range must not be searched again.
+bool GlobalSkipZrange;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Work of later modules that the missiles call
+
+// pending: the explosions of the micro missile, the tank shell, the fireball and the meteors
+static int SpawnMicroExp(int16_t weapon)
+{
+    (void)weapon;
+    return 0;
+}
+static int SpawnTankShellExp(int16_t weapon)
+{
+    (void)weapon;
+    return 0;
+}
+static int SpawnFireballExp(int16_t weapon)
+{
+    (void)weapon;
+    return 0;
+}
+static int SpawnMeteorExp(int16_t weapon)
+{
+    (void)weapon;
+    return 0;
+}
+// pending: the ground under the sprite through floor sprites (LoZ and LoSector); until then the plain z range
+static int DoFindGroundPoint(int16_t spritenum) { return DoActorZrange(spritenum); }
+// pending: contact damage of the sprite on everything it overlaps
+static int DoDamageTest(int16_t weapon)
+{
+    (void)weapon;
+    return 0;
+}
+// pending: a shot set off a trigger sprite (lotag 257) by its match; true when the trigger took the hit
+static bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite)
+{
+    (void)weapon, (void)weaponnum, (void)hitsprite;
+    return false;
+}
+// pending: a puff of smoke where a small fire went out
+static int SpawnSmokePuff(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: the grenade's flight, bounces and blast
+static int DoGrenade(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: a bubble rising from the sprite (-1 when none is made)
+static int16_t SpawnBubble(int16_t spritenum)
+{
+    (void)spritenum;
+    return -1;
+}
+// pending: the teleport flash of a fire ghost's shot where it hit
+static int SpawnDemonFist(int16_t spritenum)
+{
+    (void)spritenum;
+    return -1;
+}
+// pending: the star queue keeps the last stuck stars and removes the oldest
+static int QueueStar(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: a piece of shrapnel at rest joins the queue of lasting debris; until then it is removed
+static int ShrapKillSprite(int16_t spritenum)
+{
+    KillSprite(spritenum);
+    return 0;
+}
+// pending: one step of a jump and of a fall (gravity, landing)
+static int DoJump(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+static int DoFall(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: whether the actor sees its target
+static bool CanSeePlayer(int16_t spritenum)
+{
+    (void)spritenum;
+    return false;
+}
+// pending: raises a zombie for the owner of the blood worm
+static int SpawnZombie2(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: the skull's jump group and the skull's retiring state
+static const StateGroup *SkullJumpGroup(void) { return nullptr; }
+// pending: breaks a breakable wall (lotag 307) or sprite hit by a weapon of that kind
+static int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id)
+{
+    (void)wallnum, (void)x, (void)y, (void)z, (void)ang, (void)id;
+    return 0;
+}
+static int HitBreakSprite(int16_t spritenum, int16_t id)
+{
+    (void)spritenum, (void)id;
+    return 0;
+}
+// pending: a tagged wall sprite hit by a shot works as a switch
+static int ShootableSwitch(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+// pending: the sector object a sector or wall belongs to (null when none)
+static SECTOR_OBJECT *DetectSectorObject(int16_t sectnum)
+{
+    (void)sectnum;
+    return nullptr;
+}
+static SECTOR_OBJECT *DetectSectorObjectByWall(int16_t wallnum)
+{
+    (void)wallnum;
+    return nullptr;
+}
+// pending: the spawn spots of a sector object's damage match give out their items
+static int DoSpawnSpotsForDamage(int16_t match)
+{
+    (void)match;
+    return 0;
+}
+// pending: the status bar's ammunition box and weapon summary; the count itself changes here already, in the
+// weapon's ammunition slot (its parent row, else its own), clamped to 0 .. max_ammo
+static void PlayerUpdateAmmo(PlayerRec *pp, int16_t weapon, int16_t change)
+{
+    if (weapon < 0 || weapon >= MAX_WEAPONS) return;
+    const int16_t slot = DamageData[weapon].parent_weapon >= 0 ? DamageData[weapon].parent_weapon : weapon;
+    if (slot < 0 || slot >= MAX_WEAPONS) return;
+    int32_t v = pp->WpnAmmo[slot] + change;
+    if (v < 1) v = 0;
+    if (DamageData[slot].max_ammo >= 0 && v > DamageData[slot].max_ammo) v = DamageData[slot].max_ammo;
+    pp->WpnAmmo[slot] = (int16_t)v;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Missile helpers
+
+// The sector's game record when it has one (reading never makes one).
+static const SectUserRec *SectUserOf(int16_t sectnum)
+{
+    return (sectnum >= 0 && sectnum < numsectors) ? SectUser[sectnum] : nullptr;
+}
+
+#define NORM_ANGLE(a) ((int16_t)((a) & 2047))
+static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
+static int32_t Sin(int32_t a) { return sintable[a & 2047]; }
+static int32_t MoveX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * Cos(ang)) >> 14); }
+static int32_t MoveY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * Sin(ang)) >> 14); }
+
+// A square root that stays exact past 32 bits: the engine's own below, an integer root above.
+static int32_t ksqrt64(int64_t n)
+{
+    if (n <= 0) return 0;
+    if (n <= (int64_t)UINT32_MAX) return ksqrt((uint32_t)n);
+    uint64_t r = (uint64_t)std::sqrt((double)n);
+    while (r * r > (uint64_t)n) r--;
+    while ((r + 1) * (r + 1) <= (uint64_t)n) r++;
+    return (int32_t)std::min<uint64_t>(r, INT32_MAX);
+}
+
+static int32_t ApproxDist(int32_t dx, int32_t dy)
+{
+    const int64_t ax = std::llabs((int64_t)dx), ay = std::llabs((int64_t)dy);
+    return (int32_t)std::min<int64_t>(ax + ay - (std::min(ax, ay) >> 1), INT32_MAX);
+}
+
+static bool SpriteLive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
+
+// Marks a sprite as hunted and aimed at (sprites without a game record only count as the goal).
+static void MarkTarget(int16_t target)
+{
+    if (UserRec *tu = LiveUser(target)) tu->Flags |= U_HUNTED | U_AIMED_AT;
+}
+
+static void MissileVector(int16_t s)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    u->xchange = MoveX(sp->xvel, sp->ang);
+    u->ychange = MoveY(sp->xvel, sp->ang);
+    u->zchange = sp->zvel;
+}
+
+static void SaveOldPos(int16_t s)
+{
+    UserRec *u = User[s];
+    u->OldX = sprite[s].x, u->OldY = sprite[s].y, u->OldZ = sprite[s].z;
+}
+
+void ScaleSpriteVector(int16_t spritenum, int32_t scale)
+{
+    UserRec *u = User[spritenum];
+    if (!u) return;
+    u->xchange = (int32_t)(((int64_t)u->xchange * scale) >> 16);
+    u->ychange = (int32_t)(((int64_t)u->ychange * scale) >> 16);
+    u->zchange = (int32_t)(((int64_t)u->zchange * scale) >> 16);
+}
+
+// A bubble with chance 1/4 while under water; the draw happens on every call under water.
+static void MissileBubbles(int16_t s)
+{
+    if (!(User[s]->Flags & U_UNDERWATER)) return;
+    if (((krand1() & 0x3FFF) >> 4) < 256) SpawnBubble(s);
+}
+
+// Lengthens the motion-blur trail: one copy every interval + 1 calls, up to blur_num.
+int DoBlurExtend(int16_t spritenum, int16_t interval, int16_t blur_num)
+{
+    UserRec *u = User[spritenum];
+    if (!u || u->BlurNum >= blur_num) return 0;
+    u->Counter2++;
+    if (u->Counter2 > interval) u->Counter2 = 0;
+    if (u->Counter2 == 0) {
+        u->BlurNum++;
+        if (u->BlurNum > blur_num) u->BlurNum = blur_num;
+    }
+    return 0;
+}
+
+static void Retire(int16_t s)
+{
+    UserRec *u = User[s];
+    u->Flags |= U_DYING;
+    u->RotNum = 0;
+    ChangeState(s, s_Suicide);
+}
+
+int DoDefaultStat(int16_t spritenum)
+{
+    change_sprite_stat(spritenum, STAT_DEFAULT);
+    return 0;
+}
+// pending: the trash can's pain state when a star hits it
+static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
+// pending: the meteor's explosion state that ends the mirv's meteors
+static const StateRec *MirvMeteorExpState(void) { return nullptr; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // The damage table
@@ -1342,25 +1600,11 @@ int DoSuicide(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Falling drops
 
-// pending: a piece's jump and fall with bounces, laid to rest on the floor
-int DoShrapJumpFall(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: the same for fast pieces, removed when they land
 int DoFastShrapJumpFall(int16_t spritenum)
 {
     (void)spritenum;
     return 0;
-}
-
-// pending: the seen-from-above star tables (s_StarDown, s_StarDownStuck) at the same place as the state in s_Star
-// or s_StarStuck; until the star's tables exist there is none
-const StateRec *StarDownState(const StateRec *state)
-{
-    (void)state;
-    return nullptr;
 }
 
 
@@ -1404,12 +1648,6 @@ int QueueFloorBlood(int16_t spritenum)
     (void)spritenum;
     return 0;
 }
-// pending: finds the under-water layer's matching sector below the surface and moves the sprite into it
-bool SpriteWarpToUnderwater(spriterec *sp)
-{
-    (void)sp;
-    return false;
-}
 
 const StateRec s_TeleportEffect[] = {
     {3240, 6, nullptr, &s_TeleportEffect[1]},  {3241, 6, nullptr, &s_TeleportEffect[2]},
@@ -1423,6 +1661,2414 @@ const StateRec s_TeleportEffect[] = {
     {3256, 6, nullptr, &s_TeleportEffect[17]}, {3257, 6, nullptr, &s_TeleportEffect[18]},
     {3257, SF_QUICK_CALL, DoSuicide, &s_TeleportEffect[18]},
 };
+
+// ---------------------------------------------------------------------------------------------------------------
+// Small effects the missiles leave
+
+int DoPuff(int16_t spritenum)
+{
+    spriterec *sp = &sprite[spritenum];
+    UserRec *u = User[spritenum];
+    sp->x += u->xchange, sp->y += u->ychange, sp->z += u->zchange;
+    return 0;
+}
+
+int DoRailPuff(int16_t spritenum)
+{
+    spriterec *sp = &sprite[spritenum];
+    sp->xrepeat = (uint8_t)(sp->xrepeat + 4);
+    sp->yrepeat = (uint8_t)(sp->yrepeat + 4);
+    return 0;
+}
+
+// A splash on liquid under the sprite; nothing while predicting or where the floor is dry or a sky.
+int SpawnSplash(int16_t spritenum)
+{
+    if (PredictionOn) return 0;
+    spriterec *sp = &sprite[spritenum];
+    const SectUserRec *su = SectUserOf(sp->sectnum);
+    const sectorrec &sec = sector[sp->sectnum];
+    if (su && (!(sec.extra & 0xC00) || (sec.floorstat & 1))) return 0;
+    SoundAtSprite(196, spritenum, 0);
+    DoActorZrange(spritenum);
+    MissileWaterAdjust(spritenum);
+    const int16_t w = SpawnSprite(STAT_MISSILE, 772, s_Splash, sp->sectnum, sp->x, sp->y, User[spritenum]->LoZ, sp->ang, 0);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    if (su && (sec.extra & 0xC00) == 0x400) wp->pal = User[w]->spal = 14;
+    wp->xrepeat = 45, wp->yrepeat = 42;
+    wp->shade = (int8_t)(sec.floorshade - 10);
+    return 0;
+}
+
+int SpawnSplashXY(int32_t x, int32_t y, int32_t z, int16_t sectnum)
+{
+    if (PredictionOn || sectnum < 0 || sectnum >= numsectors) return 0;
+    const SectUserRec *su = SectUserOf(sectnum);
+    const sectorrec &sec = sector[sectnum];
+    if (su && (!(sec.extra & 0xC00) || (sec.floorstat & 1))) return 0;
+    const int16_t w = SpawnSprite(STAT_MISSILE, 772, s_Splash, sectnum, x, y, z, 0, 0);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    if (su && (sec.extra & 0xC00) == 0x400) wp->pal = User[w]->spal = 14;
+    wp->xrepeat = 45, wp->yrepeat = 42;
+    wp->shade = (int8_t)(sec.floorshade - 10);
+    return 0;
+}
+
+int SetMineStuck(int16_t spritenum)
+{
+    UserRec *u = User[spritenum];
+    u->WaitTics = 360;
+    u->Flags = (u->Flags & ~U_ACTIVE) | U_BOUNCING;
+    sprite[spritenum].cstat |= 0x100;
+    u->Counter = 0;
+    change_sprite_stat(spritenum, STAT_STICKY);
+    ChangeState(spritenum, s_MineStuck);
+    return 0;
+}
+
+int SpawnExtraMicroMini(int16_t spritenum)
+{
+    spriterec *sp = &sprite[spritenum];
+    UserRec *u = User[spritenum];
+    const int16_t w = SpawnSprite(STAT_MISSILE, 2018, s_Micro[0], sp->sectnum, sp->x, sp->y, sp->z, sp->ang, sp->xvel);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    SetOwner(sp->owner, w);
+    wp->xrepeat = wp->yrepeat = sp->xrepeat;
+    wp->shade = sp->shade, wp->clipdist = sp->clipdist, wp->cstat = sp->cstat;
+    wu->RotNum = 5;
+    NewStateGroup(w, &sg_MicroMini);
+    wu->WeaponNum = u->WeaponNum, wu->Radius = u->Radius;
+    wu->CeilingDist = u->CeilingDist, wu->FloorDist = u->FloorDist;
+    const int32_t a = RandomRange(64);
+    wp->ang = NORM_ANGLE(sp->ang - 32 + a);
+    const int32_t r = RandomRange(4096);
+    wp->zvel = (int16_t)(sp->zvel - 2048 + r);
+    MissileVector(w);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// What a missile's hit means
+
+bool WeaponMoveHit(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (!u || u->ret == 0) return false;
+
+    const int32_t idx = HitIndex(u->ret);
+    switch (HitClass(u->ret)) {
+    case HIT_SKY:
+        Retire(SpriteNum);
+        return true;
+
+    case HIT_SECTOR: {
+        const int16_t hs = (int16_t)idx;
+        if (hs >= numsectors) return true;
+        const sectorrec &sec = sector[hs];
+        if (sp->z > ((u->HiZ + u->LoZ) >> 1)) {
+            if (u->LoSprite) {
+                const int16_t lo = (int16_t)(u->LoSprite - sprite);
+                if (u->LoSprite->lotag == 257) MissileHitMatch(SpriteNum, -1, lo);
+                return true;
+            }
+            const SectUserRec *su = SectUserOf(hs);
+            if (su && su->Depth > 0) {
+                SpawnSplash(SpriteNum);
+                return true;
+            }
+        } else if (u->HiSprite && u->HiSprite->lotag == 257 &&
+                   MissileHitMatch(SpriteNum, -1, (int16_t)(u->HiSprite - sprite))) {
+            return true;
+        }
+        if (sec.extra & 0x1000) {
+            if (SECTOR_OBJECT *sop = DetectSectorObject(hs)) {
+                if (sop->sp_child >= 0) DoDamage(sop->sp_child, SpriteNum);
+                return true;
+            }
+        }
+        if (!(sec.ceilingstat & 1) || sec.ceilingpicnum == 2356) return true;
+        if (std::llabs((int64_t)sp->z - sec.ceilingz) >= SpriteHeight(sp)) return true;
+        Retire(SpriteNum);
+        return true;
+    }
+
+    case HIT_WALL: {
+        const int16_t hw = (int16_t)idx;
+        if (hw >= numwalls) return true;
+        const wallrec &wal = wall[hw];
+        if (wal.extra & 0x40) {
+            if (SECTOR_OBJECT *sop = DetectSectorObjectByWall(hw)) {
+                if (sop->max_damage == -999) return true;
+                if (sop->sp_child >= 0) DoDamage(sop->sp_child, SpriteNum);
+                return true;
+            }
+        }
+        if (wal.lotag == 307) {
+            HitBreakWall(hw, sp->x, sp->y, sp->z, sp->ang, u->ID);
+            u->ret = 0;
+            return true;
+        }
+        // A switch sprite on the wall takes the hit that the wall took.
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        FAFhitscan(sp->x, sp->y, sp->z, sp->sectnum, Cos(sp->ang), Sin(sp->ang), sp->zvel, &hsect, &hwall, &hspr, &hx,
+                   &hy, &hz, 0x41000040u);
+        if (hsect < 0) return false;
+        if (hspr < 0) return true;
+        const spriterec *hp = &sprite[hspr];
+        if (hp->lotag == 257 && MissileHitMatch(SpriteNum, -1, hspr)) return true;
+        if (!(hp->cstat & 0x10)) return true;
+        if (hp->lotag == 0 && hp->hitag == 0) return true;
+        ShootableSwitch(hspr);
+        return true;
+    }
+
+    case HIT_SPRITE: {
+        const int16_t hs = (int16_t)idx;
+        if (!SpriteLive(hs)) return true;
+        spriterec *hp = &sprite[hs];
+        if (hp->extra & 0x2000) {
+            HitBreakSprite(hs, u->ID);
+            return true;
+        }
+        const bool target = (hp->extra & 0x800) ? hs != sp->owner : hp->statnum == STAT_STICKY;
+        if (target) {
+            if (u->ID == 2049) {
+                const UserRec *hu = LiveUser(hs);
+                const int16_t hid = hu ? hu->ID : -1;
+                if (hid == 2540) {
+                    SoundAtSprite(416, SpriteNum, 0);
+                    SoundAtSprite(3, SpriteNum, 0);
+                    if (User[hs]->WaitTics < 1) {
+                        User[hs]->WaitTics = 240;
+                        TrashCanPain(hs);
+                    }
+                } else if (hid == 4768 || hid == 4792 || hid == 4816 || hid == 4840 || hid == 623 || hid == 5426) {
+                    SoundAtSprite(3, SpriteNum, 0);
+                }
+            }
+            DoDamage(hs, SpriteNum);
+            return true;
+        }
+        if (hp->lotag == 257 && MissileHitMatch(SpriteNum, -1, hs)) return true;
+        if (!(hp->cstat & 0x10)) return true;
+        if (hp->lotag == 0 && hp->hitag == 0) return true;
+        ShootableSwitch(hs);
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Crossing water surfaces between the two layers of a pool
+
+// The first marker on the list whose sector carries the bit and the pair's match number; -1 when there is none.
+static int16_t WaterMarker(int16_t stat, int16_t bit, int32_t match)
+{
+    for (int16_t i = headspritestat[stat]; i >= 0; i = nextspritestat[i]) {
+        const int16_t s = sprite[i].sectnum;
+        if (s < 0 || s >= numsectors || !(sector[s].extra & bit)) continue;
+        const SectUserRec *su = SectUser[s];
+        if (su && su->Number == match) return i;
+    }
+    return -1;
+}
+
+// Carries a point between the layers. False, with nothing changed, when the sector is in no pair, a marker of
+// the pair is missing or no sector holds the new point.
+static bool LayerWarp(bool tosurface, int16_t *sect, int32_t *x, int32_t *y, int32_t *z, int32_t ceildist,
+                      bool needlotag)
+{
+    if (*sect < 0 || *sect >= numsectors) return false;
+    const SectUserRec *su = SectUser[*sect];
+    const int32_t match = su ? su->Number : 0;
+    if (match == 0) return false;
+    const int16_t surf = WaterMarker(STAT_UNDERWATER, 0x80, match);
+    const int16_t under = WaterMarker(STAT_UNDERWATER2, 0x100, match);
+    if (surf < 0 || under < 0) return false;
+    if (needlotag && sprite[under].lotag == 0) return false;
+    const spriterec &from = sprite[tosurface ? under : surf], &to = sprite[tosurface ? surf : under];
+    const int32_t nx = to.x + (*x - from.x), ny = to.y + (*y - from.y);
+    int16_t over = sprite[surf].sectnum, low = sprite[under].sectnum;
+    const int32_t n = GetOverlapSector(nx, ny, &over, &low);
+    if (n == 0) return false;
+    if (tosurface) {
+        *sect = over;
+        *z = sector[sprite[surf].sectnum].floorz - 512;
+    } else {
+        *sect = n == 2 ? low : over;
+        *z = sector[sprite[under].sectnum].ceilingz + 256 + ceildist;
+    }
+    *x = nx, *y = ny;
+    return true;
+}
+
+bool WarpToSurface(int16_t *sectnum, int32_t *x, int32_t *y, int32_t *z)
+{
+    return LayerWarp(true, sectnum, x, y, z, 0, false);
+}
+
+bool WarpToUnderwater(int16_t *sectnum, int32_t *x, int32_t *y, int32_t *z)
+{
+    return LayerWarp(false, sectnum, x, y, z, 0, false);
+}
+
+static bool SpriteLayerWarp(spriterec *sp, bool tosurface)
+{
+    const int16_t s = (int16_t)(sp - sprite);
+    UserRec *u = LiveUser(s);
+    int16_t sect = sp->sectnum;
+    int32_t x = sp->x, y = sp->y, z = sp->z;
+    if (!LayerWarp(tosurface, &sect, &x, &y, &z, (!tosurface && u) ? u->CeilingDist : 0, tosurface)) return false;
+    sp->x = x, sp->y = y, sp->z = z;
+    if (sect != sp->sectnum) changespritesect(s, sect);
+    if (u) {
+        if (tosurface) {
+            DoActorZrange(s);
+            MissileWaterAdjust(s);
+        }
+        u->OldX = sp->x, u->OldY = sp->y, u->OldZ = sp->z;
+    }
+    return true;
+}
+
+bool SpriteWarpToSurface(spriterec *sp) { return SpriteLayerWarp(sp, true); }
+bool SpriteWarpToUnderwater(spriterec *sp) { return SpriteLayerWarp(sp, false); }
+
+bool MissileHitDiveArea(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (!u || sp->sectnum < 0 || sp->sectnum >= numsectors) return false;
+    const sectorrec &own = sector[sp->sectnum];
+    if (own.floorpicnum == 2356 || own.ceilingpicnum == 2356) {
+        if (own.extra & 0x300) u->Flags |= U_UNDERWATER;
+        else u->Flags &= ~U_UNDERWATER;
+    }
+    if (HitClass(u->ret) != HIT_SECTOR) return false;
+    const int16_t hs = (int16_t)HitIndex(u->ret);
+    if (sector[sp->sectnum].extra & 0x80) {
+        if (hs < numsectors && sp->z >= ((u->HiZ + u->LoZ) >> 1) && sp->z >= sector[hs].floorz - 5120) {
+            u->Flags |= U_UNDERWATER;
+            SpawnSplash(SpriteNum);
+            SpriteWarpToUnderwater(sp);
+            u->ret = 0;
+            SoundAtSprite(52, SpriteNum, 0);
+            return true;
+        }
+        return false;
+    }
+    if ((sector[sp->sectnum].extra & 0x300) && sp->z <= ((u->HiZ + u->LoZ) >> 1)) {
+        u->Flags &= ~U_UNDERWATER;
+        if (SpriteWarpToSurface(sp)) {
+            SpawnSplash(SpriteNum);
+            u->ret = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Homing
+
+// The seeker's target in the window: the best pick, or for an owner-friendly seeker the first candidate that is
+// neither its owner nor owned by it.
+static int16_t SeekerPick(int16_t s, int32_t window)
+{
+    spriterec *sp = &sprite[s];
+    int16_t t = DoPickTarget(sp, (uint32_t)window, 0);
+    if (User[s]->Flags2 & U2_NO_TARGET) {
+        t = -1;
+        for (uint32_t i = 0; i < TargetSortCount; i++) {
+            const int16_t c = TargetSort[i].TargetSprite;
+            if (c < 0 || c == sp->owner || sprite[c].owner == sp->owner) continue;
+            t = c;
+            break;
+        }
+    }
+    return t;
+}
+
+static void SeekWarmUp(int16_t s, int16_t delay, const int32_t *windows, int nwindows)
+{
+    UserRec *u = User[s];
+    if (u->WaitTics <= delay) u->WaitTics = (int16_t)(u->WaitTics + 6);
+    if (u->Goal >= 0 || u->WaitTics <= delay) return;
+    for (int i = 0; i < nwindows; i++) {
+        const int16_t g = SeekerPick(s, windows[i]);
+        if (g >= 0) {
+            u->Goal = g;
+            MarkTarget(g);
+            return;
+        }
+    }
+}
+
+static int32_t AimPoint(const spriterec *gp) { return SpriteTop(gp) + (SpriteHeight(gp) >> 2); }
+
+int MissileSeek(int16_t SpriteNum, int16_t delay_tics, int16_t aware_range)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    const int32_t window = aware_range;
+    SeekWarmUp(SpriteNum, delay_tics, &window, 1);
+    if (u->Goal < 0) return 0;
+    const spriterec *gp = &sprite[u->Goal];
+    const int16_t a = (int16_t)(getangle(gp->x - sp->x, gp->y - sp->y) & 2047);
+    int32_t d = GetDeltaAngle((int16_t)(sp->ang & 2047), a);
+    d = std::clamp(d, -32, 32);
+    sp->ang = (int16_t)(sp->ang - d); // left unwrapped: every use masks it
+    int32_t zv = (int16_t)((AimPoint(gp) - sp->z) >> 1);
+    zv = std::clamp(zv, -4096, 4096);
+    sp->zvel = (int16_t)zv;
+    u->xchange = MoveX(sp->xvel, sp->ang);
+    u->ychange = MoveY(sp->xvel, sp->ang);
+    u->zchange = zv;
+    return 0;
+}
+
+// The seeker's turn toward the goal as MissileSeek does, with the z speed scaled to the distance left as the
+// vector seeker does.
+int ComboMissileSeek(int16_t SpriteNum, int16_t delay_tics, int16_t aware_range)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    const int32_t window = aware_range;
+    SeekWarmUp(SpriteNum, delay_tics, &window, 1);
+    if (u->Goal < 0) return 0;
+    const spriterec *gp = &sprite[u->Goal];
+    const int16_t a = (int16_t)(getangle(gp->x - sp->x, gp->y - sp->y) & 2047);
+    int32_t d = GetDeltaAngle((int16_t)(sp->ang & 2047), a);
+    d = std::clamp(d, -32, 32);
+    sp->ang = (int16_t)(sp->ang - d);
+    const int32_t dist = ksqrt64((int64_t)(gp->x - sp->x) * (gp->x - sp->x) + (int64_t)(gp->y - sp->y) * (gp->y - sp->y));
+    if (dist != 0) {
+        const int64_t zv = (int64_t)sp->xvel * (AimPoint(gp) - sp->z) / dist;
+        sp->zvel = (int16_t)std::clamp<int64_t>(zv, -32768, 32767);
+    }
+    u->xchange = MoveX(sp->xvel, sp->ang);
+    u->ychange = MoveY(sp->xvel, sp->ang);
+    u->zchange = sp->zvel;
+    return 0;
+}
+
+// Blends the motion toward the goal; with ground true only the horizontal motion turns (a crawling seeker).
+static void VectorSeek(int16_t s, int16_t delay, int16_t divisor, int16_t win1, int16_t win2, bool ground)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    const int32_t windows[2] = {win1, win2};
+    SeekWarmUp(s, delay, windows, 2);
+    if (u->Goal < 0 || divisor == 0) return;
+    const spriterec *gp = &sprite[u->Goal];
+    const int32_t aim = AimPoint(gp);
+    const int64_t dx = (int64_t)gp->x - sp->x, dy = (int64_t)gp->y - sp->y, dz = (int64_t)sp->z - aim;
+    const int32_t dist = ksqrt64(dx * dx + dy * dy + ((dz * dz) >> 8));
+    if (dist == 0) return;
+    const int64_t speed = sp->xvel;
+    const int64_t wx = dx * speed / dist, wy = dy * speed / dist, wz = speed * (aim - (int64_t)sp->z) / dist;
+    u->xchange = (int32_t)(((int64_t)u->xchange * (divisor - 1) + wx) / divisor);
+    u->ychange = (int32_t)(((int64_t)u->ychange * (divisor - 1) + wy) / divisor);
+    if (!ground) u->zchange = (int32_t)(((int64_t)u->zchange * (divisor - 1) + wz) / divisor);
+    sp->ang = (int16_t)getangle(u->xchange, u->ychange);
+}
+
+int VectorMissileSeek(int16_t SpriteNum, int16_t delay_tics, int16_t turn_speed, int16_t aware_range1,
+                      int16_t aware_range2)
+{
+    VectorSeek(SpriteNum, delay_tics, turn_speed, aware_range1, aware_range2, false);
+    return 0;
+}
+
+int VectorWormSeek(int16_t SpriteNum, int16_t delay_tics, int16_t aware_range1, int16_t aware_range2)
+{
+    VectorSeek(SpriteNum, delay_tics, 16, aware_range1, aware_range2, true);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Bouncing
+
+void WallBounce(int16_t SpriteNum, int16_t ang)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    u->BounceCount++;
+    const int64_t k = ((int64_t)Cos(ang) * Sin(ang)) >> 13;
+    const int64_t l = sintable[(2 * ang + 512) & 2047];
+    const int64_t dx = -(int64_t)u->xchange, dy = -(int64_t)u->ychange;
+    u->xchange = (int32_t)((dy * k + dx * l) >> 14);
+    u->ychange = (int32_t)((dx * k - dy * l) >> 14);
+    const int16_t old = sp->ang;
+    sp->ang = (int16_t)getangle(u->xchange, u->ychange);
+    if (sp->ang == old) {
+        u->xchange = -u->xchange, u->ychange = -u->ychange;
+        sp->ang = (int16_t)getangle(u->xchange, u->ychange);
+    }
+}
+
+bool SlopeBounce(int16_t SpriteNum, bool *steep)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    *steep = false;
+    const int16_t hs = (int16_t)HitIndex(u->ret);
+    if (HitClass(u->ret) != HIT_SECTOR || hs >= numsectors) return false;
+    const sectorrec &sec = sector[hs];
+    int32_t c, f;
+    getzsofslope(hs, sp->x, sp->y, &c, &f);
+    int32_t slope;
+    if (sp->z < (int32_t)(((int64_t)c + f) / 2)) {
+        if (!(sec.ceilingstat & 2)) return false;
+        slope = sec.ceilingheinum;
+    } else {
+        if (!(sec.floorstat & 2)) return false;
+        slope = sec.floorheinum;
+    }
+    if (slope == 0) return false;
+    *steep = std::abs(slope) > 4096;
+    const wallrec &w0 = wall[sec.wallptr];
+    const int32_t a = getangle(wall[w0.point2].x - w0.x, wall[w0.point2].y - w0.y);
+    const int64_t xs = ((int64_t)slope * Sin(a)) >> 14, ys = ((int64_t)slope * Sin(a + 1536)) >> 14;
+    const int64_t dot = (int64_t)u->xchange * xs + (int64_t)u->ychange * ys + (int64_t)u->zchange * 256;
+    const int64_t n = xs * xs + ys * ys + 16777216;
+    if ((std::llabs(dot) >> 14) < n) {
+        const int64_t k = dot * 131072 / n;
+        u->xchange = (int32_t)(u->xchange - ((k * xs) >> 16));
+        u->ychange = (int32_t)(u->ychange - ((k * ys) >> 16));
+        u->zchange = (int32_t)(u->zchange - k);
+        sp->ang = (int16_t)getangle(u->xchange, u->ychange);
+    }
+    return true;
+}
+
+static bool InFloorHalf(int16_t s) { return sprite[s].z > ((User[s]->HiZ + User[s]->LoZ) >> 1); }
+
+static int16_t WallAngle(int16_t w)
+{
+    return (int16_t)getangle(wall[wall[w].point2].x - wall[w].x, wall[wall[w].point2].y - wall[w].y);
+}
+
+int DoItemFly(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_UNDERWATER) {
+        ScaleSpriteVector(SpriteNum, 50000);
+        u->Counter = (int16_t)(u->Counter + 40);
+    } else {
+        u->Counter = (int16_t)(u->Counter + 120);
+    }
+    u->zchange += u->Counter;
+    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, 12);
+    MissileHitDiveArea(SpriteNum);
+    const int32_t idx = HitIndex(u->ret);
+    switch (u->ret ? HitClass(u->ret) : 0) {
+    case 0: return 1;
+    case HIT_WALL:
+        WallBounce(SpriteNum, NORM_ANGLE(WallAngle((int16_t)idx) + 512));
+        ScaleSpriteVector(SpriteNum, 32000);
+        return 1;
+    case HIT_SPRITE:
+        if (sprite[idx].cstat & 0x10) {
+            WallBounce(SpriteNum, NORM_ANGLE(sprite[idx].ang));
+            ScaleSpriteVector(SpriteNum, 32000);
+        } else {
+            u->xchange = -u->xchange, u->ychange = -u->ychange;
+        }
+        return 1;
+    case HIT_SECTOR:
+        if (InFloorHalf(SpriteNum)) {
+            sp->z = u->LoZ;
+            u->Counter = 0;
+            sp->xvel = 0;
+            u->xchange = u->ychange = u->zchange = 0;
+            return 0;
+        }
+        u->zchange = -u->zchange;
+        ScaleSpriteVector(SpriteNum, 22000);
+        return 1;
+    }
+    return 1;
+}
+
+// A piece that lands for good: blood drops splash, the rest are put away.
+static int ShrapFinish(int16_t s)
+{
+    if (User[s]->ID == 1562) ChangeState(s, s_GoreFloorSplash);
+    else ShrapKillSprite(s);
+    return 1;
+}
+
+int DoShrapVelocity(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    const bool wet = (u->Flags & U_UNDERWATER) || (sp->sectnum >= 0 && (sector[sp->sectnum].extra & 0x300));
+    if (wet) {
+        ScaleSpriteVector(SpriteNum, 20000);
+        u->Counter = (int16_t)(u->Counter + 32);
+    } else {
+        u->Counter = (int16_t)(u->Counter + 240);
+    }
+    u->zchange += u->Counter;
+    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, 12);
+    MissileHitDiveArea(SpriteNum);
+
+    const int32_t idx = HitIndex(u->ret);
+    switch (u->ret ? HitClass(u->ret) : 0) {
+    case HIT_SECTOR: {
+        bool steep;
+        const bool floor = InFloorHalf(SpriteNum);
+        if (!SlopeBounce(SpriteNum, &steep)) {
+            if (!floor) {
+                u->zchange = -u->zchange;
+                ScaleSpriteVector(SpriteNum, 22000);
+                break;
+            }
+            sp->z = u->LoZ;
+            const SectUserRec *su = SectUserOf(sp->sectnum);
+            if ((u->Flags & U_UNDERWATER) || (u->LoSector && su && su->Depth)) u->Flags |= U_BOUNCING;
+            if (u->Flags & U_BOUNCING) return ShrapFinish(SpriteNum);
+            u->zchange = -u->zchange;
+            u->Flags |= U_BOUNCING;
+            u->ret = 0, u->Counter = 0;
+            ScaleSpriteVector(SpriteNum, 18000);
+            if (u->ID == 2152) SoundAtSprite(10, SpriteNum, 0);
+            else if (u->ID == 2180) SoundAtSprite(291, SpriteNum, 0);
+        } else if (steep) {
+            ScaleSpriteVector(SpriteNum, 28000);
+            u->ret = 0, u->Counter = 0;
+        } else if (!floor) {
+            ScaleSpriteVector(SpriteNum, 22000);
+        } else {
+            if (u->Flags & U_BOUNCING) return ShrapFinish(SpriteNum);
+            u->Flags |= U_BOUNCING;
+            ScaleSpriteVector(SpriteNum, 18000);
+            u->ret = 0, u->Counter = 0;
+        }
+        break;
+    }
+    case HIT_SKY: KillSprite(SpriteNum); return 1;
+    case HIT_WALL:
+        WallBounce(SpriteNum, NORM_ANGLE(WallAngle((int16_t)idx) + 512));
+        ScaleSpriteVector(SpriteNum, 32000);
+        break;
+    case HIT_SPRITE:
+        WallBounce(SpriteNum, NORM_ANGLE(sprite[idx].ang));
+        ScaleSpriteVector(SpriteNum, 32000);
+        break;
+    }
+    if (u->BounceCount >= 11) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoShrapJumpFall(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    if (!u) return 0;
+    if (!(u->Flags & (U_JUMPING | U_FALLING)) && (u->Flags & U_BOUNCING)) return ShrapFinish(SpriteNum);
+    return DoShrapVelocity(SpriteNum);
+}
+
+bool WallSpriteInsideSprite(spriterec *wsp, spriterec *sp)
+{
+    int32_t o = (int8_t)((picanm[wsp->picnum] >> 8) & 0xFF) + wsp->xoffset;
+    if (wsp->cstat & 0x4) o = -o;
+    const int32_t w = tilesizx[wsp->picnum];
+    const int64_t dx = (int64_t)Sin(wsp->ang) * wsp->xrepeat, dy = (int64_t)Sin(wsp->ang + 1536) * wsp->xrepeat;
+    const int32_t x1 = wsp->x - (int32_t)((dx * (o + w / 2)) >> 16), y1 = wsp->y - (int32_t)((dy * (o + w / 2)) >> 16);
+    const int32_t x2 = x1 + (int32_t)((dx * w) >> 16), y2 = y1 + (int32_t)((dy * w) >> 16);
+    return clipinsideboxline(sp->x, sp->y, x1, y1, x2, y2, (int32_t)sp->clipdist << 2) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Set-position runs and the sideways offset of a new missile
+
+// One call of the missile's own animator over a given distance, with killing held off; true when it hit.
+static bool SetPosRun(int16_t s, ANIMATOR animator, int32_t dist, int32_t zchange)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    const int32_t ox = u->xchange, oy = u->ychange, oz = u->zchange;
+    const int16_t oxvel = sp->xvel, ozvel = sp->zvel;
+    sp->xvel = (int16_t)dist;
+    u->xchange = MoveX(dist, sp->ang);
+    u->ychange = MoveY(dist, sp->ang);
+    u->zchange = zchange;
+    u->Flags |= U_NO_KILL;
+    const int r = animator(s);
+    u->Flags &= ~U_NO_KILL;
+    u->xchange = ox, u->ychange = oy, u->zchange = oz;
+    sp->xvel = oxvel, sp->zvel = ozvel;
+    SaveOldPos(s);
+    return r != 0;
+}
+
+bool MissileSetPos(int16_t Weapon, ANIMATOR DoWeapon, int32_t dist)
+{
+    return SetPosRun(Weapon, DoWeapon, dist, sprite[Weapon].zvel);
+}
+
+bool TestMissileSetPos(int16_t Weapon, ANIMATOR DoWeapon, int32_t dist, int32_t zvel)
+{
+    return SetPosRun(Weapon, DoWeapon, dist, zvel);
+}
+
+int HelpMissileLateral(int16_t Weapon, int32_t dist)
+{
+    spriterec *sp = &sprite[Weapon];
+    UserRec *u = User[Weapon];
+    const int16_t oxvel = sp->xvel;
+    const uint8_t oclip = sp->clipdist;
+    sp->xvel = (int16_t)dist;
+    sp->clipdist = 8;
+    u->ret = move_missile(Weapon, MoveX(dist, sp->ang), MoveY(dist, sp->ang), 0, 4096, 4096, 0, 1);
+    sp->xvel = oxvel;
+    sp->clipdist = oclip;
+    SaveOldPos(Weapon);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Auto aim
+
+// A player who turned auto aim off never aims; actors and guns always do.
+static bool AimAllowed(const spriterec *sp)
+{
+    const UserRec *u = LiveUser((int16_t)(sp - sprite));
+    return !(u && u->PlayerP && !(u->PlayerP->Flags & P_AUTO_AIM));
+}
+
+// The z velocity toward the target's body from the missile, by how far above or below its top it flies.
+static int16_t WeaponAutoAimPick(spriterec *sp, int16_t Missile, int16_t ang, int mode, int32_t *zvel)
+{
+    if (!AimAllowed(sp)) return -1;
+    const int16_t hp = DoPickTarget(sp, (uint32_t)ang, mode);
+    if (hp < 0) return -1;
+    spriterec *wp = &sprite[Missile];
+    const spriterec *tp = &sprite[hp];
+    MarkTarget(hp);
+    User[Missile]->Goal = hp;
+    wp->ang = NORM_ANGLE(getangle(tp->x - wp->x, tp->y - wp->y));
+    const int32_t dist = FindDistance2D(tp->x - wp->x, tp->y - wp->y);
+    if (dist == 0) return hp;
+    const int32_t h = SpriteHeight(tp), top = SpriteTop(tp);
+    const int32_t d = wp->z - top;
+    const int32_t aim = d < -12800 ? top + (h >> 1) : d > 12800 ? top + (h >> 3) : top + (h >> 2);
+    *zvel = (int32_t)((int64_t)wp->xvel * (aim - wp->z) / dist);
+    return hp;
+}
+
+int16_t WeaponAutoAim(spriterec *sp, int16_t Missile, int16_t ang, int mode)
+{
+    int32_t zv = sprite[Missile].zvel;
+    const int16_t hp = WeaponAutoAimPick(sp, Missile, ang, mode, &zv);
+    if (hp >= 0) sprite[Missile].zvel = (int16_t)zv;
+    return hp;
+}
+
+int16_t WeaponAutoAimZvel(spriterec *sp, int16_t Missile, int32_t *zvel, int16_t ang, int mode)
+{
+    return WeaponAutoAimPick(sp, Missile, ang, mode, zvel);
+}
+
+// The z component of a ray along ang from (x, y, z) that meets the aim point above (tx, ty).
+static void HitscanSlope(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t ang, int32_t aim, int32_t z, int32_t *out)
+{
+    if (tx == x) {
+        *out = ty == y ? 0 : (int32_t)((int64_t)Sin(ang) * (aim - z) / (ty - y));
+    } else {
+        *out = (int32_t)((int64_t)Cos(ang) * (aim - z) / (tx - x));
+    }
+}
+
+int16_t WeaponAutoAimHitscan(spriterec *sp, int32_t *z, int16_t *ang, int mode)
+{
+    if (!AimAllowed(sp)) return -1;
+    const int16_t hp = DoPickTarget(sp, (uint32_t)*ang, mode);
+    if (hp < 0) return -1;
+    const spriterec *tp = &sprite[hp];
+    MarkTarget(hp);
+    *ang = NORM_ANGLE(getangle(tp->x - sp->x, tp->y - sp->y));
+    const int64_t dx = (int64_t)tp->x - sp->x, dy = (int64_t)tp->y - sp->y;
+    if (ksqrt64(dx * dx + dy * dy) == 0) return hp;
+    HitscanSlope(sp->x, sp->y, tp->x, tp->y, *ang, AimPoint(tp), *z, z);
+    return hp;
+}
+
+int16_t AimHitscanToTarget(spriterec *sp, int32_t *z, int16_t *ang, int32_t z_ratio)
+{
+    const UserRec *u = LiveUser((int16_t)(sp - sprite));
+    if (!u || !u->Target) return -1;
+    const int16_t hp = (int16_t)(u->Target - sprite);
+    const spriterec *tp = u->Target;
+    MarkTarget(hp);
+    *ang = NORM_ANGLE(getangle(tp->x - sp->x, tp->y - sp->y));
+    const int64_t dx = (int64_t)tp->x - sp->x, dy = (int64_t)tp->y - sp->y;
+    const int32_t dist = ksqrt64(dx * dx + dy * dy);
+    if (dist == 0) return hp;
+    HitscanSlope(sp->x, sp->y, tp->x, tp->y, *ang, AimPoint(tp), *z, z);
+    if (std::abs(*z / dist) > z_ratio) return -1;
+    return hp;
+}
+
+int WeaponHitscanShootFeet(spriterec *sp, spriterec *hp, int32_t *zvect)
+{
+    const int16_t ang = NORM_ANGLE(getangle(hp->x - sp->x, hp->y - sp->y));
+    const int64_t dx = (int64_t)hp->x - sp->x, dy = (int64_t)hp->y - sp->y;
+    if (ksqrt64(dx * dx + dy * dy) == 0) return 0;
+    int32_t aim = hp->z + 5120;
+    if (hp->cstat & 0x80) aim += (SpriteHeight(hp) >> 1) - ((int8_t)((picanm[hp->picnum] >> 16) & 0xFF) * 256);
+    HitscanSlope(sp->x, sp->y, hp->x, hp->y, ang, aim, sp->z, zvect);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Player weapon launchers
+
+static bool PlayerReady(const PlayerRec *pp) { return pp->PlayerSprite >= 0 && LiveUser(pp->PlayerSprite) && pp->SpriteP; }
+
+static bool LaunchUnderwater(const PlayerRec *pp, int16_t sect)
+{
+    return (pp->Flags & P_DIVING) || (sect >= 0 && sect < numsectors && (sector[sect].extra & 0x300));
+}
+
+// The new shot at the player's eye plus dz, with the player's angle; -1 when no sprite is free.
+static int16_t PlayerShot(PlayerRec *pp, int16_t id, const StateRec *state, int16_t stat, int32_t dz, bool bob, int32_t speed)
+{
+    const int32_t z = pp->PosZ + dz + (bob ? pp->ViewBobZ : 0);
+    const int16_t w = SpawnSprite(stat, id, state, pp->Sector, pp->PosX, pp->PosY, z, pp->Ang, speed);
+    if (w < 0) return -1;
+    SetOwner(pp->PlayerSprite, w);
+    User[w]->WeaponNum = User[pp->PlayerSprite]->WeaponNum;
+    return w;
+}
+
+static void Looks(int16_t w, int repeat, int shade, int clip)
+{
+    spriterec *wp = &sprite[w];
+    wp->xrepeat = wp->yrepeat = (uint8_t)repeat;
+    wp->shade = (int8_t)shade;
+    wp->clipdist = (uint8_t)clip;
+}
+
+static void Lateral(int16_t w, int32_t dist)
+{
+    if (dist == 0) return;
+    sprite[w].ang = NORM_ANGLE(sprite[w].ang + 512);
+    HelpMissileLateral(w, dist);
+    sprite[w].ang = NORM_ANGLE(sprite[w].ang - 512);
+}
+
+static int32_t PitchZvel(const PlayerRec *pp, int32_t factor) { return (100 - pp->Horiz) * factor; }
+
+// The rocket family: rocket, bunny rocket and nuke share everything but their look and their warhead.
+enum RocketKind { ROCKET_PLAIN, ROCKET_BUNNY, ROCKET_NUKE };
+
+static int LaunchRocket(PlayerRec *pp, RocketKind kind)
+{
+    UserRec *pu = User[pp->PlayerSprite];
+    if (kind == ROCKET_NUKE) {
+        DoPlayerBeginRecoil(pp, 84);
+        SoundAtPlayer(11, pp, 12);
+        pp->WpnRocketNuke = 0;
+    } else {
+        DoPlayerBeginRecoil(pp, 7);
+        PlayerUpdateAmmo(pp, pu->WeaponNum, -1);
+        SoundAtPlayer(kind == ROCKET_BUNNY ? 424 : 11, pp, 12);
+    }
+    if (kind != ROCKET_BUNNY) pu->PauseTics = 128;
+
+    const int16_t w = kind == ROCKET_BUNNY ? PlayerShot(pp, 2014, s_BunnyRocket[0], STAT_MISSILE, 2048, true, 1350)
+                                           : PlayerShot(pp, 2018, s_Rocket[0], STAT_MISSILE, 2048, true,
+                                                        kind == ROCKET_NUKE ? 700 : 1350);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, kind == ROCKET_NUKE ? 128 : kind == ROCKET_BUNNY ? 64 : 90, -15, 16);
+    wu->RotNum = 5;
+    NewStateGroup(w, kind == ROCKET_BUNNY ? &sg_BunnyRocket : &sg_Rocket);
+    wu->Radius = kind == ROCKET_NUKE ? 30000 : 2000;
+    wu->CeilingDist = wu->FloorDist = 768;
+    wp->cstat |= 0x181;
+    if (kind == ROCKET_BUNNY) wu->Flags |= U_MIRROR_ALT;
+    if (kind == ROCKET_PLAIN) wp->pal = wu->spal = 17;
+    if (kind == ROCKET_NUKE) wp->pal = wu->spal = 19;
+    if (kind != ROCKET_NUKE && pp->WpnRocketType == 1 && pp->WpnRocketHeat) {
+        pp->WpnRocketHeat--;
+        wu->Flags |= U_SEEKING;
+        if (kind == ROCKET_PLAIN) wp->pal = wu->spal = 20;
+    }
+
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    pp->SpriteP->clipdist = 0;
+    Lateral(w, 900);
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    wu->Counter = 1;
+    int32_t zvel = PitchZvel(pp, kind == ROCKET_NUKE ? 92 : 163);
+    if (TestMissileSetPos(w, DoRocket, 1200, zvel)) {
+        pp->SpriteP->clipdist = oclip;
+        KillSprite(w);
+        return 0;
+    }
+    wu->Counter = 0;
+    pp->SpriteP->clipdist = oclip;
+    if (kind == ROCKET_BUNNY) wp->pal = wu->spal = 17;
+    if (kind == ROCKET_NUKE) PlayerDamageSlide(pp, -40, NORM_ANGLE(pp->Ang + 1024));
+    wp->zvel = (int16_t)(zvel >> 1);
+    if (WeaponAutoAim(pp->SpriteP, w, 32, 0) == -1) wp->ang = NORM_ANGLE(wp->ang - 5);
+    else zvel = wp->zvel;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    wu->zchange = zvel;
+    return 0;
+}
+
+int InitRocket(PlayerRec *pp) { return PlayerReady(pp) ? LaunchRocket(pp, ROCKET_PLAIN) : 0; }
+int InitBunnyRocket(PlayerRec *pp) { return PlayerReady(pp) ? LaunchRocket(pp, ROCKET_BUNNY) : 0; }
+int InitNuke(PlayerRec *pp)
+{
+    if (!PlayerReady(pp) || pp->WpnRocketNuke == 0) return 0;
+    return LaunchRocket(pp, ROCKET_NUKE);
+}
+
+int InitRail(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    UserRec *pu = User[pp->PlayerSprite];
+    DoPlayerBeginRecoil(pp, 7);
+    PlayerUpdateAmmo(pp, pu->WeaponNum, -1);
+    SoundAtPlayer(269, pp, 12);
+    pu->PauseTics = 128;
+    const int16_t w = PlayerShot(pp, 2017, s_Rail[0], STAT_MISSILE, 2816, true, 1200);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 52, -15, 8);
+    wu->RotNum = 5;
+    NewStateGroup(w, &sg_Rail);
+    wu->Radius = 3500;
+    wu->CeilingDist = wu->FloorDist = 256;
+    wp->cstat |= 0x8181;
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    pp->SpriteP->clipdist = 0;
+    Lateral(w, 700);
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    int32_t zvel = PitchZvel(pp, 145);
+    if (TestMissileSetPos(w, DoRailStart, 1200, zvel)) {
+        pp->SpriteP->clipdist = oclip;
+        KillSprite(w);
+        return 0;
+    }
+    pp->SpriteP->clipdist = oclip;
+    wp->zvel = (int16_t)(zvel >> 1);
+    if (WeaponAutoAim(pp->SpriteP, w, 32, 0) == -1) wp->ang = NORM_ANGLE(wp->ang - 4);
+    else zvel = wp->zvel;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    wu->zchange = zvel;
+    return 0;
+}
+
+int InitStar(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    UserRec *pu = User[pp->PlayerSprite];
+    static const int16_t fan[2] = {-12, 12};
+    PlayerUpdateAmmo(pp, pu->WeaponNum, -3);
+    SoundAtPlayer(2, pp, 12);
+    const int32_t nx = pp->PosX, ny = pp->PosY, nz = pp->PosZ + pp->ViewBobZ + 2048;
+    const int16_t w = PlayerShot(pp, 2049, s_Star, STAT_MISSILE, 2048, true, 1800);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 26, -25, 8);
+    wu->Radius = 100;
+    wu->CeilingDist = wu->FloorDist = 256;
+    wp->cstat |= 0x80;
+    const int32_t zvel = PitchZvel(pp, 228);
+    wp->zvel = (int16_t)(zvel >> 1);
+    if (MissileSetPos(w, DoStar, 1000)) {
+        KillSprite(w);
+        return 0;
+    }
+    if (WeaponAutoAim(pp->SpriteP, w, 32, 0) != -1) wu->zchange = wp->zvel;
+    else wu->zchange = zvel;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    SaveOldPos(w);
+
+    for (int16_t off : fan) {
+        const int16_t n = SpawnSprite(STAT_MISSILE, 2049, s_Star, pp->Sector, nx, ny, nz, NORM_ANGLE(wp->ang + off), wp->xvel);
+        if (n < 0) break;
+        spriterec *np = &sprite[n];
+        UserRec *nu = User[n];
+        SetOwner(wp->owner, n);
+        // The fan's stars look like the first one.
+        np->xrepeat = wp->xrepeat, np->yrepeat = wp->yrepeat;
+        np->cstat = wp->cstat;
+        np->shade = wp->shade, np->extra = wp->extra, np->clipdist = wp->clipdist;
+        nu->WeaponNum = wu->WeaponNum, nu->Radius = wu->Radius;
+        nu->CeilingDist = wu->CeilingDist, nu->FloorDist = wu->FloorDist;
+        nu->Flags2 = wu->Flags2;
+        if (LaunchUnderwater(pp, np->sectnum)) nu->Flags |= U_UNDERWATER;
+        np->zvel = (int16_t)(zvel >> 1);
+        if (MissileSetPos(n, DoStar, 1000)) {
+            KillSprite(n);
+            break;
+        }
+        nu->xchange = MoveX(np->xvel, np->ang);
+        nu->ychange = MoveY(np->xvel, np->ang);
+        nu->zchange = wu->zchange;
+        SaveOldPos(n);
+    }
+    return 0;
+}
+
+int InitHeartAttack(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    PlayerUpdateAmmo(pp, WPN_HEART, -1);
+    const int16_t w = PlayerShot(pp, 2106, s_BloodWorm, STAT_MISSILE_SKIP4, 3072, false, 1600);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 52, -10, 0);
+    wp->hitag = 9999;
+    wu->CeilingDist = wu->FloorDist = 256;
+    wp->cstat = (int16_t)((wp->cstat & ~0x101) | 0x8000);
+    wu->Flags2 |= U2_NO_TARGET;
+    wp->zvel = (int16_t)PitchZvel(pp, 128);
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    pp->SpriteP->clipdist = 1;
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    MissileSetPos(w, DoBloodWorm, 1100);
+    pp->SpriteP->clipdist = oclip;
+    wu->Counter = wu->Counter2 = wu->Counter3 = 0;
+    wu->WaitTics = 0;
+    MissileVector(w);
+    return 0;
+}
+
+int InitSpellRing(PlayerRec *pp)
+{
+    if (!PlayerReady(pp) || pp->WpnAmmo[WPN_HOTHEAD] < 10) return 0;
+    PlayerUpdateAmmo(pp, WPN_HOTHEAD, -10);
+    SoundAtPlayer(32, pp, 0);
+    int16_t ang = NORM_ANGLE(pp->Ang - 1024);
+    for (int i = 0; i < 16; i++, ang = NORM_ANGLE(ang + 128)) {
+        const int16_t w = SpawnSprite(STAT_MISSILE_SKIP4, 2010, s_Ring, pp->Sector, pp->PosX, pp->PosY, pp->PosZ, ang, 0);
+        if (w < 0) continue;
+        spriterec *wp = &sprite[w];
+        UserRec *wu = User[w];
+        SetOwner(pp->PlayerSprite, w);
+        wu->WeaponNum = User[pp->PlayerSprite]->WeaponNum;
+        wp->hitag = 9999;
+        wp->xvel = 500;
+        wp->zvel = 0;
+        Looks(w, 32, -40, 0);
+        wu->Dist = 800;
+        wu->Counter2 = 0;
+        wu->CeilingDist = wu->FloorDist = 2560;
+        wp->x += MoveX(800, ang);
+        wp->y += MoveY(800, ang);
+        wp->z = pp->PosZ + 5120 + (int32_t)(((int64_t)800 * (100 - pp->Horiz) * 128) >> 9);
+        wp->ang = NORM_ANGLE(wp->ang + 512);
+        SaveOldPos(w);
+        if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    }
+    return 0;
+}
+
+// The player's napalm: three balls, right, centre and left.
+struct MISSILE_PLACEMENT {
+    int32_t dist_over, dist_out;
+    int16_t ang;
+};
+static const MISSILE_PLACEMENT mp_Napalm[3] = {{3600, 400, 512}, {0, 1100, 0}, {3600, 400, -512}};
+
+int InitSpellNapalm(PlayerRec *pp)
+{
+    if (!PlayerReady(pp) || pp->WpnAmmo[WPN_HOTHEAD] < 10) return 0;
+    PlayerUpdateAmmo(pp, WPN_HOTHEAD, -10);
+    SoundAtPlayer(33, pp, 0);
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    for (int i = 0; i < 3; i++) {
+        const int16_t w = PlayerShot(pp, 2010, s_Napalm, STAT_MISSILE, 3072, false, 1600);
+        if (w < 0) continue;
+        spriterec *wp = &sprite[w];
+        UserRec *wu = User[w];
+        wp->hitag = 9999;
+        wu->Flags2 |= U2_NAPALM;
+        if (i == 0) {
+            SoundAtSprite(34, w, 1);
+            Set3DSoundOwner(w);
+        }
+        Looks(w, 32, -40, 0);
+        wu->CeilingDist = wu->FloorDist = 256;
+        wp->cstat = (int16_t)((wp->cstat & ~0x101) | 0x82);
+        wp->zvel = (int16_t)PitchZvel(pp, 128);
+        pp->SpriteP->clipdist = 1;
+        wp->ang = NORM_ANGLE(wp->ang + mp_Napalm[i].ang);
+        if (mp_Napalm[i].dist_over) HelpMissileLateral(w, mp_Napalm[i].dist_over);
+        wp->ang = NORM_ANGLE(wp->ang - mp_Napalm[i].ang);
+        MissileVector(w);
+        const bool hit = MissileSetPos(w, DoNapalm, mp_Napalm[i].dist_out);
+        pp->SpriteP->clipdist = oclip;
+        if (hit) {
+            KillSprite(w);
+            continue;
+        }
+        if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+        wu->Counter = 0;
+    }
+    return 0;
+}
+
+int InitFireball(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    UserRec *pu = User[pp->PlayerSprite];
+    PlayerUpdateAmmo(pp, WPN_HOTHEAD, -1);
+    SoundAtPlayer(20, pp, 0);
+    pu->PauseTics = 128;
+    const int16_t w = PlayerShot(pp, 2010, s_Fireball, STAT_MISSILE, 3840, true, 2000);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 40, -40, 8);
+    wp->hitag = 9999;
+    wu->Radius = 100;
+    wu->CeilingDist = wu->FloorDist = 1536;
+    wp->cstat |= 0x80;
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    pp->SpriteP->clipdist = 0;
+    Lateral(w, 2100);
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    int32_t zvel = PitchZvel(pp, 240);
+    if (TestMissileSetPos(w, DoFireball, 1200, (int32_t)(((int64_t)zvel * 44000) >> 16))) {
+        pp->SpriteP->clipdist = oclip;
+        KillSprite(w);
+        return 0;
+    }
+    pp->SpriteP->clipdist = oclip;
+    wp->zvel = (int16_t)(zvel >> 1);
+    if (WeaponAutoAimZvel(pp->SpriteP, w, &zvel, 32, 0) == -1) wp->ang = NORM_ANGLE(wp->ang - 9);
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    wu->zchange = zvel;
+    return 0;
+}
+
+int InitGrenade(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    UserRec *pu = User[pp->PlayerSprite];
+    DoPlayerBeginRecoil(pp, 12);
+    PlayerUpdateAmmo(pp, pu->WeaponNum, -1);
+    SoundAtPlayer(16, pp, 12);
+    pu->PauseTics = 128;
+    int32_t speed = 900;
+    if (pp->Flags & P_CRAWLING) speed -= speed / 4;
+    const int16_t w = PlayerShot(pp, 2110, s_Grenade[0], STAT_MISSILE, 2048, true, speed);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 32, -15, 8);
+    wu->RotNum = 5;
+    NewStateGroup(w, &sg_Grenade);
+    wu->Flags |= U_MIRROR_ALT;
+    wu->Radius = 200;
+    wu->CeilingDist = wu->FloorDist = 768;
+    wp->cstat |= 0x81;
+    wu->Counter = 0;
+    const int32_t zvel = PitchZvel(pp, 128);
+    wp->zvel = (int16_t)zvel;
+    const uint8_t oclip = pp->SpriteP->clipdist;
+    pp->SpriteP->clipdist = 0;
+    Lateral(w, 800);
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    wu->Flags |= U_BOUNCING;
+    MissileSetPos(w, DoGrenade, 1000);
+    wu->Flags &= ~U_BOUNCING;
+    pp->SpriteP->clipdist = oclip;
+    const int16_t keep = wp->zvel;
+    const int16_t target = WeaponAutoAim(pp->SpriteP, w, 32, 0);
+    wp->zvel = keep;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    wu->zchange = zvel;
+    if (target == -1) {
+        wu->xchange += pp->VelX >> 14;
+        wu->ychange += pp->VelY >> 14;
+    }
+    wu->Counter2 = 1;
+    return 0;
+}
+
+int InitMine(PlayerRec *pp)
+{
+    if (!PlayerReady(pp)) return 0;
+    UserRec *pu = User[pp->PlayerSprite];
+    PlayerUpdateAmmo(pp, pu->WeaponNum, -1);
+    SoundAtPlayer(23, pp, 12);
+    const int16_t w = PlayerShot(pp, 2223, s_Mine, STAT_MISSILE, 2048, true, 520);
+    if (w < 0) return 0;
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    Looks(w, 32, -15, 32);
+    wu->Radius = 200;
+    wu->CeilingDist = wu->FloorDist = 1280;
+    wp->cstat = (int16_t)((wp->cstat & ~0x101) | 0x80);
+    wp->pal = wu->spal = pu->spal;
+    const int32_t zvel = PitchZvel(pp, 128);
+    wp->zvel = (int16_t)zvel;
+    if (LaunchUnderwater(pp, wp->sectnum)) wu->Flags |= U_UNDERWATER;
+    MissileSetPos(w, DoMine, 800);
+    wu->zchange = zvel >> 1;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    const int64_t f = (((int64_t)pp->VelX * Cos(pp->Ang)) >> 16) + (((int64_t)pp->VelY * Sin(pp->Ang)) >> 16);
+    if (std::llabs(f) > 10000) {
+        wu->xchange += pp->VelX >> 13;
+        wu->ychange += pp->VelY >> 13;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Projectile animators
+
+static int32_t MissileMove(int16_t s, int32_t ceil, int32_t floor, int32_t tics = 6)
+{
+    UserRec *u = User[s];
+    u->ret = move_missile(s, u->xchange, u->ychange, u->zchange, ceil, floor, 0x41000040u, tics);
+    return u->ret;
+}
+
+// A move from the sprite's own speed, angle and z speed rather than its change vector.
+static int32_t MissileMoveXvel(int16_t s, int32_t clearance)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    u->ret = move_missile(s, MoveX(sp->xvel, sp->ang), MoveY(sp->xvel, sp->ang), sp->zvel, clearance, clearance,
+                          0x41000040u, 6);
+    return u->ret;
+}
+
+// A hit that ends the flight: something was hit, it counts, and it was not a wall that broke and let it through.
+static bool MissileHit(int16_t s)
+{
+    UserRec *u = User[s];
+    return u->ret != 0 && WeaponMoveHit(s) && u->ret != 0;
+}
+
+// A puff of smoke behind a missile (the rocket's trail); -1 when none is made.
+static int16_t TrailPuff(int16_t s, int32_t x, int32_t y, int32_t z, int repeat)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    const int16_t p = SpawnSprite(STAT_MISSILE, 1748, s_Puff, sp->sectnum, x, y, z, sp->ang, 100);
+    if (p < 0) return -1;
+    spriterec *pp = &sprite[p];
+    UserRec *pu = User[p];
+    pp->shade = -40;
+    pp->xrepeat = pp->yrepeat = (uint8_t)repeat;
+    pu->OldX = u->OldX, pu->OldY = u->OldY, pu->OldZ = u->OldZ;
+    pp->cstat = (int16_t)((pp->cstat & ~0x101) | 0x80);
+    pu->xchange = u->xchange, pu->ychange = u->ychange, pu->zchange = u->zchange;
+    ScaleSpriteVector(p, 20000);
+    if (u->Flags & U_UNDERWATER) pu->Flags |= U_UNDERWATER;
+    return p;
+}
+
+int DoRocket(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    u->KindFlag = (int16_t)(u->KindFlag - 6);
+    if (u->KindFlag <= 0 && u->spal == 20 && SpriteLive(u->Goal)) {
+        const spriterec *gp = &sprite[u->Goal];
+        u->KindFlag = (int16_t)(ApproxDist(gp->x - sp->x, gp->y - sp->y) >> 6);
+        SoundAtSprite(26, SpriteNum, 1);
+    }
+    if (u->Flags & U_SEEKING) VectorMissileSeek(SpriteNum, 30, 16, 128, 768);
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->Flags & U_DYING) return 1;
+    if (MissileHit(SpriteNum)) {
+        if (u->ID == 2014) SpawnBunnyExp(SpriteNum);
+        else if (u->Radius == 30000) SpawnNuclearExp(SpriteNum);
+        else SpawnBoltExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    if (u->Counter == 0) {
+        const int16_t p = TrailPuff(SpriteNum, u->OldX, u->OldY, u->OldZ, 40);
+        if (p >= 0) SetOwner(SpriteNum, p);
+    }
+    return 0;
+}
+
+int DoMicro(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->Flags & U_DYING) return 1;
+    if (MissileHit(SpriteNum)) {
+        SpawnMicroExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    if (u->Counter == 0) {
+        const int16_t p = TrailPuff(SpriteNum, sp->x, sp->y, sp->z, 20);
+        if (p >= 0) {
+            SetOwner(sp->owner, p);
+            sprite[p].zvel = sp->zvel;
+        }
+        u->WaitTics = (int16_t)(u->WaitTics - 6);
+        if (u->WaitTics <= 0) {
+            if (p >= 0) setspritez(p, sprite[p].x, sprite[p].y, sprite[p].z);
+            NewStateGroup(SpriteNum, &sg_MicroMini);
+            sp->cstat &= ~0x8000;
+            sp->xrepeat = sp->yrepeat = 10;
+            SpawnExtraMicroMini(SpriteNum);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Several short moves per call for fast shots, stopping at the first that hits.
+static int MultiMove(int16_t s, int moves, int (*explode)(int16_t))
+{
+    UserRec *u = User[s];
+    for (int i = 0; i < moves; i++) {
+        MissileMove(s, u->CeilingDist, u->FloorDist);
+        MissileHitDiveArea(s);
+        if (MissileHit(s)) {
+            if (explode) explode(s);
+            KillSprite(s);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int DoMicroMini(int16_t SpriteNum) { return MultiMove(SpriteNum, 3, SpawnMicroExp); }
+int DoTankShell(int16_t SpriteNum) { return MultiMove(SpriteNum, 4, SpawnTankShellExp); }
+
+int DoTracer(int16_t SpriteNum)
+{
+    if (MultiMove(SpriteNum, 4, nullptr)) return 1;
+    sprite[SpriteNum].cstat &= ~0x8000;
+    return 0;
+}
+
+int DoTracerStart(int16_t SpriteNum) { return MultiMove(SpriteNum, 1, nullptr); }
+
+int DoRailStart(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        SpawnTracerExp(SpriteNum);
+        SpawnShrap(SpriteNum, -1);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoLaserStart(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        SpawnBoltExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+// A rail or laser crosses its whole path in one call; it is retired after this many moves so that a shot in a
+// closed loop of portals cannot hold the tick.
+#define PATH_SHOT_MAX_MOVES 4096
+// The most actors one rail shot passes through.
+#define RAIL_MAX_PASS 64
+
+static void RailPuff(int16_t s)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    const int16_t p = SpawnSprite(STAT_MISSILE, 1748, s_RailPuff[0], sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 20);
+    if (p < 0) return;
+    spriterec *pp = &sprite[p];
+    UserRec *pu = User[p];
+    int32_t a = RandomRange(140), b = RandomRange(140);
+    pp->xvel = (int16_t)(pp->xvel + a - b);
+    a = RandomRange(140), b = RandomRange(140);
+    pp->yvel = (int16_t)(pp->yvel + a - b);
+    a = RandomRange(140), b = RandomRange(140);
+    pp->zvel = (int16_t)(pp->zvel + a - b);
+    pu->RotNum = 5;
+    NewStateGroup(p, &sg_RailPuff);
+    pp->shade = -40;
+    pp->xrepeat = pp->yrepeat = 10;
+    pu->OldX = u->OldX, pu->OldY = u->OldY, pu->OldZ = u->OldZ;
+    pp->cstat = (int16_t)((pp->cstat & ~0x101) | 0x80);
+    pu->xchange = u->xchange, pu->ychange = u->ychange, pu->zchange = u->zchange;
+    ScaleSpriteVector(p, 1500);
+    if (u->Flags & U_UNDERWATER) pu->Flags |= U_UNDERWATER;
+}
+
+int DoRail(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    struct Passed {
+        int16_t sprite, cstat;
+    } passed[RAIL_MAX_PASS];
+    int npassed = 0;
+    int moves = 0;
+    const int16_t id = u->ID;
+    bool spent = false;
+    for (;;) {
+        // One stretch of the path up to the next hit.
+        int steps = 0;
+        bool hit = false;
+        while (moves < PATH_SHOT_MAX_MOVES) {
+            moves++;
+            MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+            MissileHitDiveArea(SpriteNum);
+            if (MissileHit(SpriteNum)) {
+                hit = true;
+                break;
+            }
+            if (++steps < 128) RailPuff(SpriteNum);
+        }
+        if (!hit) {
+            spent = true;
+            break;
+        }
+        // An actor on the line was damaged by the hit: the shot goes on through it.
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        if (HitClass(u->ret) == HIT_SPRITE && SpriteLive(hs) && (sprite[hs].extra & 0x800) && npassed < RAIL_MAX_PASS) {
+            passed[npassed++] = {hs, sprite[hs].cstat};
+            sprite[hs].cstat &= ~(0x1 | 0x100 | 0x4000);
+            // The damage retires a rail that hit an actor; this one flies on through it, whole.
+            u->ID = id;
+            u->Flags &= ~U_DYING;
+            continue;
+        }
+        break;
+    }
+    while (npassed > 0) {
+        npassed--;
+        sprite[passed[npassed].sprite].cstat = passed[npassed].cstat;
+    }
+    if (!spent) {
+        SpawnTracerExp(SpriteNum);
+        SpawnShrap(SpriteNum, -1);
+    }
+    KillSprite(SpriteNum);
+    return 1;
+}
+
+int DoLaser(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    int steps = 0;
+    bool hit = false;
+    for (int moves = 0; moves < PATH_SHOT_MAX_MOVES; moves++) {
+        MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+        MissileHitDiveArea(SpriteNum);
+        if (u->ret != 0 && WeaponMoveHit(SpriteNum)) {
+            hit = true;
+            break;
+        }
+        if (++steps < 256) {
+            const int16_t p = SpawnSprite(STAT_MISSILE, 1748, s_LaserPuff, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+            if (p < 0) continue;
+            spriterec *pp = &sprite[p];
+            pp->shade = -40;
+            pp->xrepeat = pp->yrepeat = 16;
+            pp->pal = User[p]->spal = 14;
+            pp->cstat = (int16_t)((pp->cstat & ~0x101) | 0x80);
+        }
+    }
+    if (hit) SpawnBoltExp(SpriteNum);
+    KillSprite(SpriteNum);
+    return 1;
+}
+
+int DoBoltThinMan(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    DoBlurExtend(SpriteNum, 0, 4);
+    MissileMoveXvel(SpriteNum, 1024);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->Flags & U_DYING) return 1;
+    if (MissileHit(SpriteNum)) {
+        SpawnBoltExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+// The thin bolt that homes in the way the electric bolt does.
+int DoBoltSeeker(int16_t SpriteNum)
+{
+    MissileSeek(SpriteNum, 30, 768);
+    return DoBoltThinMan(SpriteNum);
+}
+
+int DoMirv(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    static const int16_t offs[2] = {512, -512};
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    u->Counter = (int16_t)((u->Counter + 1) & 1);
+    if (u->Counter == 0) {
+        for (int16_t off : offs) {
+            const int16_t m = SpawnSprite(STAT_MISSILE, 2098, sg_MirvMeteor.Rot[0], sp->sectnum, sp->x, sp->y, sp->z,
+                                          NORM_ANGLE(sp->ang + off), 800);
+            if (m < 0) continue;
+            spriterec *mp = &sprite[m];
+            UserRec *mu = User[m];
+            mu->RotNum = 5;
+            NewStateGroup(m, &sg_MirvMeteor);
+            mu->StateEnd = MirvMeteorExpState();
+            SetOwner(SpriteNum, m);
+            mp->zvel = 0;
+            mp->shade = -40;
+            mp->xrepeat = mp->yrepeat = 40;
+            mp->clipdist = 8;
+            mp->cstat |= 0x80;
+            mu->CeilingDist = mu->FloorDist = 4096;
+            mu->Dist = 200;
+            MissileVector(m);
+            mu->zchange = 0;
+            if (u->Flags & U_UNDERWATER) mu->Flags |= U_UNDERWATER;
+        }
+    }
+    if (u->ret) {
+        SpawnMeteorExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+static void GrowMeteor(spriterec *sp)
+{
+    if (sp->xrepeat < 80) sp->xrepeat = (uint8_t)std::min(80, sp->xrepeat + 12);
+}
+
+int DoMirvMissile(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    GrowMeteor(&sprite[SpriteNum]);
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileBubbles(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        SpawnMeteorExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+// Puts the sprite back where it was and moves it again with the sprite it hit made passable for the move.
+static void MoveThrough(int16_t s, int16_t hs, int32_t x, int32_t y, int32_t z, int16_t sect)
+{
+    spriterec *sp = &sprite[s];
+    UserRec *u = User[s];
+    sp->x = x, sp->y = y, sp->z = z;
+    if (sp->sectnum != sect) changespritesect(s, sect);
+    const int16_t keep = sprite[hs].cstat;
+    sprite[hs].cstat &= ~0x101;
+    MissileMove(s, u->CeilingDist, u->FloorDist);
+    sprite[hs].cstat = keep;
+}
+
+int DoSerpMeteor(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    GrowMeteor(sp);
+    const int32_t ox = sp->x, oy = sp->y, oz = sp->z;
+    const int16_t osect = sp->sectnum;
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    if (HitClass(u->ret) == HIT_SPRITE) {
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        const UserRec *hu = LiveUser(hs);
+        if (hu && (hu->ID == 820 || hu->ID == 821 || hu->ID == 822)) MoveThrough(SpriteNum, hs, ox, oy, oz, osect);
+    }
+    if (MissileHit(SpriteNum)) {
+        SpawnMeteorExp(SpriteNum);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoNapalm(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    DoBlurExtend(SpriteNum, 1, 7);
+    if (u->Flags & U_UNDERWATER) {
+        sp->yrepeat--;
+        sp->xrepeat = sp->yrepeat;
+        if (sp->yrepeat <= 30) {
+            SpawnSmokePuff(SpriteNum);
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    }
+    const int32_t ox = sp->x, oy = sp->y, oz = sp->z;
+    const int16_t osect = sp->sectnum;
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (HitClass(u->ret) == HIT_SPRITE) {
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        if (SpriteLive(hs) && (sprite[hs].cstat & 0x1) && !(sprite[hs].cstat & 0x10))
+            MoveThrough(SpriteNum, hs, ox, oy, oz, osect);
+    }
+    u->Counter = (int16_t)(u->Counter + 1);
+    if (u->Counter > 2) u->Counter = 0;
+    if (u->Counter == 0) {
+        SoundAtSprite(35, SpriteNum, 0);
+        const int16_t d = SpawnSprite(STAT_MISSILE, 3072, s_NapExp, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+        if (d >= 0) {
+            spriterec *dp = &sprite[d];
+            UserRec *du = User[d];
+            dp->hitag = 9999;
+            dp->owner = sp->owner;
+            dp->shade = -40;
+            dp->xrepeat = 48, dp->yrepeat = 64;
+            dp->cstat = (int16_t)(sp->cstat | 0x80);
+            if ((krand1() & 1023) < 512) dp->cstat |= 0x4;
+            dp->cstat &= ~0x2;
+            du->Radius = 1500;
+            DoFindGroundPoint(d);
+            MissileWaterAdjust(d);
+            dp->z = du->OldZ = du->LoZ;
+            if (u->Flags & U_UNDERWATER) du->Flags |= U_UNDERWATER;
+        }
+    }
+    if (MissileHit(SpriteNum)) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoFireball(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_UNDERWATER) {
+        sp->yrepeat--;
+        sp->xrepeat = sp->yrepeat;
+        if (sp->yrepeat <= 37) {
+            SpawnSmokePuff(SpriteNum);
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    }
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        if (HitClass(u->ret) == HIT_SPRITE && SpriteLive(hs) && (sprite[hs].extra & 0x4000)) {
+            if (!User[hs]) SpawnUser(hs, sprite[hs].picnum, nullptr);
+            SpawnFireballFlames(SpriteNum, hs);
+        } else if (u->ID == 2036) {
+            SpawnGoroFireballExp(SpriteNum);
+        } else {
+            SpawnFireballExp(SpriteNum);
+        }
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoLavaBoulder(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->Flags & U_DYING) return 1;
+    if (MissileHit(SpriteNum)) {
+        SpawnShrap(SpriteNum, -1);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoElectro(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    DoBlurExtend(SpriteNum, 0, 4);
+    if (u->Counter > 0) MissileSeek(SpriteNum, 30, 512);
+    MissileMoveXvel(SpriteNum, 1024);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->Flags & U_DYING) return 1;
+    if (MissileHit(SpriteNum)) {
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        const UserRec *hu = HitClass(u->ret) == HIT_SPRITE ? LiveUser(hs) : nullptr;
+        const bool body = HitClass(u->ret) == HIT_SPRITE && SpriteLive(hs) && (sprite[hs].extra & 0x800) &&
+                          !(hu && (hu->ID == 820 || hu->ID == 817));
+        if (!body) SpawnShrap(SpriteNum, -1);
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoCoolgFire(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        SoundAtSprite(86, SpriteNum, 1);
+        ChangeState(SpriteNum, s_CoolgFireDone);
+        const UserRec *ou = LiveUser(sp->owner);
+        if (ou && ou->ID != 1580) SpawnDemonFist(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoCrossBolt(int16_t SpriteNum)
+{
+    DoBlurExtend(SpriteNum, 0, 2);
+    MissileMove(SpriteNum, 4096, 4096);
+    MissileHitDiveArea(SpriteNum);
+    if (MissileHit(SpriteNum)) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+static int32_t HorizSpeed(const UserRec *u)
+{
+    return ksqrt64((int64_t)u->xchange * u->xchange + (int64_t)u->ychange * u->ychange);
+}
+
+// The random horizontal and fixed vertical scaling of a star's bounce.
+static void StarBounceScale(UserRec *u, bool floor)
+{
+    const int32_t a = RandomRange(64000) + 32000;
+    u->xchange = (int32_t)(((int64_t)u->xchange * a) >> 16);
+    const int32_t b = RandomRange(64000) + 32000;
+    u->ychange = (int32_t)(((int64_t)u->ychange * b) >> 16);
+    u->zchange = (int32_t)(((int64_t)u->zchange * (floor ? 50000 : 40000)) >> 16);
+}
+
+static int StarHit(int16_t s)
+{
+    UserRec *u = User[s];
+    const int16_t hs = (int16_t)HitIndex(u->ret);
+    bool clank = true;
+    if (HitClass(u->ret) == HIT_SPRITE) {
+        const UserRec *hu = LiveUser(hs);
+        clank = hu && (hu->ID == 2540 || hu->ID == 5426);
+    }
+    if (clank) SoundAtSprite(3, s, 0);
+    if (WeaponMoveHit(s)) {
+        KillSprite(s);
+        return 1;
+    }
+    return 0;
+}
+
+int DoStar(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_UNDERWATER) {
+        u->BlurNum = 0;
+        ScaleSpriteVector(SpriteNum, 54000);
+        if (HorizSpeed(u) > 100 && (krand1() & 1023) < 128) SpawnBubble(SpriteNum);
+        sp->z += 768;
+        DoActorZrange(SpriteNum);
+        MissileWaterAdjust(SpriteNum);
+        if (sp->z > u->LoZ) {
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    } else if (HorizSpeed(u) < 800) {
+        u->Counter = (int16_t)(u->Counter + 50);
+        u->zchange += u->Counter;
+    }
+
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    if (u->ret == 0) return 0;
+    if (u->Flags & U_UNDERWATER) return StarHit(SpriteNum);
+
+    switch (HitClass(u->ret)) {
+    case HIT_SECTOR: {
+        const bool floor = InFloorHalf(SpriteNum);
+        const int16_t hs = (int16_t)HitIndex(u->ret);
+        if (floor) {
+            const SectUserRec *su = SectUserOf(hs);
+            if (su && su->Depth > 0) {
+                SpawnSplash(SpriteNum);
+                KillSprite(SpriteNum);
+                return 1;
+            }
+        }
+        if ((u->LoSprite && u->LoSprite->lotag == 257) || (u->HiSprite && u->HiSprite->lotag == 257))
+            return StarHit(SpriteNum);
+        ScaleSpriteVector(SpriteNum, 58000);
+        if (HorizSpeed(u) <= 499) return StarHit(SpriteNum);
+        StarBounceScale(u, floor);
+        bool steep;
+        if (!SlopeBounce(SpriteNum, &steep)) {
+            u->Flags |= U_BOUNCING;
+            u->zchange = -u->zchange;
+            u->BlurNum = 0;
+            u->ret = 0;
+            StarBounceScale(u, floor);
+        } else if (!steep) {
+            u->Flags |= U_BOUNCING;
+            u->BlurNum = 0;
+            u->ret = 0;
+        } else {
+            const int32_t r1 = krand1() & 1023;
+            const int32_t r2 = krand1() & 1023;
+            if (!(r1 > 399 && r2 > 599)) return StarHit(SpriteNum);
+            u->Flags |= U_BOUNCING;
+            u->BlurNum = 0;
+            u->ret = 0;
+        }
+        return 0;
+    }
+    case HIT_WALL: {
+        const int16_t hw = (int16_t)HitIndex(u->ret);
+        if (hw < numwalls && wall[hw].lotag == 307) {
+            HitBreakWall(hw, sp->x, sp->y, sp->z, sp->ang, u->ID);
+            u->ret = 0;
+            return 0;
+        }
+        if (u->Flags & U_NO_KILL) return StarHit(SpriteNum);
+        if (!(u->Flags & U_BOUNCING) && (krand1() & 1023) < 400) {
+            u->BlurNum = 0;
+            ChangeState(SpriteNum, s_StarStuck);
+            sp->xrepeat = (uint8_t)(sp->xrepeat - 16);
+            sp->yrepeat = (uint8_t)(sp->yrepeat - 16);
+            sp->cstat &= ~0x101;
+            sp->clipdist = 4;
+            u->CeilingDist = u->FloorDist = 512;
+            QueueStar(SpriteNum);
+            return 0;
+        }
+        if ((krand1() & 1023) < 600) return StarHit(SpriteNum);
+        WallBounce(SpriteNum, NORM_ANGLE(WallAngle(hw) + 512));
+        ScaleSpriteVector(SpriteNum, 36000);
+        u->Flags |= U_BOUNCING;
+        u->BlurNum = 0;
+        u->ret = 0;
+        return 0;
+    }
+    default: return StarHit(SpriteNum);
+    }
+}
+
+int DoShrapDamage(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_JUMPING) DoJump(SpriteNum);
+    if (u->Flags & U_FALLING) DoFall(SpriteNum);
+    if (u->Flags & (U_JUMPING | U_FALLING)) {
+        u->ret = move_missile(SpriteNum, u->xchange, u->ychange, 0, u->CeilingDist, u->FloorDist, 0x41000040u, 12);
+        if (HitClass(u->ret) == HIT_SPRITE) {
+            WeaponMoveHit(SpriteNum);
+            KillSprite(SpriteNum);
+            return 1;
+        }
+        return 0;
+    }
+    if (u->Flags & U_BOUNCING) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    u->Flags |= U_BOUNCING;
+    u->jump_speed = -300;
+    sp->xvel >>= 2;
+    DoBeginJump(SpriteNum);
+    return 0;
+}
+
+int DoVomit(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    u->Counter = NORM_ANGLE(u->Counter + 180);
+    sp->xrepeat = (uint8_t)(u->SaveX + ((Cos(u->Counter) * 3) >> 12));
+    sp->yrepeat = (uint8_t)(u->SaveY + ((Sin(u->Counter) * 3) >> 12));
+    if (u->Flags & (U_JUMPING | U_FALLING)) {
+        if (u->Flags & U_JUMPING) DoJump(SpriteNum), DoJump(SpriteNum);
+        else DoFall(SpriteNum), DoFall(SpriteNum);
+        u->ret = move_missile(SpriteNum, u->xchange, u->ychange, 0, u->CeilingDist, u->FloorDist, 0x41000040u, 12);
+        if (HitClass(u->ret) == HIT_SPRITE) {
+            const int16_t hs = (int16_t)HitIndex(u->ret);
+            if (SpriteLive(hs) && (sprite[hs].extra & 0x800)) DoDamage(hs, SpriteNum);
+        }
+        return 0;
+    }
+    ChangeState(SpriteNum, s_VomitSplash);
+    DoFindGroundPoint(SpriteNum);
+    MissileWaterAdjust(SpriteNum);
+    sp->z = u->LoZ;
+    u->WaitTics = 60;
+    u->SaveX = sp->xrepeat, u->SaveY = sp->yrepeat;
+    return 0;
+}
+
+int DoVomitSplash(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics < 0) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    return 0;
+}
+
+int DoBloodWorm(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    u->ret = move_ground_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist,
+                                 0x41000040u, 6);
+    if (u->ret) {
+        u->xchange = -u->xchange, u->ychange = -u->ychange;
+        u->ret = 0;
+        sp->ang = NORM_ANGLE(sp->ang + 1024);
+        return 1;
+    }
+    MissileHitDiveArea(SpriteNum);
+    u->Counter3++;
+    if (u->Counter3 < 4) {
+        const int32_t ox = sp->x, oy = sp->y;
+        const int16_t osect = sp->sectnum;
+        const int32_t r = (krand1() & 2047) - 1024;
+        sp->x += (int32_t)(((int64_t)r * -Sin(sp->ang)) >> 15);
+        sp->y += (int32_t)(((int64_t)r * Cos(sp->ang)) >> 15);
+        int16_t sect = sp->sectnum;
+        updatesectorz(sp->x, sp->y, sp->z, &sect);
+        if (sect >= 0) {
+            GlobalSkipZrange = true;
+            InitBloodSpray(SpriteNum, false, 1);
+            GlobalSkipZrange = false;
+        }
+        sp->x = ox, sp->y = oy;
+        if (sp->sectnum != osect) changespritesect(SpriteNum, osect);
+        return 0;
+    }
+    for (int i = 0; i < 3; i++) InitBloodSpray(SpriteNum, false, 1);
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0; i = nextspritestat[i]) {
+        UserRec *zu = User[i];
+        if (!zu || zu->ID != 1095 || sprite[i].owner != sp->owner) continue;
+        InitBloodSpray(i, true, 105);
+        InitBloodSpray(i, true, 105);
+        zu->Flags |= U_DYING;
+        zu->RotNum = 0;
+        ChangeState(i, s_Suicide);
+        break;
+    }
+    SpawnZombie2(SpriteNum);
+    KillSprite(SpriteNum);
+    return 1;
+}
+
+// The sticky bomb goes off where it is.
+static int MineExplode(int16_t s)
+{
+    SpawnMineExp(s);
+    KillSprite(s);
+    return 1;
+}
+
+int DoMine(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_UNDERWATER) {
+        ScaleSpriteVector(SpriteNum, 50000);
+        u->Counter = (int16_t)(u->Counter + 20);
+    } else {
+        u->Counter = (int16_t)(u->Counter + 40);
+    }
+    u->zchange += u->Counter;
+    MissileMove(SpriteNum, u->CeilingDist, u->FloorDist);
+    MissileHitDiveArea(SpriteNum);
+    MissileBubbles(SpriteNum);
+    if (u->ret == 0) return 0;
+
+    const int16_t idx = (int16_t)HitIndex(u->ret);
+    switch (HitClass(u->ret)) {
+    case HIT_SECTOR:
+        SetMineStuck(SpriteNum);
+        if (idx < numsectors && (sector[idx].extra & 0x1000)) return MineExplode(SpriteNum);
+        u->ret = 0;
+        return 0;
+    case HIT_WALL:
+        if (idx < numwalls && wall[idx].lotag == 307) {
+            HitBreakWall(idx, sp->x, sp->y, sp->z, sp->ang, u->ID);
+            u->ret = 0;
+            return 0;
+        }
+        SetMineStuck(SpriteNum);
+        if (idx < numwalls && (wall[idx].extra & 0x80)) return MineExplode(SpriteNum);
+        u->ret = 0;
+        return 0;
+    case HIT_SPRITE: {
+        if (!SpriteLive(idx)) {
+            u->ret = 0;
+            return 0;
+        }
+        spriterec *hp = &sprite[idx];
+        SetMineStuck(SpriteNum);
+        sp->z = hp->z - (SpriteHeight(hp) >> 1);
+        const UserRec *hu = User[idx];
+        if (hu && hu->Health < 1) return 0;
+        if (hp->extra & 0x800) {
+            SetAttach(idx, SpriteNum);
+            u->SaveZ = hp->z - sp->z;
+            const UserRec *ou = LiveUser(sp->owner);
+            if (ou && ou->PlayerP) {
+                for (int i = 0; i < 4; i++)
+                    if (RandomRange(1000) > 800) {
+                        PlayerRec *op = ou->PlayerP;
+                        PlayerSound(376 + i, &op->PosX, &op->PosY, &op->PosZ, 9, op);
+                        break;
+                    }
+            }
+        } else if (!(hp->cstat & 0x30)) {
+            return MineExplode(SpriteNum);
+        }
+        u->ret = 0;
+        return 0;
+    }
+    case HIT_SKY:
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    u->ret = 0;
+    return 0;
+}
+
+bool DoMineRangeTest(int16_t Weapon, int16_t range)
+{
+    spriterec *wp = &sprite[Weapon];
+    const UserRec *ou = (wp->owner >= 0 && wp->owner < MAXSPRITES) ? LiveUser(wp->owner) : nullptr;
+    const bool ownerplayer = ou && ou->PlayerP;
+    for (int16_t stat : StatDamageList) {
+        for (int16_t i = headspritestat[stat], nexti; i >= 0; i = nexti) {
+            nexti = nextspritestat[i];
+            spriterec *sp = &sprite[i];
+            if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > range) continue;
+            if (i == Weapon || !(sp->cstat & 0x1) || !(sp->extra & 0x800)) continue;
+            const UserRec *u = User[i];
+            if (!ownerplayer && u && u->ID == 5162) continue;
+            if (FindDistance3D(sp->x - wp->x, sp->y - wp->y, (sp->z - wp->z) >> 4) > range) continue;
+            if (!FAFcansee(sp->x, sp->y, SpriteTop(sp) + (SpriteHeight(sp) >> 2), sp->sectnum, wp->x, wp->y, wp->z,
+                           wp->sectnum))
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+int DoMineStuck(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (u->Attach >= 0) {
+        spriterec *ap = &sprite[u->Attach];
+        const UserRec *au = User[u->Attach];
+        if (au && (au->Flags & U_DEAD) && u->Counter2 < 99) {
+            u->Counter2 = 99;
+            u->WaitTics = 60;
+        }
+        setspritez(SpriteNum, ap->x, ap->y, ap->z - u->SaveZ);
+        sp->z = ap->z - (SpriteHeight(ap) >> 1);
+    }
+    if (!(u->Flags & U_ACTIVE)) {
+        u->WaitTics = (int16_t)(u->WaitTics - 12);
+        if (u->WaitTics > 0) return 0;
+        u->WaitTics = 32767;
+        u->Counter2 = 0;
+        u->Flags |= U_ACTIVE;
+    }
+    u->Counter = (int16_t)(u->Counter ^ 1);
+    if (u->Counter2 != 99) {
+        const int16_t old = u->Counter2++;
+        if (old > 30) {
+            SoundAtSprite(26, SpriteNum, 8);
+            u->WaitTics = 32767;
+            u->Counter2 = 0;
+        }
+    }
+    if (u->Counter == 0 && u->Counter2 < 99 && DoMineRangeTest(SpriteNum, 3000)) {
+        u->Counter2 = 99;
+        u->WaitTics = 60;
+    }
+    u->WaitTics = (int16_t)(u->WaitTics - 12);
+    if (u->Counter2 == 99 && u->WaitTics < 0) {
+        SoundAtSprite(26, SpriteNum, 8);
+        return MineExplode(SpriteNum);
+    }
+    return 0;
+}
+
+// The spark a sticky bomb's blast throws: it burns what it touches while its frames last.
+int DoMineSpark(int16_t SpriteNum)
+{
+    DoDamageTest(SpriteNum);
+    return 0;
+}
+
+// Keeps a circling ball between the floor and the ceiling (plus its own height).
+static void KeepBetweenPlanes(int16_t s)
+{
+    spriterec *sp = &sprite[s];
+    int32_t c, f;
+    getzsofslope(sp->sectnum, sp->x, sp->y, &c, &f);
+    if (sp->z > f) sp->z = f;
+    if (sp->z < c + SpriteHeight(sp)) sp->z = c + SpriteHeight(sp);
+}
+
+int DoRing(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (!SpriteLive(sp->owner)) {
+        KillSprite(SpriteNum);
+        return 1;
+    }
+    spriterec *op = &sprite[sp->owner];
+    UserRec *ou = User[sp->owner];
+    PlayerRec *pp = ou ? ou->PlayerP : nullptr;
+    if (u->Flags & U_UNDERWATER) {
+        sp->yrepeat--;
+        sp->xrepeat = sp->yrepeat;
+        if (sp->yrepeat <= 30) {
+            SpawnSmokePuff(SpriteNum);
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    }
+    sp->x = op->x, sp->y = op->y;
+    sp->z = pp ? pp->PosZ + 5120 : SpriteMid(op) + 7680;
+    if (u->Counter2 == 0) {
+        u->Dist = (int16_t)(u->Dist + 96);
+        if (u->Dist > 3200) u->Counter2 = 1;
+    } else {
+        u->Dist = (int16_t)(u->Dist - 96);
+        if (u->Dist < 801) {
+            if (!pp && ou) ou->Counter--;
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    }
+    sp->ang = NORM_ANGLE(sp->ang + 60);
+    sp->x += MoveX(u->Dist, sp->ang);
+    sp->y += MoveY(u->Dist, sp->ang);
+    if (pp) sp->z += (int32_t)(((int64_t)u->Dist * (100 - pp->Horiz) * 128) >> 9);
+    setsprite(SpriteNum, sp->x, sp->y, sp->z);
+    KeepBetweenPlanes(SpriteNum);
+    DoDamageTest(SpriteNum);
+    return 0;
+}
+
+int DoSerpRing(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    UserRec *ou = LiveUser(sp->owner);
+    if (ou && ou->RotNum > 4) {
+        spriterec *op = &sprite[sp->owner];
+        sp->x = op->x, sp->y = op->y;
+        sp->z += sp->zvel;
+        if (sp->z > op->z - u->SaveZ) sp->z = op->z - u->SaveZ;
+        if (u->Counter2 == 0) {
+            u->Dist = (int16_t)(u->Dist + 96);
+            if (u->Dist > u->TargetDist) u->Counter2 = 1;
+        }
+        u->SlideAng = NORM_ANGLE(u->SlideAng + sp->yvel);
+        sp->ang = NORM_ANGLE(sp->ang + ((u->Flags & U_BOUNCING) ? 336 : -336));
+        sp->x += MoveX(u->Dist, u->SlideAng);
+        sp->y += MoveY(u->Dist, u->SlideAng);
+        setsprite(SpriteNum, sp->x, sp->y, sp->z);
+        KeepBetweenPlanes(SpriteNum);
+        if (u->Counter2 >= 1) {
+            u->Target = ou->Target;
+            if (!u->Target) return 0;
+            const UserRec *tu = LiveUser((int16_t)(u->Target - sprite));
+            if (tu && tu->PlayerP && (tu->PlayerP->Flags & P_DEAD)) return 0;
+            const int32_t d = ApproxDist(u->Target->x - sp->x, u->Target->y - sp->y);
+            bool stay = d >= 18000;
+            if (!stay) stay = ((krand1() & 0xFFFF) >> 5) > 15;
+            if (stay && ou->Counter > 3) return 0;
+            int16_t sect = sp->sectnum;
+            COVERupdatesector(sp->x, sp->y, &sect);
+            if (sect >= 0 && CanSeePlayer(SpriteNum)) {
+                u->ID = 820;
+                sp->ang = NORM_ANGLE(getangle(u->Target->x - sp->x, u->Target->y - sp->y));
+                sp->xvel = (int16_t)((d >> 5) + ((d >> 5) >> 1) + (krand1() & 127));
+                u->jump_speed = -800;
+                change_sprite_stat(SpriteNum, STAT_ENEMY);
+                NewStateGroup(SpriteNum, SkullJumpGroup());
+                DoBeginJump(SpriteNum);
+            }
+        }
+        return 0;
+    }
+    if (gNet.MultiGameType != 1 && !(u->Flags & U_DYING)) UpdateSinglePlayKills(SpriteNum);
+    DoSkullBeginDeath(SpriteNum);
+    u->ID = 822;
+    return 0;
+}
+
+bool VehicleMoveHit(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    if (!u || u->ret == 0) return false;
+    SECTOR_OBJECT *sop = u->SectObj;
+    const int16_t controller = sop ? sop->controller : -1;
+    const int16_t idx = (int16_t)HitIndex(u->ret);
+    switch (HitClass(u->ret)) {
+    case HIT_WALL: {
+        if (idx >= numwalls || !(wall[idx].extra & 0x40)) return true;
+        SECTOR_OBJECT *hsop = DetectSectorObjectByWall(idx);
+        if (!hsop || !sop) return true;
+        if (hsop->max_damage != -9999) {
+            hsop->max_damage = (int16_t)(hsop->max_damage + sop->ram_damage);
+            if (sop->ram_damage < 0 && hsop->sp_child >= 0 && User[hsop->sp_child])
+                User[hsop->sp_child]->LastDamage = (int16_t)-sop->ram_damage;
+            if (hsop->max_damage < 1) SopCheckKill(hsop);
+            else DoSpawnSpotsForDamage(hsop->match_damage);
+        }
+        return true;
+    }
+    case HIT_SPRITE: {
+        if (!SpriteLive(idx)) return true;
+        const spriterec *hp = &sprite[idx];
+        if (hp->extra & 0x2000) {
+            HitBreakSprite(idx, u->ID);
+        } else if (hp->extra & 0x800) {
+            const int16_t cowner = SpriteLive(controller) ? sprite[controller].owner : -1;
+            if (idx != cowner && controller >= 0) DoDamage(idx, controller);
+        } else if (hp->statnum == STAT_STICKY) {
+            DoDamage(idx, SpriteNum);
+        }
+        return true;
+    }
+    case HIT_SECTOR: return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Projectile state tables
+
+// clang-format off
+#define ROT5(name, p0, p1, p2, p3, p4, tics, anim)                                                             \
+    const StateRec name[5][1] = {{{p0, tics, anim, &name[0][0]}}, {{p1, tics, anim, &name[1][0]}},            \
+                                 {{p2, tics, anim, &name[2][0]}}, {{p3, tics, anim, &name[3][0]}},            \
+                                 {{p4, tics, anim, &name[4][0]}}}
+#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
+#define LOOP4(name, p, tics, anim)                                                                              \
+    {p, tics, anim, &name[1]}, {p + 1, tics, anim, &name[2]}, {p + 2, tics, anim, &name[3]},                  \
+        {p + 3, tics, anim, &name[0]}
+
+ROT5(s_Rocket, 2206, 2208, 2209, 2210, 2207, 8, DoRocket);
+const StateGroup sg_Rocket = GROUP5(s_Rocket);
+ROT5(s_BunnyRocket, 4552, 4557, 4562, 4567, 4572, 8, DoRocket);
+const StateGroup sg_BunnyRocket = GROUP5(s_BunnyRocket);
+ROT5(s_Micro, 2206, 2208, 2209, 2210, 2207, 8, DoMicro);
+const StateGroup sg_Micro = GROUP5(s_Micro);
+ROT5(s_MicroMini, 2206, 2208, 2209, 2210, 2207, 8, DoMicroMini);
+const StateGroup sg_MicroMini = GROUP5(s_MicroMini);
+ROT5(s_Rail, 2206, 2208, 2209, 2210, 2207, 8, DoRail);
+const StateGroup sg_Rail = GROUP5(s_Rail);
+// The enemies' thin bolts and the homing bolt fly on the rocket's pictures.
+ROT5(s_BoltThinMan, 2206, 2208, 2209, 2210, 2207, 8, DoBoltThinMan);
+const StateGroup sg_BoltThinMan = GROUP5(s_BoltThinMan);
+ROT5(s_BoltSeeker, 2206, 2208, 2209, 2210, 2207, 8, DoBoltSeeker);
+const StateGroup sg_BoltSeeker = GROUP5(s_BoltSeeker);
+// The grenade turns in the air as the rocket does, on its own five pictures.
+ROT5(s_Grenade, 2110, 2112, 2113, 2114, 2111, 8, DoGrenade);
+const StateGroup sg_Grenade = GROUP5(s_Grenade);
+ROT5(s_CrossBolt, 2230, 2232, 2233, 2234, 2231, 100, DoCrossBolt);
+const StateGroup sg_CrossBolt = GROUP5(s_CrossBolt);
+
+const StateRec s_Laser[] = {{2206, 8, DoLaser, &s_Laser[0]}};
+const StateRec s_Tracer[] = {
+    {3201, 6, DoTracer, &s_Tracer[1]}, {3202, 6, DoTracer, &s_Tracer[2]}, {3203, 6, DoTracer, &s_Tracer[3]},
+    {3204, 6, DoTracer, &s_Tracer[4]}, {3205, 6, DoTracer, &s_Tracer[5]}, {3206, 6, DoTracer, &s_Tracer[0]},
+};
+const StateRec s_TankShell[] = {{3201, 200, DoTankShell, &s_TankShell[0]}};
+const StateRec s_Mine[] = {{2223, 16, DoMine, &s_Mine[1]}, {2224, 16, DoMine, &s_Mine[0]}};
+const StateRec s_MineStuck[] = {{2223, 16, DoMineStuck, &s_MineStuck[0]}};
+// The spark frames of a sticky bomb's blast, then gone.
+const StateRec s_MineSpark[] = {
+    {2058, 6, DoMineSpark, &s_MineSpark[1]}, {2059, 6, DoMineSpark, &s_MineSpark[2]},
+    {2060, 6, DoMineSpark, &s_MineSpark[3]}, {2060, 6, DoSuicide, &s_MineSpark[3]},
+};
+const StateRec s_Mirv[] = {LOOP4(s_Mirv, 2035, 12, DoMirv)};
+const StateRec s_MirvMeteor[5][4] = {
+    {LOOP4(s_MirvMeteor[0], 2098, 8, DoMirvMissile)}, {LOOP4(s_MirvMeteor[1], 2090, 8, DoMirvMissile)},
+    {LOOP4(s_MirvMeteor[2], 2094, 8, DoMirvMissile)}, {LOOP4(s_MirvMeteor[3], 2090, 8, DoMirvMissile)},
+    {LOOP4(s_MirvMeteor[4], 2098, 8, DoMirvMissile)},
+};
+const StateGroup sg_MirvMeteor = GROUP5(s_MirvMeteor);
+const StateRec s_SerpMeteor[5][4] = {
+    {LOOP4(s_SerpMeteor[0], 2031, 8, DoSerpMeteor)}, {LOOP4(s_SerpMeteor[1], 2031, 8, DoSerpMeteor)},
+    {LOOP4(s_SerpMeteor[2], 2031, 8, DoSerpMeteor)}, {LOOP4(s_SerpMeteor[3], 2031, 8, DoSerpMeteor)},
+    {LOOP4(s_SerpMeteor[4], 2031, 8, DoSerpMeteor)},
+};
+const StateGroup sg_SerpMeteor = GROUP5(s_SerpMeteor);
+const StateRec s_Napalm[] = {LOOP4(s_Napalm, 2035, 12, DoNapalm)};
+const StateRec s_Fireball[] = {LOOP4(s_Fireball, 2035, 12, DoFireball)};
+const StateRec s_Ring[] = {LOOP4(s_Ring, 2035, 12, DoRing)};
+const StateRec s_Ring2[] = {LOOP4(s_Ring2, 2035, 12, DoRing)};
+// The burning drop napalm leaves: it burns once as it lands, then flickers out.
+const StateRec s_NapExp[] = {
+    {3072, 6, nullptr, &s_NapExp[1]}, {3072, SF_QUICK_CALL, DoDamageTest, &s_NapExp[2]},
+    {3073, 6, nullptr, &s_NapExp[3]}, {3074, 6, nullptr, &s_NapExp[4]}, {3075, 6, nullptr, &s_NapExp[5]},
+    {3076, 6, nullptr, &s_NapExp[6]}, {3077, 6, nullptr, &s_NapExp[7]}, {3078, 6, nullptr, &s_NapExp[8]},
+    {3079, 6, nullptr, &s_NapExp[9]}, {3080, 6, nullptr, &s_NapExp[10]}, {3081, 6, nullptr, &s_NapExp[11]},
+    {3082, 6, nullptr, &s_NapExp[12]}, {3083, 6, nullptr, &s_NapExp[13]}, {3084, 6, nullptr, &s_NapExp[14]},
+    {3085, 6, nullptr, &s_NapExp[15]}, {3086, 6, nullptr, &s_NapExp[16]}, {3087, 4, nullptr, &s_NapExp[17]},
+    {3088, 4, nullptr, &s_NapExp[18]}, {3089, 4, nullptr, &s_NapExp[19]}, {3090, 4, nullptr, &s_NapExp[20]},
+    {3091, 4, nullptr, &s_NapExp[21]}, {3092, 4, nullptr, &s_NapExp[22]}, {3093, 4, nullptr, &s_NapExp[23]},
+    {3093, 4, DoSuicide, &s_NapExp[23]},
+};
+const StateRec s_LavaBoulder[] = {
+    {2197, 6, DoLavaBoulder, &s_LavaBoulder[1]}, {2198, 6, DoLavaBoulder, &s_LavaBoulder[2]},
+    {2199, 6, DoLavaBoulder, &s_LavaBoulder[3]}, {2200, 6, DoLavaBoulder, &s_LavaBoulder[4]},
+    {2201, 6, DoLavaBoulder, &s_LavaBoulder[5]}, {2202, 6, DoLavaBoulder, &s_LavaBoulder[6]},
+    {2203, 6, DoLavaBoulder, &s_LavaBoulder[7]}, {2204, 6, DoLavaBoulder, &s_LavaBoulder[0]},
+};
+const StateRec s_LavaShard[] = {
+    {2197, 6, DoShrapDamage, &s_LavaShard[1]}, {2198, 6, DoShrapDamage, &s_LavaShard[2]},
+    {2199, 6, DoShrapDamage, &s_LavaShard[3]}, {2200, 6, DoShrapDamage, &s_LavaShard[4]},
+    {2201, 6, DoShrapDamage, &s_LavaShard[5]}, {2202, 6, DoShrapDamage, &s_LavaShard[6]},
+    {2203, 6, DoShrapDamage, &s_LavaShard[7]}, {2204, 6, DoShrapDamage, &s_LavaShard[0]},
+};
+const StateRec s_Electro[] = {LOOP4(s_Electro, 2025, 12, DoElectro)};
+const StateRec s_ElectroShrap[] = {LOOP4(s_ElectroShrap, 2025, 12, DoShrapDamage)};
+const StateRec s_CoolgFire[] = {LOOP4(s_CoolgFire, 2031, 8, DoCoolgFire)};
+const StateRec s_CoolgFireDone[] = {
+    {2410, 3, nullptr, &s_CoolgFireDone[1]}, {2411, 3, nullptr, &s_CoolgFireDone[2]},
+    {2412, 3, nullptr, &s_CoolgFireDone[3]}, {2413, 3, nullptr, &s_CoolgFireDone[4]},
+    {2414, 3, nullptr, &s_CoolgFireDone[5]}, {2414, 3, DoSuicide, &s_CoolgFireDone[5]},
+};
+const StateRec s_Star[] = {LOOP4(s_Star, 2102, 6, DoStar)};
+const StateRec s_StarDown[] = {LOOP4(s_StarDown, 2066, 6, DoStar)};
+const StateRec s_StarStuck[] = {{2102, 6, nullptr, &s_StarStuck[0]}};
+const StateRec s_StarDownStuck[] = {{2066, 6, nullptr, &s_StarDownStuck[0]}};
+const StateRec s_Vomit1[] = {{1719, 16, DoVomit, &s_Vomit1[0]}};
+const StateRec s_Vomit2[] = {{1721, 16, DoVomit, &s_Vomit2[0]}};
+// Landed vomit lies as a splat until its wait runs out.
+const StateRec s_VomitSplash[] = {{1721, 8, DoVomitSplash, &s_VomitSplash[0]}};
+const StateRec s_BloodWorm[] = {
+    {2106, 12, DoBloodWorm, &s_BloodWorm[1]}, {2107, 12, DoBloodWorm, &s_BloodWorm[2]},
+    {2108, 12, DoBloodWorm, &s_BloodWorm[3]}, {2109, 12, DoBloodWorm, &s_BloodWorm[4]},
+    {2108, 12, DoBloodWorm, &s_BloodWorm[5]}, {2107, 12, DoBloodWorm, &s_BloodWorm[0]},
+};
+
+// Smoke and rings the shots leave behind.
+const StateRec s_Puff[] = {
+    {1748, 8, DoPuff, &s_Puff[1]}, {1749, 8, DoPuff, &s_Puff[2]}, {1750, 8, DoPuff, &s_Puff[3]},
+    {1751, 8, DoPuff, &s_Puff[4]}, {1752, 8, DoPuff, &s_Puff[5]}, {1753, 8, DoPuff, &s_Puff[6]},
+    {1753, 100, DoSuicide, &s_Puff[6]},
+};
+const StateRec s_LaserPuff[] = {
+    {1748, 8, DoPuff, &s_LaserPuff[1]}, {1749, 8, DoPuff, &s_LaserPuff[2]}, {1750, 8, DoPuff, &s_LaserPuff[3]},
+    {1751, 8, DoPuff, &s_LaserPuff[4]}, {1752, 8, DoPuff, &s_LaserPuff[5]}, {1753, 8, DoPuff, &s_LaserPuff[6]},
+    {1753, 100, DoSuicide, &s_LaserPuff[6]},
+};
+#define RAILPUFF_ROW(r, p)                                                                                      \
+    {{p + 0, 6, DoRailPuff, &s_RailPuff[r][1]},   {p + 1, 6, DoRailPuff, &s_RailPuff[r][2]},                   \
+     {p + 2, 6, DoRailPuff, &s_RailPuff[r][3]},   {p + 3, 6, DoRailPuff, &s_RailPuff[r][4]},                   \
+     {p + 4, 6, DoRailPuff, &s_RailPuff[r][5]},   {p + 5, 6, DoRailPuff, &s_RailPuff[r][6]},                   \
+     {p + 6, 6, DoRailPuff, &s_RailPuff[r][7]},   {p + 7, 6, DoRailPuff, &s_RailPuff[r][8]},                   \
+     {p + 8, 6, DoRailPuff, &s_RailPuff[r][9]},   {p + 9, 6, DoRailPuff, &s_RailPuff[r][10]},                  \
+     {p + 10, 6, DoRailPuff, &s_RailPuff[r][11]}, {p + 11, 6, DoRailPuff, &s_RailPuff[r][12]},                 \
+     {p + 12, 6, DoRailPuff, &s_RailPuff[r][13]}, {p + 13, 6, DoRailPuff, &s_RailPuff[r][14]},                 \
+     {p + 14, 6, DoRailPuff, &s_RailPuff[r][15]}, {p + 15, 6, DoRailPuff, &s_RailPuff[r][16]},                 \
+     {p + 15, 100, DoSuicide, &s_RailPuff[r][16]}}
+const StateRec s_RailPuff[3][17] = {RAILPUFF_ROW(0, 3969), RAILPUFF_ROW(1, 3985), RAILPUFF_ROW(2, 4001)};
+// Three ring sequences over five view angles: the side views share theirs.
+const StateGroup sg_RailPuff = {{s_RailPuff[0], s_RailPuff[1], s_RailPuff[2], s_RailPuff[1], s_RailPuff[0]}};
+const StateRec s_Splash[] = {
+    {772, 10, nullptr, &s_Splash[1]}, {773, 10, nullptr, &s_Splash[2]}, {774, 10, nullptr, &s_Splash[3]},
+    {775, 10, nullptr, &s_Splash[4]}, {776, 10, nullptr, &s_Splash[5]}, {776, 10, DoSuicide, &s_Splash[5]},
+};
+const StateRec s_GoreFloorSplash[] = {
+    {1710, 8, nullptr, &s_GoreFloorSplash[1]}, {1711, 8, nullptr, &s_GoreFloorSplash[2]},
+    {1712, 8, nullptr, &s_GoreFloorSplash[3]}, {1713, 8, nullptr, &s_GoreFloorSplash[4]},
+    {1714, 8, nullptr, &s_GoreFloorSplash[5]}, {1715, 8, nullptr, &s_GoreFloorSplash[6]},
+    {1715, 8, DoSuicide, &s_GoreFloorSplash[6]},
+};
+#undef ROT5
+#undef GROUP5
+#undef LOOP4
+#undef RAILPUFF_ROW
+// clang-format on
+
+// The star's seen-from-above tables hold their states at the same places as the flying and stuck tables.
+const StateRec *StarDownState(const StateRec *state)
+{
+    if (state >= s_Star && state < s_Star + 4) return s_StarDown + (state - s_Star);
+    if (state == s_StarStuck) return s_StarDownStuck;
+    return nullptr;
+}
 
 // Entries kept in the code list only for their indices: nothing calls them.
 static int UserShrapSetup(int16_t) { return 0; }
@@ -1445,19 +4091,19 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(UserShrapSetup),
     nullptr,
     SAVE_CODE(DoShrapMove),
+    SAVE_CODE(DoVomit),
     nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoVomitSplash),
     SAVE_CODE(DoFastShrapJumpFall),
     nullptr,
     SAVE_CODE(DoShrapJumpFall),
-    nullptr,
+    SAVE_CODE(DoShrapDamage),
     SAVE_CODE(SpawnBlood),
+    SAVE_CODE(VehicleMoveHit),
+    SAVE_CODE(WeaponMoveHit),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoMineSpark),
     nullptr,
     nullptr,
     SAVE_CODE(SetSuicide),
@@ -1481,48 +4127,48 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     SAVE_CODE(DoHitscanDamage),
     nullptr,
+    SAVE_CODE(DoStar),
+    SAVE_CODE(DoCrossBolt),
+    nullptr,
+    SAVE_CODE(MissileSeek),
+    SAVE_CODE(ComboMissileSeek),
+    SAVE_CODE(VectorMissileSeek),
+    SAVE_CODE(VectorWormSeek),
+    SAVE_CODE(DoBlurExtend),
+    nullptr,
+    nullptr,
+    nullptr,
+    SAVE_CODE(DoCoolgFire),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(DoMineRangeTest),
+    SAVE_CODE(DoMineStuck),
+    SAVE_CODE(SetMineStuck),
+    SAVE_CODE(DoMine),
+    SAVE_CODE(DoPuff),
+    SAVE_CODE(DoRailPuff),
+    SAVE_CODE(DoBoltThinMan),
+    SAVE_CODE(DoTracer),
     nullptr,
     nullptr,
+    SAVE_CODE(DoTankShell),
+    SAVE_CODE(DoTracerStart),
+    SAVE_CODE(DoLaser),
+    SAVE_CODE(DoLaserStart),
+    SAVE_CODE(DoRail),
+    SAVE_CODE(DoRailStart),
+    SAVE_CODE(DoRocket),
+    SAVE_CODE(DoMicroMini),
+    SAVE_CODE(SpawnExtraMicroMini),
+    SAVE_CODE(DoMicro),
+    nullptr,
+    SAVE_CODE(DoBoltSeeker),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoElectro),
+    SAVE_CODE(DoLavaBoulder),
     nullptr,
     SAVE_CODE(SpawnBasicExp),
     nullptr,
@@ -1549,6 +4195,27 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(DoFireball),
+    nullptr,
+    nullptr,
+    SAVE_CODE(DoNapalm),
+    SAVE_CODE(DoBloodWorm),
+    nullptr,
+    nullptr,
+    SAVE_CODE(DoSerpMeteor),
+    SAVE_CODE(DoMirvMissile),
+    SAVE_CODE(DoMirv),
+    SAVE_CODE(MissileSetPos),
+    SAVE_CODE(TestMissileSetPos),
+    SAVE_CODE(DoRing),
+    SAVE_CODE(InitSpellRing),
+    SAVE_CODE(DoSerpRing),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    SAVE_CODE(InitSpellNapalm),
     nullptr,
     nullptr,
     nullptr,
@@ -1558,48 +4225,27 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(WeaponAutoAim),
+    SAVE_CODE(WeaponAutoAimZvel),
+    SAVE_CODE(AimHitscanToTarget),
+    SAVE_CODE(WeaponAutoAimHitscan),
+    SAVE_CODE(WeaponHitscanShootFeet),
+    SAVE_CODE(InitStar),
+    SAVE_CODE(InitHeartAttack),
+    nullptr,
+    nullptr,
+    nullptr,
+    SAVE_CODE(InitRail),
+    nullptr,
+    SAVE_CODE(InitRocket),
+    SAVE_CODE(InitBunnyRocket),
+    SAVE_CODE(InitNuke),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(WallSpriteInsideSprite),
     nullptr,
     SAVE_CODE(DoStaticFlamesDamage),
     nullptr,
@@ -1625,6 +4271,7 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     SAVE_CODE(DoSuicide),
+    SAVE_CODE(DoDefaultStat),
     nullptr,
     nullptr,
     nullptr,
@@ -1646,17 +4293,21 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(InitGrenade),
     nullptr,
+    SAVE_CODE(InitMine),
     nullptr,
+    SAVE_CODE(HelpMissileLateral),
+    SAVE_CODE(InitFireball),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(WarpToUnderwater),
+    SAVE_CODE(WarpToSurface),
     SAVE_CODE(SpriteWarpToUnderwater),
+    SAVE_CODE(SpriteWarpToSurface),
+    SAVE_CODE(SpawnSplash),
+    SAVE_CODE(SpawnSplashXY),
+    nullptr,
+    SAVE_CODE(MissileHitDiveArea),
     nullptr,
     nullptr,
     nullptr,
@@ -1667,14 +4318,9 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(DoShrapVelocity),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoItemFly),
 };
 static_assert(sizeof(saveable_weapon_code) / sizeof(saveable_weapon_code[0]) == 236, "the weapon code list has 236 entries");
 
@@ -1731,15 +4377,15 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_BreakPedistal"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_BreakBottle1"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_BreakBottle2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Puff"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_RailPuff"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_RailPuff"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_LaserPuff"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Tracer"},
+    SAVE_STATES_ENTRY(s_Puff),
+    SAVE_STATES_ENTRY(s_RailPuff),
+    SAVE_GROUP_ENTRY(sg_RailPuff),
+    SAVE_STATES_ENTRY(s_LaserPuff),
+    SAVE_STATES_ENTRY(s_Tracer),
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMP"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMPBurst"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMPShrap"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TankShell"},
+    SAVE_STATES_ENTRY(s_TankShell),
     saveable_data{nullptr, 0, SAVE_STATES, "s_VehicleSmoke"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_WaterSmoke"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziSmoke"},
@@ -1748,54 +4394,54 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziSpark"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziPowerSpark"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_Bubble"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Splash"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_CrossBolt"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_CrossBolt"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Star"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StarStuck"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StarDown"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StarDownStuck"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_LavaBoulder"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_LavaShard"},
+    SAVE_STATES_ENTRY(s_Splash),
+    SAVE_STATES_ENTRY(s_CrossBolt),
+    SAVE_GROUP_ENTRY(sg_CrossBolt),
+    SAVE_STATES_ENTRY(s_Star),
+    SAVE_STATES_ENTRY(s_StarStuck),
+    SAVE_STATES_ENTRY(s_StarDown),
+    SAVE_STATES_ENTRY(s_StarDownStuck),
+    SAVE_STATES_ENTRY(s_LavaBoulder),
+    SAVE_STATES_ENTRY(s_LavaShard),
     saveable_data{nullptr, 0, SAVE_STATES, "s_VulcanBoulder"},
+    SAVE_STATES_ENTRY(s_Grenade),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Grenade"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Grenade"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Grenade"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MineStuck"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Mine"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MineSpark"},
+    SAVE_GROUP_ENTRY(sg_Grenade),
+    SAVE_STATES_ENTRY(s_MineStuck),
+    SAVE_STATES_ENTRY(s_Mine),
+    SAVE_STATES_ENTRY(s_MineSpark),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Meteor"},
     saveable_data{nullptr, 0, SAVE_GROUP, "sg_Meteor"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_MeteorExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MirvMeteor"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_MirvMeteor"},
+    SAVE_STATES_ENTRY(s_MirvMeteor),
+    SAVE_GROUP_ENTRY(sg_MirvMeteor),
     saveable_data{nullptr, 0, SAVE_STATES, "s_MirvMeteorExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_SerpMeteor"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_SerpMeteor"},
+    SAVE_STATES_ENTRY(s_SerpMeteor),
+    SAVE_GROUP_ENTRY(sg_SerpMeteor),
     saveable_data{nullptr, 0, SAVE_STATES, "s_SerpMeteorExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_Spear"},
     saveable_data{nullptr, 0, SAVE_GROUP, "sg_Spear"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Rocket"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Rocket"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BunnyRocket"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_BunnyRocket"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Rail"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Rail"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Laser"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Micro"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Micro"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MicroMini"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_MicroMini"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BoltThinMan"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_BoltThinMan"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BoltSeeker"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_BoltSeeker"},
+    SAVE_STATES_ENTRY(s_Rocket),
+    SAVE_GROUP_ENTRY(sg_Rocket),
+    SAVE_STATES_ENTRY(s_BunnyRocket),
+    SAVE_GROUP_ENTRY(sg_BunnyRocket),
+    SAVE_STATES_ENTRY(s_Rail),
+    SAVE_GROUP_ENTRY(sg_Rail),
+    SAVE_STATES_ENTRY(s_Laser),
+    SAVE_STATES_ENTRY(s_Micro),
+    SAVE_GROUP_ENTRY(sg_Micro),
+    SAVE_STATES_ENTRY(s_MicroMini),
+    SAVE_GROUP_ENTRY(sg_MicroMini),
+    SAVE_STATES_ENTRY(s_BoltThinMan),
+    SAVE_GROUP_ENTRY(sg_BoltThinMan),
+    SAVE_STATES_ENTRY(s_BoltSeeker),
+    SAVE_GROUP_ENTRY(sg_BoltSeeker),
     saveable_data{nullptr, 0, SAVE_STATES, "s_BoltFatMan"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_BoltShrapnel"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_CoolgFire"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_CoolgFireDone"},
+    SAVE_STATES_ENTRY(s_CoolgFire),
+    SAVE_STATES_ENTRY(s_CoolgFireDone),
     saveable_data{nullptr, 0, SAVE_STATES, "s_CoolgDrip"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreFloorSplash"},
+    SAVE_STATES_ENTRY(s_GoreFloorSplash),
     saveable_data{nullptr, 0, SAVE_STATES, "s_GoreSplash"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_Plasma"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaFountain"},
@@ -1804,8 +4450,8 @@ static const saveable_data saveable_weapon_data[] = {
     // pending: bound to s_TeleportEffect once the sample data draws its pictures 3240-3257
     saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Electro"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ElectroShrap"},
+    SAVE_STATES_ENTRY(s_Electro),
+    SAVE_STATES_ENTRY(s_ElectroShrap),
     saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeSmallExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeExp"},
@@ -1818,24 +4464,24 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_TracerExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_SectorExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_FireballExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_NapExp"},
+    SAVE_STATES_ENTRY(s_NapExp),
     saveable_data{nullptr, 0, SAVE_STATES, "s_FireballFlames"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_BreakFlames"},
+    SAVE_STATES_ENTRY(s_Fireball),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Fireball"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Fireball"},
+    SAVE_STATES_ENTRY(s_Ring),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Ring"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Ring"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Ring2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Napalm"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BloodWorm"},
+    SAVE_STATES_ENTRY(s_Ring2),
+    SAVE_STATES_ENTRY(s_Napalm),
+    SAVE_STATES_ENTRY(s_BloodWorm),
     saveable_data{nullptr, 0, SAVE_STATES, "s_BloodWorm"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaExp"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Mirv"},
+    SAVE_STATES_ENTRY(s_Mirv),
     saveable_data{nullptr, 0, SAVE_STATES, "s_MirvMissile"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Vomit1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Vomit2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_VomitSplash"},
+    SAVE_STATES_ENTRY(s_Vomit1),
+    SAVE_STATES_ENTRY(s_Vomit2),
+    SAVE_STATES_ENTRY(s_VomitSplash),
     saveable_data{nullptr, 0, SAVE_STATES, "s_GoreHead"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_GoreLeg"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_GoreEye"},

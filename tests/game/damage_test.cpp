@@ -683,7 +683,7 @@ TEST(Damage, SaveableListsInTheirOrder)
         const void *fn;
     } code[] = {
         {0, "MissileHitMatch", nullptr},
-        {6, "DoVomit", nullptr},
+        {6, "DoVomit", SAVE_CODE(DoVomit)},
         {7, "DoVomit", nullptr},
         {11, "DoShrapJumpFall", SAVE_CODE(DoShrapJumpFall)},
         {13, "SpawnBlood", SAVE_CODE(SpawnBlood)},
@@ -691,7 +691,8 @@ TEST(Damage, SaveableListsInTheirOrder)
         {24, "ActorChooseDeath", SAVE_CODE(ActorChooseDeath)},
         {33, "GetDamage", SAVE_CODE(GetDamage)},
         {38, "DoDamage", SAVE_CODE(DoDamage)},
-        {235, "DoItemFly", nullptr},
+        {15, "WeaponMoveHit", SAVE_CODE(WeaponMoveHit)},
+        {235, "DoItemFly", SAVE_CODE(DoItemFly)},
     };
     for (const Code &c : code) {
         EXPECT_STREQ(saveable_weapon_names[c.index], c.name) << c.index;
@@ -710,7 +711,7 @@ TEST(Damage, SaveableListsInTheirOrder)
         const char *name;
         const void *table;
     } data[] = {
-        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", nullptr},
+        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", s_Grenade},
         {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", nullptr},
         {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", nullptr},
     };
