@@ -15,14 +15,18 @@
 #include "net.h"
 #include "panel.h"
 #include "player.h"
+#include "predict.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "break.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 int32_t left_foot;
 int32_t FinishTimer;
@@ -31,24 +35,13 @@ int32_t FootMode;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the damage code calls
 
-// pending: throws the shrapnel of the bursting sprite (by its kind and the killer); 1 when any piece flew
-static int SpawnShrap(int16_t parent, int16_t secondary)
-{
-    (void)parent, (void)secondary;
-    return 0;
-}
 // pending: sprays blood from the sprite (a gib burst when dogib, at that velocity; -1 the default)
 static int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity)
 {
     (void)spritenum, (void)dogib, (void)velocity;
     return 0;
 }
-// pending: the sticky bomb's explosion
-static int SpawnMineExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
+static int SpawnMineExp(int16_t weapon);
 // pending: the plasma fountain of a blood-drop hit (weapon -1: none) on the sprite
 static int InitPlasmaFountain(int16_t weapon, int16_t spritenum)
 {
@@ -71,38 +64,12 @@ static int DoBunnyRipHeart(int16_t spritenum)
     (void)spritenum;
     return 0;
 }
-// pending: the follow-up explosions of shots
-static int SpawnNuclearExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnBoltExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnBunnyExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnTracerExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnGoroFireballExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-// pending: fire on a sprite that a fire shot or an explosion hit (victim -1: on the ground)
-static int SpawnFireballFlames(int16_t spritenum, int16_t enemy)
-{
-    (void)spritenum, (void)enemy;
-    return 0;
-}
+static int SpawnNuclearExp(int16_t weapon);
+static int SpawnBoltExp(int16_t weapon);
+static int SpawnBunnyExp(int16_t weapon);
+static int SpawnTracerExp(int16_t weapon);
+static int SpawnGoroFireballExp(int16_t weapon);
+static int SpawnFireballFlames(int16_t spritenum, int16_t enemy);
 // pending: the splash of blood at a sprite's middle
 static int SpawnMidSplash(int16_t spritenum)
 {
@@ -185,41 +152,15 @@ bool GlobalSkipZrange;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the missiles call
 
-// pending: the explosions of the micro missile, the tank shell, the fireball and the meteors
-static int SpawnMicroExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnTankShellExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnFireballExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-static int SpawnMeteorExp(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-// pending: the ground under the sprite through floor sprites (LoZ and LoSector); until then the plain z range
-static int DoFindGroundPoint(int16_t spritenum) { return DoActorZrange(spritenum); }
-// pending: contact damage of the sprite on everything it overlaps
-static int DoDamageTest(int16_t weapon)
-{
-    (void)weapon;
-    return 0;
-}
-// pending: a shot set off a trigger sprite (lotag 257) by its match; true when the trigger took the hit
-static bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite)
-{
-    (void)weapon, (void)weaponnum, (void)hitsprite;
-    return false;
-}
+static int SpawnMicroExp(int16_t weapon);
+static int SpawnTankShellExp(int16_t weapon);
+static int SpawnFireballExp(int16_t weapon);
+static int SpawnMeteorExp(int16_t weapon);
+static int DoFindGroundPoint(int16_t SpriteNum);
+static int SpawnShrapX(int16_t SpriteNum);
+static int DoTeleRipper(int16_t SpriteNum);
+static int DoDamageTest(int16_t weapon);
+static bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite);
 // pending: a puff of smoke where a small fire went out
 static int SpawnSmokePuff(int16_t spritenum)
 {
@@ -428,8 +369,12 @@ int DoDefaultStat(int16_t spritenum)
 }
 // pending: the trash can's pain state when a star hits it
 static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
-// pending: the meteor's explosion state that ends the mirv's meteors
-static const StateRec *MirvMeteorExpState(void) { return nullptr; }
+// pending: a ripper hatches where a teleport flash ends
+static int Ripper2Hatch(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The damage table
@@ -1600,12 +1545,6 @@ int DoSuicide(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Falling drops
 
-// pending: the same for fast pieces, removed when they land
-int DoFastShrapJumpFall(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 
 // clang-format off
@@ -1659,7 +1598,7 @@ const StateRec s_TeleportEffect[] = {
     {3252, 6, nullptr, &s_TeleportEffect[13]}, {3253, 6, nullptr, &s_TeleportEffect[14]},
     {3254, 6, nullptr, &s_TeleportEffect[15]}, {3255, 6, nullptr, &s_TeleportEffect[16]},
     {3256, 6, nullptr, &s_TeleportEffect[17]}, {3257, 6, nullptr, &s_TeleportEffect[18]},
-    {3257, SF_QUICK_CALL, DoSuicide, &s_TeleportEffect[18]},
+    {3257, 100, DoSuicide, &s_TeleportEffect[18]},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1684,7 +1623,7 @@ int DoRailPuff(int16_t spritenum)
 // A splash on liquid under the sprite; nothing while predicting or where the floor is dry or a sky.
 int SpawnSplash(int16_t spritenum)
 {
-    if (PredictionOn) return 0;
+    if (Prediction) return 0;
     spriterec *sp = &sprite[spritenum];
     const SectUserRec *su = SectUserOf(sp->sectnum);
     const sectorrec &sec = sector[sp->sectnum];
@@ -1703,7 +1642,7 @@ int SpawnSplash(int16_t spritenum)
 
 int SpawnSplashXY(int32_t x, int32_t y, int32_t z, int16_t sectnum)
 {
-    if (PredictionOn || sectnum < 0 || sectnum >= numsectors) return 0;
+    if (Prediction || sectnum < 0 || sectnum >= numsectors) return 0;
     const SectUserRec *su = SectUserOf(sectnum);
     const sectorrec &sec = sector[sectnum];
     if (su && (!(sec.extra & 0xC00) || (sec.floorstat & 1))) return 0;
@@ -3162,7 +3101,7 @@ int DoMirv(int16_t SpriteNum)
             UserRec *mu = User[m];
             mu->RotNum = 5;
             NewStateGroup(m, &sg_MirvMeteor);
-            mu->StateEnd = MirvMeteorExpState();
+            mu->StateEnd = s_MirvMeteorExp;
             SetOwner(SpriteNum, m);
             mp->zvel = 0;
             mp->shade = -40;
@@ -4070,6 +4009,1498 @@ const StateRec *StarDownState(const StateRec *state)
     return nullptr;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Work of the world mechanics that explosions call
+
+// pending: explodable sectors and sector objects within the blast's reach go off
+static void WeaponExplodeSectorInRange(int16_t weapon) { (void)weapon; }
+// pending: where on a breakable wall a blast breaks it (false when it cannot)
+static bool WallBreakPosition(int16_t wallnum, int16_t *sectnum, int32_t *x, int32_t *y, int32_t *z)
+{
+    (void)wallnum, (void)sectnum, (void)x, (void)y, (void)z;
+    return false;
+}
+// pending: the wall movers a blast can set off
+static bool CanSeeWallMove(int16_t spritenum, int16_t match)
+{
+    (void)spritenum, (void)match;
+    return false;
+}
+static int DoWallMove(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+static bool DoWallMoveMatch(int16_t match)
+{
+    (void)match;
+    return false;
+}
+// pending: the screen shake and the light flash of a blast
+static void SetExpQuake(int16_t spritenum) { (void)spritenum; }
+static void SetNuclearQuake(int16_t spritenum) { (void)spritenum; }
+static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t amt)
+{
+    (void)spritenum, (void)sectnum, (void)x, (void)y, (void)z, (void)amt;
+}
+// pending: everything tagged with the match works (triggers, doors, lights)
+static void DoMatchEverything(PlayerRec *pp, int16_t match, int16_t state) { (void)pp, (void)match, (void)state; }
+// pending: the gas cloud of the nuclear blast, the burning phosphorus of a grenade and the view's flash
+static void InitChemBomb(int16_t spritenum) { (void)spritenum; }
+static void InitPhosphorus(int16_t spritenum) { (void)spritenum; }
+static void SetFadeAmt(PlayerRec *pp, int16_t amt, uint8_t step) { (void)pp, (void)amt, (void)step; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Radius and contact damage
+
+// The lists whose sprites a blast can break.
+static const int16_t StatBreakList[4] = {STAT_DEFAULT, STAT_BREAKABLE, STAT_NO_STATE, STAT_DEAD_ACTOR};
+
+static int32_t RadiusOf(int16_t s)
+{
+    const UserRec *u = User[s];
+    return u ? u->Radius : 0;
+}
+
+// The blast sees the sprite a quarter below its top, or else a quarter above its bottom.
+static bool BlastSees(const spriterec *ep, const spriterec *tp)
+{
+    const int32_t h = SpriteHeight(tp);
+    if (FAFcansee(ep->x, ep->y, ep->z, ep->sectnum, tp->x, tp->y, SpriteTop(tp) + (h >> 2), tp->sectnum)) return true;
+    return FAFcansee(ep->x, ep->y, ep->z, ep->sectnum, tp->x, tp->y, SpriteBottom(tp) - (h >> 2), tp->sectnum);
+}
+
+void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius)
+{
+    if (start_sect < 0 || start_sect >= numsectors) return;
+    radius = std::min(radius, 2000);
+    std::vector<int16_t> list{start_sect};
+    std::vector<uint8_t> listed((size_t)numsectors, 0);
+    listed[(size_t)start_sect] = 1;
+    int broken = 0;
+    for (size_t k = 0; k < list.size(); k++) {
+        const sectorrec &sec = sector[list[k]];
+        // Every wall but the sector's last is looked at.
+        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum - 1; w++) {
+            if (wall[w].lotag == 307) {
+                const int32_t mx = (int32_t)(((int64_t)wall[w].x + wall[w + 1].x) / 2);
+                const int32_t my = (int32_t)(((int64_t)wall[w].y + wall[w + 1].y) / 2);
+                if (Distance(x, y, mx, my) > radius) continue;
+                int16_t bs = -1;
+                int32_t bx, by, bz;
+                if (WallBreakPosition((int16_t)w, &bs, &bx, &by, &bz) && bx != 0x7FFFFFFF && bs >= 0 && bs < numsectors &&
+                    FAFcansee(x, y, z, start_sect, bx, by, bz, bs)) {
+                    HitBreakWall((int16_t)w, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, ang, 0);
+                    if (++broken >= 5) return;
+                }
+            }
+            const int16_t ns = wall[w].nextsector;
+            if (ns >= 0 && ns < numsectors && !listed[(size_t)ns]) {
+                listed[(size_t)ns] = 1;
+                list.push_back(ns);
+            }
+        }
+    }
+}
+
+int DoExpDamageTest(int16_t Weapon)
+{
+    spriterec *wp = &sprite[Weapon];
+    UserRec *wu = User[Weapon];
+    if (!wu) return 0;
+    const int64_t radius = (uint32_t)wu->Radius;
+    if (wu->ID != 3280) WeaponExplodeSectorInRange(Weapon);
+
+    // A stuck bomb's own blast does not test the stuck-bomb list.
+    const int lists = wp->statnum == STAT_STICKY ? STAT_DAMAGE_LIST_SIZE - 1 : STAT_DAMAGE_LIST_SIZE;
+    for (int l = 0; l < lists; l++) {
+        for (int16_t i = headspritestat[StatDamageList[l]], nexti; i >= 0; i = nexti) {
+            nexti = nextspritestat[i];
+            if (i == Weapon) continue;
+            spriterec *sp = &sprite[i];
+            const int64_t reach = radius + RadiusOf(i);
+            if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > reach) continue;
+            if (StatDamageList[l] == STAT_SO_SP_CHILD) {
+                DoDamage(i, Weapon);
+                continue;
+            }
+            if (FindDistance3D(sp->x - wp->x, sp->y - wp->y, (sp->z - wp->z) >> 4) > reach) continue;
+            if (!(sp->cstat & 0x101)) continue;
+            if (!BlastSees(wp, sp)) continue;
+            DoDamage(i, Weapon);
+        }
+    }
+    if (wu->ID == 3280) return 0;
+
+    TraverseBreakableWalls(wp->sectnum, wp->x, wp->y, wp->z, wp->ang, wu->Radius);
+    int broken = 0;
+    for (int16_t stat : StatBreakList) {
+        for (int16_t i = headspritestat[stat], nexti; i >= 0 && broken < 7; i = nexti) {
+            nexti = nextspritestat[i];
+            spriterec *sp = &sprite[i];
+            if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > radius) continue;
+            if (FindDistance3D(sp->x - wp->x, sp->y - wp->y, (SpriteMid(sp) - wp->z) >> 4) > radius) continue;
+            if (!FAFcansee(sp->x, sp->y, SpriteMid(sp), sp->sectnum, wp->x, wp->y, wp->z, wp->sectnum)) continue;
+            if (!(sp->extra & 0x2000)) continue;
+            HitBreakSprite(i, wu->ID);
+            broken++;
+        }
+    }
+    if (wu->ID == 2106) return 0;
+    int32_t best = 999999;
+    int16_t mover = -1;
+    for (int16_t i = headspritestat[STAT_WALL_MOVE]; i >= 0; i = nextspritestat[i]) {
+        const spriterec *sp = &sprite[i];
+        const int32_t d = ApproxDist(sp->x - wp->x, sp->y - wp->y);
+        if (d > (wu->Radius >> 2) || (sp->extra & 0x40) || !CanSeeWallMove(Weapon, sp->lotag)) continue;
+        if (d < best) best = d, mover = i;
+    }
+    if (mover >= 0) {
+        const int16_t match = sprite[mover].lotag;
+        if (match == 0) DoWallMove(mover);
+        else if (DoWallMoveMatch(match)) DoSpawnSpotsForDamage(match);
+    }
+    return 0;
+}
+
+static int DoDamageTest(int16_t Weapon)
+{
+    spriterec *wp = &sprite[Weapon];
+    const UserRec *wu = User[Weapon];
+    if (!wu) return 0;
+    const int32_t radius = wu->Radius;
+    for (int16_t stat : StatDamageList) {
+        for (int16_t i = headspritestat[stat], nexti; i >= 0; i = nexti) {
+            nexti = nextspritestat[i];
+            if (i == Weapon) continue;
+            spriterec *sp = &sprite[i];
+            if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > (int64_t)radius + RadiusOf(i)) continue;
+            if (!(sp->cstat & 0x1)) continue;
+            if (radius > 200 && !FAFcansee(sp->x, sp->y, SpriteTop(sp) + (SpriteHeight(sp) >> 2), sp->sectnum, wp->x,
+                                           wp->y, wp->z, wp->sectnum))
+                continue;
+            if (i == wp->owner || !SpriteOverlap(Weapon, i)) continue;
+            DoDamage(i, Weapon);
+        }
+    }
+    return 0;
+}
+
+int DoFlamesDamageTest(int16_t Weapon)
+{
+    spriterec *wp = &sprite[Weapon];
+    const UserRec *wu = User[Weapon];
+    if (!wu) return 0;
+    const int32_t radius = wu->Radius;
+    for (int16_t stat : StatDamageList) {
+        for (int16_t i = headspritestat[stat], nexti; i >= 0; i = nexti) {
+            nexti = nextspritestat[i];
+            if (i == Weapon) continue;
+            spriterec *sp = &sprite[i];
+            const UserRec *u = User[i];
+            const int16_t id = u ? u->ID : -1;
+            if (IsPachinko(id) || id == 623 || id == 2540) continue;
+            if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > (int64_t)radius + RadiusOf(i)) continue;
+            if (!(sp->cstat & 0x101) || (wp->cstat & 0x8000)) continue;
+            if (radius <= 200) {
+                if (!SpriteOverlap(Weapon, i)) continue;
+            } else if (!FAFcansee(sp->x, sp->y, SpriteMid(sp), sp->sectnum, wp->x, wp->y, SpriteMid(wp), wp->sectnum)) {
+                continue;
+            }
+            DoDamage(i, Weapon);
+        }
+    }
+    return 0;
+}
+
+// Sets off one stuck sticky bomb near the blast; each new blast sets off the next.
+int DoMineExpMine(int16_t Weapon)
+{
+    spriterec *wp = &sprite[Weapon];
+    const int32_t radius = RadiusOf(Weapon);
+    for (int16_t i = headspritestat[STAT_STICKY], nexti; i >= 0; i = nexti) {
+        nexti = nextspritestat[i];
+        if (i == Weapon) continue;
+        spriterec *sp = &sprite[i];
+        const int64_t reach = (int64_t)radius + RadiusOf(i);
+        if (ApproxDist(sp->x - wp->x, sp->y - wp->y) > reach || !(sp->cstat & 0x100)) continue;
+        if (!SpriteOverlap(Weapon, i) && (std::llabs((int64_t)sp->z - wp->z) >> 4) >= reach) continue;
+        DoDamage(i, Weapon);
+        break;
+    }
+    return 0;
+}
+
+static int DoMineExp(int16_t Weapon) { return DoExpDamageTest(Weapon); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Explosion spawners
+
+void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_t lower_zsize)
+{
+    const UserRec *u = LiveUser(Weapon);
+    int32_t c, f;
+    if (u) {
+        c = u->HiZ, f = u->LoZ;
+    } else {
+        getzsofslope(exp->sectnum, exp->x, exp->y, &c, &f);
+    }
+    if (c + 1024 < exp->z - upper_zsize) {
+        if (f < exp->z + lower_zsize) exp->z = f - lower_zsize;
+    } else {
+        exp->cstat |= 0x8;
+        exp->z = c + upper_zsize;
+    }
+    if (UserRec *eu = LiveUser((int16_t)(exp - sprite))) eu->OldZ = exp->z;
+}
+
+static bool SourceDying(int16_t s)
+{
+    const UserRec *u = LiveUser(s);
+    return u && (u->Flags & U_DYING);
+}
+
+// The blast sprite at the source: full brightness, non-blocking, centred, the source's owner.
+static int16_t NewBlast(int16_t src, int16_t id, const StateRec *state, int xr, int yr, int32_t x, int32_t y, int32_t z)
+{
+    spriterec *sp = &sprite[src];
+    const int16_t e = SpawnSprite(STAT_MISSILE, id, state, sp->sectnum, x, y, z, sp->ang, 0);
+    if (e < 0) return -1;
+    spriterec *ep = &sprite[e];
+    ep->hitag = 9999;
+    SetOwner(sp->owner, e);
+    ep->shade = -40;
+    ep->xrepeat = (uint8_t)xr, ep->yrepeat = (uint8_t)yr;
+    ep->cstat = (int16_t)((ep->cstat & ~0x101) | 0x80);
+    return e;
+}
+
+static void BlastFlips(int16_t e, bool x, bool y)
+{
+    if (x && (krand1() & 1023) > 512) sprite[e].cstat |= 0x4;
+    if (y && (krand1() & 1023) > 512) sprite[e].cstat |= 0x8;
+}
+
+static void BlastFlash(int16_t e, int32_t amt)
+{
+    const spriterec *ep = &sprite[e];
+    SpawnVis(e, -1, -1, -1, -1, amt);
+    (void)ep;
+}
+
+static int SpawnBoltExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    SoundAtSprite(14, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, 3100, s_BoltExp, 76, 76, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    BlastFlips(e, true, false);
+    User[e]->Radius = DamageData[DMG_BOLT_EXP].radius;
+    SpawnExpZadjust(Weapon, &sprite[e], 10240, 10240);
+    DoExpDamageTest(e);
+    SetExpQuake(e);
+    BlastFlash(e, 16);
+    return e;
+}
+
+static int SpawnTankShellExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    SoundAtSprite(14, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, 3107, s_TankShellExp, 96, 96, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    BlastFlips(e, true, false);
+    User[e]->Radius = DamageData[DMG_TANK_SHELL_EXP].radius;
+    SpawnExpZadjust(Weapon, &sprite[e], 10240, 10240);
+    DoExpDamageTest(e);
+    BlastFlash(e, 16);
+    return e;
+}
+
+int SpawnGrenadeExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    UserRec *u = User[Weapon];
+    if (RandomRange(1000) > 990) {
+        const UserRec *ou = LiveUser(sp->owner);
+        if (ou && ou->PlayerP) {
+            PlayerRec *op = ou->PlayerP;
+            PlayerSound(355, &op->PosX, &op->PosY, &op->PosZ, 9, op);
+        }
+    }
+    SoundAtSprite(18, Weapon, 0);
+    int32_t x = sp->x, y = sp->y, z = sp->z;
+    if (u && u->ID == 5426) {
+        int32_t a = RandomRange(1000), b = RandomRange(1000);
+        x += a - b;
+        a = RandomRange(1000), b = RandomRange(1000);
+        y += a - b;
+        a = RandomRange(1000), b = RandomRange(1000);
+        z = SpriteMid(sp) + a - b;
+    }
+    const int16_t e = NewBlast(Weapon, 3121, s_GrenadeExp, 96, 96, x, y, z);
+    if (e < 0) return -1;
+    sprite[e].clipdist = sp->clipdist;
+    User[e]->Radius = DamageData[DMG_GRENADE_EXP].radius;
+    SpawnExpZadjust(Weapon, &sprite[e], 25600, 7680);
+    DoExpDamageTest(e);
+    SetExpQuake(e);
+    BlastFlash(e, 0);
+    return e;
+}
+
+static int SpawnMineExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    change_sprite_stat(Weapon, STAT_MISSILE);
+    SoundAtSprite(25, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, 3122, s_MineExp, 108, 108, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    User[e]->Radius = DamageData[DMG_MINE_EXP].radius;
+    SpawnExpZadjust(Weapon, &sprite[e], 25600, 5120);
+    BlastFlash(e, 16);
+    SetExpQuake(e);
+    return e;
+}
+
+static int SpawnMicroExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    const int16_t e = NewBlast(Weapon, 3105, s_MicroExp, 32, 32, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    BlastFlips(e, true, true);
+    User[e]->Radius = DamageData[DMG_BOLT_EXP].radius;
+    SpawnExpZadjust(Weapon, &sprite[e], 5120, 5120);
+    BlastFlash(e, 16);
+    return e;
+}
+
+// A small blast thrown out of a big one; -1 when it cannot get away from it.
+static int16_t SecondaryBlast(int16_t src, int16_t ang, const StateRec *state, int speed, int shade, int xr, int yr,
+                              int32_t v, int32_t radius)
+{
+    spriterec *sp = &sprite[src];
+    const int16_t e = SpawnSprite(STAT_MISSILE, 3121, state, sp->sectnum, sp->x, sp->y, sp->z, ang, speed);
+    if (e < 0) return -1;
+    spriterec *ep = &sprite[e];
+    UserRec *eu = User[e];
+    ep->hitag = 9999;
+    ep->shade = (int8_t)shade;
+    ep->xrepeat = (uint8_t)xr, ep->yrepeat = (uint8_t)yr;
+    ep->clipdist = sp->clipdist;
+    ep->cstat = (int16_t)((ep->cstat & ~0x101) | 0x80);
+    eu->CeilingDist = eu->FloorDist = 4096;
+    eu->Radius = radius;
+    SetOwner(sp->owner, e);
+    eu->xchange = MoveX(v, ang);
+    eu->ychange = MoveY(v, ang);
+    eu->ret = move_missile(e, eu->xchange, eu->ychange, 0, eu->CeilingDist, eu->FloorDist, 0x41000040u, 6);
+    if (FindDistance3D(ep->x - sp->x, ep->y - sp->y, (ep->z - sp->z) >> 4) < 1024) {
+        KillSprite(e);
+        return -1;
+    }
+    SpawnExpZadjust(e, ep, 12800, 2560);
+    return e;
+}
+
+static int SpawnNuclearSecondaryExp(int16_t Weapon, int16_t ang)
+{
+    const int32_t v = 2176 + RandomRange(2048);
+    const int16_t e = SecondaryBlast(Weapon, ang, s_GrenadeExp, 512, -128, 218, 152, v, 200);
+    if (e >= 0) InitChemBomb(e);
+    return e;
+}
+
+static int SpawnGrenadeSecondaryExp(int16_t Weapon, int16_t ang)
+{
+    const int32_t v = 1536 + RandomRange(1024);
+    const int16_t e = SecondaryBlast(Weapon, ang, s_GrenadeSmallExp, 1024, -40, 32, 32, v, 200);
+    if (e >= 0) SaveOldPos(e);
+    return e;
+}
+
+static int SpawnGrenadeSmallExp(int16_t Weapon)
+{
+    SpawnGrenadeSecondaryExp(Weapon, (int16_t)(krand1() & 2047));
+    return 0;
+}
+
+static int SpawnNuclearExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    PlayerRec *op = nullptr;
+    if (const UserRec *ou = LiveUser(sp->owner)) op = ou->PlayerP;
+    if (op) {
+        const int32_t r = RandomRange(1000);
+        const int sound = r > 990 ? 356 : r > 980 ? 357 : r > 970 ? 358 : 0;
+        if (sound) PlayerSound(sound, &op->PosX, &op->PosY, &op->PosZ, 9, op);
+    }
+    SoundAtSprite(272, Weapon, 12);
+    const int16_t m = NewBlast(Weapon, 3280, s_NukeMushroom, 255, 255, sp->x, sp->y, sp->z);
+    if (m >= 0) {
+        sprite[m].shade = -128;
+        sprite[m].clipdist = sp->clipdist;
+        sprite[m].pal = User[m]->spal = 17;
+        InitChemBomb(m);
+    }
+    const int16_t e = SpawnSprite(STAT_MISSILE, 3280, s_GrenadeExp, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+    if (e < 0) return -1;
+    spriterec *ep = &sprite[e];
+    SetOwner(sp->owner, e);
+    ep->shade = -128;
+    ep->xrepeat = 218, ep->yrepeat = 152;
+    ep->cstat = (int16_t)((ep->cstat & ~0x101) | 0x80);
+    BlastFlips(e, true, false);
+    User[e]->Radius = 30000;
+    SpawnExpZadjust(Weapon, ep, 7680, 7680);
+    DoExpDamageTest(e);
+    SetNuclearQuake(e);
+    if (op) SetFadeAmt(op, -80, 1);
+    const int16_t a0 = (int16_t)(krand1() & 2047);
+    const int16_t a1 = (int16_t)(a0 + 512 + (krand1() & 255));
+    const int16_t a2 = (int16_t)(a1 + 512 + (krand1() & 255));
+    const int16_t a3 = (int16_t)(a2 + 512 + (krand1() & 255));
+    for (int16_t a : {a0, a1, a2, a3}) SpawnNuclearSecondaryExp(e, NORM_ANGLE(a));
+    return e;
+}
+
+static int SpawnTracerExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon) && !(User[Weapon]->ID == 2017)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    const bool rail = User[Weapon] && User[Weapon]->ID == 2017;
+    const int16_t e = NewBlast(Weapon, rail ? 2017 : 3106, s_TracerExp, 4, 4, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    BlastFlips(e, true, false);
+    User[e]->Radius = DamageData[rail ? DMG_BASIC_EXP : DMG_BOLT_EXP].radius;
+    if (rail) DoExpDamageTest(e);
+    return e;
+}
+
+static int SpawnFireballExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    UserRec *u = User[Weapon];
+    SoundAtSprite(181, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, 3101, s_FireballExp, 52, 52, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    SpawnExpZadjust(Weapon, &sprite[e], 3840, 3840);
+    if (u) {
+        sprite[e].pal = User[e]->spal = u->spal;
+        if (u->Flags & U_UNDERWATER) User[e]->Flags |= U_UNDERWATER;
+    }
+    if ((krand1() & 1023) < 150) SpawnFireballFlames(e, -1);
+    return e;
+}
+
+static int SpawnGoroFireballExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    SoundAtSprite(182, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, 0, s_FireballExp, 16, 16, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    SpawnExpZadjust(Weapon, &sprite[e], 3840, 3840);
+    if (const UserRec *u = User[Weapon]) sprite[e].pal = User[e]->spal = u->spal;
+    return e;
+}
+
+static int SpawnMeteorExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    spriterec *sp = &sprite[Weapon];
+    const bool ripper = User[Weapon] && User[Weapon]->spal == 25;
+    if (!ripper) SoundAtSprite(182, Weapon, 0);
+    const int size = sp->yrepeat < 64 ? 64 : 80;
+    const int16_t e = NewBlast(Weapon, 2115, ripper ? s_TeleportEffect2 : s_MeteorExp, size, size, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    sprite[e].owner = -1;
+    User[e]->Radius = DamageData[DMG_BASIC_EXP].radius;
+    return e;
+}
+
+// The plain blasts of exploding sectors and scenery: no owner.
+static int16_t SceneryBlast(int16_t Weapon, int sound, int16_t id, int size, int row, int shade, bool quake, bool adjust)
+{
+    spriterec *sp = &sprite[Weapon];
+    SoundAtSprite(sound, Weapon, 0);
+    const int16_t e = NewBlast(Weapon, id, s_SectorExp, size, size, sp->x, sp->y, sp->z);
+    if (e < 0) return -1;
+    sprite[e].owner = -1;
+    sprite[e].shade = (int8_t)shade;
+    User[e]->Radius = DamageData[row].radius;
+    if (adjust) SpawnExpZadjust(Weapon, &sprite[e], 12800, 12800);
+    DoExpDamageTest(e);
+    if (quake) SetExpQuake(e);
+    BlastFlash(e, 16);
+    return e;
+}
+
+int SpawnLittleExp(int16_t Weapon) { return SceneryBlast(Weapon, 22, 3100, 64, DMG_BASIC_EXP, -127, false, false); }
+int SpawnLargeExp(int16_t Weapon) { return SceneryBlast(Weapon, 18, 3121, 90, DMG_SECTOR_EXP, -40, true, true); }
+int SpawnSectorExp(int16_t Weapon)
+{
+    if (SourceDying(Weapon)) return -1;
+    return SceneryBlast(Weapon, 18, 3121, 90, DMG_SECTOR_EXP, -40, true, false);
+}
+
+int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop)
+{
+    const bool small = Weapon < 0;
+    Weapon = (int16_t)std::abs(Weapon);
+    if (!SpriteLive(Weapon) || !sop) return -1;
+    spriterec *sp = &sprite[Weapon];
+    const int16_t e = SpawnSprite(STAT_MISSILE, 3105, s_BigGunFlame, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+    if (e < 0) return -1;
+    spriterec *ep = &sprite[e];
+    UserRec *eu = User[e];
+    ep->hitag = 9999;
+    ep->shade = -40;
+    ep->xrepeat = ep->yrepeat = small ? 12 : 34;
+    ep->cstat = (int16_t)((ep->cstat & ~0x101) | 0x80);
+    SetOwner(Operator, e);
+    BlastFlips(e, true, true);
+    // The flame rides the object in its first free slot of 60.
+    for (int i = 0; i < 60; i++) {
+        if (sop->sp_num[i] != -1) continue;
+        sop->sp_num[i] = e;
+        if (i + 1 < MAX_SO_SPRITE) sop->sp_num[i + 1] = -1;
+        break;
+    }
+    if (const UserRec *u = User[Weapon]) {
+        eu->Flags |= u->Flags & (U_ON_OBJECT | U_OBJECT_MARK);
+        eu->SaveX = u->SaveX, eu->SaveY = u->SaveY, eu->SaveZ = u->SaveZ;
+        int16_t s = sp->sectnum;
+        if (!(u->Flags & U_OBJECT_MARK)) {
+            s = sp->sectnum;
+            updatesector(sop->xmid, sop->ymid, &s);
+        }
+        if (s >= 0) ep->z = eu->OldZ = sector[s].floorz - u->SaveZ;
+    }
+    return e;
+}
+
+int SpawnCoolieExp(int16_t Weapon)
+{
+    spriterec *sp = &sprite[Weapon];
+    UserRec *u = User[Weapon];
+    if (u) u->Counter = (int16_t)RandomRange(120);
+    SoundAtSprite(75, Weapon, 0);
+    const int32_t x = sp->x + (sintable[(sp->ang + 1536) & 2047] >> 8);
+    const int32_t y = sp->y + (sintable[(sp->ang + 1024) & 2047] >> 8);
+    const int32_t z = sp->z - SpriteHeight(sp) + (SpriteHeight(sp) >> 2);
+    const int16_t e = NewBlast(Weapon, 3100, s_BoltExp, 64, 64, x, y, z);
+    if (e < 0) return -1;
+    SetOwner(Weapon, e);
+    if (u) sprite[e].pal = User[e]->spal = u->spal;
+    User[e]->Radius = DamageData[DMG_BOLT_EXP].radius;
+    DoExpDamageTest(e);
+    return e;
+}
+
+static int SpawnBunnyExp(int16_t Weapon)
+{
+    UserRec *u = User[Weapon];
+    if (!u || (u->Flags & U_DYING)) return -1;
+    SoundAtSprite(427, Weapon, 0);
+    u->ID = 3100;
+    for (int i = 0; i < 3; i++) InitBloodSpray(Weapon, true, -1);
+    DoExpDamageTest(Weapon);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fire on actors and on the ground
+
+// A flame's picture height in z units, never 0 so that sizes can be divided by it.
+static int32_t FlameUnit(void) { return std::max<int32_t>(1, tilesizy[3212]) * 4; }
+
+static int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    const UserRec *u = User[SpriteNum];
+    if (u && (u->Flags & U_UNDERWATER)) return -1;
+    const int32_t h = FlameUnit();
+    if (enemy >= 0) {
+        spriterec *ep = &sprite[enemy];
+        UserRec *eu = User[enemy];
+        if ((ep->extra & 0x4000) && ep->shade > 40) return -1;
+        if (eu && eu->Flame >= 0 && SpriteLive(eu->Flame) && User[eu->Flame]) {
+            if (ep->extra & 0x4000) return eu->Flame;
+            UserRec *fu = User[eu->Flame];
+            const int32_t H = SpriteHeight(ep);
+            const int32_t t = (H + H / 4) / h;
+            if (fu->Counter >= t) fu->Counter = (int16_t)t;
+            else fu->Counter = (int16_t)(fu->Counter + 2048 / h);
+            if (fu->Counter > 230) fu->Counter = 230;
+            if (fu->WaitTics < 240) fu->WaitTics = 240;
+            return eu->Flame;
+        }
+    }
+    const int16_t f = SpawnSprite(STAT_MISSILE, 3212, s_FireballFlames, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+    if (f < 0) return -1;
+    spriterec *fp = &sprite[f];
+    UserRec *fu = User[f];
+    fp->hitag = 9999;
+    fp->xrepeat = fp->yrepeat = 16;
+    if (enemy >= 0) {
+        const spriterec *ep = &sprite[enemy];
+        const int32_t H = SpriteHeight(ep);
+        fu->Counter = (int16_t)((ep->extra & 0x4000) ? (H + H / 4) / h : H / 2 / h);
+        if (UserRec *eu = User[enemy]) eu->Flame = f;
+    } else {
+        fu->Counter = 48;
+    }
+    SetOwner(sp->owner, f);
+    fp->shade = -40;
+    if (u) fp->pal = fu->spal = u->spal;
+    fp->cstat = (int16_t)((fp->cstat & ~0x101) | 0x80);
+    fu->Radius = 200;
+    if (enemy < 0) {
+        if (sector[fp->sectnum].extra & 0x1040) {
+            KillSprite(f);
+            return -1;
+        }
+        fu->CeilingDist = fu->FloorDist = 0;
+        DoFindGround(f);
+        fu->jump_speed = 0;
+        DoBeginJump(f);
+    } else {
+        SetAttach(enemy, f);
+    }
+    SoundAtSprite(185, f, 12);
+    Set3DSoundOwner(f);
+    return f;
+}
+
+int SpawnBreakFlames(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    const int16_t f = SpawnSprite(STAT_MISSILE, 3213, s_BreakFlames, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+    if (f < 0) return -1;
+    spriterec *fp = &sprite[f];
+    UserRec *fu = User[f];
+    fp->hitag = 9999;
+    fp->xrepeat = fp->yrepeat = 16;
+    fu->Counter = 48;
+    if (const UserRec *u = User[SpriteNum]) fp->pal = fu->spal = u->spal;
+    fp->cstat = (int16_t)((fp->cstat & ~0x101) | 0x80);
+    fu->Radius = 200;
+    fu->CeilingDist = fu->FloorDist = 0;
+    DoFindGround(f);
+    fu->jump_speed = 0;
+    DoBeginJump(f);
+    SoundAtSprite(185, f, 12);
+    Set3DSoundOwner(f);
+    return f;
+}
+
+int SpawnBreakStaticFlames(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    const int16_t f = SpawnSprite(STAT_STATIC_FIRE, 3212, nullptr, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+    if (f < 0) return -1;
+    spriterec *fp = &sprite[f];
+    UserRec *fu = User[f];
+    fp->picnum = RandomRange(1000) < 501 ? 3157 : 3143;
+    fp->hitag = 9999;
+    fp->xrepeat = fp->yrepeat = 32;
+    fp->shade = -40;
+    if (const UserRec *u = User[SpriteNum]) fp->pal = fu->spal = u->spal;
+    fp->cstat &= ~0x101;
+    fu->Radius = 200;
+    fu->CeilingDist = fu->FloorDist = 0;
+    fp->z = getflorzofslope(fp->sectnum, fp->x, fp->y);
+    SoundAtSprite(185, f, 12);
+    Set3DSoundOwner(f);
+    return f;
+}
+
+// One step of a flame; breaking leaves a lasting fire as the flame stops growing.
+static int FlameStep(int16_t SpriteNum, bool breaking)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (!breaking && u->Attach >= 0 && SpriteLive(u->Attach)) {
+        spriterec *ap = &sprite[u->Attach];
+        sp->x = ap->x, sp->y = ap->y;
+        sp->z = SpriteMid(ap);
+        if ((ap->extra & 0x4000) && !(u->Counter2 & 1) && ap->shade < 10) ap->shade++;
+    } else {
+        if (u->Flags & U_JUMPING) DoJump(SpriteNum);
+        else if (u->Flags & U_FALLING) DoFall(SpriteNum);
+        if (!breaking) {
+            const SectUserRec *su = SectUserOf(sp->sectnum);
+            const bool wet = su && su->Depth > 0 && std::llabs((int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - sp->z) <= 1024;
+            if (wet || (sector[sp->sectnum].extra & 0x1040)) {
+                KillSprite(SpriteNum);
+                return 1;
+            }
+        }
+    }
+    if (breaking && u->WaitTics <= 480 && u->WaitTics + 6 > 480) SpawnBreakStaticFlames(SpriteNum);
+    u->WaitTics = (int16_t)(u->WaitTics + 6);
+    if (u->WaitTics <= 480) {
+        if (sp->xrepeat <= u->Counter) {
+            sp->xrepeat = (uint8_t)std::min(255, sp->xrepeat + 3);
+            sp->yrepeat = (uint8_t)std::min(255, sp->yrepeat + 3);
+        }
+    } else {
+        if (sp->xrepeat > 0) sp->xrepeat--;
+        if (sp->yrepeat > 0) sp->yrepeat--;
+        if (sp->xrepeat == 0) {
+            if (UserRec *au = LiveUser(u->Attach)) au->Flame = -1;
+            KillSprite(SpriteNum);
+            return 1;
+        }
+    }
+    u->Counter2++;
+    if (u->Counter2 > 9) {
+        u->Counter2 = 0;
+        DoFlamesDamageTest(SpriteNum);
+    }
+    return 0;
+}
+
+int DoFireballFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, false); }
+int DoBreakFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, true); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Triggers, the ground below and small animators
+
+static bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite)
+{
+    if (!SpriteLive(hitsprite)) return false;
+    const spriterec *hp = &sprite[hitsprite];
+    const int cls = (uint16_t)hp->zvel >> 8;
+    const UserRec *wu = LiveUser(Weapon);
+    if (WeaponNum < 0) WeaponNum = wu ? wu->WeaponNum : -1;
+    bool ok = false;
+    auto in = [&](std::initializer_list<int> l) {
+        for (int v : l)
+            if (v == WeaponNum) return true;
+        return false;
+    };
+    switch (cls) {
+    case 0: ok = in({4, 7, 10, 12}); break;
+    case 1: ok = in({4, 7, 10, 12, 8}); break;
+    case 2: ok = in({4, 7, 10, 12, 8, 2, 3}); break;
+    case 3: ok = in({4, 7, 10, 12, 8, 2, 3, 0, 1, 13}); break;
+    case 4: ok = wu && (wu->Flags2 & U2_OBJECT_WEAPON); break;
+    default: ok = false;
+    }
+    if (!ok) return false;
+    DoMatchEverything(nullptr, hp->hitag, -1);
+    return true;
+}
+
+// What lies below the sprite: true with LoSector or a floor sprite in LoSprite; another sprite below is looked
+// through.
+static bool FindGround(int16_t SpriteNum, bool point)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    if (!u) return false;
+    const int16_t save = sp->cstat;
+    sp->cstat &= ~0x101;
+    int32_t hihit, lohit;
+    if (point) FAFgetzrangepoint(sp->x, sp->y, sp->z, sp->sectnum, &u->HiZ, &hihit, &u->LoZ, &lohit);
+    else FAFgetzrange(sp->x, sp->y, sp->z, sp->sectnum, &u->HiZ, &hihit, &u->LoZ, &lohit, ((int32_t)sp->clipdist << 2) - 8, 0x10001u);
+    sp->cstat = save;
+    if (HitClass(lohit) == HIT_SECTOR) {
+        u->LoSector = &sector[HitIndex(lohit)];
+        u->LoSprite = nullptr;
+        return true;
+    }
+    if (HitClass(lohit) == HIT_SPRITE && SpriteLive((int16_t)HitIndex(lohit))) {
+        spriterec *lp = &sprite[HitIndex(lohit)];
+        if (lp->cstat & 0x20) {
+            u->LoSprite = lp;
+            u->LoSector = nullptr;
+            return true;
+        }
+        const int16_t keep = lp->cstat;
+        lp->cstat &= ~0x101;
+        FindGround(SpriteNum, point);
+        lp->cstat = keep;
+        return false;
+    }
+    return false;
+}
+
+int DoFindGround(int16_t SpriteNum) { return FindGround(SpriteNum, false); }
+static int DoFindGroundPoint(int16_t SpriteNum) { return FindGround(SpriteNum, true); }
+
+int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum] ? User[SpriteNum] : SpawnUser(SpriteNum, 0, nullptr);
+    for (int i = 0; i < 60; i++) {
+        if (sop->sp_num[i] != -1) continue;
+        sop->sp_num[i] = SpriteNum;
+        if (i + 1 < MAX_SO_SPRITE) sop->sp_num[i + 1] = -1;
+        u->Flags |= U_ON_OBJECT | U_OBJECT_MARK;
+        u->SaveX = sop->xmid - sp->x;
+        u->SaveY = sop->ymid - sp->y;
+        int16_t s = sp->sectnum;
+        updatesector(sop->xmid, sop->ymid, &s);
+        u->SaveZ = (s >= 0 ? sector[s].floorz : sp->z) - sp->z;
+        u->SaveAng = sp->ang;
+        return 0;
+    }
+    return 0;
+}
+
+int16_t PrevWall(int16_t wallnum)
+{
+    int16_t w = wallnum;
+    for (int n = 0; n < MAXWALLS; n++) {
+        if (wall[w].point2 == wallnum) return w;
+        w = wall[w].point2;
+    }
+    return wallnum;
+}
+
+int DoSectorExp(int16_t SpriteNum)
+{
+    sprite[SpriteNum].x += User[SpriteNum]->xchange;
+    sprite[SpriteNum].y += User[SpriteNum]->ychange;
+    return 0;
+}
+
+int DoUziSmoke(int16_t SpriteNum)
+{
+    sprite[SpriteNum].z -= 200;
+    return 0;
+}
+
+int DoShotgunSmoke(int16_t SpriteNum)
+{
+    sprite[SpriteNum].z -= 200;
+    return 0;
+}
+
+int DoMeteor(int16_t) { return 0; }
+
+static int SpawnShrapX(int16_t SpriteNum)
+{
+    SpawnShrap(SpriteNum, -1);
+    return 0;
+}
+
+// A ripper comes out of the teleport flash where a palette-25 meteor struck.
+static int DoTeleRipper(int16_t SpriteNum)
+{
+    SoundAtSprite(442, SpriteNum, 0);
+    Ripper2Hatch(SpriteNum);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Explosion and flame state tables
+
+// clang-format off
+#define S(t, i, p, tics, anim) {p, tics, anim, &t[i + 1]}
+#define Q(t, i, p, anim) {p, SF_QUICK_CALL, anim, &t[i + 1]}
+#define END(t, i, p) {p, 100, DoSuicide, &t[i]}
+
+// Frames 3100..3120 at tics each, quick calls after 3100 (with an extra one) and after 3107, as the bolt's blast.
+#define BOLT_EXP(t, tics, anim, q1, q2, q3)                                                                   \
+    S(t, 0, 3100, tics, anim), Q(t, 1, 3100, q1), Q(t, 2, 3100, q2), S(t, 3, 3101, tics, anim),                 \
+    S(t, 4, 3102, tics, anim), S(t, 5, 3103, tics, anim), S(t, 6, 3104, tics, anim), S(t, 7, 3105, tics, anim), \
+    S(t, 8, 3106, tics, anim), S(t, 9, 3107, tics, anim), Q(t, 10, 3107, q3), S(t, 11, 3108, tics, anim),       \
+    S(t, 12, 3109, tics, anim), S(t, 13, 3110, tics, anim), S(t, 14, 3111, tics, anim), S(t, 15, 3112, tics, anim), \
+    S(t, 16, 3113, tics, anim), S(t, 17, 3114, tics, anim), S(t, 18, 3115, tics, anim), S(t, 19, 3116, tics, anim), \
+    S(t, 20, 3117, tics, anim), S(t, 21, 3118, tics, anim), S(t, 22, 3119, tics, anim), S(t, 23, 3120, tics, anim), \
+    END(t, 24, 3120)
+
+const StateRec s_BoltExp[25] = {BOLT_EXP(s_BoltExp, 7, nullptr, nullptr, SpawnShrapX, SpawnShrapX)};
+const StateRec s_TankShellExp[25] = {BOLT_EXP(s_TankShellExp, 7, nullptr, nullptr, SpawnShrapX, SpawnShrapX)};
+const StateRec s_TracerExp[25] = {BOLT_EXP(s_TracerExp, 4, nullptr, nullptr, nullptr, nullptr)};
+const StateRec s_SectorExp[25] = {BOLT_EXP(s_SectorExp, 7, DoSectorExp, DoSectorExp, DoSectorExp, DoSectorExp)};
+
+const StateRec s_MicroExp[23] = {
+    S(s_MicroExp, 0, 3100, 3, nullptr), Q(s_MicroExp, 1, 3100, DoExpDamageTest),
+    S(s_MicroExp, 2, 3101, 3, nullptr), S(s_MicroExp, 3, 3102, 3, nullptr), S(s_MicroExp, 4, 3103, 3, nullptr),
+    S(s_MicroExp, 5, 3104, 3, nullptr), S(s_MicroExp, 6, 3105, 3, nullptr), S(s_MicroExp, 7, 3106, 3, nullptr),
+    S(s_MicroExp, 8, 3107, 3, nullptr), S(s_MicroExp, 9, 3108, 3, nullptr), S(s_MicroExp, 10, 3109, 3, nullptr),
+    S(s_MicroExp, 11, 3110, 3, nullptr), S(s_MicroExp, 12, 3111, 3, nullptr), S(s_MicroExp, 13, 3112, 3, nullptr),
+    S(s_MicroExp, 14, 3113, 3, nullptr), S(s_MicroExp, 15, 3114, 3, nullptr), S(s_MicroExp, 16, 3115, 3, nullptr),
+    S(s_MicroExp, 17, 3116, 3, nullptr), S(s_MicroExp, 18, 3117, 3, nullptr), S(s_MicroExp, 19, 3118, 3, nullptr),
+    S(s_MicroExp, 20, 3119, 3, nullptr), S(s_MicroExp, 21, 3120, 3, nullptr), END(s_MicroExp, 22, 3120),
+};
+
+#define F6(t, i, p) S(t, i, p, 6, nullptr)
+const StateRec s_MineExp[25] = {
+    F6(s_MineExp, 0, 3121), F6(s_MineExp, 1, 3122), F6(s_MineExp, 2, 3123), Q(s_MineExp, 3, 3124, DoMineExp),
+    F6(s_MineExp, 4, 3124), F6(s_MineExp, 5, 3125), F6(s_MineExp, 6, 3126), F6(s_MineExp, 7, 3127),
+    F6(s_MineExp, 8, 3128), F6(s_MineExp, 9, 3129), F6(s_MineExp, 10, 3130), F6(s_MineExp, 11, 3131),
+    F6(s_MineExp, 12, 3132), F6(s_MineExp, 13, 3133), F6(s_MineExp, 14, 3134), F6(s_MineExp, 15, 3135),
+    F6(s_MineExp, 16, 3136), F6(s_MineExp, 17, 3137), F6(s_MineExp, 18, 3138), Q(s_MineExp, 19, 3138, DoMineExpMine),
+    F6(s_MineExp, 20, 3139), F6(s_MineExp, 21, 3140), F6(s_MineExp, 22, 3141), F6(s_MineExp, 23, 3142),
+    END(s_MineExp, 24, 3142),
+};
+const StateRec s_GrenadeExp[26] = {
+    F6(s_GrenadeExp, 0, 3121), F6(s_GrenadeExp, 1, 3122), F6(s_GrenadeExp, 2, 3123), F6(s_GrenadeExp, 3, 3124),
+    F6(s_GrenadeExp, 4, 3125), F6(s_GrenadeExp, 5, 3126), F6(s_GrenadeExp, 6, 3127),
+    Q(s_GrenadeExp, 7, 3127, SpawnGrenadeSmallExp), F6(s_GrenadeExp, 8, 3128), F6(s_GrenadeExp, 9, 3129),
+    F6(s_GrenadeExp, 10, 3130), F6(s_GrenadeExp, 11, 3131), F6(s_GrenadeExp, 12, 3132), F6(s_GrenadeExp, 13, 3133),
+    Q(s_GrenadeExp, 14, 3133, SpawnGrenadeSmallExp), F6(s_GrenadeExp, 15, 3134), F6(s_GrenadeExp, 16, 3135),
+    F6(s_GrenadeExp, 17, 3136), F6(s_GrenadeExp, 18, 3137), F6(s_GrenadeExp, 19, 3138),
+    Q(s_GrenadeExp, 20, 3138, SpawnGrenadeSmallExp), F6(s_GrenadeExp, 21, 3139), F6(s_GrenadeExp, 22, 3140),
+    F6(s_GrenadeExp, 23, 3141), F6(s_GrenadeExp, 24, 3142), END(s_GrenadeExp, 25, 3142),
+};
+const StateRec s_GrenadeSmallExp[23] = {
+    F6(s_GrenadeSmallExp, 0, 3121), F6(s_GrenadeSmallExp, 1, 3122), F6(s_GrenadeSmallExp, 2, 3123),
+    F6(s_GrenadeSmallExp, 3, 3124), F6(s_GrenadeSmallExp, 4, 3125), F6(s_GrenadeSmallExp, 5, 3126),
+    F6(s_GrenadeSmallExp, 6, 3127), F6(s_GrenadeSmallExp, 7, 3128), F6(s_GrenadeSmallExp, 8, 3129),
+    F6(s_GrenadeSmallExp, 9, 3130), F6(s_GrenadeSmallExp, 10, 3131), F6(s_GrenadeSmallExp, 11, 3132),
+    F6(s_GrenadeSmallExp, 12, 3133), F6(s_GrenadeSmallExp, 13, 3134), F6(s_GrenadeSmallExp, 14, 3135),
+    F6(s_GrenadeSmallExp, 15, 3136), F6(s_GrenadeSmallExp, 16, 3137), F6(s_GrenadeSmallExp, 17, 3138),
+    F6(s_GrenadeSmallExp, 18, 3139), F6(s_GrenadeSmallExp, 19, 3140), F6(s_GrenadeSmallExp, 20, 3141),
+    F6(s_GrenadeSmallExp, 21, 3142), END(s_GrenadeSmallExp, 22, 3142),
+};
+#undef F6
+#define F7(t, i, p) S(t, i, p, 7, nullptr)
+const StateRec s_BasicExp[21] = {
+    F7(s_BasicExp, 0, 3100), F7(s_BasicExp, 1, 3101), F7(s_BasicExp, 2, 3102), F7(s_BasicExp, 3, 3103),
+    F7(s_BasicExp, 4, 3104), F7(s_BasicExp, 5, 3105), F7(s_BasicExp, 6, 3106), F7(s_BasicExp, 7, 3107),
+    F7(s_BasicExp, 8, 3108), F7(s_BasicExp, 9, 3109), F7(s_BasicExp, 10, 3110), F7(s_BasicExp, 11, 3111),
+    F7(s_BasicExp, 12, 3112), F7(s_BasicExp, 13, 3113), F7(s_BasicExp, 14, 3114), F7(s_BasicExp, 15, 3115),
+    F7(s_BasicExp, 16, 3116), F7(s_BasicExp, 17, 3117), F7(s_BasicExp, 18, 3118), F7(s_BasicExp, 19, 3119),
+    END(s_BasicExp, 20, 3119),
+};
+#define METEOR_EXP(t) F7(t, 0, 2115), F7(t, 1, 2116), F7(t, 2, 2117), F7(t, 3, 2118), F7(t, 4, 2119), F7(t, 5, 2120), END(t, 6, 2120)
+const StateRec s_MeteorExp[7] = {METEOR_EXP(s_MeteorExp)};
+const StateRec s_MirvMeteorExp[7] = {METEOR_EXP(s_MirvMeteorExp)};
+const StateRec s_SerpMeteorExp[7] = {METEOR_EXP(s_SerpMeteorExp)};
+#undef F7
+const StateRec s_BigGunFlame[8] = {
+    S(s_BigGunFlame, 0, 3100, 15, nullptr), S(s_BigGunFlame, 1, 3101, 15, nullptr), S(s_BigGunFlame, 2, 3102, 15, nullptr),
+    S(s_BigGunFlame, 3, 3117, 15, nullptr), S(s_BigGunFlame, 4, 3118, 15, nullptr), S(s_BigGunFlame, 5, 3119, 15, nullptr),
+    S(s_BigGunFlame, 6, 3120, 15, nullptr), END(s_BigGunFlame, 7, 3120),
+};
+const StateRec s_FireballExp[6] = {
+    S(s_FireballExp, 0, 3196, 8, nullptr), S(s_FireballExp, 1, 3197, 8, nullptr), S(s_FireballExp, 2, 3198, 8, nullptr),
+    S(s_FireballExp, 3, 3199, 8, nullptr), S(s_FireballExp, 4, 3200, 8, nullptr), END(s_FireballExp, 5, 3200),
+};
+#define M25(i) S(s_NukeMushroom, i, 3280 + i, 25, nullptr)
+const StateRec s_NukeMushroom[20] = {
+    M25(0), M25(1), M25(2), M25(3), M25(4), M25(5), M25(6), M25(7), M25(8), M25(9), M25(10), M25(11), M25(12),
+    M25(13), M25(14), M25(15), M25(16), M25(17), M25(18), END(s_NukeMushroom, 19, 3298),
+};
+#undef M25
+#define FLAMES(t, anim)                                                                                          \
+    S(t, 0, 3212, 6, anim), S(t, 1, 3213, 6, anim), S(t, 2, 3214, 6, anim), S(t, 3, 3215, 6, anim),             \
+    S(t, 4, 3216, 6, anim), S(t, 5, 3217, 6, anim), S(t, 6, 3218, 6, anim), S(t, 7, 3219, 6, anim),             \
+    S(t, 8, 3220, 6, anim), S(t, 9, 3221, 6, anim), S(t, 10, 3222, 6, anim), S(t, 11, 3223, 6, anim),           \
+    S(t, 12, 3224, 6, anim), {3225, 6, anim, &t[0]}
+const StateRec s_FireballFlames[14] = {FLAMES(s_FireballFlames, DoFireballFlames)};
+const StateRec s_BreakFlames[14] = {FLAMES(s_BreakFlames, DoBreakFlames)};
+#undef FLAMES
+// The teleport flash of a palette-25 meteor: it hatches a ripper near its end.
+const StateRec s_TeleportEffect2[20] = {
+    S(s_TeleportEffect2, 0, 3240, 6, nullptr), S(s_TeleportEffect2, 1, 3241, 6, nullptr),
+    S(s_TeleportEffect2, 2, 3242, 6, nullptr), S(s_TeleportEffect2, 3, 3243, 6, nullptr),
+    S(s_TeleportEffect2, 4, 3244, 6, nullptr), S(s_TeleportEffect2, 5, 3245, 6, nullptr),
+    S(s_TeleportEffect2, 6, 3246, 6, nullptr), S(s_TeleportEffect2, 7, 3247, 6, nullptr),
+    S(s_TeleportEffect2, 8, 3248, 6, nullptr), S(s_TeleportEffect2, 9, 3249, 6, nullptr),
+    S(s_TeleportEffect2, 10, 3250, 6, nullptr), S(s_TeleportEffect2, 11, 3251, 6, nullptr),
+    S(s_TeleportEffect2, 12, 3252, 6, nullptr), S(s_TeleportEffect2, 13, 3253, 6, nullptr),
+    S(s_TeleportEffect2, 14, 3254, 6, nullptr), Q(s_TeleportEffect2, 15, 3254, DoTeleRipper),
+    S(s_TeleportEffect2, 16, 3255, 6, nullptr), S(s_TeleportEffect2, 17, 3256, 6, nullptr),
+    S(s_TeleportEffect2, 18, 3257, 6, nullptr), END(s_TeleportEffect2, 19, 3257),
+};
+// A plain meteor flies on the serpent meteor's pictures and does nothing of its own.
+#define METEOR_ROW(r) {{2031, 8, DoMeteor, &s_Meteor[r][1]}, {2032, 8, DoMeteor, &s_Meteor[r][2]}, \
+                       {2033, 8, DoMeteor, &s_Meteor[r][3]}, {2034, 8, DoMeteor, &s_Meteor[r][0]}}
+const StateRec s_Meteor[5][4] = {METEOR_ROW(0), METEOR_ROW(1), METEOR_ROW(2), METEOR_ROW(3), METEOR_ROW(4)};
+#undef METEOR_ROW
+const StateGroup sg_Meteor = {{s_Meteor[0], s_Meteor[1], s_Meteor[2], s_Meteor[3], s_Meteor[4]}};
+// Impact smoke rises on the puff's frames; the sparks flash and go.
+#define SMOKE(t, anim)                                                                                           \
+    S(t, 0, 1748, 4, anim), S(t, 1, 1749, 4, anim), S(t, 2, 1750, 4, anim), S(t, 3, 1751, 4, anim),             \
+    S(t, 4, 1752, 4, anim), S(t, 5, 1753, 4, anim), END(t, 6, 1753)
+const StateRec s_UziSmoke[7] = {SMOKE(s_UziSmoke, DoUziSmoke)};
+const StateRec s_ShotgunSmoke[7] = {SMOKE(s_ShotgunSmoke, DoShotgunSmoke)};
+#undef SMOKE
+#undef BOLT_EXP
+#undef METEOR_EXP
+// clang-format on
+
+// The pieces and the break states of decorations.
+// clang-format off
+const StateRec s_GoreHead[12] = {
+    {1670, 16, DoShrapJumpFall, &s_GoreHead[1]}, {1671, 16, DoShrapJumpFall, &s_GoreHead[2]}, {1672, 16, DoShrapJumpFall, &s_GoreHead[3]},
+    {1673, 16, DoShrapJumpFall, &s_GoreHead[4]}, {1674, 16, DoShrapJumpFall, &s_GoreHead[5]}, {1675, 16, DoShrapJumpFall, &s_GoreHead[6]},
+    {1676, 16, DoShrapJumpFall, &s_GoreHead[7]}, {1677, 16, DoShrapJumpFall, &s_GoreHead[8]}, {1678, 16, DoShrapJumpFall, &s_GoreHead[9]},
+    {1679, 16, DoShrapJumpFall, &s_GoreHead[10]}, {1680, 16, DoShrapJumpFall, &s_GoreHead[11]}, {1681, 16, DoShrapJumpFall, &s_GoreHead[0]},
+};
+const StateRec s_GoreLeg[3] = {
+    {1689, 16, DoShrapJumpFall, &s_GoreLeg[1]}, {1690, 16, DoShrapJumpFall, &s_GoreLeg[2]}, {1691, 16, DoShrapJumpFall, &s_GoreLeg[0]},
+};
+const StateRec s_GoreEye[4] = {
+    {1692, 16, DoShrapJumpFall, &s_GoreEye[1]}, {1693, 16, DoShrapJumpFall, &s_GoreEye[2]}, {1694, 16, DoShrapJumpFall, &s_GoreEye[3]},
+    {1695, 16, DoShrapJumpFall, &s_GoreEye[0]},
+};
+const StateRec s_GoreTorso[8] = {
+    {1696, 16, DoShrapJumpFall, &s_GoreTorso[1]}, {1697, 16, DoShrapJumpFall, &s_GoreTorso[2]}, {1698, 16, DoShrapJumpFall, &s_GoreTorso[3]},
+    {1699, 16, DoShrapJumpFall, &s_GoreTorso[4]}, {1700, 16, DoShrapJumpFall, &s_GoreTorso[5]}, {1701, 16, DoShrapJumpFall, &s_GoreTorso[6]},
+    {1702, 16, DoShrapJumpFall, &s_GoreTorso[7]}, {1703, 16, DoShrapJumpFall, &s_GoreTorso[0]},
+};
+const StateRec s_GoreArm[12] = {
+    {1550, 16, DoShrapJumpFall, &s_GoreArm[1]}, {1551, 16, DoShrapJumpFall, &s_GoreArm[2]}, {1552, 16, DoShrapJumpFall, &s_GoreArm[3]},
+    {1553, 16, DoShrapJumpFall, &s_GoreArm[4]}, {1554, 16, DoShrapJumpFall, &s_GoreArm[5]}, {1555, 16, DoShrapJumpFall, &s_GoreArm[6]},
+    {1556, 16, DoShrapJumpFall, &s_GoreArm[7]}, {1557, 16, DoShrapJumpFall, &s_GoreArm[8]}, {1558, 16, DoShrapJumpFall, &s_GoreArm[9]},
+    {1559, 16, DoShrapJumpFall, &s_GoreArm[10]}, {1560, 16, DoShrapJumpFall, &s_GoreArm[11]}, {1561, 16, DoShrapJumpFall, &s_GoreArm[0]},
+};
+const StateRec s_GoreLung[12] = {
+    {903, 16, DoShrapJumpFall, &s_GoreLung[1]}, {904, 16, DoShrapJumpFall, &s_GoreLung[2]}, {905, 16, DoShrapJumpFall, &s_GoreLung[3]},
+    {906, 16, DoShrapJumpFall, &s_GoreLung[4]}, {907, 16, DoShrapJumpFall, &s_GoreLung[5]}, {908, 16, DoShrapJumpFall, &s_GoreLung[6]},
+    {909, 16, DoShrapJumpFall, &s_GoreLung[7]}, {910, 16, DoShrapJumpFall, &s_GoreLung[8]}, {911, 16, DoShrapJumpFall, &s_GoreLung[9]},
+    {912, 16, DoShrapJumpFall, &s_GoreLung[10]}, {913, 16, DoShrapJumpFall, &s_GoreLung[11]}, {914, 16, DoShrapJumpFall, &s_GoreLung[0]},
+};
+const StateRec s_GoreLiver[12] = {
+    {918, 16, DoShrapJumpFall, &s_GoreLiver[1]}, {919, 16, DoShrapJumpFall, &s_GoreLiver[2]}, {920, 16, DoShrapJumpFall, &s_GoreLiver[3]},
+    {921, 16, DoShrapJumpFall, &s_GoreLiver[4]}, {922, 16, DoShrapJumpFall, &s_GoreLiver[5]}, {923, 16, DoShrapJumpFall, &s_GoreLiver[6]},
+    {924, 16, DoShrapJumpFall, &s_GoreLiver[7]}, {925, 16, DoShrapJumpFall, &s_GoreLiver[8]}, {926, 16, DoShrapJumpFall, &s_GoreLiver[9]},
+    {927, 16, DoShrapJumpFall, &s_GoreLiver[10]}, {928, 16, DoShrapJumpFall, &s_GoreLiver[11]}, {929, 16, DoShrapJumpFall, &s_GoreLiver[0]},
+};
+const StateRec s_GoreSkullCap[12] = {
+    {933, 16, DoShrapJumpFall, &s_GoreSkullCap[1]}, {934, 16, DoShrapJumpFall, &s_GoreSkullCap[2]}, {935, 16, DoShrapJumpFall, &s_GoreSkullCap[3]},
+    {936, 16, DoShrapJumpFall, &s_GoreSkullCap[4]}, {937, 16, DoShrapJumpFall, &s_GoreSkullCap[5]}, {938, 16, DoShrapJumpFall, &s_GoreSkullCap[6]},
+    {939, 16, DoShrapJumpFall, &s_GoreSkullCap[7]}, {940, 16, DoShrapJumpFall, &s_GoreSkullCap[8]}, {941, 16, DoShrapJumpFall, &s_GoreSkullCap[9]},
+    {942, 16, DoShrapJumpFall, &s_GoreSkullCap[10]}, {943, 16, DoShrapJumpFall, &s_GoreSkullCap[11]}, {944, 16, DoShrapJumpFall, &s_GoreSkullCap[0]},
+};
+const StateRec s_GoreChunkS[4] = {
+    {2430, 16, DoShrapJumpFall, &s_GoreChunkS[1]}, {2431, 16, DoShrapJumpFall, &s_GoreChunkS[2]}, {2432, 16, DoShrapJumpFall, &s_GoreChunkS[3]},
+    {2433, 16, DoShrapJumpFall, &s_GoreChunkS[0]},
+};
+const StateRec s_GoreFlame[8] = {
+    {847, 8, DoFastShrapJumpFall, &s_GoreFlame[1]}, {848, 8, DoFastShrapJumpFall, &s_GoreFlame[2]}, {849, 8, DoFastShrapJumpFall, &s_GoreFlame[3]},
+    {850, 8, DoFastShrapJumpFall, &s_GoreFlame[4]}, {851, 8, DoFastShrapJumpFall, &s_GoreFlame[5]}, {852, 8, DoFastShrapJumpFall, &s_GoreFlame[6]},
+    {853, 8, DoFastShrapJumpFall, &s_GoreFlame[7]}, {854, 8, DoFastShrapJumpFall, &s_GoreFlame[0]},
+};
+const StateRec s_TracerShrap[8] = {
+    {847, 8, DoTracerShrap, &s_TracerShrap[1]}, {848, 8, DoTracerShrap, &s_TracerShrap[2]}, {849, 8, DoTracerShrap, &s_TracerShrap[3]},
+    {850, 8, DoTracerShrap, &s_TracerShrap[4]}, {851, 8, DoTracerShrap, &s_TracerShrap[5]}, {852, 8, DoTracerShrap, &s_TracerShrap[6]},
+    {853, 8, DoTracerShrap, &s_TracerShrap[7]}, {854, 8, DoTracerShrap, &s_TracerShrap[0]},
+};
+const StateRec s_GoreFlameChunkA[4] = {
+    {839, 8, DoShrapJumpFall, &s_GoreFlameChunkA[1]}, {840, 8, DoShrapJumpFall, &s_GoreFlameChunkA[2]}, {841, 8, DoShrapJumpFall, &s_GoreFlameChunkA[3]},
+    {842, 8, DoShrapJumpFall, &s_GoreFlameChunkA[0]},
+};
+const StateRec s_GoreFlameChunkB[4] = {
+    {843, 8, DoShrapJumpFall, &s_GoreFlameChunkB[1]}, {844, 8, DoShrapJumpFall, &s_GoreFlameChunkB[2]}, {845, 8, DoShrapJumpFall, &s_GoreFlameChunkB[3]},
+    {846, 8, DoShrapJumpFall, &s_GoreFlameChunkB[0]},
+};
+const StateRec s_CoinShrap[4] = {
+    {2530, 12, DoShrapJumpFall, &s_CoinShrap[1]}, {2531, 12, DoShrapJumpFall, &s_CoinShrap[2]}, {2532, 12, DoShrapJumpFall, &s_CoinShrap[3]},
+    {2533, 12, DoShrapJumpFall, &s_CoinShrap[0]},
+};
+const StateRec s_Marbel[1] = {
+    {5096, 12, DoShrapJumpFall, &s_Marbel[0]},
+};
+const StateRec s_GlassShrapA[8] = {
+    {3864, 12, DoShrapJumpFall, &s_GlassShrapA[1]}, {3865, 12, DoShrapJumpFall, &s_GlassShrapA[2]}, {3866, 12, DoShrapJumpFall, &s_GlassShrapA[3]},
+    {3867, 12, DoShrapJumpFall, &s_GlassShrapA[4]}, {3868, 12, DoShrapJumpFall, &s_GlassShrapA[5]}, {3869, 12, DoShrapJumpFall, &s_GlassShrapA[6]},
+    {3870, 12, DoShrapJumpFall, &s_GlassShrapA[7]}, {3871, 12, DoShrapJumpFall, &s_GlassShrapA[0]},
+};
+const StateRec s_GlassShrapB[8] = {
+    {3872, 12, DoShrapJumpFall, &s_GlassShrapB[1]}, {3873, 12, DoShrapJumpFall, &s_GlassShrapB[2]}, {3874, 12, DoShrapJumpFall, &s_GlassShrapB[3]},
+    {3875, 12, DoShrapJumpFall, &s_GlassShrapB[4]}, {3876, 12, DoShrapJumpFall, &s_GlassShrapB[5]}, {3877, 12, DoShrapJumpFall, &s_GlassShrapB[6]},
+    {3878, 12, DoShrapJumpFall, &s_GlassShrapB[7]}, {3879, 12, DoShrapJumpFall, &s_GlassShrapB[0]},
+};
+const StateRec s_GlassShrapC[8] = {
+    {3880, 12, DoShrapJumpFall, &s_GlassShrapC[1]}, {3881, 12, DoShrapJumpFall, &s_GlassShrapC[2]}, {3882, 12, DoShrapJumpFall, &s_GlassShrapC[3]},
+    {3883, 12, DoShrapJumpFall, &s_GlassShrapC[4]}, {3884, 12, DoShrapJumpFall, &s_GlassShrapC[5]}, {3885, 12, DoShrapJumpFall, &s_GlassShrapC[6]},
+    {3886, 12, DoShrapJumpFall, &s_GlassShrapC[7]}, {3887, 12, DoShrapJumpFall, &s_GlassShrapC[0]},
+};
+const StateRec s_WoodShrapA[8] = {
+    {3924, 12, DoShrapJumpFall, &s_WoodShrapA[1]}, {3925, 12, DoShrapJumpFall, &s_WoodShrapA[2]}, {3926, 12, DoShrapJumpFall, &s_WoodShrapA[3]},
+    {3927, 12, DoShrapJumpFall, &s_WoodShrapA[4]}, {3928, 12, DoShrapJumpFall, &s_WoodShrapA[5]}, {3929, 12, DoShrapJumpFall, &s_WoodShrapA[6]},
+    {3930, 12, DoShrapJumpFall, &s_WoodShrapA[7]}, {3931, 12, DoShrapJumpFall, &s_WoodShrapA[0]},
+};
+const StateRec s_WoodShrapB[8] = {
+    {3932, 12, DoShrapJumpFall, &s_WoodShrapB[1]}, {3933, 12, DoShrapJumpFall, &s_WoodShrapB[2]}, {3934, 12, DoShrapJumpFall, &s_WoodShrapB[3]},
+    {3935, 12, DoShrapJumpFall, &s_WoodShrapB[4]}, {3936, 12, DoShrapJumpFall, &s_WoodShrapB[5]}, {3937, 12, DoShrapJumpFall, &s_WoodShrapB[6]},
+    {3938, 12, DoShrapJumpFall, &s_WoodShrapB[7]}, {3939, 12, DoShrapJumpFall, &s_WoodShrapB[0]},
+};
+const StateRec s_WoodShrapC[8] = {
+    {3941, 12, DoShrapJumpFall, &s_WoodShrapC[1]}, {3942, 12, DoShrapJumpFall, &s_WoodShrapC[2]}, {3943, 12, DoShrapJumpFall, &s_WoodShrapC[3]},
+    {3944, 12, DoShrapJumpFall, &s_WoodShrapC[4]}, {3945, 12, DoShrapJumpFall, &s_WoodShrapC[5]}, {3946, 12, DoShrapJumpFall, &s_WoodShrapC[6]},
+    {3947, 12, DoShrapJumpFall, &s_WoodShrapC[7]}, {3948, 12, DoShrapJumpFall, &s_WoodShrapC[0]},
+};
+const StateRec s_StoneShrapA[8] = {
+    {3840, 12, DoShrapJumpFall, &s_StoneShrapA[1]}, {3841, 12, DoShrapJumpFall, &s_StoneShrapA[2]}, {3842, 12, DoShrapJumpFall, &s_StoneShrapA[3]},
+    {3843, 12, DoShrapJumpFall, &s_StoneShrapA[4]}, {3844, 12, DoShrapJumpFall, &s_StoneShrapA[5]}, {3845, 12, DoShrapJumpFall, &s_StoneShrapA[6]},
+    {3846, 12, DoShrapJumpFall, &s_StoneShrapA[7]}, {3847, 12, DoShrapJumpFall, &s_StoneShrapA[0]},
+};
+const StateRec s_StoneShrapB[8] = {
+    {3848, 12, DoShrapJumpFall, &s_StoneShrapB[1]}, {3849, 12, DoShrapJumpFall, &s_StoneShrapB[2]}, {3850, 12, DoShrapJumpFall, &s_StoneShrapB[3]},
+    {3851, 12, DoShrapJumpFall, &s_StoneShrapB[4]}, {3852, 12, DoShrapJumpFall, &s_StoneShrapB[5]}, {3853, 12, DoShrapJumpFall, &s_StoneShrapB[6]},
+    {3854, 12, DoShrapJumpFall, &s_StoneShrapB[7]}, {3855, 12, DoShrapJumpFall, &s_StoneShrapB[0]},
+};
+const StateRec s_StoneShrapC[8] = {
+    {3856, 12, DoShrapJumpFall, &s_StoneShrapC[1]}, {3857, 12, DoShrapJumpFall, &s_StoneShrapC[2]}, {3858, 12, DoShrapJumpFall, &s_StoneShrapC[3]},
+    {3859, 12, DoShrapJumpFall, &s_StoneShrapC[4]}, {3860, 12, DoShrapJumpFall, &s_StoneShrapC[5]}, {3861, 12, DoShrapJumpFall, &s_StoneShrapC[6]},
+    {3862, 12, DoShrapJumpFall, &s_StoneShrapC[7]}, {3863, 12, DoShrapJumpFall, &s_StoneShrapC[0]},
+};
+const StateRec s_MetalShrapA[8] = {
+    {3888, 12, DoShrapJumpFall, &s_MetalShrapA[1]}, {3889, 12, DoShrapJumpFall, &s_MetalShrapA[2]}, {3890, 12, DoShrapJumpFall, &s_MetalShrapA[3]},
+    {3891, 12, DoShrapJumpFall, &s_MetalShrapA[4]}, {3892, 12, DoShrapJumpFall, &s_MetalShrapA[5]}, {3893, 12, DoShrapJumpFall, &s_MetalShrapA[6]},
+    {3894, 12, DoShrapJumpFall, &s_MetalShrapA[7]}, {3895, 12, DoShrapJumpFall, &s_MetalShrapA[0]},
+};
+const StateRec s_MetalShrapB[8] = {
+    {3896, 12, DoShrapJumpFall, &s_MetalShrapB[1]}, {3897, 12, DoShrapJumpFall, &s_MetalShrapB[2]}, {3898, 12, DoShrapJumpFall, &s_MetalShrapB[3]},
+    {3899, 12, DoShrapJumpFall, &s_MetalShrapB[4]}, {3900, 12, DoShrapJumpFall, &s_MetalShrapB[5]}, {3901, 12, DoShrapJumpFall, &s_MetalShrapB[6]},
+    {3902, 12, DoShrapJumpFall, &s_MetalShrapB[7]}, {3903, 12, DoShrapJumpFall, &s_MetalShrapB[0]},
+};
+const StateRec s_MetalShrapC[8] = {
+    {3904, 12, DoShrapJumpFall, &s_MetalShrapC[1]}, {3905, 12, DoShrapJumpFall, &s_MetalShrapC[2]}, {3906, 12, DoShrapJumpFall, &s_MetalShrapC[3]},
+    {3907, 12, DoShrapJumpFall, &s_MetalShrapC[4]}, {3908, 12, DoShrapJumpFall, &s_MetalShrapC[5]}, {3909, 12, DoShrapJumpFall, &s_MetalShrapC[6]},
+    {3910, 12, DoShrapJumpFall, &s_MetalShrapC[7]}, {3911, 12, DoShrapJumpFall, &s_MetalShrapC[0]},
+};
+const StateRec s_PaperShrapA[4] = {
+    {3924, 12, DoShrapJumpFall, &s_PaperShrapA[1]}, {3925, 12, DoShrapJumpFall, &s_PaperShrapA[2]}, {3926, 12, DoShrapJumpFall, &s_PaperShrapA[3]},
+    {3927, 12, DoShrapJumpFall, &s_PaperShrapA[0]},
+};
+const StateRec s_PaperShrapB[4] = {
+    {3932, 12, DoShrapJumpFall, &s_PaperShrapB[1]}, {3933, 12, DoShrapJumpFall, &s_PaperShrapB[2]}, {3934, 12, DoShrapJumpFall, &s_PaperShrapB[3]},
+    {3935, 12, DoShrapJumpFall, &s_PaperShrapB[0]},
+};
+const StateRec s_PaperShrapC[4] = {
+    {3941, 12, DoShrapJumpFall, &s_PaperShrapC[1]}, {3942, 12, DoShrapJumpFall, &s_PaperShrapC[2]}, {3943, 12, DoShrapJumpFall, &s_PaperShrapC[3]},
+    {3944, 12, DoShrapJumpFall, &s_PaperShrapC[0]},
+};
+const StateRec s_EMPShrap[3] = {
+    {2058, 6, DoFastShrapJumpFall, &s_EMPShrap[1]}, {2059, 6, DoFastShrapJumpFall, &s_EMPShrap[2]}, {2060, 6, DoFastShrapJumpFall, &s_EMPShrap[0]},
+};
+const StateRec s_BreakLight[6] = {
+    {447, 18, nullptr, &s_BreakLight[1]}, {448, 18, nullptr, &s_BreakLight[2]}, {449, 18, nullptr, &s_BreakLight[3]},
+    {450, 18, nullptr, &s_BreakLight[4]}, {451, 18, nullptr, &s_BreakLight[5]}, {452, 18, nullptr, &s_BreakLight[5]},
+};
+const StateRec s_BreakBarrel[6] = {
+    {457, 18, nullptr, &s_BreakBarrel[1]}, {458, 18, nullptr, &s_BreakBarrel[2]}, {459, 18, nullptr, &s_BreakBarrel[3]},
+    {460, 18, nullptr, &s_BreakBarrel[4]}, {461, 18, nullptr, &s_BreakBarrel[5]}, {462, 18, DoDefaultStat, &s_BreakBarrel[5]},
+};
+const StateRec s_BreakPedistal[4] = {
+    {464, 28, nullptr, &s_BreakPedistal[1]}, {465, 28, nullptr, &s_BreakPedistal[2]}, {466, 28, nullptr, &s_BreakPedistal[3]},
+    {467, 28, nullptr, &s_BreakPedistal[3]},
+};
+const StateRec s_BreakBottle1[6] = {
+    {469, 18, nullptr, &s_BreakBottle1[1]}, {470, 18, nullptr, &s_BreakBottle1[2]}, {471, 18, nullptr, &s_BreakBottle1[3]},
+    {472, 18, nullptr, &s_BreakBottle1[4]}, {473, 18, nullptr, &s_BreakBottle1[5]}, {474, 18, nullptr, &s_BreakBottle1[5]},
+};
+const StateRec s_BreakBottle2[6] = {
+    {476, 18, nullptr, &s_BreakBottle2[1]}, {477, 18, nullptr, &s_BreakBottle2[2]}, {478, 18, nullptr, &s_BreakBottle2[3]},
+    {479, 18, nullptr, &s_BreakBottle2[4]}, {480, 18, nullptr, &s_BreakBottle2[5]}, {481, 18, nullptr, &s_BreakBottle2[5]},
+};
+// clang-format on
+
+// ---------------------------------------------------------------------------------------------------------------
+// Shrapnel tables
+
+// clang-format off
+#define MAT(s, id, n) {s, id, n, 1, 200, 600, 100, 500, 1, 2048}
+#define SHRAP_END {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+static const ShrapRec GlassShrap[] = {MAT(s_GlassShrapA, 3864, 1), MAT(s_GlassShrapB, 3864, 1), MAT(s_GlassShrapC, 3864, 1), SHRAP_END};
+static const ShrapRec WoodShrap[] = {MAT(s_WoodShrapA, 3924, 1), MAT(s_WoodShrapB, 3924, 1), MAT(s_WoodShrapC, 3924, 1), SHRAP_END};
+static const ShrapRec StoneShrap[] = {MAT(s_StoneShrapA, 3840, 1), MAT(s_StoneShrapB, 3840, 1), MAT(s_StoneShrapC, 3840, 1), SHRAP_END};
+static const ShrapRec MetalShrap[] = {MAT(s_MetalShrapA, 3888, 1), MAT(s_MetalShrapB, 3888, 1), MAT(s_MetalShrapC, 3888, 1), SHRAP_END};
+static const ShrapRec PaperShrap[] = {MAT(s_PaperShrapA, 3924, 1), MAT(s_PaperShrapB, 3924, 1), MAT(s_PaperShrapC, 3924, 1), SHRAP_END};
+static const ShrapRec CoinShrap[] = {MAT(s_CoinShrap, 2530, 5), MAT(s_MetalShrapA, 3888, 1), MAT(s_MetalShrapB, 3888, 1),
+                                     MAT(s_MetalShrapC, 3888, 1), SHRAP_END};
+static const ShrapRec MetalMix[] = {MAT(s_GlassShrapA, 3864, 1), MAT(s_GlassShrapB, 3864, 1), MAT(s_GlassShrapC, 3864, 1),
+                                    MAT(s_MetalShrapA, 3888, 1), MAT(s_MetalShrapB, 3888, 1), MAT(s_MetalShrapC, 3888, 1), SHRAP_END};
+static const ShrapRec WoodMix[] = {MAT(s_WoodShrapA, 3924, 1), MAT(s_WoodShrapB, 3924, 1), MAT(s_WoodShrapC, 3924, 1),
+                                   MAT(s_MetalShrapA, 3888, 1), MAT(s_MetalShrapB, 3888, 1), MAT(s_MetalShrapC, 3888, 1), SHRAP_END};
+static const ShrapRec PaperMix[] = {MAT(s_WoodShrapA, 3924, 1), MAT(s_WoodShrapB, 3924, 1), MAT(s_WoodShrapC, 3924, 1),
+                                    MAT(s_PaperShrapA, 3924, 2), MAT(s_PaperShrapB, 3924, 2), MAT(s_PaperShrapC, 3924, 2), SHRAP_END};
+static const ShrapRec Marbels[] = {MAT(s_Marbel, 5096, 5), MAT(s_GlassShrapA, 3864, 1), MAT(s_GlassShrapB, 3864, 1),
+                                   MAT(s_GlassShrapC, 3864, 1), SHRAP_END};
+#undef MAT
+static const ShrapRec EMPShrap[] = {{s_EMPShrap, 2058, 1, 1, 500, 1100, 300, 600, 0, 128}, SHRAP_END};
+static const ShrapRec StdShrap[] = {
+    {s_GoreHead, 1670, 1, 0, 400, 700, 20, 40, 1, 2048}, {s_GoreLung, 903, 2, 0, 500, 800, 100, 300, 1, 2048},
+    {s_GoreLiver, 918, 1, 1, 300, 500, 100, 150, 1, 2048}, {s_GoreArm, 1550, 1, 1, 300, 500, 250, 500, 1, 2048},
+    {s_GoreSkullCap, 933, 1, 0, 300, 500, 250, 500, 1, 2048}, {s_FastGoreDrip, 1562, 8, 2, 600, 800, 50, 70, 0, 2048},
+    SHRAP_END};
+static const ShrapRec HeartAttackShrap[] = {
+    {s_GoreLung, 903, 2, 0, 500, 1100, 300, 600, 1, 2048}, {s_GoreLiver, 918, 1, 1, 500, 1100, 300, 500, 1, 2048},
+    {s_GoreArm, 1550, 2, 1, 500, 1100, 350, 600, 1, 2048}, SHRAP_END};
+static const ShrapRec SkelGore[] = {
+    {s_GoreHead, 1670, 1, 0, 400, 700, 20, 40, 1, 2048}, {s_GoreLung, 903, 2, 0, 500, 800, 100, 300, 1, 2048},
+    {s_GoreLiver, 918, 1, 1, 300, 500, 100, 150, 1, 2048}, {s_GoreSkullCap, 933, 1, 0, 300, 500, 100, 150, 1, 2048},
+    {s_GoreArm, 1550, 1, 1, 300, 500, 250, 500, 1, 2048}, {s_GoreLeg, 1689, 2, 2, 200, 400, 250, 500, 1, 2048},
+    {s_GoreChunkS, 2430, 4, 2, 200, 400, 250, 400, 1, 2048}, SHRAP_END};
+static const ShrapRec UpperGore[] = {
+    {s_GoreHead, 1670, 1, 0, 400, 700, 20, 40, 1, 2048}, {s_GoreLung, 903, 2, 0, 500, 800, 100, 300, 1, 2048},
+    {s_GoreLiver, 918, 1, 1, 300, 500, 100, 150, 1, 2048}, {s_GoreSkullCap, 933, 1, 0, 300, 500, 100, 150, 1, 2048},
+    {s_GoreArm, 1550, 1, 1, 300, 500, 250, 500, 1, 2048}, SHRAP_END};
+static const ShrapRec SmallGore[] = {
+    {s_GoreDrip, 1562, 3, 0, 600, 800, 50, 70, 0, 2048}, {s_FastGoreDrip, 1562, 3, 2, 600, 800, 70, 100, 0, 2048}, SHRAP_END};
+static const ShrapRec FlamingGore[] = {
+    {s_GoreFlame, 1562, 2, 0, 600, 800, 100, 200, 0, 2048}, {s_GoreFlameChunkB, 1562, 4, 1, 300, 500, 100, 200, 0, 2048},
+    {s_GoreFlame, 1562, 2, 2, 100, 200, 100, 200, 0, 2048}, SHRAP_END};
+static const ShrapRec ElectroShrap[] = {{s_ElectroShrap, 2027, 12, 0, 200, 600, 100, 500, 1, 2048}, SHRAP_END};
+static const ShrapRec LavaShrap1[] = {{s_GoreFlame, 1562, 1, 0, 400, 1400, 100, 400, 1, 2048}, SHRAP_END};
+static const ShrapRec LavaShrap2[] = {{s_GoreFlameChunkB, 1562, 1, 0, 400, 1400, 100, 400, 1, 2048}, SHRAP_END};
+static const ShrapRec *const LavaShrapTable[2] = {LavaShrap1, LavaShrap2};
+static const ShrapRec LavaBoulderShrap[] = {{s_LavaShard, 2197, 16, 1, 400, 900, 200, 600, 1, 2048}, SHRAP_END};
+static const ShrapRec PlayerGoreFall[] = {
+    {s_GoreSkullCap, 933, 1, 0, 200, 300, 100, 200, 1, 2048}, {s_GoreLiver, 918, 1, 1, 200, 300, 100, 200, 1, 2048},
+    {s_GoreLung, 903, 1, 1, 200, 300, 100, 200, 1, 2048}, {s_GoreDrip, 1562, 10, 1, 200, 300, 100, 200, 0, 2048},
+    {s_GoreArm, 1550, 1, 1, 200, 300, 100, 200, 1, 2048}, {s_FastGoreDrip, 1562, 10, 2, 200, 300, 100, 200, 0, 2048},
+    SHRAP_END};
+static const ShrapRec PlayerGoreFly[] = {
+    {s_GoreSkullCap, 933, 1, 0, 500, 1100, 300, 600, 1, 2048}, {s_GoreTorso, 1696, 1, 1, 500, 1100, 300, 500, 1, 2048},
+    {s_GoreLiver, 918, 1, 1, 200, 300, 100, 200, 1, 2048}, {s_GoreArm, 1550, 1, 1, 500, 1100, 350, 600, 1, 2048},
+    {s_FastGoreDrip, 1562, 16, 1, 500, 1100, 350, 600, 0, 2048}, {s_FastGoreDrip, 1562, 16, 2, 500, 1100, 350, 600, 0, 2048},
+    SHRAP_END};
+static const ShrapRec PlayerDeadHead[] = {
+    {s_GoreDrip, 1562, 2, 0, 150, 400, 40, 80, 1, 2048}, {s_GoreDrip, 1562, 2, 1, 150, 400, 40, 80, 1, 2048}, SHRAP_END};
+static const ShrapRec PlayerHeadHurl1[] = {{s_Vomit1, 1719, 1, 2, 250, 400, 100, 200, 1, 256}, SHRAP_END};
+#undef SHRAP_END
+// clang-format on
+
+// A material table copied here when a break asks for a number of pieces: its first row takes that count.
+static ShrapRec CustomShrap[20];
+
+// Points the pieces at the custom copy of the table with its first row's count set.
+static const ShrapRec *Custom(const ShrapRec *table, int amount)
+{
+    if (amount == 0) return table;
+    int n = 0;
+    while (n < 19 && table[n].ID) n++;
+    for (int i = 0; i <= n; i++) CustomShrap[i] = table[i];
+    CustomShrap[n] = ShrapRec{};
+    CustomShrap[0].Count = (int16_t)amount;
+    return CustomShrap;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// SpawnShrap
+
+int SpawnShrap(int16_t ParentNum, int16_t Secondary)
+{
+    if (Prediction) return 0;
+    spriterec *parent = &sprite[ParentNum];
+    if ((uint16_t)parent->sectnum >= MAXSECTORS) return 0;
+    UserRec *pu = LiveUser(ParentNum);
+
+    const ShrapRec *table = nullptr;
+    int xsize = 0, ysize = 0, pal = 0, owner = -1, zspread = 0;
+    bool bounce = false;
+    int type = -1, amount = 0, adjust = 0;
+    enum { BY_TYPE, BY_TAGS, DONE } next = DONE;
+
+    if (GlobBreakInfo) {
+        type = GlobBreakInfo->shrap_type;
+        amount = GlobBreakInfo->shrap_amt;
+        GlobBreakInfo = nullptr;
+        next = BY_TYPE;
+    } else if ((parent->extra & 0x2000) && !pu) {
+        type = parent->zvel & 0xFF;
+        next = BY_TAGS;
+    } else {
+        if (parent->extra & 0x2000) {
+            change_sprite_stat(ParentNum, STAT_FAST_STEP);
+            parent->extra &= ~0x2000;
+            parent->cstat &= ~0x101;
+        }
+        if (!pu) return 0;
+        int size = 48;
+        switch (pu->ID) {
+        case 443: SoundAtSprite(227, ParentNum, 12); ChangeState(ParentNum, s_BreakLight); bounce = true; table = GlassShrap; size = 24; break;
+        case 453: SoundAtSprite(436, ParentNum, 12); ChangeState(ParentNum, s_BreakBarrel); bounce = true; table = WoodShrap; size = 24; break;
+        case 463: SoundAtSprite(221, ParentNum, 12); ChangeState(ParentNum, s_BreakPedistal); bounce = true; table = StoneShrap; size = 24; break;
+        case 468: case 475:
+            SoundAtSprite(227, ParentNum, 12);
+            ChangeState(ParentNum, pu->ID == 468 ? s_BreakBottle1 : s_BreakBottle2);
+            bounce = true; table = GlassShrap; size = 8; break;
+        case 666:
+            SoundAtSprite(436, ParentNum, 12);
+            SetSuicide(ParentNum);
+            bounce = true; table = StoneShrap; size = 4; break;
+        case 623: case 817: case 2540: case 4768: case 4792: case 4816: case 4840:
+            SoundAtSprite(227, ParentNum, 12); table = MetalShrap; size = 10; break;
+        case 2017: case 5426: table = MetalShrap; size = 10; break;
+        case 800: pal = 10; table = SmallGore; break;
+        case 1367: pal = 10; table = SkelGore; break;
+        case 820: case 821: table = FlamingGore; break;
+        case 1142:
+            if (pu->Rot == &sg_PlayerHeadHurl) table = PlayerHeadHurl1;
+            else table = PlayerDeadHead, size = 24, bounce = true;
+            break;
+        case 1210: case 1300: case 5162: table = StdShrap; break;
+        case 1469: table = StdShrap; size = 64; break;
+        case 1580: case 4320: table = StdShrap; size = pu->spal ? 64 : 32; break;
+        case 4096:
+            if (pu->PlayerP) table = pu->PlayerP->DeathType == 1 ? PlayerGoreFall : PlayerGoreFly;
+            else table = StdShrap;
+            break;
+        case 4277: table = UpperGore; break;
+        case 2025: case 2026: owner = parent->owner; table = ElectroShrap; size = 20; break;
+        case 2196: SoundAtSprite(221, ParentNum, 12); owner = parent->owner; bounce = true; table = LavaBoulderShrap; size = 24; break;
+        case 2058: table = EMPShrap; size = 8; break;
+        case 2307:
+            if (parent->hitag == 69) {
+                type = pu->LastDamage ? parent->clipdist : (uint16_t)parent->yvel;
+                next = BY_TAGS;
+            } else {
+                table = LavaShrapTable[(krand1() & 511) >> 8];
+            }
+            break;
+        case 822: case 3100: case 3101: case 3103: case 3106: case 3107: case 3121: case 4227: return 0;
+        default: table = SmallGore; break;
+        }
+        xsize = ysize = size;
+    }
+
+    if (next == BY_TAGS) {
+        adjust = (int8_t)(parent->owner & 0xFF);
+        zspread = (parent->owner >> 8) & 0xFF;
+        amount = parent->zvel & 0xFF;
+        if (amount >= 6) amount = 5;
+        next = BY_TYPE;
+    }
+    if (next == BY_TYPE) {
+        int base = 16;
+        int sound = 0;
+        switch (type) {
+        case 1: sound = 227; table = Custom(GlassShrap, amount); bounce = true; break;
+        case 2: case 12: sound = 220; table = Custom(WoodShrap, amount); bounce = true; break;
+        case 4: table = Custom(PaperShrap, amount); break;
+        case 5: table = SmallGore; break;
+        case 6: case 7: {
+            const int16_t e = SpawnLargeExp(ParentNum);
+            if (e >= 0) {
+                sprite[e].xrepeat = sprite[e].yrepeat = (uint8_t)(sprite[e].xrepeat + adjust);
+                if (type == 7) InitPhosphorus(e);
+            }
+            return 0;
+        }
+        case 8: sound = 435; table = Custom(MetalShrap, amount); bounce = true; break;
+        case 9: case 13: sound = 221; table = Custom(StoneShrap, amount); base = 8; bounce = true; break;
+        case 11: sound = 395; table = SmallGore; base = 34 - adjust; break;
+        case 15: sound = 311; table = Custom(CoinShrap, amount); bounce = true; break;
+        case 16: sound = 435; table = Custom(MetalMix, amount); bounce = true; break;
+        case 17: sound = 220; table = Custom(WoodMix, amount); bounce = true; break;
+        case 18: table = Custom(Marbels, amount); base = 10; bounce = true; break;
+        case 19: sound = 220; table = Custom(PaperMix, amount); break;
+        default: return 0;
+        }
+        if (sound) SoundAtSprite(sound, ParentNum, 12);
+        xsize = ysize = base + adjust;
+    }
+    if (!table) return 0;
+
+    // The killer's word: a player at a vehicle's guns or the heart's fountain tears the body apart its own way.
+    if (Secondary >= 0) {
+        const UserRec *su = LiveUser(Secondary);
+        if (su && su->PlayerP && su->PlayerP->SectObjControl) table = StdShrap;
+        else if (su && su->ID == 2059) table = HeartAttackShrap;
+    }
+
+    const int32_t top = SpriteTop(parent), bottom = SpriteBottom(parent);
+    const int32_t heights[3] = {top, (top + bottom) >> 1, bottom};
+    bool flew = false;
+    for (const ShrapRec *row = table; row->ID; row++) {
+        int32_t start = 0, step = 0;
+        if (!row->RandomAngle) {
+            start = (parent->ang - row->AngleSpread / 2) & 2047;
+            step = row->Count ? row->AngleSpread / row->Count : 0;
+        }
+        for (int i = 0; i < row->Count; i++) {
+            const int16_t s = SpawnSprite(STAT_SHRAP, row->ID, row->State, parent->sectnum, parent->x, parent->y,
+                                          heights[std::clamp<int>(row->Height, 0, 2)], parent->ang, 512);
+            if (s < 0) continue;
+            flew = true;
+            spriterec *sp = &sprite[s];
+            UserRec *u = User[s];
+            if (row->RandomAngle)
+                sp->ang = NORM_ANGLE(parent->ang + ((krand1() & (row->AngleSpread * 32 - 1)) >> 5) - row->AngleSpread / 2);
+            else
+                sp->ang = NORM_ANGLE(start + step * i);
+            u->zchange = 0;
+            u->WaitTics = (int16_t)(64 + RandomRange(32));
+            switch (u->ID) {
+            case 1670: xsize = 26, ysize = 30, bounce = true; break;
+            case 933: xsize = ysize = 24, bounce = true; break;
+            case 1550: xsize = ysize = 21, bounce = false; break;
+            case 903: case 918: xsize = ysize = 20, bounce = false; break;
+            case 1562: bounce = false; break;
+            case 1719: {
+                sp->z -= 1024;
+                u->SaveX = ((krand1() & 8191) >> 8) + 12;
+                u->SaveY = ((krand1() & 8191) >> 8) + 12;
+                xsize = u->SaveX, ysize = u->SaveY;
+                bounce = false;
+                break;
+            }
+            case 2058:
+                sp->z -= 1024;
+                u->SaveX = ((krand1() & 1023) >> 8) + 5;
+                u->SaveY = ((krand1() & 1023) >> 8) + 5;
+                xsize = u->SaveX, ysize = u->SaveY;
+                bounce = false;
+                break;
+            default: break;
+            }
+            sp->shade = -15;
+            sp->xrepeat = (uint8_t)xsize, sp->yrepeat = (uint8_t)ysize;
+            sp->clipdist = 4;
+            if (u->ID == 1719) {
+                u->Counter = (int16_t)(krand1() >> 5);
+                move_missile(s, sintable[(sp->ang + 512) & 2047] >> 6, sintable[sp->ang & 2047] >> 6, 0, 2048, 2048,
+                             0x41000040u, 6);
+                if ((krand1() & 1023) <= 699) u->ID = 0;
+            }
+            if (owner >= 0) SetOwner((int16_t)owner, s);
+            if (zspread) sp->z += (RandomRange(zspread) - zspread / 2) * 256;
+            sp->pal = u->spal = (uint8_t)pal;
+            sp->xvel = (int16_t)(2 * row->SpeedLo + RandomRange(row->SpeedHi - row->SpeedLo));
+            u->CeilingDist = u->FloorDist = 512;
+            u->jump_speed = (int16_t)-(row->JumpLo + RandomRange(row->JumpHi - row->JumpLo));
+            DoBeginJump(s);
+            u->jump_grav = 8;
+            u->xchange = MoveX(sp->xvel, sp->ang);
+            u->ychange = MoveY(sp->xvel, sp->ang);
+            if (!bounce) u->Flags |= U_BOUNCING;
+        }
+    }
+    // Every piece lacking a free sprite: nothing flew, and the caller falls back on its own handling.
+    return flew ? 1 : 0;
+}
+
+int DoFastShrapJumpFall(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    sp->x += 2 * u->xchange, sp->y += 2 * u->ychange, sp->z += 2 * u->zchange;
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics <= 0) KillSprite(SpriteNum);
+    return 0;
+}
+
+int DoTracerShrap(int16_t SpriteNum)
+{
+    spriterec *sp = &sprite[SpriteNum];
+    UserRec *u = User[SpriteNum];
+    sp->x += u->xchange, sp->y += u->ychange, sp->z += u->zchange;
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics <= 0) KillSprite(SpriteNum);
+    return 0;
+}
+
 // Entries kept in the code list only for their indices: nothing calls them.
 static int UserShrapSetup(int16_t) { return 0; }
 static int DoShrapMove(int16_t) { return 0; }
@@ -4085,27 +5516,27 @@ static int SpawnBasicExp(int16_t) { return 0; }
 // entry or a data entry without a table holds the index of a function or table that is not built yet.
 
 static const void *const saveable_weapon_code[] = {
-    nullptr,
-    nullptr,
+    SAVE_CODE(MissileHitMatch),
+    SAVE_CODE(SpawnShrapX),
     nullptr,
     SAVE_CODE(UserShrapSetup),
-    nullptr,
+    SAVE_CODE(SpawnShrap),
     SAVE_CODE(DoShrapMove),
     SAVE_CODE(DoVomit),
     nullptr,
     SAVE_CODE(DoVomitSplash),
     SAVE_CODE(DoFastShrapJumpFall),
-    nullptr,
+    SAVE_CODE(DoTracerShrap),
     SAVE_CODE(DoShrapJumpFall),
     SAVE_CODE(DoShrapDamage),
     SAVE_CODE(SpawnBlood),
     SAVE_CODE(VehicleMoveHit),
     SAVE_CODE(WeaponMoveHit),
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoUziSmoke),
+    SAVE_CODE(DoShotgunSmoke),
     SAVE_CODE(DoMineSpark),
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoFireballFlames),
+    SAVE_CODE(DoBreakFlames),
     SAVE_CODE(SetSuicide),
     SAVE_CODE(DoActorScale),
     SAVE_CODE(DoRipperGrow),
@@ -4124,9 +5555,9 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(PlayerTakeDamage),
     SAVE_CODE(StarBlood),
     SAVE_CODE(DoDamage),
-    nullptr,
+    SAVE_CODE(DoDamageTest),
     SAVE_CODE(DoHitscanDamage),
-    nullptr,
+    SAVE_CODE(DoFlamesDamageTest),
     SAVE_CODE(DoStar),
     SAVE_CODE(DoCrossBolt),
     nullptr,
@@ -4171,37 +5602,37 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoLavaBoulder),
     nullptr,
     SAVE_CODE(SpawnBasicExp),
+    SAVE_CODE(SpawnFireballFlames),
+    SAVE_CODE(SpawnBreakFlames),
+    SAVE_CODE(SpawnBreakStaticFlames),
+    SAVE_CODE(SpawnFireballExp),
+    SAVE_CODE(SpawnGoroFireballExp),
+    SAVE_CODE(SpawnBoltExp),
+    SAVE_CODE(SpawnBunnyExp),
+    SAVE_CODE(SpawnTankShellExp),
+    SAVE_CODE(SpawnNuclearSecondaryExp),
+    SAVE_CODE(SpawnNuclearExp),
+    SAVE_CODE(SpawnTracerExp),
+    SAVE_CODE(SpawnMicroExp),
+    SAVE_CODE(AddSpriteToSectorObject),
+    SAVE_CODE(SpawnBigGunFlames),
+    SAVE_CODE(SpawnGrenadeSecondaryExp),
+    SAVE_CODE(SpawnGrenadeSmallExp),
+    SAVE_CODE(SpawnGrenadeExp),
+    SAVE_CODE(SpawnMineExp),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoSectorExp),
+    SAVE_CODE(SpawnSectorExp),
+    SAVE_CODE(SpawnLargeExp),
+    SAVE_CODE(SpawnMeteorExp),
+    SAVE_CODE(SpawnLittleExp),
     SAVE_CODE(DoFireball),
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoFindGround),
+    SAVE_CODE(DoFindGroundPoint),
     SAVE_CODE(DoNapalm),
     SAVE_CODE(DoBloodWorm),
     nullptr,
-    nullptr,
+    SAVE_CODE(DoMeteor),
     SAVE_CODE(DoSerpMeteor),
     SAVE_CODE(DoMirvMissile),
     SAVE_CODE(DoMirv),
@@ -4255,7 +5686,7 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    SAVE_CODE(DoTeleRipper),
     nullptr,
     nullptr,
     nullptr,
@@ -4372,11 +5803,11 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_NotRestored),
     SAVE_STATES_ENTRY(s_Suicide),
     saveable_data{nullptr, 0, SAVE_STATES, "s_DeadLoTsurin"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakLight"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakBarrel"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakPedistal"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakBottle1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakBottle2"},
+    SAVE_STATES_ENTRY(s_BreakLight),
+    SAVE_STATES_ENTRY(s_BreakBarrel),
+    SAVE_STATES_ENTRY(s_BreakPedistal),
+    SAVE_STATES_ENTRY(s_BreakBottle1),
+    SAVE_STATES_ENTRY(s_BreakBottle2),
     SAVE_STATES_ENTRY(s_Puff),
     SAVE_STATES_ENTRY(s_RailPuff),
     SAVE_GROUP_ENTRY(sg_RailPuff),
@@ -4384,12 +5815,12 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_Tracer),
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMP"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMPBurst"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_EMPShrap"},
+    SAVE_STATES_ENTRY(s_EMPShrap),
     SAVE_STATES_ENTRY(s_TankShell),
     saveable_data{nullptr, 0, SAVE_STATES, "s_VehicleSmoke"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_WaterSmoke"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziSmoke"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunSmoke"},
+    SAVE_STATES_ENTRY(s_UziSmoke),
+    SAVE_STATES_ENTRY(s_ShotgunSmoke),
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziBullet"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziSpark"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziPowerSpark"},
@@ -4410,15 +5841,15 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_MineStuck),
     SAVE_STATES_ENTRY(s_Mine),
     SAVE_STATES_ENTRY(s_MineSpark),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Meteor"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Meteor"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MeteorExp"},
+    SAVE_STATES_ENTRY(s_Meteor),
+    SAVE_GROUP_ENTRY(sg_Meteor),
+    SAVE_STATES_ENTRY(s_MeteorExp),
     SAVE_STATES_ENTRY(s_MirvMeteor),
     SAVE_GROUP_ENTRY(sg_MirvMeteor),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MirvMeteorExp"},
+    SAVE_STATES_ENTRY(s_MirvMeteorExp),
     SAVE_STATES_ENTRY(s_SerpMeteor),
     SAVE_GROUP_ENTRY(sg_SerpMeteor),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_SerpMeteorExp"},
+    SAVE_STATES_ENTRY(s_SerpMeteorExp),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Spear"},
     saveable_data{nullptr, 0, SAVE_GROUP, "sg_Spear"},
     SAVE_STATES_ENTRY(s_Rocket),
@@ -4447,26 +5878,25 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaFountain"},
     SAVE_STATES_ENTRY(s_PlasmaDrip),
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaDone"},
-    // pending: bound to s_TeleportEffect once the sample data draws its pictures 3240-3257
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TeleportEffect2"},
+    SAVE_STATES_ENTRY(s_TeleportEffect),
+    SAVE_STATES_ENTRY(s_TeleportEffect2),
     SAVE_STATES_ENTRY(s_Electro),
     SAVE_STATES_ENTRY(s_ElectroShrap),
+    SAVE_STATES_ENTRY(s_GrenadeExp),
+    SAVE_STATES_ENTRY(s_GrenadeSmallExp),
     saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeSmallExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GrenadeExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MineExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BasicExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MicroExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BigGunFlame"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BoltExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TankShellExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TracerExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_SectorExp"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FireballExp"},
+    SAVE_STATES_ENTRY(s_MineExp),
+    SAVE_STATES_ENTRY(s_BasicExp),
+    SAVE_STATES_ENTRY(s_MicroExp),
+    SAVE_STATES_ENTRY(s_BigGunFlame),
+    SAVE_STATES_ENTRY(s_BoltExp),
+    SAVE_STATES_ENTRY(s_TankShellExp),
+    SAVE_STATES_ENTRY(s_TracerExp),
+    SAVE_STATES_ENTRY(s_SectorExp),
+    SAVE_STATES_ENTRY(s_FireballExp),
     SAVE_STATES_ENTRY(s_NapExp),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FireballFlames"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BreakFlames"},
+    SAVE_STATES_ENTRY(s_FireballFlames),
+    SAVE_STATES_ENTRY(s_BreakFlames),
     SAVE_STATES_ENTRY(s_Fireball),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Fireball"},
     SAVE_STATES_ENTRY(s_Ring),
@@ -4482,19 +5912,19 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_Vomit1),
     SAVE_STATES_ENTRY(s_Vomit2),
     SAVE_STATES_ENTRY(s_VomitSplash),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreHead"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreLeg"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreEye"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreTorso"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreArm"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreLung"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreLiver"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreSkullCap"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreChunkS"},
+    SAVE_STATES_ENTRY(s_GoreHead),
+    SAVE_STATES_ENTRY(s_GoreLeg),
+    SAVE_STATES_ENTRY(s_GoreEye),
+    SAVE_STATES_ENTRY(s_GoreTorso),
+    SAVE_STATES_ENTRY(s_GoreArm),
+    SAVE_STATES_ENTRY(s_GoreLung),
+    SAVE_STATES_ENTRY(s_GoreLiver),
+    SAVE_STATES_ENTRY(s_GoreSkullCap),
+    SAVE_STATES_ENTRY(s_GoreChunkS),
     SAVE_STATES_ENTRY(s_GoreDrip),
     SAVE_STATES_ENTRY(s_FastGoreDrip),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreFlame"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_TracerShrap"},
+    SAVE_STATES_ENTRY(s_GoreFlame),
+    SAVE_STATES_ENTRY(s_TracerShrap),
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrap"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill1"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill2"},
@@ -4506,25 +5936,25 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill1"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill2"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreFlameChunkA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreFlameChunkB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_CoinShrap"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Marbel"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GlassShrapA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GlassShrapB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GlassShrapC"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WoodShrapA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WoodShrapB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WoodShrapC"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StoneShrapA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StoneShrapB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_StoneShrapC"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MetalShrapA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MetalShrapB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_MetalShrapC"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PaperShrapA"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PaperShrapB"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PaperShrapC"},
+    SAVE_STATES_ENTRY(s_GoreFlameChunkA),
+    SAVE_STATES_ENTRY(s_GoreFlameChunkB),
+    SAVE_STATES_ENTRY(s_CoinShrap),
+    SAVE_STATES_ENTRY(s_Marbel),
+    SAVE_STATES_ENTRY(s_GlassShrapA),
+    SAVE_STATES_ENTRY(s_GlassShrapB),
+    SAVE_STATES_ENTRY(s_GlassShrapC),
+    SAVE_STATES_ENTRY(s_WoodShrapA),
+    SAVE_STATES_ENTRY(s_WoodShrapB),
+    SAVE_STATES_ENTRY(s_WoodShrapC),
+    SAVE_STATES_ENTRY(s_StoneShrapA),
+    SAVE_STATES_ENTRY(s_StoneShrapB),
+    SAVE_STATES_ENTRY(s_StoneShrapC),
+    SAVE_STATES_ENTRY(s_MetalShrapA),
+    SAVE_STATES_ENTRY(s_MetalShrapB),
+    SAVE_STATES_ENTRY(s_MetalShrapC),
+    SAVE_STATES_ENTRY(s_PaperShrapA),
+    SAVE_STATES_ENTRY(s_PaperShrapB),
+    SAVE_STATES_ENTRY(s_PaperShrapC),
     saveable_data{nullptr, 0, SAVE_STATES, "s_FloorBlood1"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint1"},
     saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint2"},

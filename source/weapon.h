@@ -297,6 +297,51 @@ extern const StateRec s_Laser[], s_Tracer[], s_TankShell[], s_Mine[], s_MineStuc
     s_ElectroShrap[], s_CoolgFire[], s_CoolgFireDone[], s_Star[], s_StarDown[], s_StarStuck[], s_StarDownStuck[],
     s_Vomit1[], s_Vomit2[], s_VomitSplash[], s_BloodWorm[], s_Puff[], s_LaserPuff[], s_Splash[], s_GoreFloorSplash[];
 
+// ---------------------------------------------------------------------------------------------------------------
+// Explosions, radius damage, fire and shrapnel
+
+// Radius damage of a blast, then the breakables and wall movers around it; always 0.
+int DoExpDamageTest(int16_t Weapon);
+int DoFlamesDamageTest(int16_t Weapon);
+int DoMineExpMine(int16_t Weapon);
+// Breadth-first through the portals from the sector: breaks up to five breakable walls the point sees.
+void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius);
+// Keeps a blast picture inside its room (hung from the ceiling when there is no room above).
+void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_t lower_zsize);
+// The spawners: the new blast, or -1 when nothing was spawned (a dying source, or no free sprite).
+int SpawnGrenadeExp(int16_t Weapon);
+int SpawnLittleExp(int16_t Weapon);
+int SpawnLargeExp(int16_t Weapon);
+int SpawnSectorExp(int16_t Weapon);
+int SpawnCoolieExp(int16_t Weapon);
+int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop);
+int SpawnBreakFlames(int16_t SpriteNum);
+int SpawnBreakStaticFlames(int16_t SpriteNum);
+int DoFireballFlames(int16_t SpriteNum);
+int DoBreakFlames(int16_t SpriteNum);
+int DoFindGround(int16_t SpriteNum);
+int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop);
+int16_t PrevWall(int16_t wallnum);
+int DoSectorExp(int16_t SpriteNum);
+int DoUziSmoke(int16_t SpriteNum);
+int DoShotgunSmoke(int16_t SpriteNum);
+int DoMeteor(int16_t SpriteNum);
+// Throws the pieces of a bursting sprite (secondary: the killing weapon, negative for none); 1 when any flew.
+int SpawnShrap(int16_t ParentNum, int16_t Secondary);
+int DoTracerShrap(int16_t SpriteNum);
+
+extern const StateRec s_BoltExp[25], s_TankShellExp[25], s_TracerExp[25], s_SectorExp[25], s_MicroExp[23],
+    s_MineExp[25], s_GrenadeExp[26], s_GrenadeSmallExp[23], s_BasicExp[21], s_MeteorExp[7], s_MirvMeteorExp[7],
+    s_SerpMeteorExp[7], s_BigGunFlame[8], s_FireballExp[6], s_NukeMushroom[20], s_FireballFlames[14],
+    s_BreakFlames[14], s_TeleportEffect2[20], s_UziSmoke[7], s_ShotgunSmoke[7], s_Meteor[5][4];
+extern const StateGroup sg_Meteor;
+extern const StateRec s_GoreHead[12], s_GoreLeg[3], s_GoreEye[4], s_GoreTorso[8], s_GoreArm[12], s_GoreLung[12],
+    s_GoreLiver[12], s_GoreSkullCap[12], s_GoreChunkS[4], s_GoreFlame[8], s_TracerShrap[8], s_GoreFlameChunkA[4],
+    s_GoreFlameChunkB[4], s_CoinShrap[4], s_Marbel[1], s_GlassShrapA[8], s_GlassShrapB[8], s_GlassShrapC[8],
+    s_WoodShrapA[8], s_WoodShrapB[8], s_WoodShrapC[8], s_StoneShrapA[8], s_StoneShrapB[8], s_StoneShrapC[8],
+    s_MetalShrapA[8], s_MetalShrapB[8], s_MetalShrapC[8], s_PaperShrapA[4], s_PaperShrapB[4], s_PaperShrapC[4],
+    s_EMPShrap[3], s_BreakLight[6], s_BreakBarrel[6], s_BreakPedistal[4], s_BreakBottle1[6], s_BreakBottle2[6];
+
 extern const saveable_module saveable_weapon;
 // The names of the weapon module's code list, in its order (for the save-game checks and traces).
 extern const char *const saveable_weapon_names[];

@@ -499,3 +499,25 @@ TEST(SampleArt, ProjectilePicturesAreDrawnAndDiffer)
 }
 
 } // namespace
+
+namespace {
+
+// The blasts, fire, debris, gore and breaking decorations: every tile the plan names is drawn once and shows
+// something, and a contact sheet of them is written for a person to look at.
+TEST(SampleArt, BlastAndDebrisPicturesAreDrawn)
+{
+    std::vector<std::pair<int, ArtTile>> mine;
+    addblasts(mine);
+    std::set<int> numbers;
+    for (auto &[n, t] : mine) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(numbers.insert(n).second) << "drawn twice";
+        size_t solid = 0;
+        for (uint8_t c : t.pixels) solid += c != 255;
+        EXPECT_GT(solid, 0u) << "nothing shows";
+    }
+    for (int n = 0; n < 6000; n++) EXPECT_EQ(blasttile(n), numbers.count(n) > 0) << n;
+    ASSERT_TRUE(writefile(testoutputdir() + "/blasts.png", contactsheet(mine, pal())));
+}
+
+} // namespace

@@ -449,6 +449,173 @@ Canvas goresplat(int frame)
     return topal(p);
 }
 
+
+// ---- Blasts, fire, teleports, debris, gore and breaking decorations ------------------------------------------------
+
+// A blast at t (0 its flash, 1 its end): a bright ball that swells, reddens and turns to dark, thinning smoke.
+Canvas blast(float t, int size, int seed)
+{
+    Pic p(size, size);
+    const float c = size / 2.0f, R = size * (0.18f + 0.3f * std::sqrt(t));
+    if (t < 0.5f) p.glow(c, c, R * 1.6f, ORANGE, 0.9f * (1.0f - 2.0f * t));
+    for (int i = 0; i < 9; i++) {
+        const float a = hashunit(i, 1, seed) * 2 * PI, d = hashunit(i, 2, seed) * R * 0.55f;
+        const float r = R * (0.45f + 0.3f * hashunit(i, 3, seed));
+        const float x = c + std::cos(a) * d, y = c + std::sin(a) * d - t * size * 0.12f;
+        const Rgb hot = t < 0.25f ? mix(WHITE, YELLOW, t / 0.25f) : t < 0.55f ? mix(YELLOW, RED, (t - 0.25f) / 0.3f)
+                                                                               : mix(DARKRED, SMOKE * 0.5f, (t - 0.55f) / 0.45f);
+        p.disc(x, y, r, hot, t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) * 2.0f);
+    }
+    if (t < 0.4f) p.disc(c, c, R * 0.35f * (1.0f - t * 2), WHITE);
+    return t < 0.6f ? topal(p) : topaldither(p);
+}
+
+Canvas mushroom(float t)
+{
+    Pic p(64, 96);
+    const float rise = 20 + 50 * t, cap = 14 + 10 * t;
+    capsule(p, 32, 94, 32, 94 - rise, 5 + 3 * t, mix(ORANGE, SMOKE * 0.7f, t));
+    for (int i = 0; i < 7; i++) {
+        const float a = i / 7.0f * 2 * PI;
+        p.disc(32 + std::cos(a) * cap * 0.7f, 94 - rise + std::sin(a) * cap * 0.35f, cap * 0.55f, mix(YELLOW, SMOKE * 0.6f, t));
+    }
+    p.disc(32, 94 - rise, cap * 0.6f, mix(WHITE, RED, t));
+    capsule(p, 8, 94, 56, 94, 2 + 6 * t, mix(ORANGE, SMOKE, t), 0.8f);
+    return topal(p);
+}
+
+Canvas flame(int frame)
+{
+    const Canvas big = groundfire(0.5f, frame * 3 + 1);
+    Canvas cv(16, 24, 255);
+    for (int x = 0; x < 16; x++)
+        for (int y = 0; y < 24; y++) cv.set(x, y, big.get(x * 2, y * 2));
+    return cv;
+}
+
+Canvas teleport(int frame)
+{
+    Pic p(32, 64);
+    const float t = frame / 17.0f, w = 3 + 9 * std::sin(t * PI);
+    p.shape([&](float x, float y) { return w - std::fabs(x - 16) - std::fabs(y - 32) * 0.05f; },
+            [&](float, float y) { return mix(WHITE, SKYBLUE, std::fabs(y - 32) / 32.0f); }, 1.0f - t * 0.3f);
+    for (int i = 0; i < 10; i++) {
+        const float y = std::fmod(hashunit(i, 1, 9) * 64 + frame * 5, 64.0f);
+        p.disc(16 + (hashunit(i, 2, 9) - 0.5f) * w * 3, 64 - y, 1.0f, WHITE);
+    }
+    return topal(p);
+}
+
+// A tumbling chip: a few-cornered piece turned a further eighth each frame, lit from above.
+Canvas chip(int frame, int seed, Rgb col, int size, bool shiny)
+{
+    Pic p(size, size);
+    const float c = size / 2.0f, rot = frame * PI / 4.0f;
+    std::vector<std::pair<float, float>> pts;
+    const int n = 4 + seed % 3;
+    for (int i = 0; i < n; i++) {
+        const float a = rot + i * 2 * PI / n + hashunit(i, seed, 3) * 0.6f;
+        const float r = size * (0.22f + 0.22f * hashunit(i, seed, 4)) * (i % 2 ? 0.6f : 1.0f);
+        pts.push_back({c + std::cos(a) * r, c + std::sin(a) * r * (0.5f + 0.5f * std::fabs(std::cos(rot)))});
+    }
+    poly(p, pts, col);
+    if (shiny) p.disc(c - 1, c - 1, 0.9f, WHITE);
+    return topal(p, true);
+}
+
+Canvas coin(int frame)
+{
+    Pic p(12, 12);
+    const float w = 4.5f * std::fabs(std::cos(frame * PI / 4.0f)) + 0.8f;
+    p.shape([&](float x, float y) { return 4.5f - std::hypot((x - 6) * 4.5f / w, y - 6); }, [](float x, float) { return mix(YELLOW, BRASS, x / 12.0f); });
+    return topal(p, true);
+}
+
+Canvas marble()
+{
+    Pic p(10, 10);
+    p.shape([](float x, float y) { return 4.0f - std::hypot(x - 5, y - 5); }, [](float x, float y) { return mix(WHITE, BLUE, (x + y) / 14.0f); });
+    return topal(p, true);
+}
+
+// A piece of gore: a blob of its colour, turned by frame, with a darker lobe so the turn shows.
+Canvas gore(int frame, int w, int h, Rgb col, int seed)
+{
+    Pic p(w, h);
+    const float cx = w / 2.0f, cy = h / 2.0f, rot = frame * PI / 6.0f;
+    for (int i = 0; i < 4; i++) {
+        const float a = rot + i * PI / 2 + hashunit(i, seed, 1);
+        const float d = std::min(w, h) * 0.18f;
+        p.disc(cx + std::cos(a) * d, cy + std::sin(a) * d, std::min(w, h) * (0.2f + 0.08f * hashunit(i, seed, 2)), i == 0 ? col * 0.6f : col);
+    }
+    return topal(p, true);
+}
+
+Canvas burning(int frame, bool chunk)
+{
+    Pic p(16, 16);
+    if (chunk) p.disc(8, 11, 3.5f, DARKRED * 0.7f);
+    const float ph = frame * PI / 2.0f;
+    for (int i = 0; i < 3; i++) capsule(p, 8 + (i - 1) * 2.5f, 12, 8 + (i - 1) * 2.0f + std::sin(ph + i) * 1.5f, 3 + i, 1.6f, i == 1 ? YELLOW : ORANGE);
+    return topal(p);
+}
+
+// Decorations whole (stage 0) and breaking apart (stages 1..n).
+Canvas lamp(int stage)
+{
+    Pic p(16, 24);
+    capsule(p, 8, 1, 8, 6, 0.6f, DARKSTEEL);
+    const float crack = stage / 6.0f;
+    for (int i = 0; i < 6; i++) {
+        const float a = i * PI / 3.0f, d = crack * 7.0f;
+        p.disc(8 + std::cos(a) * d, 13 + std::sin(a) * d + crack * 8, 5.5f * (1.0f - crack * 0.6f), mix(YELLOW, rgb8(150, 200, 200), crack), 1.0f - crack * 0.5f);
+    }
+    if (stage == 0) p.glow(8, 13, 11, YELLOW, 0.5f);
+    return topal(p);
+}
+
+Canvas barrel(int stage)
+{
+    Pic p(24, 32);
+    const float open = stage / 6.0f;
+    for (int i = 0; i < 5; i++) {
+        const float x = 4 + i * 4 + (i - 2) * open * 5, tilt = (i - 2) * open * 0.4f;
+        p.shape([&](float px, float py) { return 1.8f - std::fabs((px - x) - (py - 30) * tilt); },
+                [&](float, float py) { return py > 30 - 28 * (1.0f - open * 0.7f) ? rgb8(130, 85, 45) : rgb8(0, 0, 0); },
+                1.0f);
+    }
+    for (int hoop : {8, 24}) capsule(p, 3 - open * 4, (float)hoop + open * 6, 21 + open * 4, (float)hoop + open * 6, 0.8f, DARKSTEEL);
+    return topal(p, true);
+}
+
+Canvas pedestal(int stage)
+{
+    Pic p(24, 32);
+    const float fall = stage / 4.0f;
+    for (int i = 0; i < 4; i++) {
+        const float y = 4 + i * 7 + fall * fall * (8 + i * 3), x = 12 + (i - 1.5f) * fall * 5;
+        poly(p, {{x - 8, y}, {x + 8, y}, {x + 7, y + 6}, {x - 7, y + 6}}, mix(rgb8(200, 195, 185), ROCK, i * 0.15f));
+    }
+    return topal(p, true);
+}
+
+Canvas bottle(int stage, Rgb col)
+{
+    Pic p(12, 24);
+    const float burst = stage / 6.0f;
+    if (stage == 0) {
+        capsule(p, 6, 4, 6, 9, 1.2f, col);
+        p.shape([](float x, float y) { return 3.5f - std::max(std::fabs(x - 6) , std::fabs(y - 16) - 5.0f); }, [&](float, float) { return col; });
+    } else {
+        for (int i = 0; i < 6; i++) {
+            const float a = hashunit(i, stage, 8) * 2 * PI, d = burst * 6;
+            p.disc(6 + std::cos(a) * d, 18 + std::sin(a) * d * 0.5f - burst * 4, 1.5f, col, 1.0f - burst * 0.4f);
+        }
+    }
+    p.disc(5, 14, 0.8f, WHITE);
+    return topal(p, true);
+}
+
 }  // namespace
 
 void addprojectiles(std::vector<std::pair<int, ArtTile>> &tiles)
@@ -494,6 +661,60 @@ void addprojectiles(std::vector<std::pair<int, ArtTile>> &tiles)
     static const float ratios[3] = {1.0f, 0.55f, 0.3f};
     for (int s = 0; s < 3; s++)
         for (int f = 0; f < 16; f++) tiles.emplace_back(3969 + s * 16 + f, ring(f, ratios[s]).tile());
+}
+
+}  // namespace fixtures
+
+namespace fixtures {
+
+void addblasts(std::vector<std::pair<int, ArtTile>> &tiles)
+{
+    for (int f = 0; f < 21; f++) tiles.emplace_back(3100 + f, blast(f / 20.0f, 64, 3).tile());
+    for (int f = 0; f < 22; f++) tiles.emplace_back(3121 + f, blast(f / 21.0f, 96, 5).tile());
+    tiles.emplace_back(3143, groundfire(0.5f, 3).tile());
+    tiles.emplace_back(3157, groundfire(0.5f, 11).tile());
+    for (int f = 0; f < 5; f++) tiles.emplace_back(3196 + f, blast(f / 4.0f, 32, 7).tile());
+    for (int f = 0; f < 6; f++) tiles.emplace_back(2115 + f, blast(f / 5.0f, 48, 9).tile());
+    for (int f = 0; f < 20; f++) tiles.emplace_back(3280 + f, mushroom(f / 19.0f).tile());
+    for (int f = 0; f < 14; f++) tiles.emplace_back(3212 + f, flame(f).tile());
+    for (int f = 0; f < 18; f++) tiles.emplace_back(3240 + f, teleport(f).tile());
+    // Debris: stone, glass, metal and wood in three shapes of eight turning frames each.
+    for (int set = 0; set < 3; set++)
+        for (int f = 0; f < 8; f++) {
+            tiles.emplace_back(3840 + set * 8 + f, chip(f, set + 1, rgb8(140, 135, 125), 12, false).tile());
+            tiles.emplace_back(3864 + set * 8 + f, chip(f, set + 4, rgb8(170, 225, 230), 12, true).tile());
+            tiles.emplace_back(3888 + set * 8 + f, chip(f, set + 7, STEEL, 12, true).tile());
+        }
+    for (int f = 0; f < 25; f++) {
+        if (f == 16) continue; // 3940 is no piece's frame
+        tiles.emplace_back(3924 + f, chip(f % 8, 10 + f / 8, rgb8(150, 100, 55), 14, false).tile());
+    }
+    for (int f = 0; f < 4; f++) tiles.emplace_back(2530 + f, coin(f).tile());
+    tiles.emplace_back(5096, marble().tile());
+    for (int f = 0; f < 12; f++) {
+        tiles.emplace_back(903 + f, gore(f, 14, 12, rgb8(220, 120, 130), 1).tile());
+        tiles.emplace_back(918 + f, gore(f, 14, 12, rgb8(120, 30, 35), 2).tile());
+        tiles.emplace_back(933 + f, gore(f, 14, 12, rgb8(230, 220, 195), 3).tile());
+        tiles.emplace_back(1550 + f, gore(f, 20, 10, rgb8(200, 140, 110), 4).tile());
+        tiles.emplace_back(1670 + f, gore(f, 16, 16, rgb8(210, 150, 120), 5).tile());
+    }
+    for (int f = 0; f < 3; f++) tiles.emplace_back(1689 + f, gore(f, 10, 20, rgb8(200, 140, 110), 6).tile());
+    for (int f = 0; f < 4; f++) tiles.emplace_back(1692 + f, gore(f, 8, 8, WHITE, 7).tile());
+    for (int f = 0; f < 8; f++) tiles.emplace_back(1696 + f, gore(f, 20, 24, rgb8(190, 110, 95), 8).tile());
+    for (int f = 0; f < 4; f++) tiles.emplace_back(2430 + f, gore(f, 10, 10, RED, 9).tile());
+    for (int f = 0; f < 8; f++) tiles.emplace_back(839 + f, burning(f, true).tile());
+    for (int f = 0; f < 8; f++) tiles.emplace_back(847 + f, burning(f, false).tile());
+    // Decorations whole, then breaking.
+    tiles.emplace_back(443, lamp(0).tile());
+    for (int f = 0; f < 6; f++) tiles.emplace_back(447 + f, lamp(f + 1).tile());
+    tiles.emplace_back(453, barrel(0).tile());
+    for (int f = 0; f < 6; f++) tiles.emplace_back(457 + f, barrel(f + 1).tile());
+    tiles.emplace_back(463, pedestal(0).tile());
+    for (int f = 0; f < 4; f++) tiles.emplace_back(464 + f, pedestal(f + 1).tile());
+    tiles.emplace_back(468, bottle(0, rgb8(80, 150, 70)).tile());
+    for (int f = 0; f < 6; f++) tiles.emplace_back(469 + f, bottle(f + 1, rgb8(80, 150, 70)).tile());
+    tiles.emplace_back(475, bottle(0, rgb8(140, 90, 50)).tile());
+    for (int f = 0; f < 6; f++) tiles.emplace_back(476 + f, bottle(f + 1, rgb8(140, 90, 50)).tile());
 }
 
 }  // namespace fixtures

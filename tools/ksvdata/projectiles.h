@@ -22,4 +22,18 @@ constexpr bool projectiletile(int n)
            (n >= 3969 && n <= 4016) || n == 4552 || n == 4557 || n == 4562 || n == 4567 || n == 4572;
 }
 
+// Adds the blasts, fire, teleport flashes, debris, gore and breaking decorations to the tile list.
+void addblasts(std::vector<std::pair<int, ArtTile>> &tiles);
+
+constexpr bool blasttile(int n)
+{
+    return (n >= 3100 && n <= 3143) || n == 3157 || (n >= 3196 && n <= 3200) || (n >= 2115 && n <= 2120) ||
+           (n >= 3280 && n <= 3299) || (n >= 3212 && n <= 3225) || (n >= 3240 && n <= 3257) ||
+           (n >= 3840 && n <= 3911) || (n >= 3924 && n <= 3948 && n != 3940) || (n >= 2530 && n <= 2533) ||
+           n == 5096 || (n >= 903 && n <= 914) || (n >= 918 && n <= 929) || (n >= 933 && n <= 944) ||
+           (n >= 1550 && n <= 1561) || (n >= 1670 && n <= 1703 && !(n >= 1682 && n <= 1688)) ||
+           (n >= 2430 && n <= 2433) || (n >= 839 && n <= 854) || n == 443 || (n >= 447 && n <= 453) ||
+           (n >= 457 && n <= 464) || (n >= 465 && n <= 481);
+}
+
 }  // namespace fixtures
