@@ -1083,6 +1083,151 @@ void DoPlayerDiveMeter(PlayerRec *pp) { (void)pp; }
 // ---------------------------------------------------------------------------------------------------------------
 // Savegame registry
 
+// ---------------------------------------------------------------------------------------------------------------
+// Auto-aim target picking
+
+// The status lists whose sprites can be hit, in the order they are searched.
+const int16_t StatDamageList[STAT_DAMAGE_LIST_SIZE] = {
+    STAT_SO_SP_CHILD, STAT_ENEMY, STAT_SKIP4_RESERVED, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+    STAT_STICKY,
+};
+
+TargetSortRec TargetSort[MAX_TARGET_SORT];
+uint32_t TargetSortCount;
+
+int CompareTarget(const TargetSortRec *a, const TargetSortRec *b) { return b->Weight - a->Weight; }
+
+// The eye of a shooter: a player's eye height, else a quarter down from the top of the sprite.
+static int32_t ShooterEyeZ(const spriterec *sp)
+{
+    const int16_t s = (int16_t)(sp - sprite);
+    const UserRec *u = LiveUser(s);
+    if (u && u->PlayerP) return u->PlayerP->PosZ;
+    return SpriteTop(sp) + (SpriteHeight(sp) >> 2);
+}
+
+int16_t DoPickTarget(spriterec *sp, uint32_t window, int mode)
+{
+    if (window == 0) window = 1;
+    TargetSortCount = 0;
+    TargetSort[0].TargetSprite = -1;
+    const int16_t self = (int16_t)(sp - sprite);
+    const int32_t eyez = ShooterEyeZ(sp);
+
+    for (int16_t stat : StatDamageList) {
+        for (int16_t i = headspritestat[stat], nexti; i >= 0; i = nexti) {
+            nexti = nextspritestat[i];
+            if (i == self) continue;
+            spriterec *ep = &sprite[i];
+            const UserRec *eu = User[i];
+            if (mode != 2) {
+                if (mode == 1 && eu && (eu->Flags & U_AIMED_AT)) continue;
+                if (eu && eu->PlayerP && (eu->PlayerP->Flags & P_DEAD)) continue;
+            }
+            const int32_t d = FindDistance3D(ep->x - sp->x, ep->y - sp->y, (ep->z - sp->z) >> 4);
+            if (d > 40000) continue;
+            if (mode != 2 && !(ep->extra & 0x800)) continue;
+
+            const int16_t a = (int16_t)(getangle(ep->x - sp->x, ep->y - sp->y) & 2047);
+            const uint32_t dang = (uint32_t)std::abs(GetDeltaAngle((int16_t)(sp->ang & 2047), a));
+            if (dang > window) continue;
+
+            const int32_t top = SpriteTop(ep), h = SpriteHeight(ep);
+            const int32_t tries[3] = {top + (h >> 2), SpriteMid(ep), SpriteBottom(ep) - (h >> 2)};
+            bool seen = false;
+            for (int32_t z : tries)
+                if (FAFcansee(sp->x, sp->y, eyez, sp->sectnum, ep->x, ep->y, z, ep->sectnum)) {
+                    seen = true;
+                    break;
+                }
+            if (!seen) continue;
+
+            TargetSortRec *t = nullptr;
+            if (TargetSortCount < MAX_TARGET_SORT) {
+                t = &TargetSort[TargetSortCount];
+            } else {
+                for (TargetSortRec &c : TargetSort)
+                    if (c.CandidateDist > d) {
+                        t = &c;
+                        break;
+                    }
+                if (!t) continue;
+            }
+            t->TargetSprite = i;
+            t->AngleDiff = (int16_t)dang;
+            t->CandidateDist = d;
+            // 64-bit products: far candidates give a negative second term that must not wrap.
+            const int64_t centred = (int64_t)((((uint64_t)(window - dang)) << 16) / window);
+            const int64_t near = ((int64_t)(20000 - d / 2) * 65536) / 20000;
+            t->Weight = (int32_t)((centred + near * 4) / 5);
+            if (TargetSortCount < MAX_TARGET_SORT) TargetSortCount++;
+        }
+    }
+
+    // Stable, so that candidates of equal weight keep the order they were found in on every machine.
+    if (TargetSortCount > 1)
+        std::stable_sort(TargetSort, TargetSort + TargetSortCount,
+                         [](const TargetSortRec &a, const TargetSortRec &b) { return CompareTarget(&a, &b) < 0; });
+    return TargetSort[0].TargetSprite;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The overlap search of stacked water layers
+
+// Adds the sector to the found list when the point lies in it and it is not already there; at most two.
+static void OverlapAdd(int32_t x, int32_t y, int16_t s, int16_t *found, int32_t *n)
+{
+    if (*n >= 2 || s < 0 || s >= numsectors) return;
+    if (*n == 1 && found[0] == s) return;
+    if (inside(x, y, s) == 1) found[(*n)++] = s;
+}
+
+static int32_t OverlapSort(int16_t *found, int32_t n, int16_t *over, int16_t *under)
+{
+    if (n == 2) {
+        // The lower floor is the layer under water; equal floors: the second found.
+        if (sector[found[0]].floorz > sector[found[1]].floorz) *under = found[0], *over = found[1];
+        else *over = found[0], *under = found[1];
+    } else if (n == 1) {
+        *over = found[0], *under = -1;
+    }
+    return n;
+}
+
+static int32_t OverlapNumber(int16_t s)
+{
+    const SectUserRec *su = (s >= 0 && s < numsectors) ? SectUser[s] : nullptr;
+    return su ? su->Number : 0;
+}
+
+int32_t GetOverlapSector2(int32_t x, int32_t y, int16_t *over, int16_t *under)
+{
+    int16_t found[2];
+    int32_t n = 0;
+    OverlapAdd(x, y, *over, found, &n);
+    OverlapAdd(x, y, *under, found, &n);
+    if (n == 0) {
+        for (int16_t i = headspritestat[STAT_UNDERWATER]; i >= 0; i = nextspritestat[i])
+            OverlapAdd(x, y, sprite[i].sectnum, found, &n);
+        for (int16_t stat : {STAT_UNDERWATER2, STAT_UNDERWATER3})
+            for (int16_t i = headspritestat[stat]; i >= 0; i = nextspritestat[i])
+                if (sprite[i].lotag != 0) OverlapAdd(x, y, sprite[i].sectnum, found, &n);
+    }
+    return OverlapSort(found, n, over, under);
+}
+
+int32_t GetOverlapSector(int32_t x, int32_t y, int16_t *over, int16_t *under)
+{
+    if (OverlapNumber(*over) >= 30000 || OverlapNumber(*under) >= 30000) return GetOverlapSector2(x, y, over, under);
+    int16_t found[2];
+    int32_t n = 0;
+    OverlapAdd(x, y, *over, found, &n);
+    OverlapAdd(x, y, *under, found, &n);
+    if (n == 0)
+        for (int16_t s = 0; s < numsectors && n < 2; s++) OverlapAdd(x, y, s, found, &n);
+    return OverlapSort(found, n, over, under);
+}
+
 static const void *const saveable_player_code[] = {
     SAVE_CODE(DoPlayerSlide),          SAVE_CODE(DoPlayerWade),          SAVE_CODE(DoPlayerBeginWade),
     SAVE_CODE(DoPlayerBeginCrawl),     SAVE_CODE(DoPlayerCrawl),         SAVE_CODE(DoPlayerRun),

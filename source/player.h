@@ -297,5 +297,36 @@ void DoPlayerDivePalette(PlayerRec *pp);
 void DoPlayerDiveMeter(PlayerRec *pp);
 void UpdateMiniBar(PlayerRec *pp);
 
+// ---------------------------------------------------------------------------------------------------------------
+// Auto-aim target picking
+
+#define STAT_DAMAGE_LIST_SIZE 20
+// The status lists whose sprites can be hit, in the order they are searched (stuck sticky bombs last).
+extern const int16_t StatDamageList[STAT_DAMAGE_LIST_SIZE];
+
+#define MAX_TARGET_SORT 16
+struct TargetSortRec {
+    int16_t TargetSprite;
+    int16_t AngleDiff;     // |facing - direction to the candidate|
+    int32_t CandidateDist; // 3-D distance, z scaled down by 16
+    int32_t Weight;        // larger is better
+};
+// The candidates of the last DoPickTarget, best first; entry 0's sprite is -1 when there was none.
+extern TargetSortRec TargetSort[MAX_TARGET_SORT];
+extern uint32_t TargetSortCount;
+
+// The best visible target within window of sp's facing (0 counts as 1), or -1. Mode 0: living targets; 1: also
+// skips sprites already aimed at; 2: no filtering (dead players and props too). Equal weights keep the order
+// in which the status lists were searched.
+int16_t DoPickTarget(spriterec *sp, uint32_t window, int mode);
+int CompareTarget(const TargetSortRec *a, const TargetSortRec *b);
+
+// Which of the two stacked sectors (a water surface and the layer under it) hold the point: the count (0..2),
+// with over and under sorted (the lower floor is under; under -1 when one). 0 when no sector holds the point:
+// the caller decides what that means.
+int32_t GetOverlapSector(int32_t x, int32_t y, int16_t *over, int16_t *under);
+// The same, finding the layers through their markers.
+int32_t GetOverlapSector2(int32_t x, int32_t y, int16_t *over, int16_t *under);
+
 struct saveable_module;
 extern const saveable_module saveable_player;

@@ -14,6 +14,9 @@ struct SECTOR_OBJECT {
     int16_t track;      // track number; 90 and above: operated by a player (98 tank, 99 boat)
     int16_t max_damage; // the damage pool; -9999: cannot be damaged
     int16_t sp_child;   // the object's child sprite, -1 none
+    int16_t ram_damage;   // what ramming another object does to its damage pool (negative: harm)
+    int16_t controller;   // the sprite that drives the object, -1 none
+    int16_t match_damage; // the match of the spawn spots its damage sets off
 };
 #define SOBJ_NO_DAMAGE 0x80000u
 #define SOBJ_WRECKED 0x2000000u

@@ -891,7 +891,7 @@ int32_t move_missile(int16_t spritenum, int32_t xchange, int32_t ychange, int32_
         getzsofslope(sp->sectnum, sp->x, sp->y, &cz, &fz);
         // The clamp above holds the sprite inside the room, so the try decides: it went past a sky plane.
         if (((sec.ceilingstat & 1) && newz - zh < cz) || ((sec.floorstat & 1) && newz - zh > fz))
-            ret = (ret & ~HIT_KINDMASK) | HIT_SKY;
+            ret = HIT_SKY + (HitIndex(ret) & 0x1FFF); // below 8192, so it never reads as a sector
     }
     return ret;
 }

@@ -145,11 +145,11 @@ const DispatchCase dispatch[] = {
     {1300, -75, -75, false, false, 12, 85, false, true},
     {1562, 0, 0, true, false, 0, 0, false, false},
     {1580, -9, -3, false, false, 1, 9, false, true},
-    {2018, -59, -30, true, false, 0, 2, false, true},
-    {2016, -29, -15, true, false, 0, 2, false, true},
+    {2018, -59, -30, true, false, 0, 6, false, true}, // the bolt blast that follows draws its flip and more
+    {2016, -29, -15, true, false, 0, 6, false, true},
     {2014, -105, -105, true, false, 0, 1, false, true},
     {2010, -24, -10, true, false, 0, 2, false, true},
-    {2017, -104, -65, true, true, 0, 2, true, true},
+    {2017, -104, -65, true, true, 0, 3, true, true}, // and the rail's small blast its flip
     {2030, -19, -15, true, true, 1, 9, false, true},
     {2035, -19, -5, true, false, 0, 2, false, true},
     {2036, -19, -5, true, false, 0, 2, false, true},
@@ -209,6 +209,8 @@ TEST(Damage, DispatchOnAPlayer)
         const int16_t body = pp->PlayerSprite, w = r.weapon(c.id);
         User[body]->Health = 1000;
         pp->SlideX = pp->SlideY = 0;
+        // The blasts that follow some hits hurt only what blocks: this test looks at the hit alone.
+        sprite[body].cstat &= ~0x101;
         DoDamage(body, w);
         const int lost = health(body) - 1000;
         if (c.playerhurt) {
@@ -531,12 +533,13 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
     struct Case {
         int16_t victim, weapon;
         int draws;
+        bool burst; // the victim bursts: its pieces draw their own numbers after the chance
     } cases[] = {
-        {1400, 3121, 1}, // explosive: the taunt chance
-        {1300, 3100, 1}, // a boss dies whole even then
-        {1400, 2146, 0}, // any other weapon: the kind's own death
-        {4096, 4096, 0}, // a ninja killed by a fist dies whole without a draw
-        {1400, 4096, 1}, // others draw the whole-or-burst chance
+        {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
+        {1300, 3100, 1, false}, // a boss dies whole even then
+        {1400, 2146, 0, false}, // any other weapon: the kind's own death
+        {4096, 4096, 0, false}, // a ninja killed by a fist dies whole without a draw
+        {1400, 4096, 1, false}, // others draw the whole-or-burst chance
     };
     for (const Case &c : cases) {
         Room r;
@@ -545,7 +548,12 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
         const int16_t w = r.weapon(c.weapon);
         const int32_t before = krandcount;
         EXPECT_TRUE(ActorChooseDeath(v, w)) << c.victim << " " << c.weapon;
-        EXPECT_EQ(krandcount - before, c.draws) << c.victim << " " << c.weapon;
+        if (c.burst) {
+            EXPECT_GT(krandcount - before, c.draws) << c.victim << " " << c.weapon;
+            EXPECT_GT(r.shrapcount(), 0) << c.victim;
+        } else {
+            EXPECT_EQ(krandcount - before, c.draws) << c.victim << " " << c.weapon;
+        }
         EXPECT_EQ(Player[0].Kills, 1) << c.victim;
     }
 }
@@ -682,8 +690,7 @@ TEST(Damage, SaveableListsInTheirOrder)
         const char *name;
         const void *fn;
     } code[] = {
-        {0, "MissileHitMatch", nullptr},
-        {6, "DoVomit", nullptr},
+        {6, "DoVomit", SAVE_CODE(DoVomit)},
         {7, "DoVomit", nullptr},
         {11, "DoShrapJumpFall", SAVE_CODE(DoShrapJumpFall)},
         {13, "SpawnBlood", SAVE_CODE(SpawnBlood)},
@@ -691,7 +698,8 @@ TEST(Damage, SaveableListsInTheirOrder)
         {24, "ActorChooseDeath", SAVE_CODE(ActorChooseDeath)},
         {33, "GetDamage", SAVE_CODE(GetDamage)},
         {38, "DoDamage", SAVE_CODE(DoDamage)},
-        {235, "DoItemFly", nullptr},
+        {15, "WeaponMoveHit", SAVE_CODE(WeaponMoveHit)},
+        {235, "DoItemFly", SAVE_CODE(DoItemFly)},
     };
     for (const Code &c : code) {
         EXPECT_STREQ(saveable_weapon_names[c.index], c.name) << c.index;
@@ -710,8 +718,8 @@ TEST(Damage, SaveableListsInTheirOrder)
         const char *name;
         const void *table;
     } data[] = {
-        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", nullptr},
-        {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", nullptr},
+        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", s_Grenade},
+        {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", s_TeleportEffect},
         {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", nullptr},
     };
     for (const Data &d : data) {

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 
+#include "bytes.h"
 #include "figures.h"
+#include "projectiles.h"
 #include "contactsheet.h"
 #include "kplib.h"
 #include "materials.h"
@@ -459,3 +461,63 @@ TEST(SampleArt, ContactSheetShowsEveryTileOverItsNumber)
     for (int x = 40; x < 100 && !found; x++) found = at2(x, 6) == rgb(b.get(0, 0)) && at2(x + 199, 6 + 19) == rgb(b.get(199, 19));
     EXPECT_TRUE(found);
 }
+
+namespace {
+
+// The projectile pictures: every tile the plan names is drawn, shows something, keeps a see-through edge (a
+// shot is no box), the five views of a turning shot differ, and a contact sheet of them all is written for a
+// person to look at.
+TEST(SampleArt, ProjectilePicturesAreDrawnAndDiffer)
+{
+    std::vector<std::pair<int, ArtTile>> mine;
+    addprojectiles(mine);
+    std::set<int> numbers;
+    for (auto &[n, t] : mine) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(projectiletile(n));
+        EXPECT_TRUE(numbers.insert(n).second) << "drawn twice";
+        size_t solid = 0;
+        for (uint8_t c : t.pixels) solid += c != 255;
+        EXPECT_GT(solid, t.pixels.size() / 40) << "next to nothing shows";
+        EXPECT_EQ(t.pixels[0], 255) << "the corner of a shot is see-through";
+    }
+    for (int n = 0; n < 5000; n++) EXPECT_EQ(projectiletile(n), numbers.count(n) > 0) << n;
+    auto tile = [&](int n) -> const ArtTile & {
+        for (auto &e : mine)
+            if (e.first == n) return e.second;
+        return mine[0].second;
+    };
+    // The rocket's, the grenade's and the bolt's five views are five different pictures.
+    for (int first : {2206, 2110, 2230}) {
+        std::set<std::vector<uint8_t>> views;
+        for (int r = 0; r < 5; r++) views.insert(tile(first + r).pixels);
+        SCOPED_TRACE(first);
+        EXPECT_EQ(views.size(), 5u) << first;
+    }
+    const std::vector<uint8_t> png = contactsheet(mine, pal());
+    ASSERT_TRUE(writefile(testoutputdir() + "/projectiles.png", png));
+}
+
+} // namespace
+
+namespace {
+
+// The blasts, fire, debris, gore and breaking decorations: every tile the plan names is drawn once and shows
+// something, and a contact sheet of them is written for a person to look at.
+TEST(SampleArt, BlastAndDebrisPicturesAreDrawn)
+{
+    std::vector<std::pair<int, ArtTile>> mine;
+    addblasts(mine);
+    std::set<int> numbers;
+    for (auto &[n, t] : mine) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(numbers.insert(n).second) << "drawn twice";
+        size_t solid = 0;
+        for (uint8_t c : t.pixels) solid += c != 255;
+        EXPECT_GT(solid, 0u) << "nothing shows";
+    }
+    for (int n = 0; n < 6000; n++) EXPECT_EQ(blasttile(n), numbers.count(n) > 0) << n;
+    ASSERT_TRUE(writefile(testoutputdir() + "/blasts.png", contactsheet(mine, pal())));
+}
+
+} // namespace
