@@ -2,6 +2,7 @@
 #include "menus.h"
 
 int32_t ControlPanelType;
+int16_t MenuTextShade;
 
 // pending: builds the menu tree from the settings
 void MNU_InitMenus(void) {}
@@ -19,9 +20,3 @@ int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
 
 // pending: draws the open menu over the frame
 void MNU_DrawMenu(void) {}
-// pending: measures the text in the menu font; until then 0 by 0
-void MNU_MeasureString(const char *string, int16_t *w, int16_t *h)
-{
-    (void)string;
-    *w = *h = 0;
-}

@@ -4,6 +4,8 @@
 #include "gamedefs.h"
 
 extern int32_t ControlPanelType;
+// The shade of menu texts in the large font; 0 between menu drawings.
+extern int16_t MenuTextShade;
 extern int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
 
 void MNU_DrawMenu(void);
@@ -11,5 +13,3 @@ void MNU_InitMenus(void);
 void MNU_CheckForMenus(void);
 // Edits a line in place up to width pixels: 0 Enter, 255 Escape, 1 still typing.
 uint8_t MNU_InputSmallString(char *name, int16_t pix_width);
-// The size of a text in the menu font.
-void MNU_MeasureString(const char *string, int16_t *w, int16_t *h);

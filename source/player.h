@@ -287,9 +287,6 @@ void PlayerSectorBound(PlayerRec *pp, int32_t amt);
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
 
-void adduserquote(const char *daquote);
-void operatefta(void);
-void operateconfta(void);
 void MoveScrollMode2D(PlayerRec *pp);
 void DoPlayerDivePalette(PlayerRec *pp);
 void DoPlayerDiveMeter(PlayerRec *pp);
