@@ -1068,8 +1068,6 @@ void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
 void MoveScrollMode2D(PlayerRec *pp) { (void)pp; }
 // pending: applies or removes the viewed player's underwater tint
 void DoPlayerDivePalette(PlayerRec *pp) { (void)pp; }
-// pending: the mini status bar at border number 1
-void UpdateMiniBar(PlayerRec *pp) { (void)pp; }
 // pending: draws the air meter while diving
 void DoPlayerDiveMeter(PlayerRec *pp) { (void)pp; }
 

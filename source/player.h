@@ -290,7 +290,6 @@ void PlayerSectorBound(PlayerRec *pp, int32_t amt);
 void MoveScrollMode2D(PlayerRec *pp);
 void DoPlayerDivePalette(PlayerRec *pp);
 void DoPlayerDiveMeter(PlayerRec *pp);
-void UpdateMiniBar(PlayerRec *pp);
 
 struct saveable_module;
 extern const saveable_module saveable_player;
