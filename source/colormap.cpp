@@ -129,6 +129,3 @@ void GetPaletteFromVESA(uint8_t *pal)
 }
 
 void set_pal(uint8_t *pal) { setbrightness(0, pal, 6); }
-
-// pending: moves the player's tinted palette one step back toward the palette saved when the tint started
-void DoPaletteFlash(PlayerRec *pp) { (void)pp; }

@@ -25,7 +25,3 @@ const uint8_t *MapColorsRemap(void);
 void GetPaletteFromVESA(uint8_t *pal);
 // Installs a 768-byte palette of 6-bit components, keeping the brightness.
 void set_pal(uint8_t *pal);
-
-struct PlayerRec;
-// One decay step of a player's palette tint.
-void DoPaletteFlash(PlayerRec *pp);

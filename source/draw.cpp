@@ -23,6 +23,7 @@
 #include "menus.h"
 #include "mirrors.h"
 #include "net.h"
+#include "panel.h"
 #include "player.h"
 #include "predict.h"
 #include "quake.h"

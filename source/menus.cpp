@@ -11,6 +11,7 @@
 #include <cstring>
 
 int32_t ControlPanelType;
+int16_t MenuTextShade;
 
 char EpisodeNames[2][26] = {"^Enter the Tsurin", "^Code of Honor"};
 char EpisodeSubtitles[2][41] = {"Four levels of the Tsurin clan's war", "The rest of the war, to the last boss"};
@@ -69,9 +70,3 @@ int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
 
 // pending: draws the open menu over the frame
 void MNU_DrawMenu(void) {}
-// pending: measures the text in the menu font; until then 0 by 0
-void MNU_MeasureString(const char *string, int16_t *w, int16_t *h)
-{
-    (void)string;
-    *w = *h = 0;
-}

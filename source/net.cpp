@@ -7,6 +7,7 @@
 #include "game.h"
 #include "mmulti.h"
 #include "player.h"
+#include "text.h"
 
 GAME_NET gNet;
 

@@ -1,12 +1,20 @@
 // Panel sprites: the pictures each player sees over the 3D view (weapons, status bar, screen text).
 #include "panel.h"
 
+#include "cheats.h"
 #include "config.h"
 #include "draw.h"
 #include "game.h"
+#include "inv.h"
+#include "net.h"
+#include "palette.h"
 #include "player.h"
+#include "predict.h"
 #include "saveable.h"
+#include "sounds.h"
 #include "sprite.h"
+#include "text.h"
+#include "weapon.h"
 
 #include "build.h"
 #include "engine.h"
@@ -16,7 +24,9 @@
 #include "mmulti.h"
 #include "render.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 int32_t PanelUpdateMode = 1;
@@ -532,35 +542,274 @@ void pNullAnimator(PanelSpriteRec *psp) { (void)psp; }
 // ---------------------------------------------------------------------------------------------------------------
 // Built by later modules
 
+// The inventory keys run first; the weapon part is still to come.
 // pending: reads the weapon keys and switches, holsters and fires the weapon in hand
-void WeaponOperate(PlayerRec *pp) { (void)pp; }
+void WeaponOperate(PlayerRec *pp) { InventoryKeys(pp); }
 // pending: raises the idle-hands sprite (Chops)
 void InitChops(PlayerRec *pp) { (void)pp; }
 // pending: lowers the idle-hands sprite and removes it at the bottom
 void ChopsSetRetract(PlayerRec *pp) { (void)pp; }
-// pending: changes the body's health within its limits, with the pain sounds, and redraws the health display; until
-// then only the health changes, kept between 0 and the player's limit
+
+// ---------------------------------------------------------------------------------------------------------------
+// Status bar
+//
+// Values change in the tick on every machine; the pieces are made only for the viewed player with the full bar
+// shown. They are full-screen sprites drawn once into every page, so an unchanged value costs nothing.
+
+const int16_t StatusKeyPics[8] = {2392, 2394, 2393, 2395, 2448, 2449, 2458, 2459};
+const int16_t wsum_xoff[3] = {0, 36, 66};
+const int16_t wsum_back_pic[3] = {2405, 2406, 2406};
+const char *const wsum_fmt1[3] = {"%d:", "%d:", "%d:"};
+const char *const wsum_fmt2[3] = {"%3d/%-3d", "%2d/%-2d", "%2d/%-2d"};
+
+// The player's speech when hurt, above half health and below it.
+const int16_t PlayerPainVocs[5] = {378, 379, 380, 381, 382};
+const int16_t PlayerLowHealthPainVocs[5] = {383, 384, 385, 386, 387};
+
+#define PRI_BAR_BOX 128
+#define PIC_HEALTH_BOX 2401
+#define PIC_KEY_BOX 2402
+#define PIC_AMMO_BOX 2404
+
+static bool barshown(const PlayerRec *pp) { return gs.BorderNum > 1 && pp == &Player[screenpeek]; }
+
+static void showhealth(PlayerRec *pp, int16_t health)
+{
+    if (!barshown(pp)) return;
+    pSpawnFullScreenSprite(pp, PIC_HEALTH_BOX, PRI_BAR_BOX, 20, 168);
+    DisplayPanelNumber(pp, 22, 172, health);
+}
+
 void PlayerUpdateHealth(PlayerRec *pp, int16_t value)
 {
     UserRec *u = LiveUser(pp->PlayerSprite);
-    if (!u) return;
-    int32_t h = u->Health + value;
-    const int32_t max = pp->MaxHealth > 0 ? pp->MaxHealth : 100;
-    if (value > 0 && h > max) h = max;
-    if (h < 0) h = 0;
-    u->Health = (int16_t)h;
+    if (!u || Prediction) return;
+    if (GodMode && value < 0) return;
+    if (pp->Flags & P_DEAD) return;
+
+    int32_t health = u->Health;
+    if (value < 0) {
+        int32_t v = value;
+        bool skiparmor = false, strong = false;
+        if (v <= -2000) {
+            v += 2000;
+            skiparmor = true;
+        } else if (v <= -1000) {
+            v += 1000;
+            strong = true;
+        }
+        u->LastDamage = (int16_t)-v;
+        int32_t remainder = v;
+        if (!skiparmor && pp->Armor) {
+            const int32_t d = -v;
+            int32_t absorbed, lost;
+            if (d == 1) {
+                // A single point: the armour takes it, and a coin decides whether the body loses one too.
+                absorbed = 1;
+                lost = (krand1() & 511) >> 8;
+            } else {
+                // The armour takes six tenths, rounded: (6d + 5) / 10 in integers.
+                absorbed = (6 * d + 5) / 10;
+                lost = d - absorbed;
+            }
+            PlayerUpdateArmor(pp, (int16_t)-absorbed);
+            remainder = -lost;
+        }
+        health += remainder;
+        if (remainder < 0) {
+            const int32_t r = RandomRange(5);
+            PlayerSound(health > 50 ? PlayerPainVocs[r] : PlayerLowHealthPainVocs[r], &pp->PosX, &pp->PosY, &pp->PosZ,
+                        13, pp);
+        }
+        if (pp == &Player[screenpeek]) {
+            if (strong) SetFadeAmt(pp, -40, 144);
+            else if (remainder <= -10) SetFadeAmt(pp, (int16_t)remainder, 112);
+            else if (remainder < 0) SetFadeAmt(pp, -20, 112);
+        }
+    }
+    if (health <= 100) pp->MaxHealth = 100;
+    if (value >= 0) {
+        if (value > 1000) health += value - 1000;
+        else if (health < pp->MaxHealth) health += value;
+    }
+    if (health < 0) health = 0;
+    if (health > pp->MaxHealth) health = pp->MaxHealth;
+    u->Health = (int16_t)health;
+    showhealth(pp, u->Health);
 }
-// pending: draws the time left in the status bar's time box
-void PlayerUpdateTimeLimit(PlayerRec *pp) { (void)pp; }
+
+void PlayerUpdateArmor(PlayerRec *pp, int16_t value)
+{
+    if (Prediction) return;
+    int32_t armor = value < 1000 ? pp->Armor + value : value - 1000;
+    pp->Armor = (int16_t)(armor < 0 ? 0 : armor > 100 ? 100 : armor);
+    if (!barshown(pp)) return;
+    pSpawnFullScreenSprite(pp, PIC_HEALTH_BOX, PRI_BAR_BOX, 56, 168);
+    DisplayPanelNumber(pp, 58, 172, pp->Armor);
+}
+
+// The weapon whose ammunition a weapon uses: its parent row, or itself.
+static int32_t ammoslot(int32_t weapon)
+{
+    if (weapon < 0 || weapon >= MAX_WEAPONS) return 0;
+    const int32_t parent = DamageData[weapon].parent_weapon;
+    return parent >= 0 && parent < MAX_WEAPONS ? parent : weapon;
+}
+
+static int32_t currentweapon(const PlayerRec *pp)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    return u ? u->WeaponNum : -1;
+}
+
+void PlayerUpdateAmmo(PlayerRec *pp, int16_t weapon, int16_t value)
+{
+    if (Prediction || weapon < 0 || weapon >= MAX_WEAPONS) return;
+    const int32_t slot = ammoslot(weapon);
+    const int32_t max = DamageData[slot].max_ammo;
+    if (max == -1) {
+        if (barshown(pp) && weapon == currentweapon(pp)) pSpawnFullScreenSprite(pp, PIC_AMMO_BOX, PRI_BAR_BOX, 197, 168);
+        return;
+    }
+    int32_t ammo = pp->WpnAmmo[slot] + value;
+    if (ammo < 1) {
+        ammo = 0;
+        if (WeaponIsAmmo & (1u << slot)) pp->WpnFlags &= ~(1u << slot);
+    }
+    if (ammo > max) ammo = max;
+    pp->WpnAmmo[slot] = (int16_t)ammo;
+
+    PlayerUpdateWeaponSummary(pp, (int16_t)slot);
+    if (barshown(pp) && weapon == currentweapon(pp)) {
+        pSpawnFullScreenSprite(pp, PIC_AMMO_BOX, PRI_BAR_BOX, 197, 168);
+        DisplayPanelNumber(pp, 198, 172, pp->WpnAmmo[slot]);
+    }
+}
+
+void PlayerUpdateWeaponSummary(PlayerRec *pp, int16_t weapon)
+{
+    if (Prediction || !barshown(pp)) return;
+    const int32_t s = ammoslot(weapon);
+    if (s < 1 || s > 9) return;  // rows are weapons 1..9
+    const int32_t c = std::min((s - 1) / 3, 2);
+    const int32_t row = (s - 1) - 3 * ((s - 1) / 3);
+    const int16_t x = (int16_t)(wsum_xoff[c] + 93), y = (int16_t)(row * 6 + 169);
+    pSpawnFullScreenSprite(pp, wsum_back_pic[c], PRI_BAR_BOX, x, y);
+
+    const int16_t shade = currentweapon(pp) == weapon ? 0 : 11;
+    char text[16];
+    std::snprintf(text, sizeof(text), wsum_fmt1[c], s + 1 > 9 ? 0 : s + 1);
+    if (pp->WpnFlags & (1u << s)) DisplaySummaryString(pp, x, y, 1, shade, text);
+    else DisplaySummaryString(pp, x, y, 2, (int16_t)(shade + 6), text);
+    std::snprintf(text, sizeof(text), wsum_fmt2[c], (int)pp->WpnAmmo[s], (int)DamageData[s].max_ammo);
+    DisplaySummaryString(pp, (int16_t)(wsum_xoff[c] + 99), y, 0, 0, text);
+}
+
+void PlayerUpdateKeys(PlayerRec *pp)
+{
+    if (Prediction || !barshown(pp) || gNet.MultiGameType == MULTI_GAME_COMMBAT) return;
+    pSpawnFullScreenSprite(pp, PIC_KEY_BOX, PRI_BAR_BOX, 276, 168);
+    const int32_t w = tilesizx[StatusKeyPics[0]], h = tilesizy[StatusKeyPics[0]];
+    for (int32_t set = 0; set < 8; set += 4)
+        for (int32_t i = 0; i < 2; i++)
+            for (int32_t j = 0; j < 2; j++) {
+                const int32_t k = set + 2 * i + j;
+                if (pp->HasKey[k])
+                    pSpawnFullScreenSprite(pp, StatusKeyPics[k], PRI_TEXT, (int16_t)(276 + (w + 1) * i),
+                                           (int16_t)(170 + (h + 2) * j));
+            }
+}
+
+void PlayerUpdateTimeLimit(PlayerRec *pp)
+{
+    if (Prediction || !barshown(pp) || gNet.MultiGameType != MULTI_GAME_COMMBAT || !gNet.TimeLimit) return;
+    pSpawnFullScreenSprite(pp, PIC_KEY_BOX, PRI_BAR_BOX, 276, 168);
+    const long seconds = gNet.TimeLimitClock / 120;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%03ld:%02ld", seconds / 60, seconds % 60);
+    DisplaySummaryString(pp, 277, 174, 0, 0, text);
+}
+
+void PlayerUpdateWeapon(PlayerRec *pp, int16_t weapon)
+{
+    if (Prediction) return;
+    UserRec *u = LiveUser(pp->PlayerSprite);
+    if (u) u->WeaponNum = (int8_t)weapon;
+    if (!barshown(pp)) return;
+    PlayerUpdateAmmo(pp, weapon, 0);
+    for (int16_t w = 1; w <= 9; w++) PlayerUpdateWeaponSummary(pp, w);
+}
+
+void PlayerUpdatePanelInfo(PlayerRec *pp)
+{
+    if (Prediction) return;
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u) return;
+    PlayerUpdateHealth(pp, 0);
+    PlayerUpdateInventory(pp, pp->InventoryNum);
+    PlayerUpdateAmmo(pp, u->WeaponNum, 0);
+    PlayerUpdateWeapon(pp, u->WeaponNum);
+    PlayerUpdateKeys(pp);
+    PlayerUpdateArmor(pp, 0);
+    for (int16_t w = 1; w <= 9; w++) PlayerUpdateWeaponSummary(pp, w);
+    PlayerUpdateTimeLimit(pp);
+}
+
+void PlayerUpdateKills(PlayerRec *pp, int16_t value)
+{
+    if (Prediction || gNet.MultiGameType == MULTI_GAME_COOPERATIVE) return;
+    auto change = [value](PlayerRec *p) {
+        int32_t kills = p->Kills + value;
+        if (kills >= 1000) kills = 0;
+        if (kills < -99) kills = -99;
+        p->Kills = (int16_t)kills;
+        if (numplayers > 1) DisplayFragNumbers(p);
+    };
+    if (gNet.MultiGameType == MULTI_GAME_COMMBAT && gNet.TeamPlay) {
+        const UserRec *u = LiveUser(pp->PlayerSprite);
+        int32_t guard = 0;
+        for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS; i = connectpoint2[i], guard++) {
+            PlayerRec *op = &Player[i];
+            if (op == pp) continue;
+            const UserRec *ou = LiveUser(op->PlayerSprite);
+            if (u && ou && ou->spal == u->spal) change(op);
+        }
+    }
+    change(pp);
+}
+
+void UpdateMiniBar(PlayerRec *pp)
+{
+    if (gs.BorderNum != 1 || !PanelUpdateMode) return;
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u) return;
+    const int32_t orient = ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TOPLEFT;
+    rotatesprite(4 << 16, 174 << 16, 65536, 0, 2437, 0, 0, (uint8_t)orient, 0, 0, xdim - 1, ydim - 1);
+    DisplayMiniBarNumber(pp, 7, 179, u->Health);
+    if (u->WeaponNum != WPN_FIST && u->WeaponNum != WPN_SWORD && u->WeaponNum >= 0 && u->WeaponNum < MAX_WEAPONS) {
+        rotatesprite(32 << 16, 174 << 16, 65536, 0, 2437, 0, 0, (uint8_t)orient, 0, 0, xdim - 1, ydim - 1);
+        DisplayMiniBarNumber(pp, 35, 179, pp->WpnAmmo[u->WeaponNum]);
+    }
+    const int32_t n = pp->InventoryNum;
+    if (n >= 0 && n < MAX_INVENTORY && pp->InventoryAmount[n] > 0) {
+        rotatesprite(64 << 16, 174 << 16, 65536, 0, 2438, 0, 0, (uint8_t)orient, 0, 0, xdim - 1, ydim - 1);
+        const InventoryDataRec &item = InventoryData[n];
+        if (item.IconState)
+            rotatesprite(66 << 16, 176 << 16, item.IconScale, 0, item.IconState->Pic, 0, 0, (uint8_t)orient, 0, 0,
+                         xdim - 1, ydim - 1);
+        PlayerUpdateInventory(pp, pp->InventoryNum);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-// The panel state tables by their save index; each entry will cover its whole table. The tables come with the
-// weapon animations and the inventory, so until then an entry holds only its index and name.
+// The panel state tables by their save index; each entry covers its whole table. The weapon tables come with the
+// weapon animations, so until then their entries hold only their index and name.
 #define PANEL_TABLE(name) saveable_data{nullptr, 0, SAVE_PANEL_STATES, #name}
+#define PANEL_TABLE_OF(name) saveable_data{name, sizeof(name), SAVE_PANEL_STATES, #name}
 static const saveable_data saveable_panel_data[] = {
-    // pending: the weapon, idle-hands and inventory panel state tables fill in these entries
+    // pending: the weapon and idle-hands panel state tables fill in these entries
     PANEL_TABLE(ps_PresentSword), PANEL_TABLE(ps_SwordRest), PANEL_TABLE(ps_SwordHide), PANEL_TABLE(ps_SwordSwing),
     PANEL_TABLE(ps_RetractSword), PANEL_TABLE(ps_PresentStar), PANEL_TABLE(ps_StarHide), PANEL_TABLE(ps_StarRest),
     PANEL_TABLE(ps_ThrowStar), PANEL_TABLE(ps_RetractStar), PANEL_TABLE(ps_FireUzi), PANEL_TABLE(ps_UziNull),
@@ -590,13 +839,14 @@ static const saveable_data saveable_panel_data[] = {
     PANEL_TABLE(ps_ChopsRetract), PANEL_TABLE(ps_PresentFist), PANEL_TABLE(ps_FistRest), PANEL_TABLE(ps_FistHide),
     PANEL_TABLE(ps_PresentFist2), PANEL_TABLE(ps_Fist2Rest), PANEL_TABLE(ps_Fist2Hide), PANEL_TABLE(ps_FistSwing),
     PANEL_TABLE(ps_Fist2Swing), PANEL_TABLE(ps_Fist3Swing), PANEL_TABLE(ps_Kick), PANEL_TABLE(ps_RetractFist),
-    PANEL_TABLE(ps_PanelEnvironSuit), PANEL_TABLE(ps_PanelCloak), PANEL_TABLE(ps_PanelRepairKit),
-    PANEL_TABLE(ps_PanelMedkit), PANEL_TABLE(ps_PanelNightVision), PANEL_TABLE(ps_PanelChemBomb),
-    PANEL_TABLE(ps_PanelFlashBomb), PANEL_TABLE(ps_PanelCaltrops), PANEL_TABLE(ps_PanelSelectionBox),
-    PANEL_TABLE(ps_PanelKeyRed), PANEL_TABLE(ps_PanelKeyGreen), PANEL_TABLE(ps_PanelKeyBlue),
-    PANEL_TABLE(ps_PanelKeyYellow),
+    PANEL_TABLE_OF(ps_PanelEnvironSuit), PANEL_TABLE_OF(ps_PanelCloak), PANEL_TABLE_OF(ps_PanelRepairKit),
+    PANEL_TABLE_OF(ps_PanelMedkit), PANEL_TABLE_OF(ps_PanelNightVision), PANEL_TABLE_OF(ps_PanelChemBomb),
+    PANEL_TABLE_OF(ps_PanelFlashBomb), PANEL_TABLE_OF(ps_PanelCaltrops), PANEL_TABLE_OF(ps_PanelSelectionBox),
+    PANEL_TABLE_OF(ps_PanelKeyRed), PANEL_TABLE_OF(ps_PanelKeyGreen), PANEL_TABLE_OF(ps_PanelKeyBlue),
+    PANEL_TABLE_OF(ps_PanelKeyYellow),
 };
 #undef PANEL_TABLE
+#undef PANEL_TABLE_OF
 static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118, "the panel's data list has 118 entries");
 
 // No panel function is in a code list.

@@ -161,7 +161,32 @@ void WeaponOperate(PlayerRec *pp);
 // The idle-hands animation: raise it, and lower it again.
 void InitChops(PlayerRec *pp);
 void ChopsSetRetract(PlayerRec *pp);
-// Changes the body's health by value (within its limits) and redraws the health display.
+
+// ---------------------------------------------------------------------------------------------------------------
+// Status bar: the full bar's pieces (viewed player, screen size 2 and up) and the mini bar (screen size 1)
+
+extern const int16_t StatusKeyPics[8];
+extern const int16_t wsum_xoff[3];
+extern const int16_t wsum_back_pic[3];
+extern const char *const wsum_fmt1[3];
+extern const char *const wsum_fmt2[3];
+extern const int16_t PlayerPainVocs[5];
+extern const int16_t PlayerLowHealthPainVocs[5];
+
+// Heals (value >= 0; above 1000 past the limit of ordinary healing) or hurts (value < 0; -1000 - n with the strong
+// flash, -2000 - n past the armour), then keeps the health within 0..MaxHealth and redraws it.
 void PlayerUpdateHealth(PlayerRec *pp, int16_t value);
+// Adds value to the armour, or sets it to value - 1000 from 1000 up; kept within 0..100.
+void PlayerUpdateArmor(PlayerRec *pp, int16_t value);
+// Adds to the ammunition of the weapon's slot within 0..max_ammo; a weapon that is its own ammunition is lost at 0.
+void PlayerUpdateAmmo(PlayerRec *pp, int16_t weapon, int16_t value);
+void PlayerUpdateWeaponSummary(PlayerRec *pp, int16_t weapon);
+// Stores the weapon in hand and redraws its ammunition and the summary.
+void PlayerUpdateWeapon(PlayerRec *pp, int16_t weapon);
+void PlayerUpdateKeys(PlayerRec *pp);
 // Redraws the time left of a death-match time limit.
 void PlayerUpdateTimeLimit(PlayerRec *pp);
+void PlayerUpdatePanelInfo(PlayerRec *pp);
+// Changes the frag count (team mates' too in team play); 1000 and up wraps to 0, -99 is the floor.
+void PlayerUpdateKills(PlayerRec *pp, int16_t value);
+void UpdateMiniBar(PlayerRec *pp);

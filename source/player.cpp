@@ -20,6 +20,7 @@
 #include "menus.h"
 #include "mirrors.h"
 #include "net.h"
+#include "palette.h"
 #include "ninja.h"
 #include "playermove.h"
 #include "predict.h"
@@ -1063,20 +1064,10 @@ void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
 
-// pending: adds a line to the player's message list
-void adduserquote(const char *daquote) { (void)daquote; }
-// pending: adds a line to the console panel's list
-void addconquote(const char *daquote) { (void)daquote; }
 // pending: moves the overhead map's follow point from the controls instead of the player
 void MoveScrollMode2D(PlayerRec *pp) { (void)pp; }
 // pending: applies or removes the viewed player's underwater tint
 void DoPlayerDivePalette(PlayerRec *pp) { (void)pp; }
-// pending: the mini status bar at border number 1
-void UpdateMiniBar(PlayerRec *pp) { (void)pp; }
-// pending: draws the quote lines
-void operatefta(void) {}
-// pending: draws the console panel's lines
-void operateconfta(void) {}
 // pending: draws the air meter while diving
 void DoPlayerDiveMeter(PlayerRec *pp) { (void)pp; }
 

@@ -287,15 +287,9 @@ void PlayerSectorBound(PlayerRec *pp, int32_t amt);
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
 
-void adduserquote(const char *daquote);
-// Adds a line to the console panel's list.
-void addconquote(const char *daquote);
-void operatefta(void);
-void operateconfta(void);
 void MoveScrollMode2D(PlayerRec *pp);
 void DoPlayerDivePalette(PlayerRec *pp);
 void DoPlayerDiveMeter(PlayerRec *pp);
-void UpdateMiniBar(PlayerRec *pp);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Auto-aim target picking

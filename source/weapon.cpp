@@ -376,10 +376,19 @@ static int Ripper2Hatch(int16_t spritenum)
     return 0;
 }
 
+// pending: throws a gas bomb from the player
+void PlayerInitChemBomb(PlayerRec *pp) { (void)pp; }
+// pending: sets off a flash bomb at the player, blinding and hurting the players and actors in sight
+void PlayerInitFlashBomb(PlayerRec *pp) { (void)pp; }
+// pending: throws caltrops from the player
+void PlayerInitCaltrops(PlayerRec *pp) { (void)pp; }
+
 // ---------------------------------------------------------------------------------------------------------------
 // The damage table
 
 // clang-format off
+const uint32_t WeaponIsAmmo = (1u << WPN_STAR) | (1u << WPN_MINE);
+
 DamageDataRec DamageData[DMG_MAX] = {
     {nullptr, 10, 40, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
     {nullptr, 5, 10, 0, 99, 3, -1, "Shurikens", nullptr, 9, -1},

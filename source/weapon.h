@@ -92,6 +92,8 @@ struct DamageDataRec {
 
 // Writable only at start-up (the custom game script); every machine of a network game must hold the same values.
 extern DamageDataRec DamageData[DMG_MAX];
+// Bit w set: weapon w is its own ammunition (throwing stars, sticky bombs), lost when the last is used.
+extern const uint32_t WeaponIsAmmo;
 // The console's name of each row (row 47 has none: null).
 extern const char *const DamageDataNames[DMG_MAX];
 // CRC-32 over the fields a script can change (damage, radius, ammunition, pickups and names), row by row.
@@ -104,6 +106,10 @@ int32_t GameVersionWithDamage(int32_t version);
 
 // Applies one hit of weapon (a sprite with a game record) to victim; always 0.
 int DoDamage(int16_t victim, int16_t weapon);
+// The thrown inventory items of a player: a gas bomb, a flash bomb, caltrops.
+void PlayerInitChemBomb(PlayerRec *pp);
+void PlayerInitFlashBomb(PlayerRec *pp);
+void PlayerInitCaltrops(PlayerRec *pp);
 // The amount (<= 0) a hit from row of the table does to victim.
 int GetDamage(int16_t victim, int16_t weapon, int16_t row);
 int ActorHealth(int16_t victim, int16_t amount);

@@ -942,6 +942,11 @@ int32_t setpalette(int32_t start, int32_t num, const uint8_t *)
     return 0;
 }
 
-int32_t setgamma(float ro, float go, float bo) { return SDL_SetGamma(ro, go, bo); }
+// Without a video mode there is no gamma ramp to set: SDL would read a display that is not there.
+int32_t setgamma(float ro, float go, float bo)
+{
+    if (!sdl_surface) return -1;
+    return SDL_SetGamma(ro, go, bo);
+}
 
 void makeasmwriteable(void) {}

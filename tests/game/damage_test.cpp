@@ -208,6 +208,7 @@ TEST(Damage, DispatchOnAPlayer)
         PlayerRec *pp = &Player[0];
         const int16_t body = pp->PlayerSprite, w = r.weapon(c.id);
         User[body]->Health = 1000;
+        pp->MaxHealth = 1000; // the health stays within the player's limit
         pp->SlideX = pp->SlideY = 0;
         // The blasts that follow some hits hurt only what blocks: this test looks at the hit alone.
         sprite[body].cstat &= ~0x101;

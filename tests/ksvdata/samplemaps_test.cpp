@@ -9,11 +9,13 @@
 #include "build.h"
 #include "drops.h"
 #include "editornames.h"
+#include "fonts.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
 #include "sampledata.h"
 #include "projectiles.h"
+#include "statusbar.h"
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
@@ -44,7 +46,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
     for (auto &[n, tile] : fixtures::sampletiles()) {
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
-                          fixtures::projectiletile(n) || fixtures::blasttile(n);
+                          fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
+                          fixtures::statusbartile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
