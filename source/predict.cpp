@@ -85,7 +85,8 @@ uint8_t SOSync(void)
 static uint8_t statsync(int16_t stat)
 {
     uint32_t crc = 0;
-    for (int16_t s = headspritestat[stat]; s >= 0 && s < MAXSPRITES; s = nextspritestat[s]) {
+    int32_t guard = MAXSPRITES; // a damaged list must not hang the tic
+    for (int16_t s = headspritestat[stat]; s >= 0 && s < MAXSPRITES && guard-- > 0; s = nextspritestat[s]) {
         const spriterec *sp = &sprite[s];
         updatecrc(crc, (uint32_t)sp->x & 255);
         updatecrc(crc, (uint32_t)sp->y & 255);
