@@ -230,7 +230,7 @@ void SendMovePacket(void)
         }
     }
     n += EncodeBits(&pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)], &pp->InputFifo[(e - 2) & (MOVEFIFOSIZ - 1)], packbuf + n);
-    const int32_t nbytes = NumSyncBytes == 8 ? 8 : 1;
+    const int32_t nbytes = SyncByteCount();
     for (int32_t k = 0; k < 4 && syncvaltail < pp->SyncValHead; k++, syncvaltail++) {
         std::memcpy(packbuf + n, pp->SyncVal[syncvaltail & 1023], (size_t)nbytes);
         n += nbytes;
