@@ -37,7 +37,7 @@ struct World {
         numplayers = PLAYERS;
         connecthead = 0;
         for (int p = 0; p < PLAYERS; p++) connectpoint2[p] = p + 1 < PLAYERS ? p + 1 : -1;
-        gNet.MultiGameType = MULTI_GAME_COMMBAT;
+        gNet.GameType = MULTI_GAME_COMMBAT;
         InitAllPlayers();
         InitMultiPlayerInfo();
         // The players spread over the map, each in its own room.

@@ -671,7 +671,7 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
     v.xv2 = mulscale16(v.xv, yxaspect);
     v.yv2 = mulscale16(v.yv, yxaspect);
     const bool textured = dimensionmode == 6;
-    const bool deathmatch = gNet.MultiGameType == 1;
+    const bool deathmatch = gNet.GameType == 1;
     const int16_t viewsprite = Player[screenpeek].PlayerSprite;
 
     // Two-sided walls, each pair once: only those where the floor or ceiling steps or a masked wall stands.

@@ -27,6 +27,7 @@
 #include "draw.h"
 #include "input.h"
 #include "inputscript.h"
+#include "interp.h"
 #include "light.h"
 #include "menus.h"
 #include "mirrors.h"
@@ -62,7 +63,7 @@
 #define PROGRAMNAME "zvkestrava"
 
 // The level cycle, further down.
-static void Control(void);
+static int32_t Control(void);
 static void NewLevel(void);
 static void RunLevel(void);
 static void DisplayDemoText(void);
@@ -150,7 +151,8 @@ void ResetCommandLineSettings(void)
     ScriptClock = 0;
     InputScriptReset();
     TraceClose();
-    gNet.MultiGameType = 0;
+    gNet.GameType = 0;
+    SyncFailExit = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -180,6 +182,8 @@ const CLI_ARG cli_arg[] = {
     {"/script", 7, "-script[filename.txt]", "Play your input from a script, one tic per loop pass"},
     {"/scriptclock", 12, "-scriptclock", "Play the script on the wall clock instead"},
     {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
+    {"/randinput", 10, "-randinput#", "Play generated input from seed #, one tic per loop pass"},
+    {"/syncfail", 9, "-syncfail", "Exit with status 2 when the network sync check found a mismatch"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -385,6 +389,16 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 if (n >= 0 && n < MAX_LEVELS && LevelInfo[n].LevelName)
                     std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
             }
+        } else if (!strncasecmp(opt, "randinput", 9)) {
+            char *end = nullptr;
+            const unsigned long seed = len > 9 ? std::strtoul(opt + 9, &end, 10) : 0;
+            if (len == 9 || !end || *end) {
+                std::fprintf(stderr, "-randinput needs a seed number: -randinput42\n");
+                return -1;
+            }
+            InputScriptRandom((uint32_t)seed);
+        } else if (!strncasecmp(opt, "syncfail", 8)) {
+            SyncFailExit = 1;
         } else if (!strncasecmp(opt, "scriptclock", 11)) {
             ScriptClock = 1;
         } else if (!strncasecmp(opt, "script", 6)) {
@@ -404,14 +418,14 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         } else if (!strncasecmp(opt, "commbat", 7)) {
             if (len > 7) {
                 FakeMultiNumPlayers = (uint8_t)std::atoi(opt + 7);
-                gNet.MultiGameType = 1;
+                gNet.GameType = 1;
             }
         } else if (!strncasecmp(opt, "nometers", 8)) {
             NoMeters = 1;
         } else if (!strncasecmp(opt, "coop", 4)) {
             if (len > 4) {
                 FakeMultiNumPlayers = (uint8_t)std::atoi(opt + 4);
-                gNet.MultiGameType = 3;
+                gNet.GameType = 3;
             }
         } else if (!strncasecmp(opt, "cheat", 5)) {
             ArgCheat = 1;
@@ -700,7 +714,7 @@ static void InitGame(void)
         CommPlayers = (uint8_t)numplayers;
         OrigCommPlayers = (int16_t)numplayers;
         CommEnabled = 1;
-        gNet.MultiGameType = 1;
+        gNet.GameType = 1;
     }
 
     LoadDemoRun();
@@ -822,8 +836,7 @@ int32_t app_main(int32_t argc, char **argv)
         return 1;
     }
 
-    Control();
-    return 0;
+    return Control();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -895,6 +908,7 @@ int16_t HelpPage;
 static int32_t rts_delay;
 int32_t NormalVisibility;
 static int32_t GameTicsRun; // game tics the current level has played
+static int32_t GameTicsTotal; // game tics of the whole run
 UserRec puser[MAX_SW_PLAYERS];
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
@@ -924,7 +938,8 @@ static void LookUpLevel(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Level cycle
 
-static void Control(void)
+// The game's run; the program's exit status (2 when the sync check found a mismatch and -syncfail asked for it).
+static int32_t Control(void)
 {
     InitGame();
     MNU_InitMenus();
@@ -938,7 +953,11 @@ static void Control(void)
         if (QuitFlag) break;
         NewLevel();
     }
+    // A closing line for whoever checks a run: how far it got and what the sync check saw.
+    initprintf("Game end: %d tics simulated, %d sync slots compared, %s\n", GameTicsTotal, SyncSlotsCompared,
+               SyncMismatchSeen ? "sync mismatch" : "no sync mismatch");
     TerminateGame();
+    return (SyncFailExit && SyncMismatchSeen) ? 2 : 0;
 }
 
 static void NewLevel(void)
@@ -989,7 +1008,7 @@ void InitLevelGlobals(void)
     AnimCnt = 0;
     left_foot = 0;
     screenpeek = (int16_t)myconnectindex;
-    gNet.TimeLimitClock = gNet.TimeLimit;
+    gNet.TimeLeft = gNet.TimeLimit;
     serpwasseen = sumowasseen = murgonwasseen = 0;
     BossSpriteNum[0] = BossSpriteNum[1] = BossSpriteNum[2] = -1;
 }
@@ -1059,6 +1078,7 @@ void InitLevel(void)
     Bunny_Count = 0;
 
     ChooseLevel();
+    ClearInterpolations();
 
     PlayingLevel = Level;
     if (NewGame) InitNewGame();
@@ -1133,7 +1153,9 @@ void InitRunLevel(void)
 
     // The damage table is part of the version: machines with other damage values must not play together.
     SendVersion(GameVersionWithDamage(GameVersion));
+    SendSimOptions();
     waitforeverybody();
+    CheckSimOptions();
     StopSong();
 
     if (strcasecmp(LevelName, CacheLastLevel) != 0) DoTheCache();
@@ -1238,7 +1260,7 @@ void MoveLoop(void)
     getpackets();
 
     if (PredictionOn && CommEnabled) {
-        while (predictmovefifoplc < Player[myconnectindex].MoveFifoEnd) DoPrediction(&Player[myconnectindex]);
+        while (ppp && predictmovefifoplc < Player[myconnectindex].MoveFifoEnd) DoPrediction(ppp);
     } else if (!CommEnabled) {
         bufferjitter = 0;
     }
@@ -1253,6 +1275,7 @@ void MoveLoop(void)
         const int32_t before = movefifoplc;
         const int32_t left = domovethings();
         GameTicsRun++;
+        GameTicsTotal++;
         TraceTick();
         if (left) QuitFlag = 1;
         // A simulation step that consumed nothing would spin here for ever.

@@ -422,7 +422,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         }
     }
 
-    if (CONTROL_ButtonPressed(gamefunc_See_Co_Op_View) && gNet.MultiGameType == 3) {
+    if (CONTROL_ButtonPressed(gamefunc_See_Co_Op_View) && gNet.GameType == 3) {
         CONTROL_ClearButton(gamefunc_See_Co_Op_View);
         screenpeek = (int16_t)connectpoint2[screenpeek];
         if (screenpeek < 0) screenpeek = (int16_t)connecthead;

@@ -22,6 +22,10 @@ struct ScriptLine {
 
 static std::vector<ScriptLine> Script;
 static bool ScriptLoaded;
+static bool RandomInput;      // records come from the seeded generator instead of a file
+static uint32_t RandomState;
+static InputPacketRec RandomRec;
+static int32_t RandomLeft;    // tics the current generated record still plays
 static size_t ScriptAt;      // the line playing
 static int32_t ScriptUsed;   // tics of that line already played
 static FILE *TraceFile;
@@ -168,11 +172,52 @@ int32_t InputScriptLoad(const char *filename)
     return 0;
 }
 
+void InputScriptRandom(uint32_t seed)
+{
+    InputScriptReset();
+    RandomInput = true;
+    ScriptLoaded = true;
+    RandomState = seed;
+}
+
+// The generator's own numbers (a plain linear congruential generator): the game's generators stay untouched.
+static uint32_t randomnext(uint32_t range)
+{
+    RandomState = RandomState * 1103515245u + 12345u;
+    return ((RandomState >> 8) & 0xFFFFFFu) % range;
+}
+
+// A new record every 4 to 40 tics: walking and strafing at up to running speed, turning, looking, and now and
+// then running, firing, using, jumping or crouching.
+static void randomrecord(InputPacketRec *rec)
+{
+    std::memset(rec, 0, sizeof(*rec));
+    rec->vel = (int16_t)((int32_t)randomnext(2401) - 1200);
+    rec->svel = (int16_t)((int32_t)randomnext(1601) - 800);
+    rec->angvel = (int8_t)((int32_t)randomnext(41) - 20);
+    rec->aimvel = (int8_t)((int32_t)randomnext(9) - 4);
+    struct Chance {
+        uint32_t bit, percent;
+    };
+    static const Chance chances[] = {{SK_RUN, 30}, {SK_SHOOT, 25}, {SK_OPERATE, 10}, {SK_JUMP, 6}, {SK_CRAWL, 6}};
+    for (const Chance &c : chances)
+        if (randomnext(100) < c.percent) rec->bits |= c.bit;
+}
+
 bool InputScriptActive(void) { return ScriptLoaded; }
 
 void InputScriptNext(InputPacketRec *rec)
 {
     std::memset(rec, 0, sizeof(*rec));
+    if (RandomInput) {
+        if (RandomLeft <= 0) {
+            randomrecord(&RandomRec);
+            RandomLeft = 4 + (int32_t)randomnext(37);
+        }
+        RandomLeft--;
+        *rec = RandomRec;
+        return;
+    }
     if (ScriptAt >= Script.size()) return;
     *rec = Script[ScriptAt].rec;
     if (++ScriptUsed >= Script[ScriptAt].tics) {
@@ -185,6 +230,8 @@ void InputScriptReset(void)
 {
     Script.clear();
     ScriptLoaded = false;
+    RandomInput = false;
+    RandomLeft = 0;
     ScriptAt = 0;
     ScriptUsed = 0;
 }

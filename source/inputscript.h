@@ -11,6 +11,9 @@
 
 // Reads the whole script; on a fault prints "<file>:<line>: <what>" and returns -1 with nothing loaded.
 int32_t InputScriptLoad(const char *filename);
+// Generated input instead of a file: records from a generator with that seed, each held for a few tics (moving,
+// turning, looking, and now and then running, firing, using, jumping or crouching).
+void InputScriptRandom(uint32_t seed);
 // A script has been loaded (the sampler then takes its records instead of the controls).
 bool InputScriptActive(void);
 // The next tic's record of the script (an empty record once the script has run out).

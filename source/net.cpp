@@ -1,93 +1,812 @@
-// The game's network protocol: timing, packets, version checks and the rules of a network game.
+// The game's network protocol: packets, delta-coded input, lag and clock control, the level handshake and rules.
 #include "net.h"
 
 #include "baselayer.h"
-
+#include "build.h"
+#include "engine.h"
 #include "enginemath.h"
-#include "game.h"
 #include "mmulti.h"
+
+#include "border.h"
+#include "config.h"
+#include "game.h"
+#include "input.h"
 #include "player.h"
 #include "text.h"
+#include "predict.h"
+#include "rts.h"
+#include "sounds.h"
+#include "sprite.h"
+#include "weapon.h"
 
-GAME_NET gNet;
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
+NetRulesRec gNet;
+const int16_t TimeLimitTable[9] = {0, 3, 5, 10, 15, 20, 30, 45, 60};
+
+uint8_t packbuf[NET_PACKBUF_SIZE];
+int32_t mymaxlag, otherminlag;
+int32_t movefifosendplc;
+int16_t PlayerQuitMenuLevel = -1;
+int32_t MultiPlayQuitFlag;
+int32_t (*wfe_ExitCallback)(void);
+int32_t wfe_TimeoutSeconds = 60;
 int32_t PlayClock;
+static int32_t save_totalclock;
 
-// The clocks and the random seed start afresh at each level start.
-void InitTimingVars(void)
+// The settings that steer the simulation, as each player reported them (packet 34).
+enum { SIMOPT_MOVES, SIMOPT_SYNCBYTES, SIMOPT_SHORT, SIMOPT_CHEAT, SIMOPT_MONST, SIMOPT_COUNT };
+static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f2/-f4/-f8)", "sync bytes (-allsync)",
+                                                         "short game (-short)", "cheats (-cheat)",
+                                                         "no monsters (-monst)"};
+static uint8_t SimOptions[MAX_SW_PLAYERS][SIMOPT_COUNT];
+static uint8_t SimOptionsKnown[MAX_SW_PLAYERS];
+
+static bool inlist(int32_t pnum)
 {
-    PlayClock = 0;
-    randomseed = 17;
-    // pending: totalclock, ototalclock, totalsynctics, MoveThingsCount and the per-tic staggering counters start
-    // afresh too, once the engine's clock users cope with the clock going back
+    if (pnum < 0 || pnum >= MAX_SW_PLAYERS) return false;
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p])
+        if (p == pnum) return true;
+    return false;
 }
-// pending: receives and handles the other players' packets
-void getpackets(void) {}
-// pending: waits until every player reports ready
-void waitforeverybody(void) {}
-// The version is the local player's until the others report theirs (packet 38: the tag and the value,
-// little-endian).
+
+#define FOR_LIST(p) for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p])
+
+static void wr32(uint8_t *d, int32_t v)
+{
+    const uint32_t u = (uint32_t)v;
+    for (int i = 0; i < 4; i++) d[i] = (uint8_t)(u >> (8 * i));
+}
+static int32_t rd32(const uint8_t *s)
+{
+    return (int32_t)((uint32_t)s[0] | (uint32_t)s[1] << 8 | (uint32_t)s[2] << 16 | (uint32_t)s[3] << 24);
+}
+
+// A name field of a packet: the text must end inside the field.
+static bool takename(char *dest, size_t size, const uint8_t *field, size_t fieldlen)
+{
+    const void *nul = std::memchr(field, 0, fieldlen);
+    if (!nul) return false;
+    std::snprintf(dest, size, "%s", (const char *)field);
+    return true;
+}
+
+static void upcase(char *s)
+{
+    for (; *s; s++) *s = (char)std::toupper((unsigned char)*s);
+}
+
+static void refuse(int32_t pnum, const uint8_t *packet, int32_t len, const char *why)
+{
+    initprintf("getpackets(): refused packet %d (%d bytes) from player %d: %s\n", len > 0 ? packet[0] : -1, len, pnum, why);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sending and receiving, with the packet log
+
+static void logcontents(const uint8_t *buf, int32_t len)
+{
+    std::string line = "Contents:";
+    char hex[4];
+    for (int32_t i = 0; i < len; i++) {
+        std::snprintf(hex, sizeof(hex), " %02x", buf[i]);
+        line += hex;
+        // The log takes lines of a bounded size: a long packet continues on the next line.
+        if (line.size() > 900) {
+            initprintf("%s\n", line.c_str());
+            line.clear();
+        }
+    }
+    initprintf("%s\n", line.c_str());
+}
+
+void netsendpacket(int32_t ind, const uint8_t *buf, int32_t len)
+{
+    if (len <= 0) return;
+    sendpacket(ind, buf, len);
+    initprintf("netsendpacket() sends normal to %d\n", ind);
+    logcontents(buf, len);
+}
+
+void netbroadcastpacket(const uint8_t *buf, int32_t len)
+{
+    if (len <= 0) return;
+    FOR_LIST(p)
+    {
+        if (p == myconnectindex) continue;
+        sendpacket(p, buf, len);
+        initprintf("netsendpacket() sends normal to %d\n", p);
+    }
+    logcontents(buf, len);
+}
+
+int32_t netgetpacket(int32_t *ind, uint8_t *buf)
+{
+    const int32_t len = getpacket(ind, buf);
+    if (len > 0) {
+        initprintf("netgetpacket() gets normal from %d\n", *ind);
+        logcontents(buf, len);
+    }
+    return len;
+}
+
+void SendBroadcastPacket(const uint8_t *data, int32_t len)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    netbroadcastpacket(data, len);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Delta coding of input records
+
+int32_t EncodeBits(const InputPacketRec *rec, const InputPacketRec *prev, uint8_t *out)
+{
+    uint8_t flags = 0;
+    int32_t n = 1;
+    if (rec->vel != prev->vel) {
+        flags |= 0x01;
+        out[n++] = (uint8_t)((uint16_t)rec->vel & 0xff);
+        out[n++] = (uint8_t)((uint16_t)rec->vel >> 8);
+    }
+    if (rec->svel != prev->svel) {
+        flags |= 0x02;
+        out[n++] = (uint8_t)((uint16_t)rec->svel & 0xff);
+        out[n++] = (uint8_t)((uint16_t)rec->svel >> 8);
+    }
+    if (rec->angvel != prev->angvel) {
+        flags |= 0x04;
+        out[n++] = (uint8_t)rec->angvel;
+    }
+    if (rec->aimvel != prev->aimvel) {
+        flags |= 0x08;
+        out[n++] = (uint8_t)rec->aimvel;
+    }
+    for (int i = 0; i < 4; i++) {
+        const uint8_t b = (uint8_t)(rec->bits >> (8 * i)), pb = (uint8_t)(prev->bits >> (8 * i));
+        if (b != pb) {
+            flags |= (uint8_t)(0x10 << i);
+            out[n++] = b;
+        }
+    }
+    out[0] = flags;
+    return n;
+}
+
+int32_t DecodeBits(InputPacketRec *rec, const InputPacketRec *prev, const uint8_t *in, int32_t len)
+{
+    if (len < 1) return -1;
+    const uint8_t flags = in[0];
+    int32_t need = 1;
+    if (flags & 0x01) need += 2;
+    if (flags & 0x02) need += 2;
+    if (flags & 0x04) need++;
+    if (flags & 0x08) need++;
+    for (int i = 0; i < 4; i++)
+        if (flags & (0x10 << i)) need++;
+    if (need > len) return -1;
+
+    InputPacketRec r = *prev;
+    int32_t n = 1;
+    if (flags & 0x01) {
+        r.vel = (int16_t)(uint16_t)(in[n] | in[n + 1] << 8);
+        n += 2;
+    }
+    if (flags & 0x02) {
+        r.svel = (int16_t)(uint16_t)(in[n] | in[n + 1] << 8);
+        n += 2;
+    }
+    if (flags & 0x04) r.angvel = (int8_t)in[n++];
+    if (flags & 0x08) r.aimvel = (int8_t)in[n++];
+    for (int i = 0; i < 4; i++)
+        if (flags & (0x10 << i)) {
+            r.bits = (r.bits & ~(0xffu << (8 * i))) | (uint32_t)in[n++] << (8 * i);
+        }
+    *rec = r;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Movement packets, lag and the clock
+
+static int32_t clampbyte(int32_t v) { return v < -128 ? -128 : v > 127 ? 127 : v; }
+
+void SendMovePacket(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    const int32_t me = myconnectindex;
+    PlayerRec *pp = &Player[me];
+    const int32_t e = pp->MoveFifoEnd;
+
+    int32_t n = 0;
+    packbuf[n++] = PACKET_TYPE_MOVEMENT;
+    if (((e - 1) & 31) == 0 && me == connecthead) {
+        FOR_LIST(p)
+        {
+            if (p != me) packbuf[n++] = (uint8_t)(int8_t)clampbyte(Player[p].NetMinLag);
+        }
+    }
+    n += EncodeBits(&pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)], &pp->InputFifo[(e - 2) & (MOVEFIFOSIZ - 1)], packbuf + n);
+    const int32_t nbytes = SyncByteCount();
+    for (int32_t k = 0; k < 4 && syncvaltail < pp->SyncValHead; k++, syncvaltail++) {
+        std::memcpy(packbuf + n, pp->SyncVal[syncvaltail & 1023], (size_t)nbytes);
+        n += nbytes;
+    }
+    netbroadcastpacket(packbuf, n);
+    movefifosendplc = e;
+
+    // The lag of every other player's input behind ours, and the jitter buffer that covers it.
+    FOR_LIST(p)
+    {
+        if (p == me) continue;
+        const int32_t lag = e - Player[p].MoveFifoEnd - 1;
+        if (lag < Player[p].NetMinLag) Player[p].NetMinLag = lag;
+        if (lag > mymaxlag) mymaxlag = lag;
+    }
+    if (((e - 1) & 31) != 0) return;
+
+    int32_t d = mymaxlag - bufferjitter;
+    mymaxlag = 0;
+    if (d > 0) bufferjitter += (d + 2) >> 2;
+    if (d < 0) bufferjitter -= (2 - d) >> 2;
+
+    // Every machine keeps its clock near the first player's: the lag the first player saw of us against
+    // the lag we see of it.
+    if (me != connecthead && Player[connecthead].NetMinLag != 0x7FFFFFFF) {
+        d = Player[connecthead].NetMinLag - otherminlag;
+        if (std::abs(d) > 2) {
+            int32_t step;
+            if (std::abs(d) < 9)
+                step = d > 0 ? 1 : -1;
+            else
+                step = d / 2;
+            totalclock -= 3 * step;
+            otherminlag += step;
+        }
+    }
+    FOR_LIST(p) Player[p].NetMinLag = 0x7FFFFFFF;
+}
+
+// Movement packet 17 from player pnum; false when refused.
+static bool movementpacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (pnum == myconnectindex) {
+        refuse(pnum, packet, len, "movement of the local player");
+        return false;
+    }
+    PlayerRec *pp = &Player[pnum];
+    const int32_t e = pp->MoveFifoEnd;
+    const int32_t mpp = MovesPerPacket > 0 ? MovesPerPacket : 1;
+    // A queue that would overwrite records not yet simulated: the sender is no player of this game.
+    if (e + mpp - movefifoplc > MOVEFIFOSIZ) {
+        refuse(pnum, packet, len, "input queue full");
+        return false;
+    }
+    int32_t pos = 1;
+    if ((e & 31) == 0 && pnum == connecthead) {
+        int32_t at = 0;
+        for (int32_t p = connectpoint2[pnum]; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p], at++) {
+            if (pos + at >= len) {
+                refuse(pnum, packet, len, "timing report cut short");
+                return false;
+            }
+            if (p == myconnectindex) otherminlag = (int8_t)packet[pos + at];
+        }
+        pos += at;
+    }
+    InputPacketRec *fifo = pp->InputFifo;
+    const int32_t used = DecodeBits(&fifo[e & (MOVEFIFOSIZ - 1)], &fifo[(e - 1) & (MOVEFIFOSIZ - 1)], packet + pos, len - pos);
+    if (used < 0) {
+        refuse(pnum, packet, len, "input record cut short");
+        return false;
+    }
+    pos += used;
+    pp->MoveFifoEnd++;
+    for (int32_t i = 1; i < mpp; i++) {
+        fifo[pp->MoveFifoEnd & (MOVEFIFOSIZ - 1)] = fifo[(pp->MoveFifoEnd - 1) & (MOVEFIFOSIZ - 1)];
+        pp->MoveFifoEnd++;
+    }
+    GetSyncInfoFromPacket(packet, len, &pos, pnum);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The other packets
+
+void MakeNewGamePacket(uint8_t out[NEW_GAME_PACKET_SIZE])
+{
+    std::memset(out, 0, NEW_GAME_PACKET_SIZE);
+    out[0] = PACKET_TYPE_NEW_GAME;
+    out[2] = gs.AutoAim ? 1 : 0;
+    out[3] = (uint8_t)(gs.NetLevel + 1);
+    out[5] = (uint8_t)(int8_t)(gs.NetMonsters - 1);
+    out[6] = (uint8_t)gs.NetGameType;
+    out[7] = gs.NetHurtTeammate ? 1 : 0;
+    out[8] = gs.NetSpawnMarkers ? 1 : 0;
+    out[9] = gs.NetTeamPlay ? 1 : 0;
+    out[10] = (uint8_t)gs.NetKillLimit;
+    out[11] = (uint8_t)gs.NetTimeLimit;
+    out[12] = gs.NetNuke ? 1 : 0;
+}
+
+const char *NewGamePacketFault(const uint8_t *p, int32_t len)
+{
+    if (len < NEW_GAME_PACKET_SIZE) return "too short";
+    if (p[3] < 1 || p[3] > 28) return "level out of range";
+    if ((int8_t)p[5] < -1 || (int8_t)p[5] > 3) return "skill out of range";
+    if (p[6] > 2) return "game type out of range";
+    if (p[10] > 10) return "kill limit out of range";
+    if (p[11] > 8) return "time limit out of range";
+    static const int switches[] = {2, 7, 8, 9, 12};
+    for (int i : switches)
+        if (p[i] > 1) return "switch not 0 or 1";
+    return nullptr;
+}
+
+void NetRulesFromNewGame(const uint8_t p[NEW_GAME_PACKET_SIZE])
+{
+    gNet.AutoAim = p[2];
+    Level = p[3];
+    Skill = (int8_t)p[5];
+    gNet.HurtTeammate = p[7];
+    gNet.SpawnMarkers = p[8];
+    gNet.TeamPlay = p[9];
+    gNet.KillGoal = p[10] * 10;
+    gNet.TimeLimit = TimeLimitTable[p[11] <= 8 ? p[11] : 0] * 7200;
+    gNet.Nuke = p[12];
+    gNet.GameType = (int16_t)(p[6] + 1);
+    gNet.NoRespawn = 0;
+    if (gNet.GameType == 2) {
+        gNet.GameType = MULTI_GAME_COMMBAT;
+        gNet.NoRespawn = 1;
+    }
+    if (ShortGameMode) {
+        gNet.TimeLimit /= 2;
+        gNet.KillGoal /= 10;
+    }
+    gNet.TimeLeft = gNet.TimeLimit;
+}
+
+// Sets a player's team colour on its body and the body's actor record.
+static void setbodycolour(PlayerRec *pp, uint8_t colour)
+{
+    pp->TeamColor = colour;
+    const int16_t s = pp->PlayerSprite;
+    if (s < 0 || s >= MAXSPRITES) return;
+    sprite[s].pal = (uint8_t)(colour + 16);
+    if (User[s]) User[s]->spal = (uint8_t)(colour + 16);
+}
+
+int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (len <= 0) return 0;
+    if (!inlist(pnum)) {
+        refuse(pnum, packet, len, "sender is not in the game");
+        return 0;
+    }
+    PlayerRec *pp = &Player[pnum];
+    switch (packet[0]) {
+    case PACKET_TYPE_MESSAGE: {
+        if (len < 2 || !std::memchr(packet + 1, 0, (size_t)(len - 1))) {
+            refuse(pnum, packet, len, "text does not end inside the packet");
+            return 0;
+        }
+        PlayerRec *me = &Player[myconnectindex];
+        PlaySound(504, &me->PosX, &me->PosY, &me->PosZ, 8);
+        adduserquote((const char *)packet + 1);
+        return 0;
+    }
+    case PACKET_TYPE_MOVEMENT:
+        movementpacket(pnum, packet, len);
+        return 0;
+    case PACKET_TYPE_NEW_GAME: {
+        if (const char *why = NewGamePacketFault(packet, len)) {
+            refuse(pnum, packet, len, why);
+            return 0;
+        }
+        NetRulesFromNewGame(packet);
+        ready2send = 0;
+        ExitLevel = 1;
+        NewGame = 1;
+        DemoInitOnce = 0;
+        return 0;
+    }
+    case PACKET_TYPE_PLAYER_OPTIONS: {
+        char name[32];
+        if (len < 35 || !takename(name, sizeof(name), packet + 3, 32)) {
+            refuse(pnum, packet, len, len < 35 ? "too short" : "name does not end inside its field");
+            return 0;
+        }
+        if (packet[1])
+            pp->Flags |= P_RUN_LOCK;
+        else
+            pp->Flags &= ~P_RUN_LOCK;
+        setbodycolour(pp, packet[2] <= 7 ? packet[2] : 0);
+        std::memcpy(pp->PlayerName, name, sizeof(pp->PlayerName));
+        return 0;
+    }
+    case PACKET_TYPE_RTS:
+        if (len < 2) {
+            refuse(pnum, packet, len, "too short");
+            return 0;
+        }
+        PlaySoundRTS(packet[1]);
+        return 0;
+    case PACKET_TYPE_SIM_OPTIONS:
+        if (len < 1 + SIMOPT_COUNT) {
+            refuse(pnum, packet, len, "too short");
+            return 0;
+        }
+        std::memcpy(SimOptions[pnum], packet + 1, SIMOPT_COUNT);
+        SimOptionsKnown[pnum] = 1;
+        return 0;
+    case PACKET_TYPE_MENU_LEVEL_QUIT:
+        PlayerQuitMenuLevel = (int16_t)pnum;
+        return 0;
+    case PACKET_TYPE_NAME_CHANGE: {
+        char name[32];
+        if (len < 33 || !takename(name, sizeof(name), packet + 1, 32)) {
+            refuse(pnum, packet, len, len < 33 ? "too short" : "name does not end inside its field");
+            return 0;
+        }
+        std::memcpy(pp->PlayerName, name, sizeof(pp->PlayerName));
+        SetRedrawScreen(&Player[myconnectindex]);
+        return 0;
+    }
+    case PACKET_TYPE_VERSION:
+        if (len < 5) {
+            refuse(pnum, packet, len, "too short");
+            return 0;
+        }
+        NetVersionPacket(pnum, packet, len);
+        return 0;
+    case PACKET_TYPE_PLAYER_READY:
+        pp->ReadyFlag++;
+        return 1;
+    default: // 127, 255 and unknown types carry nothing
+        return 0;
+    }
+}
+
+void getpackets(void)
+{
+    sampletimer();
+    if (!CommEnabled) return;
+    int32_t other = 0, len;
+    while ((len = netgetpacket(&other, packbuf)) > 0)
+        if (HandlePacket(other, packbuf, len)) break;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The level handshake
+
+// The players that have not reached the local ready count, for the give-up message.
+static std::string missingplayers(void)
+{
+    std::string s;
+    FOR_LIST(p)
+    {
+        if (Player[p].ReadyFlag >= Player[myconnectindex].ReadyFlag) continue;
+        char one[64];
+        std::snprintf(one, sizeof(one), "%s%d (%s)", s.empty() ? "" : ", ", p, Player[p].PlayerName[0] ? Player[p].PlayerName : "no name yet");
+        s += one;
+    }
+    return s;
+}
+
+void waitforeverybody(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    const int32_t me = myconnectindex;
+    initprintf("waitforeverybody() #%d\n", Player[me].ReadyFlag + 1);
+    const uint8_t ready[2] = {PACKET_TYPE_PLAYER_READY, (uint8_t)(Player[me].ReadyFlag + 1)};
+    netbroadcastpacket(ready, 2);
+    Player[me].ReadyFlag++;
+
+    uint64_t lastprogress = getticks();
+    int64_t lastsum = -1;
+    for (;;) {
+        if (PlayerQuitMenuLevel >= 0) {
+            MenuCommPlayerQuit(PlayerQuitMenuLevel);
+            PlayerQuitMenuLevel = -1;
+        }
+        handleevents();
+        getpackets();
+
+        bool all = true;
+        int64_t sum = 0;
+        FOR_LIST(p)
+        {
+            sum += Player[p].ReadyFlag;
+            if (Player[p].ReadyFlag < Player[me].ReadyFlag) all = false;
+        }
+        if (all) return;
+
+        if (quitevent || (wfe_ExitCallback && wfe_ExitCallback())) {
+            const uint8_t quit[1] = {PACKET_TYPE_MENU_LEVEL_QUIT};
+            netbroadcastpacket(quit, 1);
+            TerminateGame();
+            std::exit(0);
+        }
+        // Nobody getting ready for a minute: a machine has gone for good, so waiting longer helps nobody.
+        const uint64_t now = getticks();
+        if (sum != lastsum) {
+            lastsum = sum;
+            lastprogress = now;
+        } else if (now - lastprogress > (uint64_t)wfe_TimeoutSeconds * 1000u) {
+            const std::string missing = missingplayers();
+            initprintf("waitforeverybody(): gave up after %d seconds without progress; missing: %s\n", wfe_TimeoutSeconds,
+                       missing.c_str());
+            TerminateGame();
+            std::fprintf(stderr, "Gave up waiting for the other players; missing: %s\n", missing.c_str());
+            std::exit(1);
+        }
+        usleep(1000);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Versions, options and names
+
+void SendMessage(int32_t pnum, const char *text)
+{
+    if (!CommEnabled || numplayers < 2 || !text) return;
+    // One message of the transport holds the type byte, the text and its end.
+    uint8_t buf[MMULTI_MAXMESSAGE];
+    size_t n = std::strlen(text);
+    if (n > MMULTI_MAXMESSAGE - 2) n = MMULTI_MAXMESSAGE - 2;
+    buf[0] = PACKET_TYPE_MESSAGE;
+    std::memcpy(buf + 1, text, n);
+    buf[1 + n] = 0;
+    netsendpacket(pnum, buf, (int32_t)n + 2);
+}
+
 void SendVersion(int32_t version)
 {
     Player[myconnectindex].PlayerVersion = version;
-    if (numplayers < 2) return;
-    const uint32_t v = (uint32_t)version;
-    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    SendBroadcastPacket(packet, (int32_t)sizeof(packet));
+    if (!CommEnabled || numplayers < 2) return;
+    uint8_t packet[5] = {PACKET_TYPE_VERSION};
+    wr32(packet + 1, version);
+    netbroadcastpacket(packet, (int32_t)sizeof(packet));
 }
 
 void NetVersionPacket(int32_t pnum, const uint8_t *packet, int32_t len)
 {
     if (pnum < 0 || pnum >= MAX_SW_PLAYERS || !packet || len < 5 || packet[0] != PACKET_TYPE_VERSION) return;
-    Player[pnum].PlayerVersion =
-        (int32_t)((uint32_t)packet[1] | (uint32_t)packet[2] << 8 | (uint32_t)packet[3] << 16 | (uint32_t)packet[4] << 24);
+    Player[pnum].PlayerVersion = rd32(packet + 1);
 }
 
-// Machines whose versions differ would drift out of step (the damage table is part of the version), so a
-// network game with any other version is refused instead of played.
+// Another version only warns: the game goes on (and the sync check shows when the machines drift apart).
 void CheckVersion(int32_t version)
 {
-    if (numplayers < 2) return;
-    int32_t bad = -1;
-    for (int32_t pnum = connecthead; pnum >= 0 && pnum < MAX_SW_PLAYERS; pnum = connectpoint2[pnum]) {
-        if (pnum == myconnectindex || Player[pnum].PlayerVersion == version) continue;
-        initprintf("CheckVersion(): player %d has version %d, expecting %d\n", pnum, Player[pnum].PlayerVersion, version);
-        for (int i = 0; i < 6; i++) adduserquote("You cannot play with different versions!");
-        if (Player[pnum].PlayerVersion == 0)
-            for (int i = 0; i < 6; i++) SendMessage(pnum, "You cannot play with different versions!");
-        if (bad < 0) bad = pnum;
+    if (!CommEnabled || numplayers < 2) return;
+    static const char text[] = "You cannot play with different versions!";
+    FOR_LIST(p)
+    {
+        if (p == myconnectindex || Player[p].PlayerVersion == version) continue;
+        initprintf("CheckVersion(): player %d has version %d, expecting %d\n", p, Player[p].PlayerVersion, version);
+        for (int i = 0; i < 6; i++) adduserquote(text);
+        if (Player[p].PlayerVersion == 0)
+            for (int i = 0; i < 6; i++) SendMessage(p, text);
     }
-    if (bad >= 0)
-        _ErrMsg(__FILE__, __LINE__,
-                "Player %d plays another version or other damage values: every machine of a network game needs "
-                "the same program and the same \"ksvcustom.txt\".",
-                (int)bad);
-}
-// pending: the players' network options (colour, name)
-void InitNetPlayerOptions(void) {}
-// pending: the per-level network state
-void InitNetVars(void) {}
-// pending: tells the other players that this one leaves
-void ErrorCorrectionQuit(void) {}
-// pending: sends a chat line to one player
-void SendMessage(int32_t pnum, const char *text)
-{
-    (void)pnum;
-    (void)text;
-}
-// pending: sends a packet to every other player
-void SendBroadcastPacket(const uint8_t *data, int32_t len)
-{
-    (void)data;
-    (void)len;
 }
 
-int32_t MultiPlayQuitFlag;
-static int32_t save_totalclock;
+static void localsimoptions(uint8_t out[SIMOPT_COUNT])
+{
+    out[SIMOPT_MOVES] = (uint8_t)MovesPerPacket;
+    out[SIMOPT_SYNCBYTES] = (uint8_t)NumSyncBytes;
+    out[SIMOPT_SHORT] = ShortGameMode ? 1 : 0;
+    out[SIMOPT_CHEAT] = ArgCheat ? 1 : 0;
+    out[SIMOPT_MONST] = DebugActor ? 1 : 0;
+}
 
-// pending: makes movement packet 17 from the newest two records of the local queue (with the timing report and
-// the sync bytes), broadcasts it, and measures lag and adjusts bufferjitter and the clock
-void SendMovePacket(void) {}
+// The others' reports may arrive before this machine sends its own (packets are read while a level loads), so
+// they are forgotten only once compared.
+void SendSimOptions(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    uint8_t packet[1 + SIMOPT_COUNT] = {PACKET_TYPE_SIM_OPTIONS};
+    localsimoptions(packet + 1);
+    netbroadcastpacket(packet, (int32_t)sizeof(packet));
+}
+
+// Machines whose simulation settings differ drift apart from the first tic, so the game does not start.
+void CheckSimOptions(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    uint8_t mine[SIMOPT_COUNT];
+    localsimoptions(mine);
+    std::string fault;
+    FOR_LIST(p)
+    {
+        if (p == myconnectindex) continue;
+        char line[160];
+        if (!SimOptionsKnown[p]) {
+            std::snprintf(line, sizeof(line), "player %d did not report its settings\n", p);
+            fault += line;
+            continue;
+        }
+        for (int i = 0; i < SIMOPT_COUNT; i++)
+            if (SimOptions[p][i] != mine[i]) {
+                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i],
+                              SimOptions[p][i], mine[i]);
+                fault += line;
+            }
+    }
+    std::memset(SimOptionsKnown, 0, sizeof(SimOptionsKnown));
+    if (fault.empty()) return;
+    initprintf("CheckSimOptions(): the players' settings differ:\n%s", fault.c_str());
+    TerminateGame();
+    std::fprintf(stderr, "The players' game settings differ, so the game cannot start:\n%s", fault.c_str());
+    std::exit(1);
+}
+
+void InitNetPlayerOptions(void)
+{
+    const int32_t me = myconnectindex;
+    PlayerRec *pp = &Player[me];
+    if (!CommPlayerName[0]) std::snprintf(CommPlayerName, sizeof(CommPlayerName), "PLAYER %d", me + 1);
+    upcase(CommPlayerName);
+    std::snprintf(pp->PlayerName, sizeof(pp->PlayerName), "%s", CommPlayerName);
+    setbodycolour(pp, gs.NetColor <= 7 ? gs.NetColor : 0);
+    if (!CommEnabled || numplayers < 2) return;
+    uint8_t packet[35] = {PACKET_TYPE_PLAYER_OPTIONS};
+    packet[1] = gs.AutoRun ? 1 : 0;
+    packet[2] = pp->TeamColor;
+    std::strncpy((char *)packet + 3, pp->PlayerName, 31);
+    netbroadcastpacket(packet, (int32_t)sizeof(packet));
+}
+
+void SendMulitNameChange(const char *newname)
+{
+    if (!CommEnabled || numplayers < 2 || !newname) return;
+    PlayerRec *pp = &Player[myconnectindex];
+    std::snprintf(CommPlayerName, sizeof(CommPlayerName), "%s", newname);
+    upcase(CommPlayerName);
+    std::snprintf(pp->PlayerName, sizeof(pp->PlayerName), "%s", CommPlayerName);
+    SetRedrawScreen(pp);
+    uint8_t packet[33] = {PACKET_TYPE_NAME_CHANGE};
+    std::strncpy((char *)packet + 1, pp->PlayerName, 31);
+    netbroadcastpacket(packet, (int32_t)sizeof(packet));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Players leaving
+
+// Takes a player out of the connection list; the view moves on when it showed that player.
+static void unlinkplayer(int32_t pnum)
+{
+    if (screenpeek == pnum) {
+        const int32_t next = connectpoint2[pnum] >= 0 ? connectpoint2[pnum] : connecthead;
+        screenpeek = (int16_t)(next == pnum ? myconnectindex : next);
+    }
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p])
+        if (connectpoint2[p] == pnum) {
+            connectpoint2[p] = connectpoint2[pnum];
+            break;
+        }
+    if (CommPlayers > 0) CommPlayers--;
+    if (numplayers > 1) numplayers--;
+}
+
+int32_t MyCommPlayerQuit(void)
+{
+    int32_t quitting[MAX_SW_PLAYERS], n = 0;
+    FOR_LIST(p)
+    {
+        if (!(Player[p].Input.bits & SK_QUIT_GAME)) continue;
+        quitting[n++] = p;
+        if (p != myconnectindex) {
+            char line[80];
+            std::snprintf(line, sizeof(line), "%s has quit the game.", Player[p].PlayerName);
+            adduserquote(line);
+        }
+    }
+    if (n == 0) return 0;
+
+    int32_t result = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t p = quitting[i];
+        // Each leaving player's body vanishes in a spray of blood.
+        const int16_t s = Player[p].PlayerSprite;
+        if (s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS) {
+            spriterec *sp = &sprite[s];
+            sp->cstat = (int16_t)((sp->cstat | 0x8000) & ~(0x0001 | 0x0100 | 0x4000));
+            InitBloodSpray(s, true, -1);
+            InitBloodSpray(s, true, -1);
+            sp->ang = (int16_t)((sp->ang + 1024) & 2047);
+            InitBloodSpray(s, true, -1);
+            InitBloodSpray(s, true, -1);
+        }
+    }
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t p = quitting[i];
+        if (p == myconnectindex) {
+            ready2send = 0;
+            QuitFlag = 1;
+            result = 1;
+        } else {
+            unlinkplayer(p);
+        }
+    }
+    return result;
+}
+
+void MenuCommPlayerQuit(int32_t quit_player)
+{
+    if (!inlist(quit_player) || quit_player == myconnectindex) return;
+    char line[80];
+    std::snprintf(line, sizeof(line), "%s has quit the game.", Player[quit_player].PlayerName);
+    FOR_LIST(p)
+    {
+        if (p != quit_player && p != myconnectindex) SendMessage(p, line);
+    }
+    unlinkplayer(quit_player);
+}
+
+void ErrorCorrectionQuit(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    const uint8_t packet[1] = {PACKET_TYPE_NULL_PACKET};
+    for (int i = 0; i < 8; i++) {
+        // One tic (25 ms) of handling, so what is still queued for the others goes out.
+        const uint64_t until = getticks() + 25;
+        while (getticks() < until) {
+            handleevents();
+            getpackets();
+            usleep(1000);
+        }
+        netbroadcastpacket(packet, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start-of-level state and pauses
+
+void InitNetVars(void)
+{
+    std::memset(&loc, 0, sizeof(loc));
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
+        PlayerRec *pp = &Player[p];
+        pp->MoveFifoEnd = 0;
+        pp->SyncValHead = 0;
+        std::memset(pp->InputFifo, 0, sizeof(pp->InputFifo));
+        pp->NetMinLag = 0;
+    }
+    movefifoplc = movefifosendplc = predictmovefifoplc = 0;
+    syncvaltail = syncvaltottail = 0;
+    ResetSyncState();
+    mymaxlag = otherminlag = 0;
+}
+
+void InitTimingVars(void)
+{
+    PlayClock = 0;
+    totalsynctics = 0;
+    totalclock = 0;
+    ototalclock = 0;
+    MoveThingsCount = 0;
+    randomseed = 17;
+    MoveSkip8 = 2;
+    MoveSkip2 = 0;
+    MoveSkip4 = 1;
+}
+
+void PauseGame(void)
+{
+    if (PauseKeySet || DemoPlaying || GamePaused) return;
+    GamePaused = numplayers < 2;
+}
+
+void ResumeGame(void)
+{
+    if (PauseKeySet || DemoPlaying) return;
+    if (numplayers < 2) GamePaused = 0;
+}
 
 // Input sending stops and the clock is remembered, so time spent in a screenshot or a prompt is not counted.
 void PauseAction(void)
@@ -101,9 +820,3 @@ void ResumeAction(void)
     ready2send = 1;
     totalclock = save_totalclock;
 }
-
-// pending: removes every player whose input carries the quit bit (messages, the connection chain, the body); 1 when
-// that is the local player
-int32_t MyCommPlayerQuit(void) { return 0; }
-// pending: stores this tick's sync bytes in each player's sync ring
-void getsyncstat(void) {}

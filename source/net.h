@@ -1,51 +1,124 @@
-// The game's network protocol: timing, packets, version checks and the rules of a network game.
+// The game's network protocol: packets, delta-coded input, lag and clock control, the level handshake and rules.
 #pragma once
 
 #include "gamedefs.h"
 
-// Game types of the network rules.
+struct InputPacketRec;
+
+// Game types of the network rules (GameType of gNet).
 #define MULTI_GAME_NONE 0
 #define MULTI_GAME_COMMBAT 1
-#define MULTI_GAME_COMMBAT_NO_RESPAWN 2
 #define MULTI_GAME_COOPERATIVE 3
 #define MULTI_GAME_AI_BOTS 4
 
-// The network game's rules.
-struct GAME_NET {
-    int32_t MultiGameType; // MULTI_GAME_ values
-    int32_t AutoAim;
-    int32_t TeamPlay;
-    int32_t HurtTeammate; // team mates can hurt each other
-    int32_t TimeLimit, TimeLimitClock; // clock counts: the limit and the time left
-    int32_t KillLimit;                 // frags that end a death-match level, 0 none
+// The rules of a network game; also stored in demo headers and savegames (20 bytes there, field by field).
+struct NetRulesRec {
+    int32_t KillGoal;  // kills that end a deathmatch, 0 none
+    int32_t TimeLimit; // clock counts (minutes x 7200), 0 none
+    int32_t TimeLeft;  // counts down by 3 a deathmatch tic, reset to TimeLimit at each level start
+    int16_t GameType;  // MULTI_GAME_ values
+    uint8_t TeamPlay;
+    uint8_t HurtTeammate; // team mates can hurt each other
+    uint8_t SpawnMarkers; // the map's deathmatch spawn markers are used
+    uint8_t AutoAim;
+    uint8_t NoRespawn; // deathmatch without respawning items
+    uint8_t Nuke;
 };
-extern GAME_NET gNet;
-extern int32_t MultiPlayQuitFlag;
+extern NetRulesRec gNet;
 
-void SendMovePacket(void);
-void PauseAction(void);
-void ResumeAction(void);
-void InitTimingVars(void);
-void getpackets(void);
-void waitforeverybody(void);
-// Packet 38 carries a machine's version to the others.
-#define PACKET_TYPE_VERSION 38
-// Stores the local version and tells the other machines (network games only).
-void SendVersion(int32_t version);
-// Takes a version packet from player pnum (the packet handler passes packet 38 here).
-void NetVersionPacket(int32_t pnum, const uint8_t *packet, int32_t len);
-// Refuses a network game in which another machine reported a different version: a message and a non-zero exit.
-void CheckVersion(int32_t version);
-void InitNetPlayerOptions(void);
-void InitNetVars(void);
-void ErrorCorrectionQuit(void);
-void SendMessage(int32_t pnum, const char *text);
-void SendBroadcastPacket(const uint8_t *data, int32_t len);
+// The time-limit choices of the menus, in minutes.
+extern const int16_t TimeLimitTable[9];
+
+// Packet types (the first byte of each message).
+enum {
+    PACKET_TYPE_MESSAGE = 4,
+    PACKET_TYPE_MOVEMENT = 17,
+    PACKET_TYPE_NEW_GAME = 30,
+    PACKET_TYPE_PLAYER_OPTIONS = 32,
+    PACKET_TYPE_RTS = 33,
+    PACKET_TYPE_SIM_OPTIONS = 34,
+    PACKET_TYPE_MENU_LEVEL_QUIT = 35,
+    PACKET_TYPE_NAME_CHANGE = 36,
+    PACKET_TYPE_VERSION = 38,
+    PACKET_TYPE_NULL_PACKET = 127,
+    PACKET_TYPE_PLAYER_READY = 250,
+    PACKET_TYPE_DONT_USE = 255,
+};
+
+#define NET_PACKBUF_SIZE 576
+#define NEW_GAME_PACKET_SIZE 13
+#define INPUT_CODED_MAX 11 // a delta-coded input record: flag byte and at most 10 field bytes
+
+extern uint8_t packbuf[NET_PACKBUF_SIZE];
+extern int32_t mymaxlag, otherminlag;
+extern int32_t movefifosendplc;
+extern int16_t PlayerQuitMenuLevel; // a player that left while the menu screen runs, -1 none
+extern int32_t MultiPlayQuitFlag;
+extern int32_t (*wfe_ExitCallback)(void); // ends the handshake wait when it returns non-zero
+// Seconds the handshake waits without any player getting ready before it gives up (status 1).
+extern int32_t wfe_TimeoutSeconds;
 
 // Clock counts the current level has been played (kept across a savegame).
 extern int32_t PlayClock;
 
+// ---------------------------------------------------------------------------------------------------------------
+// Sending and receiving
+
+// sendpacket to one player (or every other player) with the packet written to the log.
+void netsendpacket(int32_t ind, const uint8_t *buf, int32_t len);
+void netbroadcastpacket(const uint8_t *buf, int32_t len);
+// The next waiting packet into buf (NET_PACKBUF_SIZE bytes), its sender in *ind; 0 or less when none.
+int32_t netgetpacket(int32_t *ind, uint8_t *buf);
+// Sends to every other player (nothing outside a network game).
+void SendBroadcastPacket(const uint8_t *data, int32_t len);
+// Reads and handles every waiting packet; a ready packet ends the call. Nothing outside a network game.
+void getpackets(void);
+// Handles one received packet (what getpackets does with each); 1 when it was a ready packet.
+int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len);
+
+// Delta coding of input records: the bytes written (1..INPUT_CODED_MAX).
+int32_t EncodeBits(const InputPacketRec *rec, const InputPacketRec *prev, uint8_t *out);
+// The inverse from at most len bytes: the bytes read, -1 when the coding runs past len (rec then untouched).
+int32_t DecodeBits(InputPacketRec *rec, const InputPacketRec *prev, const uint8_t *in, int32_t len);
+
+// Movement packet 17 from the newest local record, then the lag measure and the clock control.
+void SendMovePacket(void);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The level handshake, versions and player options
+
+void waitforeverybody(void);
+// Chat packet 4 to one player; the text is cut to what one message holds. Nothing outside a network game.
+void SendMessage(int32_t pnum, const char *text);
+// Stores the local version and tells the other machines (network games only).
+void SendVersion(int32_t version);
+// Takes a version packet from player pnum.
+void NetVersionPacket(int32_t pnum, const uint8_t *packet, int32_t len);
+// Warns about every other player whose reported version differs (the game goes on).
+void CheckVersion(int32_t version);
+// Tells the others the settings that steer the simulation on each machine (packet 34).
+void SendSimOptions(void);
+// After the first handshake: the game ends (status 1) when another player's simulation settings differ.
+void CheckSimOptions(void);
+void InitNetPlayerOptions(void);
+void SendMulitNameChange(const char *newname);
+
+// The new-game packet from the host's network settings, and the rules every machine derives from it.
+void MakeNewGamePacket(uint8_t out[NEW_GAME_PACKET_SIZE]);
+// Checks a new-game packet's bytes against their menu ranges: null when sound, else what is wrong.
+const char *NewGamePacketFault(const uint8_t *packet, int32_t len);
+void NetRulesFromNewGame(const uint8_t packet[NEW_GAME_PACKET_SIZE]);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Players leaving, pause and start-of-level state
+
 // Removes the players whose input carries the quit bit; 1 when the local player has left.
 int32_t MyCommPlayerQuit(void);
-// In a network game of more than one player: this tick's sync bytes.
-void getsyncstat(void);
+void MenuCommPlayerQuit(int32_t quit_player);
+void ErrorCorrectionQuit(void);
+void InitNetVars(void);
+void InitTimingVars(void);
+void PauseGame(void);
+void ResumeGame(void);
+void PauseAction(void);
+void ResumeAction(void);

@@ -389,22 +389,22 @@ void PauseMultiPlay(void)
 
 void MultiPlayLimits(void)
 {
-    if (ExitLevel || gNet.MultiGameType != MULTI_GAME_COMMBAT) return;
+    if (ExitLevel || gNet.GameType != MULTI_GAME_COMMBAT) return;
 
     bool done = false;
-    if (gNet.KillLimit) {
+    if (gNet.KillGoal) {
         FOR_PLAYERS(p)
         {
-            if (Player[p].Kills >= gNet.KillLimit) done = true;
+            if (Player[p].Kills >= gNet.KillGoal) done = true;
         }
     }
     if (gNet.TimeLimit) {
-        gNet.TimeLimitClock -= 3;
-        if (gNet.TimeLimitClock % 120 < 4) PlayerUpdateTimeLimit(&Player[screenpeek]);
-        if (gNet.TimeLimitClock < 1) done = true;
+        gNet.TimeLeft -= 3;
+        if (gNet.TimeLeft % 120 < 4) PlayerUpdateTimeLimit(&Player[screenpeek]);
+        if (gNet.TimeLeft < 1) done = true;
     }
     if (done) {
-        gNet.TimeLimitClock = gNet.TimeLimit;
+        gNet.TimeLeft = gNet.TimeLimit;
         if (Level < 23) Level++;
         ExitLevel = 1;
         FinishedLevel = 1;
@@ -499,7 +499,7 @@ void InitMultiPlayerInfo(void)
     // Every list gets the map's start position when it has no marker, and a single-player game always.
     const PlayerRec *pfirst = &Player[0];
     for (int16_t stat : MultiStatList) {
-        if (gNet.MultiGameType != MULTI_GAME_NONE && headspritestat[stat] >= 0) continue;
+        if (gNet.GameType != MULTI_GAME_NONE && headspritestat[stat] >= 0) continue;
         const int16_t s =
             SpawnSprite(stat, START_MARKER_PIC, nullptr, pfirst->Sector, pfirst->PosX, pfirst->PosY, pfirst->PosZ, pfirst->Ang, 0);
         if (s < 0) continue;
@@ -512,7 +512,7 @@ void InitMultiPlayerInfo(void)
     FOR_PLAYERS(p)
     {
         PlayerRec *pp = &Player[p];
-        if (gNet.MultiGameType == MULTI_GAME_COMMBAT || gNet.MultiGameType == MULTI_GAME_AI_BOTS) {
+        if (gNet.GameType == MULTI_GAME_COMMBAT || gNet.GameType == MULTI_GAME_AI_BOTS) {
             std::memset(pp->HasKey, 0xFF, sizeof(pp->HasKey));
             std::memset(Player[0].HasKey, 0xFF, sizeof(Player[0].HasKey));
         }
@@ -531,7 +531,7 @@ void PlayerSpawnPosition(PlayerRec *pp)
     if (slot < 0 || slot >= MAX_SW_PLAYERS) slot = 0;
 
     int16_t marker = -1;
-    switch (gNet.MultiGameType) {
+    switch (gNet.GameType) {
     case MULTI_GAME_NONE: marker = headspritestat[STAT_MULTI_START]; break;
     case MULTI_GAME_COMMBAT:
     case MULTI_GAME_AI_BOTS:

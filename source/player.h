@@ -111,9 +111,10 @@ struct PlayerRec {
     InputPacketRec InputFifo[MOVEFIFOSIZ]; // read at movefifoplc AND 255
     int32_t MoveFifoEnd;                   // packets received into InputFifo
     int32_t MoveFifoAux;
+    int32_t NetMinLag;                     // the least lag seen since the last timing report, 0x7FFFFFFF none
     int32_t SyncValHead;
     uint8_t SyncVal[1024][16];
-    int32_t ReadyFlag;
+    int32_t ReadyFlag; // handshakes this player has reached
     PLAYER_ACTION DoPlayerAction;
     uint32_t Flags;
     uint32_t Flags2;

@@ -36,7 +36,7 @@ int32_t FootMode;
 // Work of later modules that the damage code calls
 
 // pending: sprays blood from the sprite (a gib burst when dogib, at that velocity; -1 the default)
-static int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity)
+int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity)
 {
     (void)spritenum, (void)dogib, (void)velocity;
     return 0;
@@ -716,7 +716,7 @@ bool PlayerTakeDamage(PlayerRec *pp, int16_t weapon)
     const spriterec *wp = &sprite[weapon];
     PlayerRec *attacker = wu->PlayerP, *owner = OwnerPlayer(wp);
 
-    switch (gNet.MultiGameType) {
+    switch (gNet.GameType) {
     case MULTI_GAME_NONE:
         return !(wu->ID == ID_ZOMBIE && wp->owner >= 0 && wp->owner == pp->PlayerSprite);
     case MULTI_GAME_COOPERATIVE:
@@ -1274,7 +1274,7 @@ static bool IsKillable(int16_t id)
 void UpdateSinglePlayKills(int16_t spritenum)
 {
     const UserRec *u = LiveUser(spritenum);
-    if (!u || gNet.MultiGameType == MULTI_GAME_COMMBAT || (u->Flags & U_DYING)) return;
+    if (!u || gNet.GameType == MULTI_GAME_COMMBAT || (u->Flags & U_DYING)) return;
     if (IsKillable(u->ID)) Player[0].Kills++;
 }
 

@@ -6,6 +6,9 @@
 
 void QueueReset(void);
 
+// Sprays blood from a sprite (a gib burst when dogib; velocity -1 the default); also used when a player leaves.
+int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity);
+
 // Marks a sprite to die: it is taken away at the end of the tick.
 int SetSuicide(int16_t spritenum);
 // The damage a static flame does to what stands in it.

@@ -71,9 +71,9 @@ TEST(CommandLine, EachOptionActs)
         {{"-s"}, [] { return Skill == 2; }, "skill without a number"},
         {{"-setup"}, [] { return Skill == 2; }, "setup is not skill"},
         {{"-somethingelse"}, [] { return Skill == 0; }, "row s takes any s word"},
-        {{"-commbat4"}, [] { return FakeMultiNumPlayers == 4 && gNet.MultiGameType == 1; }, "commbat"},
+        {{"-commbat4"}, [] { return FakeMultiNumPlayers == 4 && gNet.GameType == 1; }, "commbat"},
         {{"-nometers"}, [] { return NoMeters == 1; }, "nometers"},
-        {{"-coop3"}, [] { return FakeMultiNumPlayers == 3 && gNet.MultiGameType == 3; }, "coop"},
+        {{"-coop3"}, [] { return FakeMultiNumPlayers == 3 && gNet.GameType == 3; }, "coop"},
         {{"-cheat"}, [] { return ArgCheat == 1; }, "cheat"},
         {{"-demosynctest"}, [] { return DemoSyncTest == 1 && DemoSyncRecord == 0 && NumSyncBytes == 8; }, "synctest"},
         {{"-demosyncrecord"}, [] { return DemoSyncRecord == 1 && DemoSyncTest == 0 && NumSyncBytes == 8; }, "syncrecord"},
@@ -141,11 +141,13 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 23);
+    ASSERT_EQ(cli_arg_count, 25);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
     EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");
     EXPECT_STREQ(cli_arg[18].arg_descr, "Displays the configuration dialogue box");
+    EXPECT_STREQ(cli_arg[23].arg_fmt, "-randinput#");
+    EXPECT_STREQ(cli_arg[24].arg_fmt, "-syncfail");
 }
 
 TEST(CommandLine, MapNameIsCheckedAndBounded)

@@ -36,8 +36,8 @@ struct Room {
         fixtures::MapBuilder b;
         room = (int16_t)b.addrect(0, 0, 8192, 8192, 0, -32768);
         b.setstart(X, Y, -14848, 0, room);
-        gNet = GAME_NET{};
-        gNet.MultiGameType = gametype;
+        gNet = NetRulesRec{};
+        gNet.GameType = gametype;
         EXPECT_TRUE(gamesim::loadlevel(b));
         setplayers(players);
         InitAllPlayers();
@@ -588,7 +588,7 @@ TEST(Damage, KillTallyCivilianAndBunny)
     ActorChooseDeath(r.actor(4550, 0), r.weapon(2146));
     EXPECT_EQ(Bunny_Count, 2);
     // Death match counts nothing.
-    gNet.MultiGameType = MULTI_GAME_COMMBAT;
+    gNet.GameType = MULTI_GAME_COMMBAT;
     const int16_t kills = Player[0].Kills;
     UpdateSinglePlayKills(r.actor(1400));
     EXPECT_EQ(Player[0].Kills, kills);
@@ -777,22 +777,26 @@ int32_t otherscriptversion()
     return v;
 }
 
-TEST(DamageDeathTest, DifferentCustomScriptsRefuseToPlayTogether)
+// Another damage table makes another version; the game warns about it and goes on (the sync check then shows
+// where the machines drift apart).
+TEST(Damage, DifferentCustomScriptsAreWarnedAbout)
 {
     const int32_t mine = GameVersionWithDamage(GameVersion);
     ASSERT_NE(mine, otherscriptversion());
     const uint32_t v = (uint32_t)otherscriptversion();
     const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    EXPECT_EXIT(
-        {
-            setplayers(2);
-            myconnectindex = 0;
-            SendVersion(mine);
-            NetVersionPacket(1, packet, 5);
-            CheckVersion(mine);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "ksvcustom.txt");
+    setplayers(2);
+    myconnectindex = 0;
+    SendVersion(mine);
+    NetVersionPacket(1, packet, 5);
+    EXPECT_EQ(Player[1].PlayerVersion, otherscriptversion());
+    CommEnabled = 1;
+    ::testing::internal::CaptureStdout();
+    CheckVersion(mine); // returns
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    CommEnabled = 0;
+    setplayers(1);
+    EXPECT_NE(out.find("CheckVersion(): player 1 has version"), std::string::npos) << out;
 }
 
 TEST(Damage, SameVersionsPlay)

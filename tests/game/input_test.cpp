@@ -69,7 +69,7 @@ protected:
         gs.MouseAiming = 0;
         gs.MouseInvert = 0;
         gs.AutoRun = gs.AutoAim = 0;
-        gNet.MultiGameType = 0;
+        gNet.GameType = 0;
         ready2send = 1;
         totalclock = ototalclock = 0;
         myconnectindex = 0;
@@ -410,7 +410,7 @@ TEST_F(Input, CoopViewStepsThroughThePlayers)
     connectpoint2[1] = -1;
     sample({gamefunc_See_Co_Op_View});
     EXPECT_EQ(screenpeek, 0) << "only in a cooperative game";
-    gNet.MultiGameType = 3;
+    gNet.GameType = 3;
     sample({});
     sample({gamefunc_See_Co_Op_View});
     EXPECT_EQ(screenpeek, 1);

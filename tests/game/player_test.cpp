@@ -54,8 +54,8 @@ void addmarker(fixtures::MapBuilder &b, int32_t x, int32_t y, int16_t hitag, int
 struct Start {
     explicit Start(const fixtures::MapBuilder &b, int players = 1, int gametype = MULTI_GAME_NONE)
     {
-        gNet = GAME_NET{};
-        gNet.MultiGameType = gametype;
+        gNet = NetRulesRec{};
+        gNet.GameType = gametype;
         ok = gamesim::loadlevel(b);
         setplayers(players);
         NewGame = 1;
@@ -344,9 +344,9 @@ TEST(Tick, DeathMatchLimitsEndTheLevel)
         SCOPED_TRACE(c.what);
         Start lv(room(), 2, c.gametype);
         ASSERT_TRUE(lv.ok);
-        gNet.KillLimit = c.killlimit;
+        gNet.KillGoal = c.killlimit;
         gNet.TimeLimit = c.timelimit;
-        gNet.TimeLimitClock = c.timeleft;
+        gNet.TimeLeft = c.timeleft;
         Player[1].Kills = c.kills;
         Level = c.level;
         ExitLevel = FinishedLevel = 0;
@@ -359,7 +359,7 @@ TEST(Tick, DeathMatchLimitsEndTheLevel)
         EXPECT_EQ(Level, c.levelafter);
         if (ended) {
             EXPECT_TRUE(FinishedLevel);
-            EXPECT_EQ(gNet.TimeLimitClock, c.timelimit) << "the time left starts over";
+            EXPECT_EQ(gNet.TimeLeft, c.timelimit) << "the time left starts over";
         }
         ExitLevel = FinishedLevel = 0;
     }

@@ -79,7 +79,7 @@ protected:
         SpriteInfoTarget = -1;
         dimensionmode = 3;
         zoom = 768;
-        gNet.MultiGameType = 0;
+        gNet.GameType = 0;
         gamesim::settile(1000, 0, 0);
     }
 
@@ -837,7 +837,7 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.gametype << " " << c.mode << " " << c.zoom);
-        gNet.MultiGameType = c.gametype;
+        gNet.GameType = c.gametype;
         const viewcheck::Shot s = map(c.mode, c.zoom);
         // The other player is 1024 units to the right: zoom / 16 pixels.
         const int32_t ox = cx + 1024 * c.zoom / 16384;
@@ -848,7 +848,7 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
     }
 
     // The own arrow points up: its head's barbs are above the middle.
-    gNet.MultiGameType = 3;
+    gNet.GameType = 3;
     const viewcheck::Shot s = map(5, 2048, 700);
     int64_t above = 0, below = 0;
     const uint8_t c31 = palookup[0][31];
@@ -917,7 +917,7 @@ TEST_F(ViewSprites, InspectionPictures)
     for (int32_t gametype : {3, 1})
         for (int32_t mode : {5, 6})
             for (int32_t z : {384, 1024, 2048}) {
-                gNet.MultiGameType = gametype;
+                gNet.GameType = gametype;
                 dimensionmode = mode;
                 zoom = z;
                 drawscreen(pp);

@@ -116,76 +116,6 @@ bool readable(int fd)
     _exit(told ? 0 : 3);
 }
 
-// The proxy stands between players 0 and 1: player 0 sends to `toone`, player 1 sends to `tozero`.
-// It drops one datagram in five, duplicates some, and holds each for a random while so that they
-// overtake each other. When stopped it writes what it did to statsfd.
-[[noreturn]] void runproxy(uint16_t toone, uint16_t tozero, uint16_t port0, uint16_t port1, int statsfd, int quitfd)
-{
-    auto bindto = [](uint16_t port) {
-        int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = loopip();
-        sa.sin_port = htons(port);
-        if (fd < 0 || bind(fd, (sockaddr *)&sa, sizeof(sa)) < 0) _exit(4);
-        fcntl(fd, F_SETFL, O_NONBLOCK);
-        return fd;
-    };
-    int sa = bindto(toone), sb = bindto(tozero);
-    struct Held {
-        uint64_t due;
-        uint64_t order;
-        int viafd;
-        uint16_t dest;
-        std::vector<uint8_t> d;
-    };
-    std::vector<Held> held;
-    uint32_t seed = 12345;
-    auto rnd = [&](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    uint64_t order = 0, lastsent = 0;
-    long passed = 0, dropped = 0, duplicated = 0, overtaken = 0;
-    uint64_t deadline = nowms() + CHILDSECONDS * 1000ull;
-    while (!readable(quitfd) && nowms() < deadline) {
-        pollfd pf[2] = {{sa, POLLIN, 0}, {sb, POLLIN, 0}};
-        poll(pf, 2, 1);
-        for (int side = 0; side < 2; side++) {
-            uint8_t buf[2048];
-            ssize_t n;
-            while ((n = recv(side ? sb : sa, buf, sizeof(buf), 0)) > 0) {
-                if (rnd(100) < 20) {
-                    dropped++;
-                    continue;
-                }
-                int copies = rnd(100) < 5 ? 2 : 1;
-                duplicated += copies - 1;
-                for (int c = 0; c < copies; c++)
-                    held.push_back({nowms() + rnd(30), order++, side ? sa : sb, side ? port0 : port1,
-                                    std::vector<uint8_t>(buf, buf + n)});
-            }
-        }
-        uint64_t now = nowms();
-        std::stable_sort(held.begin(), held.end(), [](const Held &x, const Held &y) { return x.due < y.due; });
-        while (!held.empty() && held.front().due <= now) {
-            Held &h = held.front();
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_addr.s_addr = loopip();
-            to.sin_port = htons(h.dest);
-            sendto(h.viafd, h.d.data(), h.d.size(), 0, (sockaddr *)&to, sizeof(to));
-            passed++;
-            if (h.order < lastsent) overtaken++;
-            lastsent = std::max(lastsent, h.order);
-            held.erase(held.begin());
-        }
-    }
-    long stats[4] = {passed, dropped, duplicated, overtaken};
-    if (write(statsfd, stats, sizeof(stats)) != (ssize_t)sizeof(stats)) _exit(5);
-    _exit(0);
-}
-
 struct Group {
     std::vector<pid_t> players;
     pid_t proxy = -1;
@@ -212,7 +142,7 @@ struct Group {
         pid_t pid = fork();
         if (pid == 0) {
             close(quit[1]);
-            runproxy(toone, tozero, port0, port1, stats[1], quit[0]);
+            runproxy(toone, tozero, port0, port1, stats[1], quit[0], CHILDSECONDS);
         }
         ASSERT_GT(pid, 0);
         proxy = pid;

@@ -76,4 +76,11 @@ struct Args {
 
 uint64_t nowms();
 
+// A proxy process body between players 0 and 1: player 0 sends to `toone`, player 1 sends to `tozero`, and the
+// proxy passes the datagrams on to port0 and port1. It drops one datagram in five, duplicates some and holds
+// each for a random while so that they overtake each other. It stops when quitfd becomes readable (or after
+// the given seconds) and writes {passed, dropped, duplicated, overtaken} as four longs to statsfd.
+[[noreturn]] void runproxy(uint16_t toone, uint16_t tozero, uint16_t port0, uint16_t port1, int statsfd, int quitfd,
+                           int seconds);
+
 }  // namespace nettest

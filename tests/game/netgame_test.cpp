@@ -1,0 +1,282 @@
+// Network games end to end: two to four game processes on loopback, each driven by generated input, stay in step.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "mapbuilder.h"
+#include "netpeer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int RUNSECONDS = 240; // a game process still running then has hung
+
+std::string readtext(const std::string &path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Two rooms joined by a wide opening, the second a step higher, with the start in the first.
+fixtures::MapBuilder arena(int32_t startx)
+{
+    fixtures::MapBuilder b;
+    b.addrect(0, 0, 8192, 8192, 0, -65536);
+    b.addrect(8192, 0, 16384, 8192, -1024, -65536);
+    b.joinportals();
+    b.setstart(startx, 4096, -14848, 0, 0);
+    return b;
+}
+
+// One game process: its own home folder (settings without the start-up window), output and trace files.
+struct Game {
+    std::unique_ptr<fixtures::TempDir> home = std::make_unique<fixtures::TempDir>();
+    pid_t pid = -1;
+    int status = -1;
+    std::string out() const { return readtext(home->file("out.txt")); }
+    std::string trace() const { return readtext(home->file("trace.txt")); }
+};
+
+void makehome(const Game &g)
+{
+    const std::string data = g.home->path() + "/data", user = data + "/zvkestrava";
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
+    const std::string cfg = "[Setup]\nForceSetup = 0\n";
+    ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+}
+
+void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs, const std::vector<std::string> &netargs)
+{
+    makehome(g);
+    std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-map", map, "-trace" + g.home->file("trace.txt")};
+    args.insert(args.end(), gameargs.begin(), gameargs.end());
+    args.push_back("-net");
+    args.insert(args.end(), netargs.begin(), netargs.end());
+    const std::string outfile = g.home->file("out.txt"), home = g.home->path();
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = open(outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (fd < 0 || in < 0 || chdir(home.c_str()) != 0) _exit(120);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        dup2(in, 0);
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("KSVGRP", KSV_BINARY_DIR "/ksv.grp", 1);
+        std::vector<char *> argv;
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(121);
+    }
+    g.pid = pid;
+}
+
+// Waits for every game (killing what is still running at the deadline).
+void finish(std::vector<Game> &games)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    for (Game &g : games) {
+        if (g.pid <= 0) continue;
+        int status = 0;
+        pid_t w;
+        while ((w = waitpid(g.pid, &status, WNOHANG)) == 0 && nettest::nowms() < deadline) usleep(20000);
+        if (w == 0) {
+            kill(g.pid, SIGKILL);
+            waitpid(g.pid, &status, 0);
+            ADD_FAILURE() << "game process " << g.pid << " hung";
+        }
+        g.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+}
+
+// The closing line: tics simulated, sync slots compared, whether a mismatch was seen.
+struct Summary {
+    int tics = -1, compared = -1;
+    bool mismatch = true;
+};
+Summary summary(const std::string &out)
+{
+    Summary s;
+    const size_t at = out.find("Game end: ");
+    if (at == std::string::npos) return s;
+    char what[32] = {};
+    if (std::sscanf(out.c_str() + at, "Game end: %d tics simulated, %d sync slots compared, %31[a-z ]", &s.tics, &s.compared,
+                    what) == 3)
+        s.mismatch = std::strncmp(what, "no sync", 7) != 0;
+    return s;
+}
+
+// The net arguments of player `me` of a peer-to-peer game whose players listen on ports (the address of player
+// p may be replaced, for a proxy in between).
+std::vector<std::string> netargs(int me, const std::vector<uint16_t> &ports, const std::vector<uint16_t> &via = {})
+{
+    std::vector<std::string> a{nettest::portarg(ports[(size_t)me])};
+    for (int p = 0; p < (int)ports.size(); p++)
+        a.push_back(p == me ? "-n1" : nettest::loopaddr(via.empty() ? ports[(size_t)p] : via[(size_t)p]));
+    return a;
+}
+
+std::vector<std::string> gameargs(int seed, int tics)
+{
+    return {"-randinput" + std::to_string(seed), "-endtics" + std::to_string(tics), "-allsync", "-syncfail", "-nodemo"};
+}
+
+// Every game ended normally after the same tics, compared (nearly) every tic, saw no mismatch, and all traces
+// (every player's position, angle, state and health each tic) are the same on every machine.
+void expectinstep(const std::vector<Game> &games, int tics)
+{
+    for (const Game &g : games) {
+        const std::string out = g.out();
+        const Summary s = summary(out);
+        EXPECT_EQ(g.status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        EXPECT_EQ(s.tics, tics);
+        EXPECT_FALSE(s.mismatch);
+        // The last few slots may still be on their way when a machine stops.
+        EXPECT_GT(s.compared, tics - 120);
+        EXPECT_EQ(out.find("refused packet"), std::string::npos);
+    }
+    const std::string first = games[0].trace();
+    EXPECT_FALSE(first.empty());
+    for (size_t i = 1; i < games.size(); i++) EXPECT_TRUE(games[i].trace() == first) << "player " << i << "'s world differs";
+    // The generated input really moved the players: positions differ between the first and the last tic.
+    std::istringstream in(first);
+    std::string line, firstline, lastline;
+    while (std::getline(in, line))
+        if (line.find(" player 1 ") != std::string::npos) {
+            if (firstline.empty()) firstline = line;
+            lastline = line;
+        }
+    auto pos = [](const std::string &l) { return l.substr(l.find(" pos "), l.find(" ang ") - l.find(" pos ")); };
+    ASSERT_FALSE(firstline.empty());
+    EXPECT_NE(pos(firstline), pos(lastline));
+}
+
+void direct(int n, int tics)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(n);
+    std::vector<Game> games((size_t)n);
+    for (int i = 0; i < n; i++) start(games[(size_t)i], map, gameargs(100 + i, tics), netargs(i, ports));
+    finish(games);
+    expectinstep(games, tics);
+}
+
+TEST(NetGame, TwoPlayersStayInStep) { direct(2, 3000); }
+
+TEST(NetGame, ThreePlayersStayInStep) { direct(3, 2500); }
+
+TEST(NetGame, FourPlayersStayInStep) { direct(4, 2500); }
+
+// Player 0 and 1 through the lossy, reordering proxy: the transport absorbs losses and reordering, and the
+// simulation stays in step.
+TEST(NetGame, TwoPlayersThroughALossyProxyStayInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(4);
+    const std::vector<uint16_t> players{ports[0], ports[1]};
+    const uint16_t toone = ports[2], tozero = ports[3];
+
+    int quit[2], stats[2];
+    ASSERT_EQ(pipe(quit), 0);
+    ASSERT_EQ(pipe(stats), 0);
+    std::fflush(nullptr);
+    const pid_t proxy = fork();
+    ASSERT_GE(proxy, 0);
+    if (proxy == 0) {
+        close(quit[1]);
+        nettest::runproxy(toone, tozero, players[0], players[1], stats[1], quit[0], RUNSECONDS);
+    }
+    close(quit[0]);
+    close(stats[1]);
+
+    const int tics = 2500;
+    std::vector<Game> games(2);
+    start(games[0], map, gameargs(7, tics), netargs(0, players, {0, toone}));
+    start(games[1], map, gameargs(8, tics), netargs(1, players, {tozero, 0}));
+    finish(games);
+    close(quit[1]);
+    long st[4] = {0, 0, 0, 0};
+    EXPECT_EQ(read(stats[0], st, sizeof(st)), (ssize_t)sizeof(st));
+    int status = 0;
+    waitpid(proxy, &status, 0);
+    close(stats[0]);
+
+    expectinstep(games, tics);
+    // The proxy really lost and reordered datagrams.
+    EXPECT_GT(st[1], 50) << "dropped";
+    EXPECT_GT(st[3], 10) << "overtaken";
+}
+
+// One machine loaded a map whose start lies elsewhere: the sync check reports the players' positions, every
+// machine logs the first mismatch, and each ends with the failure status of -syncfail.
+TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map"), other = maps.file("other.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    ASSERT_TRUE(arena(2560).write(other, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    const int tics = 400;
+    std::vector<Game> games(2);
+    start(games[0], map, gameargs(1, tics), netargs(0, ports));
+    start(games[1], other, gameargs(2, tics), netargs(1, ports));
+    finish(games);
+    for (const Game &g : games) {
+        const std::string out = g.out();
+        EXPECT_EQ(g.status, 2) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        EXPECT_TRUE(summary(out).mismatch);
+        const size_t at = out.find("Sync mismatch: ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(out.compare(at, 36, "Sync mismatch: PlayerSync differs at"), 0) << out.substr(at, 80);
+    }
+}
+
+// Settings that steer the simulation must agree: the game does not start, and the message names the option.
+TEST(NetGame, DifferentSimulationSettingsStopTheStart)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    std::vector<Game> games(2);
+    std::vector<std::string> a0 = gameargs(1, 200), a1 = gameargs(2, 200);
+    a1.push_back("-f2");
+    start(games[0], map, a0, netargs(0, ports));
+    start(games[1], map, a1, netargs(1, ports));
+    finish(games);
+    for (const Game &g : games) {
+        const std::string out = g.out();
+        EXPECT_EQ(g.status, 1) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        EXPECT_NE(out.find("packet duplication (-f2/-f4/-f8)"), std::string::npos);
+        EXPECT_EQ(summary(out).tics, -1) << "no game was played";
+    }
+}
+
+} // namespace
