@@ -707,7 +707,7 @@ void PlayerUpdateWeaponSummary(PlayerRec *pp, int16_t weapon)
 
 void PlayerUpdateKeys(PlayerRec *pp)
 {
-    if (Prediction || !barshown(pp) || gNet.MultiGameType == MULTI_GAME_COMMBAT) return;
+    if (Prediction || !barshown(pp) || gNet.GameType == MULTI_GAME_COMMBAT) return;
     pSpawnFullScreenSprite(pp, PIC_KEY_BOX, PRI_BAR_BOX, 276, 168);
     const int32_t w = tilesizx[StatusKeyPics[0]], h = tilesizy[StatusKeyPics[0]];
     for (int32_t set = 0; set < 8; set += 4)
@@ -722,9 +722,9 @@ void PlayerUpdateKeys(PlayerRec *pp)
 
 void PlayerUpdateTimeLimit(PlayerRec *pp)
 {
-    if (Prediction || !barshown(pp) || gNet.MultiGameType != MULTI_GAME_COMMBAT || !gNet.TimeLimit) return;
+    if (Prediction || !barshown(pp) || gNet.GameType != MULTI_GAME_COMMBAT || !gNet.TimeLimit) return;
     pSpawnFullScreenSprite(pp, PIC_KEY_BOX, PRI_BAR_BOX, 276, 168);
-    const long seconds = gNet.TimeLimitClock / 120;
+    const long seconds = gNet.TimeLeft / 120;
     char text[32];
     std::snprintf(text, sizeof(text), "%03ld:%02ld", seconds / 60, seconds % 60);
     DisplaySummaryString(pp, 277, 174, 0, 0, text);
@@ -757,7 +757,7 @@ void PlayerUpdatePanelInfo(PlayerRec *pp)
 
 void PlayerUpdateKills(PlayerRec *pp, int16_t value)
 {
-    if (Prediction || gNet.MultiGameType == MULTI_GAME_COOPERATIVE) return;
+    if (Prediction || gNet.GameType == MULTI_GAME_COOPERATIVE) return;
     auto change = [value](PlayerRec *p) {
         int32_t kills = p->Kills + value;
         if (kills >= 1000) kills = 0;
@@ -765,7 +765,7 @@ void PlayerUpdateKills(PlayerRec *pp, int16_t value)
         p->Kills = (int16_t)kills;
         if (numplayers > 1) DisplayFragNumbers(p);
     };
-    if (gNet.MultiGameType == MULTI_GAME_COMMBAT && gNet.TeamPlay) {
+    if (gNet.GameType == MULTI_GAME_COMMBAT && gNet.TeamPlay) {
         const UserRec *u = LiveUser(pp->PlayerSprite);
         int32_t guard = 0;
         for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS; i = connectpoint2[i], guard++) {

@@ -256,19 +256,6 @@ static int DoSpawnSpotsForDamage(int16_t match)
     (void)match;
     return 0;
 }
-// pending: the status bar's ammunition box and weapon summary; the count itself changes here already, in the
-// weapon's ammunition slot (its parent row, else its own), clamped to 0 .. max_ammo
-static void PlayerUpdateAmmo(PlayerRec *pp, int16_t weapon, int16_t change)
-{
-    if (weapon < 0 || weapon >= MAX_WEAPONS) return;
-    const int16_t slot = DamageData[weapon].parent_weapon >= 0 ? DamageData[weapon].parent_weapon : weapon;
-    if (slot < 0 || slot >= MAX_WEAPONS) return;
-    int32_t v = pp->WpnAmmo[slot] + change;
-    if (v < 1) v = 0;
-    if (DamageData[slot].max_ammo >= 0 && v > DamageData[slot].max_ammo) v = DamageData[slot].max_ammo;
-    pp->WpnAmmo[slot] = (int16_t)v;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Missile helpers
 
@@ -3815,7 +3802,7 @@ int DoSerpRing(int16_t SpriteNum)
         }
         return 0;
     }
-    if (gNet.MultiGameType != 1 && !(u->Flags & U_DYING)) UpdateSinglePlayKills(SpriteNum);
+    if (gNet.GameType != 1 && !(u->Flags & U_DYING)) UpdateSinglePlayKills(SpriteNum);
     DoSkullBeginDeath(SpriteNum);
     u->ID = 822;
     return 0;

@@ -28,7 +28,7 @@ struct Room {
         fixtures::MapBuilder b;
         room = (int16_t)b.addrect(0, 0, 32768, 32768, 0, -32768);
         b.setstart(1000, 1000, -14848, 0, room);
-        gNet = GAME_NET{};
+        gNet = NetRulesRec{};
         EXPECT_TRUE(gamesim::loadlevel(b));
         gamesim::settile(PIC, 64, 64);
         numplayers = 1;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -98,7 +99,22 @@ TEST(CheatRun, TypedGodModeAndRestart)
     viewcheck::save(walkedshot, "cheatrun_walked");
     viewcheck::save(restarted, "cheatrun_restarted");
     ASSERT_TRUE(viewcheck::startengine());
-    EXPECT_EQ(viewcheck::bestmatch("flat.map", restarted, engine, gamespritepass), 0);
+    // The view is the map's start view; only the two typed words, shown as message lines in the middle of the
+    // screen, differ from the engine's picture.
+    viewcheck::bestmatch("flat.map", restarted, engine, gamespritepass);
+    ASSERT_EQ(engine.w, restarted.w);
+    ASSERT_EQ(engine.h, restarted.h);
+    int32_t x0 = restarted.w, y0 = restarted.h, x1 = -1, y1 = -1;
+    for (int32_t y = 0; y < restarted.h; y++)
+        for (int32_t x = 0; x < restarted.w; x++) {
+            const size_t i = (size_t)y * restarted.w + x;
+            if (restarted.pix[i] == engine.pix[i]) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_GE(x1, 0) << "the typed words are shown";
+    EXPECT_LT(x1 - x0, restarted.w / 4) << x0 << ".." << x1;
+    EXPECT_LT(y1 - y0, restarted.h / 10) << y0 << ".." << y1;
+    EXPECT_LT(std::abs((x0 + x1) / 2 - restarted.w / 2), 8) << "centred";
     EXPECT_GT(viewcheck::differing(walkedshot, restarted), 1000);
 }
 

@@ -145,8 +145,9 @@ const DispatchCase dispatch[] = {
     {1300, -75, -75, false, false, 12, 85, false, true},
     {1562, 0, 0, true, false, 0, 0, false, false},
     {1580, -9, -3, false, false, 1, 9, false, true},
-    {2018, -59, -30, true, false, 0, 6, false, true}, // the bolt blast that follows draws its flip and more
-    {2016, -29, -15, true, false, 0, 6, false, true},
+    {2018, -59, -30, true, false, 0, 7, false, true}, // the bolt blast that follows draws its flip and more, and
+                                                      // reaches the player standing there (its pain cry)
+    {2016, -29, -15, true, false, 0, 7, false, true},
     {2014, -105, -105, true, false, 0, 1, false, true},
     {2010, -24, -10, true, false, 0, 2, false, true},
     {2017, -104, -65, true, true, 0, 3, true, true}, // and the rail's small blast its flip

@@ -46,7 +46,7 @@ struct Room {
     explicit Room(const fixtures::MapBuilder &b, int version = 7) { init(b, version); }
     void init(const fixtures::MapBuilder &b, int version = 7)
     {
-        gNet = GAME_NET{};
+        gNet = NetRulesRec{};
         EXPECT_TRUE(gamesim::loadlevel(b, version));
         gamesim::settile(ACTOR_PIC, 64, 64);
         setplayers(1);

@@ -75,7 +75,7 @@ TEST(StatusBarDraw, FullBarAndMiniBarWithEverything)
     fixtures::MapBuilder b;
     const int r = b.addrect(0, 0, 8192, 8192, 0, -32768);
     b.setstart(4096, 4096, -14848, 512, (int16_t)r);
-    gNet = GAME_NET{};
+    gNet = NetRulesRec{};
     ASSERT_TRUE(gamesim::loadlevel(b));
     numplayers = 1;
     connecthead = 0;

@@ -45,8 +45,8 @@ protected:
         fixtures::MapBuilder b;
         const int r = b.addrect(0, 0, 8192, 8192, 0, -32768);
         b.setstart(4096, 4096, -14848, 512, (int16_t)r);
-        gNet = GAME_NET{};
-        gNet.MultiGameType = gametype;
+        gNet = NetRulesRec{};
+        gNet.GameType = gametype;
         ASSERT_TRUE(gamesim::loadlevel(b));
         setplayers(players);
         NewGame = 1;
@@ -187,10 +187,10 @@ TEST_F(StatusBar, Kills)
     EXPECT_EQ(Player[2].Kills, 10);
 
     // Cooperative play keeps no frags.
-    gNet.MultiGameType = MULTI_GAME_COOPERATIVE;
+    gNet.GameType = MULTI_GAME_COOPERATIVE;
     PlayerUpdateKills(pp, 2);
     EXPECT_EQ(Player[0].Kills, 12);
-    gNet = GAME_NET{};
+    gNet = NetRulesRec{};
 }
 
 // The weapon summary of weapon 9 is labelled 0; the rows go three to a column.
