@@ -8,6 +8,7 @@
 #include "mapicons.h"
 #include "sampledata.h"
 #include "projectiles.h"
+#include "weaponviews.h"
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
@@ -38,7 +39,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
     for (auto &[n, tile] : fixtures::sampletiles()) {
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) ||
-                          fixtures::projectiletile(n);
+                          fixtures::projectiletile(n) || fixtures::weaponviewtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
