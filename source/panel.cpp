@@ -8,6 +8,7 @@
 #include "inv.h"
 #include "net.h"
 #include "palette.h"
+#include "panelwpn.h"
 #include "player.h"
 #include "predict.h"
 #include "saveable.h"
@@ -542,9 +543,6 @@ void pNullAnimator(PanelSpriteRec *psp) { (void)psp; }
 // ---------------------------------------------------------------------------------------------------------------
 // Built by later modules
 
-// The inventory keys run first; the weapon part is still to come.
-// pending: reads the weapon keys and switches, holsters and fires the weapon in hand
-void WeaponOperate(PlayerRec *pp) { InventoryKeys(pp); }
 // pending: raises the idle-hands sprite (Chops)
 void InitChops(PlayerRec *pp) { (void)pp; }
 // pending: lowers the idle-hands sprite and removes it at the bottom
@@ -804,37 +802,37 @@ void UpdateMiniBar(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-// The panel state tables by their save index; each entry covers its whole table. The weapon tables come with the
-// weapon animations, so until then their entries hold only their index and name.
+// The panel state tables by their save index; each entry covers its whole table. Tables still to come (uzi,
+// melee, idle hands, inventory) hold only their index and name.
 #define PANEL_TABLE(name) saveable_data{nullptr, 0, SAVE_PANEL_STATES, #name}
 #define PANEL_TABLE_OF(name) saveable_data{name, sizeof(name), SAVE_PANEL_STATES, #name}
 static const saveable_data saveable_panel_data[] = {
-    // pending: the weapon and idle-hands panel state tables fill in these entries
+    // pending: the uzi, melee, idle-hands and inventory panel state tables fill in the entries still empty
     PANEL_TABLE(ps_PresentSword), PANEL_TABLE(ps_SwordRest), PANEL_TABLE(ps_SwordHide), PANEL_TABLE(ps_SwordSwing),
-    PANEL_TABLE(ps_RetractSword), PANEL_TABLE(ps_PresentStar), PANEL_TABLE(ps_StarHide), PANEL_TABLE(ps_StarRest),
-    PANEL_TABLE(ps_ThrowStar), PANEL_TABLE(ps_RetractStar), PANEL_TABLE(ps_FireUzi), PANEL_TABLE(ps_UziNull),
+    PANEL_TABLE(ps_RetractSword), PANEL_TABLE_OF(ps_PresentStar), PANEL_TABLE_OF(ps_StarHide), PANEL_TABLE_OF(ps_StarRest),
+    PANEL_TABLE_OF(ps_ThrowStar), PANEL_TABLE_OF(ps_RetractStar), PANEL_TABLE(ps_FireUzi), PANEL_TABLE(ps_UziNull),
     PANEL_TABLE(ps_UziHide), PANEL_TABLE(ps_PresentUzi), PANEL_TABLE(ps_PresentUziReload), PANEL_TABLE(ps_RetractUzi),
     PANEL_TABLE(ps_FireUzi2), PANEL_TABLE(ps_PresentUzi2), PANEL_TABLE(ps_Uzi2Hide), PANEL_TABLE(ps_RetractUzi2),
     PANEL_TABLE(ps_Uzi2Suicide), PANEL_TABLE(ps_Uzi2Null), PANEL_TABLE(ps_UziEject), PANEL_TABLE(ps_UziClip),
     PANEL_TABLE(ps_UziReload), PANEL_TABLE(ps_UziDoneReload), PANEL_TABLE(ps_UziShell), PANEL_TABLE(ps_Uzi2Shell),
-    PANEL_TABLE(ps_ShotgunShell), PANEL_TABLE(ps_PresentShotgun), PANEL_TABLE(ps_ShotgunRest),
-    PANEL_TABLE(ps_ShotgunHide), PANEL_TABLE(ps_ShotgunRecoil), PANEL_TABLE(ps_ShotgunRecoilAuto),
-    PANEL_TABLE(ps_ShotgunFire), PANEL_TABLE(ps_ShotgunAutoFire), PANEL_TABLE(ps_ShotgunReload),
-    PANEL_TABLE(ps_RetractShotgun), PANEL_TABLE(ps_ShotgunFlash), PANEL_TABLE(ps_PresentRail), PANEL_TABLE(ps_RailRest),
-    PANEL_TABLE(ps_RailHide), PANEL_TABLE(ps_RailRecoil), PANEL_TABLE(ps_RailFire), PANEL_TABLE(ps_RailFireEMP),
-    PANEL_TABLE(ps_RetractRail), PANEL_TABLE(ps_PresentHothead), PANEL_TABLE(ps_HotheadHide),
-    PANEL_TABLE(ps_RetractHothead), PANEL_TABLE(ps_HotheadRest), PANEL_TABLE(ps_HotheadRestRing),
-    PANEL_TABLE(ps_HotheadRestNapalm), PANEL_TABLE(ps_HotheadAttack), PANEL_TABLE(ps_HotheadRing),
-    PANEL_TABLE(ps_HotheadNapalm), PANEL_TABLE(ps_HotheadTurn), PANEL_TABLE(ps_HotheadTurnRing),
-    PANEL_TABLE(ps_HotheadTurnNapalm), PANEL_TABLE(ps_OnFire), PANEL_TABLE(ps_PresentMicro), PANEL_TABLE(ps_MicroRest),
-    PANEL_TABLE(ps_MicroHide), PANEL_TABLE(ps_InitNuke), PANEL_TABLE(ps_MicroRecoil), PANEL_TABLE(ps_MicroFire),
-    PANEL_TABLE(ps_MicroSingleFire), PANEL_TABLE(ps_RetractMicro), PANEL_TABLE(ps_MicroHeatFlash),
-    PANEL_TABLE(ps_MicroNukeFlash), PANEL_TABLE(ps_PresentHeart), PANEL_TABLE(ps_HeartRest), PANEL_TABLE(ps_HeartHide),
-    PANEL_TABLE(ps_HeartAttack), PANEL_TABLE(ps_RetractHeart), PANEL_TABLE(ps_HeartBlood),
-    PANEL_TABLE(ps_HeartBloodSmall), PANEL_TABLE(ps_HeartBlood), PANEL_TABLE(ps_PresentGrenade),
-    PANEL_TABLE(ps_GrenadeRest), PANEL_TABLE(ps_GrenadeHide), PANEL_TABLE(ps_GrenadeFire),
-    PANEL_TABLE(ps_GrenadeRecoil), PANEL_TABLE(ps_RetractGrenade), PANEL_TABLE(ps_PresentMine), PANEL_TABLE(ps_MineRest),
-    PANEL_TABLE(ps_MineHide), PANEL_TABLE(ps_MineThrow), PANEL_TABLE(ps_RetractMine), PANEL_TABLE(ps_ChopsAttack1),
+    PANEL_TABLE_OF(ps_ShotgunShell), PANEL_TABLE_OF(ps_PresentShotgun), PANEL_TABLE_OF(ps_ShotgunRest),
+    PANEL_TABLE_OF(ps_ShotgunHide), PANEL_TABLE_OF(ps_ShotgunRecoil), PANEL_TABLE_OF(ps_ShotgunRecoilAuto),
+    PANEL_TABLE_OF(ps_ShotgunFire), PANEL_TABLE_OF(ps_ShotgunAutoFire), PANEL_TABLE_OF(ps_ShotgunReload),
+    PANEL_TABLE_OF(ps_RetractShotgun), PANEL_TABLE_OF(ps_ShotgunFlash), PANEL_TABLE_OF(ps_PresentRail), PANEL_TABLE_OF(ps_RailRest),
+    PANEL_TABLE_OF(ps_RailHide), PANEL_TABLE_OF(ps_RailRecoil), PANEL_TABLE_OF(ps_RailFire), PANEL_TABLE_OF(ps_RailFireEMP),
+    PANEL_TABLE_OF(ps_RetractRail), PANEL_TABLE_OF(ps_PresentHothead), PANEL_TABLE_OF(ps_HotheadHide),
+    PANEL_TABLE_OF(ps_RetractHothead), PANEL_TABLE_OF(ps_HotheadRest), PANEL_TABLE_OF(ps_HotheadRestRing),
+    PANEL_TABLE_OF(ps_HotheadRestNapalm), PANEL_TABLE_OF(ps_HotheadAttack), PANEL_TABLE_OF(ps_HotheadRing),
+    PANEL_TABLE_OF(ps_HotheadNapalm), PANEL_TABLE_OF(ps_HotheadTurn), PANEL_TABLE_OF(ps_HotheadTurnRing),
+    PANEL_TABLE_OF(ps_HotheadTurnNapalm), PANEL_TABLE_OF(ps_OnFire), PANEL_TABLE_OF(ps_PresentMicro), PANEL_TABLE_OF(ps_MicroRest),
+    PANEL_TABLE_OF(ps_MicroHide), PANEL_TABLE_OF(ps_InitNuke), PANEL_TABLE_OF(ps_MicroRecoil), PANEL_TABLE_OF(ps_MicroFire),
+    PANEL_TABLE_OF(ps_MicroSingleFire), PANEL_TABLE_OF(ps_RetractMicro), PANEL_TABLE_OF(ps_MicroHeatFlash),
+    PANEL_TABLE_OF(ps_MicroNukeFlash), PANEL_TABLE_OF(ps_PresentHeart), PANEL_TABLE_OF(ps_HeartRest), PANEL_TABLE_OF(ps_HeartHide),
+    PANEL_TABLE_OF(ps_HeartAttack), PANEL_TABLE_OF(ps_RetractHeart), PANEL_TABLE_OF(ps_HeartBlood),
+    PANEL_TABLE_OF(ps_HeartBloodSmall), PANEL_TABLE_OF(ps_HeartBlood), PANEL_TABLE_OF(ps_PresentGrenade),
+    PANEL_TABLE_OF(ps_GrenadeRest), PANEL_TABLE_OF(ps_GrenadeHide), PANEL_TABLE_OF(ps_GrenadeFire),
+    PANEL_TABLE_OF(ps_GrenadeRecoil), PANEL_TABLE_OF(ps_RetractGrenade), PANEL_TABLE_OF(ps_PresentMine), PANEL_TABLE_OF(ps_MineRest),
+    PANEL_TABLE_OF(ps_MineHide), PANEL_TABLE_OF(ps_MineThrow), PANEL_TABLE_OF(ps_RetractMine), PANEL_TABLE(ps_ChopsAttack1),
     PANEL_TABLE(ps_ChopsAttack2), PANEL_TABLE(ps_ChopsAttack3), PANEL_TABLE(ps_ChopsAttack4), PANEL_TABLE(ps_ChopsWait),
     PANEL_TABLE(ps_ChopsRetract), PANEL_TABLE(ps_PresentFist), PANEL_TABLE(ps_FistRest), PANEL_TABLE(ps_FistHide),
     PANEL_TABLE(ps_PresentFist2), PANEL_TABLE(ps_Fist2Rest), PANEL_TABLE(ps_Fist2Hide), PANEL_TABLE(ps_FistSwing),

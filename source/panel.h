@@ -157,7 +157,7 @@ extern const saveable_module saveable_panel;
 // Built by later modules
 
 // The weapon keys and the weapon in hand, once a tick for each living player.
-void WeaponOperate(PlayerRec *pp);
+int WeaponOperate(PlayerRec *pp);
 // The idle-hands animation: raise it, and lower it again.
 void InitChops(PlayerRec *pp);
 void ChopsSetRetract(PlayerRec *pp);

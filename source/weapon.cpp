@@ -14,6 +14,7 @@
 #include "game.h"
 #include "net.h"
 #include "panel.h"
+#include "panelwpn.h"
 #include "player.h"
 #include "predict.h"
 #include "rooms.h"
@@ -377,20 +378,20 @@ void PlayerInitCaltrops(PlayerRec *pp) { (void)pp; }
 const uint32_t WeaponIsAmmo = (1u << WPN_STAR) | (1u << WPN_MINE);
 
 DamageDataRec DamageData[DMG_MAX] = {
-    {nullptr, 10, 40, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
-    {nullptr, 5, 10, 0, 99, 3, -1, "Shurikens", nullptr, 9, -1},
-    {nullptr, 4, 4, 0, 52, 1, -1, "Riot Gun", "Shotshells", 8, 24},
-    {nullptr, 5, 7, 0, 200, 1, -1, "UZI Submachine Gun", "UZI Clip", 50, 50},
-    {nullptr, 15, 30, 0, 50, 1, -1, "Missile Launcher", "Missiles", 5, 5},
-    {nullptr, 15, 30, 0, 50, 1, -1, "Grenade Launcher", "Grenade Shells", 6, 8},
-    {nullptr, 5, 10, 0, 20, 1, -1, "Sticky Bombs", nullptr, 5, -1},
-    {nullptr, 40, 60, 0, 20, 1, -1, "Rail Gun", "Rail Gun Rods", 10, 10},
-    {nullptr, 10, 25, 0, 80, 1, -1, "Guardian Head", "Firebursts", 30, 60},
-    {nullptr, 75, 100, 0, 5, 1, -1, "Ripper Heart", "Deathcoils", 1, 6},
-    {nullptr, 50, 100, 0, 100, 40, 8, nullptr, nullptr, -1, -1},
-    {nullptr, 15, 50, 0, 100, 20, 8, nullptr, nullptr, -1, -1},
-    {nullptr, 30, 60, 0, 100, 1, 4, nullptr, nullptr, -1, -1},
-    {nullptr, 50, 80, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
+    {InitWeaponFist, 10, 40, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
+    {InitWeaponStar, 5, 10, 0, 99, 3, -1, "Shurikens", nullptr, 9, -1},
+    {InitWeaponShotgun, 4, 4, 0, 52, 1, -1, "Riot Gun", "Shotshells", 8, 24},
+    {InitWeaponUzi, 5, 7, 0, 200, 1, -1, "UZI Submachine Gun", "UZI Clip", 50, 50},
+    {InitWeaponMicro, 15, 30, 0, 50, 1, -1, "Missile Launcher", "Missiles", 5, 5},
+    {InitWeaponGrenade, 15, 30, 0, 50, 1, -1, "Grenade Launcher", "Grenade Shells", 6, 8},
+    {InitWeaponMine, 5, 10, 0, 20, 1, -1, "Sticky Bombs", nullptr, 5, -1},
+    {InitWeaponRail, 40, 60, 0, 20, 1, -1, "Rail Gun", "Rail Gun Rods", 10, 10},
+    {InitWeaponHothead, 10, 25, 0, 80, 1, -1, "Guardian Head", "Firebursts", 30, 60},
+    {InitWeaponHeart, 75, 100, 0, 5, 1, -1, "Ripper Heart", "Deathcoils", 1, 6},
+    {InitWeaponHothead, 50, 100, 0, 100, 40, 8, nullptr, nullptr, -1, -1},
+    {InitWeaponHothead, 15, 50, 0, 100, 20, 8, nullptr, nullptr, -1, -1},
+    {InitWeaponMicro, 30, 60, 0, 100, 1, 4, nullptr, nullptr, -1, -1},
+    {InitWeaponSword, 50, 80, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
     {nullptr, 90, 150, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
     {nullptr, 35, 65, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
     {nullptr, 7, 15, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
@@ -427,7 +428,6 @@ DamageDataRec DamageData[DMG_MAX] = {
     {nullptr, 10, 20, 0, -1, -1, -1, nullptr, nullptr, -1, -1},
 };
 // clang-format on
-// pending: rows 0-13 get their weapon's set-up function (InitWeaponFist .. InitWeaponSword) when weapon selection lands
 
 const char *const DamageDataNames[DMG_MAX] = {
     "WPN_FIST", "WPN_STAR", "WPN_SHOTGUN", "WPN_UZI", "WPN_MICRO", "WPN_GRENADE", "WPN_MINE", "WPN_RAIL",

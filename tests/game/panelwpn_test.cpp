@@ -1,0 +1,343 @@
+// The weapon in the hands: the state tables' shape, the weapon keys fed as input records, the fall-back when
+// ammunition runs out, and the raise, fire, holster and lower animations stepped tick by tick.
+#include "gamesim.h"
+
+#include "build.h"
+#include "game.h"
+#include "mmulti.h"
+#include "net.h"
+#include "ninja.h"
+#include "panel.h"
+#include "panelwpn.h"
+#include "player.h"
+#include "sobj.h"
+#include "sprite.h"
+#include "weapon.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// The tables
+
+// The pictures the sample art gives the weapons in the hands.
+bool weaponpic(int p)
+{
+    return (p >= 2010 && p <= 2019) || (p >= 2048 && p <= 2057) || (p >= 2070 && p <= 2079) || (p >= 2084 && p <= 2089) ||
+           (p >= 2121 && p <= 2126) || (p >= 2130 && p <= 2138) || (p >= 2211 && p <= 2222) || (p >= 2420 && p <= 2425) ||
+           (p >= 2510 && p <= 2517);
+}
+
+TEST(WeaponTables, NextStatesPicturesAndZeroTimeLoops)
+{
+    std::set<const PanelStateRec *> all;
+    for (int t = 0; t < NumWeaponPanelTables; t++)
+        for (int i = 0; i < WeaponPanelTables[t].count; i++) all.insert(&WeaponPanelTables[t].table[i]);
+
+    for (int t = 0; t < NumWeaponPanelTables; t++) {
+        const PanelTableInfo &ti = WeaponPanelTables[t];
+        for (int i = 0; i < ti.count; i++) {
+            const PanelStateRec *s = &ti.table[i];
+            const std::string where = std::string(ti.name) + "[" + std::to_string(i) + "]";
+            EXPECT_TRUE(!s->NextState || all.count(s->NextState)) << where << ": next state outside every table";
+            EXPECT_TRUE(s->Pic == 0 || weaponpic(s->Pic)) << where << ": picture " << s->Pic;
+            EXPECT_TRUE(!(s->Flags & psf_QuickCall) || s->OnTick || ti.table == ps_ShotgunReload) << where;
+            // A walk through states that take no time must meet a quick call (an animator that can leave) before
+            // it comes round to where it started.
+            std::set<const PanelStateRec *> seen;
+            bool quick = false;
+            for (const PanelStateRec *w = s; w && w->Duration == 0 && !quick; w = w->NextState) {
+                if (w->Flags & psf_QuickCall) quick = true;
+                EXPECT_TRUE(seen.insert(w).second || quick) << where << ": a loop that takes no time";
+                if (seen.size() > all.size()) break;
+            }
+        }
+    }
+    // The save list covers the tables built here as whole tables.
+    int covered = 0;
+    for (size_t i = 0; i < saveable_panel.numdata; i++)
+        for (int t = 0; t < NumWeaponPanelTables; t++)
+            if (saveable_panel.data[i].base == WeaponPanelTables[t].table) {
+                EXPECT_EQ(saveable_panel.data[i].size, sizeof(PanelStateRec) * WeaponPanelTables[t].count) << WeaponPanelTables[t].name;
+                covered++;
+            }
+    EXPECT_EQ(covered, NumWeaponPanelTables + 1); // ps_HeartBlood stands in the list twice
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A player in a room
+
+struct Room {
+    Room()
+    {
+        fixtures::MapBuilder b;
+        room = (int16_t)b.addrect(0, 0, 16384, 16384, 0, -32768);
+        b.setstart(8192, 8192, -14848, 0, room);
+        gNet = NetRulesRec{};
+        EXPECT_TRUE(gamesim::loadlevel(b));
+        numplayers = 1;
+        connecthead = 0;
+        connectpoint2[0] = -1;
+        InitAllPlayers();
+        InitAllPlayerSprites();
+        pp = &Player[0];
+        pClearSpriteList(pp);
+        pp->CurWpn = nullptr;
+        for (auto &w : pp->Wpn) w = nullptr;
+        pp->Flags &= ~(P_DEAD | P_HOLSTERED | P_WEAPON_LOCKED);
+        pp->WpnFlags = 0;
+        for (auto &a : pp->WpnAmmo) a = 0;
+        pp->KeyLatch = 0xFFFFFFFFu;
+        pp->Input = InputPacketRec{};
+        for (SECTOR_OBJECT &so : SectorObject) so = SECTOR_OBJECT{}, so.sp_child = -1, so.controller = -1;
+        for (int p = 2000; p < 2600; p++) gamesim::settile(p, 64, 60);
+    }
+    void give(int w, int ammo)
+    {
+        pp->WpnFlags |= 1u << w;
+        pp->WpnAmmo[w] = (int16_t)ammo;
+    }
+    // One tick of the keys and the panel with this input.
+    void step(uint32_t bits)
+    {
+        pp->Input.bits = bits;
+        WeaponOperate(pp);
+        pSpriteControl(pp);
+    }
+    // Presses a weapon key for one tick and releases it for one.
+    void press(int key)
+    {
+        step((uint32_t)key);
+        step(0);
+    }
+    // Ticks until the weapon in hand has reached its idle state (or n ticks pass).
+    void settle(int n = 200)
+    {
+        for (int i = 0; i < n && !(pp->CurWpn && pp->CurWpn->CurState == pp->CurWpn->IdleState); i++) step(0);
+    }
+    int weaponnum() const { return User[pp->PlayerSprite]->WeaponNum; }
+    PlayerRec *pp;
+    int16_t room = 0;
+};
+
+TEST(WeaponSelect, KeysAsInputRecords)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Room &)> setup;
+        std::vector<uint32_t> inputs;
+        int wantweapon;           // -1: nothing in the hands
+        std::function<bool(Room &)> extra;
+    };
+    const std::vector<Case> cases = {
+        {"not owned", [](Room &) {}, {3, 0}, -1, nullptr},
+        {"owned riot gun", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {3, 0}, WPN_SHOTGUN,
+         [](Room &r) { return r.pp->CurWpn->CurState == ps_PresentShotgun && (r.pp->KeyLatch & (1u << 17)); }},
+        {"stars with two left", [](Room &r) { r.give(WPN_STAR, 2); }, {2, 0}, -1, nullptr},
+        {"stars with three", [](Room &r) { r.give(WPN_STAR, 3); }, {2, 0}, WPN_STAR, nullptr},
+        {"holstered: refused", [](Room &r) { r.give(WPN_RAIL, 5); r.pp->Flags |= P_HOLSTERED; }, {8, 0}, -1, nullptr},
+        {"key held counts once", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {3, 3, 3, 3}, WPN_SHOTGUN,
+         [](Room &r) { return r.pp->WpnShotgunType == 0; }},
+        {"sticky bombs without bombs", [](Room &r) { r.give(WPN_MINE, 0); }, {7, 0}, -1, nullptr},
+        {"keys 11 to 13 do nothing", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {11, 0, 12, 0, 13, 0}, -1, nullptr},
+    };
+    for (const Case &c : cases) {
+        Room r;
+        c.setup(r);
+        for (uint32_t in : c.inputs) r.step(in);
+        if (c.wantweapon < 0) {
+            EXPECT_EQ(r.pp->CurWpn, nullptr) << c.what;
+        } else {
+            ASSERT_NE(r.pp->CurWpn, nullptr) << c.what;
+            EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[c.wantweapon]) << c.what;
+            EXPECT_EQ(r.weaponnum(), c.wantweapon) << c.what;
+        }
+        if (c.extra) {
+            EXPECT_TRUE(c.extra(r)) << c.what;
+        }
+    }
+}
+
+TEST(WeaponSelect, ModesCycleOnASecondPress)
+{
+    Room r;
+    r.give(WPN_SHOTGUN, 20);
+    r.press(3);
+    EXPECT_EQ(r.pp->WpnShotgunType, 0);
+    r.press(3);
+    EXPECT_EQ(r.pp->WpnShotgunType, 1);
+    r.press(3);
+    EXPECT_EQ(r.pp->WpnShotgunType, 0);
+
+    // The missile launcher skips nuke mode without a warhead, and reaches it with one.
+    r.give(WPN_MICRO, 10);
+    r.settle();
+    r.press(5);
+    r.settle();
+    ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_MICRO]);
+    std::vector<int> modes;
+    for (int i = 0; i < 3; i++) {
+        r.press(5);
+        modes.push_back(r.pp->WpnRocketType);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 0, 1}));
+    r.pp->WpnRocketNuke = 1;
+    r.press(5);
+    // Nuke mode on the launcher in hand starts the arming sequence at once.
+    EXPECT_EQ(r.pp->WpnRocketType, 2);
+    EXPECT_EQ(r.pp->WpnMicroState, 1);
+    EXPECT_EQ(r.pp->WpnNukeInit, 0);
+    EXPECT_TRUE(r.pp->CurWpn->CurState >= ps_InitNuke && r.pp->CurWpn->CurState < ps_InitNuke + 8);
+    // Leaving nuke mode stops it: the arming returns to the raise.
+    r.press(5);
+    EXPECT_EQ(r.pp->WpnRocketType, 0);
+    EXPECT_EQ(r.pp->WpnMicroState, 0);
+    r.settle();
+    EXPECT_EQ(r.pp->CurWpn->CurState, ps_MicroRest);
+
+    // The flame weapon's modes show in its overlay.
+    r.give(WPN_HOTHEAD, 40);
+    r.settle();
+    r.press(9);
+    r.settle();
+    ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_HOTHEAD]);
+    EXPECT_EQ(r.pp->CurWpn->Overlay[0].Pic, 2055);
+    r.press(9);
+    EXPECT_EQ(r.pp->WpnFlameType, 1);
+    EXPECT_EQ(r.pp->CurWpn->Overlay[0].Pic, 2056);
+}
+
+TEST(WeaponSelect, NewWeaponWaitsForTheOldToGoDown)
+{
+    Room r;
+    r.give(WPN_SHOTGUN, 20);
+    r.give(WPN_RAIL, 20);
+    r.press(3);
+    r.settle();
+    PanelSpriteRec *gun = r.pp->CurWpn;
+    ASSERT_EQ(gun->CurState, ps_ShotgunRest);
+    r.press(8);
+    PanelSpriteRec *rail = r.pp->CurWpn;
+    ASSERT_EQ(rail, r.pp->Wpn[WPN_RAIL]);
+    EXPECT_TRUE(r.pp->Flags & P_HOLSTERED);
+    // A key pressed while the old weapon goes down is consumed and changes nothing.
+    r.press(3);
+    EXPECT_EQ(r.pp->CurWpn, rail);
+    const int starty = PanelY(rail);
+    while (r.pp->Wpn[WPN_SHOTGUN]) {
+        EXPECT_EQ(PanelY(rail), starty);
+        r.step(0);
+    }
+    EXPECT_FALSE(r.pp->Flags & P_HOLSTERED);
+    r.step(0);
+    EXPECT_EQ(PanelY(rail), starty - 9);
+    r.settle();
+    EXPECT_EQ(PanelY(rail), 200);
+    EXPECT_EQ(rail->CurState, ps_RailRest);
+}
+
+TEST(WeaponSelect, WeaponOKReplacesInOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, int>> owned; // weapon, ammunition
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {"first with ammunition after the riot gun", {{WPN_SHOTGUN, 0}, {WPN_RAIL, 4}, {WPN_STAR, 9}}, WPN_RAIL},
+        {"riot gun first", {{WPN_SHOTGUN, 3}, {WPN_RAIL, 4}}, WPN_SHOTGUN},
+        {"stars late in the order", {{WPN_STAR, 9}, {WPN_HEART, 0}}, WPN_STAR},
+        {"nothing left: the sword", {{WPN_SHOTGUN, 0}}, WPN_SWORD},
+    };
+    for (const Case &c : cases) {
+        Room r;
+        r.give(WPN_GRENADE, 1);
+        r.press(6);
+        r.settle();
+        ASSERT_EQ(r.weaponnum(), WPN_GRENADE);
+        EXPECT_TRUE(WeaponOK(r.pp)) << c.what;
+        for (auto [w, a] : c.owned) r.give(w, a);
+        r.pp->WpnAmmo[WPN_GRENADE] = 0;
+        EXPECT_FALSE(WeaponOK(r.pp)) << c.what;
+        EXPECT_EQ(r.weaponnum(), c.want) << c.what;
+        if (c.want != WPN_SWORD) {
+            EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[c.want]) << c.what;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animations
+
+TEST(WeaponAnim, StarsThrowWhileFireIsHeld)
+{
+    Room r;
+    r.give(WPN_STAR, 60);
+    r.press(2);
+    r.settle();
+    ASSERT_EQ(r.pp->CurWpn->CurState, ps_StarRest);
+    EXPECT_EQ(PanelY(r.pp->CurWpn), 208);
+    int thrown = 0;
+    for (int i = 0; i < 60; i++) {
+        const int before = r.pp->WpnAmmo[WPN_STAR];
+        r.step(1u << 17);
+        thrown += before - r.pp->WpnAmmo[WPN_STAR];
+    }
+    EXPECT_GE(thrown, 6); // at least two throws (three stars each)
+    for (int i = 0; i < 40; i++) r.step(0);
+    EXPECT_EQ(r.pp->CurWpn->CurState, ps_StarRest);
+}
+
+TEST(WeaponAnim, HolsterAndBringBack)
+{
+    Room r;
+    r.give(WPN_RAIL, 10);
+    r.press(8);
+    r.settle();
+    PanelSpriteRec *rail = r.pp->CurWpn;
+    r.step(1u << 30);
+    EXPECT_EQ(rail->CurState, ps_RailHide);
+    for (int i = 0; i < 60; i++) r.step(1u << 30); // held: stays hidden
+    EXPECT_EQ(rail->CurState, ps_RailHide);
+    EXPECT_GE(PanelY(rail), 200);
+    r.step(0);
+    r.step(1u << 30);
+    EXPECT_EQ(rail->CurState, ps_PresentRail);
+    r.settle();
+    EXPECT_EQ(PanelY(rail), 200);
+
+    // Hidden again, fire brings it back and it shoots as soon as it rests.
+    r.step(0);
+    r.step(1u << 30);
+    for (int i = 0; i < 60; i++) r.step(0);
+    ASSERT_EQ(rail->CurState, ps_RailHide);
+    r.step(1u << 17);
+    EXPECT_TRUE(rail->Flags & PANF_FIRE_ON_UNHIDE);
+    for (int i = 0; i < 60 && rail->CurState != &ps_RailFire[0] && !(rail->CurState > ps_RailFire && rail->CurState < ps_RailFire + 30); i++) r.step(0);
+    EXPECT_TRUE(rail->CurState >= ps_RailFire && rail->CurState < ps_RailFire + 30);
+}
+
+TEST(WeaponAnim, HeartAttacksOncePerPress)
+{
+    Room r;
+    r.give(WPN_HEART, 5);
+    r.press(10);
+    r.settle();
+    PanelSpriteRec *h = r.pp->CurWpn;
+    int attacks = 0;
+    const PanelStateRec *last = nullptr;
+    for (int i = 0; i < 300; i++) {
+        r.step(1u << 17);
+        if (h->CurState >= ps_HeartAttack && h->CurState < ps_HeartAttack + 8 && !(last >= ps_HeartAttack && last < ps_HeartAttack + 8)) attacks++;
+        last = h->CurState;
+    }
+    EXPECT_EQ(attacks, 1);
+}
+
+} // namespace

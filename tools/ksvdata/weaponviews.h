@@ -1,0 +1,22 @@
+// The weapons as the player sees them in the hands: rest, firing and recoil frames and their overlays.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "enginedata.h"
+
+namespace fixtures {
+
+// Adds the on-screen weapon pictures to the tile list.
+void addweaponviews(std::vector<std::pair<int, ArtTile>> &tiles);
+
+// The tile numbers it adds.
+constexpr bool weaponviewtile(int n)
+{
+    return (n >= 2010 && n <= 2019) || (n >= 2048 && n <= 2053) || (n >= 2055 && n <= 2057) || (n >= 2070 && n <= 2079) ||
+           (n >= 2084 && n <= 2089) || (n >= 2121 && n <= 2126) || (n >= 2130 && n <= 2138) ||
+           (n >= 2211 && n <= 2222) || (n >= 2420 && n <= 2425) || (n >= 2510 && n <= 2517);
+}
+
+}  // namespace fixtures
