@@ -12,6 +12,7 @@
 #include "enginemath.h"
 #include "geometry.h"
 #include "hitscan.h"
+#include "marking.h"
 #include "sectorgeom.h"
 
 #include <cstdio>
@@ -252,9 +253,6 @@ static void key_o(void)
     asksave = 1;
 }
 
-// pending: turns the marked sectors about their centre (comma and full stop with sectors marked)
-static void turnmarkedsectors(int32_t) {}
-
 // Comma and full stop: the highlighted sprite turns by 128, or by 1 every pass while Shift is held.
 static void turnsprite(uint8_t key, int32_t dir)
 {
@@ -343,11 +341,11 @@ static void key_s(void)
 }
 
 // Delete without right Ctrl: the highlighted sprite. The key is kept down while nothing is highlighted.
-// pending: right Ctrl + Delete deletes the sector under the cursor, or every marked sector when it is one of them
 static void key_delete(void)
 {
     if (keystatus[0x9D]) {
         keystatus[0xD3] = 0;
+        deletesectors2d();
         return;
     }
     if (pointhighlight < 0) return;
@@ -408,9 +406,6 @@ static void key_enter(void)
     printmessage16("Highlighted line pointers checked.");
     asksave = 1;
 }
-
-// pending: duplicates the marked sectors (with their sprites) or the marked sprites, and stamps them in place
-static void duplicatemarked(void) {}
 
 // Insert with nothing marked: a point on the highlighted line nearest the cursor.
 static void key_insert(void)
@@ -508,14 +503,6 @@ static void key_space(void)
     if (arcwall >= 0 && arcpass()) return;
     if (keystatus[0x39]) drawspace();
 }
-
-// pending: the point box of right Shift (marking points and sprites, Ctrl at release marking a whole loop)
-static void pointbox(void) {}
-// pending: the sector box of right Alt (marking whole sectors, cutting them loose from their neighbours)
-static void sectorbox(void) {}
-// pending: the left button's release (settling sprites, removing zero-length walls, joining dropped points) and
-// dragging of points, sprites and marked sectors while it is held
-static void leftbuttondrag(void) {}
 
 // The left button: while it is up, the wall point or sprite nearest the pointer is the one the keys act on.
 static void leftbutton(void)

@@ -12,6 +12,7 @@
 #include "render.h"
 #include "geometry.h"
 #include "keys2d.h"
+#include "marking.h"
 #include "sectorgeom.h"
 
 #include <cstring>
@@ -54,22 +55,8 @@ static void resetvisit(void)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Placeholders of the 2D editor's other Parts
+// The Escape menu
 
-// pending: cuts the borders between marked and unmarked sectors when the 2D mode is entered
-static void cutmarkedsectors(void) {}
-// Every wall of the marked sectors is linked with its neighbours again on the way to 3D.
-static void relinkmarkedsectors(void)
-{
-    for (int32_t i = 0; i < highlightsectorcnt; i++) {
-        const int16_t s = highlightsector[i];
-        if (s < 0 || s >= numsectors) continue;
-        for (int32_t w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++) {
-            if (wall[w].nextwall >= 0) checksectorpointer(wall[w].nextwall, wall[w].nextsector);
-            checksectorpointer((int16_t)w, s);
-        }
-    }
-}
 int32_t quitfrom2d = 0;
 
 // pending: the Escape menu (new, load, save, save as, quit). Until it exists Escape and a quit request leave the
@@ -324,7 +311,7 @@ void overheadeditor(void)
         }
         keystatus[key2d] = 0;
 
-        relinkmarkedsectors();
+        linkmarkedsectors();
         fixspritesectors();
         if (back3d(oldx, oldy, oldbpp, old3dmode ? oldfs : fullscreen)) break;
         qsetmodeany(xdim2d, ydim2d);
