@@ -233,18 +233,6 @@ void PlayerUpdateInventoryPercent(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Keys and the timer
 
-// Bit held now and released since its last use: the latch is spent. Not held: the latch is set again.
-static bool pressed(PlayerRec *pp, uint32_t bit)
-{
-    if (!(pp->Input.bits & bit)) {
-        pp->KeyLatch |= bit;
-        return false;
-    }
-    if (!(pp->KeyLatch & bit)) return false;
-    pp->KeyLatch &= ~bit;
-    return true;
-}
-
 static void stepselection(PlayerRec *pp, int32_t by)
 {
     SpawnInventoryBar(pp);
@@ -256,10 +244,10 @@ static void stepselection(PlayerRec *pp, int32_t by)
 
 void InventoryKeys(PlayerRec *pp)
 {
-    if (pressed(pp, SK_INV_LEFT)) stepselection(pp, -1);
-    if (pressed(pp, SK_INV_RIGHT)) stepselection(pp, 1);
+    if (LatchedPress(pp, SK_INV_LEFT)) stepselection(pp, -1);
+    if (LatchedPress(pp, SK_INV_RIGHT)) stepselection(pp, 1);
 
-    if (pressed(pp, SK_INV_USE)) {
+    if (LatchedPress(pp, SK_INV_USE)) {
         const InventoryDataRec &item = InventoryData[pp->InventoryNum];
         if (item.UseFunc) {
             if (pp->InventoryAmount[pp->InventoryNum] == 0) {

@@ -77,9 +77,7 @@ static bool hasviewplane(int16_t s)
 // The players of the game in connection order.
 #define FOR_PLAYERS(p) for (int32_t p = connecthead; p >= 0 && p < PLAYER_RECORDS; p = connectpoint2[p])
 
-// An edge-triggered input bit: true on the tick the bit is set while its latch is set, which takes the latch; any
-// tick without the bit sets the latch again, so a held key acts once.
-static bool LatchedPress(PlayerRec *pp, uint32_t bit)
+bool LatchedPress(PlayerRec *pp, uint32_t bit)
 {
     if (!(pp->Input.bits & bit)) {
         pp->KeyLatch |= bit;

@@ -133,18 +133,6 @@ static int32_t cosang(int32_t a) { return sintable[(a + 512) & 2047]; }
 static int32_t sinang(int32_t a) { return sintable[a & 2047]; }
 static int32_t sectextra(int16_t s) { return sectorvalid(s) ? (uint16_t)sector[s].extra : 0; }
 
-// The latch rule: true on the tick the bit is set while its latch is set, which takes the latch; any tick
-// without the bit sets the latch again, so a held key acts once.
-static bool Pressed(PlayerRec *pp, uint32_t bit)
-{
-    if (!(pp->Input.bits & bit)) {
-        pp->KeyLatch |= bit;
-        return false;
-    }
-    if (!(pp->KeyLatch & bit)) return false;
-    pp->KeyLatch &= ~bit;
-    return true;
-}
 static bool Held(const PlayerRec *pp, uint32_t bit) { return (pp->Input.bits & bit) != 0; }
 
 // The body's clip radius: its clipdist x 4 (the body's creation value when the player has no body).
@@ -207,7 +195,7 @@ bool PlayerFallTest(PlayerRec *pp, int32_t height)
     return true;
 }
 
-bool PlayerFlyKey(PlayerRec *pp) { return Pressed(pp, SK_FLY); }
+bool PlayerFlyKey(PlayerRec *pp) { return LatchedPress(pp, SK_FLY); }
 
 bool PlayerCeilingHit(PlayerRec *pp, int32_t z) { return pp->PosZ < z; }
 bool PlayerFloorHit(PlayerRec *pp, int32_t z) { return pp->PosZ > z; }
@@ -317,7 +305,7 @@ bool DoPlayerWadeSuperJump(PlayerRec *pp)
 void DoPlayerTurn(PlayerRec *pp)
 {
     if (!(pp->Flags & P_TURNING)) {
-        if (Pressed(pp, SK_TURN_180)) {
+        if (LatchedPress(pp, SK_TURN_180)) {
             pp->TurnTarget = (int16_t)((pp->Ang + 1024) & 2047);
             pp->Flags |= P_TURNING;
             pp->Ang = (int16_t)((pp->Ang + 256) & 2047);
@@ -515,7 +503,7 @@ void DoPlayerCurrent(PlayerRec *pp)
 // Run lock: the flag toggles; the local player's setting follows it and says so.
 static void RunLockKey(PlayerRec *pp)
 {
-    if (!Pressed(pp, SK_RUN_LOCK)) return;
+    if (!LatchedPress(pp, SK_RUN_LOCK)) return;
     pp->Flags ^= P_RUN_LOCK;
     if (pp == &Player[myconnectindex]) {
         const bool on = (pp->Flags & P_RUN_LOCK) != 0;
@@ -711,12 +699,12 @@ void DoPlayerRun(PlayerRec *pp)
         DoPlayerBeginCrawl(pp);
         return;
     }
-    if (Pressed(pp, SK_JUMP)) {
+    if (LatchedPress(pp, SK_JUMP)) {
         pp->PosZ = pp->LoZ - PlayerMove.Height;
         DoPlayerBeginJump(pp);
         return;
     }
-    if (Pressed(pp, SK_CRAWL_LOCK)) {
+    if (LatchedPress(pp, SK_CRAWL_LOCK)) {
         pp->Flags |= P_CRAWL_LOCK;
         DoPlayerBeginCrawl(pp);
         return;
@@ -727,7 +715,7 @@ void DoPlayerRun(PlayerRec *pp)
     }
 
     const int32_t extra = sectextra(pp->Sector);
-    if (!Prediction && !(pp->Flags & P_DEAD) && (extra & (SECTFX_VEHICLE | SECTFX_REMOTE)) && Pressed(pp, SK_OPERATE)) {
+    if (!Prediction && !(pp->Flags & P_DEAD) && (extra & (SECTFX_VEHICLE | SECTFX_REMOTE)) && LatchedPress(pp, SK_OPERATE)) {
         if (extra & SECTFX_VEHICLE) {
             DoPlayerBeginOperate(pp);
             return;
@@ -784,7 +772,7 @@ void DoPlayerCrawl(PlayerRec *pp)
     const bool room = std::labs((long)pp->LoZ - pp->HiZ) >= PlayerMove.CrawlRoom;
     bool stand;
     if (pp->Flags & P_CRAWL_LOCK) {
-        const bool lockpress = Pressed(pp, SK_CRAWL_LOCK);
+        const bool lockpress = LatchedPress(pp, SK_CRAWL_LOCK);
         stand = (lockpress || Held(pp, SK_JUMP)) && room;
     } else {
         stand = !Held(pp, SK_CRAWL) && room;
