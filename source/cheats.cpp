@@ -4,9 +4,12 @@
 #include "build.h"
 #include "config.h"
 #include "game.h"
+#include "inv.h"
 #include "mapfile.h"
 #include "mmulti.h"
 #include "osd.h"
+#include "panel.h"
+#include "panelwpn.h"
 #include "player.h"
 #include "render.h"
 #include "sprite.h"
@@ -120,7 +123,7 @@ void WeaponCheat(void)
         PlayerRec *pp = &Player[p];
         pp->WpnFlags = 0xFFFFFFFFu;
         for (int32_t w = 0; w < MAX_WEAPONS; w++) pp->WpnAmmo[w] = DamageData[w].max_ammo;
-        // pending: PlayerUpdateWeapon(pp, the body's WeaponNum) refreshes the weapon display for the weapon in hand
+        if (const UserRec *u = LiveUser(pp->PlayerSprite)) PlayerUpdateWeapon(pp, u->WeaponNum);
     }
 }
 
@@ -134,7 +137,7 @@ void ItemCheat(PlayerRec *pp, const char *cheat_string)
         const UserRec *u = LiveUser(np->PlayerSprite);
         if (u && u->WeaponNum == WPN_UZI) {
             np->Flags |= P_UZI_TAKEN | P_TWO_UZI;
-            // pending: InitWeaponUzi(np) brings the uzi up again, now with the second one
+            InitWeaponUzi(np); // up again, now with the second one
         }
         np->WpnShotgunAuto = 50;
         np->WpnRocketHeat = 5;
@@ -142,15 +145,15 @@ void ItemCheat(PlayerRec *pp, const char *cheat_string)
         np->Armor = 100;
         for (int32_t i = 0; i < MAX_INVENTORY; i++) {
             np->InventoryPercent[i] = 100;
-            // pending: InventoryAmount[i] = InventoryData[i].MaxInv, the most of that item a player may carry
+            np->InventoryAmount[i] = (int8_t)InventoryData[i].MaxCarried;
         }
-        // pending: PlayerUpdateInventory(np, np->InventoryNum) refreshes the inventory display
+        PlayerUpdateInventory(np, np->InventoryNum);
     }
     // Every key-locked door opens without its key.
     for (int32_t s = 0; s < numsectors; s++)
         if (SectUser[s] && SectUser[s]->Special == 29) SectUser[s]->Number = 0;
     WeaponCheat();
-    // pending: PlayerUpdateKeys(pp) refreshes the keys on the status bar
+    PlayerUpdateKeys(pp);
 }
 
 void EveryCheatToggle(PlayerRec *pp, const char *cheat_string)

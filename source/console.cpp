@@ -4,6 +4,7 @@
 #include "cheats.h"
 #include "game.h"
 #include "mmulti.h"
+#include "net.h"
 #include "osd.h"
 #include "player.h"
 #include "sounds.h"
@@ -261,7 +262,7 @@ static void CON_MultiNameChange(void)
     const char *p = MessageInputString;
     nextword(&p, base, sizeof(base));
     if (!nextword(&p, name, sizeof(name))) return;
-    // pending: SendMulitNameChange(name) sends the new name to the other players (network games only)
+    SendMulitNameChange(name);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

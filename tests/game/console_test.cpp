@@ -9,6 +9,7 @@
 #include "render.h"
 
 #include "cheats.h"
+#include "inv.h"
 #include "console.h"
 #include "game.h"
 #include "keyboard.h"
@@ -399,6 +400,7 @@ TEST_F(Console, ItemsWeaponsAndEveryCheat)
     EXPECT_EQ(p.WpnRocketHeat, 5);
     EXPECT_EQ(p.WpnRocketNuke, 1);
     for (int16_t v : p.InventoryPercent) EXPECT_EQ(v, 100);
+    for (int i = 0; i < MAX_INVENTORY; i++) EXPECT_EQ(p.InventoryAmount[i], InventoryData[i].MaxCarried) << i;
     EXPECT_EQ(p.WpnFlags, 0xFFFFFFFFu);
     for (int w = 0; w < MAX_WEAPONS; w++) EXPECT_EQ(p.WpnAmmo[w], DamageData[w].max_ammo) << w;
     EXPECT_EQ(su->Number, 0);
