@@ -15,6 +15,7 @@
 #include "keyboard.h"
 #include "menus.h"
 #include "player.h"
+#include "panel.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -76,6 +77,8 @@ protected:
         ExitLevel = 0;
         Level = 1;
         automapping = 1;
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         for (PlayerRec &p : Player) p.PlayerSprite = p.UnderSprite = -1;
         myconnectindex = connecthead = 0;

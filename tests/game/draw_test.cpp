@@ -5,6 +5,7 @@
 #include "draw.h"
 #include "game.h"
 #include "player.h"
+#include "panel.h"
 #include "sprite.h"
 
 #include "baselayer.h"
@@ -34,6 +35,8 @@ protected:
         int16_t ang, sect;
         ASSERT_EQ(loadboard(name, 0, &x, &y, &z, &ang, &sect), 0);
         ASSERT_EQ(sect, 0);
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         for (PlayerRec &p : Player) p.PlayerSprite = -1;
         std::memset(User, 0, sizeof(UserRec *) * MAXSPRITES);

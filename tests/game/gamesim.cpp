@@ -9,6 +9,7 @@
 #include "net.h"
 #include "weapon.h"
 #include "player.h"
+#include "panel.h"
 #include "sprite.h"
 
 #include <cmath>
@@ -46,6 +47,8 @@ bool loadlevel(const fixtures::MapBuilder &b, int version)
     CommEnabled = 0;
     FinishTimer = 0;
     ExitLevel = FinishedLevel = 0;
+    // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+    for (PlayerRec &p : Player) pClearSpriteList(&p);
     std::memset(Player, 0, sizeof(Player));
     for (PlayerRec &p : Player) {
         p.PlayerSprite = p.UnderSprite = -1;

@@ -9,6 +9,7 @@
 #include "mirrors.h"
 #include "net.h"
 #include "player.h"
+#include "panel.h"
 #include "sprite.h"
 
 #include "baselayer.h"
@@ -52,6 +53,8 @@ protected:
         CONTROL_MouseEnabled = 0;
         CONTROL_JoystickEnabled = 0;
         std::memset(keystatus, 0, sizeof(keystatus));
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         for (PlayerRec &p : Player) p.PlayerSprite = -1;
         std::memset(AveragePacket, 0, sizeof(AveragePacket));

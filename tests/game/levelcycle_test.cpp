@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         std::memset(keystatus, 0, sizeof(keystatus));
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         for (PlayerRec &p : Player) p.PanelSpriteList.Next = p.PanelSpriteList.Prev = &p.PanelSpriteList;
         myconnectindex = 0;

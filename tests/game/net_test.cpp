@@ -12,6 +12,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "panel.h"
 #include "predict.h"
 #include "sprite.h"
 
@@ -50,6 +51,8 @@ struct NetGame {
         NumSyncBytes = 8;
         ShortGameMode = 0;
         ready2send = 1;
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         InitNetVars();
         initsynccrc();

@@ -20,6 +20,7 @@
 #include "game.h"
 #include "menus.h"
 #include "player.h"
+#include "panel.h"
 #include "precache.h"
 #include "predict.h"
 #include "rts.h"
@@ -99,6 +100,8 @@ protected:
     {
         initcache((intptr_t)Arena, sizeof(Arena));
         initspritelists();
+        // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
+        for (PlayerRec &p : Player) pClearSpriteList(&p);
         std::memset(Player, 0, sizeof(Player));
         screenpeek = 0;
         gs.FxOn = 1;
