@@ -2398,12 +2398,13 @@ static void Looks(int16_t w, int repeat, int shade, int clip)
     wp->clipdist = (uint8_t)clip;
 }
 
-static void Lateral(int16_t w, int32_t dist)
+static void Lateral(int16_t shot, int32_t dist)
 {
     if (dist == 0) return;
-    sprite[w].ang = NORM_ANGLE(sprite[w].ang + 512);
-    HelpMissileLateral(w, dist);
-    sprite[w].ang = NORM_ANGLE(sprite[w].ang - 512);
+    spriterec *sp = &sprite[shot];
+    sp->ang = NORM_ANGLE(sp->ang + 512);
+    HelpMissileLateral(shot, dist);
+    sp->ang = NORM_ANGLE(sp->ang - 512);
 }
 
 static int32_t PitchZvel(const PlayerRec *pp, int32_t factor) { return (100 - pp->Horiz) * factor; }

@@ -325,11 +325,12 @@ TEST(Launchers, AutoAimTurnsTowardATargetAndMarksIt)
     User[r.pp->PlayerSprite]->WeaponNum = WPN_MICRO;
     r.pp->WpnAmmo[WPN_MICRO] = 10;
     InitRocket(r.pp);
-    const int16_t w = r.first(STAT_MISSILE, 2018);
-    ASSERT_GE(w, 0);
-    EXPECT_EQ(User[w]->Goal, t);
+    const int16_t shot = r.first(STAT_MISSILE, 2018);
+    ASSERT_GE(shot, 0);
+    EXPECT_EQ(User[shot]->Goal, t);
     EXPECT_NE(User[t]->Flags & (U_HUNTED | U_AIMED_AT), 0u);
-    EXPECT_EQ(sprite[w].ang, getangle(12000 - sprite[w].x, 8600 - sprite[w].y) & 2047);
+    const spriterec &sp = sprite[shot];
+    EXPECT_EQ(sp.ang, getangle(12000 - sp.x, 8600 - sp.y) & 2047);
 }
 
 TEST(Launchers, NoFreeSpriteSkipsTheShotButTheAmmoIsSpent)
@@ -576,8 +577,9 @@ TEST(Flight, RailPassesThroughTwoActorsAndStopsAtTheWall)
     ASSERT_GE(w, 0);
     // Two actors on the shot's line, 3000 and 6000 ahead of it.
     auto on = [&](int32_t d) {
-        return r.actor(sprite[w].x + (int32_t)(((int64_t)d * sintable[(sprite[w].ang + 512) & 2047]) >> 14),
-                       sprite[w].y + (int32_t)(((int64_t)d * sintable[sprite[w].ang & 2047]) >> 14));
+        const spriterec &sp = sprite[w];
+        return r.actor(sp.x + (int32_t)(((int64_t)d * sintable[(sp.ang + 512) & 2047]) >> 14),
+                       sp.y + (int32_t)(((int64_t)d * sintable[sp.ang & 2047]) >> 14));
     };
     const int16_t a = on(3000), b2 = on(6000);
     const int16_t cs = sprite[a].cstat;
