@@ -160,7 +160,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------------------
 // Rotation frames
 
-TEST_F(ViewSprites, RotationFramesFollowTheViewAngle)
+TEST_F(ViewSprites, RotationFramesFollowTheAngleOfView)
 {
     load();
     const int16_t s = actor(sg_Probe, 0, 0, 0); // facing +x
