@@ -24,6 +24,11 @@ int32_t swg_puts(const char *text);
 int32_t swg_settitle(const char *title);
 // Lets the window redraw what needs redrawing.
 void swg_idle(void);
+// The close, puts and settitle entries of a settings window that also keeps the start-up message log, for the
+// program's startwinops (its open entry starts the log itself).
+int32_t swg_logclose(void);
+void swg_logputs(const char *text);
+void swg_logsettitle(const char *title);
 
 // Settings mode: the settings tab selected, its controls, Cancel and Start enabled.
 void swg_runmode(void);

@@ -215,27 +215,7 @@ static int32_t win_open(void)
     return r;
 }
 
-static int32_t win_close(void)
-{
-    startwin_messagelog.close();
-    return swg_close();
-}
-
-static void win_puts(const char *text)
-{
-    startwin_messagelog.puts(text);
-    swg_puts(text);
-}
-
-static void win_settitle(const char *title)
-{
-    startwin_messagelog.settitle(title);
-    swg_settitle(title);
-}
-
-static void win_idle(void) { swg_idle(); }
-
-static const startwinops gamewindow = {win_open, win_close, win_puts, win_settitle, win_idle};
+static const startwinops gamewindow = {win_open, swg_logclose, swg_logputs, swg_logsettitle, swg_idle};
 
 void startwin_gamehooks(void) { startwin_setwindow(&gamewindow); }
 

@@ -74,27 +74,7 @@ static int32_t win_open(void)
     return swg_open("startwin.editor", controls, C_COUNT);
 }
 
-static int32_t win_close(void)
-{
-    startwin_messagelog.close();
-    return swg_close();
-}
-
-static void win_puts(const char *text)
-{
-    startwin_messagelog.puts(text);
-    swg_puts(text);
-}
-
-static void win_settitle(const char *title)
-{
-    startwin_messagelog.settitle(title);
-    swg_settitle(title);
-}
-
-static void win_idle(void) { swg_idle(); }
-
-static const startwinops editorwindow = {win_open, win_close, win_puts, win_settitle, win_idle};
+static const startwinops editorwindow = {win_open, swg_logclose, swg_logputs, swg_logsettitle, swg_idle};
 
 void startwin_editorhooks(void) { startwin_setwindow(&editorwindow); }
 

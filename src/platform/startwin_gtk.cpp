@@ -513,3 +513,21 @@ int32_t swg_snapshot(const char *pngpath)
     cairo_surface_destroy(surface);
     return st == CAIRO_STATUS_SUCCESS ? 0 : -1;
 }
+
+int32_t swg_logclose(void)
+{
+    startwin_messagelog.close();
+    return swg_close();
+}
+
+void swg_logputs(const char *text)
+{
+    startwin_messagelog.puts(text);
+    swg_puts(text);
+}
+
+void swg_logsettitle(const char *title)
+{
+    startwin_messagelog.settitle(title);
+    swg_settitle(title);
+}
