@@ -3,6 +3,7 @@
 
 #include "build.h"
 #include "config.h"
+#include "demo.h"
 #include "game.h"
 #include "inv.h"
 #include "mapfile.h"
@@ -203,6 +204,11 @@ void CheatInput(void)
         if ((int32_t)std::strlen(ci[i].CheatInputCode) != len) return;
         if (!(ci[i].flags & CF_NOTSW)) {
             if (CommEnabled) return;
+            // A cheat acts outside the input stream, so a recorded demo could not play it back.
+            if (DemoRecording) {
+                PutStringInfo(&Player[0], "No cheats while a demo records");
+                return;
+            }
             if (Skill > 2) {
                 PutStringInfo(&Player[0], "You're too skillful to cheat\n");
                 return;

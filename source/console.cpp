@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include "cheats.h"
+#include "demo.h"
 #include "game.h"
 #include "mmulti.h"
 #include "net.h"
@@ -240,7 +241,7 @@ static void CON_SoundTest(void)
 
 static void CON_PachinkoToggle(void)
 {
-    if (CommEnabled) return;
+    if (CommEnabled || DemoRecording) return; // changes the game outside the input stream
     Pachinko_Win_Cheat = !Pachinko_Win_Cheat;
     PutStringInfo(&Player[myconnectindex], Pachinko_Win_Cheat ? "Pachinko Win Cheat Enabled" : "Pachinko Win Cheat Disabled");
 }
@@ -249,7 +250,7 @@ static void CON_LoadSetup(void) { CON_ConMessage("Zelvor: Maybe later"); }
 
 static void CON_Bunny(void)
 {
-    if (CommEnabled) return;
+    if (CommEnabled || DemoRecording) return; // changes the game outside the input stream
     PlayerRec *pp = &Player[myconnectindex];
     pp->WpnBunnyRockets = !pp->WpnBunnyRockets;
     PutStringInfo(pp, pp->WpnBunnyRockets ? "Bunny rockets enabled!" : "Bunny rockets disabled!");

@@ -153,6 +153,10 @@ void ResetCommandLineSettings(void)
     TraceClose();
     gNet.GameType = 0;
     SyncFailExit = 0;
+    DemoRecordName[0] = 0;
+    DemoFastPlay = 0;
+    DemoPlaying = 0;
+    std::snprintf(DemoFileName, sizeof(DemoFileName), "%s", "demo.dmo");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -184,6 +188,7 @@ const CLI_ARG cli_arg[] = {
     {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
     {"/randinput", 10, "-randinput#", "Play generated input from seed #, one tic per loop pass"},
     {"/syncfail", 9, "-syncfail", "Exit with status 2 when the network sync check found a mismatch"},
+    {"/fastdemo", 9, "-fastdemo", "Play a demo back as fast as the game can run it"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -298,6 +303,28 @@ int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
         }
     }
     return 0;
+}
+
+// The demo options need a level to start from, and refuse what would change the game outside the demo file.
+static int32_t CheckDemoOptions(void)
+{
+    const char *why = nullptr;
+    if (DemoRecordName[0] && DemoPlaying)
+        why = "-dr and -dp cannot be used together.";
+    else if (DemoRecordName[0] && !UserMapName[0])
+        why = "-dr records from the start of a level: give it with -level# or -map.";
+    else if (DemoRecordName[0] && std::strlen(UserMapName) > 15)
+        why = "-dr cannot record this map: a demo file holds map names of at most 15 characters (give a map of the "
+              "group file or the search paths by its plain name).";
+    else if (DemoRecordName[0] && DemoSyncTest)
+        why = "-demosynctest compares a playback with its recording: use it with -dp.";
+    else if ((DemoRecordName[0] || DemoPlaying) && (ArgCheat || DebugActor))
+        why = "-cheat and -monst change the game outside the demo file, so they cannot be used with -dr or -dp.";
+    else if (DemoPlaying && firstnet)
+        why = "-dp plays a demo on this machine alone; it cannot be used with -net.";
+    if (!why) return 0;
+    std::fprintf(stderr, "%s\n", why);
+    return -1;
 }
 
 static const char MASTERSLAVEMSG[] =
@@ -437,6 +464,24 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
             NumSyncBytes = 8;
             DemoSyncTest = 0;
             DemoSyncRecord = 1;
+        } else if (!strncasecmp(opt, "dr", 2) || !strncasecmp(opt, "dp", 2)) {
+            // A name with a folder is taken from where the game was started; a plain one is the game's own folder
+            // (recording) or found along the search paths (playback).
+            const char *name = len > 2 ? opt + 2 : "demo.dmo";
+            const std::string full = std::strchr(name, '/') ? StartRelative(name) : std::string(name);
+            if (full.size() >= sizeof(DemoRecordName)) {
+                std::fprintf(stderr, "The demo file name %.40s... is too long.\n", name);
+                return -1;
+            }
+            if (opt[1] == 'r' || opt[1] == 'R') {
+                std::snprintf(DemoRecordName, sizeof(DemoRecordName), "%s", full.c_str());
+            } else {
+                std::snprintf(DemoFileName, sizeof(DemoFileName), "%s", full.c_str());
+                DemoPlaying = 1;
+                DemoMode = 0;
+            }
+        } else if (!strncasecmp(opt, "fastdemo", 8)) {
+            DemoFastPlay = 1;
         } else if (!strncasecmp(opt, "cam", 3)) {
             CameraTestMode = 1;
         } else if (!strncasecmp(opt, "map", 3)) {
@@ -465,7 +510,7 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
             std::fprintf(stderr, "Unknown option %s ignored (%s -? lists the options).\n", arg, PROGRAMNAME);
         }
     }
-    return 0;
+    return CheckDemoOptions();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -957,6 +1002,7 @@ static int32_t Control(void)
     initprintf("Game end: %d tics simulated, %d sync slots compared, %s\n", GameTicsTotal, SyncSlotsCompared,
                SyncMismatchSeen ? "sync mismatch" : "no sync mismatch");
     TerminateGame();
+    if (DemoWriteFailed) return 1;
     return (SyncFailExit && SyncMismatchSeen) ? 2 : 0;
 }
 
@@ -965,13 +1011,17 @@ static void NewLevel(void)
     if (DemoPlaying) {
         SetSoundVolume(0);
         InitLevel();
-        InitRunLevel();
-        DemoInitOnce = 0;
-        if (DemoMode && DemoModeMenuInit) {
-            DemoModeMenuInit = 0;
-            keystatus[sc_Escape] = 1;
+        if (DemoPlaying) {
+            InitRunLevel();
+            DemoInitOnce = 0;
+            if (DemoMode && DemoModeMenuInit) {
+                DemoModeMenuInit = 0;
+                keystatus[sc_Escape] = 1;
+            }
+            DemoPlayBack();
+        } else {
+            RunLevel(); // no demo of the list could be played: the level runs behind the menus
         }
-        DemoPlayBack();
     } else {
         SetSoundVolume(0);
         InitLevel();
@@ -1037,15 +1087,35 @@ static const char *NextDemoName(void)
     return name;
 }
 
-// Which map the next level loads: the next demo of the list in demo mode, else the user map or the level table.
+// The demo to play, its header read (which names the map in LevelName): in demo mode the next entry of the demo
+// list that can be played (one that cannot is skipped with its message), else the one "-dp" named, which must
+// play. False when the demo list holds nothing playable (demo mode then ends).
+static bool ChooseDemo(void)
+{
+    Level = 0;
+    NewGame = 1;
+    DemoInitOnce = 0;
+    if (!DemoMode) {
+        if (DemoPlaySetup() == 0) return true;
+        TerminateGame();
+        std::exit(1);
+    }
+    for (int32_t tries = 0; tries < 15; tries++) {
+        const char *name = NextDemoName();
+        if (!name) break;
+        std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
+        if (DemoPlaySetup() == 0) return true;
+        initprintf("Skipping the demo %s.\n", DemoFileName);
+    }
+    std::memset(DemoName, 0, sizeof(DemoName)); // not tried again
+    DemoMode = DemoPlaying = 0;
+    return false;
+}
+
+// Which map the next level loads: the demo's in demo mode or with "-dp", else the user map or the level table.
 void ChooseLevel(void)
 {
-    if (DemoMode) {
-        Level = 0;
-        NewGame = 1;
-        DemoInitOnce = 0;
-        if (const char *name = NextDemoName()) std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
-        DemoPlaySetup(); // reads the demo header, which names the map in LevelName
+    if ((DemoMode || (DemoPlaying && !DemoInitOnce)) && ChooseDemo()) {
         if (FindLevelByName(LevelName) >= 0)
             LookUpLevel();
         else {
@@ -1084,7 +1154,6 @@ void InitLevel(void)
     if (NewGame) InitNewGame();
 
     LoadingLevelScreen();
-    if (!DemoMode && !DemoInitOnce) DemoPlaySetup();
 
     LoadLevel(LevelName);
     if (strcasecmp(CacheLastLevel, LevelName) != 0)
@@ -1205,6 +1274,7 @@ void InitRunLevel(void)
 static void RunLevel(void)
 {
     InitRunLevel();
+    DemoRecordStart(); // "-dr": the players are placed, the recording begins
     FX_SetVolume(gs.SoundVolume);
     SetSongVolume(gs.MusicVolume);
     ready2send = 1;
@@ -1274,6 +1344,7 @@ void MoveLoop(void)
         if (EndTics > 0 && GameTicsRun >= EndTics) break;
         const int32_t before = movefifoplc;
         const int32_t left = domovethings();
+        if (!left) DemoRecordTic();
         GameTicsRun++;
         GameTicsTotal++;
         TraceTick();
@@ -1287,7 +1358,6 @@ void MoveLoop(void)
 
 void TerminateLevel(void)
 {
-    DemoTerm();
     FreeAllTracks();
     StopSound();
     Terminate3DSounds();
@@ -1325,6 +1395,8 @@ void TerminateLevel(void)
     }
 
     JS_UnInitLockouts();
+    // Last, so a demo's players are all freed before the machine's own player count comes back.
+    DemoTerm();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1507,7 +1579,8 @@ void PauseKey(int32_t pnum)
 {
     PlayerRec *pp = &Player[pnum];
     if (keystatus[sc_Pause]) {
-        if (CommEnabled) return;
+        // A recording's tics keep coming while paused, and a playback would not pause on them.
+        if (CommEnabled || DemoRecording) return;
         if (!InputMode && !UsingMenus && !CheatInputMode && !ConInputMode) {
             keystatus[sc_Pause] = 0;
             PauseKeySet ^= 1;

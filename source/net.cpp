@@ -9,6 +9,7 @@
 
 #include "border.h"
 #include "config.h"
+#include "demo.h"
 #include "game.h"
 #include "input.h"
 #include "player.h"
@@ -798,13 +799,13 @@ void InitTimingVars(void)
 
 void PauseGame(void)
 {
-    if (PauseKeySet || DemoPlaying || GamePaused) return;
+    if (PauseKeySet || DemoPlaying || DemoRecording || GamePaused) return;
     GamePaused = numplayers < 2;
 }
 
 void ResumeGame(void)
 {
-    if (PauseKeySet || DemoPlaying) return;
+    if (PauseKeySet || DemoPlaying || DemoRecording) return;
     if (numplayers < 2) GamePaused = 0;
 }
 

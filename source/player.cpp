@@ -232,16 +232,17 @@ const StateGroup sg_PlayerNinjaFly = GROUP1(s_PlayerNinjaFly);
 // ---------------------------------------------------------------------------------------------------------------
 // The game tick
 
-// Every record of the tick goes into the demo buffer; a full buffer is written out at once, so none is lost.
-static void RecordDemoInput(void)
+// Every record of the tick goes into the demo buffer; a full buffer is written out at once, so none is lost. The
+// records are those of the players in the game when the tick began: a player that quits on this tick has its
+// record (with the quit bit) kept too, so a playback reads as many records for the tick as it was given.
+static void RecordDemoInput(const int32_t *players, int32_t count)
 {
     if (!DemoRecording) return;
     const int32_t limit = DemoDebugMode ? std::min<int32_t>(std::max<int32_t>(DemoDebugBufferMax, 1), DEMO_BUFFER_MAX)
                                         : DEMO_BUFFER_MAX;
-    FOR_PLAYERS(p)
-    {
+    for (int32_t i = 0; i < count; i++) {
         if (DemoRecCnt < 0 || DemoRecCnt >= DEMO_BUFFER_MAX) DemoRecCnt = 0;
-        DemoBuffer[DemoRecCnt++] = Player[p].Input;
+        DemoBuffer[DemoRecCnt++] = Player[players[i]].Input;
         if (DemoRecCnt >= limit) {
             if (DemoDebugMode)
                 DemoDebugWrite();
@@ -254,7 +255,12 @@ static void RecordDemoInput(void)
 
 int32_t domovethings(void)
 {
-    FOR_PLAYERS(p) Player[p].Input = Player[p].InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)];
+    int32_t tickplayers[PLAYER_RECORDS], ntickplayers = 0;
+    FOR_PLAYERS(p)
+    {
+        Player[p].Input = Player[p].InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)];
+        if (ntickplayers < PLAYER_RECORDS) tickplayers[ntickplayers++] = p;
+    }
     movefifoplc++;
 
     if (MyCommPlayerQuit()) return 1;
@@ -264,7 +270,7 @@ int32_t domovethings(void)
     getsyncstat();
     MoveThingsCount++;
 
-    RecordDemoInput();
+    RecordDemoInput(tickplayers, ntickplayers);
 
     totalsynctics += 3;
     updateinterpolations();

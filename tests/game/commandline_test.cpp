@@ -5,6 +5,7 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "enginemath.h"
+#include "demo.h"
 #include "game.h"
 #include "net.h"
 
@@ -83,6 +84,11 @@ TEST(CommandLine, EachOptionActs)
         {{"-endtics120"}, [] { return EndTics == 120; }, "endtics"},
         {{"-endtics-5"}, [] { return EndTics == 0; }, "endtics negative"},
         {{"-bogus"}, [] { return CameraTestMode == 0 && Skill == 2; }, "unknown option ignored"},
+        {{"-dpmine.dmo"}, [] { return DemoPlaying == 1 && DemoMode == 0 && std::string(DemoFileName) == "mine.dmo"; }, "dp"},
+        {{"-dp"}, [] { return DemoPlaying == 1 && std::string(DemoFileName) == "demo.dmo"; }, "dp without a name"},
+        {{"-level2", "-drrec.dmo"}, [] { return std::string(DemoRecordName) == "rec.dmo" && DemoPlaying == 0; }, "dr"},
+        {{"-level2", "-DR"}, [] { return std::string(DemoRecordName) == "demo.dmo"; }, "dr without a name"},
+        {{"-fastdemo"}, [] { return DemoFastPlay == 1; }, "fastdemo"},
     };
     for (const Case &c : cases) {
         ResetCommandLineSettings();
@@ -92,6 +98,30 @@ TEST(CommandLine, EachOptionActs)
         EXPECT_EQ(CommandLineSecondPass((int32_t)v.size() - 1, v.data()), 0) << c.what;
         EXPECT_TRUE(c.check()) << c.what;
     }
+}
+
+// The demo options refuse what the demo file cannot carry and what makes no sense together.
+TEST(CommandLine, DemoOptionsRefuseWhatTheDemoCannotHold)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"-drrec.dmo"},                            // no level to start from
+        {"-level2", "-drrec.dmo", "-dpother.dmo"}, // both at once
+        {"-level2", "-drrec.dmo", "-cheat"},       // outside the input stream
+        {"-dprec.dmo", "-monst"},
+        {"-level2", "-drrec.dmo", "-demosynctest"}, // nothing to compare while recording
+        {"-dprec.dmo", "-net", "127.0.0.1"},        // a playback runs alone
+    };
+    for (const auto &args : refused) {
+        ResetCommandLineSettings();
+        std::vector<const char *> v{"zvkestrava"};
+        for (auto &s : args) v.push_back(s.c_str());
+        v.push_back(nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CommandLineSecondPass((int32_t)v.size() - 1, v.data()), -1) << args[0] << " " << args.back();
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "") << args.back();
+    }
+    EXPECT_EQ(second({"-level2", "-drrec.dmo", "-demosyncrecord"}), 0);
+    EXPECT_EQ(second({"-dprec.dmo", "-demosynctest", "-fastdemo"}), 0);
 }
 
 TEST(CommandLine, NetworkTailBelongsToTheTransport)
@@ -141,13 +171,14 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 25);
+    ASSERT_EQ(cli_arg_count, 26);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
     EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");
     EXPECT_STREQ(cli_arg[18].arg_descr, "Displays the configuration dialogue box");
     EXPECT_STREQ(cli_arg[23].arg_fmt, "-randinput#");
     EXPECT_STREQ(cli_arg[24].arg_fmt, "-syncfail");
+    EXPECT_STREQ(cli_arg[25].arg_fmt, "-fastdemo");
 }
 
 TEST(CommandLine, MapNameIsCheckedAndBounded)

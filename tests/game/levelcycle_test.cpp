@@ -23,6 +23,11 @@
 #include "keyboard.h"
 #include "mmulti.h"
 
+#include "bytes.h"
+#include "demowriter.h"
+
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,30 +86,67 @@ TEST_F(LevelCycle, LevelStartResetsTheModulesState)
 
 TEST_F(LevelCycle, DemoListStepsAndTheLookUpTakesMapAndSong)
 {
+    // The demos lie in the working folder, where the file layer looks first.
+    fixtures::TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    auto demo = [&](const char *file, const char *map) {
+        fixtures::DemoWriter w;
+        w.map = map; // as it was typed; the table's own spelling is what loads
+        w.song = "other.mid";
+        ASSERT_TRUE(fixtures::writefile(dir.file(file), w.bytes()));
+    };
+    demo("first.dmo", "$SHRINE.MAP");
+    demo("second.dmo", "$SHRINE.MAP");
+    demo("mine.dmo", "mine.map");
+    ASSERT_TRUE(fixtures::writefile(dir.file("broken.dmo"), std::vector<uint8_t>(20, 0)));
+
     std::memset(DemoName, 0, sizeof(DemoName));
     std::snprintf(DemoName[0], sizeof(DemoName[0]), "first.dmo");
-    std::snprintf(DemoName[1], sizeof(DemoName[1]), "second.dmo");
-    DemoMode = 1;
+    std::snprintf(DemoName[1], sizeof(DemoName[1]), "broken.dmo");
+    std::snprintf(DemoName[2], sizeof(DemoName[2]), "second.dmo");
+    DemoMode = DemoPlaying = 1;
+    // A demo that cannot be played is skipped with its message.
     const char *expected[] = {"first.dmo", "second.dmo", "first.dmo"};
     for (const char *name : expected) {
-        // The demo header names the map as it was typed; the table's own spelling is what loads.
-        std::snprintf(LevelName, sizeof(LevelName), "$SHRINE.MAP");
         UserMapName[0] = 0;
+        testing::internal::CaptureStdout();
         ChooseLevel();
+        testing::internal::GetCapturedStdout();
         EXPECT_STREQ(DemoFileName, name);
         EXPECT_EQ(Level, 3);
         EXPECT_STREQ(LevelName, "$shrine.map");
         EXPECT_STREQ(LevelSong, "e1l02.mid");
         EXPECT_EQ(UserMapName[0], 0);
+        EXPECT_EQ(DemoMode, 1);
+        DemoTerm();
     }
 
     // A map outside the table plays as a user map.
-    std::snprintf(LevelName, sizeof(LevelName), "mine.map");
+    std::memset(DemoName, 0, sizeof(DemoName));
+    std::snprintf(DemoName[0], sizeof(DemoName[0]), "mine.dmo");
     ChooseLevel();
     EXPECT_EQ(Level, 0);
     EXPECT_STREQ(UserMapName, "mine.map");
-    DemoMode = 0;
+    DemoTerm();
+
+    // A list with nothing playable ends demo mode, and the level is chosen as without demos.
+    std::memset(DemoName, 0, sizeof(DemoName));
+    std::snprintf(DemoName[0], sizeof(DemoName[0]), "broken.dmo");
+    std::snprintf(DemoName[1], sizeof(DemoName[1]), "absent.dmo");
     UserMapName[0] = 0;
+    testing::internal::CaptureStdout();
+    ChooseLevel();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(DemoMode, 0);
+    EXPECT_EQ(DemoPlaying, 0);
+    EXPECT_EQ(DemoName[0][0], 0) << "the list is not tried again";
+    EXPECT_STREQ(LevelName, LevelInfo[Level].LevelName);
+
+    DemoMode = DemoPlaying = 0;
+    UserMapName[0] = 0;
+    ASSERT_EQ(chdir(here), 0);
 }
 
 TEST_F(LevelCycle, LoadedGameKeepsItsPlayTime)
