@@ -19,6 +19,7 @@
 #include "weaponviews.h"
 #include "playerbody.h"
 #include "samplemaps.h"
+#include "triggerlevel.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -48,7 +49,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
-                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n);
+                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
