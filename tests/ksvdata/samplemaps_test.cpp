@@ -82,3 +82,24 @@ TEST(SampleTiles, NamesFileNamesEveryDrawnTile)
     EXPECT_TRUE(named.count(fixtures::TILE_MARKER));
     EXPECT_TRUE(named.count(1803));
 }
+
+// The trigger level loads, starts inside its hall, and shows its liquids on the tiles the game reads as liquids.
+TEST(SampleMaps, TriggerLevelLoadsWithItsLiquidFloors)
+{
+    initmathtables();
+    auto t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    fixtures::LoadedMap lm = fixtures::loadintoworld(fixtures::triggersmap(), 7);
+    ASSERT_EQ(lm.result, 0);
+    EXPECT_EQ(lm.sect, fixtures::TRIG_HALL);
+    EXPECT_EQ(inside(lm.x, lm.y, lm.sect), 1);
+    EXPECT_EQ(sector[fixtures::TRIG_LAVA].floorpicnum, fixtures::TILE_LAVA_FIRST);
+    for (int k = 0; k < 9; k++) {
+        EXPECT_EQ(sector[fixtures::TRIG_POOL + k].lotag, 400 + k);
+        EXPECT_EQ(sector[fixtures::TRIG_POOL + k].floorpicnum, fixtures::TILE_WATER_FIRST);
+    }
+    std::set<int> liquids;
+    for (auto &[n, tile] : fixtures::sampletiles())
+        if (fixtures::liquidtile(n)) liquids.insert(n);
+    EXPECT_EQ(liquids.size(), 16u);
+}
