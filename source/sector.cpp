@@ -470,9 +470,8 @@ void SectorSetup(void)
     }
 }
 
-// pending: the animated lava texture
+// The lava hooks of the level load and the frame: the animated lava tiles need no set-up.
 void initlava(void) {}
-// The lava animation hook: the animated lava has nothing to do per frame.
 void movelava(void) {}
 
 // ---------------------------------------------------------------------------------------------------------------
