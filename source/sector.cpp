@@ -439,6 +439,16 @@ static void SectorObjectReset(SECTOR_OBJECT &so)
 
 static bool SectorObjectUsed(const SECTOR_OBJECT &so) { return so.xmid != SO_FREE; }
 
+// The tables and the sector objects start empty (every entry free), as a level load leaves them for a map without
+// such tags: a tick run before the first level load moves nothing.
+[[maybe_unused]] static const bool TablesStartEmpty = [] {
+    std::memset(SineWaveFloor, 0xFF, sizeof(SineWaveFloor));
+    std::memset(SineWall, 0xFF, sizeof(SineWall));
+    std::memset(SpringBoard, 0xFF, sizeof(SpringBoard));
+    for (SECTOR_OBJECT &so : SectorObject) SectorObjectReset(so);
+    return true;
+}();
+
 void SectorSetup(void)
 {
     WallSetup();
