@@ -1156,6 +1156,17 @@ void InitLevel(void)
     LoadingLevelScreen();
 
     LoadLevel(LevelName);
+    // Map values the mechanics index tables with are checked before anything reads them; a bad one refuses the
+    // level as a map that cannot be loaded.
+    {
+        char why[256];
+        if (!CheckLevelValues(LevelName, why, sizeof(why))) {
+            TerminateGame();
+            std::printf("%s\n", why);
+            std::fflush(stdout);
+            std::exit(1);
+        }
+    }
     if (strcasecmp(CacheLastLevel, LevelName) != 0)
         SetupPreCache();
     else

@@ -3,6 +3,7 @@
 
 #include "player.h"
 #include "panel.h"
+#include "sector.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -11,5 +12,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_player,
     &saveable_panel,
     &saveable_weapon,
+    &saveable_sector,
     nullptr,
 };

@@ -18,6 +18,7 @@
 #include "player.h"
 #include "predict.h"
 #include "rooms.h"
+#include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "break.h"
@@ -124,12 +125,6 @@ static int DoActorBeginSlide(int16_t spritenum, int16_t ang, int16_t vel, int16_
     (void)spritenum, (void)ang, (void)vel, (void)dec;
     return 0;
 }
-// pending: destroys the sector object when it carries its kill flag; true when destroyed
-static bool TestKillSectorObject(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return false;
-}
 // pending: the smoke of a wrecked vehicle
 static int SpawnVehicleSmoke(int16_t spritenum)
 {
@@ -161,7 +156,6 @@ static int DoFindGroundPoint(int16_t SpriteNum);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
 static int DoDamageTest(int16_t weapon);
-static bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite);
 // pending: a puff of smoke where a small fire went out
 static int SpawnSmokePuff(int16_t spritenum)
 {
@@ -250,12 +244,6 @@ static SECTOR_OBJECT *DetectSectorObjectByWall(int16_t wallnum)
 {
     (void)wallnum;
     return nullptr;
-}
-// pending: the spawn spots of a sector object's damage match give out their items
-static int DoSpawnSpotsForDamage(int16_t match)
-{
-    (void)match;
-    return 0;
 }
 // ---------------------------------------------------------------------------------------------------------------
 // Missile helpers
@@ -4009,8 +3997,6 @@ const StateRec *StarDownState(const StateRec *state)
 // ---------------------------------------------------------------------------------------------------------------
 // Work of the world mechanics that explosions call
 
-// pending: explodable sectors and sector objects within the blast's reach go off
-static void WeaponExplodeSectorInRange(int16_t weapon) { (void)weapon; }
 // pending: where on a breakable wall a blast breaks it (false when it cannot)
 static bool WallBreakPosition(int16_t wallnum, int16_t *sectnum, int32_t *x, int32_t *y, int32_t *z)
 {
@@ -4040,8 +4026,6 @@ static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, i
 {
     (void)spritenum, (void)sectnum, (void)x, (void)y, (void)z, (void)amt;
 }
-// pending: everything tagged with the match works (triggers, doors, lights)
-static void DoMatchEverything(PlayerRec *pp, int16_t match, int16_t state) { (void)pp, (void)match, (void)state; }
 // pending: the gas cloud of the nuclear blast, the burning phosphorus of a grenade and the view's flash
 static void InitChemBomb(int16_t spritenum) { (void)spritenum; }
 static void InitPhosphorus(int16_t spritenum) { (void)spritenum; }
@@ -4772,7 +4756,7 @@ int DoBreakFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, true); }
 // ---------------------------------------------------------------------------------------------------------------
 // Triggers, the ground below and small animators
 
-static bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite)
+bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite)
 {
     if (!SpriteLive(hitsprite)) return false;
     const spriterec *hp = &sprite[hitsprite];

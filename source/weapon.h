@@ -322,6 +322,8 @@ int SpawnGrenadeExp(int16_t Weapon);
 int SpawnLittleExp(int16_t Weapon);
 int SpawnLargeExp(int16_t Weapon);
 int SpawnSectorExp(int16_t Weapon);
+// A shot or blast hit a shootable trigger sprite: its match fires (true when the hit was taken).
+bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite);
 int SpawnCoolieExp(int16_t Weapon);
 int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop);
 int SpawnBreakFlames(int16_t SpriteNum);

@@ -19,6 +19,7 @@
 #include "weaponviews.h"
 #include "playerbody.h"
 #include "samplemaps.h"
+#include "triggerlevel.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -48,7 +49,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
-                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n);
+                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
@@ -80,4 +81,25 @@ TEST(SampleTiles, NamesFileNamesEveryDrawnTile)
     for (auto &[n, tile] : fixtures::sampletiles()) EXPECT_TRUE(named.count(n)) << n;
     EXPECT_TRUE(named.count(fixtures::TILE_MARKER));
     EXPECT_TRUE(named.count(1803));
+}
+
+// The trigger level loads, starts inside its hall, and shows its liquids on the tiles the game reads as liquids.
+TEST(SampleMaps, TriggerLevelLoadsWithItsLiquidFloors)
+{
+    initmathtables();
+    auto t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    fixtures::LoadedMap lm = fixtures::loadintoworld(fixtures::triggersmap(), 7);
+    ASSERT_EQ(lm.result, 0);
+    EXPECT_EQ(lm.sect, fixtures::TRIG_HALL);
+    EXPECT_EQ(inside(lm.x, lm.y, lm.sect), 1);
+    EXPECT_EQ(sector[fixtures::TRIG_LAVA].floorpicnum, fixtures::TILE_LAVA_FIRST);
+    for (int k = 0; k < 9; k++) {
+        EXPECT_EQ(sector[fixtures::TRIG_POOL + k].lotag, 400 + k);
+        EXPECT_EQ(sector[fixtures::TRIG_POOL + k].floorpicnum, fixtures::TILE_WATER_FIRST);
+    }
+    std::set<int> liquids;
+    for (auto &[n, tile] : fixtures::sampletiles())
+        if (fixtures::liquidtile(n)) liquids.insert(n);
+    EXPECT_EQ(liquids.size(), 16u);
 }

@@ -62,7 +62,8 @@ const namedtile showcase[] = {
     {TILE_DEBUG + 1, "DEBUG_CHECKER"}, {TILE_DEBUG + 2, "DEBUG_STRIPES"}, {TILE_DEBUG + 3, "DEBUG_PALETTE"},
     {TILE_DEBUG + 4, "DEBUG_ARROW"}, {TILE_DEBUG + 5, "DEBUG_ROT"},   {TILE_GALLERY, "GALLERY"},
     {MAPICON_FIRST, "MAP_ICON"},     {1024, "PLAYER_BODY"},           {1160, "PLAYER_DEAD"},
-    {1200, "PLAYER_BODY_END"},       {1562, "BLOOD_DROP"},
+    {1200, "PLAYER_BODY_END"},       {1562, "BLOOD_DROP"},           {175, "LAVA"},
+    {300, "WATER"},
 };
 
 // Tiles the game gives a meaning to: characters, pickups, keys and locks, markers.
