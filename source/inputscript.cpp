@@ -261,9 +261,11 @@ void TraceTick(void)
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
         std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
-                     "loz %d hiz %d god %d\n",
+                     "loz %d hiz %d god %d keys %d%d%d%d%d%d%d%d medkit %d\n",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
-                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode);
+                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode,
+                     pp->HasKey[0] != 0, pp->HasKey[1] != 0, pp->HasKey[2] != 0, pp->HasKey[3] != 0, pp->HasKey[4] != 0,
+                     pp->HasKey[5] != 0, pp->HasKey[6] != 0, pp->HasKey[7] != 0, pp->InventoryAmount[0]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "sectorgeom.h"
 
 #include "game.h"
+#include "items.h"
 #include "player.h"
 #include "playermove.h"
 #include "predict.h"
@@ -84,10 +85,6 @@ static void KillSectorObjectSprites(SECTOR_OBJECT *sop) { (void)sop; }
 // pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
 static void CopySectorMatch(int16_t match) { (void)match; }
 static void DoWallMoveMatch(int16_t match) { (void)match; }
-// pending: the item spawn markers of the match give out their items
-static void SpawnItemsMatch(int16_t match) { (void)match; }
-// pending: spawns an actor from a spawn template; true when one was spawned
-static bool ActorSpawn(spriterec *sp) { (void)sp; return false; }
 // pending: the traps' shots: a fireball, a bolt, a spear from the trap sprite
 static int InitFireballTrap(int16_t spritenum) { (void)spritenum; return 0; }
 static int InitBoltTrap(int16_t spritenum) { (void)spritenum; return 0; }

@@ -13,6 +13,7 @@
 #include "game.h"
 #include "input.h"
 #include "interp.h"
+#include "items.h"
 #include "player.h"
 #include "rooms.h"
 #include "sector.h"
@@ -79,6 +80,17 @@ UserRec *AllocUser(int16_t spritenum)
 void FreeUser(int16_t spritenum)
 {
     if (spritenum < 0 || spritenum >= MAXSPRITES) return;
+    // What the record owns goes with it (a light's wall shades, a mover's saved points).
+    if (UserRec *u = User[spritenum]) {
+        std::free(u->WallShade);
+        u->WallShade = nullptr;
+        if (u->MoverData) {
+            std::free(u->MoverData->xs);
+            std::free(u->MoverData->ys);
+            std::free(u->MoverData);
+            u->MoverData = nullptr;
+        }
+    }
     User[spritenum] = nullptr;
 }
 
@@ -1024,19 +1036,12 @@ int16_t Bunny_Count;
 uint8_t serpwasseen, sumowasseen, murgonwasseen;
 int16_t BossSpriteNum[3] = {-1, -1, -1};
 
-// pending: joins floors that the map marks to be combined
-void PreMapCombineFloors(void) {}
-// pending: places and sets up every map sprite as an actor, item or effect (honours DebugActor)
-void SpriteSetup(void) {}
-// pending: the set-up pass that needs every actor already placed
-void SpriteSetupPost(void) {}
 // pending: finds the bosses, starts the boss song once, and draws their health bars
 void BossHealthMeter(void) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-// Null entries hold the indices of the item animators, which the items module will fill in.
 static const void *const saveable_sprite_code[] = {
     SAVE_CODE(DoActorZrange),
     SAVE_CODE(DoActorGlobZ),
@@ -1044,13 +1049,13 @@ static const void *const saveable_sprite_code[] = {
     SAVE_CODE(DoGrating),
     SAVE_CODE(SpearOnFloor),
     SAVE_CODE(SpearOnCeiling),
-    nullptr, // pending: DoKey
-    nullptr, // pending: DoCoin
-    nullptr, // pending: KillGet
-    nullptr, // pending: KillGetAmmo
-    nullptr, // pending: KillGetWeapon
-    nullptr, // pending: DoSpawnItemTeleporterEffect
-    nullptr, // pending: DoGet
+    SAVE_CODE(DoKey),
+    SAVE_CODE(DoCoin),
+    SAVE_CODE(KillGet),
+    SAVE_CODE(KillGetAmmo),
+    SAVE_CODE(KillGetWeapon),
+    SAVE_CODE(DoSpawnItemTeleporterEffect),
+    SAVE_CODE(DoGet),
     SAVE_CODE(SetEnemyActive),
     SAVE_CODE(SetEnemyInactive),
     SAVE_CODE(ProcessActiveVars),
@@ -1058,10 +1063,73 @@ static const void *const saveable_sprite_code[] = {
     SAVE_CODE(SpriteControl),
 };
 
-// The item tables (keys, coins, icons) join this list at their indices 2..63 when the items module exists.
+// Null entries hold the indices of tables that other modules will provide: the drifting debris of the shared actor
+// physics and the firefly. The electro icon keeps its index although no map picture makes that item.
 static const saveable_data saveable_sprite_data[] = {
     SAVE_DATA_ENTRY(Track),
     SAVE_DATA_ENTRY(SectorObject),
+    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisNinja"}, // pending: the debris tables
+    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisRat"},
+    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisCrab"},
+    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisStarFish"},
+    SAVE_STATES_ENTRY(s_RepairKit),
+    SAVE_STATES_ENTRY(s_GoldSkelKey),
+    SAVE_STATES_ENTRY(s_BlueKey),
+    SAVE_STATES_ENTRY(s_BlueCard),
+    SAVE_STATES_ENTRY(s_SilverSkelKey),
+    SAVE_STATES_ENTRY(s_RedKey),
+    SAVE_STATES_ENTRY(s_RedCard),
+    SAVE_STATES_ENTRY(s_BronzeSkelKey),
+    SAVE_STATES_ENTRY(s_GreenKey),
+    SAVE_STATES_ENTRY(s_GreenCard),
+    SAVE_STATES_ENTRY(s_RedSkelKey),
+    SAVE_STATES_ENTRY(s_YellowKey),
+    SAVE_STATES_ENTRY(s_YellowCard),
+    SAVE_DATA_ENTRY(s_Key),
+    SAVE_STATES_ENTRY(s_BlueKey),
+    SAVE_STATES_ENTRY(s_RedKey),
+    SAVE_STATES_ENTRY(s_GreenKey),
+    SAVE_STATES_ENTRY(s_YellowKey),
+    SAVE_DATA_ENTRY(s_Key),
+    SAVE_STATES_ENTRY(s_RedCoin),
+    SAVE_STATES_ENTRY(s_YellowCoin),
+    SAVE_STATES_ENTRY(s_GreenCoin),
+    saveable_data{nullptr, 0, SAVE_STATES, "s_FireFly"}, // pending: the firefly's table
+    SAVE_STATES_ENTRY(s_IconStar),
+    SAVE_STATES_ENTRY(s_IconUzi),
+    SAVE_STATES_ENTRY(s_IconLgUziAmmo),
+    SAVE_STATES_ENTRY(s_IconUziFloor),
+    SAVE_STATES_ENTRY(s_IconRocket),
+    SAVE_STATES_ENTRY(s_IconLgRocket),
+    SAVE_STATES_ENTRY(s_IconShotgun),
+    SAVE_STATES_ENTRY(s_IconLgShotshell),
+    SAVE_STATES_ENTRY(s_IconAutoRiot),
+    SAVE_STATES_ENTRY(s_IconGrenadeLauncher),
+    SAVE_STATES_ENTRY(s_IconLgGrenade),
+    SAVE_STATES_ENTRY(s_IconLgMine),
+    SAVE_STATES_ENTRY(s_IconGuardHead),
+    SAVE_STATES_ENTRY(s_IconFireballLgAmmo),
+    SAVE_STATES_ENTRY(s_IconHeart),
+    SAVE_STATES_ENTRY(s_IconHeartLgAmmo),
+    SAVE_STATES_ENTRY(s_IconMicroGun),
+    SAVE_STATES_ENTRY(s_IconMicroBattery),
+    SAVE_STATES_ENTRY(s_IconRailGun),
+    SAVE_STATES_ENTRY(s_IconRailAmmo),
+    saveable_data{nullptr, 0, SAVE_STATES, "s_IconElectro"},
+    SAVE_STATES_ENTRY(s_IconSpell),
+    SAVE_STATES_ENTRY(s_IconArmor),
+    SAVE_STATES_ENTRY(s_IconMedkit),
+    SAVE_STATES_ENTRY(s_IconChemBomb),
+    SAVE_STATES_ENTRY(s_IconFlashBomb),
+    SAVE_STATES_ENTRY(s_IconNuke),
+    SAVE_STATES_ENTRY(s_IconCaltrops),
+    SAVE_STATES_ENTRY(s_IconSmMedkit),
+    SAVE_STATES_ENTRY(s_IconBooster),
+    SAVE_STATES_ENTRY(s_IconHeatCard),
+    SAVE_STATES_ENTRY(s_IconCloak),
+    SAVE_STATES_ENTRY(s_IconFly),
+    SAVE_STATES_ENTRY(s_IconNightVision),
+    SAVE_STATES_ENTRY(s_IconFlag),
 };
 
 const saveable_module saveable_sprite = {

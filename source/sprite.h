@@ -365,7 +365,7 @@ extern const char *KeyMsg[8];
 // What the fortune cookie says; only the first ten are shown while the parental lock is on.
 extern const char *ReadFortune[16];
 
-// Level set-up of the map's sprites and the boss meter (other modules' work, declared here for the shell).
+// Level set-up of the map's sprites and the boss meter.
 
 // Level totals and boss state: reset at each level start and kept in savegames.
 extern int16_t TotalKillable;     // the level's killable enemies
@@ -373,7 +373,14 @@ extern int16_t Bunny_Count;
 extern uint8_t serpwasseen, sumowasseen, murgonwasseen; // a boss has been seen (its song started)
 extern int16_t BossSpriteNum[3];  // the bosses' sprites, -1 none
 
+// Level load, in this order: floors the map marks to be combined are joined (before the start spots are read); the
+// map's sprites become actors, items and markers; loose debris on panning floors starts to drift.
 void PreMapCombineFloors(void);
 void SpriteSetup(void);
 void SpriteSetupPost(void);
+// Sets the sprite up as its actor kind: 1 when it was one; 0 when its picture is no actor's or the skill test
+// removed it (the sprite is then deleted).
+int ActorSpawn(spriterec *sp);
+// Whether an actor sprite belongs in this game (skill, debug switch); a spawn template leaves its copy and says no.
+int ActorTestSpawn(spriterec *sp);
 void BossHealthMeter(void);

@@ -12,6 +12,7 @@
 #include "ai.h"
 #include "config.h"
 #include "game.h"
+#include "items.h"
 #include "net.h"
 #include "panel.h"
 #include "panelwpn.h"
@@ -85,12 +86,6 @@ static int DoBettyBeginDeath(int16_t spritenum)
     return 0;
 }
 static int DoSkullBeginDeath(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: an actor drops its item when it dies
-static int ActorCoughItem(int16_t spritenum)
 {
     (void)spritenum;
     return 0;

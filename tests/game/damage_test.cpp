@@ -540,7 +540,7 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
         {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
         {1300, 3100, 1, false}, // a boss dies whole even then
         {1400, 2146, 0, false}, // any other weapon: the kind's own death
-        {4096, 4096, 0, false}, // a ninja killed by a fist dies whole without a draw
+        {4096, 4096, 1, false}, // a ninja killed by a fist dies whole: its one draw decides its drop
         {1400, 4096, 1, false}, // others draw the whole-or-burst chance
     };
     for (const Case &c : cases) {

@@ -443,9 +443,13 @@ struct Pool {
     {
         surf = b.addrect(0, 0, 4096, 4096, 0, -16384);
         under = b.addrect(10000, 0, 14096, 4096, 16384, 0);
-        b.sector(surf).extra = 0x80;
-        b.sector(under).extra = 0x100;
         b.setstart(2048, 2048, -8192, 0, surf);
+    }
+    // The water bits, after the level set-up has cleared the map's own.
+    void markwater() const
+    {
+        sector[surf].extra = 0x80;
+        sector[under].extra = 0x100;
     }
 };
 
@@ -453,6 +457,7 @@ TEST(WaterLayers, PairedPoolCarriesPointsBothWaysAndBrokenOnesRefuse)
 {
     Pool p;
     Room r(p.b);
+    p.markwater();
     GetSectUser((int16_t)p.surf)->Number = 1;
     GetSectUser((int16_t)p.under)->Number = 1;
     const int16_t ms = SpawnSprite(STAT_UNDERWATER, 0, nullptr, (int16_t)p.surf, 2048, 2048, 0, 0, 0);

@@ -128,7 +128,7 @@ TEST(PlayerStarts, MarkersAreSortedAndBadLotagsLeftAlone)
     addmarker(b, 2000, 1000, 48, 7);
     addmarker(b, 3000, 1000, 42, 9);  // outside 0..7
     addmarker(b, 4000, 1000, 42, -1); // outside 0..7
-    addmarker(b, 5000, 1000, 43, 0);  // not a start
+    addmarker(b, 5000, 1000, 17, 0);  // not a start (a marker the level set-up leaves on status 0)
     Start lv(b, 1, MULTI_GAME_COMMBAT);
     ASSERT_TRUE(lv.ok);
     auto count = [](int16_t stat) {
@@ -138,7 +138,7 @@ TEST(PlayerStarts, MarkersAreSortedAndBadLotagsLeftAlone)
     };
     EXPECT_EQ(count(STAT_MULTI_START + 3), 1);
     EXPECT_EQ(count(STAT_CO_OP_START + 7), 1);
-    EXPECT_EQ(count(STAT_DEFAULT), 3) << "lotag 9, lotag -1 and hitag 43 stay unclassified";
+    EXPECT_EQ(count(STAT_DEFAULT), 3) << "lotag 9, lotag -1 and hitag 17 stay unclassified";
     EXPECT_EQ(count(STAT_MULTI_START), 1) << "the empty first list gets the map's start";
     EXPECT_EQ(count(STAT_CO_OP_START), 1);
 }
@@ -583,9 +583,9 @@ TEST(Body, SectorTrackingAcrossAViewPlane)
 TEST(Body, UnderWaterCopyFollowsTheLegs)
 {
     fixtures::MapBuilder b = room();
-    b.sector(0).extra = 0x80; // the floor is a water surface over a layer below
     Start lv(b);
     ASSERT_TRUE(lv.ok);
+    sector[0].extra = 0x80; // the floor is a water surface over a layer below (the level set-up clears map bits)
     PlayerRec *pp = &Player[0];
     pp->DoPlayerAction = DoPlayerWade;
     pp->PosZ = -EYE + 3000; // the feet 3000 below the surface

@@ -10,6 +10,7 @@
 #include "drops.h"
 #include "editornames.h"
 #include "fonts.h"
+#include "pickups.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
@@ -40,6 +41,11 @@ TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
         }
     }
     EXPECT_GE(numsectors, 1000);  // the last map is the big one
+    for (const fixtures::SampleMap &m : fixtures::gamemaps()) {
+        fixtures::LoadedMap lm = fixtures::loadintoworld(m.map, 7);
+        ASSERT_EQ(lm.result, 0) << m.name;
+        EXPECT_EQ(inside(lm.x, lm.y, lm.sect), 1) << m.name;
+    }
 }
 
 TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
@@ -49,7 +55,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
-                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n);
+                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
+                          fixtures::itemtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
