@@ -217,6 +217,39 @@ TEST_F(Marking, InsertDuplicatesMarkedSprites)
     roundtrip();
 }
 
+TEST_F(Marking, InsertRefusesCopiesTheTablesCannotHold)
+{
+    struct Case {
+        int32_t boxkey;
+        const char *msg;
+    };
+    // Every sprite slot in use: a marked sprite, or a marked sector with a sprite, has no room for its copy.
+    const Case cases[] = {{0x36, "No room for the copies: the map holds 16384 sprites."},
+                          {0xB8, "No room for the copies: the map's tables are full."}};
+    for (const Case &c : cases) {
+        rooms();
+        for (;;) {
+            const int32_t j = insertsprite(0, 0);
+            if (j < 0) break;
+            const int16_t sect = sprite[j].sectnum, stat = sprite[j].statnum;
+            sprite[j] = sprite[s1];
+            sprite[j].sectnum = sect;
+            sprite[j].statnum = stat;
+        }
+        updatenumsprites();
+        ASSERT_EQ(numsprites, MAXSPRITES);
+        Script s;
+        box(s, c.boxkey, -200, -1200, 2200, 1200);
+        s.key(0xD2);
+        run(s);
+        EXPECT_EQ(message(), c.msg);
+        EXPECT_EQ(numsectors, 2);
+        EXPECT_EQ(numwalls, 8);
+        EXPECT_EQ(numsprites, MAXSPRITES);
+        roundtrip();
+    }
+}
+
 TEST_F(Marking, RightCtrlDeleteInsideAndOutsideTheMarks)
 {
     struct Case {
