@@ -79,7 +79,12 @@ static std::string mapfault(void)
 int32_t savemapfile(const char *name, char *why, int32_t whylen)
 {
     // Marked sectors are cut loose from their neighbours while the 2D mode runs: the file gets the links the
-    // map has outside it.
+    // map has outside it, and the editor's walls are left as they were.
+    std::vector<int16_t> links((size_t)numwalls * 2);
+    for (int32_t w = 0; w < numwalls; w++) {
+        links[(size_t)w * 2] = wall[w].nextwall;
+        links[(size_t)w * 2 + 1] = wall[w].nextsector;
+    }
     linkmarkedsectors();
     updatesector(startposx, startposy, &startsectnum);
     int32_t r = 0;
@@ -96,7 +101,10 @@ int32_t savemapfile(const char *name, char *why, int32_t whylen)
         }
         ExtSaveMap(name);
     }
-    cutmarkedsectors();
+    for (int32_t w = 0; w < numwalls; w++) {
+        wall[w].nextwall = links[(size_t)w * 2];
+        wall[w].nextsector = links[(size_t)w * 2 + 1];
+    }
     if (r == 0) asksave = 0;
     return r;
 }

@@ -309,6 +309,7 @@ void overheadeditor(void)
             // The editor ends: the map is left whole, without a 3D mode set.
             linkmarkedsectors();
             fixspritesectors();
+            clearkeys();
             return;
         }
 

@@ -149,6 +149,23 @@ TEST_F(Marking, SectorBoxCutsTheGroupLooseAndTheNextBoxLinksItAgain)
     roundtrip();
 }
 
+TEST_F(Marking, SectorBoxMarksMoreThan1024Sectors)
+{
+    // 34 x 34 joined cells of 64 units: more sectors than a version 7 map holds, all inside one box.
+    MapBuilder b;
+    for (int32_t i = 0; i < 34; i++)
+        for (int32_t j = 0; j < 34; j++) b.addrect(i * 64, j * 64, i * 64 + 64, j * 64 + 64, 0, -16384);
+    b.joinportals();
+    load(b, 8);
+    ASSERT_EQ(numsectors, 1156);
+    Script s;
+    box(s, 0xB8, -100, -100, 2300, 2300);
+    run(s);
+    ASSERT_EQ(highlightsectorcnt, 1156);
+    for (int32_t k = 0; k < highlightsectorcnt; k++) ASSERT_EQ(highlightsector[k], k);
+    roundtrip();
+}
+
 TEST_F(Marking, FourQuarterTurnsBringTheGroupBack)
 {
     rooms();

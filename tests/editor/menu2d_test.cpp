@@ -167,6 +167,34 @@ TEST_F(Menu2D, SaveWritesTheMapAndQuitCanSaveToo)
     EXPECT_TRUE(exists(dir.file("saved.map")));
 }
 
+TEST_F(Menu2D, SaveWithMarkedSectorsKeepsTheirLinksInTheFile)
+{
+    MapBuilder b;
+    b.addrect(-2048, -1024, 0, 1024, 0, -16384);
+    b.addrect(0, -1024, 2048, 1024, 0, -16384);
+    b.joinportals();
+    load(b);
+    setname(dir.file("linked.map"));
+    int16_t whilemarked = 0;
+    edit2d::snapshotfn = [&] { whilemarked = wall[wallat(0, 0, -1024)].nextwall; };
+    Script s;
+    s.at(-200, -1200).raw("down b8\nwait\n").at(2200, 1200).raw("up b8\nwait\n");
+    menu(s, 's').snapshot();
+    run(s);
+    EXPECT_EQ(message(), "Board saved.");
+    EXPECT_EQ(whilemarked, -1) << "the marked group stays cut loose in the editor";
+    const std::string file = dir.file("linked.map");
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back(0);
+    int32_t x, y, z;
+    int16_t a, sect;
+    ASSERT_EQ(loadboard(name.data(), 0, &x, &y, &z, &a, &sect), 0);
+    const int16_t left = wallat(0, 0, -1024);
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(wall[left].nextsector, 1) << "the file has the shared wall linked";
+    EXPECT_EQ(fixtures::checkloadedworld(), "");
+}
+
 TEST_F(Menu2D, AMapTheLoaderWouldRefuseIsNotWritten)
 {
     room();
