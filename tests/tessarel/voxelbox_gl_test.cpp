@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ protected:
     {
         if (!display) GTEST_SKIP() << "no X display (the gl tests run under Xvfb)";
         ASSERT_TRUE(ready);
+        ASSERT_EQ(loadpics("noart000.art", 1 << 22), 0); // the classic renderer's voxel levels go into the cache
         setuppolyengine();
         // The house's flat picture: never drawn while its voxel is.
         housetile.assign(16 * 16, SOLIDTEXEL);
@@ -111,6 +113,7 @@ protected:
         ASSERT_TRUE(fixtures::writefile(dir.file("house.kvx"), fixtures::buildkvx({fixtures::samplevoxel()}, palette)));
         ASSERT_EQ(qloadkvx(VOX, "house.kvx"), 0);
         ASSERT_NE(voxmodels[VOX], nullptr);
+        voxscale[VOX] = 65536; // the voxel's own size, as the engine's start sets every slot
         for (int i = 0; i < MAXTILES; i++) tiletovox[i] = -1;
         tiletovox[T_HOUSE] = VOX;
         while (bglGetError() != GL_NO_ERROR) {
@@ -197,11 +200,11 @@ struct HouseCase {
 TEST_F(VoxelBoxGL, HousesScreenBoxMatchesTheClassicRenderers)
 {
     const HouseCase cases[] = {
-        {"face, facing the eye", 0x00, 3000, 0, 1024, 64, -4096, 0},
-        {"face, turned", 0x00, 2500, 600, 1400, 48, -3000, 0},
-        {"wall-aligned", 0x10, 3000, -400, 700, 64, -5000, 0},
-        {"voxel sprite", 0x30, 2800, 300, 1024, 64, -4096, 0},
-        {"face, seen looking west", 0x00, -3200, 200, 0, 80, -6000, 1024},
+        {"face, facing the eye", 0x00, 1500, 0, 1024, 128, -4096, 0},
+        {"face, turned", 0x00, 1300, 300, 1400, 112, -3000, 0},
+        {"wall-aligned", 0x10, 1500, -200, 700, 128, -5000, 0},
+        {"voxel sprite", 0x30, 1400, 150, 1024, 128, -4096, 0},
+        {"face, seen looking west", 0x00, -1600, 100, 0, 160, -6000, 1024},
     };
     constexpr int SLACK = 4; // pixels each edge may differ
     for (const HouseCase &c : cases) {
@@ -229,10 +232,11 @@ TEST_F(VoxelBoxGL, HousesScreenBoxMatchesTheClassicRenderers)
         save("voxelbox_" + std::to_string(k) + "_classic", classic);
         save("voxelbox_" + std::to_string(k) + "_gl", gl);
         const Box a = changed(classic, classicempty), g = changed(gl, glempty);
+        std::printf("%s: classic %s, mode 3 %s\n", c.name, a.text().c_str(), g.text().c_str());
         ASSERT_FALSE(a.empty()) << "the classic renderer draws the house";
         ASSERT_FALSE(g.empty()) << "mode 3 draws the house";
-        EXPECT_GE(a.x2 - a.x1, 10) << a.text();
-        EXPECT_GE(a.y2 - a.y1, 10) << a.text();
+        EXPECT_GE(a.x2 - a.x1, 24) << a.text();
+        EXPECT_GE(a.y2 - a.y1, 24) << a.text();
         EXPECT_LE(std::abs(a.x1 - g.x1), SLACK) << "classic " << a.text() << ", mode 3 " << g.text();
         EXPECT_LE(std::abs(a.x2 - g.x2), SLACK) << "classic " << a.text() << ", mode 3 " << g.text();
         EXPECT_LE(std::abs(a.y1 - g.y1), SLACK) << "classic " << a.text() << ", mode 3 " << g.text();
