@@ -99,12 +99,13 @@ static void drawcolumn(klistentry *high, int32_t x, int32_t arrowx, bool cursor,
     for (int32_t i = 0; top && top->prev && i < rows / 2; i++) top = top->prev;
     int32_t y = 16;
     for (klistentry *r = top; r && y < 16 + rows * 8; r = r->next, y += 8) {
-        char name[32];
-        const size_t n = std::strlen(r->name);
-        if (folders && n >= 25)
+        // Long folder names are shortened to keep off the file column; file names are drawn whole (the text is
+        // clipped at the screen's edge).
+        char name[BMAX_PATH];
+        if (folders && std::strlen(r->name) >= 25)
             std::snprintf(name, sizeof(name), "%.21s...", r->name);
         else
-            std::snprintf(name, sizeof(name), "%.31s", r->name);
+            std::snprintf(name, sizeof(name), "%s", r->name);
         int16_t col = folders ? (r->type == KLIST_DRIVES ? 3 : 4) : 7;
         if (r == high) {
             col = folders ? (int16_t)(col + 8) : 15;
