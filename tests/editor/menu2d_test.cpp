@@ -5,6 +5,8 @@
 #include "compat.h"
 #include "marking.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -478,6 +480,29 @@ TEST_F(Browser, FTwiceComesBackToTheWorkingFolderAndEscapeKeepsTheMode)
     EXPECT_EQ(where[2], dir.file("work/")) << "the working folder, not the folder the browser started in";
     EXPECT_EQ(nfiles[2], 1);
     EXPECT_EQ(pathsearchmode, 1) << "Escape in the game file system puts the mode back";
+}
+
+TEST_F(Browser, ALongFolderNameIsShortenedBeforeTheFileColumn)
+{
+    // "tree" lists the 30-character folder: drawn from x 32 as 21 characters and "..." it ends at x 224, where the
+    // whole name would run on to x 272 (the file list's arrow stands at x 240).
+    const std::string shot = dir.file("browser.ppm");
+    EXPECT_EQ(browse("shot " + shot + "\npress 1\nwait\n"), -1);
+    const auto ppm = fixtures::readfile(shot);
+    int w = 0, h = 0, maxv = 0, used = 0;
+    ASSERT_EQ(std::sscanf(std::string(ppm.begin(), ppm.begin() + 20).c_str(), "P6 %d %d %d%n", &w, &h, &maxv, &used), 3);
+    const uint8_t *px = ppm.data() + used + 1;
+    ASSERT_EQ(ppm.size(), (size_t)(used + 1) + (size_t)w * h * 3);
+    int beyond = 0, dots = 0;
+    for (int y = 16; y < h - 144 - 10; y++)
+        for (int x = 200; x < 238; x++) {
+            const uint8_t *p = px + ((size_t)y * w + x) * 3;
+            const bool lit = p[0] | p[1] | p[2];
+            if (x >= 226) beyond += lit;
+            else dots += lit;
+        }
+    EXPECT_GT(dots, 0) << "the shortened name reaches its dots";
+    EXPECT_EQ(beyond, 0) << "nothing of it runs on towards the file column";
 }
 
 TEST_F(Browser, AFolderWhosePathWouldNotFitIsRefused)
