@@ -1021,6 +1021,8 @@ static void flagkeys(void)
 
 void editinput(void)
 {
+    // The 2D menu's Quit is ending the editor: no 3D mode is set any more.
+    if (quitfrom2d) return;
     if (pressed(0x57)) {
         brightness = (int16_t)((brightness + 1) & 15);
         setbrightness((uint8_t)brightness, palette, 0);

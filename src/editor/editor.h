@@ -146,11 +146,12 @@ extern int16_t joinpair[2];
 extern int32_t sectordragactive, sectordragx, sectordragy;
 extern int32_t selectboxx1, selectboxy1, selectboxx2, selectboxy2;
 // Marked sectors (-1 none).
-#define MAXHIGHLIGHTSECTORS 1024
+#define MAXHIGHLIGHTSECTORS 4096 // every sector of a map can be marked
 extern int16_t highlightsector[MAXHIGHLIGHTSECTORS];
 extern int16_t highlightsectorcnt;
 void overheadeditor(void);
-// The 2D mode asks the 3D loop for its quit question (while the 2D menu is not built).
+// Set when the 2D menu's Quit ends the editor (or a test's watchdog stops a run): the 2D mode returns at once
+// and the editor ends.
 extern int32_t quitfrom2d;
 // A map coordinate snapped to the grid when gridlock and grid are set (the nearest step, halves upwards).
 int32_t snaptogrid(int32_t p);
@@ -192,4 +193,22 @@ extern int16_t localartlookup[MAXTILES_EDITOR];
 extern int32_t localartlookupnum, gettilezoom;
 // One page of the picker from position topleft, the frame on position cursor.
 void drawtilescreen(int32_t topleft, int32_t cursor);
+// The browser's folder, and after a choice the chosen file's path (259 characters at most).
+extern char selectedboardfilename[260];
+// Its lists (sorted by name), their lengths and highlighted entries, and the list the cursor is in (0 folders).
+struct klistentry;
+extern klistentry *finddirs, *findfiles, *finddirshigh, *findfileshigh;
+extern int32_t numdirs, numfiles, currentlist;
+// The browser in the 2D map area: 0 with the chosen path in selectedboardfilename, -1 when left with Escape
+// (pathsearchmode then back as it was).
+int32_t menuselect(void);
+// New lists for the folder path: its folders and drives, and its files matching mask. 0.
+int32_t getfilenames(const char *path, const char *mask);
 void clearfilenames(void);
+
+// ---- The 2D menu (menu2d.cpp)
+// Escape in the 2D mode: new, load, save, save as, quit. 1 when the editor is to end, else 0 (every key released).
+int32_t menu2d(void);
+// Writes the map to name with the player start, unless the loader would refuse it: 0 written (asksave cleared),
+// -1 with the reason in why (the old file kept).
+int32_t savemapfile(const char *name, char *why, int32_t whylen);

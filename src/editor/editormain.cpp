@@ -150,18 +150,13 @@ static bool noanswer(void) { return keystatus[0x01] || keystatus[0x1c] || keysta
 // Saves the map with the player start; false (with a message, the old file kept) when it could not be written.
 static bool savemap(void)
 {
-    updatesector(startposx, startposy, &startsectnum);
-    ExtPreSaveMap();
-    if (saveboard(boardfilename, &startposx, &startposy, &startposz, &startang, &startsectnum)) {
-        const int err = errno;
-        initprintf("Could not save %s: %s\n", boardfilename, std::strerror(err));
+    char why[200];
+    if (savemapfile(boardfilename, why, (int32_t)sizeof(why)) != 0) {
         char msg[300];
-        std::snprintf(msg, sizeof(msg), "Map not saved: %s", std::strerror(err));
+        std::snprintf(msg, sizeof(msg), "Map not saved: %s", why);
         Message(msg, 0);
         return false;
     }
-    ExtSaveMap(boardfilename);
-    asksave = 0;
     return true;
 }
 
@@ -334,8 +329,8 @@ int32_t app_main(int32_t argc, char **argv)
     findwhitecol();
     loadthemap();
 
-    // The 3D loop.
-    for (;;) {
+    // The 3D loop (not entered when the 2D menu of an empty map's start ended the editor).
+    while (!quitfrom2d) {
         if (edevents("3D mode", nullptr) && quitevent) {
             // Closing the window asks as Escape does.
             quitevent = 0;
@@ -347,12 +342,12 @@ int32_t app_main(int32_t argc, char **argv)
         ExtAnalyzeSprites();
         drawmasks();
         ExtCheckKeys();
+        if (quitfrom2d) break; // the 2D menu's Quit
         nextpage();
         synctics = totalclock - lockclock;
         lockclock += synctics;
-        if (keystatus[1] || quitfrom2d) {
+        if (keystatus[1]) {
             keystatus[1] = 0;
-            quitfrom2d = 0;
             if (quitprompt()) break;
         }
     }

@@ -59,15 +59,6 @@ static void resetvisit(void)
 
 int32_t quitfrom2d = 0;
 
-// pending: the Escape menu (new, load, save, save as, quit). Until it exists Escape and a quit request leave the
-// 2D mode for the 3D mode's quit question, so that the editor can always be ended.
-static bool escapemenu(void)
-{
-    keystatus[1] = 0;
-    quitfrom2d = 1;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Screen transform and grid
 
@@ -252,6 +243,7 @@ void overheadeditor(void)
     searchx = (int32_t)((int64_t)searchx * xdim2d / gx);
     searchy = (int32_t)((int64_t)searchy * (ydim - 144) / gy);
     const int32_t keepposz = posz;
+    quitfrom2d = 0;
     drawstatusframe16();
     printmessage16("Version: 20040115ZV");
     highlightcnt = -1;
@@ -307,9 +299,19 @@ void overheadeditor(void)
                     keystatus[key2d] = 2;
                 }
             }
-            if (keystatus[1] && escapemenu()) break;
+            if (quitfrom2d || (keystatus[1] && menu2d())) {
+                quitfrom2d = 1;
+                break;
+            }
         }
         keystatus[key2d] = 0;
+        if (quitfrom2d) {
+            // The editor ends: the map is left whole, without a 3D mode set.
+            linkmarkedsectors();
+            fixspritesectors();
+            clearkeys();
+            return;
+        }
 
         linkmarkedsectors();
         fixspritesectors();

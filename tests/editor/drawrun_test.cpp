@@ -1,5 +1,5 @@
 // The editor program drawing a map from nothing, driven by a script: two rooms linked through a shared wall, one
-// of them split, the map saved at the quit question and loaded again.
+// of them split, the map saved at the 2D menu's Quit and loaded again.
 #include <gtest/gtest.h>
 
 #include "build.h"
@@ -41,8 +41,8 @@ TEST(EditorDrawRun, TwoRoomsLinkedSplitSavedAndLoaded)
     p.space(0, -1024).space(2048, -1024).space(2048, 1024).space(0, 1024).space(0, -1024);
     p.space(0, -1024).space(2048, 1024);
     const std::string script = "wait\nexpect 2D mode\nshot " + work.file("drawn.ppm") + "\n" + p.text +
-                               "shot " + work.file("split.ppm") + "\npress 1\nwait 2\nexpect quit prompt\npress 15\n"
-                               "wait\nexpect save prompt\npress 15\n";
+                               "shot " + work.file("split.ppm") + "\npress 1\nwait\nexpect 2D menu\ntype q\nwait\ntype y\n"
+                               "wait\nexpect 2D menu\ntype y\n";
     const std::string sf = work.file("script.txt");
     ASSERT_TRUE(fixtures::writefile(sf, std::vector<uint8_t>(script.begin(), script.end())));
     ASSERT_EQ(system(("mkdir -p '" + home.file("zvkestrava") + "' && printf 'forcesetup = 0\\n' > '" +

@@ -74,10 +74,17 @@ struct Script {
     Script &snapshot() { return key(0x57); }
 };
 
+// Escape, Quit, yes, and no to saving: the 2D menu ends the 2D mode (and the editor).
+inline const char QUIT2D[] = "press 1\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype n\nwait\n";
+
 inline std::function<void()> snapshotfn;
+// The message line when Escape last went down: the run's closing Escape opens the menu, whose questions then
+// take the line, and the run puts this back.
+inline char escapemessage[sizeof(message16)];
 inline void snapshotkey(int32_t scancode, int32_t pressed)
 {
     if (scancode == 0x57 && pressed && snapshotfn) snapshotfn();
+    if (scancode == 0x01 && pressed) std::memcpy(escapemessage, message16, sizeof(message16));
 }
 inline std::string scriptfailure;
 
@@ -135,7 +142,8 @@ protected:
         setkeypresscallback(snapshotkey);
         edscript_setfail([](const char *msg) {
             scriptfailure = msg;
-            keystatus[1] = 1; // Escape ends every loop of the editor
+            keystatus[1] = 1; // Escape ends every loop of the editor, the 2D mode too
+            quitfrom2d = 1;
         });
     }
     void TearDown() override
@@ -162,16 +170,17 @@ protected:
         updatenumsprites();
         cursectnum = -1;
     }
-    // The 2D mode with the script, left with Escape at its end.
+    // The 2D mode with the script, left through the Escape menu's Quit (without saving) at its end.
     void run(Script s)
     {
-        s.text += "press 1\nwait\n";
+        s.text += QUIT2D;
         ASSERT_EQ(edscript_load(s.text.c_str(), "2D run"), 0);
         searchx = 320;
         searchy = 240;
         overheadeditor();
         quitfrom2d = 0;
         edscript_stop();
+        std::memcpy(message16, escapemessage, sizeof(message16));
         EXPECT_EQ(scriptfailure, "");
     }
     // The world check, then the map saved and loaded again, the same and still sound.

@@ -116,7 +116,7 @@ TEST_F(EditorInProcess, SuccessfulSaveClearsTheChanges)
 
 TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
 {
-    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n",
+    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype n\n",
                           maps.file("absent"));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(startposx, 32768);
@@ -192,7 +192,7 @@ TEST_F(EditorInProcess, NoWayTo3DOutsideASector)
     ASSERT_TRUE(b.write(mapfile, 7));
     // Centring far outside the room puts the camera in no sector.
     const int32_t r = run("wait 2\npress 9c\nwait 2\nmouse 300 0\nbuttons 4\nwait\nbuttons 0\nwait\n"
-                          "press 9c\nwait 3\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n",
+                          "press 9c\nwait 3\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype n\n",
                           mapfile);
     EXPECT_EQ(r, 0);
     EXPECT_LT(cursectnum, 0);

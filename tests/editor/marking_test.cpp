@@ -149,6 +149,23 @@ TEST_F(Marking, SectorBoxCutsTheGroupLooseAndTheNextBoxLinksItAgain)
     roundtrip();
 }
 
+TEST_F(Marking, SectorBoxMarksMoreThan1024Sectors)
+{
+    // 34 x 34 joined cells of 64 units: more sectors than a version 7 map holds, all inside one box.
+    MapBuilder b;
+    for (int32_t i = 0; i < 34; i++)
+        for (int32_t j = 0; j < 34; j++) b.addrect(i * 64, j * 64, i * 64 + 64, j * 64 + 64, 0, -16384);
+    b.joinportals();
+    load(b, 8);
+    ASSERT_EQ(numsectors, 1156);
+    Script s;
+    box(s, 0xB8, -100, -100, 2300, 2300);
+    run(s);
+    ASSERT_EQ(highlightsectorcnt, 1156);
+    for (int32_t k = 0; k < highlightsectorcnt; k++) ASSERT_EQ(highlightsector[k], k);
+    roundtrip();
+}
+
 TEST_F(Marking, FourQuarterTurnsBringTheGroupBack)
 {
     rooms();
@@ -215,6 +232,39 @@ TEST_F(Marking, InsertDuplicatesMarkedSprites)
     EXPECT_EQ(numsprites, 3);
     EXPECT_EQ(numwalls, 8) << "marked points are not copied";
     roundtrip();
+}
+
+TEST_F(Marking, InsertRefusesCopiesTheTablesCannotHold)
+{
+    struct Case {
+        int32_t boxkey;
+        const char *msg;
+    };
+    // Every sprite slot in use: a marked sprite, or a marked sector with a sprite, has no room for its copy.
+    const Case cases[] = {{0x36, "No room for the copies: the map holds 16384 sprites."},
+                          {0xB8, "No room for the copies: the map's tables are full."}};
+    for (const Case &c : cases) {
+        rooms();
+        for (;;) {
+            const int32_t j = insertsprite(0, 0);
+            if (j < 0) break;
+            const int16_t sect = sprite[j].sectnum, stat = sprite[j].statnum;
+            sprite[j] = sprite[s1];
+            sprite[j].sectnum = sect;
+            sprite[j].statnum = stat;
+        }
+        updatenumsprites();
+        ASSERT_EQ(numsprites, MAXSPRITES);
+        Script s;
+        box(s, c.boxkey, -200, -1200, 2200, 1200);
+        s.key(0xD2);
+        run(s);
+        EXPECT_EQ(message(), c.msg);
+        EXPECT_EQ(numsectors, 2);
+        EXPECT_EQ(numwalls, 8);
+        EXPECT_EQ(numsprites, MAXSPRITES);
+        roundtrip();
+    }
 }
 
 TEST_F(Marking, RightCtrlDeleteInsideAndOutsideTheMarks)

@@ -178,7 +178,7 @@ TEST_F(EditorRun, CommandLineArguments)
     EXPECT_NE(r.out.find("-g names no group file: ignored\n"), std::string::npos) << r.out;
 
     // A map that is nowhere: an empty map, straight into the 2D editor.
-    r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait 2\nexpect quit prompt\npress 15\n", "nothere");
+    r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype n\n", "nothere");
     EXPECT_EQ(r.status, 0) << r.out;
 
 }

@@ -31,10 +31,11 @@ result runprogram(const std::string &cmd)
 
 TEST(Programs, StartAndExitCleanly)
 {
-    // The editor, with no map, starts in its 2D mode; a script closes the window and answers the quit question.
+    // The editor, with no map, starts in its 2D mode; a script closes the window, which opens the 2D menu, and
+    // chooses Quit without saving.
     const std::string script = std::string(KSV_BINARY_DIR) + "/test-output/programs-editor.txt";
     if (FILE *f = std::fopen(script.c_str(), "w")) {
-        std::fputs("quit\nwait 2\npress 15\n", f);
+        std::fputs("quit\nwait 2\ntype q\nwait\ntype y\nwait\ntype n\n", f);
         std::fclose(f);
     }
     for (const char *prog : {"zvkestrava", "vorlen-editor"}) {
