@@ -1,6 +1,8 @@
 // Scripted input and tick traces: the local player's records played from a text file, one line per tick written out.
 #include "inputscript.h"
 
+#include "panelwpn.h"
+
 #include "baselayer.h"
 #include "cheats.h"
 #include "mmulti.h"
@@ -261,9 +263,16 @@ void TraceTick(void)
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
         std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
-                     "loz %d hiz %d god %d\n",
+                     "loz %d hiz %d god %d",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
                      PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode);
+        // The weapon in the hands: its number and ammunition, and the state and height of its sprite.
+        const int w = u ? u->WeaponNum : -1;
+        int entry = -1;
+        const PanelSpriteRec *cur = pp->CurWpn;
+        const char *hand = cur ? WeaponStateName(cur->CurState, &entry) : "none";
+        std::fprintf(TraceFile, " weapon %d ammo %d hand %s %d y %d\n", w, w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0,
+                     hand, entry, cur ? PanelY(cur) : -1);
     }
 }
 

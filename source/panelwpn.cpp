@@ -1925,6 +1925,17 @@ const PanelTableInfo WeaponPanelTables[] = {
 #undef TABLE
 const int NumWeaponPanelTables = (int)(sizeof(WeaponPanelTables) / sizeof(WeaponPanelTables[0]));
 
+const char *WeaponStateName(const PanelStateRec *st, int *entry)
+{
+    for (const PanelTableInfo &t : WeaponPanelTables)
+        if (st >= t.table && st < t.table + t.count) {
+            *entry = (int)(st - t.table);
+            return t.name;
+        }
+    *entry = -1;
+    return "none";
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
 

@@ -162,5 +162,8 @@ struct PanelTableInfo {
 extern const PanelTableInfo WeaponPanelTables[];
 extern const int NumWeaponPanelTables;
 
+// The table holding the state and the entry's index in it ("none" and -1 for a state of no weapon table).
+const char *WeaponStateName(const PanelStateRec *st, int *entry);
+
 // The rail gun's hum (a sound handle).
 extern int32_t railvochandle;
