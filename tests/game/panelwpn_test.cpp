@@ -428,6 +428,39 @@ TEST(UziPair, ThreeShotsInACycleFromRestAndKeyFourTogglesTheSecond)
     EXPECT_EQ(first->Partner->CurState, ps_PresentUzi2);
 }
 
+// A weapon switch while the left uzi reloads alone: its flying magazine and reloading hand slide off on their own.
+TEST(UziPair, PiecesOfAReloadSlideAwayWhenTheUziGoes)
+{
+    Room r;
+    r.give(WPN_UZI, 101);
+    r.give(WPN_STAR, 30);
+    r.pp->Flags |= P_TWO_UZI;
+    r.press(4);
+    r.settle();
+    auto pieces = [&](bool orphaned) {
+        int n = 0;
+        PanelSpriteRec *head = reinterpret_cast<PanelSpriteRec *>(&r.pp->PanelSpriteList);
+        for (PanelSpriteRec *o = head->NextSprite; o != head; o = o->NextSprite) {
+            if (orphaned) n += !o->CurState && o->TickFunc && (o->FixedPic == 2005 || o->FixedPic == 2007);
+            else n += o->CurState == ps_UziClip || o->CurState == &ps_UziReload[0] || o->CurState == &ps_UziReload[1];
+        }
+        return n;
+    };
+    // Fire through the pair's reload until the left uzi, alone, has its magazine out.
+    bool leftalone = false;
+    for (int i = 0; i < 2000 && !(leftalone && pieces(false)); i++) {
+        r.step(1u << 17);
+        leftalone = r.pp->CurWpn && (r.pp->CurWpn->Flags & PANF_UZI_SECOND) && !r.pp->CurWpn->Partner;
+    }
+    ASSERT_TRUE(leftalone);
+    ASSERT_GT(pieces(false), 0);
+    r.press(2);
+    EXPECT_EQ(pieces(false), 0);
+    EXPECT_GT(pieces(true), 0);
+    for (int i = 0; i < 60 && pieces(true); i++) r.step(0);
+    EXPECT_EQ(pieces(true), 0);
+}
+
 // A room with an enemy standing in front of the player.
 int16_t enemyahead(Room &r, int dist)
 {

@@ -363,7 +363,7 @@ ArtTile uziflash(int k)
 // kick (the foot in the player's colours); blood adds red knuckles.
 ArtTile fist(int frame, bool blood)
 {
-    Pic p(110, 110);
+    Pic p(130, 110); // the spare width on the right keeps the contact sheet from doubling all 32 of them
     static const float fx[6] = {58, 52, 42, 34, 64, 48};
     static const float fy[6] = {62, 52, 40, 30, 58, 40};
     static const float fr[6] = {14, 16, 19, 22, 13, 18};
@@ -371,7 +371,7 @@ ArtTile fist(int frame, bool blood)
     if (frame == 5) {
         capsule(p, 90, 112, x + 6, y + 10, 13, rgb8(60, 130, 200));
         poly(p, {{x - 22, y - 6}, {x + 12, y - 10}, {x + 14, y + 14}, {x - 20, y + 10}}, rgb8(40, 40, 46));
-        return totile(p, 0, 40);
+        return totile(p, 0, 50);
     }
     capsule(p, 96, 112, x + r * 0.3f, y + r * 0.5f, r * 0.75f + 2, SLEEVE);
     p.disc(x, y, r, SKIN);
@@ -381,7 +381,7 @@ ArtTile fist(int frame, bool blood)
         if (blood) p.disc(kx, y - r * 0.6f, r * 0.15f, RED);
     }
     capsule(p, x - r * 0.8f, y + r * 0.2f, x - r * 0.2f, y + r * 0.55f, r * 0.22f, SKIN * 0.85f); // the thumb
-    return totile(p, 0, 40);
+    return totile(p, 0, 50);
 }
 
 // The sword held at the lower right, its blade sloping up and to the left; pose 0 at rest, 1 drawn back, 2 the
