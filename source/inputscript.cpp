@@ -1,6 +1,8 @@
 // Scripted input and tick traces: the local player's records played from a text file, one line per tick written out.
 #include "inputscript.h"
 
+#include "panelwpn.h"
+
 #include "baselayer.h"
 #include "cheats.h"
 #include "mmulti.h"
@@ -261,11 +263,18 @@ void TraceTick(void)
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
         std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
-                     "loz %d hiz %d god %d keys %d%d%d%d%d%d%d%d medkit %d\n",
+                     "loz %d hiz %d god %d keys %d%d%d%d%d%d%d%d medkit %d",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
                      PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode,
                      pp->HasKey[0] != 0, pp->HasKey[1] != 0, pp->HasKey[2] != 0, pp->HasKey[3] != 0, pp->HasKey[4] != 0,
                      pp->HasKey[5] != 0, pp->HasKey[6] != 0, pp->HasKey[7] != 0, pp->InventoryAmount[0]);
+        // The weapon in the hands: its number and ammunition, and the state and height of its sprite.
+        const int w = u ? u->WeaponNum : -1;
+        int entry = -1;
+        const PanelSpriteRec *cur = pp->CurWpn;
+        const char *hand = cur ? WeaponStateName(cur->CurState, &entry) : "none";
+        std::fprintf(TraceFile, " weapon %d ammo %d hand %s %d y %d\n", w, w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0,
+                     hand, entry, cur ? PanelY(cur) : -1);
     }
 }
 

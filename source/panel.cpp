@@ -543,10 +543,7 @@ void pNullAnimator(PanelSpriteRec *psp) { (void)psp; }
 // ---------------------------------------------------------------------------------------------------------------
 // Built by later modules
 
-// pending: raises the idle-hands sprite (Chops)
-void InitChops(PlayerRec *pp) { (void)pp; }
-// pending: lowers the idle-hands sprite and removes it at the bottom
-void ChopsSetRetract(PlayerRec *pp) { (void)pp; }
+// InitChops and ChopsSetRetract live with the other hand animations (panelwpn).
 
 // ---------------------------------------------------------------------------------------------------------------
 // Status bar
@@ -802,19 +799,16 @@ void UpdateMiniBar(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-// The panel state tables by their save index; each entry covers its whole table. Tables still to come (uzi,
-// melee, idle hands, inventory) hold only their index and name.
-#define PANEL_TABLE(name) saveable_data{nullptr, 0, SAVE_PANEL_STATES, #name}
+// The panel state tables by their save index; each entry covers its whole table.
 #define PANEL_TABLE_OF(name) saveable_data{name, sizeof(name), SAVE_PANEL_STATES, #name}
 static const saveable_data saveable_panel_data[] = {
-    // pending: the uzi, melee, idle-hands and inventory panel state tables fill in the entries still empty
-    PANEL_TABLE(ps_PresentSword), PANEL_TABLE(ps_SwordRest), PANEL_TABLE(ps_SwordHide), PANEL_TABLE(ps_SwordSwing),
-    PANEL_TABLE(ps_RetractSword), PANEL_TABLE_OF(ps_PresentStar), PANEL_TABLE_OF(ps_StarHide), PANEL_TABLE_OF(ps_StarRest),
-    PANEL_TABLE_OF(ps_ThrowStar), PANEL_TABLE_OF(ps_RetractStar), PANEL_TABLE(ps_FireUzi), PANEL_TABLE(ps_UziNull),
-    PANEL_TABLE(ps_UziHide), PANEL_TABLE(ps_PresentUzi), PANEL_TABLE(ps_PresentUziReload), PANEL_TABLE(ps_RetractUzi),
-    PANEL_TABLE(ps_FireUzi2), PANEL_TABLE(ps_PresentUzi2), PANEL_TABLE(ps_Uzi2Hide), PANEL_TABLE(ps_RetractUzi2),
-    PANEL_TABLE(ps_Uzi2Suicide), PANEL_TABLE(ps_Uzi2Null), PANEL_TABLE(ps_UziEject), PANEL_TABLE(ps_UziClip),
-    PANEL_TABLE(ps_UziReload), PANEL_TABLE(ps_UziDoneReload), PANEL_TABLE(ps_UziShell), PANEL_TABLE(ps_Uzi2Shell),
+    PANEL_TABLE_OF(ps_PresentSword), PANEL_TABLE_OF(ps_SwordRest), PANEL_TABLE_OF(ps_SwordHide), PANEL_TABLE_OF(ps_SwordSwing),
+    PANEL_TABLE_OF(ps_RetractSword), PANEL_TABLE_OF(ps_PresentStar), PANEL_TABLE_OF(ps_StarHide), PANEL_TABLE_OF(ps_StarRest),
+    PANEL_TABLE_OF(ps_ThrowStar), PANEL_TABLE_OF(ps_RetractStar), PANEL_TABLE_OF(ps_FireUzi), PANEL_TABLE_OF(ps_UziNull),
+    PANEL_TABLE_OF(ps_UziHide), PANEL_TABLE_OF(ps_PresentUzi), PANEL_TABLE_OF(ps_PresentUziReload), PANEL_TABLE_OF(ps_RetractUzi),
+    PANEL_TABLE_OF(ps_FireUzi2), PANEL_TABLE_OF(ps_PresentUzi2), PANEL_TABLE_OF(ps_Uzi2Hide), PANEL_TABLE_OF(ps_RetractUzi2),
+    PANEL_TABLE_OF(ps_Uzi2Suicide), PANEL_TABLE_OF(ps_Uzi2Null), PANEL_TABLE_OF(ps_UziEject), PANEL_TABLE_OF(ps_UziClip),
+    PANEL_TABLE_OF(ps_UziReload), PANEL_TABLE_OF(ps_UziDoneReload), PANEL_TABLE_OF(ps_UziShell), PANEL_TABLE_OF(ps_Uzi2Shell),
     PANEL_TABLE_OF(ps_ShotgunShell), PANEL_TABLE_OF(ps_PresentShotgun), PANEL_TABLE_OF(ps_ShotgunRest),
     PANEL_TABLE_OF(ps_ShotgunHide), PANEL_TABLE_OF(ps_ShotgunRecoil), PANEL_TABLE_OF(ps_ShotgunRecoilAuto),
     PANEL_TABLE_OF(ps_ShotgunFire), PANEL_TABLE_OF(ps_ShotgunAutoFire), PANEL_TABLE_OF(ps_ShotgunReload),
@@ -832,18 +826,17 @@ static const saveable_data saveable_panel_data[] = {
     PANEL_TABLE_OF(ps_HeartBloodSmall), PANEL_TABLE_OF(ps_HeartBlood), PANEL_TABLE_OF(ps_PresentGrenade),
     PANEL_TABLE_OF(ps_GrenadeRest), PANEL_TABLE_OF(ps_GrenadeHide), PANEL_TABLE_OF(ps_GrenadeFire),
     PANEL_TABLE_OF(ps_GrenadeRecoil), PANEL_TABLE_OF(ps_RetractGrenade), PANEL_TABLE_OF(ps_PresentMine), PANEL_TABLE_OF(ps_MineRest),
-    PANEL_TABLE_OF(ps_MineHide), PANEL_TABLE_OF(ps_MineThrow), PANEL_TABLE_OF(ps_RetractMine), PANEL_TABLE(ps_ChopsAttack1),
-    PANEL_TABLE(ps_ChopsAttack2), PANEL_TABLE(ps_ChopsAttack3), PANEL_TABLE(ps_ChopsAttack4), PANEL_TABLE(ps_ChopsWait),
-    PANEL_TABLE(ps_ChopsRetract), PANEL_TABLE(ps_PresentFist), PANEL_TABLE(ps_FistRest), PANEL_TABLE(ps_FistHide),
-    PANEL_TABLE(ps_PresentFist2), PANEL_TABLE(ps_Fist2Rest), PANEL_TABLE(ps_Fist2Hide), PANEL_TABLE(ps_FistSwing),
-    PANEL_TABLE(ps_Fist2Swing), PANEL_TABLE(ps_Fist3Swing), PANEL_TABLE(ps_Kick), PANEL_TABLE(ps_RetractFist),
+    PANEL_TABLE_OF(ps_MineHide), PANEL_TABLE_OF(ps_MineThrow), PANEL_TABLE_OF(ps_RetractMine), PANEL_TABLE_OF(ps_ChopsAttack1),
+    PANEL_TABLE_OF(ps_ChopsAttack2), PANEL_TABLE_OF(ps_ChopsAttack3), PANEL_TABLE_OF(ps_ChopsAttack4), PANEL_TABLE_OF(ps_ChopsWait),
+    PANEL_TABLE_OF(ps_ChopsRetract), PANEL_TABLE_OF(ps_PresentFist), PANEL_TABLE_OF(ps_FistRest), PANEL_TABLE_OF(ps_FistHide),
+    PANEL_TABLE_OF(ps_PresentFist2), PANEL_TABLE_OF(ps_Fist2Rest), PANEL_TABLE_OF(ps_Fist2Hide), PANEL_TABLE_OF(ps_FistSwing),
+    PANEL_TABLE_OF(ps_Fist2Swing), PANEL_TABLE_OF(ps_Fist3Swing), PANEL_TABLE_OF(ps_Kick), PANEL_TABLE_OF(ps_RetractFist),
     PANEL_TABLE_OF(ps_PanelEnvironSuit), PANEL_TABLE_OF(ps_PanelCloak), PANEL_TABLE_OF(ps_PanelRepairKit),
     PANEL_TABLE_OF(ps_PanelMedkit), PANEL_TABLE_OF(ps_PanelNightVision), PANEL_TABLE_OF(ps_PanelChemBomb),
     PANEL_TABLE_OF(ps_PanelFlashBomb), PANEL_TABLE_OF(ps_PanelCaltrops), PANEL_TABLE_OF(ps_PanelSelectionBox),
     PANEL_TABLE_OF(ps_PanelKeyRed), PANEL_TABLE_OF(ps_PanelKeyGreen), PANEL_TABLE_OF(ps_PanelKeyBlue),
     PANEL_TABLE_OF(ps_PanelKeyYellow),
 };
-#undef PANEL_TABLE
 #undef PANEL_TABLE_OF
 static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118, "the panel's data list has 118 entries");
 

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "game.h"
 #include "inv.h"
+#include "melee.h"
 #include "player.h"
 #include "predict.h"
 #include "sounds.h"
@@ -27,6 +28,12 @@ const uint8_t wpn_order[10] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 0};
 static int InitShotgun(PlayerRec *pp)
 {
     (void)pp;
+    return 0;
+}
+// pending: the uzi's bullet (a hitscan shot from the player); until then only the round is spent
+static int InitUzi(PlayerRec *pp)
+{
+    PlayerUpdateAmmo(pp, WPN_UZI, -1);
     return 0;
 }
 // pending: a light flash of that strength at the player's sprite, brightening the view around it
@@ -840,6 +847,676 @@ static void pHeartBlood(PanelSpriteRec *psp)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Uzi pair
+
+// The second uzi's muzzle flash steps through one counter shared by every uzi of every player.
+static int16_t UziFlashCount = 0;
+
+static bool Mirrored(const PanelSpriteRec *psp)
+{
+    return (psp->Flags & PANF_XFLIP) || (psp->CurState && (psp->CurState->Flags & psf_Xflip));
+}
+// The second uzi of a pair (a lone left-hand uzi after a reload is not one).
+static bool SecondOfPair(const PanelSpriteRec *psp) { return (psp->Flags & PANF_UZI_SECOND) && psp->Partner; }
+static bool UziFiring(const PlayerRec *pp) { return FireHeld(pp) && (pp->KeyLatch & FIRE_BIT); }
+
+static void PlaceOverlay(PANEL_OVERLAY &o, int16_t x, int16_t y)
+{
+    if (o.OffsetX == -1 && o.OffsetY == -1) {
+        o.OffsetX = x;
+        o.OffsetY = y;
+    }
+}
+
+static void pUziPresent(PanelSpriteRec *psp)
+{
+    if (psp->Owner->Flags & P_HOLSTERED) return;
+    AddY(psp, -9);
+    if (Y(psp) < 208) {
+        SetY(psp, 208);
+        psp->RestY = 208;
+        psp->RestX = X(psp);
+        psp->Flags &= ~PANF_UZI_RELOADING;
+        pSetState(psp, psp->IdleState);
+    }
+}
+static void pUziPresentReload(PanelSpriteRec *psp)
+{
+    if (psp->Owner->Flags & P_HOLSTERED) return;
+    AddY(psp, -15);
+    if (Y(psp) < 208) {
+        SetY(psp, 208);
+        psp->RestY = 208;
+        psp->RestX = X(psp);
+        pSetState(psp, psp->IdleState);
+    }
+}
+
+static void pUziRest(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    const bool f = (psp->Flags & PANF_FIRE_ON_UNHIDE) != 0;
+    if ((pp->Flags & P_TWO_UZI) && !psp->Partner) InitWeaponUzi2(psp);
+    if (!SecondOfPair(psp)) {
+        const PanelStateRec *hide = (psp->Flags & PANF_UZI_SECOND) ? ps_Uzi2Hide : ps_UziHide;
+        if (pWeaponHideKeys(psp, hide)) {
+            if (psp->Partner) pSetState(psp->Partner, ps_Uzi2Hide);
+            return;
+        }
+    }
+    if (psp->Flags & PANF_UZI_SECOND) {
+        PlaceOverlay(psp->Overlay[0], 32, -73);
+        psp->Overlay[0].Pic = 2040;
+    }
+    const bool firing = f || UziFiring(pp);
+    BobSetup(psp, 12, 3);
+    pWeaponBob(psp, (int16_t)(Moving(pp) || firing));
+    if (firing) {
+        if (!WeaponOK(pp)) return;
+        psp->Flags &= ~PANF_FIRE_ON_UNHIDE;
+        pSetState(psp, psp->FireState);
+        return;
+    }
+    WeaponOK(pp);
+}
+
+static void pUziAction(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    const bool firing = UziFiring(pp);
+    if (firing) {
+        if (psp->Flags & PANF_UZI_SECOND) {
+            PlaceOverlay(psp->Overlay[0], 32, -73);
+            psp->Overlay[0].Pic = UziFlashCount <= 3 ? 2042 : 2040;
+            UziFlashCount = (int16_t)(UziFlashCount >= 6 ? 0 : UziFlashCount + 1);
+        }
+        BobSetup(psp, 12, 3);
+        UziRecoilYadj = (uint8_t)((krand1() & 1023) >> 8);
+        pWeaponBob(psp, 1);
+        UziRecoilYadj = 0;
+        if ((krand1() & 1023) > 990) DoPlayerChooseYell(pp);
+        return;
+    }
+    if (psp->Flags & PANF_UZI_SECOND) psp->Overlay[0].Pic = 2040;
+    Bob(psp, 12, 3);
+}
+
+// A casing every second shot of each hand.
+static void SpawnUziShell(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    const bool left = Mirrored(psp);
+    uint8_t &alt = left ? pp->UziShellLeftAlt : pp->UziShellRightAlt;
+    alt = (uint8_t)(alt ? 0 : 1);
+    if (alt) SpawnShell(pp, left ? -3 : -2);
+}
+
+static void pUziStartReload(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    if (pp->WpnUziType < 3) pp->WpnUziType = (uint8_t)(pp->WpnUziType + 3);
+    pSetState(psp, ps_UziEject);
+    psp->Flags |= PANF_UZI_RELOADING;
+    if ((psp->Flags & PANF_UZI_HAS_SECOND) && psp->Partner) pSetState(psp->Partner, psp->Partner->LowerState);
+}
+
+static void pUziFire(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    if (!WeaponOK(pp)) return;
+    const bool second = (psp->Flags & PANF_UZI_SECOND) != 0;
+    if (second && pp->WpnUziType != 0) return;
+    InitUzi(pp);
+    SpawnUziShell(psp);
+    const int clip = ((pp->Flags & P_TWO_UZI) && psp->Partner) ? 100 : 50;
+    if (second) {
+        // The second uzi never starts a reload: its shot steps past a clip boundary.
+        if (pp->WpnAmmo[WPN_UZI] % clip == 0) pp->WpnAmmo[WPN_UZI]++;
+        return;
+    }
+    SpawnVis(pp, 32);
+    if (WeaponOK(pp) && pp->WpnAmmo[WPN_UZI] % clip == 0) pUziStartReload(psp);
+}
+
+static void pUziEjectDown(PanelSpriteRec *psp)
+{
+    AddY(psp, 15);
+    if (Y(psp) > 260) {
+        SetY(psp, 260);
+        pStatePlusOne(psp);
+    }
+}
+static void pUziEjectUp(PanelSpriteRec *psp)
+{
+    if (psp->Flags & PANF_UZI_SECOND) {
+        psp->Overlay[0].Pic = 2043;
+        psp->Overlay[0].OffsetX = 14;
+        psp->Overlay[0].OffsetY = -100;
+    }
+    AddY(psp, -15);
+    if (Y(psp) < 200) {
+        SetY(psp, 200);
+        pStatePlusOne(psp);
+    }
+}
+
+static void pSpawnUziClip(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    WeaponSound(pp, 8, 13);
+    const bool left = Mirrored(psp);
+    PanelSpriteRec *clip = pSpawnSprite(pp, ps_UziClip, 64, (int16_t)(X(psp) + (left ? -16 : 16)), (int16_t)(Y(psp) - 84));
+    clip->MoveAngle = left ? 1814 : 1258;
+    if (left) clip->Flags |= PANF_XFLIP;
+    clip->MoveSpeed = 1050;
+    clip->Flags |= PANF_SECTOR_SHADE;
+    clip->Partner = psp;
+}
+
+static void pSpawnUziReload(PanelSpriteRec *clip)
+{
+    PanelSpriteRec *hand = pSpawnSprite(clip->Owner, ps_UziReload, 64, (int16_t)X(clip), 200);
+    hand->Flags |= PANF_SECTOR_SHADE | (clip->Flags & PANF_XFLIP);
+    hand->MoveSpeed = 900;
+    hand->MoveAngle = (int16_t)((clip->MoveAngle + 1024) & 2047);
+    hand->Partner = clip->Partner;
+}
+
+static void pUziClip(PanelSpriteRec *psp)
+{
+    const int32_t oldx = psp->ScreenX, oldy = psp->ScreenY;
+    MoveAlong(psp);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 48);
+    if (Y(psp) > 200) {
+        psp->ScreenX = oldx;
+        psp->ScreenY = oldy;
+        SetY(psp, 200);
+        if (PanelSpriteRec *uzi = psp->Partner) {
+            uzi->MoveSpeed = 800;
+            uzi->MoveAngle = (int16_t)((psp->MoveAngle + 1024) & 2047);
+        }
+        pSpawnUziReload(psp);
+        pKillSprite(psp);
+    }
+}
+
+// Whether the uzi has left the screen by its bottom or either side.
+static bool UziGone(const PanelSpriteRec *uzi)
+{
+    return Y(uzi) > Height(uzi) + 200 || X(uzi) > 320 + Width(uzi) || X(uzi) < -Width(uzi);
+}
+
+static void pUziReload(PanelSpriteRec *psp)
+{
+    PanelSpriteRec *uzi = psp->Partner;
+    if (!uzi) {
+        pKillSprite(psp);
+        return;
+    }
+    MoveAlong(psp);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 42);
+    MoveAlong(uzi);
+    const bool left = Mirrored(uzi);
+    if (left ? X(psp) < X(uzi) : X(psp) > X(uzi)) {
+        WeaponSound(psp->Owner, 9, 13);
+        psp->MoveSpeed = 680;
+        SetX(psp, X(uzi) + (left ? -16 : 16));
+        SetY(psp, Y(uzi) - 84);
+        psp->MoveAngle = (int16_t)((psp->MoveAngle + (left ? 192 : -192)) & 2047);
+        pSetState(psp, &ps_UziReload[1]);
+    }
+}
+
+static void pUziReloadRetract(PanelSpriteRec *psp)
+{
+    PanelSpriteRec *uzi = psp->Partner;
+    if (!uzi) {
+        pKillSprite(psp);
+        return;
+    }
+    const int32_t oldx = psp->ScreenX, oldy = psp->ScreenY;
+    MoveAlong(psp);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 54);
+    uzi->ScreenX = (int32_t)((uint32_t)uzi->ScreenX + (uint32_t)(psp->ScreenX - oldx));
+    uzi->ScreenY = (int32_t)((uint32_t)uzi->ScreenY + (uint32_t)(psp->ScreenY - oldy));
+    if (UziGone(uzi)) {
+        pSetState(uzi, ps_UziDoneReload);
+        pKillSprite(psp);
+    }
+}
+
+PanelSpriteRec *InitWeaponUziSecondaryReload(PanelSpriteRec *old)
+{
+    PlayerRec *pp = old->Owner;
+    PanelSpriteRec *psp = pSpawnSprite(pp, ps_PresentUziReload, 128, 60, 208);
+    AddY(psp, Height(psp));
+    psp->RaiseState = ps_PresentUzi;
+    psp->LowerState = ps_RetractUzi;
+    psp->IdleState = ps_UziEject;
+    psp->FireState = ps_UziEject;
+    psp->Flags |= PANF_SECTOR_SHADE | PANF_XFLIP | PANF_UZI_RELOADING | PANF_UZI_SECOND;
+    psp->Partner = old;
+    return psp;
+}
+
+void pUziDoneReload(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    if ((psp->Flags & PANF_UZI_HAS_SECOND) && pp->WpnUziType == 3) {
+        // Two uzis were up: the left hand reloads next, alone.
+        pp->WpnUziType = 0;
+        PanelSpriteRec *left = InitWeaponUziSecondaryReload(psp);
+        pp->Wpn[WPN_UZI] = left;
+        pp->CurWpn = left;
+        left->Partner = nullptr;
+        pKillSprite(psp);
+        return;
+    }
+    if (pp->WpnUziType > 2) pp->WpnUziType = (uint8_t)(pp->WpnUziType - 3);
+    pp->Wpn[WPN_UZI] = nullptr;
+    pp->CurWpn = nullptr;
+    pKillSprite(psp);
+    InitWeaponUzi(pp);
+}
+
+static void pUziHide(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    AddY(psp, 9);
+    if (Y(psp) < Height(psp) + 200) return;
+    SetY(psp, Height(psp) + 200);
+    if ((psp->Flags & PANF_UZI_HAS_SECOND) && psp->Partner && pp->WpnUziType != 1) {
+        if (pWeaponUnHideKeys(psp, psp->RaiseState) && psp->Partner) pSetState(psp->Partner, psp->Partner->RaiseState);
+        return;
+    }
+    if (SecondOfPair(psp)) return; // brought back by its partner
+    pWeaponUnHideKeys(psp, psp->RaiseState);
+}
+
+static void pUziRetract(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    AddY(psp, 9);
+    if (Y(psp) < Height(psp) + 200) return;
+    if ((psp->Flags & PANF_UZI_SECOND) && !(psp->Flags & (PANF_UZI_HAS_SECOND | PANF_UZI_RELOADING))) {
+        if (psp->Partner && psp->Partner->Partner == psp) psp->Partner->Partner = nullptr;
+    } else {
+        pp->Flags &= ~P_HOLSTERED;
+        pp->Wpn[WPN_UZI] = nullptr;
+    }
+    pKillSprite(psp);
+}
+
+// Given to the clip and reloading hand when their uzi goes away: they slide off the bottom and go.
+static void SpecialUziRetractFunc(PanelSpriteRec *psp)
+{
+    AddY(psp, 12);
+    const int p = psp->FixedPic;
+    const int h = (p > 0 && p < MAXTILES) ? tilesizy[p] : 0;
+    if (Y(psp) >= h + 200) pKillSprite(psp);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fists and sword
+
+const int16_t FistAngTable[3] = {82, 168, 320};
+const int16_t SwordAngTable[3] = {82, 168, 320};
+int16_t FistAng = 0;
+int16_t SwordAng = 0;
+
+static PanelSpriteRec *PanelListHead(PlayerRec *pp)
+{
+    PANEL_SPRITE_LIST *l = &pp->PanelSpriteList;
+    if (!l->Next || !l->Prev) l->Next = l->Prev = l;
+    return reinterpret_cast<PanelSpriteRec *>(l);
+}
+
+// A fading copy of the swinging weapon: each tick dimmer, and sunk one priority below the newer copies.
+static void WeaponBlur(PanelSpriteRec *psp)
+{
+    psp->LifeLeft = (int16_t)(psp->LifeLeft - 3);
+    if (psp->LifeLeft <= 0) {
+        pKillSprite(psp);
+        return;
+    }
+    if (psp->LifeLeft < 7) psp->Flags |= PANF_TRANS_FLIP;
+    psp->Shade = (int16_t)(psp->Shade + 10);
+    psp->PrevSprite->NextSprite = psp->NextSprite;
+    psp->NextSprite->PrevSprite = psp->PrevSprite;
+    psp->Priority--;
+    PanelSpriteRec *head = PanelListHead(psp->Owner);
+    PanelSpriteRec *at = head->NextSprite;
+    while (at != head && at->Priority < psp->Priority) at = at->NextSprite;
+    psp->NextSprite = at;
+    psp->PrevSprite = at->PrevSprite;
+    at->PrevSprite->NextSprite = psp;
+    at->PrevSprite = psp;
+}
+static void FistBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
+static void SwordBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
+
+static void SpawnBlur(PanelSpriteRec *psp, PANEL_SPRITE_FUNC func)
+{
+    PanelSpriteRec *b = pSpawnSprite(psp->Owner, nullptr, 64, X(psp), Y(psp));
+    b->ScreenX = psp->ScreenX;
+    b->ScreenY = psp->ScreenY;
+    b->StatePic = -1;
+    b->FixedPic = psp->StatePic;
+    b->TickFunc = func;
+    b->LifeLeft = 9;
+    b->Flags |= PANF_SECTOR_SHADE | PANF_TRANSLUCENT;
+    if (psp->CurState && (psp->CurState->Flags & psf_Xflip)) b->Flags |= PANF_XFLIP;
+    b->Shade = (int16_t)(psp->Shade + 10);
+    b->MoveAngle = psp->MoveAngle;
+    b->MoveSpeed = psp->MoveSpeed;
+    b->SpinAngle = psp->SpinAngle;
+    b->Scale = psp->Scale;
+}
+static void SpawnFistBlur(PanelSpriteRec *psp)
+{
+    if (psp->Owner->FistTilt <= 200) SpawnBlur(psp, FistBlur);
+}
+static void SpawnSwordBlur(PanelSpriteRec *psp)
+{
+    if (psp->Owner->SwordTilt <= 200) SpawnBlur(psp, SwordBlur);
+}
+
+static bool MeleeFireWanted(PanelSpriteRec *psp, bool f)
+{
+    PlayerRec *pp = psp->Owner;
+    return (FireHeld(pp) || f) && (f || (pp->KeyLatch & FIRE_BIT));
+}
+
+static void pFistPresent(PanelSpriteRec *psp)
+{
+    if (psp->Owner->Flags & P_HOLSTERED) return;
+    AddY(psp, -9);
+    if (Y(psp) < 200) {
+        SetY(psp, 200);
+        psp->RestY = 200;
+        psp->RestX = X(psp);
+        if (RandomRange(1000) < 501) {
+            psp->RaiseState = ps_PresentFist2;
+            psp->IdleState = ps_Fist2Rest;
+        } else {
+            psp->RaiseState = ps_PresentFist;
+            psp->IdleState = ps_FistRest;
+        }
+        pSetState(psp, psp->IdleState);
+    }
+}
+static void pFistHide(PanelSpriteRec *psp)
+{
+    if (Hide(psp, 200)) pWeaponUnHideKeys(psp, psp->RaiseState);
+}
+static void pFistRetract(PanelSpriteRec *psp) { Retract(psp, 200, WPN_FIST); }
+
+// The start of a punch: fast, with one of three tilts, and the body's throw.
+static void FistSwingStart(PanelSpriteRec *psp, int16_t speed)
+{
+    PlayerRec *pp = psp->Owner;
+    psp->MoveAngle = 1024;
+    psp->MoveSpeed = speed;
+    pp->FistTilt = FistAngTable[RandomRange(3)];
+    DoPlayerSpriteThrow(pp);
+}
+
+static void pFistRest(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    const bool f = (psp->Flags & PANF_FIRE_ON_UNHIDE) != 0;
+    if (pWeaponHideKeys(psp, psp->IdleState == ps_Fist2Rest ? ps_Fist2Hide : ps_FistHide)) return;
+    psp->RestY += 3;
+    if (psp->RestY > 200) psp->RestY = 200;
+    Bob(psp, 12, 3);
+    pp->PunchCount = 0;
+    psp->FireState = ps_FistSwing;
+    if (MeleeFireWanted(psp, f)) {
+        psp->Flags &= ~PANF_FIRE_ON_UNHIDE;
+        psp->FireState = ps_FistSwing;
+        pSetState(psp, psp->FireState);
+        FistSwingStart(psp, 5500);
+    }
+}
+
+static void pFistAttack(PanelSpriteRec *psp) { InitFistAttack(psp->Owner); }
+
+static void pFistSlideR(PanelSpriteRec *psp)
+{
+    SpawnFistBlur(psp);
+    const int32_t dy = (psp->MoveSpeed * sintable[(psp->MoveAngle + 1024) & 2047] * -3) >> 6;
+    psp->ScreenY = (int32_t)((uint32_t)psp->ScreenY + (uint32_t)dy);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 204);
+}
+
+static void FistSlideDown(PanelSpriteRec *psp, bool left)
+{
+    PlayerRec *pp = psp->Owner;
+    SpawnFistBlur(psp);
+    const int a = (FistAng + psp->MoveAngle + pp->FistTilt) & 2047;
+    const int32_t t = psp->MoveSpeed * sintable[a] * 3;
+    psp->ScreenX = (int32_t)((uint32_t)psp->ScreenX - (uint32_t)(t >> 6));
+    psp->ScreenY = (int32_t)((uint32_t)psp->ScreenY + 3u * (uint32_t)((-t) >> 6));
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 144);
+    if (Y(psp) <= 440) return;
+
+    if (FireHeld(pp) && (pp->KeyLatch & FIRE_BIT)) {
+        DoPlayerChooseYell(pp);
+        if (RandomRange(1000) > 500) {
+            // the same hand again
+            if (left) {
+                psp->FireState = &ps_FistSwing[5];
+                pSetState(psp, &ps_FistSwing[5]);
+                SetX(psp, 20);
+            } else {
+                pSetState(psp, &ps_FistSwing[0]);
+                SetX(psp, 302);
+            }
+        } else {
+            // the other hand follows
+            int i = (int)(psp->CurState - psp->FireState) + 1;
+            if (i < 0 || i > 9) i = left ? 0 : 5;
+            pSetState(psp, &ps_FistSwing[i]);
+            SetX(psp, left ? 302 : 20);
+        }
+        SetY(psp, 200);
+        psp->RestY = 200;
+        FistSwingStart(psp, 3500);
+        return;
+    }
+    pSetState(psp, psp->RaiseState);
+    SetX(psp, 302);
+    SetY(psp, Height(psp) + 200);
+}
+static void pFistSlideDown(PanelSpriteRec *psp) { FistSlideDown(psp, false); }
+static void pFistSlideDownR(PanelSpriteRec *psp) { FistSlideDown(psp, true); }
+
+static void pSwordPresent(PanelSpriteRec *psp) { Present(psp, 200); }
+static void pSwordHide(PanelSpriteRec *psp)
+{
+    if (Hide(psp, 200)) {
+        SetX(psp, 332);
+        pWeaponUnHideKeys(psp, psp->RaiseState);
+    }
+}
+static void pSwordRetract(PanelSpriteRec *psp) { Retract(psp, 200, WPN_SWORD); }
+
+// The body swings with the sword (or punches when the sword is not the weapon in hand).
+static void SwordBodyAnim(PlayerRec *pp)
+{
+    if (pp->Flags & (P_FLYING | P_CRAWLING | P_DIVING)) return;
+    UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u) return;
+    if (u->WeaponNum == WPN_SWORD) {
+        if (u->Rot != &sg_PlayerNinjaSword) NewStateGroup(pp->PlayerSprite, &sg_PlayerNinjaSword);
+    } else {
+        NewStateGroup(pp->PlayerSprite, &sg_PlayerNinjaPunch);
+    }
+}
+
+static void SwordSwingStart(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    psp->MoveSpeed = 2500;
+    psp->MoveAngle = 1024;
+    pp->SwordTilt = SwordAngTable[RandomRange(3)];
+    SwordBodyAnim(pp);
+}
+
+static void pSwordRest(PanelSpriteRec *psp)
+{
+    const bool f = (psp->Flags & PANF_FIRE_ON_UNHIDE) != 0;
+    if (pWeaponHideKeys(psp, ps_SwordHide)) return;
+    psp->RestY += 3;
+    if (psp->RestY > 200) psp->RestY = 200;
+    Bob(psp, 12, 3);
+    if (MeleeFireWanted(psp, f)) {
+        psp->Flags &= ~PANF_FIRE_ON_UNHIDE;
+        pSetState(psp, psp->FireState);
+        SwordSwingStart(psp);
+    }
+}
+
+static void pSwordAttack(PanelSpriteRec *psp) { InitSwordAttack(psp->Owner); }
+
+static void MoveAlongAngle(PanelSpriteRec *psp, int a)
+{
+    const int16_t keep = psp->MoveAngle;
+    psp->MoveAngle = (int16_t)(a & 2047);
+    MoveAlong(psp);
+    psp->MoveAngle = keep;
+}
+
+static void pSwordSlide(PanelSpriteRec *psp)
+{
+    SpawnSwordBlur(psp);
+    MoveAlong(psp);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 72);
+}
+static void pSwordSlideR(PanelSpriteRec *psp)
+{
+    SpawnSwordBlur(psp);
+    MoveAlongAngle(psp, psp->MoveAngle + 1024);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 72);
+}
+
+// The end of a sword stroke: the other hand strikes while fire is held, else the sword comes back up from below.
+static void SwordStrokeEnd(PanelSpriteRec *psp, bool left)
+{
+    PlayerRec *pp = psp->Owner;
+    if (FireHeld(pp) && (pp->KeyLatch & FIRE_BIT)) {
+        DoPlayerChooseYell(pp);
+        pStatePlusOne(psp);
+        SetX(psp, left ? 412 : -80);
+        SetY(psp, 200);
+        psp->RestY = 200;
+        SwordSwingStart(psp);
+        return;
+    }
+    pSetState(psp, psp->RaiseState);
+    SetX(psp, 332);
+    SetY(psp, Height(psp) + 200);
+}
+
+static void pSwordSlideDown(PanelSpriteRec *psp)
+{
+    SpawnSwordBlur(psp);
+    MoveAlongAngle(psp, SwordAng + psp->MoveAngle + psp->Owner->SwordTilt);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 60);
+    if (X(psp) >= -40) return;
+    SwordStrokeEnd(psp, false);
+}
+static void pSwordSlideDownR(PanelSpriteRec *psp)
+{
+    SpawnSwordBlur(psp);
+    MoveAlongAngle(psp, SwordAng + psp->MoveAngle - psp->Owner->SwordTilt + 1024);
+    psp->MoveSpeed = (int16_t)(psp->MoveSpeed + 72);
+    if (X(psp) < 351) return;
+    SwordStrokeEnd(psp, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Idle hands (chopsticks)
+
+void InitChops(PlayerRec *pp)
+{
+    if (!pp->Chops) {
+        PanelSpriteRec *psp = pSpawnSprite(pp, ps_ChopsAttack1, 128, 180, 200);
+        AddY(psp, Height(psp));
+        pp->Chops = psp;
+    }
+    if (Prediction) return;
+    PanelSpriteRec *psp = pp->Chops;
+    psp->Flags |= PANF_SECTOR_SHADE;
+    psp->RaiseState = ps_ChopsAttack1;
+    psp->IdleState = ps_ChopsAttack1;
+    psp->FireState = ps_ChopsAttack1;
+    psp->LowerState = ps_ChopsRetract;
+    WeaponSound(pp, 236, 0);
+    if (RandomRange(1000) > 750) PlayerSound(353, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+}
+
+void ChopsSetRetract(PlayerRec *pp)
+{
+    if (!pp->Chops) return;
+    pSetState(pp->Chops, pp->Chops->LowerState ? pp->Chops->LowerState : ps_ChopsRetract);
+}
+
+static void pChopsUp(PanelSpriteRec *psp)
+{
+    AddY(psp, -9);
+    if (Y(psp) < 200) {
+        SetY(psp, 200);
+        pStatePlusOne(psp);
+    }
+}
+static void ChopsDown(PanelSpriteRec *psp, int dy)
+{
+    AddY(psp, dy);
+    if (Y(psp) > 310) {
+        SetY(psp, 310);
+        pSetState(psp, ps_ChopsWait);
+    }
+}
+static void pChopsDown(PanelSpriteRec *psp) { ChopsDown(psp, 9); }
+static void pChopsDownSlow(PanelSpriteRec *psp) { ChopsDown(psp, 3); }
+static void pChopsClick(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    WeaponSound(pp, 237, 0);
+    const int r = RandomRange(1000);
+    int16_t voc = 0;
+    if (r > 950) voc = 264;
+    else if (r > 900) voc = 352;
+    else if (r > 800) voc = 354;
+    if (voc) PlayerSound(voc, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+}
+static void pChopsShake(PanelSpriteRec *psp)
+{
+    AddX(psp, (krand1() & 3) - 2);
+    AddY(psp, (krand1() & 3) - 2);
+    if (Y(psp) < 200) SetY(psp, 200);
+}
+static void pChopsWait(PanelSpriteRec *psp)
+{
+    if ((krand1() & 1023) < 10) {
+        SetX(psp, (krand1() & 127) + 116);
+        WeaponSound(psp->Owner, 236, 0);
+        pSetState(psp, psp_ChopsAttack[RandomRange(4)]);
+    }
+}
+static void pChopsRetract(PanelSpriteRec *psp)
+{
+    PlayerRec *pp = psp->Owner;
+    AddY(psp, 18);
+    if (Y(psp) >= Height(psp) + 200) {
+        if (RandomRange(1000) > 800) PlayerSound(374, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+        if (pp->Chops == psp) pp->Chops = nullptr;
+        pKillSprite(psp);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Panel state tables
 
 #define H psf_ShadeHalf
@@ -1089,6 +1766,129 @@ const PanelStateRec ps_HeartBloodSmall[] = {
     {2425, 7, pSuicide, &ps_HeartBlood[6], 0},
 };
 
+// Uzi pair
+const PanelStateRec ps_PresentUzi[] = {{2004, 6, pUziPresent, &ps_PresentUzi[0], 0}};
+const PanelStateRec ps_UziHide[] = {{2004, 6, pUziHide, &ps_UziHide[0], 0}};
+const PanelStateRec ps_RetractUzi[] = {{2004, 6, pUziRetract, &ps_RetractUzi[0], 0}};
+const PanelStateRec ps_PresentUziReload[] = {{2004, 1, pUziPresentReload, &ps_PresentUziReload[0], 0}};
+const PanelStateRec ps_FireUzi[] = {
+    {2004, 3, pUziRest, &ps_FireUzi[0], 0},        {2006, 1, pUziAction, &ps_FireUzi[2], H},
+    {2008, 0, pUziFire, &ps_FireUzi[3], Q | L},    {2008, 4, pUziAction, &ps_FireUzi[4], L},
+    {2008, 0, pSetVisNorm, &ps_FireUzi[5], Q | L}, {2008, 4, pUziAction, &ps_FireUzi[6], L},
+    {2008, 0, pUziFire, &ps_FireUzi[7], Q | L},    {2008, 4, pUziAction, &ps_FireUzi[8], L},
+    {2008, 0, pSetVisNorm, &ps_FireUzi[9], L},     {2006, 4, pUziAction, &ps_FireUzi[10], H},
+    {2006, 0, pUziFire, &ps_FireUzi[11], Q},       {2006, 4, pUziAction, &ps_FireUzi[12], H},
+    {2006, 4, pUziAction, &ps_FireUzi[13], H},     {2008, 5, pUziRest, &ps_FireUzi[0], Q | L},
+};
+#define XF psf_Xflip
+const PanelStateRec ps_PresentUzi2[] = {{2004, 6, pUziPresent, &ps_PresentUzi2[0], XF}};
+const PanelStateRec ps_Uzi2Hide[] = {{2004, 6, pUziHide, &ps_Uzi2Hide[0], XF}};
+const PanelStateRec ps_RetractUzi2[] = {{2004, 6, pUziRetract, &ps_RetractUzi2[0], XF}};
+const PanelStateRec ps_FireUzi2[] = {
+    {2004, 3, pUziRest, &ps_FireUzi2[0], XF},         {2006, 1, pUziAction, &ps_FireUzi2[2], H | XF},
+    {2008, 0, pUziFire, &ps_FireUzi2[3], Q | L | XF}, {2008, 4, pUziAction, &ps_FireUzi2[4], L | XF},
+    {2008, 4, pUziAction, &ps_FireUzi2[5], L | XF},   {2008, 0, pUziFire, &ps_FireUzi2[6], Q | L | XF},
+    {2008, 4, pUziAction, &ps_FireUzi2[7], L | XF},   {2006, 4, pUziAction, &ps_FireUzi2[8], H | XF},
+    {2006, 0, pUziFire, &ps_FireUzi2[9], Q | H | XF}, {2006, 4, pUziAction, &ps_FireUzi2[10], H | XF},
+    {2006, 4, pUziAction, &ps_FireUzi2[11], H | XF},  {2008, 5, pUziRest, &ps_FireUzi2[0], Q | XF},
+};
+// Held states nothing enters: an uzi standing still, and a second uzi that removes itself.
+const PanelStateRec ps_UziNull[] = {{2004, 3, N, &ps_UziNull[0], 0}};
+const PanelStateRec ps_Uzi2Null[] = {{2004, 3, N, &ps_Uzi2Null[0], XF}};
+const PanelStateRec ps_Uzi2Suicide[] = {{2004, 3, pSuicide, &ps_Uzi2Suicide[0], XF}};
+// Casings tumbling out of each uzi and falling away, shaped like the heart's blood drops; nothing spawns them (the
+// casings are world sprites).
+const PanelStateRec ps_UziShell[] = {
+    {2217, 4, N, &ps_UziShell[1], 0}, {2218, 4, N, &ps_UziShell[2], 0}, {2219, 4, N, &ps_UziShell[3], 0},
+    {2217, 4, N, &ps_UziShell[4], 0}, {2218, 4, N, &ps_UziShell[5], 0}, {2219, 4, N, &ps_UziShell[6], 0},
+    {2219, 4, pSuicide, &ps_UziShell[6], 0},
+};
+const PanelStateRec ps_Uzi2Shell[] = {
+    {2217, 4, N, &ps_Uzi2Shell[1], XF}, {2218, 4, N, &ps_Uzi2Shell[2], XF}, {2219, 4, N, &ps_Uzi2Shell[3], XF},
+    {2217, 4, N, &ps_Uzi2Shell[4], XF}, {2218, 4, N, &ps_Uzi2Shell[5], XF}, {2219, 4, N, &ps_Uzi2Shell[6], XF},
+    {2219, 4, pSuicide, &ps_Uzi2Shell[6], XF},
+};
+const PanelStateRec ps_UziEject[] = {
+    {2004, 1, N, &ps_UziEject[1], 0},           {2004, 1, pUziEjectDown, &ps_UziEject[1], 0},
+    {2009, 1, pUziEjectUp, &ps_UziEject[2], 0}, {2009, 1, N, &ps_UziEject[4], 0},
+    {2009, 1, pSpawnUziClip, &ps_UziEject[5], Q}, {2009, 1, N, &ps_UziEject[5], 0},
+};
+const PanelStateRec ps_UziClip[] = {{2005, 1, pUziClip, &ps_UziClip[0], 0}};
+const PanelStateRec ps_UziReload[] = {
+    {2007, 1, pUziReload, &ps_UziReload[0], 0},
+    {2007, 1, pUziReloadRetract, &ps_UziReload[1], 0},
+};
+const PanelStateRec ps_UziDoneReload[] = {{2009, 1, pUziDoneReload, &ps_UziDoneReload[0], 0}};
+
+// Fists
+const PanelStateRec ps_PresentFist[] = {{4070, 16, pFistPresent, &ps_PresentFist[0], 0}};
+const PanelStateRec ps_FistRest[] = {{4070, 16, pFistRest, &ps_FistRest[0], 0}};
+const PanelStateRec ps_FistHide[] = {{4070, 16, pFistHide, &ps_FistHide[0], 0}};
+const PanelStateRec ps_PresentFist2[] = {{4050, 16, pFistPresent, &ps_PresentFist2[0], 0}};
+const PanelStateRec ps_Fist2Rest[] = {{4050, 16, pFistRest, &ps_Fist2Rest[0], 0}};
+const PanelStateRec ps_Fist2Hide[] = {{4050, 16, pFistHide, &ps_Fist2Hide[0], 0}};
+const PanelStateRec ps_RetractFist[] = {{4070, 16, pFistRetract, &ps_RetractFist[0], 0}};
+// A punch with the right hand ([0]..[4]) and the left ([5]..[9]); the slides loop until the fist is off screen.
+#define FIST_SWING(T, P0, P1, P2)                                                                                  \
+    const PanelStateRec T[] = {                                                                                    \
+        {P0, 6, N, &T[1], 0},                     {P1, 6, N, &T[2], 0},                                            \
+        {P2, 0, pFistAttack, &T[3], Q},           {P2, 16, pFistSlideDown, &T[4], 0},                              \
+        {P2, 2, pFistSlideDown, &T[4], 0},        {P1, 6, pFistSlideR, &T[6], XF},                                  \
+        {P2, 0, pFistAttack, &T[7], Q | XF},       {P2, 16, pFistSlideDownR, &T[8], XF},                             \
+        {P2, 2, pFistSlideDownR, &T[8], XF},       {P2, 2, N, &T[1], XF},                                            \
+    }
+FIST_SWING(ps_FistSwing, 4071, 4072, 4073);
+// The other punches and the kick, never entered (nothing raises PunchCount).
+FIST_SWING(ps_Fist2Swing, 4058, 4058, 4061);
+FIST_SWING(ps_Fist3Swing, 4061, 4062, 4063);
+FIST_SWING(ps_Kick, 4080, 4080, 4081);
+#undef FIST_SWING
+
+// Sword
+const PanelStateRec ps_PresentSword[] = {{2080, 24, pSwordPresent, &ps_PresentSword[0], 0}};
+const PanelStateRec ps_SwordRest[] = {{2080, 24, pSwordRest, &ps_SwordRest[0], 0}};
+const PanelStateRec ps_SwordHide[] = {{2080, 24, pSwordHide, &ps_SwordHide[0], 0}};
+const PanelStateRec ps_RetractSword[] = {{2080, 24, pSwordRetract, &ps_RetractSword[0], 0}};
+const PanelStateRec ps_SwordSwing[] = {
+    {2081, 10, N, &ps_SwordSwing[1], 0},                 {2082, 10, pSwordSlide, &ps_SwordSwing[2], 0},
+    {2082, 0, pSwordAttack, &ps_SwordSwing[3], Q},       {2083, 14, pSwordSlideDown, &ps_SwordSwing[4], 0},
+    {2083, 99, pSwordSlideDown, &ps_SwordSwing[4], 0},   {2082, 10, pSwordSlideR, &ps_SwordSwing[6], XF},
+    {2083, 0, pSwordAttack, &ps_SwordSwing[7], Q | XF},   {2083, 14, pSwordSlideDownR, &ps_SwordSwing[8], XF},
+    {2083, 99, pSwordSlideDownR, &ps_SwordSwing[8], XF},  {2083, 2, N, &ps_SwordSwing[1], XF},
+};
+#undef XF
+
+// Idle hands
+const PanelStateRec ps_ChopsAttack1[] = {
+    {2000, 72, N, &ps_ChopsAttack1[1], 0},          {2000, 24, pChopsUp, &ps_ChopsAttack1[1], 0},
+    {2001, 8, N, &ps_ChopsAttack1[3], 0},           {2002, 0, pChopsClick, &ps_ChopsAttack1[4], Q},
+    {2002, 8, N, &ps_ChopsAttack1[5], 0},           {2002, 24, pChopsDown, &ps_ChopsAttack1[5], 0},
+};
+const PanelStateRec ps_ChopsAttack2[] = {
+    {2001, 72, N, &ps_ChopsAttack2[1], 0},          {2001, 24, pChopsUp, &ps_ChopsAttack2[1], 0},
+    {2001, 0, pChopsClick, &ps_ChopsAttack2[3], Q}, {2001, 8, N, &ps_ChopsAttack2[4], 0},
+    {2000, 24, N, &ps_ChopsAttack2[5], 0},          {2000, 24, pChopsDown, &ps_ChopsAttack2[5], 0},
+};
+const PanelStateRec ps_ChopsAttack3[] = {
+    {2001, 72, N, &ps_ChopsAttack3[1], 0},           {2001, 24, pChopsUp, &ps_ChopsAttack3[1], 0},
+    {2000, 0, N, &ps_ChopsAttack3[3], 0},            {2000, 0, pChopsClick, &ps_ChopsAttack3[4], Q},
+    {2000, 24, N, &ps_ChopsAttack3[5], 0},           {2000, 24, N, &ps_ChopsAttack3[6], 0},
+    {2001, 16, N, &ps_ChopsAttack3[7], 0},           {2000, 0, pChopsClick, &ps_ChopsAttack3[8], Q},
+    {2000, 16, N, &ps_ChopsAttack3[9], 0},           {2001, 16, N, &ps_ChopsAttack3[10], 0},
+    {2001, 8, pChopsDownSlow, &ps_ChopsAttack3[11], 0}, {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[12], 0},
+    {2000, 0, pChopsClick, &ps_ChopsAttack3[13], Q}, {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[14], 0},
+    {2001, 10, pChopsDownSlow, &ps_ChopsAttack3[11], 0},
+};
+const PanelStateRec ps_ChopsAttack4[] = {
+    {2001, 72, N, &ps_ChopsAttack4[1], 0},          {2001, 24, pChopsUp, &ps_ChopsAttack4[1], 0},
+    {2001, 0, pChopsClick, &ps_ChopsAttack4[3], Q}, {2001, 8, N, &ps_ChopsAttack4[4], 0},
+    {2000, 24, N, &ps_ChopsAttack4[5], 0},          {2000, 96, pChopsShake, &ps_ChopsAttack4[6], 0},
+    {2000, 24, pChopsDown, &ps_ChopsAttack4[6], 0},
+};
+const PanelStateRec ps_ChopsWait[] = {{2000, 24, pChopsWait, &ps_ChopsWait[0], 0}};
+const PanelStateRec ps_ChopsRetract[] = {{2000, 24, pChopsRetract, &ps_ChopsRetract[0], 0}};
+const PanelStateRec *const psp_ChopsAttack[4] = {ps_ChopsAttack1, ps_ChopsAttack2, ps_ChopsAttack3, ps_ChopsAttack4};
+
 #undef H
 #undef L
 #undef Q
@@ -1112,9 +1912,29 @@ const PanelTableInfo WeaponPanelTables[] = {
     TABLE(ps_HeartBloodSmall), TABLE(ps_PresentGrenade), TABLE(ps_GrenadeRest), TABLE(ps_GrenadeHide),
     TABLE(ps_GrenadeFire), TABLE(ps_GrenadeRecoil), TABLE(ps_RetractGrenade), TABLE(ps_PresentMine),
     TABLE(ps_MineRest), TABLE(ps_MineHide), TABLE(ps_MineThrow), TABLE(ps_RetractMine),
+    TABLE(ps_PresentUzi), TABLE(ps_UziHide), TABLE(ps_RetractUzi), TABLE(ps_PresentUziReload), TABLE(ps_FireUzi),
+    TABLE(ps_PresentUzi2), TABLE(ps_Uzi2Hide), TABLE(ps_RetractUzi2), TABLE(ps_FireUzi2), TABLE(ps_UziNull),
+    TABLE(ps_Uzi2Null), TABLE(ps_Uzi2Suicide), TABLE(ps_UziShell), TABLE(ps_Uzi2Shell), TABLE(ps_UziEject),
+    TABLE(ps_UziClip), TABLE(ps_UziReload), TABLE(ps_UziDoneReload), TABLE(ps_PresentFist), TABLE(ps_FistRest),
+    TABLE(ps_FistHide), TABLE(ps_PresentFist2), TABLE(ps_Fist2Rest), TABLE(ps_Fist2Hide), TABLE(ps_RetractFist),
+    TABLE(ps_FistSwing), TABLE(ps_Fist2Swing), TABLE(ps_Fist3Swing), TABLE(ps_Kick), TABLE(ps_PresentSword),
+    TABLE(ps_SwordRest), TABLE(ps_SwordHide), TABLE(ps_RetractSword), TABLE(ps_SwordSwing), TABLE(ps_ChopsAttack1),
+    TABLE(ps_ChopsAttack2), TABLE(ps_ChopsAttack3), TABLE(ps_ChopsAttack4), TABLE(ps_ChopsWait),
+    TABLE(ps_ChopsRetract),
 };
 #undef TABLE
 const int NumWeaponPanelTables = (int)(sizeof(WeaponPanelTables) / sizeof(WeaponPanelTables[0]));
+
+const char *WeaponStateName(const PanelStateRec *st, int *entry)
+{
+    for (const PanelTableInfo &t : WeaponPanelTables)
+        if (st >= t.table && st < t.table + t.count) {
+            *entry = (int)(st - t.table);
+            return t.name;
+        }
+    *entry = -1;
+    return "none";
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
@@ -1178,29 +1998,96 @@ static bool SelectPlain(PlayerRec *pp, const WEAPON_SEL &w)
     return true;
 }
 
-// pending: brings up the fists (their panel tables come with the melee weapons); until then fists are refused
-void InitWeaponFist(PlayerRec *pp) { (void)pp; }
-// pending: brings up the sword (its panel tables come with the melee weapons); until then the sword is refused
-void InitWeaponSword(PlayerRec *pp) { (void)pp; }
-// pending: brings up the uzi and its second uzi (their panel tables come with the uzi pair); until then refused
-void InitWeaponUzi(PlayerRec *pp) { (void)pp; }
-// pending: raises the second uzi beside the first (with the uzi pair's panel tables)
+static const WEAPON_SEL SelFist = {WPN_FIST, 302, 200, ps_PresentFist, ps_FistRest, ps_FistSwing, ps_RetractFist, 0, 9};
+static const WEAPON_SEL SelSword = {WPN_SWORD, 332, 200, ps_PresentSword, ps_SwordRest, ps_SwordSwing, ps_RetractSword, 238, 9};
+static const WEAPON_SEL SelUzi = {WPN_UZI, 260, 208, ps_PresentUzi, &ps_FireUzi[0], &ps_FireUzi[1], ps_RetractUzi, 239, 1};
+
+// A weapon put away at death comes back when selected again: nothing else happens.
+static bool ReraiseAfterDeath(PlayerRec *pp, PanelSpriteRec *old, uint32_t alsoclear)
+{
+    if (!old || !(old->Flags & PANF_DEATH_HIDE)) return false;
+    old->Flags &= ~PANF_DEATH_HIDE;
+    pp->Flags &= ~(P_HOLSTERED | alsoclear);
+    if (pp->CurWpn) pSetState(pp->CurWpn, pp->CurWpn->RaiseState);
+    return true;
+}
+
+void InitWeaponFist(PlayerRec *pp)
+{
+    if (Prediction) return;
+    if (!Owned(pp, WPN_FIST) || (pp->Flags & P_HOLSTERED)) {
+        pp->WpnFirstType = WPN_SWORD;
+        InitWeaponSword(pp);
+        return;
+    }
+    PanelSpriteRec *psp = WeaponSprite(pp, SelFist);
+    if (psp == pp->CurWpn) return;
+    SwitchTo(pp, psp, SelFist, SelFist.idle, false);
+    pp->PunchCount = 0;
+    // A remark as the fists come up, drawn from the game generator on every machine.
+    const int v = krand1() & 1023;
+    if (v >= 901) WeaponSound(pp, 247, 9);
+    else if (v > 800) WeaponSound(pp, 261, 9);
+    else if (v > 700) WeaponSound(pp, 262, 9);
+}
+
+void InitWeaponSword(PlayerRec *pp)
+{
+    if (Prediction || !Owned(pp, WPN_SWORD)) return;
+    if (ReraiseAfterDeath(pp, pp->Wpn[WPN_SWORD], P_WEAPON_LOCKED)) return;
+    if (!SelectPlain(pp, SelSword)) return;
+    if (pp != &Player[myconnectindex]) return;
+    const int v = StdRandomRange(1024);
+    if (v >= 901) WeaponSound(pp, 247, 9);
+    else if (v > 800) WeaponSound(pp, 261, 9);
+    else if (v > 700) WeaponSound(pp, 262, 9);
+    else if (v > 600) PlayerSound(361, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+}
+
+void InitWeaponUzi(PlayerRec *pp)
+{
+    if (Prediction || !Owned(pp, WPN_UZI) || (pp->Flags & P_HOLSTERED)) return;
+    pp->WeaponType = WPN_UZI;
+    PanelSpriteRec *psp = WeaponSprite(pp, SelUzi);
+    if (psp == pp->CurWpn) {
+        if (psp->Partner && pp->WpnUziType == 1) RetractCurWpn(pp);
+        else if ((psp->Flags & PANF_UZI_HAS_SECOND) && pp->WpnUziType == 0 && !(psp->Flags & PANF_UZI_RELOADING))
+            InitWeaponUzi2(psp);
+        if ((pp->Flags & P_UZI_TAKEN) && !(psp->Flags & PANF_UZI_HAS_SECOND)) {
+            pp->Flags &= ~P_UZI_TAKEN;
+            if (!(psp->Flags & PANF_UZI_RELOADING)) InitWeaponUzi2(psp);
+        }
+        return;
+    }
+    pp->Flags &= ~P_UZI_TAKEN;
+    SwitchTo(pp, psp, SelUzi, SelUzi.idle);
+    if (pp->Flags & P_TWO_UZI) InitWeaponUzi2(psp);
+}
+
 PanelSpriteRec *InitWeaponUzi2(PanelSpriteRec *uzi1)
 {
-    (void)uzi1;
-    return nullptr;
+    PlayerRec *pp = uzi1->Owner;
+    if (pp->WpnUziType == 1 || (pp->CurWpn && pp->CurWpn->Partner) || (pp->Flags & P_HOLSTERED)) return nullptr;
+    uzi1->Flags |= PANF_UZI_HAS_SECOND;
+    pp->WpnUziType = 0;
+    PanelSpriteRec *psp = pSpawnSprite(pp, ps_PresentUzi2, 128, 60, 208);
+    AddY(psp, Height(psp));
+    uzi1->Partner = psp;
+    psp->Partner = uzi1;
+    psp->RaiseState = ps_PresentUzi2;
+    psp->IdleState = &ps_FireUzi2[0];
+    psp->FireState = &ps_FireUzi2[1];
+    psp->LowerState = ps_RetractUzi2;
+    psp->Flags |= PANF_SECTOR_SHADE | PANF_UZI_SECOND;
+    PlaceOverlay(psp->Overlay[0], 32, -73);
+    psp->Overlay[0].Pic = 2040;
+    return psp;
 }
 
 void InitWeaponStar(PlayerRec *pp)
 {
     if (Prediction || !Owned(pp, WPN_STAR) || pp->WpnAmmo[WPN_STAR] < 3) return;
-    PanelSpriteRec *old = pp->Wpn[WPN_STAR];
-    if (old && (old->Flags & PANF_DEATH_HIDE)) {
-        old->Flags &= ~PANF_DEATH_HIDE;
-        pp->Flags &= ~P_HOLSTERED;
-        if (pp->CurWpn) pSetState(pp->CurWpn, pp->CurWpn->RaiseState);
-        return;
-    }
+    if (ReraiseAfterDeath(pp, pp->Wpn[WPN_STAR], 0)) return;
     if (!SelectPlain(pp, SelStar)) return;
     if (pp == &Player[myconnectindex] && !useDarts && StdRandomRange(1000) > 900)
         PlayerSound(362, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
@@ -1436,9 +2323,20 @@ void RetractCurWpn(PlayerRec *pp)
         pSetState(cur, cur->LowerState);
         pp->Flags |= P_HOLSTERED;
     }
-    // pending: without a partner, the uzi's clip and reload pieces (sprites whose partner is the weapon) slide down
-    // on their own once the uzi pair's animations land
-    if (cur->Partner) pSetState(cur->Partner, cur->Partner->LowerState);
+    if (cur->Partner) {
+        pSetState(cur->Partner, cur->Partner->LowerState);
+        return;
+    }
+    // The uzi's clip and reloading hand keep their picture and slide away on their own.
+    PanelSpriteRec *head = PanelListHead(pp);
+    for (PanelSpriteRec *o = head->NextSprite; o != head; o = o->NextSprite) {
+        if (o->Partner != cur) continue;
+        o->FixedPic = o->StatePic;
+        o->StatePic = -1;
+        o->CurState = nullptr;
+        o->Partner = nullptr;
+        o->TickFunc = SpecialUziRetractFunc;
+    }
 }
 
 void pWeaponForceRest(PlayerRec *pp)

@@ -100,6 +100,59 @@ extern const PanelStateRec ps_MineHide[1];
 extern const PanelStateRec ps_MineThrow[7];
 extern const PanelStateRec ps_RetractMine[1];
 
+extern const PanelStateRec ps_PresentUzi[1];
+extern const PanelStateRec ps_UziHide[1];
+extern const PanelStateRec ps_RetractUzi[1];
+extern const PanelStateRec ps_PresentUziReload[1];
+extern const PanelStateRec ps_FireUzi[14];
+extern const PanelStateRec ps_PresentUzi2[1];
+extern const PanelStateRec ps_Uzi2Hide[1];
+extern const PanelStateRec ps_RetractUzi2[1];
+extern const PanelStateRec ps_FireUzi2[12];
+extern const PanelStateRec ps_UziNull[1];
+extern const PanelStateRec ps_Uzi2Null[1];
+extern const PanelStateRec ps_Uzi2Suicide[1];
+extern const PanelStateRec ps_UziShell[7];
+extern const PanelStateRec ps_Uzi2Shell[7];
+extern const PanelStateRec ps_UziEject[6];
+extern const PanelStateRec ps_UziClip[1];
+extern const PanelStateRec ps_UziReload[2];
+extern const PanelStateRec ps_UziDoneReload[1];
+extern const PanelStateRec ps_PresentFist[1];
+extern const PanelStateRec ps_FistRest[1];
+extern const PanelStateRec ps_FistHide[1];
+extern const PanelStateRec ps_PresentFist2[1];
+extern const PanelStateRec ps_Fist2Rest[1];
+extern const PanelStateRec ps_Fist2Hide[1];
+extern const PanelStateRec ps_RetractFist[1];
+extern const PanelStateRec ps_FistSwing[10];
+extern const PanelStateRec ps_Fist2Swing[10];
+extern const PanelStateRec ps_Fist3Swing[10];
+extern const PanelStateRec ps_Kick[10];
+extern const PanelStateRec ps_PresentSword[1];
+extern const PanelStateRec ps_SwordRest[1];
+extern const PanelStateRec ps_SwordHide[1];
+extern const PanelStateRec ps_RetractSword[1];
+extern const PanelStateRec ps_SwordSwing[10];
+extern const PanelStateRec ps_ChopsAttack1[6];
+extern const PanelStateRec ps_ChopsAttack2[6];
+extern const PanelStateRec ps_ChopsAttack3[15];
+extern const PanelStateRec ps_ChopsAttack4[7];
+extern const PanelStateRec ps_ChopsWait[1];
+extern const PanelStateRec ps_ChopsRetract[1];
+// The four idle-hands routines, one chosen at random each time the hands come up again.
+extern const PanelStateRec *const psp_ChopsAttack[4];
+
+// The tilts added to a punch's or a sword stroke's direction (one drawn per swing), and a common offset to both.
+extern const int16_t FistAngTable[3];
+extern const int16_t SwordAngTable[3];
+extern int16_t FistAng, SwordAng;
+
+// The left-hand uzi that reloads after the pair's reload; it takes the place of old (which the caller removes).
+PanelSpriteRec *InitWeaponUziSecondaryReload(PanelSpriteRec *old);
+// The end of an uzi reload: the left hand reloads next, or a fresh uzi comes up.
+void pUziDoneReload(PanelSpriteRec *psp);
+
 // The number of entries of each table above, for checks over the whole tables.
 struct PanelTableInfo {
     const char *name;
@@ -108,6 +161,9 @@ struct PanelTableInfo {
 };
 extern const PanelTableInfo WeaponPanelTables[];
 extern const int NumWeaponPanelTables;
+
+// The table holding the state and the entry's index in it ("none" and -1 for a state of no weapon table).
+const char *WeaponStateName(const PanelStateRec *st, int *entry);
 
 // The rail gun's hum (a sound handle).
 extern int32_t railvochandle;

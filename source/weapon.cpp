@@ -13,6 +13,7 @@
 #include "config.h"
 #include "game.h"
 #include "items.h"
+#include "melee.h"
 #include "net.h"
 #include "panel.h"
 #include "panelwpn.h"
@@ -72,7 +73,6 @@ static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-static int SpawnFireballFlames(int16_t spritenum, int16_t enemy);
 // pending: the splash of blood at a sprite's middle
 static int SpawnMidSplash(int16_t spritenum)
 {
@@ -164,13 +164,13 @@ static int DoGrenade(int16_t spritenum)
     return 0;
 }
 // pending: a bubble rising from the sprite (-1 when none is made)
-static int16_t SpawnBubble(int16_t spritenum)
+int16_t SpawnBubble(int16_t spritenum)
 {
     (void)spritenum;
     return -1;
 }
 // pending: the teleport flash of a fire ghost's shot where it hit
-static int SpawnDemonFist(int16_t spritenum)
+int SpawnDemonFist(int16_t spritenum)
 {
     (void)spritenum;
     return -1;
@@ -213,18 +213,18 @@ static int SpawnZombie2(int16_t spritenum)
 // pending: the skull's jump group and the skull's retiring state
 static const StateGroup *SkullJumpGroup(void) { return nullptr; }
 // pending: breaks a breakable wall (lotag 307) or sprite hit by a weapon of that kind
-static int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id)
+int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id)
 {
     (void)wallnum, (void)x, (void)y, (void)z, (void)ang, (void)id;
     return 0;
 }
-static int HitBreakSprite(int16_t spritenum, int16_t id)
+int HitBreakSprite(int16_t spritenum, int16_t id)
 {
     (void)spritenum, (void)id;
     return 0;
 }
 // pending: a tagged wall sprite hit by a shot works as a switch
-static int ShootableSwitch(int16_t spritenum)
+int ShootableSwitch(int16_t spritenum)
 {
     (void)spritenum;
     return 0;
@@ -1548,12 +1548,6 @@ const StateRec s_PlasmaDrip[] = {
 // pending: empties the queues of dead bodies, stars and wall marks
 void QueueReset(void) {}
 
-// pending: hurts players and actors standing in a static flame
-int DoStaticFlamesDamage(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: a footprint decal at the body from the footprint queue, counting NumFootPrints down
 int QueueFootPrint(int16_t spritenum)
 {
@@ -4598,7 +4592,7 @@ static int SpawnBunnyExp(int16_t Weapon)
 // A flame's picture height in z units, never 0 so that sizes can be divided by it.
 static int32_t FlameUnit(void) { return std::max<int32_t>(1, tilesizy[3212]) * 4; }
 
-static int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy)
+int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy)
 {
     spriterec *sp = &sprite[SpriteNum];
     const UserRec *u = User[SpriteNum];
@@ -5626,12 +5620,12 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
+    SAVE_CODE(InitSwordAttack),
+    SAVE_CODE(InitFistAttack),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSumoStompAttack),
+    SAVE_CODE(InitMiniSumoClap),
     SAVE_CODE(WeaponAutoAim),
     SAVE_CODE(WeaponAutoAimZvel),
     SAVE_CODE(AimHitscanToTarget),
@@ -5649,16 +5643,16 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitNuke),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitRipperSlash),
+    SAVE_CODE(InitBunnySlash),
+    SAVE_CODE(InitSerpSlash),
     SAVE_CODE(WallSpriteInsideSprite),
-    nullptr,
+    SAVE_CODE(DoBladeDamage),
     SAVE_CODE(DoStaticFlamesDamage),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSkelSlash),
+    SAVE_CODE(InitGoroChop),
+    SAVE_CODE(InitHornetSting),
     nullptr,
     nullptr,
     nullptr,
@@ -5672,7 +5666,7 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    SAVE_CODE(InitEelFire),
     nullptr,
     nullptr,
     nullptr,

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -31,7 +32,8 @@ bool weaponpic(int p)
 {
     return (p >= 2010 && p <= 2019) || (p >= 2048 && p <= 2057) || (p >= 2070 && p <= 2079) || (p >= 2084 && p <= 2089) ||
            (p >= 2121 && p <= 2126) || (p >= 2130 && p <= 2138) || (p >= 2211 && p <= 2222) || (p >= 2420 && p <= 2425) ||
-           (p >= 2510 && p <= 2517);
+           (p >= 2510 && p <= 2517) || (p >= 2000 && p <= 2002) || (p >= 2004 && p <= 2009) || (p >= 2040 && p <= 2043) ||
+           (p >= 2080 && p <= 2083) || (p >= 4050 && p <= 4081);
 }
 
 TEST(WeaponTables, NextStatesPicturesAndZeroTimeLoops)
@@ -338,6 +340,231 @@ TEST(WeaponAnim, HeartAttacksOncePerPress)
         last = h->CurState;
     }
     EXPECT_EQ(attacks, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The uzi pair, fists, sword and idle hands
+
+int entryof(const PanelSpriteRec *psp, const PanelStateRec *table)
+{
+    int entry = -1;
+    const char *name = WeaponStateName(psp->CurState, &entry);
+    int want = -1;
+    return std::string(name) == WeaponStateName(table, &want) ? entry : -1;
+}
+
+// The ammunition each time a reload starts while fire is held from a full load of 200 rounds.
+std::vector<int> uzireloads(bool two, int reloads, bool *pairback)
+{
+    Room r;
+    r.give(WPN_UZI, 200);
+    if (two) r.pp->Flags |= P_TWO_UZI;
+    r.press(4);
+    r.settle();
+    EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_UZI]);
+    if (two) {
+        EXPECT_NE(r.pp->CurWpn->Partner, nullptr) << "the second uzi comes up with the first";
+    }
+    std::vector<int> at;
+    bool wasreloading = false;
+    for (int i = 0; i < 4000 && (int)at.size() < reloads; i++) {
+        r.step(1u << 17);
+        const bool reloading = r.pp->WpnUziType > 2;
+        if (reloading && !wasreloading) at.push_back(r.pp->WpnAmmo[WPN_UZI]);
+        wasreloading = reloading;
+    }
+    if (pairback) {
+        // Released: the reload runs out and, with two owned, the pair stands again.
+        *pairback = false;
+        for (int i = 0; i < 800 && !*pairback; i++) {
+            r.step(0);
+            *pairback = r.pp->CurWpn && r.pp->CurWpn->Partner && r.pp->WpnUziType <= 2 &&
+                        r.pp->CurWpn->CurState == &ps_FireUzi[0] && r.pp->CurWpn->Partner->CurState == &ps_FireUzi2[0];
+        }
+    }
+    return at;
+}
+
+TEST(UziPair, ReloadAfterEachClip)
+{
+    EXPECT_EQ(uzireloads(false, 3, nullptr), (std::vector<int>{150, 100, 50}));
+    bool back = false;
+    EXPECT_EQ(uzireloads(true, 1, &back), (std::vector<int>{100}));
+    EXPECT_TRUE(back);
+}
+
+TEST(UziPair, ThreeShotsInACycleFromRestAndKeyFourTogglesTheSecond)
+{
+    Room r;
+    r.give(WPN_UZI, 200);
+    r.press(4);
+    r.settle();
+    PanelSpriteRec *uzi = r.pp->CurWpn;
+    ASSERT_EQ(uzi->CurState, &ps_FireUzi[0]);
+    int last = 0;
+    for (int i = 0; i < 40; i++) {
+        r.step(1u << 17);
+        const int e = entryof(uzi, ps_FireUzi);
+        if (e < last) break; // round to the start of the table
+        last = e;
+    }
+    EXPECT_EQ(r.pp->WpnAmmo[WPN_UZI], 197);
+
+    // With a second uzi owned, key 4 puts it away and brings it back; no weapon goes down for it.
+    Room t;
+    t.give(WPN_UZI, 200);
+    t.pp->Flags |= P_TWO_UZI;
+    t.press(4);
+    t.settle();
+    PanelSpriteRec *first = t.pp->CurWpn;
+    ASSERT_NE(first->Partner, nullptr);
+    t.press(4);
+    EXPECT_FALSE(t.pp->Flags & P_HOLSTERED);
+    for (int i = 0; i < 60 && first->Partner; i++) t.step(0);
+    EXPECT_EQ(first->Partner, nullptr);
+    EXPECT_EQ(t.pp->CurWpn, first);
+    t.press(4);
+    ASSERT_NE(first->Partner, nullptr);
+    EXPECT_EQ(first->Partner->CurState, ps_PresentUzi2);
+}
+
+// A weapon switch while the left uzi reloads alone: its flying magazine and reloading hand slide off on their own.
+TEST(UziPair, PiecesOfAReloadSlideAwayWhenTheUziGoes)
+{
+    Room r;
+    r.give(WPN_UZI, 101);
+    r.give(WPN_STAR, 30);
+    r.pp->Flags |= P_TWO_UZI;
+    r.press(4);
+    r.settle();
+    auto pieces = [&](bool orphaned) {
+        int n = 0;
+        PanelSpriteRec *head = reinterpret_cast<PanelSpriteRec *>(&r.pp->PanelSpriteList);
+        for (PanelSpriteRec *o = head->NextSprite; o != head; o = o->NextSprite) {
+            if (orphaned) n += !o->CurState && o->TickFunc && (o->FixedPic == 2005 || o->FixedPic == 2007);
+            else n += o->CurState == ps_UziClip || o->CurState == &ps_UziReload[0] || o->CurState == &ps_UziReload[1];
+        }
+        return n;
+    };
+    // Fire through the pair's reload until the left uzi, alone, has its magazine out.
+    bool leftalone = false;
+    for (int i = 0; i < 2000 && !(leftalone && pieces(false)); i++) {
+        r.step(1u << 17);
+        leftalone = r.pp->CurWpn && (r.pp->CurWpn->Flags & PANF_UZI_SECOND) && !r.pp->CurWpn->Partner;
+    }
+    ASSERT_TRUE(leftalone);
+    ASSERT_GT(pieces(false), 0);
+    r.press(2);
+    EXPECT_EQ(pieces(false), 0);
+    EXPECT_GT(pieces(true), 0);
+    for (int i = 0; i < 60 && pieces(true); i++) r.step(0);
+    EXPECT_EQ(pieces(true), 0);
+}
+
+// A room with an enemy standing in front of the player.
+int16_t enemyahead(Room &r, int dist)
+{
+    const int16_t me = r.pp->PlayerSprite;
+    for (int p = 1000; p < 1300; p++) gamesim::settile(p, 32, 64);
+    r.pp->Ang = 0;
+    const int16_t s = SpawnSprite(STAT_ENEMY, 1, nullptr, r.room, r.pp->PosX + dist, r.pp->PosY, sprite[me].z, 1024, 0);
+    User[s]->Health = User[s]->MaxHealth = 1000;
+    sprite[s].extra |= 0x800;
+    sprite[s].cstat |= 0x101;
+    sprite[s].clipdist = 8;
+    sprite[s].picnum = sprite[me].picnum;
+    return s;
+}
+
+TEST(Fists, AlternateHandsWhileFireIsHeldAndPunchHurts)
+{
+    Room r;
+    r.give(WPN_FIST, 30);
+    const int16_t victim = enemyahead(r, 600);
+    r.step(14);
+    r.step(0);
+    r.settle();
+    ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_FIST]);
+    PanelSpriteRec *f = r.pp->CurWpn;
+    int right = 0, left = 0, rests = 0;
+    int prev = -1;
+    for (int i = 0; i < 1500; i++) {
+        r.step(1u << 17);
+        const int e = entryof(f, ps_FistSwing);
+        if (e < 0) rests++;
+        if (e == 3 && prev != 3) right++;
+        if (e == 7 && prev != 7) left++;
+        prev = e;
+    }
+    EXPECT_GT(right, 3);
+    EXPECT_GT(left, 3);
+    EXPECT_LE(rests, 2) << "a held punch never goes back to rest";
+    EXPECT_LT(User[victim]->Health, 1000) << "the punches take health off the enemy in front";
+    // Released: the fist comes back up from below and rests.
+    r.settle(400);
+    EXPECT_EQ(f->CurState, f->IdleState);
+    EXPECT_EQ(PanelY(f), 200);
+}
+
+TEST(Sword, StrokesAlternateAndTheBlurFades)
+{
+    Room r;
+    r.give(WPN_SWORD, 30);
+    r.step(15);
+    r.step(0);
+    r.settle();
+    ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_SWORD]);
+    PanelSpriteRec *sw = r.pp->CurWpn;
+    bool sawleft = false, sawblur = false;
+    for (int i = 0; i < 400; i++) {
+        r.step(1u << 17);
+        if (entryof(sw, ps_SwordSwing) >= 5) sawleft = true;
+        PanelSpriteRec *head = reinterpret_cast<PanelSpriteRec *>(&r.pp->PanelSpriteList);
+        for (PanelSpriteRec *o = head->NextSprite; o != head; o = o->NextSprite)
+            if (!o->CurState && o->TickFunc && o->FixedPic >= 2080 && o->FixedPic <= 2083) sawblur = true;
+    }
+    EXPECT_TRUE(sawleft);
+    EXPECT_EQ(sawblur, true) << "tilts of 200 and below leave blur copies";
+    r.settle(400);
+    EXPECT_EQ(sw->CurState, ps_SwordRest);
+    // The copies are gone a few ticks after the stroke.
+    int copies = 0;
+    PanelSpriteRec *head = reinterpret_cast<PanelSpriteRec *>(&r.pp->PanelSpriteList);
+    for (PanelSpriteRec *o = head->NextSprite; o != head; o = o->NextSprite)
+        copies += o != sw && o->FixedPic >= 2080 && o->FixedPic <= 2083;
+    EXPECT_EQ(copies, 0);
+}
+
+TEST(IdleHands, ChopsticksAfterThirtyIdleSecondsGoneAtFirstInput)
+{
+    Room r;
+    r.pp->Flags &= ~(P_FALLING | P_CLIMBING | P_DIVING);
+    ChopTics = 0;
+    auto tick = [&](uint32_t bits, int32_t vel) {
+        r.pp->Input = InputPacketRec{};
+        r.pp->Input.bits = bits;
+        r.pp->Input.vel = (int16_t)vel;
+        ChopsCheck(r.pp);
+        pSpriteControl(r.pp);
+    };
+    for (int i = 0; i < 1199; i++) tick(0, 0);
+    EXPECT_EQ(r.pp->Chops, nullptr) << "not before 30 seconds";
+    tick(0, 0);
+    tick(0, 0);
+    ASSERT_NE(r.pp->Chops, nullptr);
+    EXPECT_TRUE(r.pp->Flags & P_WEAPON_LOCKED);
+    // The hands come up to the bottom of the view, click the sticks and go down again.
+    int top = 1000;
+    for (int i = 0; i < 100 && r.pp->Chops; i++) {
+        tick(0, 0);
+        if (r.pp->Chops) top = std::min(top, (int)PanelY(r.pp->Chops));
+    }
+    EXPECT_EQ(top, 200);
+    ASSERT_NE(r.pp->Chops, nullptr);
+    tick(0, 100);
+    EXPECT_FALSE(r.pp->Flags & P_WEAPON_LOCKED);
+    for (int i = 0; i < 20 && r.pp->Chops; i++) tick(0, 100);
+    EXPECT_EQ(r.pp->Chops, nullptr);
 }
 
 } // namespace

@@ -101,12 +101,16 @@ TEST(WeaponViews, EachWeaponAtRestAndFiring)
         {"grenadelauncher", WPN_GRENADE, InitWeaponGrenade, 180, 200, 2123},
         {"stickybombs", WPN_MINE, InitWeaponMine, 210, 200, 2222},
         {"ripperheart", WPN_HEART, InitWeaponHeart, 170, 212, 2053},
+        {"fists", WPN_FIST, InitWeaponFist, 302, 200, 4072},
+        {"sword", WPN_SWORD, InitWeaponSword, 332, 200, 2082},
+        {"uzi", WPN_UZI, InitWeaponUzi, 260, 208, 2008},
+        {"uzipair", WPN_UZI, [](PlayerRec *p) { p->Flags |= P_TWO_UZI; InitWeaponUzi(p); }, 260, 208, 2008},
     };
     for (const Weapon &w : weapons) {
         pClearSpriteList(pp);
         pp->CurWpn = nullptr;
         for (auto &s : pp->Wpn) s = nullptr;
-        pp->Flags &= ~P_HOLSTERED;
+        pp->Flags &= ~(P_HOLSTERED | P_TWO_UZI);
         pp->WpnFlags = 1u << w.num;
         pp->WpnAmmo[w.num] = 50;
         pp->KeyLatch = 0xFFFFFFFFu;
@@ -139,7 +143,8 @@ TEST(WeaponViews, EachWeaponAtRestAndFiring)
         const viewcheck::Shot bare = grab();
         int differ = 0, bottom = 0;
         for (size_t i = 0; i < rest.pix.size(); i++) differ += rest.pix[i] != fire.pix[i];
-        for (int dx = -60; dx <= 60; dx++) bottom += at(rest, w.restx + dx, 198) != at(bare, w.restx + dx, 198);
+        for (int dx = -60; dx <= 60; dx++)
+            if (w.restx + dx < 320) bottom += at(rest, w.restx + dx, 198) != at(bare, w.restx + dx, 198);
         EXPECT_GT(differ, 200) << w.name;
         EXPECT_GT(bottom, 10) << w.name << ": the weapon reaches the bottom edge";
     }

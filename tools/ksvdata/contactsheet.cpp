@@ -14,7 +14,10 @@ std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &ti
     const int sheetw = 1280, gap = 6, label = 14;
     const uint8_t back = rampcolour(RAMP_GREY, 0.18f), ink = rampcolour(RAMP_GREY, 1.0f), inkback = rampcolour(RAMP_GREY, 0.05f);
     const uint8_t check[2] = {rampcolour(RAMP_GREY, 0.3f), rampcolour(RAMP_GREY, 0.38f)};
-    auto scaleof = [](const ArtTile &t) { return std::max(t.w, t.h) <= 128 ? 2 : 1; };
+    // Small tiles are shown doubled, unless the sheet would then grow past the tallest picture a reader takes.
+    const int maxh = 16384;
+    int maxscale = 2;
+    auto scaleof = [&](const ArtTile &t) { return std::max(t.w, t.h) <= 128 ? maxscale : 1; };
 
     // Lay the tiles out in rows first, then paint them.
     struct Place {
@@ -22,20 +25,25 @@ std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &ti
         const std::pair<int, ArtTile> *tile;
     };
     std::vector<Place> places;
-    int x = gap, y = gap, rowh = 0;
-    for (const auto &t : tiles) {
-        const int s = scaleof(t.second);
-        const int w = std::max(t.second.w * s, 30), h = t.second.h * s + label;
-        if (x + w + gap > sheetw) {
-            x = gap;
-            y += rowh + gap;
-            rowh = 0;
+    int sheeth = 0;
+    for (;; maxscale--) {
+        places.clear();
+        int x = gap, y = gap, rowh = 0;
+        for (const auto &t : tiles) {
+            const int s = scaleof(t.second);
+            const int w = std::max(t.second.w * s, 30), h = t.second.h * s + label;
+            if (x + w + gap > sheetw) {
+                x = gap;
+                y += rowh + gap;
+                rowh = 0;
+            }
+            places.push_back({x, y, s, &t});
+            x += w + gap;
+            rowh = std::max(rowh, h);
         }
-        places.push_back({x, y, s, &t});
-        x += w + gap;
-        rowh = std::max(rowh, h);
+        sheeth = y + rowh + gap;
+        if (sheeth <= maxh || maxscale == 1) break;
     }
-    const int sheeth = y + rowh + gap;
 
     Canvas cv(sheetw, sheeth, back);
     for (const Place &p : places) {

@@ -301,6 +301,123 @@ ArtTile handfire(int f)
     return totile(p);
 }
 
+// ---- The uzi pair, fists, sword and idle hands --------------------------------------------------------------
+
+// The submachine gun held in the right hand, its muzzle toward the middle of the view at (13, 35) of the picture
+// (the left uzi is the mirrored picture). clip: the magazine in; fire 1 a small flash, 2 the full one.
+ArtTile uzi(bool clip, int fire)
+{
+    Pic p(90, 100);
+    const float mx = 13, my = 35;
+    // barrel and body along the line from the muzzle to the grip
+    capsule(p, mx, my, 52, 62, 5.5f, DARKSTEEL);
+    capsule(p, mx + 1, my - 3, 50, 58, 1.2f, WHITE * 0.7f);
+    poly(p, {{36, 44}, {66, 66}, {60, 80}, {30, 58}}, DARKSTEEL * 1.2f);
+    capsule(p, 28, 40, 40, 50, 7.0f, STEEL * 0.7f); // the barrel shroud
+    if (clip) poly(p, {{40, 60}, {48, 66}, {38, 92}, {30, 86}}, rgb8(40, 40, 46));
+    // the grip and the hand round it
+    capsule(p, 58, 72, 64, 92, 6.0f, rgb8(30, 30, 34));
+    arm(p, 62, 82, 78, 10);
+    if (fire == 1) p.glow(mx, my, 14, ORANGE, 0.8f);
+    if (fire == 2) flash(p, mx - 2, my - 2, 12);
+    return totile(p, 8);
+}
+
+// The spent magazine, turning as it falls.
+ArtTile uziclip()
+{
+    Pic p(14, 24);
+    poly(p, {{3, 2}, {11, 2}, {12, 22}, {4, 22}}, rgb8(40, 40, 46));
+    capsule(p, 5, 3, 10, 3, 1.0f, GOLD);
+    return centred(p);
+}
+
+// The hand bringing a fresh magazine up.
+ArtTile reloadhand()
+{
+    Pic p(44, 48);
+    capsule(p, 30, 48, 22, 26, 8.0f, SLEEVE);
+    p.disc(20, 22, 9, SKIN);
+    poly(p, {{14, 2}, {22, 2}, {24, 22}, {16, 22}}, rgb8(40, 40, 46));
+    capsule(p, 16, 4, 21, 4, 1.0f, GOLD);
+    return centred(p);
+}
+
+// Muzzle flashes of the left uzi (placed at its muzzle): 0 the barrel's glint between shots, 1 and 2 the shot,
+// 3 the glint of the magazine dropping out.
+ArtTile uziflash(int k)
+{
+    Pic p(36, 36);
+    if (k == 0) p.glow(18, 18, 4, WHITE * 0.8f, 0.5f);
+    if (k == 1) flash(p, 18, 18, 9);
+    if (k == 2) flash(p, 18, 18, 14);
+    if (k == 3) {
+        p.glow(18, 18, 8, GOLD, 0.8f);
+        p.disc(18, 18, 2, WHITE);
+    }
+    return centred(p);
+}
+
+// A fist coming up from the lower right; the picture reaches left of the drawing position, so at x 302 it sits at
+// the right edge. frame 0 at rest, 1..3 the punch (the fist larger and higher), 4 the other fist's stance, 5 a
+// kick (the foot in the player's colours); blood adds red knuckles.
+ArtTile fist(int frame, bool blood)
+{
+    Pic p(130, 110); // the spare width on the right keeps the contact sheet from doubling all 32 of them
+    static const float fx[6] = {58, 52, 42, 34, 64, 48};
+    static const float fy[6] = {62, 52, 40, 30, 58, 40};
+    static const float fr[6] = {14, 16, 19, 22, 13, 18};
+    const float x = fx[frame], y = fy[frame], r = fr[frame];
+    if (frame == 5) {
+        capsule(p, 90, 112, x + 6, y + 10, 13, rgb8(60, 130, 200));
+        poly(p, {{x - 22, y - 6}, {x + 12, y - 10}, {x + 14, y + 14}, {x - 20, y + 10}}, rgb8(40, 40, 46));
+        return totile(p, 0, 50);
+    }
+    capsule(p, 96, 112, x + r * 0.3f, y + r * 0.5f, r * 0.75f + 2, SLEEVE);
+    p.disc(x, y, r, SKIN);
+    for (int i = 0; i < 4; i++) {
+        const float kx = x - r * 0.7f + i * r * 0.45f;
+        capsule(p, kx, y - r * 0.55f, kx, y - r * 0.1f, r * 0.16f, SKIN * 0.72f);
+        if (blood) p.disc(kx, y - r * 0.6f, r * 0.15f, RED);
+    }
+    capsule(p, x - r * 0.8f, y + r * 0.2f, x - r * 0.2f, y + r * 0.55f, r * 0.22f, SKIN * 0.85f); // the thumb
+    return totile(p, 0, 50);
+}
+
+// The sword held at the lower right, its blade sloping up and to the left; pose 0 at rest, 1 drawn back, 2 the
+// cut (the blade flat), 3 the follow-through; blood reddens the blade.
+ArtTile sword(int pose, bool blood)
+{
+    Pic p(150, 130);
+    static const float tipx[4] = {38, 70, 4, 20}, tipy[4] = {6, 2, 52, 96};
+    const float gx = 112, gy = 104;
+    const float tx = tipx[pose], ty = tipy[pose];
+    capsule(p, gx, gy, tx, ty, 5.0f, STEEL * 1.15f);
+    capsule(p, gx, gy, tx, ty, 1.3f, WHITE * 0.9f);
+    if (blood) capsule(p, (gx + tx) / 2, (gy + ty) / 2, tx, ty, 3.5f, RED, 0.8f);
+    const float dx = tx - gx, dy = ty - gy, l = std::hypot(dx, dy);
+    const float nx = -dy / l, ny = dx / l;
+    capsule(p, gx - nx * 14, gy - ny * 14, gx + nx * 14, gy + ny * 14, 3.5f, GOLD); // the guard
+    capsule(p, gx, gy, gx - dx / l * 26, gy - dy / l * 26, 4.0f, rgb8(60, 30, 20));
+    arm(p, gx - dx / l * 14, gy - dy / l * 14 + 4, 140, 11);
+    return totile(p, 0, 60);
+}
+
+// Two hands with chopsticks, bored: 0 apart, 1 half closed, 2 clicked together.
+ArtTile chopsticks(int f)
+{
+    Pic p(120, 100);
+    const float gap = f == 0 ? 14.0f : f == 1 ? 7.0f : 0.0f;
+    capsule(p, 40, 100, 48, 70, 9.0f, SLEEVE);
+    capsule(p, 84, 100, 76, 70, 9.0f, SLEEVE);
+    p.disc(50, 64, 11, SKIN);
+    p.disc(74, 64, 11, SKIN);
+    capsule(p, 52, 60, 60 - gap, 8, 2.0f, WOOD * 1.3f);
+    capsule(p, 72, 60, 64 + gap, 8, 2.0f, WOOD * 1.3f);
+    if (f == 2) p.glow(62, 8, 6, WHITE, 0.6f);
+    return totile(p);
+}
+
 }  // namespace
 
 void addweaponviews(std::vector<std::pair<int, ArtTile>> &tiles)
@@ -351,6 +468,30 @@ void addweaponviews(std::vector<std::pair<int, ArtTile>> &tiles)
     for (int i = 0; i < 3; i++) tiles.emplace_back(2220 + i, minehand(i));
     for (int i = 0; i < 6; i++) tiles.emplace_back(2420 + i, blooddrop(i));
     for (int i = 0; i < 8; i++) tiles.emplace_back(2510 + i, handfire(i));
+    // The uzi, its magazine, the reloading hand and the left uzi's flashes.
+    tiles.emplace_back(2004, uzi(true, 0));
+    tiles.emplace_back(2005, uziclip());
+    tiles.emplace_back(2006, uzi(true, 1));
+    tiles.emplace_back(2007, reloadhand());
+    tiles.emplace_back(2008, uzi(true, 2));
+    tiles.emplace_back(2009, uzi(false, 0));
+    for (int i = 0; i < 4; i++) tiles.emplace_back(2040 + i, uziflash(i));
+    // Chopsticks; the sword and its bloodied twin; fists (4070 on, the other stance at 4050), their bloodied
+    // variants, the other punches and the kick.
+    for (int i = 0; i < 3; i++) tiles.emplace_back(2000 + i, chopsticks(i));
+    for (int i = 0; i < 4; i++) tiles.emplace_back(2080 + i, sword(i, false));
+    for (int i = 0; i < 4; i++) tiles.emplace_back(4090 + i, sword(i, true));
+    for (int n = 4050; n <= 4081; n++) {
+        int frame = 0;
+        bool blood = false;
+        if (n == 4050 || n == 4051) frame = 4, blood = n == 4051;
+        else if (n >= 4071 && n <= 4073) frame = n - 4070;
+        else if (n >= 4074 && n <= 4076) frame = n - 4073, blood = true;
+        else if (n == 4077) blood = true;
+        else if (n == 4080 || n == 4081) frame = 5;
+        else if (n != 4070) frame = 1 + (n % 3);
+        tiles.emplace_back(n, fist(frame, blood));
+    }
 }
 
 }  // namespace fixtures
