@@ -7,6 +7,7 @@
 #include "sprite.h"
 
 int16_t AnimCnt;
+int16_t LevelSecrets;
 
 #define SECTFX_Z_ADJUST 0x10 // sector extra: a marker in the sector shifts its planes
 

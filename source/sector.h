@@ -21,6 +21,8 @@ void SetSlidorActive(int16_t spritenum);
 
 // The live entries of the animation table (always the first AnimCnt).
 extern int16_t AnimCnt;
+// The level's secret sectors, counted at set-up.
+extern int16_t LevelSecrets;
 
 // The per-tick world steps: value animations by clock counts, and the sector effects.
 void DoAnim(int32_t numtics);

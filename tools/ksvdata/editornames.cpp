@@ -1,5 +1,6 @@
 // The editor's side of the sample data: the tile-name file "NAMES.H" and the marker sprite's picture.
 #include "editornames.h"
+#include "hud.h"
 
 #include "artcore.h"
 #include "mapicons.h"
@@ -88,7 +89,8 @@ const namedtile game[] = {
     {2355, "LAVA_BOSS"},      {2356, "FAF_MIRROR_PIC"}, {2357, "FAF_MIRROR_PIC2"}, {3030, "ICON_ARMOR"},
     {3031, "ICON_NIGHT_VISION"}, {3035, "ICON_GUARD_AMMO"}, {3054, "ICON_RING_AMMO"}, {3058, "ICON_NAPALM_AMMO"},
     {3059, "ICON_GRENADE"},   {4096, "NINJA_RUN"},      {4277, "GHOST"},          {341, "FAF_PLACE_MIRROR_PIC"},
-    {342, "FAF_PLACE_MIRROR_PIC2"}, {340, "MIRROR_OVER"},
+    {342, "FAF_PLACE_MIRROR_PIC2"}, {340, "MIRROR_OVER"}, {2326, "CROSSHAIR"},
+    {2375, "FRAG_NAME_CELL"}, {2376, "FRAG_KILLS_CELL"}, {2920, "FRAG_BAR"},
 };
 
 } // namespace
@@ -97,6 +99,8 @@ std::string namesfile()
 {
     std::map<int, std::string> names;
     for (const namedtile &t : game) names[t.tile] = t.name;
+    for (int i = 0; i < 38; i++) names[BORDER_TILES[i]] = "BORDER_" + std::to_string(i);
+    for (int i = 0; i < 12; i++) names[2380 + i] = "COMPASS_" + std::to_string(i);
     // The drawn tiles: a named one keeps its name, a frame or rotation after a named first tile is numbered on it.
     std::map<int, std::string> base;
     for (const namedtile &t : showcase) base[t.tile] = t.name;
