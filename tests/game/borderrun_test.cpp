@@ -34,7 +34,7 @@ bool shot(int32_t w, int32_t h, int border, int tile, viewcheck::Shot &s, std::s
     const std::string dir = home.path() + "/data/zvkestrava";
     mkdir((home.path() + "/data").c_str(), 0700);
     mkdir(dir.c_str(), 0700);
-    std::ofstream(dir + "/ksv.cfg") << "[Setup]\nForceSetup = 0\n[Screen Setup]\nScreenWidth = " << w
+    std::ofstream(dir + "/ksv.cfg") << "[Setup]\nForceSetup = 0\n[Screen Setup]\nScreenMode = 0\nScreenWidth = " << w
                                     << "\nScreenHeight = " << h << "\nScreenBPP = 8\n[Options]\nBorderNum = " << border
                                     << "\nBorderTile = " << tile << "\n";
     const viewcheck::GameRun r = viewcheck::rungame(home.path(), "flat.map", 20, false);
