@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -349,6 +350,7 @@ TEST_F(Border, FragBarRowsForOneToEightPlayers)
         for (int n = 1; n <= 8; n++) {
             SCOPED_TRACE(std::to_string(n) + " players, game type " + std::to_string(type));
             start(n, type);
+            for (int i = 0; i < n; i++) std::snprintf(Player[i].PlayerName, sizeof(Player[i].PlayerName), "NINJA %d", i + 1);
             mode(640, 480);
             SetBorder(pp, 2);
             int32_t rows = 0, names = 0, rowy = 0, rowmask = 0;
