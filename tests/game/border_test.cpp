@@ -4,6 +4,7 @@
 #include "gamesim.h"
 
 #include "border.h"
+#include "cheats.h"
 #include "config.h"
 #include "control.h"
 #include "draw.h"
@@ -24,6 +25,7 @@
 #include "bytes.h"
 #include "engine.h"
 #include "engine2d.h"
+#include "enginemath.h"
 #include "keyboard.h"
 #include "mmulti.h"
 #include "picwriter.h"
@@ -439,6 +441,99 @@ TEST_F(Border, CompassShiftsOnePiecePer64AngleUnits)
     const std::vector<uint8_t> off2 = strip(0);
     EXPECT_TRUE(std::all_of(off2.begin(), off2.end(), [](uint8_t c) { return c == 0; }));
     PanelUpdateMode = 1;
+}
+
+// The frame-rate line is drawn only when the clock moved since the frame 16 frames back; the kills and secrets
+// lines only in single player with the Stats setting on.
+TEST_F(Border, FrameRateLineAndKillsLine)
+{
+    mode(640, 480);
+    SetBorder(pp, 2);
+    // Anything drawn in a rectangle of screen pixels.
+    auto drawn = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t n = 0;
+        begindrawing();
+        for (int32_t y = y0; y <= y1; y++)
+            for (int32_t x = x0; x <= x1; x++) n += *((const uint8_t *)frameplace + (intptr_t)y * bytesperline + x) != 0;
+        enddrawing();
+        return n;
+    };
+    const int32_t savedclock = totalclock;
+    LocationInfo = 1;
+    totalclock = 5000;
+    for (int i = 0; i < 16; i++) PrintLocationInfo(pp);
+    clearallviews(0);
+    PrintLocationInfo(pp);
+    EXPECT_EQ(drawn(2, 2, 100, 8), 0) << "the same clock count as 16 frames back";
+    totalclock = 5003;
+    PrintLocationInfo(pp);
+    EXPECT_GT(drawn(2, 2, 100, 8), 0);
+    EXPECT_EQ(drawn(2, 9, 100, 40), 0) << "no position at level 1";
+    LocationInfo = 2;
+    PrintLocationInfo(pp);
+    EXPECT_GT(drawn(2, 9, 100, 40), 0) << "the position lines";
+    LocationInfo = 0;
+    totalclock = savedclock;
+
+    struct Case {
+        int stats, players, comm;
+        bool shown;
+    };
+    const Case cases[] = {{1, 1, 0, true}, {0, 1, 0, false}, {1, 2, 0, false}, {1, 1, 1, false}};
+    for (const Case &c : cases) {
+        gs.Stats = (uint8_t)c.stats;
+        numplayers = c.players;
+        CommEnabled = c.comm;
+        clearallviews(0);
+        SecretInfo(pp);
+        // The two lines at (window left + 2, window top + 10) and 10 units lower, in 320 x 200 units.
+        EXPECT_EQ(drawn(2, 10, 100, 40) > 0, c.shown) << c.stats << " " << c.players << " " << c.comm;
+    }
+    gs.Stats = 0;
+    numplayers = 1;
+    CommEnabled = 0;
+}
+
+// The targeted-sprite read-out names its target for the next view list's tint and leaves the sprite as it was.
+TEST_F(Border, SpriteReadOutNeverWritesTheTarget)
+{
+    mode(640, 480);
+    SetBorder(pp, 2);
+    const spriterec &me = sprite[pp->PlayerSprite];
+    const int16_t s = (int16_t)insertsprite(me.sectnum, STAT_ENEMY);
+    ASSERT_GE(s, 0);
+    spriterec &target = sprite[s];
+    target.x = me.x + (sintable[(me.ang + 512) & 2047] >> 4);
+    target.y = me.y + (sintable[me.ang & 2047] >> 4);
+    target.z = 0;
+    target.picnum = 100;
+    target.xrepeat = target.yrepeat = 64;
+    target.cstat = 0;
+    target.hitag = 0;
+    const spriterec before = target;
+
+    SpriteInfoTarget = -1;
+    SpriteInfo = 1;
+    LocationInfo = 0;
+    clearallviews(0);
+    PrintSpriteInfo(pp);
+    EXPECT_EQ(SpriteInfoTarget, s);
+    EXPECT_EQ(std::memcmp(&before, &target, sizeof(spriterec)), 0) << "the world is not written";
+    begindrawing();
+    int32_t ink = 0;
+    for (int32_t y = 9; y < 16; y++)
+        for (int32_t x = 2; x < 100; x++) ink += *((const uint8_t *)frameplace + (intptr_t)y * bytesperline + x) != 0;
+    enddrawing();
+    EXPECT_GT(ink, 0) << "SPRITENUM line";
+
+    // With the frame-rate read-out on, the sprite read-out gives way.
+    SpriteInfoTarget = -1;
+    LocationInfo = 1;
+    PrintSpriteInfo(pp);
+    EXPECT_EQ(SpriteInfoTarget, -1);
+    LocationInfo = 0;
+    SpriteInfo = 0;
+    deletesprite(s);
 }
 
 // The map zoom keys stop at 48 and 4096; Escape in a map mode returns to the 3D view; Shrink and Enlarge in the
