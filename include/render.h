@@ -29,6 +29,9 @@ extern int32_t searchit, searchx, searchy;
 extern int16_t searchsector, searchwall, searchstat;
 
 // ---- View set-up and the frame ------------------------------------------------------------------
+// Per-column limits of screen drawing: rows startumost[x] up to startdmost[x] - 1 (setview sets them to the
+// window; the game narrows them further for its status and frag bars).
+extern int16_t startumost[MAXXDIM], startdmost[MAXXDIM];
 // Inclusive window rectangle in screen pixels; also sets the aspect and the column windows.
 void setview(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void setaspect(int32_t daxrange, int32_t daaspect);

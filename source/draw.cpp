@@ -4,6 +4,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "cache1d.h"
+#include "control.h"
 #include "engine.h"
 #include "engine2d.h"
 #include "enginemath.h"
@@ -15,6 +16,8 @@
 #include "tiles.h"
 
 #include "border.h"
+#include "cheats.h"
+#include "colormap.h"
 #include "config.h"
 #include "console.h"
 #include "game.h"
@@ -36,6 +39,7 @@
 #include "weapon.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -799,25 +803,187 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The screen overlays (later modules)
+// The screen overlays
 
-// pending: the frame-rate and position read-out
-static void PrintLocationInfo(PlayerRec *pp) { (void)pp; }
-// pending: the targeted-sprite read-out; it names its target in SpriteInfoTarget for the one-frame tint
-static void PrintSpriteInfo(PlayerRec *pp) { (void)pp; }
-// pending: the console line being typed, with its cursor
-static void DrawConInput(void) {}
-// pending: the chat line being typed, with its cursor
-static void DrawMessageInput(void) {}
-// pending: the compass strip
-static void DrawCompass(PlayerRec *pp) { (void)pp; }
-// pending: the single-player kills and secrets line
-static void SecretInfo(PlayerRec *pp) { (void)pp; }
-// pending: the keys after the frame: the cheat refusal, the screen-size and map-zoom keys (ResizeView); until then
-// only the screenshot key is handled
-static void DrawCheckKeys(PlayerRec *pp)
+int32_t SpriteInfo;
+
+enum {
+    TEXT_CURSOR_PIC = 2440, // seven frames, 8 clock counts each
+    TEXT_CURSOR_FRAMES = 7,
+    CON_CURSOR_PIC = 2992,
+    COMPASS_X = 140,
+    COMPASS_Y = 157,
+    COMPASS_STEP_PIC = 2382, // its width is the step between the compass tiles
+    READOUT_COLOUR = 1,
+};
+
+// The compass: ten of the 32 pieces of the strip around the heading, dimmer towards the ends.
+const int16_t CompassShade[10] = {25, 19, 15, 9, 1, 1, 9, 15, 19, 25};
+const int16_t CompassPic[32] = {2386, 2387, 2380, 2381, 2390, 2391, 2380, 2381, 2384, 2385, 2380, 2381, 2390, 2391, 2380, 2381,
+                                2388, 2389, 2380, 2381, 2390, 2391, 2380, 2381, 2382, 2383, 2380, 2381, 2390, 2391, 2380, 2381};
+
+// The clock at each of the last 16 frames, for the frame-rate line.
+static int32_t FrameClocks[16];
+static int16_t FrameClockIndex;
+
+// A line of the engine's small text in the view window's top-left corner, dy rows down.
+static void readout(int32_t dy, const char *text)
 {
-    (void)pp;
+    printext256(windowx1 + 2, windowy1 + dy, READOUT_COLOUR, -1, text, 1);
+}
+
+void PrintLocationInfo(PlayerRec *pp)
+{
+    if (!LocationInfo) return;
+    char buf[64];
+    int32_t &then = FrameClocks[FrameClockIndex & 15];
+    if (totalclock != then) {
+        // 16 frames over the clock counts they took, at 120 counts a second.
+        std::snprintf(buf, sizeof(buf), "FPS: %ld", (long)(1920 / (totalclock - then) + f_c));
+        readout(2, buf);
+        then = totalclock;
+    }
+    FrameClockIndex = (int16_t)((FrameClockIndex + 1) & 15);
+
+    if (LocationInfo < 2) return;
+    const long values[4] = {pp->PosX, pp->PosY, pp->PosZ, pp->Ang};
+    const char *const names[4] = {"POSX:%ld", "POSY:%ld", "POSZ:%ld", "ANG:%ld"};
+    for (int32_t i = 0; i < 4; i++) {
+        std::snprintf(buf, sizeof(buf), names[i], values[i]);
+        readout(9 + 7 * i, buf);
+    }
+}
+
+void PrintSpriteInfo(PlayerRec *pp)
+{
+    if (!SpriteInfo || LocationInfo) return;
+    if (pp->PlayerSprite < 0 || pp->PlayerSprite >= MAXSPRITES) return;
+    const int16_t target = DoPickTarget(&sprite[pp->PlayerSprite], 32, 2);
+    // The target is only named for the tint of the next view list: the read-out never writes the world.
+    SpriteInfoTarget = target;
+    if (target < 0) {
+        readout(9, "SPRITENUM: NONE TARGETED");
+        return;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "SPRITENUM:%d", (int)target);
+    readout(9, buf);
+    int32_t y = 9;
+    if (const UserRec *u = LiveUser(target)) {
+        const int values[6] = {u->ID, sprite[target].pal, u->Health, u->WaitTics, u->Counter, u->Counter2};
+        const char *const names[6] = {"ID:%d", "PALETTE:%d", "HEALTH:%d", "WAITTICS:%d", "COUNTER:%d", "COUNTER2:%d"};
+        for (int32_t i = 0; i < 6; i++) {
+            y += 7;
+            std::snprintf(buf, sizeof(buf), names[i], values[i]);
+            readout(y, buf);
+        }
+    }
+    if (SpriteInfo < 2) return;
+    const spriterec &sp = sprite[target];
+    const long values[4] = {sp.x, sp.y, sp.z, sp.ang};
+    const char *const names[4] = {"POSX:%ld", "POSY:%ld", "POSZ:%ld", "ANG:%ld"};
+    for (int32_t i = 0; i < 4; i++) {
+        y += 7;
+        std::snprintf(buf, sizeof(buf), names[i], values[i]);
+        readout(y, buf);
+    }
+}
+
+// The pulse of the input cursors, from the clock.
+static int8_t cursorshade(void) { return (int8_t)(4 - (sine((totalclock & 127) * 16) >> 11)); }
+
+void DrawConInput(void)
+{
+    if (!ConInputMode) return;
+    int16_t w = 0, h = 0;
+    MNU_MeasureSmallString(MessageInputString, &w, &h);
+    MNU_DrawSmallString(30, 100, MessageInputString, 1, 17);
+    rotatesprite((w + 31) << 16, 100 << 16, 65536, 0, CON_CURSOR_PIC, cursorshade(), 0, 10, 0, 0, xdim - 1, ydim - 1);
+}
+
+void DrawMessageInput(void)
+{
+    if (!MessageInputMode) return;
+    int16_t w = 0, h = 0;
+    MNU_MeasureSmallString(MessageInputString, &w, &h);
+    const int32_t end = minigametext((320 - w) / 2, 142, MessageInputString, 0, 10);
+    const int16_t cursor = (int16_t)(TEXT_CURSOR_PIC + (totalclock >> 3) % TEXT_CURSOR_FRAMES);
+    rotatesprite((end + 2) << 16, 143 << 16, 20000, 0, cursor, cursorshade(), 0, 10, 0, 0, xdim - 1, ydim - 1);
+}
+
+void DrawCompass(PlayerRec *pp)
+{
+    if (!PanelUpdateMode || gs.BorderNum <= 1 || pp != &Player[screenpeek]) return;
+    const int32_t heading = pp->SectObjControl ? 0 : pp->Ang;
+    uint8_t flags = 26;
+    if (RedrawCompass) {
+        RedrawCompass = 0;
+        flags |= 128; // into every page once after a full redraw
+    }
+    const int32_t first = ((heading + 32) >> 6) + 28;
+    int32_t x = COMPASS_X;
+    for (int32_t i = 0; i < 10; i++) {
+        rotatesprite(x << 16, COMPASS_Y << 16, 65536, 0, CompassPic[(first + i) & 31], (int8_t)CompassShade[i], 0, flags,
+                     0, 0, xdim - 1, ydim - 1);
+        x += tilewidth(COMPASS_STEP_PIC);
+    }
+}
+
+void SecretInfo(PlayerRec *pp)
+{
+    if (!gs.Stats || CommEnabled || numplayers > 1) return;
+    const PlayerRec *p0 = &Player[0];
+    char buf[64];
+    // Whole screen pixels per design unit, as the small text is placed.
+    const int32_t xs = std::max(xdim / 320, 1), ys = std::max(ydim / 200, 1);
+    const int16_t x = (int16_t)((windowx1 + 2) / xs), y = (int16_t)((windowy1 + 10) / ys);
+    std::snprintf(buf, sizeof(buf), "Kills %d/%d", (int)p0->Kills, (int)TotalKillable);
+    DisplayMiniBarSmString(pp, x, y, 16, buf);
+    std::snprintf(buf, sizeof(buf), "Secrets %d/%d", (int)p0->SecretsFound, (int)LevelSecrets);
+    DisplayMiniBarSmString(pp, x, (int16_t)(y + 10), 16, buf);
+}
+
+// Scan codes of the keys read here.
+enum { SC_ESCAPE = 0x01, SC_MINUS = 0x0c, SC_EQUALS = 0x0d, SC_LSHIFT = 0x2a, SC_PAD_MINUS = 0x4a, SC_PAD_PLUS = 0x4e, SC_F12 = 0x58 };
+enum { ZOOM_MIN = 48, ZOOM_MAX = 4096 };
+
+void ResizeView(PlayerRec *pp)
+{
+    if (MenuInputMode || InputMode || HelpInputMode || ConPanel || ConInputMode || PauseKeySet) return;
+
+    if (dimensionmode == 2 || dimensionmode == 5 || dimensionmode == 6) {
+        if (keystatus[SC_MINUS] || keystatus[SC_PAD_MINUS]) zoom = std::max(zoom - (zoom >> 4), (int32_t)ZOOM_MIN);
+        if (keystatus[SC_EQUALS] || keystatus[SC_PAD_PLUS]) zoom = std::min(zoom + (zoom >> 4), (int32_t)ZOOM_MAX);
+        if (keystatus[SC_ESCAPE]) {
+            keystatus[SC_ESCAPE] = 0;
+            dimensionmode = 3;
+            ScrollMode2D = 0;
+            SetRedrawScreen(pp);
+        }
+        return;
+    }
+
+    // Both keys may act in one frame.
+    if (CONTROL_ButtonPressed(gamefunc_Shrink_Screen)) {
+        CONTROL_ClearButton(gamefunc_Shrink_Screen);
+        SetBorder(pp, gs.BorderNum + 1);
+        SetRedrawScreen(pp);
+    }
+    if (CONTROL_ButtonPressed(gamefunc_Enlarge_Screen)) {
+        CONTROL_ClearButton(gamefunc_Enlarge_Screen);
+        SetBorder(pp, gs.BorderNum - 1);
+        SetRedrawScreen(pp);
+    }
+}
+
+void DrawCheckKeys(PlayerRec *pp)
+{
+    if (ResCheat) {
+        ResCheat = 0;
+        PutStringInfo(&Player[myconnectindex], "Zelvor: Not now");
+    }
+    if (ConPanel) return;
+    if (!InputMode) ResizeView(pp);
     ScreenCaptureKeys();
 }
 
@@ -1339,10 +1505,11 @@ void ScreenTileUnLock(void) { walock[SAVE_SCREEN_TILE] = 199; }
 
 void ScreenCaptureKeys(void)
 {
-    if (ConPanel || !keystatus[0x58]) return;
-    keystatus[0x58] = 0;
+    if (ConPanel || !keystatus[SC_F12]) return;
+    keystatus[SC_F12] = 0;
     PauseAction();
-    screencapture("ksvcpxxxx.pcx", keystatus[0x2a]);
+    const int32_t written = screencapture("ksvcpxxxx.pcx", keystatus[SC_LSHIFT]);
     ResumeAction();
-    PutStringInfo(&Player[myconnectindex], "Screen Captured");
+    // Only a file that was written is reported as captured.
+    PutStringInfo(&Player[myconnectindex], written == 0 ? "Screen Captured" : "Screen capture failed");
 }

@@ -20,8 +20,29 @@ void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *t
 int32_t ScreenSaveSetup(PlayerRec *pp);
 int32_t ScreenLoadSaveSetup(PlayerRec *pp);
 void ScreenTileUnLock(void);
-// F12 writes a screenshot (the game clock does not run meanwhile).
+// F12 writes a screenshot (the game clock does not run meanwhile) and says whether it was written.
 void ScreenCaptureKeys(void);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The overlays over the view and the keys after the frame
+
+extern int32_t SpriteInfo; // the targeted-sprite read-out: 0 off, 1 on, 2 with the target's position
+extern const int16_t CompassShade[10];
+extern const int16_t CompassPic[32];
+
+// The compass strip over the status bar: ten pieces around the viewed player's heading, one piece per 64 angle units.
+void DrawCompass(PlayerRec *pp);
+// The frame rate over the last 16 frames, and with LocationInfo 2 the player's position.
+void PrintLocationInfo(PlayerRec *pp);
+void PrintSpriteInfo(PlayerRec *pp);
+// The single-player kills and secrets lines (with the Stats setting).
+void SecretInfo(PlayerRec *pp);
+// The chat line and the console line being typed, with their cursors.
+void DrawMessageInput(void);
+void DrawConInput(void);
+// The cheat refusal, the screen-size and map-zoom keys and the screenshot key.
+void DrawCheckKeys(PlayerRec *pp);
+void ResizeView(PlayerRec *pp);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sprite view post-processing: the frame's view list (tsprite) between drawrooms and drawmasks.

@@ -53,7 +53,8 @@ enum {
     gamefunc_Weapon_1 = 17, gamefunc_Weapon_10 = 26, gamefunc_Inventory = 27, gamefunc_Inventory_Left = 28,
     gamefunc_Inventory_Right = 29, gamefunc_Med_Kit = 30, gamefunc_Smoke_Bomb = 31, gamefunc_Night_Vision = 32,
     gamefunc_Gas_Bomb = 33, gamefunc_Flash_Bomb = 34, gamefunc_Caltrops = 35, gamefunc_TurnAround = 36,
-    gamefunc_Map = 38, gamefunc_Center_View = 41, gamefunc_Holster_Weapon = 42, gamefunc_Map_Follow_Mode = 43,
+    gamefunc_Map = 38, gamefunc_Shrink_Screen = 39, gamefunc_Enlarge_Screen = 40, gamefunc_Center_View = 41,
+    gamefunc_Holster_Weapon = 42, gamefunc_Map_Follow_Mode = 43,
     gamefunc_See_Co_Op_View = 44, gamefunc_Mouse_Aiming = 45, gamefunc_Toggle_Crosshair = 46,
     gamefunc_Next_Weapon = 47, gamefunc_Previous_Weapon = 48,
 };

@@ -34,6 +34,7 @@ void gamespritepass(int32_t x, int32_t y, int32_t z)
 TEST(CheatRun, TypedGodModeAndRestart)
 {
     fixtures::TempDir home;
+    viewcheck::fullviewsettings(home.path());
     const std::string trace = home.file("trace.txt");
     const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
                             home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM

@@ -18,6 +18,7 @@
 
 #include "scrip2.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,8 +28,20 @@
 
 namespace viewcheck {
 
+void fullviewsettings(const std::string &home)
+{
+    const std::string dir = home + "/data/zvkestrava", cfg = dir + "/ksv.cfg";
+    struct stat st;
+    if (stat(cfg.c_str(), &st) == 0) return;
+    mkdir((home + "/data").c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    const std::string text = "[Setup]\nForceSetup = 0\n[Options]\nBorderNum = 0\nCrosshair = 0\n";
+    fixtures::writefile(cfg, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window)
 {
+    fullviewsettings(home);
     const std::string env = window ? "SDL_VIDEODRIVER=x11" : "-u DISPLAY SDL_VIDEODRIVER=dummy";
     const std::string cmd = "cd " + home + " && env " + env + " SDL_AUDIODRIVER=dummy HOME=" + home +
                             " XDG_DATA_HOME=" + home + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM

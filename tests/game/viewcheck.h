@@ -22,7 +22,12 @@ struct GameRun {
     std::vector<std::string> shots; // screenshot files written, in the user folder
 };
 
-// Runs zvkestrava -map map -endtics<tics> on the sample data set in its own home folder, with F12 pressed once.
+// Writes a "ksv.cfg" into the home folder's user folder, unless there is one, that asks for the full-screen view
+// without status bar or crosshair: the frame the engine's own render is compared with.
+void fullviewsettings(const std::string &home);
+
+// Runs zvkestrava -map map -endtics<tics> on the sample data set in its own home folder, with F12 pressed once;
+// without a settings file there, with the one of fullviewsettings.
 // window: under the X display of the environment (else headless with the dummy driver).
 GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window);
 

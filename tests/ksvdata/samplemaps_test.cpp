@@ -11,6 +11,7 @@
 #include "editornames.h"
 #include "fonts.h"
 #include "pickups.h"
+#include "hud.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
@@ -56,12 +57,24 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
-                          fixtures::itemtile(n);
+                          fixtures::itemtile(n) || fixtures::hudtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
     }
     EXPECT_TRUE(havezero);
+}
+
+// Two pictures under one number leave only the later one in the ART files. The game itself gives 2084 two
+// meanings (the missile launcher's heat flash, and its charge counter at full charge), so it is left out here.
+TEST(SampleTiles, NoTileNumberIsDrawnTwice)
+{
+    std::set<int> seen;
+    for (auto &[n, tile] : fixtures::sampletiles()) {
+        if (n != 2084) {
+            EXPECT_TRUE(seen.insert(n).second) << n;
+        }
+    }
 }
 
 TEST(SampleTiles, NamesFileNamesEveryDrawnTile)

@@ -1,5 +1,6 @@
 // The editor's side of the sample data: the tile-name file "NAMES.H" and the marker sprite's picture.
 #include "editornames.h"
+#include "hud.h"
 
 #include "artcore.h"
 #include "mapicons.h"
@@ -91,6 +92,8 @@ const namedtile game[] = {
     {3059, "ICON_GRENADE"},   {4096, "NINJA_RUN"},      {4277, "GHOST"},          {341, "FAF_PLACE_MIRROR_PIC"},
     {342, "FAF_PLACE_MIRROR_PIC2"}, {340, "MIRROR_OVER"}, {1822, "ICON_AUTORIOT"}, {2440, "RED_COIN"},
     {2450, "YELLOW_COIN"},    {2460, "GREEN_COIN"},     {2520, "ICON_FLAG"},
+    {2326, "CROSSHAIR"},
+    {2375, "FRAG_NAME_CELL"}, {2376, "FRAG_KILLS_CELL"}, {2920, "FRAG_BAR"},
 };
 
 } // namespace
@@ -99,6 +102,8 @@ std::string namesfile()
 {
     std::map<int, std::string> names;
     for (const namedtile &t : game) names[t.tile] = t.name;
+    for (int i = 0; i < 38; i++) names[BORDER_TILES[i]] = "BORDER_" + std::to_string(i);
+    for (int i = 0; i < 12; i++) names[2380 + i] = "COMPASS_" + std::to_string(i);
     // The drawn tiles: a named one keeps its name, a frame or rotation after a named first tile is numbered on it.
     std::map<int, std::string> base;
     for (const namedtile &t : showcase) base[t.tile] = t.name;

@@ -1,7 +1,7 @@
 // The status bar's pictures: the bar with its labels, the number boxes, the keys, the inventory icons, the
 // selection frame and the mini bar's boxes.
 //
-// The bar (2434, 320 x 32 at the screen's bottom) is a frame with open windows where the boxes lie: the boxes are
+// The bar (2434, 320 x 48 at the screen's bottom) is a frame with open windows where the boxes lie: the boxes are
 // drawn beneath it and the numbers over it. Its labels say which box is which, since health and armour share a
 // box. Every picture is placed by its top-left corner, as the status-bar pieces are drawn.
 #include "statusbar.h"
@@ -204,23 +204,29 @@ Canvas selectionframe()
 
 Canvas bar()
 {
-    constexpr int W = 320, H = 32;
+    // 48 tall: the game reserves 48 units for the bar. The top strip holds the compass's well (the compass is
+    // drawn at 140, 157, ten 4-wide pieces 9 tall); the boxes' row starts 16 lower, at the screen's 168.
+    constexpr int W = 320, H = 48, T = 16;
     Canvas cv(W, H, 0);
     for (int x = 0; x < W; x++)
         for (int y = 0; y < H; y++) {
-            float l = 0.34f + 0.05f * hashunit(x / 2, y, 2434) - 0.006f * y;
+            float l = 0.34f + 0.05f * hashunit(x / 2, y, 2434) - 0.006f * (y >= T ? y - T : y);
             if (y == 0) l = 0.6f;
             cv.set(x, y, col(RAMP_BROWN, l));
         }
+    // The compass well: a dark recess with a rim lit from below.
+    fill(cv, 139, 4, 181, 15, col(RAMP_BROWN, 0.05f));
+    for (int x = 139; x < 181; x++) cv.set(x, 14, col(RAMP_BROWN, 0.55f));
+    for (int y = 4; y < 15; y++) cv.set(180, y, col(RAMP_BROWN, 0.55f));
     // Windows where the boxes show through.
     const int windows[][4] = {{20, 0, 92, 16}, {93, 1, 189, 19}, {197, 0, 229, 16}, {231, 0, 275, 20}, {276, 0, 320, 32}};
-    for (const auto &w : windows) fill(cv, w[0], w[1], w[2], w[3], 255);
+    for (const auto &w : windows) fill(cv, w[0], w[1] + T, w[2], w[3] + T, 255);
     const uint8_t ink = col(RAMP_SAND, 0.95f), shadow = col(RAMP_BROWN, 0.05f);
-    drawlabel(cv, 25, 21, "HEALTH", ink, shadow);
-    drawlabel(cv, 62, 21, "ARMOR", ink, shadow);
-    drawlabel(cv, 128, 23, "WEAPONS", ink, shadow);
-    drawlabel(cv, 205, 21, "AMMO", ink, shadow);
-    drawlabel(cv, 245, 23, "ITEM", ink, shadow);
+    drawlabel(cv, 25, 21 + T, "HEALTH", ink, shadow);
+    drawlabel(cv, 62, 21 + T, "ARMOR", ink, shadow);
+    drawlabel(cv, 128, 23 + T, "WEAPONS", ink, shadow);
+    drawlabel(cv, 205, 21 + T, "AMMO", ink, shadow);
+    drawlabel(cv, 245, 23 + T, "ITEM", ink, shadow);
     return cv;
 }
 
