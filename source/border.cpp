@@ -9,6 +9,7 @@ void SetCrosshair(void) {}
 void SetRedrawScreen(PlayerRec *pp) { (void)pp; }
 
 int32_t CrosshairX, CrosshairY;
+int32_t BorderAdjust = 1;
 
 // pending: redraws the frag bar of a network game
 void SetFragBar(PlayerRec *pp) { (void)pp; }

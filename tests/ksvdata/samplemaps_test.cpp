@@ -10,6 +10,7 @@
 #include "drops.h"
 #include "editornames.h"
 #include "fonts.h"
+#include "menupics.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
@@ -48,7 +49,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
         const bool game = (n >= fixtures::MAPICON_FIRST && n < fixtures::MAPICON_FIRST + fixtures::MAPICON_FRAMES) ||
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
-                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n);
+                          fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::menutile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
