@@ -20,9 +20,11 @@
 #include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
+#include "capturedriver.h"
 #include "control.h"
 #include "engine.h"
 #include "engine2d.h"
+#include "fx_man.h"
 #include "keyboard.h"
 #include "mmulti.h"
 #include "picwriter.h"
@@ -621,6 +623,48 @@ TEST_F(Menus, StartGameFromTheSkillGroup)
     press(sc_Enter);
     EXPECT_EQ(Skill, 1);
     EXPECT_EQ(Level, 1);
+    ExitLevel = NewGame = 0;
+}
+
+// The skill's voice is heard out before the level loads, but a voice that never ends cannot hold the menus: the
+// wait ends after the sample's length, or at once on a key.
+TEST_F(Menus, TheSkillVoiceCannotHoldTheMenusForEver)
+{
+    capture::install();
+    capture::state.rate = 11025;
+    FXDevice = capture::Slot + 1;
+    MusicDevice = -1;
+    NumVoices = 8;
+    NumChannels = 1;
+    NumBits = 8;
+    MixRate = 11025;
+    FXVolume = 255;
+    InitFX();
+    ASSERT_EQ(FxInitialized, 1);
+    gs.FxOn = 1;
+    skillgroup.cursor = 3;
+    EpisodeMenuSelection = 0;
+
+    // The test never services the mixer, so the voice plays on for ever.
+    uint64_t t0 = getticks();
+    MNU_StartGame();
+    const uint64_t waited = getticks() - t0;
+    EXPECT_EQ(FX_SoundsPlaying(), 1);
+    EXPECT_GE(waited, 250u) << "it waits for the voice";
+    EXPECT_LT(waited, 10000u) << "but not for ever";
+    EXPECT_EQ(Skill, 3);
+
+    FX_StopAllSounds();
+    keystatus[0x39] = 1;
+    t0 = getticks();
+    MNU_StartGame();
+    EXPECT_LT(getticks() - t0, 200u) << "a key ends the wait";
+    keystatus[0x39] = 0;
+
+    FX_StopAllSounds();
+    UnInitSound();
+    capture::uninstall();
+    gs.FxOn = 0;
     ExitLevel = NewGame = 0;
 }
 
