@@ -170,6 +170,47 @@ TEST_F(Menus, NavigationCases)
     }
 }
 
+TEST_F(Menus, FunctionKeysOpenTheirOwnRootAndBackClosesIt)
+{
+    // As F4 does: the sound group is the root, and back from it closes the menus.
+    ControlPanelType = 3;
+    press(sc_Esc);
+    ASSERT_TRUE(UsingMenus);
+    EXPECT_EQ(currentmenu, &soundgroup);
+    EXPECT_EQ(menuarrayptr, 0);
+    press(sc_Esc);
+    EXPECT_FALSE(UsingMenus);
+    EXPECT_EQ(ControlPanelType, 0);
+}
+
+TEST_F(Menus, AnyKeyOpensThemOnTheTitleScreen)
+{
+    InMenuLevel = 1;
+    keystatus[0x1e] = 1; // A
+    MNU_CheckForMenusAnyKey();
+    EXPECT_TRUE(UsingMenus);
+    EXPECT_EQ(currentmenu, &maingroup);
+    EXPECT_EQ(keystatus[0x1e], 0) << "the key is taken";
+    EXPECT_FALSE(GamePaused);
+    InMenuLevel = 0;
+}
+
+TEST_F(Menus, DialogAnswersYesOnYOrEnter)
+{
+    const char *lines[2] = {"Load saved game", "\"one\" (Y/N)?"};
+    dialog[0] = lines[0];
+    dialog[1] = lines[1];
+    clearview(0);
+    EXPECT_FALSE(MNU_Dialog());
+    keystatus[0x15] = 1; // Y
+    EXPECT_TRUE(MNU_Dialog());
+    keystatus[0x15] = 0;
+    keystatus[sc_Enter] = 1;
+    EXPECT_TRUE(MNU_Dialog());
+    keystatus[sc_Enter] = 0;
+    dialog[0] = dialog[1] = nullptr;
+}
+
 TEST_F(Menus, HeldSelectActsOnceWhenLetGo)
 {
     press(sc_Esc);
@@ -602,6 +643,34 @@ TEST_F(Modes, ListsFollowFullscreenAndDepth)
     EXPECT_EQ(validbpps[slidersettings[14]], 8);
     ASSERT_EQ(numvalidresolutions, 2);
     EXPECT_EQ(validresolutions[slidersettings[13]][0], 800);
+}
+
+TEST_F(Modes, ApplySettingsSetsTheChosenMode)
+{
+    // The platform's own modes here: 800x600 in 8 bits in a window, then back.
+    std::copy(keep.begin(), keep.end(), validmode);
+    validmodecnt = keepcnt;
+    xres = keepx, yres = keepy, bpp = keepbpp, fullscreen = keepfs;
+    MNU_InitMenus();
+    auto choose = [](int w, int h) {
+        for (int i = 0; i < numvalidresolutions; i++)
+            if (validresolutions[i][0] == w && validresolutions[i][1] == h) slidersettings[13] = i;
+        return validresolutions[slidersettings[13]][0] == w && validresolutions[slidersettings[13]][1] == h;
+    };
+    ASSERT_EQ(validbpps[slidersettings[14]], 8);
+    ASSERT_TRUE(choose(800, 600));
+    ApplyModeSettings();
+    EXPECT_EQ(xdim, 800);
+    EXPECT_EQ(ydim, 600);
+    EXPECT_EQ(ScreenWidth, 800);
+    EXPECT_EQ(ScreenHeight, 600);
+    EXPECT_EQ(ScreenBPP, 8);
+    EXPECT_EQ(ScreenMode, 0);
+    ASSERT_TRUE(choose(640, 480));
+    ApplyModeSettings();
+    EXPECT_EQ(xdim, 640);
+    EXPECT_EQ(ScreenWidth, 640);
+    keepx = xres, keepy = yres;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
