@@ -607,10 +607,9 @@ static void stepitem(int32_t step)
     MenuGroupRec *g = currentmenu;
     const int32_t n = itemcount(g);
     if (!n) return;
-    int32_t i = g->cursor;
+    int32_t i = g->cursor >= 0 && g->cursor < n ? g->cursor : 0;
     for (int32_t tries = 0; tries < n; tries++) {
         i = (i + step + n) % n;
-        if (i < 0 || i >= n) i = 0;
         if (g->items[i].kind != mi_text) {
             MNU_SelectItem(g, (int16_t)i, 0);
             return;
