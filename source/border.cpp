@@ -38,6 +38,7 @@ int32_t f_xdim, f_ydim, x_pix_size, y_pix_size, x_aspect_mul, y_aspect_mul;
 int32_t GlobSpriteBoxUpdateEveryFrame;
 int16_t DebugBorderShade;
 int32_t CrosshairX, CrosshairY;
+int32_t BorderAdjust = 1;
 
 static bool islocal(const PlayerRec *pp) { return pp == &Player[myconnectindex]; }
 

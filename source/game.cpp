@@ -1652,7 +1652,7 @@ void GetMessageInput(int32_t pnum)
     if (!MessageInputMode || ConInputMode) return;
 
     if (gs.BorderNum > 3) SetRedrawScreen(pp);
-    const uint8_t r = MNU_InputSmallString(MessageInputString, 300);
+    const uint8_t r = MNU_InputSmallString(MessageInputString, 300, (int32_t)sizeof(MessageInputString));
     if (r == 255) {
         leavetyping();
         return;
@@ -1756,7 +1756,7 @@ void GetHelpInput(int32_t pnum)
 void GetConInput(void)
 {
     if (!ConInputMode || MessageInputMode || HelpInputMode) return;
-    const uint8_t r = MNU_InputSmallString(MessageInputString, 250);
+    const uint8_t r = MNU_InputSmallString(MessageInputString, 250, (int32_t)sizeof(MessageInputString));
     if (r == 255) {
         ConInputMode = 0;
         InputMode = 0;

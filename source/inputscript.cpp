@@ -5,6 +5,7 @@
 
 #include "baselayer.h"
 #include "cheats.h"
+#include "keyboard.h"
 #include "mmulti.h"
 
 #include "player.h"
@@ -20,6 +21,7 @@
 struct ScriptLine {
     InputPacketRec rec;
     int32_t tics;
+    uint8_t keys[SCRIPT_MAX_KEYS]; // held while the line plays; 0 ends the list
 };
 
 static std::vector<ScriptLine> Script;
@@ -62,9 +64,11 @@ static bool number(const char *s, long lo, long hi, long *out)
     return true;
 }
 
-int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why)
+int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why, uint8_t *keys)
 {
     char buf[512];
+    int32_t nkeys = 0;
+    if (keys) std::memset(keys, 0, SCRIPT_MAX_KEYS);
     *why = "";
     if (std::strlen(line) >= sizeof(buf)) {
         *why = "line too long";
@@ -112,6 +116,20 @@ int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tic
             rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)n << SK_INV_HOTKEY_SHIFT);
             continue;
         }
+        if (!strncasecmp(tok, "KEY=", 4)) {
+            const uint8_t sc = KB_StringToScanCode(tok + 4);
+            if (!sc) {
+                *why = "KEY= takes a key name of the configuration file (Escape, Enter, Up, Down, A ...)";
+                return -1;
+            }
+            if (nkeys >= SCRIPT_MAX_KEYS) {
+                *why = "more than 4 keys on one line";
+                return -1;
+            }
+            if (keys) keys[nkeys] = sc;
+            nkeys++;
+            continue;
+        }
         bool found = false;
         for (const BitName &b : BitNames)
             if (!strcasecmp(tok, b.name)) {
@@ -147,7 +165,7 @@ int32_t InputScriptLoad(const char *filename)
         }
         ScriptLine sl;
         const char *why;
-        const int32_t r = InputScriptParseLine(line, &sl.rec, &sl.tics, &why);
+        const int32_t r = InputScriptParseLine(line, &sl.rec, &sl.tics, &why, sl.keys);
         if (r < 0) {
             initprintf("%s:%d: %s\n", filename, lineno, why);
             result = -1;
@@ -221,8 +239,18 @@ void InputScriptNext(InputPacketRec *rec)
         return;
     }
     if (ScriptAt >= Script.size()) return;
-    *rec = Script[ScriptAt].rec;
-    if (++ScriptUsed >= Script[ScriptAt].tics) {
+    const ScriptLine &line = Script[ScriptAt];
+    // The line's keys go down as it starts and come up after its last tic, as the platform reports keys.
+    if (ScriptUsed == 0)
+        for (uint8_t k : line.keys)
+            if (k) {
+                keystatus[k] = 1;
+                KB_KeyEvent(k, 1);
+            }
+    *rec = line.rec;
+    if (++ScriptUsed >= line.tics) {
+        for (uint8_t k : line.keys)
+            if (k) keystatus[k] = 0;
         ScriptAt++;
         ScriptUsed = 0;
     }

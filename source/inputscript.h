@@ -6,8 +6,10 @@
 
 // A script is a text file of lines "<tics> <vel> <svel> <turn> <aim> [bit ...]": the record is played for that
 // many tics. vel and svel are the world-axis movement (-32768..32767), turn and aim -128..127; each bit is an
-// action bit by name (RUN, SHOOT, OPERATE, JUMP, CRAWL, ...), or WEAPON=n (1..15) or HOTKEY=n (1..7). Blank lines
-// and lines starting with '#' are skipped. After the last line the player gives no input.
+// action bit by name (RUN, SHOOT, OPERATE, JUMP, CRAWL, ...), or WEAPON=n (1..15) or HOTKEY=n (1..7), or KEY=name
+// (a key by its name in the configuration file, up to SCRIPT_MAX_KEYS a line): the key goes down as the line starts
+// and up after its last tic, for the menus and the other readers of the keys. Blank lines and lines starting with
+// '#' are skipped. After the last line the player gives no input.
 
 // Reads the whole script; on a fault prints "<file>:<line>: <what>" and returns -1 with nothing loaded.
 int32_t InputScriptLoad(const char *filename);
@@ -18,9 +20,12 @@ void InputScriptRandom(uint32_t seed);
 bool InputScriptActive(void);
 // The next tic's record of the script (an empty record once the script has run out).
 void InputScriptNext(InputPacketRec *rec);
-// Parses one script line into a record and a tic count; 1 for a record, 0 for a blank or comment line, -1 for a
-// fault (why names it).
-int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why);
+#define SCRIPT_MAX_KEYS 4
+
+// Parses one script line into a record, a tic count and, when keys is given, its SCRIPT_MAX_KEYS key scan codes
+// (0 after the last); 1 for a record, 0 for a blank or comment line, -1 for a fault (why names it).
+int32_t InputScriptParseLine(const char *line, InputPacketRec *rec, int32_t *tics, const char **why,
+                             uint8_t *keys = nullptr);
 void InputScriptReset(void);
 
 // Opens the trace file ("-" is standard output); -1 when it cannot be written.

@@ -1,47 +1,936 @@
-// The menu system and the menu tree.
+// The menu system and the menu tree: groups of items, navigation, drawing, and the settings they change.
 #include "menus.h"
 
-#include "build.h"
+#include "border.h"
+#include "config.h"
 #include "console.h"
-#include "control.h"
+#include "demo.h"
+#include "draw.h"
 #include "game.h"
+#include "mirrors.h"
+#include "net.h"
+#include "palette.h"
+#include "player.h"
+#include "sounds.h"
+#include "text.h"
+
+#include "baselayer.h"
+#include "build.h"
+#include "engine.h"
+#include "engine2d.h"
+#include "fx_man.h"
 #include "keyboard.h"
-#include "sprite.h"
+#include "mmulti.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <unistd.h>
 
+// ---------------------------------------------------------------------------------------------------------------
+// Pictures, sounds and keys
+
+#define MAIN_TITLE_PIC 2366
+#define TITLE_BAR_PIC 2427
+#define TITLE_PIC 2827        // the title pictures of the groups, drawn only where a group has no title text
+#define OPTIONS_TITLE_PIC 2833
+#define LOAD_TITLE_PIC 2915
+#define SAVE_TITLE_PIC 2916
+#define CURSOR_PIC 2870
+#define BUTTON_OFF_PIC 2816
+#define BUTTON_ON_PIC 2817
+#define SLIDER_LEFT_PIC 2846
+#define SLIDER_MIDDLE_PIC 2847
+#define SLIDER_RIGHT_PIC 2848
+#define SLIDER_KNOB_PIC 2849
+#define TEXT_CURSOR_PIC 2440  // the typed line's cursor, 7 frames
+
+#define SND_SELECT 1
+#define SND_MOVE 2
+#define SND_EXIT 3
+
+enum : uint8_t {
+    sc_Q = 0x10, sc_E = 0x12, sc_Y = 0x15, sc_I = 0x17, sc_O = 0x18, sc_P = 0x19, sc_S = 0x1f, sc_F = 0x21,
+    sc_H = 0x23, sc_L = 0x26, sc_C = 0x2e, sc_B = 0x30, sc_N = 0x31,
+};
+
+// Orientation of menu pictures: scaled from 320 x 200, whole screen, drawn by their centre (26: by the top-left).
+#define MENU_ORIENT 10
+#define MENU_ORIENT_TOPLEFT 26
+
+// Clock counts between two navigation steps must exceed this.
+#define MENU_STEP_COUNTS 7
+
+// ---------------------------------------------------------------------------------------------------------------
+// State
+
+MenuGroupRec *currentmenu;
+MenuGroupRec *menuarray[MAX_MENU_DEPTH];
+int16_t menuarrayptr;
 int32_t ControlPanelType;
+int32_t UsingMenus, MenuInputMode;
+MenuGroupFunc cust_callback;
+int32_t cust_callback_call;
+MenuItemRec *cust_callback_item;
+ControlUserInputRec mnu_input, mnu_input_buffered = {0, 0, dir_None}, order_input_buffered = {0, 0, dir_None};
+int16_t buttonsettings[MAX_BUTTONS];
+int32_t slidersettings[MAX_SLIDERS];
 int16_t MenuTextShade;
+const char *dialog[2];
+int16_t EpisodeMenuSelection;
+int32_t MenuButtonAutoRun, MenuButtonAutoAim;
+int32_t passwordvalid;
+int32_t FirstTimeIntoGame;
+int32_t validresolutions[MAX_VALID_RESOLUTIONS][2], numvalidresolutions;
+int32_t validbpps[MAX_VALID_BPPS], numvalidbpps;
 
 char EpisodeNames[2][26] = {"^Enter the Tsurin", "^Code of Honor"};
-char EpisodeSubtitles[2][41] = {"Four levels of the Tsurin clan's war", "The rest of the war, to the last boss"};
+char EpisodeSubtitles[2][41] = {"Storm the Tsurin clan's four strongholds", "Sixteen levels to the clan's last master"};
 char SkillNames[4][26] = {"^Tiny grasshopper", "^I Have No Fear", "^Who Wants Tsurin", "^No Pain, No Gain"};
 
-// pending: builds the menu tree from the settings
-void MNU_InitMenus(void) {}
-// pending: opens and runs the menus when Escape is pressed
-void MNU_CheckForMenus(void) {}
-// The width of a text in the small font (tile 2897 + character).
-static int32_t SmallStringWidth(const char *s)
+const char *const gametype[3] = {"TsurinBang (spawn)", "TsurinBang (no spawn)", "Cooperative"};
+const char *const monsterskills[5] = {"No Monsters", "Easy", "Normal", "Hard", "Insane!"};
+const char *const playercolors[8] = {"Brown", "Gray", "Purple", "Red", "Yellow", "Olive", "Green", "Blue"};
+
+static int32_t limitclock;          // the clock at the last navigation step
+static int32_t modelistdepth;       // the depth the resolution list was made for
+// The last menu sound of each kind, so that a sound still playing is not started again.
+static int32_t movevoice = -1, selectvoice = -1, backvoice = -1, hotkeyvoice = -1, exitvoice = -1;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Small services
+
+static PlayerRec *localplayer(void) { return &Player[myconnectindex]; }
+static bool networkgame(void) { return CommEnabled || numplayers > 1; }
+
+static int16_t tilewidth(int32_t pic) { return pic >= 0 && pic < MAXTILES ? tilesizx[pic] : 0; }
+
+static void drawpic(int32_t x, int32_t y, int32_t pic, int32_t scale, int32_t shade, int32_t pal, int32_t orientation)
 {
-    int32_t w = 0;
-    for (; *s; s++) {
-        const int32_t pic = 2897 + (uint8_t)*s;
-        if (pic < MAXTILES) w += tilesizx[pic];
-    }
-    return w;
+    if (pic <= 0 || pic >= MAXTILES) return;
+    rotatesprite(x << 16, y << 16, scale, 0, (int16_t)pic, (int8_t)shade, (uint8_t)pal, (uint8_t)orientation, 0, 0,
+                 xdim - 1, ydim - 1);
 }
 
-// The console and chat line: takes the typed characters waiting in the keyboard queue. The line stops at 255
-// characters (its buffer holds 256) and at the width in the small font.
-uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
+// A menu sound without position, not restarted while the last one of its kind still plays.
+static void menusound(int32_t num, int32_t *voice)
 {
-    if (!MoveSkip4 && !MessageInputMode) {
-        ControlUserInputRec ui;
-        CONTROL_GetUserInput(&ui);
-        if (ui.dir == dir_North) CON_CommandHistory(1);
-        else if (ui.dir == dir_South) CON_CommandHistory(-1);
+    if (*voice > 0 && FX_SoundActive(*voice)) return;
+    int32_t x = 0, y = 0, z = 0;
+    *voice = PlaySound(num, &x, &y, &z, 0);
+}
+
+static void clearfunctions(void)
+{
+    for (int32_t i = 0; i < NUMGAMEFUNCTIONS; i++) CONTROL_ClearButton(i);
+}
+
+static int32_t itemcount(const MenuGroupRec *g)
+{
+    int32_t n = 0;
+    if (g && g->items)
+        while (g->items[n].kind != mi_end) n++;
+    return n;
+}
+
+static MenuItemRec *selecteditem(MenuGroupRec *g)
+{
+    const int32_t n = itemcount(g);
+    if (!n || g->cursor < 0 || g->cursor >= n) return nullptr;
+    return &g->items[g->cursor];
+}
+
+static void preprocessall(MenuGroupRec *g)
+{
+    if (!g || !g->items) return;
+    for (MenuItemRec *i = g->items; i->kind != mi_end; i++)
+        if (i->preprocess) i->preprocess(i);
+}
+
+static void setdisabled(MenuItemRec *item, bool disabled)
+{
+    if (disabled)
+        item->flags |= mf_disabled;
+    else
+        item->flags &= ~mf_disabled;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Buttons: their settings and effects
+
+struct ButtonSetting {
+    int32_t button;
+    uint8_t GameSettingsRec::*setting;
+};
+static const ButtonSetting buttonmap[] = {
+    {1, &GameSettingsRec::AutoRun},          {2, &GameSettingsRec::Crosshair},
+    {3, &GameSettingsRec::AutoAim},          {4, &GameSettingsRec::MouseAiming},
+    {5, &GameSettingsRec::Messages},         {6, &GameSettingsRec::MouseInvert},
+    {8, &GameSettingsRec::Shadows},          {9, &GameSettingsRec::FxOn},
+    {10, &GameSettingsRec::MusicOn},         {11, &GameSettingsRec::Talking},
+    {12, &GameSettingsRec::Ambient},         {13, &GameSettingsRec::FlipStereo},
+    {21, &GameSettingsRec::NetSpawnMarkers}, {22, &GameSettingsRec::NetTeamPlay},
+    {23, &GameSettingsRec::NetHurtTeammate}, {24, &GameSettingsRec::ParentalLock},
+    {25, &GameSettingsRec::NetNuke},         {26, &GameSettingsRec::Voxels},
+    {27, &GameSettingsRec::Stats},           {28, &GameSettingsRec::PlayCD},
+};
+
+#define BUTTON_FULLSCREEN 29
+#define BUTTON_PARENTAL 24
+
+static void makemodelists(int32_t fs, int32_t depth);
+static void modelistsforfullscreen(void);
+static int32_t closestresolution(int32_t area);
+static int32_t resolutionarea(int32_t i);
+
+// The lock changed: outside the title screen the level's lock-out sprites follow.
+static void lockchanged(void)
+{
+    if (!InMenuLevel) JS_ToggleLockouts();
+}
+
+static void openpasswordline(void)
+{
+    MenuInputMode = 1;
+    MessageInputString[0] = 0;
+    KB_ClearKeysDown();
+    KB_FlushKeyboardQueue();
+}
+
+// Button 24: the lock follows the button unless a password guards it and has not been typed.
+static void parentalbutton(int32_t s)
+{
+    if (!gs.Password[0] || !gs.ParentalLock) {
+        const bool changed = gs.ParentalLock != s;
+        gs.ParentalLock = (uint8_t)s;
+        if (changed) lockchanged();
+    } else if (passwordvalid) {
+        gs.ParentalLock = 0;
+        buttonsettings[BUTTON_PARENTAL] = 0;
+        lockchanged();
+    } else {
+        buttonsettings[BUTTON_PARENTAL] = 1;
+        openpasswordline();
     }
+}
+
+static void applybutton(int32_t button)
+{
+    const int32_t s = buttonsettings[button] ? 1 : 0;
+    switch (button) {
+    case 9:
+        // The sounds switch means nothing without a sound device.
+        if (!FxInitialized) return;
+        gs.FxOn = (uint8_t)s;
+        if (!s) StopFX();
+        return;
+    case 10: {
+        gs.MusicOn = (uint8_t)s;
+        const int32_t demomode = DemoMode;
+        if (!s)
+            StopSong();
+        else
+            PlaySong(LevelSong, RedBookSong[std::clamp<int32_t>(Level, 0, 29)], 1, 1);
+        DemoMode = demomode;
+        return;
+    }
+    case 12:
+        gs.Ambient = (uint8_t)s;
+        if (!InMenuLevel) {
+            if (s)
+                StartAmbientSound();
+            else
+                StopAmbientSound();
+        }
+        return;
+    case BUTTON_PARENTAL:
+        parentalbutton(s);
+        return;
+    case BUTTON_FULLSCREEN:
+        modelistsforfullscreen();
+        return;
+    default:
+        break;
+    }
+    for (const ButtonSetting &b : buttonmap)
+        if (b.button == button) gs.*b.setting = (uint8_t)s;
+    if (button == 1) MenuButtonAutoRun = 1;
+    if (button == 3) MenuButtonAutoAim = 1;
+    if (button == 13) FlipStereo();
+}
+
+void MNU_DoButton(MenuItemRec *item, int32_t draw)
+{
+    if (!item || item->button < 0 || item->button >= MAX_BUTTONS) return;
+    if (!draw) {
+        applybutton(item->button);
+        return;
+    }
+    const int32_t shade = (item->flags & mf_disabled) ? 20 : 0;
+    const int32_t box = buttonsettings[item->button] ? BUTTON_ON_PIC : BUTTON_OFF_PIC;
+    if (item->text) {
+        drawpic(150, item->y, box, 65536, shade, 0, MENU_ORIENT);
+        MNU_DrawString((int16_t)item->x, (int16_t)item->y, item->text, (int16_t)shade, 16);
+        if (item->button == 4)
+            MNU_DrawString((int16_t)(tilewidth(BUTTON_OFF_PIC) + 156), (int16_t)item->y,
+                           gs.MouseAiming ? "Momentary" : "Toggle", (int16_t)shade, 16);
+    } else {
+        drawpic(item->x, item->y, box, 65536, 2, 0, MENU_ORIENT);
+        drawpic(item->x + tilewidth(BUTTON_OFF_PIC) + 4, item->y, item->pic, 65536, 2, 0, MENU_ORIENT);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sliders: ranges, effects and drawing
+
+#define SLIDER_MOUSE 1
+#define SLIDER_SOUND 2
+#define SLIDER_MUSIC 3
+#define SLIDER_SCREENSIZE 4
+#define SLIDER_BRIGHTNESS 5
+#define SLIDER_BORDERTILE 6
+#define SLIDER_GAMETYPE 7
+#define SLIDER_NETLEVEL 8
+#define SLIDER_MONSTERS 9
+#define SLIDER_KILLLIMIT 10
+#define SLIDER_TIMELIMIT 11
+#define SLIDER_COLOR 12
+#define SLIDER_RESOLUTION 13
+#define SLIDER_BPP 14
+
+// Positions 0..count-1 of each slider number; the two mode sliders follow their lists.
+static const int32_t slidercount[MAX_SLIDERS] = {0, 20, 16, 16, 14, 8, 38, 3, 28, 5, 11, 9, 8, 0, 0, 0};
+
+static int32_t slidersize(int32_t slider)
+{
+    if (slider == SLIDER_RESOLUTION) return numvalidresolutions;
+    if (slider == SLIDER_BPP) return numvalidbpps;
+    return slider >= 0 && slider < MAX_SLIDERS ? slidercount[slider] : 0;
+}
+
+static int32_t clampslider(int32_t slider, int32_t pos)
+{
+    const int32_t n = slidersize(slider);
+    return n > 0 ? std::clamp(pos, 0, n - 1) : 0;
+}
+
+static void applyslider(int32_t slider, int32_t dir)
+{
+    const int32_t pos = slidersettings[slider];
+    switch (slider) {
+    case SLIDER_MOUSE:
+        gs.MouseSpeed = pos * 3276;
+        CONTROL_SetMouseSensitivity(pos * 13104);
+        break;
+    case SLIDER_SOUND:
+        gs.SoundVolume = pos * 16;
+        FX_SetVolume(gs.SoundVolume);
+        break;
+    case SLIDER_MUSIC:
+        gs.MusicVolume = pos * 16;
+        SetSongVolume(gs.MusicVolume);
+        break;
+    case SLIDER_SCREENSIZE: {
+        // Right makes the view larger: a smaller border number.
+        const int32_t b = std::clamp<int32_t>(gs.BorderNum - dir, 0, 13);
+        slidersettings[slider] = 13 - b;
+        if (!BorderAdjust) gs.BorderNum = (int8_t)b;
+        SetBorder(localplayer(), b);
+        break;
+    }
+    case SLIDER_BRIGHTNESS:
+        if (pos != gs.Brightness) {
+            gs.Brightness = (int8_t)pos;
+            COVERsetbrightness(pos, palette_data);
+        }
+        break;
+    case SLIDER_BORDERTILE:
+        if (pos != gs.BorderTile) {
+            gs.BorderTile = (int8_t)pos;
+            SetRedrawScreen(localplayer());
+        }
+        break;
+    case SLIDER_GAMETYPE:
+        gs.NetGameType = (uint8_t)pos;
+        preprocessall(currentmenu);
+        break;
+    case SLIDER_NETLEVEL: gs.NetLevel = (uint8_t)pos; break;
+    case SLIDER_MONSTERS: gs.NetMonsters = (uint8_t)pos; break;
+    case SLIDER_KILLLIMIT: gs.NetKillLimit = (uint8_t)pos; break;
+    case SLIDER_TIMELIMIT: gs.NetTimeLimit = (uint8_t)pos; break;
+    case SLIDER_COLOR: gs.NetColor = (uint8_t)pos; break;
+    case SLIDER_BPP:
+        if (numvalidbpps && validbpps[pos] != modelistdepth) {
+            const int32_t area = resolutionarea(slidersettings[SLIDER_RESOLUTION]);
+            makemodelists(buttonsettings[BUTTON_FULLSCREEN], validbpps[pos]);
+            slidersettings[SLIDER_BPP] = pos;
+            slidersettings[SLIDER_RESOLUTION] = closestresolution(area);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+static void sliderbar(int32_t x, int32_t y, int32_t count, int32_t value, int32_t shade)
+{
+    const int32_t wl = tilewidth(SLIDER_LEFT_PIC), wm = tilewidth(SLIDER_MIDDLE_PIC), wk = tilewidth(SLIDER_KNOB_PIC);
+    const int32_t pieces = std::min(count, 16);
+    drawpic(x, y, SLIDER_LEFT_PIC, 65536, shade, 0, MENU_ORIENT);
+    int32_t px = x + wl;
+    for (int32_t i = 0; i < pieces; i++, px += wm) drawpic(px, y, SLIDER_MIDDLE_PIC, 65536, shade, 0, MENU_ORIENT);
+    drawpic(px, y, SLIDER_RIGHT_PIC, 65536, shade, 0, MENU_ORIENT);
+    const int32_t offset = count <= 16 ? value * wm : value * (16 * wm - wk) / (count - 1);
+    drawpic(x + wl + offset, y + 2, SLIDER_KNOB_PIC, 65536, shade, 0, MENU_ORIENT);
+}
+
+// The value some sliders print beside their bar.
+static void slidervalue(const MenuItemRec *item, int32_t pos)
+{
+    char text[96];
+    int32_t x = 0, y = item->y, pal = 16;
+    switch (item->slider) {
+    case SLIDER_GAMETYPE:
+        x = 150;
+        std::snprintf(text, sizeof(text), "%s", gametype[pos]);
+        break;
+    case SLIDER_NETLEVEL: {
+        const char *title = LevelInfo[pos + 1].Description;
+        x = 30;
+        y += 10;
+        std::snprintf(text, sizeof(text), "L%02d: %s", pos + 1, title ? title : "");
+        break;
+    }
+    case SLIDER_MONSTERS:
+        x = 204;
+        std::snprintf(text, sizeof(text), "%s", monsterskills[pos]);
+        break;
+    case SLIDER_KILLLIMIT:
+        x = 251;
+        if (pos == 0)
+            std::snprintf(text, sizeof(text), "Infinite\n");
+        else
+            std::snprintf(text, sizeof(text), "%d", pos * 10);
+        break;
+    case SLIDER_TIMELIMIT:
+        x = 236;
+        if (pos == 0)
+            std::snprintf(text, sizeof(text), "Infinite\n");
+        else
+            std::snprintf(text, sizeof(text), "%d Minutes\n", TimeLimitTable[pos]);
+        break;
+    case SLIDER_COLOR:
+        x = 228;
+        pal = 16 + pos;
+        std::snprintf(text, sizeof(text), "%s", playercolors[pos]);
+        break;
+    case SLIDER_RESOLUTION:
+        if (!numvalidresolutions) return;
+        x = 150;
+        y += 10;
+        std::snprintf(text, sizeof(text), "%dx%d", validresolutions[pos][0], validresolutions[pos][1]);
+        break;
+    case SLIDER_BPP:
+        if (!numvalidbpps) return;
+        x = 150 + (numvalidbpps + 1) * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) + tilewidth(SLIDER_RIGHT_PIC);
+        std::snprintf(text, sizeof(text), "%d bpp", validbpps[pos]);
+        break;
+    default:
+        return;
+    }
+    MNU_DrawString((int16_t)x, (int16_t)y, text, 1, (int16_t)pal);
+}
+
+// A step changes the setting at once; a call without a step (drawing) only keeps the position in range, so that
+// showing a slider never rewrites its setting.
+void MNU_DoSlider(int32_t dir, MenuItemRec *item, int32_t draw)
+{
+    if (!item || item->slider <= 0 || item->slider >= MAX_SLIDERS) return;
+    const int32_t slider = item->slider;
+    const bool disabled = (item->flags & mf_disabled) != 0;
+    if (disabled) dir = 0;
+    if (!disabled) {
+        slidersettings[slider] = clampslider(slider, slidersettings[slider] + dir);
+        if (dir) applyslider(slider, dir);
+        slidersettings[slider] = clampslider(slider, slidersettings[slider]);
+    }
+    if (!draw) return;
+
+    // The bar lies at the value slot that follows the slider.
+    const MenuItemRec *slot = item[1].kind == mi_end ? item : &item[1];
+    const int32_t count = slidersize(slider);
+    const int32_t pos = clampslider(slider, slidersettings[slider]);
+    sliderbar(slot->x, slot->y, count, pos, disabled ? 20 : item->shade);
+    if (count > 0) slidervalue(item, pos);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Video mode lists
+
+// The depths of the modes of fullscreen state fs, and the sizes of those of the given depth.
+static void makemodelists(int32_t fs, int32_t depth)
+{
+    numvalidbpps = numvalidresolutions = 0;
+    modelistdepth = depth;
+    for (int32_t i = 0; i < validmodecnt && i < MAXVALIDMODES; i++) {
+        const validmoderec &m = validmode[i];
+        if ((m.fs & 1) != (fs & 1)) continue;
+        bool have = false;
+        for (int32_t b = 0; b < numvalidbpps; b++) have = have || validbpps[b] == m.bpp;
+        if (!have && numvalidbpps < MAX_VALID_BPPS) validbpps[numvalidbpps++] = m.bpp;
+        if (m.bpp == depth && numvalidresolutions < MAX_VALID_RESOLUTIONS) {
+            validresolutions[numvalidresolutions][0] = m.xdim;
+            validresolutions[numvalidresolutions][1] = m.ydim;
+            numvalidresolutions++;
+        }
+    }
+}
+
+static int32_t resolutionarea(int32_t i)
+{
+    if (i < 0 || i >= numvalidresolutions) return 0;
+    return validresolutions[i][0] * validresolutions[i][1];
+}
+
+static int32_t closestresolution(int32_t area)
+{
+    int32_t best = 0;
+    for (int32_t i = 1; i < numvalidresolutions; i++)
+        if (std::abs(resolutionarea(i) - area) < std::abs(resolutionarea(best) - area)) best = i;
+    return best;
+}
+
+// The fullscreen button changed: the lists of the other state, keeping the depth when it exists there.
+static void modelistsforfullscreen(void)
+{
+    const int32_t fs = buttonsettings[BUTTON_FULLSCREEN];
+    const int32_t area = resolutionarea(slidersettings[SLIDER_RESOLUTION]);
+    const int32_t bi = slidersettings[SLIDER_BPP];
+    const int32_t want = numvalidbpps && bi >= 0 && bi < numvalidbpps ? validbpps[bi] : modelistdepth;
+    makemodelists(fs, want);
+    int32_t index = -1;
+    for (int32_t b = 0; b < numvalidbpps; b++)
+        if (validbpps[b] == want) index = b;
+    if (index < 0) {
+        if (numvalidbpps) makemodelists(fs, validbpps[0]);
+        index = 0;
+    }
+    slidersettings[SLIDER_BPP] = index;
+    slidersettings[SLIDER_RESOLUTION] = closestresolution(area);
+}
+
+int32_t ApplyModeSettings(void)
+{
+    if (!numvalidresolutions || !numvalidbpps) return 1;
+    const int32_t r = clampslider(SLIDER_RESOLUTION, slidersettings[SLIDER_RESOLUTION]);
+    const int32_t b = clampslider(SLIDER_BPP, slidersettings[SLIDER_BPP]);
+    const int32_t w = validresolutions[r][0], h = validresolutions[r][1], d = validbpps[b];
+    const int32_t fs = buttonsettings[BUTTON_FULLSCREEN] ? 1 : 0;
+    if (w == xres && h == yres && d == bpp && fs == fullscreen) return 1;
+
+    const int32_t oldw = xres, oldh = yres, oldd = bpp, oldfs = fullscreen;
+    if (setgamemode((uint8_t)fs, w, h, d) < 0) {
+        setgamemode((uint8_t)oldfs, oldw, oldh, oldd);
+        return 1;
+    }
+    ScreenMode = fs;
+    ScreenWidth = w;
+    ScreenHeight = h;
+    ScreenBPP = d;
+    SetupAspectRatio();
+    SetRedrawScreen(localplayer());
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Loading the settings into the menus
+
+void MNU_InitMenus(void)
+{
+    pClearTextLine(localplayer(), 40);
+
+    slidersettings[SLIDER_MOUSE] = gs.MouseSpeed / 3276;
+    slidersettings[SLIDER_SOUND] = gs.SoundVolume / 16;
+    slidersettings[SLIDER_MUSIC] = gs.MusicVolume / 16;
+    slidersettings[SLIDER_SCREENSIZE] = 13 - gs.BorderNum;
+    slidersettings[SLIDER_BRIGHTNESS] = gs.Brightness;
+    slidersettings[SLIDER_BORDERTILE] = gs.BorderTile;
+    slidersettings[SLIDER_GAMETYPE] = gs.NetGameType;
+    slidersettings[SLIDER_NETLEVEL] = gs.NetLevel;
+    slidersettings[SLIDER_MONSTERS] = gs.NetMonsters;
+    slidersettings[SLIDER_KILLLIMIT] = gs.NetKillLimit;
+    slidersettings[SLIDER_TIMELIMIT] = gs.NetTimeLimit;
+    slidersettings[SLIDER_COLOR] = gs.NetColor;
+
+    buttonsettings[BUTTON_FULLSCREEN] = (int16_t)(fullscreen ? 1 : 0);
+    makemodelists(buttonsettings[BUTTON_FULLSCREEN], bpp);
+    slidersettings[SLIDER_BPP] = 0;
+    for (int32_t b = 0; b < numvalidbpps; b++)
+        if (validbpps[b] == bpp) slidersettings[SLIDER_BPP] = b;
+    int32_t x = xres, y = yres;
+    const int32_t m = checkvideomode(&x, &y, bpp, fullscreen, 0);
+    if (m >= 0 && m != 0x7FFFFFFF)
+        for (int32_t i = 0; i < numvalidresolutions; i++)
+            if (validresolutions[i][0] == x && validresolutions[i][1] == y) slidersettings[SLIDER_RESOLUTION] = i;
+
+    // Each position in its slider's range (settings read from a file may lie outside it).
+    for (int32_t s = 1; s < MAX_SLIDERS; s++) slidersettings[s] = clampslider(s, slidersettings[s]);
+
+    for (const ButtonSetting &b : buttonmap) buttonsettings[b.button] = gs.*b.setting ? 1 : 0;
+
+    maingroup.items[0].child = numplayers < 2 ? &episodegroup : &networkgroup;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cursor
+
+void MNU_SelectItem(MenuGroupRec *group, int16_t index, int32_t draw)
+{
+    const int32_t n = itemcount(group);
+    if (!n || index < 0 || index >= n) return;
+    if (index != group->cursor && group->cursor >= 0 && group->cursor < n) {
+        MenuItemRec *old = &group->items[group->cursor];
+        old->flags &= ~mf_selected;
+        if (draw) MNU_DrawItem(old);
+    }
+    group->cursor = index;
+    MenuItemRec *item = &group->items[index];
+    item->flags |= mf_selected;
+    if (draw) MNU_DrawItem(item);
+}
+
+// Steps the cursor over the text lines; a group with nothing to select is left as it is after one round.
+static void stepitem(int32_t step)
+{
+    MenuGroupRec *g = currentmenu;
+    const int32_t n = itemcount(g);
+    if (!n) return;
+    int32_t i = g->cursor >= 0 && g->cursor < n ? g->cursor : 0;
+    for (int32_t tries = 0; tries < n; tries++) {
+        i = (i + step + n) % n;
+        if (g->items[i].kind != mi_text) {
+            MNU_SelectItem(g, (int16_t)i, 0);
+            return;
+        }
+    }
+}
+
+void MNU_NextItem(void) { stepitem(1); }
+void MNU_PrevItem(void) { stepitem(-1); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Drawing
+
+void MNU_ItemPostProcess(MenuItemRec *item)
+{
+    if (!item || !item->button) return;
+    MenuItemRec *sel = selecteditem(currentmenu);
+    if (sel && sel->postprocess) sel->postprocess(sel);
+}
+
+void MNU_DrawItem(MenuItemRec *item)
+{
+    if (!item) return;
+    MenuItemRec *sel = selecteditem(currentmenu);
+    if (sel && sel->postprocess) sel->postprocess(sel);
+    if (!item->pic) return;
+
+    const int32_t w = tilewidth(CURSOR_PIC);
+    if (item->text)
+        drawpic(item->x - w / 4 - 2, item->y + 4, CURSOR_PIC, 32768, item->shade, 0, MENU_ORIENT);
+    else
+        drawpic(item->x - w / 2 + 3, item->y + 8, CURSOR_PIC, 57344, item->shade, 0, MENU_ORIENT);
+    SetRedrawScreen(localplayer());
+
+    if (item->text) return;
+    const bool lit = (item->flags & mf_selected) && !(item->flags & mf_disabled);
+    if (item->kind == mi_button)
+        drawpic(item->x + tilewidth(BUTTON_OFF_PIC) + 4, item->y, item->pic, 65536, item->shade, lit ? 2 : 0, MENU_ORIENT);
+    else if (lit)
+        drawpic(item->x, item->y, item->pic, 65536, StdRandomRange(50) - 30, 2, MENU_ORIENT);
+}
+
+static void drawgroup(MenuGroupRec *g)
+{
+    if (g->text) {
+        drawpic(160, g->y - 3, TITLE_BAR_PIC, 65536, g->shade, 0, MENU_ORIENT_TOPLEFT);
+        int16_t w = 0, h = 0;
+        MNU_MeasureString(g->text, &w, &h);
+        MNU_DrawString((int16_t)((320 - w) / 2), (int16_t)g->y, g->text, 1, 16);
+    } else if (g->titlepic) {
+        drawpic(g->x, g->y, g->titlepic, 65536, g->shade, 0, MENU_ORIENT);
+    }
+    if (!g->items) return;
+
+    for (MenuItemRec *i = g->items; i->kind != mi_end; i++) {
+        if (!i->pic) continue;
+        if (i->kind == mi_button) {
+            MNU_DoButton(i, 1);
+        } else if (!i->text) {
+            drawpic(i->x, i->y, i->pic, 65536, i->shade, 0, MENU_ORIENT);
+        } else {
+            if (i->flags & mf_disabled) MenuTextShade = 20;
+            MNU_DrawString((int16_t)i->x, (int16_t)i->y, i->text, MenuTextShade, 16);
+            MenuTextShade = 0;
+        }
+    }
+    for (MenuItemRec *i = g->items; i->kind != mi_end; i++)
+        if (i->kind == mi_slider) MNU_DoSlider(0, i, 1);
+    MNU_SelectItem(g, g->cursor, 1);
+    if (g->draw) g->draw(2, nullptr);
+}
+
+void MNU_DrawMenu(void)
+{
+    if (cust_callback) {
+        cust_callback(cust_callback_call, cust_callback_item);
+        return;
+    }
+    if (currentmenu && (currentmenu->items || currentmenu->titlepic)) drawgroup(currentmenu);
+}
+
+void MNU_SetupGroup(void)
+{
+    if (!currentmenu) return;
+    MNU_SelectItem(currentmenu, currentmenu->cursor, 0);
+    if (currentmenu->items || currentmenu->titlepic) drawgroup(currentmenu);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Opening and closing
+
+void MNU_SetupMenu(void)
+{
+    const int32_t root = std::clamp<int32_t>(ControlPanelType, 0, 8);
+    currentmenu = rootmenulist[root];
+    menuarrayptr = 0;
+    menuarray[0] = currentmenu;
+    if (root == 0) {
+        mnu_input_buffered.button0 = mnu_input_buffered.button1 = 0;
+    } else {
+        mnu_input_buffered = {0, 0, dir_None};
+    }
+    order_input_buffered = {0, 0, dir_None};
+    KB_ClearKeysDown();
+    cust_callback = nullptr;
+    if (!currentmenu->items && currentmenu->draw) currentmenu->draw(0, nullptr);
+    if (currentmenu == &maingroup) maingroup.cursor = 0;
+    preprocessall(currentmenu);
+}
+
+void SetupMenu(void)
+{
+    if (UsingMenus || ConPanel) return;
+    MNU_SetupMenu();
+    UsingMenus = 1;
+    KB_ClearKeyDown(sc_Escape);
+}
+
+void ExitMenus(void)
+{
+    UsingMenus = 0;
+    ControlPanelType = 0;
+    if (LoadGameOutsideMoveLoop) return;
+    ResumeGame();
+    SetRedrawScreen(localplayer());
+}
+
+void ResetMenuInput(void)
+{
+    cust_callback = nullptr;
+    InputMode = 0;
+    // The screen that owned a typed line is gone with it.
+    MenuInputMode = 0;
+}
+
+// What opening the menus does besides the first input pass: the settings loaded, the local info lines removed.
+static void openmenus(void)
+{
+    KB_ClearKeysDown();
+    MNU_InitMenus();
+    MNU_DoMenu();
+    pMenuClearTextLine(localplayer());
+}
+
+void MNU_CheckForMenus(void)
+{
+    if (UsingMenus) {
+        MNU_DoMenu();
+        return;
+    }
+    if (!KB_KeyPressed(sc_Escape) || dimensionmode != 3 || ConPanel) return;
+    KB_ClearKeyDown(sc_Escape);
+    openmenus();
+    if (numplayers < 2 && !GamePaused && !DemoPlaying && !DemoRecording && !PauseKeySet) GamePaused = 1;
+}
+
+void MNU_CheckForMenusAnyKey(void)
+{
+    if (UsingMenus) {
+        MNU_DoMenu();
+        return;
+    }
+    if (!KeyPressed() || ConPanel) return;
+    openmenus();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Input
+
+// A link's child becomes the current group.
+static void downlevel(MenuItemRec *item)
+{
+    if (item->action) item->action();
+    if (!item->child) {
+        TerminateGame();
+        std::printf("MNU_DownLevel() - NULL card\n");
+        std::exit(0);
+    }
+    if (menuarrayptr < MAX_MENU_DEPTH - 1) {
+        menuarray[++menuarrayptr] = item->child;
+        currentmenu = item->child;
+        SetFragBar(localplayer());
+        if (!currentmenu->items && currentmenu->draw && currentmenu->draw(0, nullptr) && menuarrayptr > 0) {
+            currentmenu = menuarray[--menuarrayptr];
+            SetFragBar(localplayer());
+        }
+    }
+    preprocessall(currentmenu);
+    MNU_SetupGroup();
+    SetRedrawScreen(localplayer());
+}
+
+static void selectitem(void)
+{
+    menusound(SND_SELECT, &selectvoice);
+    KB_ClearKeysDown();
+    MenuItemRec *item = selecteditem(currentmenu);
+    if (!item) return;
+    if (item->flags & mf_disabled) {
+        if (!item->preprocess) return;
+        item->preprocess(item);
+        if (item->flags & mf_disabled) return;
+    }
+    switch (item->kind) {
+    case mi_action:
+        if (item->action) item->action();
+        break;
+    case mi_button:
+        if (item->button >= 0 && item->button < MAX_BUTTONS) buttonsettings[item->button] ^= 1;
+        MNU_DoButton(item, 0);
+        if (item->action) item->action();
+        break;
+    case mi_link:
+        downlevel(item);
+        break;
+    default:
+        break;
+    }
+}
+
+static void backstep(void)
+{
+    menusound(SND_SELECT, &backvoice);
+    if (menuarrayptr == 0) {
+        menusound(SND_EXIT, &exitvoice);
+        ExitMenus();
+        return;
+    }
+    if (MenuItemRec *item = selecteditem(currentmenu)) item->flags &= ~mf_selected;
+    currentmenu = menuarray[--menuarrayptr];
+    SetFragBar(localplayer());
+    MNU_SetupGroup();
+    SetRedrawScreen(localplayer());
+}
+
+// The first item whose hotkey is down becomes the selection, without acting.
+static bool hotkeys(void)
+{
+    if (!currentmenu || !currentmenu->items) return false;
+    for (MenuItemRec *i = currentmenu->items; i->kind != mi_end; i++) {
+        if (!i->hotkey || !KB_KeyPressed(i->hotkey)) continue;
+        MNU_SelectItem(currentmenu, (int16_t)(i - currentmenu->items), 0);
+        menusound(SND_MOVE, &hotkeyvoice);
+        mnu_input_buffered.button0 = mnu_input_buffered.button1 = 0;
+        return true;
+    }
+    return false;
+}
+
+void MNU_DoMenu(void)
+{
+    if (cust_callback) {
+        cust_callback(cust_callback_call, cust_callback_item);
+        return;
+    }
+    if (!UsingMenus && !ConPanel) {
+        MNU_SetupMenu();
+        UsingMenus = 1;
+        KB_ClearKeyDown(sc_Escape);
+    }
+    if (!currentmenu) return;
+
+    limitclock = std::min(limitclock, totalclock);
+    mnu_input = {0, 0, dir_None};
+
+    if (!MenuInputMode) {
+        ControlUserInputRec fresh = {0, 0, dir_None};
+        CONTROL_GetUserInput(&fresh);
+        mnu_input_buffered.dir = fresh.dir;
+        bool held = false;
+        if (!mnu_input_buffered.button0 && !mnu_input_buffered.button1) {
+            mnu_input_buffered.button0 = fresh.button0;
+            mnu_input_buffered.button1 = fresh.button1;
+        } else if (fresh.button0 == mnu_input_buffered.button0 && fresh.button1 == mnu_input_buffered.button1) {
+            held = true;
+        } else if (totalclock - limitclock >= MENU_STEP_COUNTS + 1) {
+            // A button acts when it is let go.
+            mnu_input.button0 = mnu_input_buffered.button0;
+            mnu_input.button1 = mnu_input_buffered.button1;
+            mnu_input_buffered.button0 = fresh.button0;
+            mnu_input_buffered.button1 = fresh.button1;
+        }
+        if (!held && totalclock - limitclock > MENU_STEP_COUNTS) {
+            mnu_input.dir = mnu_input_buffered.dir;
+            if (mnu_input.dir != dir_None) menusound(SND_MOVE, &movevoice);
+            limitclock = totalclock;
+            mnu_input_buffered.dir = dir_None;
+        }
+    }
+
+    bool acted = true;
+    MenuItemRec *item = selecteditem(currentmenu);
+    if (mnu_input.dir == dir_North)
+        MNU_PrevItem();
+    else if (mnu_input.dir == dir_South)
+        MNU_NextItem();
+    else if (mnu_input.button0)
+        selectitem();
+    else if ((mnu_input.dir == dir_West || mnu_input.dir == dir_East) && item && item->kind == mi_slider)
+        MNU_DoSlider(mnu_input.dir == dir_West ? -1 : 1, item, 0);
+    else if (mnu_input.button1)
+        backstep();
+    else
+        // Letters typed into a menu's text line are no hotkeys.
+        acted = !MenuInputMode && hotkeys();
+
+    if (UsingMenus && currentmenu && currentmenu->check) currentmenu->check(0, nullptr);
+
+    if (acted) {
+        KB_ClearKeysDown();
+        clearfunctions();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Text lines and the dialog
+
+// Takes the typed characters waiting in the keyboard queue into the line; width measures the line as it stands.
+static uint8_t inputline(char *name, int32_t size, int32_t maxlen, int16_t pix_width, int16_t (*width)(const char *))
+{
+    if (size <= 0) return 0;
     while (KB_KeyWaiting()) {
         const char ch = KB_Getch();
         if (ch == 0) {
@@ -49,7 +938,7 @@ uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
             if (KB_KeyWaiting() && KB_Getch() == 104) return 0;
             continue;
         }
-        size_t len = std::strlen(name);
+        const int32_t len = (int32_t)strnlen(name, (size_t)size);
         if (ch == 8) {
             if (len) name[len - 1] = 0;
         } else if (ch == 27) {
@@ -57,7 +946,7 @@ uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
         } else if (ch == 13) {
             return 0;
         } else if ((uint8_t)ch >= 32 && (uint8_t)ch < 127) {
-            if (len < 255 && SmallStringWidth(name) < pix_width) {
+            if (len < maxlen && len < size - 1 && width(name) < pix_width) {
                 name[len] = ch;
                 name[len + 1] = 0;
             }
@@ -66,7 +955,591 @@ uint8_t MNU_InputSmallString(char *name, int16_t pix_width)
     return 1;
 }
 
-int32_t UsingMenus, MenuInputMode, MenuButtonAutoRun, MenuButtonAutoAim;
+static int16_t menuwidth(const char *s)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(s, &w, &h);
+    return w;
+}
 
-// pending: draws the open menu over the frame
-void MNU_DrawMenu(void) {}
+static int16_t smallwidth(const char *s)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureSmallString(s, &w, &h);
+    return w;
+}
+
+uint8_t MNU_InputString(char *name, int16_t pix_width, int32_t size)
+{
+    return inputline(name, size, size - 1, pix_width, menuwidth);
+}
+
+// The console and chat line: up and down step through the command history every fourth tic.
+uint8_t MNU_InputSmallString(char *name, int16_t pix_width, int32_t size)
+{
+    if (!MoveSkip4 && !MessageInputMode) {
+        ControlUserInputRec ui;
+        CONTROL_GetUserInput(&ui);
+        if (ui.dir == dir_North)
+            CON_CommandHistory(1);
+        else if (ui.dir == dir_South)
+            CON_CommandHistory(-1);
+    }
+    return inputline(name, size, 255, pix_width, smallwidth);
+}
+
+bool MNU_Dialog(void)
+{
+    int32_t lines = 0;
+    int16_t h = 8;
+    while (lines < 2 && dialog[lines]) {
+        int16_t w = 0;
+        MNU_MeasureString(dialog[lines], &w, &h);
+        lines++;
+    }
+    int32_t y = (200 - (h + 2) * lines) / 2;
+    for (int32_t i = 0; i < lines; i++) {
+        int16_t w = 0, lh = 0;
+        MNU_MeasureString(dialog[i], &w, &lh);
+        MNU_DrawString((int16_t)((320 - w) / 2), (int16_t)y, dialog[i], 1, 16);
+        y += h + 3;
+    }
+    // Read afresh, so that a key still held from the menus does not answer.
+    CONTROL_ClearUserInput(&mnu_input);
+    CONTROL_GetUserInput(&mnu_input);
+    return KB_KeyPressed(sc_Y) || KB_KeyPressed(sc_Return);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Preprocess callbacks: each decides its item's disabled bit
+
+int32_t MNU_LoadGameCheck(MenuItemRec *item)
+{
+    setdisabled(item, networkgame());
+    return 1;
+}
+
+int32_t MNU_SaveGameCheck(MenuItemRec *item)
+{
+    const bool ok = !networkgame() && !DemoPlaying && !InMenuLevel && !(localplayer()->Flags & P_DEAD);
+    setdisabled(item, !ok);
+    return 1;
+}
+
+int32_t MNU_StatCheck(MenuItemRec *item)
+{
+    setdisabled(item, networkgame());
+    return 1;
+}
+
+int32_t MNU_CheckUserMap(MenuItemRec *item)
+{
+    setdisabled(item, UserMapName[0] != 0);
+    return 1;
+}
+
+#define NET_COOPERATIVE 2 // the cooperative entry of gametype
+
+int32_t MNU_TeamPlayCheck(MenuItemRec *item)
+{
+    setdisabled(item, gs.NetGameType == NET_COOPERATIVE);
+    return 1;
+}
+
+int32_t MNU_CoopPlayCheck(MenuItemRec *item)
+{
+    setdisabled(item, gs.NetGameType == NET_COOPERATIVE);
+    return 1;
+}
+
+int32_t MNU_HurtTeammateCheck(MenuItemRec *item)
+{
+    setdisabled(item, !(gs.NetGameType == NET_COOPERATIVE || gs.NetTeamPlay));
+    return 1;
+}
+
+int32_t MNU_MouseCheck(MenuItemRec *item)
+{
+    setdisabled(item, !CONTROL_MousePresent);
+    return 1;
+}
+
+int32_t MNU_MusicCheck(MenuItemRec *item)
+{
+    setdisabled(item, false);
+    return 1;
+}
+
+int32_t MNU_FxCheck(MenuItemRec *item)
+{
+    setdisabled(item, FXDevice < 0 || !FxInitialized);
+    return 1;
+}
+
+int32_t MNU_MusicFxCheck(MenuItemRec *item)
+{
+    setdisabled(item, FXDevice < 0 && MusicDevice < 0);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Actions
+
+int32_t MNU_EpisodeCustom(void)
+{
+    EpisodeMenuSelection = episodegroup.cursor;
+    return 1;
+}
+
+// How long the skill voice may hold the menu: the sample's own length where its header tells it (VOC blocks
+// of 8-bit sound, WAV), else as 8-bit sound at 4000 bytes a second; a quarter second more for the mixer's lag.
+static uint64_t voicemilliseconds(int32_t num)
+{
+    if (num < 0 || num >= DIGI_MAX || !voc[num].data) return 0;
+    const uint8_t *p = (const uint8_t *)voc[num].data;
+    const int64_t len = voc[num].length;
+    auto u16 = [&](int64_t at) { return at + 2 <= len ? (uint32_t)(p[at] | p[at + 1] << 8) : 0u; };
+    auto u32 = [&](int64_t at) { return at + 4 <= len ? u16(at) | u16(at + 2) << 16 : 0u; };
+    uint64_t ms = 0;
+    if (len > 26 && !std::memcmp(p, "Creative Voice File\x1a", 20)) {
+        int64_t at = u16(20);
+        uint32_t rate = 0;
+        while (at + 4 <= len && p[at] != 0) {
+            const int64_t size = p[at + 1] | p[at + 2] << 8 | (int64_t)p[at + 3] << 16;
+            if (p[at] == 1 && size >= 2) {
+                rate = 1000000u / (256u - p[at + 4]);
+                ms += (uint64_t)(size - 2) * 1000 / std::max<uint32_t>(rate, 1);
+            } else if (p[at] == 2 && rate) {
+                ms += (uint64_t)size * 1000 / rate;
+            }
+            at += 4 + size;
+        }
+    } else if (len > 12 && !std::memcmp(p, "RIFF", 4) && !std::memcmp(p + 8, "WAVE", 4)) {
+        uint32_t byterate = 0;
+        for (int64_t at = 12; at + 8 <= len;) {
+            const uint32_t size = u32(at + 4);
+            if (!std::memcmp(p + at, "fmt ", 4)) byterate = u32(at + 16);
+            if (!std::memcmp(p + at, "data", 4) && byterate) ms = (uint64_t)size * 1000 / byterate;
+            at += 8 + size + (size & 1);
+        }
+    }
+    if (!ms) ms = (uint64_t)len / 4;
+    return ms + 250;
+}
+
+static const int16_t skillvoice[4] = {248, 368, 349, 369};
+
+int32_t MNU_StartGame(void)
+{
+    ready2send = 0;
+    Skill = std::clamp<int16_t>(skillgroup.cursor, 0, 3);
+    Level = EpisodeMenuSelection >= 1 ? 5 : 1;
+    ExitMenus();
+    DemoPlaying = 0;
+    ExitLevel = 1;
+    NewGame = 1;
+    DemoMode = 0;
+    CameraTestMode = 0;
+
+    // The skill's voice, heard out before the level loads; a key, or the sample's length, ends the wait.
+    const int32_t num = skillvoice[Skill];
+    int32_t x = 0, y = 0, z = 0;
+    const int32_t voice = PlaySound(num, &x, &y, &z, 0);
+    if (voice > 0) {
+        const uint64_t end = getticks() + voicemilliseconds(num);
+        while (FX_SoundActive(voice) && getticks() < end && !KeyPressed()) {
+            if (handleevents()) break;
+            usleep(1000);
+        }
+    }
+    return 1;
+}
+
+int32_t MNU_StartNetGame(void)
+{
+    ready2send = 0;
+    Skill = (int16_t)(gs.NetMonsters - 1);
+    Level = (int16_t)(gs.NetLevel + 1);
+    if (!AutoNet) ExitMenus();
+    DemoPlaying = 0;
+    ExitLevel = 1;
+    NewGame = 1;
+    DemoInitOnce = 0;
+    ResetMenuInput();
+
+    // The receivers derive their rules from the same packet.
+    uint8_t packet[NEW_GAME_PACKET_SIZE];
+    MakeNewGamePacket(packet);
+    if (AutoNet || !FirstTimeIntoGame) NetRulesFromNewGame(packet);
+    if (CommEnabled) netbroadcastpacket(packet, NEW_GAME_PACKET_SIZE);
+    return 1;
+}
+
+int32_t MNU_TeamPlayChange(void)
+{
+    preprocessall(currentmenu);
+    return 1;
+}
+
+int32_t MNU_TryMusicInit(void)
+{
+    if (PlaySong(nullptr, RedBookSong[std::clamp<int32_t>(Level, 0, 29)], 1, 0) && currentmenu &&
+        currentmenu->cursor == 0 && itemcount(currentmenu) > 1)
+        currentmenu->items[1].flags &= ~mf_disabled;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Episodes and the parental lock
+
+int32_t MNU_DoEpisodeSelect(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    MNU_DrawString(30, 63, EpisodeSubtitles[0], 1, 16);
+    MNU_DrawString(30, 96, EpisodeSubtitles[1], 1, 16);
+    return 1;
+}
+
+#define PARENTAL_KIDMODE 0  // the parental group's items
+#define PARENTAL_PASSWORD 1
+
+int32_t MNU_ParentalCustom(void)
+{
+    if (!MenuInputMode) {
+        KB_FlushKeyboardQueue();
+        MessageInputString[0] = 0;
+        MenuInputMode = 1;
+    } else {
+        MenuInputMode = 0;
+        MessageInputString[0] = 0;
+    }
+    return 1;
+}
+
+static void closepasswordline(void)
+{
+    MenuInputMode = 0;
+    KB_ClearKeysDown();
+    KB_FlushKeyboardQueue();
+}
+
+static void centred(int32_t y, const char *text)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(text, &w, &h);
+    MNU_DrawString((int16_t)((320 - w) / 2), (int16_t)y, text, 1, 16);
+}
+
+// The typed password: what it unlocks or becomes depends on where the cursor stands.
+static void passwordentered(void)
+{
+    const int32_t at = parentalgroup.cursor;
+    if (!gs.Password[0] || passwordvalid) {
+        if (at == PARENTAL_PASSWORD) {
+            std::snprintf(gs.Password, sizeof(gs.Password), "%.19s", MessageInputString);
+            passwordvalid = 0;
+        }
+    } else if (!strcasecmp(MessageInputString, gs.Password)) {
+        passwordvalid = 1;
+        if (at == PARENTAL_KIDMODE && gs.ParentalLock) {
+            gs.ParentalLock = 0;
+            buttonsettings[BUTTON_PARENTAL] = 0;
+            lockchanged();
+        }
+        if (at == PARENTAL_PASSWORD) MenuInputMode = 1; // now the new one
+    }
+    MessageInputString[0] = 0;
+}
+
+int32_t MNU_DoParentalPassword(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    centred(60, "This mode should remove most of the");
+    centred(70, "offensive content.  We still recommend");
+    centred(80, "you review the game prior to play.");
+    if (!MenuInputMode) return 1;
+
+    const uint8_t r = MNU_InputString(MessageInputString, 80, (int32_t)sizeof(MessageInputString));
+    if (r == 255) {
+        closepasswordline();
+        MessageInputString[0] = 0;
+    } else if (r == 0) {
+        const bool typed = MessageInputString[0] != 0;
+        closepasswordline();
+        if (typed) passwordentered();
+    }
+
+    const bool onpassword = parentalgroup.cursor == PARENTAL_PASSWORD;
+    const char *prompt = "Enter Password";
+    if (onpassword && gs.Password[0] && !passwordvalid) prompt = "Enter Old Password";
+    else if (onpassword && passwordvalid) prompt = "Enter New Password";
+    centred(132, prompt);
+
+    char stars[sizeof(MessageInputString)];
+    const size_t n = strnlen(MessageInputString, sizeof(stars) - 1);
+    std::memset(stars, '*', n);
+    stars[n] = 0;
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(stars, &w, &h);
+    const int32_t x = (320 - w) / 2;
+    MNU_DrawString((int16_t)x, 142, stars, 1, 16);
+    drawpic(x + w + 7, 145, TEXT_CURSOR_PIC + (totalclock >> 3) % 7, 32768, 0, 0, MENU_ORIENT);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Custom screens
+
+// pending: the load and save slots' picture, descriptions and thumbnail
+int32_t MNU_LoadSaveDraw(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: reads the slot descriptions and headers and edits a description being typed
+int32_t MNU_LoadSaveMove(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: loads the game of the selected slot
+int32_t MNU_GetLoadCustom(void) { return 0; }
+// pending: starts typing the slot's description, then saves the game into it
+int32_t MNU_GetSaveCustom(void) { return 0; }
+// pending: the question whether to load the last saved game
+int32_t MNU_QuickLoadCustom(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: the question whether to quit
+int32_t MNU_QuitCustom(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: the cool-stuff picture pages and the credits page
+int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: the list of game functions and their keys, and binding a key
+int32_t MNU_KeySetupCustom(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+// pending: the mouse buttons and their functions, and binding a function
+int32_t MNU_MouseSetupCustom(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The menu tree
+
+static constexpr MenuItemRec End() { return {mi_end, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr}; }
+
+static constexpr MenuItemRec Text(int32_t x, int32_t y, const char *text, int16_t pic, MenuItemFunc pre = nullptr)
+{
+    return {mi_text, mf_normal, 0, 0, 0, text, nullptr, x, y, pic, 0, nullptr, pre, nullptr};
+}
+
+// The value slot after a slider: where its bar lies.
+static constexpr MenuItemRec Slot(int32_t x, int32_t y)
+{
+    return {mi_text, mf_normal, 0, 0, 0, nullptr, nullptr, x, y, 0, 0, nullptr, nullptr, nullptr};
+}
+
+static constexpr MenuItemRec Slider(int32_t x, int32_t y, const char *text, int32_t slider, uint8_t hotkey = 0,
+                                    MenuItemFunc pre = nullptr)
+{
+    return {mi_slider, mf_normal, slider, 0, hotkey, text, nullptr, x, y, 1, 0, nullptr, pre, nullptr};
+}
+
+static constexpr MenuItemRec Button(int32_t x, int32_t y, const char *text, int32_t button, MenuItemFunc pre = nullptr,
+                                    MenuActionFunc action = nullptr)
+{
+    return {mi_button, mf_normal, 0, button, 0, text, nullptr, x, y, 1, 0, action, pre, nullptr};
+}
+
+static constexpr MenuItemRec Action(int32_t x, int32_t y, const char *text, MenuActionFunc action, uint8_t hotkey = 0,
+                                    int16_t pic = 1)
+{
+    return {mi_action, mf_normal, 0, 0, hotkey, text, nullptr, x, y, pic, 0, action, nullptr, nullptr};
+}
+
+static constexpr MenuItemRec Link(int32_t x, int32_t y, const char *text, MenuGroupRec *child, uint8_t hotkey = 0,
+                                  MenuItemFunc pre = nullptr, MenuActionFunc action = nullptr, int8_t shade = 0)
+{
+    return {mi_link, mf_normal, 0, 0, hotkey, text, child, x, y, 1, shade, action, pre, nullptr};
+}
+
+// A link that never opens (its screen does not exist).
+static constexpr MenuItemRec Never(int32_t x, int32_t y, const char *text)
+{
+    return {mi_link, mf_normal | mf_disabled, 0, 0, 0, text, nullptr, x, y, 1, 0, nullptr, nullptr, nullptr};
+}
+
+static MenuItemRec mainitems[] = {
+    Link(55, 32, "^New Game", &episodegroup, sc_N, nullptr, nullptr, 2),
+    Link(55, 49, "^Load Game", &LoadGameGroup, sc_L, MNU_LoadGameCheck, nullptr, 2),
+    Link(55, 66, "^Save Game", &SaveGameGroup, sc_S, MNU_SaveGameCheck, nullptr, 2),
+    Link(55, 83, "^Options", &optiongroup, sc_O, nullptr, nullptr, 2),
+    Link(55, 100, "^Cool Stuff", &ordergroup, sc_C, nullptr, nullptr, 2),
+    Link(55, 117, "^Quit", &quitgroup, sc_Q, nullptr, nullptr, 2),
+    End(),
+};
+
+static MenuItemRec episodeitems[] = {
+    Link(30, 46, EpisodeNames[0], &skillgroup, sc_S, nullptr, MNU_EpisodeCustom),
+    Link(30, 78, EpisodeNames[1], &skillgroup, sc_F, nullptr, MNU_EpisodeCustom),
+    End(),
+};
+
+static MenuItemRec skillitems[] = {
+    Action(30, 46, SkillNames[0], MNU_StartGame, sc_E),
+    Action(30, 62, SkillNames[1], MNU_StartGame, sc_N),
+    Action(30, 78, SkillNames[2], MNU_StartGame, sc_H),
+    Action(30, 94, SkillNames[3], MNU_StartGame, sc_I),
+    End(),
+};
+
+static MenuItemRec networkitems[] = {
+    Slider(30, 30, "Game Type", SLIDER_GAMETYPE),
+    Slot(112, 30),
+    Slider(30, 40, "Level", SLIDER_NETLEVEL, 0, MNU_CheckUserMap),
+    Slot(80, 40),
+    Text(30, 50, " ", 1, MNU_CheckUserMap),
+    Button(30, 60, "Markers", 21),
+    Slider(30, 70, "Kill Limit", SLIDER_KILLLIMIT, 0, MNU_CoopPlayCheck),
+    Slot(150, 70),
+    Slider(30, 80, "Time Limit", SLIDER_TIMELIMIT, 0, MNU_CoopPlayCheck),
+    Slot(150, 80),
+    Slider(30, 90, "Player Color", SLIDER_COLOR),
+    Slot(150, 90),
+    Link(30, 100, "Other Options", &networkextragroup),
+    Text(150, 110, "", 1),
+    Action(30, 110, "Start Game", MNU_StartNetGame, sc_S),
+    End(),
+};
+
+static MenuItemRec networkextraitems[] = {
+    Slider(30, 30, "Monsters", SLIDER_MONSTERS),
+    Slot(150, 30),
+    Button(30, 40, "Team Play", 22, MNU_TeamPlayCheck, MNU_TeamPlayChange),
+    Button(30, 50, "Hurt Teammate", 23, MNU_HurtTeammateCheck),
+    Button(30, 60, "Play with Nuke", 25),
+    End(),
+};
+
+static MenuItemRec optionitems[] = {
+    Link(30, 30, "Screen Menu", &screengroup),
+    Link(30, 40, "Mouse Menu", &mousegroup, 0, MNU_MouseCheck),
+    Link(30, 50, "Sound Menu", &soundgroup, 0, MNU_MusicFxCheck, MNU_TryMusicInit),
+    Link(30, 60, "Input Setup", &inputsetupgroup),
+    Link(30, 70, "Kid Mode", &parentalgroup),
+    Button(30, 80, "Messages", 5),
+    Button(30, 90, "Shadows", 8),
+    Button(30, 100, "Auto Run", 1),
+    Button(30, 110, "Crosshair", 2),
+    Button(30, 120, "Auto-Aiming", 3),
+    Button(30, 130, "Voxel Sprites", 26),
+    Button(30, 140, "Level Stats", 27, MNU_StatCheck),
+    End(),
+};
+
+static MenuItemRec inputsetupitems[] = {
+    Link(30, 30, "Keys Setup", &keysetupgroup),
+    Link(30, 40, "Mouse Setup", &mousesetupgroup),
+    Never(30, 50, "Joystick Setup"),
+    Never(30, 70, "Advanced Mouse Setup"),
+    Never(30, 80, "Advanced Joystick Setup"),
+    End(),
+};
+
+static MenuItemRec mouseitems[] = {
+    Slider(30, 30, "Mouse Speed", SLIDER_MOUSE, 0, MNU_MouseCheck),
+    Slot(150, 30),
+    Button(30, 40, "Mouse Aiming", 4, MNU_MouseCheck),
+    Button(30, 50, "Invert Mouse", 6, MNU_MouseCheck),
+    End(),
+};
+
+static MenuItemRec screenitems[] = {
+    Slider(30, 30, "Screen Size", SLIDER_SCREENSIZE),
+    Slot(150, 30),
+    Slider(30, 40, "Border Tile", SLIDER_BORDERTILE),
+    Slot(150, 40),
+    Slider(30, 50, "Brightness", SLIDER_BRIGHTNESS, sc_B),
+    Slot(150, 50),
+    Button(30, 70, "Fullscreen", BUTTON_FULLSCREEN),
+    Slider(30, 80, "Colour", SLIDER_BPP),
+    Slot(150, 80),
+    Slider(30, 90, "Resolution", SLIDER_RESOLUTION),
+    Slot(150, 90),
+    Action(150, 110, "Apply Settings", ApplyModeSettings),
+    End(),
+};
+
+static MenuItemRec parentalitems[] = {
+    Button(30, 30, "Kid Mode", BUTTON_PARENTAL),
+    Action(30, 40, "Change Password", MNU_ParentalCustom, sc_P),
+    End(),
+};
+
+static MenuItemRec sounditems[] = {
+    Button(30, 30, "Music", 10, nullptr, MNU_TryMusicInit),
+    Slider(30, 40, "Music Volume", SLIDER_MUSIC, 0, MNU_MusicCheck),
+    Slot(150, 40),
+    Button(30, 50, "Sounds", 9, MNU_FxCheck),
+    Slider(30, 60, "Sound Volume", SLIDER_SOUND, 0, MNU_FxCheck),
+    Slot(150, 60),
+    Button(30, 70, "Ambience", 12, MNU_FxCheck),
+    Button(30, 80, "Flip Stereo", 13, MNU_FxCheck),
+    End(),
+};
+
+// Ten slots, one line each; the screen draws them itself.
+#define SLOTS(action)                                                                                               \
+    Action(5, 26, nullptr, action, 0, 0), Action(5, 39, nullptr, action, 0, 0), Action(5, 52, nullptr, action, 0, 0),   \
+        Action(5, 65, nullptr, action, 0, 0), Action(5, 78, nullptr, action, 0, 0), Action(5, 91, nullptr, action, 0, 0), \
+        Action(5, 104, nullptr, action, 0, 0), Action(5, 117, nullptr, action, 0, 0),                                  \
+        Action(5, 130, nullptr, action, 0, 0), Action(5, 143, nullptr, action, 0, 0)
+static MenuItemRec loaditems[] = {SLOTS(MNU_GetLoadCustom), End()};
+static MenuItemRec saveitems[] = {SLOTS(MNU_GetSaveCustom), End()};
+#undef SLOTS
+
+// x, y, text, items, titlepic, shade, draw, check, cursor
+MenuGroupRec maingroup = {160, 15, nullptr, mainitems, MAIN_TITLE_PIC, 2, nullptr, nullptr, 0};
+MenuGroupRec episodegroup = {160, 5, "^Episode", episodeitems, TITLE_PIC, 0, MNU_DoEpisodeSelect, nullptr, 0};
+MenuGroupRec skillgroup = {160, 5, "^Skill", skillitems, TITLE_PIC, 0, nullptr, nullptr, 2};
+MenuGroupRec networkgroup = {160, 5, "^Network Game", networkitems, TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec networkextragroup = {160, 5, "^Net Options", networkextraitems, TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec optiongroup = {160, 5, "^Options", optionitems, OPTIONS_TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec inputsetupgroup = {160, 5, "^Input Setup", inputsetupitems, TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec mousegroup = {160, 5, "^Mouse", mouseitems, TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec screengroup = {160, 5, "^Screen", screenitems, TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec parentalgroup = {160, 5, "^Kid Mode", parentalitems, TITLE_PIC, 0, MNU_DoParentalPassword, nullptr, 0};
+MenuGroupRec soundgroup = {160, 5, "^Sound", sounditems, OPTIONS_TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec LoadGameGroup = {160, 5, "^Load Game", loaditems, LOAD_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
+MenuGroupRec SaveGameGroup = {160, 5, "^Save Game", saveitems, SAVE_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
+MenuGroupRec quickloadgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_QuickLoadCustom, nullptr, 0};
+MenuGroupRec quitgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_QuitCustom, nullptr, 0};
+MenuGroupRec ordergroup = {0, 0, nullptr, nullptr, 0, 0, MNU_OrderCustom, nullptr, 0};
+MenuGroupRec keysetupgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_KeySetupCustom, nullptr, 0};
+MenuGroupRec mousesetupgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_MouseSetupCustom, nullptr, 0};
+
+MenuGroupRec *rootmenulist[9] = {&maingroup,      &SaveGameGroup, &LoadGameGroup, &soundgroup,  &optiongroup,
+                                 &quickloadgroup, &quitgroup,     &ordergroup,    &episodegroup};

@@ -12,6 +12,7 @@
 #include "demo.h"
 #include "game.h"
 #include "input.h"
+#include "menus.h"
 #include "player.h"
 #include "text.h"
 #include "predict.h"
@@ -414,6 +415,7 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
         ExitLevel = 1;
         NewGame = 1;
         DemoInitOnce = 0;
+        ResetMenuInput();
         return 0;
     }
     case PACKET_TYPE_PLAYER_OPTIONS: {

@@ -503,7 +503,7 @@ TEST(ConsoleLine, TypedKeysEditTheLine)
         KB_FlushKeyboardQueue();
         char line[256] = {};
         queuekeys(c.keys);
-        EXPECT_EQ(MNU_InputSmallString(line, 300), c.result);
+        EXPECT_EQ(MNU_InputSmallString(line, 300, (int32_t)sizeof(line)), c.result);
         EXPECT_STREQ(line, c.line);
     }
     KB_FlushKeyboardQueue();
@@ -517,7 +517,7 @@ TEST(ConsoleLine, StopsAtTheWidthAndAt255Characters)
     tilesizx[2897 + 'w'] = 10;
     char line[256] = {};
     queuekeys("wwwwwww");
-    EXPECT_EQ(MNU_InputSmallString(line, 50), 1);
+    EXPECT_EQ(MNU_InputSmallString(line, 50, (int32_t)sizeof(line)), 1);
     EXPECT_STREQ(line, "wwwww"); // 0, 10, 20, 30 and 40 are below 50
     tilesizx[2897 + 'w'] = keep;
 
@@ -525,7 +525,7 @@ TEST(ConsoleLine, StopsAtTheWidthAndAt255Characters)
     std::memset(line, 0, sizeof(line));
     for (int i = 0; i < 10; i++) {
         queuekeys(std::string(40, '~'));
-        MNU_InputSmallString(line, 300);
+        MNU_InputSmallString(line, 300, (int32_t)sizeof(line));
     }
     EXPECT_EQ(std::strlen(line), 255u);
     KB_FlushKeyboardQueue();

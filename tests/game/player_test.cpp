@@ -732,7 +732,19 @@ TEST(InputScript, LinesToRecords)
         {"5 0 0 0 0 SOAR", -1, 0, 0, 0, 0, 0, 0},
         {"5 0 0 0 0 WEAPON=16", -1, 0, 0, 0, 0, 0, 0},
         {"5x 0 0 0 0", -1, 0, 0, 0, 0, 0, 0},
+        {"4 0 0 0 0 KEY=Escape key=up RUN", 1, 4, 0, 0, 0, 0, SK_RUN},
+        {"4 0 0 0 0 KEY=Nokey", -1, 0, 0, 0, 0, 0, 0},
+        {"4 0 0 0 0 KEY=A KEY=B KEY=C KEY=D KEY=E", -1, 0, 0, 0, 0, 0, 0},
     };
+    // The keys of a line, in order, up to four.
+    uint8_t keys[SCRIPT_MAX_KEYS];
+    InputPacketRec kr{};
+    int32_t kt = 0;
+    const char *kwhy = nullptr;
+    ASSERT_EQ(InputScriptParseLine("2 0 0 0 0 KEY=Enter KEY=Down", &kr, &kt, &kwhy, keys), 1);
+    EXPECT_EQ(keys[0], 0x1c);
+    EXPECT_EQ(keys[1], 0xd0);
+    EXPECT_EQ(keys[2], 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         InputPacketRec r{};

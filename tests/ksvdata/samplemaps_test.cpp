@@ -12,6 +12,7 @@
 #include "fonts.h"
 #include "pickups.h"
 #include "hud.h"
+#include "menupics.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
@@ -57,7 +58,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
-                          fixtures::itemtile(n) || fixtures::hudtile(n);
+                          fixtures::itemtile(n) || fixtures::hudtile(n) ||
+                          fixtures::menutile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
