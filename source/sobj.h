@@ -17,6 +17,7 @@ struct SECTOR_OBJECT {
     int16_t ram_damage;   // what ramming another object does to its damage pool (negative: harm)
     int16_t controller;   // the sprite that drives the object, -1 none
     int16_t match_damage; // the match of the spawn spots its damage sets off
+    int (*Animator)(SECTOR_OBJECT *sop); // runs the object each tick instead of its track (automatic turrets)
 };
 #define SOBJ_NO_DAMAGE 0x80000u
 #define SOBJ_WRECKED 0x2000000u

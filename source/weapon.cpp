@@ -21,6 +21,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "break.h"
+#include "hitscanwpn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +162,6 @@ static int DoFindGroundPoint(int16_t SpriteNum);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
 static int DoDamageTest(int16_t weapon);
-static bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite);
 // pending: a puff of smoke where a small fire went out
 static int SpawnSmokePuff(int16_t spritenum)
 {
@@ -223,17 +223,6 @@ static int SpawnZombie2(int16_t spritenum)
 }
 // pending: the skull's jump group and the skull's retiring state
 static const StateGroup *SkullJumpGroup(void) { return nullptr; }
-// pending: breaks a breakable wall (lotag 307) or sprite hit by a weapon of that kind
-static int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id)
-{
-    (void)wallnum, (void)x, (void)y, (void)z, (void)ang, (void)id;
-    return 0;
-}
-static int HitBreakSprite(int16_t spritenum, int16_t id)
-{
-    (void)spritenum, (void)id;
-    return 0;
-}
 // pending: a tagged wall sprite hit by a shot works as a switch
 static int ShootableSwitch(int16_t spritenum)
 {
@@ -4772,7 +4761,7 @@ int DoBreakFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, true); }
 // ---------------------------------------------------------------------------------------------------------------
 // Triggers, the ground below and small animators
 
-static bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite)
+bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite)
 {
     if (!SpriteLive(hitsprite)) return false;
     const spriterec *hp = &sprite[hitsprite];
@@ -5591,7 +5580,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoMicroMini),
     SAVE_CODE(SpawnExtraMicroMini),
     SAVE_CODE(DoMicro),
-    nullptr,
+    SAVE_CODE(DoUziBullet),
     SAVE_CODE(DoBoltSeeker),
     nullptr,
     nullptr,
@@ -5661,7 +5650,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitStar),
     SAVE_CODE(InitHeartAttack),
     nullptr,
-    nullptr,
+    SAVE_CODE(InitShotgun),
     nullptr,
     SAVE_CODE(InitRail),
     nullptr,
@@ -5700,27 +5689,27 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     SAVE_CODE(DoSuicide),
     SAVE_CODE(DoDefaultStat),
+    SAVE_CODE(InitTracerUzi),
+    SAVE_CODE(InitTracerTurret),
+    SAVE_CODE(InitTracerAutoTurret),
+    SAVE_CODE(BulletHitSprite),
+    SAVE_CODE(HitscanSpriteAdjust),
+    SAVE_CODE(InitUzi),
+    SAVE_CODE(InitEMP),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSobjMachineGun),
+    SAVE_CODE(InitSobjGun),
+    SAVE_CODE(SpawnBoatSparks),
+    SAVE_CODE(SpawnSwordSparks),
+    SAVE_CODE(SpawnTurretSparks),
+    SAVE_CODE(SpawnShotgunSparks),
+    SAVE_CODE(InitTurretMgun),
+    SAVE_CODE(InitEnemyUzi),
     SAVE_CODE(InitGrenade),
     nullptr,
     SAVE_CODE(InitMine),
@@ -5818,9 +5807,9 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_WaterSmoke"},
     SAVE_STATES_ENTRY(s_UziSmoke),
     SAVE_STATES_ENTRY(s_ShotgunSmoke),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziBullet"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziSpark"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziPowerSpark"},
+    SAVE_STATES_ENTRY(s_UziBullet),
+    SAVE_STATES_ENTRY(s_UziSpark),
+    SAVE_STATES_ENTRY(s_UziPowerSpark),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Bubble"},
     SAVE_STATES_ENTRY(s_Splash),
     SAVE_STATES_ENTRY(s_CrossBolt),

@@ -313,6 +313,9 @@ extern const StateRec s_Laser[], s_Tracer[], s_TankShell[], s_Mine[], s_MineStuc
 int DoExpDamageTest(int16_t Weapon);
 int DoFlamesDamageTest(int16_t Weapon);
 int DoMineExpMine(int16_t Weapon);
+// A shot that hit a trigger sprite (lotag 257) sets off its match when the trigger's class takes that weapon
+// number (negative: the weapon sprite's own); true when it did.
+bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite);
 // Breadth-first through the portals from the sector: breaks up to five breakable walls the point sees.
 void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius);
 // Keeps a blast picture inside its room (hung from the ceiling when there is no room above).
