@@ -7,6 +7,7 @@
 #include "enginemath.h"
 
 #include "break.h"
+#include "decals.h"
 #include "game.h"
 #include "panel.h"
 #include "player.h"
@@ -44,18 +45,6 @@ static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, i
 }
 // pending: the small screen shake of a big gun at the sprite
 static void SetGunQuake(int16_t spritenum) { (void)spritenum; }
-// pending: a bullet hole on the wall from the hole queue (-1 when none is made)
-static int16_t QueueHole(int16_t ang, int16_t sectnum, int16_t wallnum, int32_t x, int32_t y, int32_t z)
-{
-    (void)ang, (void)sectnum, (void)wallnum, (void)x, (void)y, (void)z;
-    return -1;
-}
-// pending: blood on the wall behind the victim from the wall blood queue
-static int16_t QueueWallBlood(int16_t spritenum, int16_t ang)
-{
-    (void)spritenum, (void)ang;
-    return -1;
-}
 // pending: a spent shell thrown from the shooter (kind -2 the uzi's, -3 the civilians')
 static int InitShell(int16_t spritenum, int16_t kind)
 {

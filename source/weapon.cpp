@@ -21,6 +21,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "break.h"
+#include "decals.h"
 #include "hitscanwpn.h"
 
 #include <algorithm>
@@ -185,18 +186,6 @@ static int SpawnDemonFist(int16_t spritenum)
 {
     (void)spritenum;
     return -1;
-}
-// pending: the star queue keeps the last stuck stars and removes the oldest
-static int QueueStar(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: a piece of shrapnel at rest joins the queue of lasting debris; until then it is removed
-static int ShrapKillSprite(int16_t spritenum)
-{
-    KillSprite(spritenum);
-    return 0;
 }
 // pending: one step of a jump and of a fall (gravity, landing)
 static int DoJump(int16_t spritenum)
@@ -1551,23 +1540,8 @@ const StateRec s_PlasmaDrip[] = {
 // ---------------------------------------------------------------------------------------------------------------
 // Other parts of the module
 
-// pending: empties the queues of dead bodies, stars and wall marks
-void QueueReset(void) {}
-
 // pending: hurts players and actors standing in a static flame
 int DoStaticFlamesDamage(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: a footprint decal at the body from the footprint queue, counting NumFootPrints down
-int QueueFootPrint(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: a blood pool under the body from the floor blood queue
-int QueueFloorBlood(int16_t spritenum)
 {
     (void)spritenum;
     return 0;
@@ -5731,12 +5705,12 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(SpriteQueueDelete),
+    SAVE_CODE(DoFloorBlood),
+    SAVE_CODE(DoWallBlood),
     nullptr,
     SAVE_CODE(DoShrapVelocity),
-    nullptr,
+    SAVE_CODE(ShrapKillSprite),
     SAVE_CODE(DoItemFly),
 };
 static_assert(sizeof(saveable_weapon_code) / sizeof(saveable_weapon_code[0]) == 236, "the weapon code list has 236 entries");
@@ -5788,7 +5762,7 @@ static_assert(sizeof(saveable_weapon_names) == sizeof(saveable_weapon_code), "a 
 static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_NotRestored),
     SAVE_STATES_ENTRY(s_Suicide),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DeadLoTsurin"},
+    SAVE_STATES_ENTRY(s_DeadLoTsurin),
     SAVE_STATES_ENTRY(s_BreakLight),
     SAVE_STATES_ENTRY(s_BreakBarrel),
     SAVE_STATES_ENTRY(s_BreakPedistal),
@@ -5941,14 +5915,14 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_PaperShrapA),
     SAVE_STATES_ENTRY(s_PaperShrapB),
     SAVE_STATES_ENTRY(s_PaperShrapC),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FloorBlood1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood4"},
+    SAVE_STATES_ENTRY(s_FloorBlood1),
+    SAVE_STATES_ENTRY(s_FootPrint1),
+    SAVE_STATES_ENTRY(s_FootPrint2),
+    SAVE_STATES_ENTRY(s_FootPrint3),
+    SAVE_STATES_ENTRY(s_WallBlood1),
+    SAVE_STATES_ENTRY(s_WallBlood2),
+    SAVE_STATES_ENTRY(s_WallBlood3),
+    SAVE_STATES_ENTRY(s_WallBlood4),
 };
 static_assert(sizeof(saveable_weapon_data) / sizeof(saveable_weapon_data[0]) == 163, "the weapon data list has 163 entries");
 

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "decals.h"
 #include "saveable.h"
-
-void QueueReset(void);
 
 // Sprays blood from a sprite (a gib burst when dogib; velocity -1 the default); also used when a player leaves.
 int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity);
@@ -166,16 +165,12 @@ int DoStaticFlamesDamage(int16_t spritenum);
 int DoShrapJumpFall(int16_t spritenum);
 int DoFastShrapJumpFall(int16_t spritenum);
 
-void QueueReset(void);
 
 // Footprints alternate between the left and the right foot.
 extern int32_t left_foot;
 // Set by stepping in blood: the next footprints are bloody.
 extern int32_t FootMode;
 
-// A footprint decal at the body (counts the player's footprints down); a blood pool under a dead body.
-int QueueFootPrint(int16_t spritenum);
-int QueueFloorBlood(int16_t spritenum);
 // Moves a sprite from a water surface sector into the under-water layer below; false when there is none.
 bool SpriteWarpToUnderwater(spriterec *sp);
 

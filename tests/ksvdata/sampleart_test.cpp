@@ -525,8 +525,9 @@ TEST(SampleArt, BlastAndDebrisPicturesAreDrawn)
 
 namespace {
 
-// The impact spark: every frame drawn once, each frame its own picture, flaring and then thinning out.
-TEST(SampleArt, ImpactSparksAreDrawnAndFade)
+// The impact spark and the marks: every tile drawn once, each its own picture, the spark flaring and then
+// thinning out.
+TEST(SampleArt, ImpactSparksAndMarksAreDrawn)
 {
     std::vector<std::pair<int, ArtTile>> mine;
     addimpacts(mine);
@@ -545,7 +546,7 @@ TEST(SampleArt, ImpactSparksAreDrawnAndFade)
     }
     for (int n = 0; n < 6000; n++) EXPECT_EQ(impacttile(n), numbers.count(n) > 0) << n;
     EXPECT_EQ(frames.size(), mine.size());
-    EXPECT_GT(solid.front(), solid.back()) << "the last frame is the faintest";
+    EXPECT_GT(solid[0], solid[4]) << "the spark's last frame is the faintest";
     ASSERT_TRUE(writefile(testoutputdir() + "/impacts.png", contactsheet(mine, pal())));
 }
 
