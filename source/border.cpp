@@ -27,7 +27,6 @@ const BorderInfoRec BorderInfoValues[MAX_BORDER_NUM + 1] = {
     {0, 48, 96},  {0, 48, 112}, {0, 48, 128}, {0, 48, 144}, {0, 48, 160}, {0, 48, 176}, {0, 48, 192},
 };
 BorderInfoRec BorderInfo;
-int32_t BorderAdjust = 1;
 
 const int16_t RegBorderTest[BORDER_TILE_COUNT] = {
     51,   53,   127,  128,  140,  145,  152,  197,  198,  201,  205,  206,  213,  218,  242,  243,  245,  246,  247,

@@ -29,8 +29,6 @@ extern int16_t DebugBorderShade;              // shade of new box sprites
 
 // The crosshair's place, 16.16 in 320 x 200 units.
 extern int32_t CrosshairX, CrosshairY;
-// Screen-size changes are allowed (off on the title screen): without it SetBorder and SetRedrawScreen do nothing.
-extern int32_t BorderAdjust;
 
 // Panel sprite IDs and priorities of the screen frame.
 enum {

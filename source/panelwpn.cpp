@@ -3,6 +3,7 @@
 
 #include "config.h"
 #include "game.h"
+#include "hitscanwpn.h"
 #include "inv.h"
 #include "melee.h"
 #include "player.h"
@@ -24,18 +25,6 @@ const uint8_t wpn_order[10] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 0};
 // ---------------------------------------------------------------------------------------------------------------
 // Calls into modules still to come
 
-// pending: the riot gun's spread of pellets (a hitscan volley from the player)
-static int InitShotgun(PlayerRec *pp)
-{
-    (void)pp;
-    return 0;
-}
-// pending: the uzi's bullet (a hitscan shot from the player); until then only the round is spent
-static int InitUzi(PlayerRec *pp)
-{
-    PlayerUpdateAmmo(pp, WPN_UZI, -1);
-    return 0;
-}
 // pending: a light flash of that strength at the player's sprite, brightening the view around it
 static void SpawnVis(PlayerRec *pp, int32_t amount)
 {
@@ -48,8 +37,6 @@ static void SpawnShell(PlayerRec *pp, int32_t kind)
     (void)pp;
     (void)kind;
 }
-// pending: fires the gun of the vehicle the player rides
-static void InitSobjGun(PlayerRec *pp) { (void)pp; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers

@@ -10,6 +10,7 @@
 #include "sectorgeom.h"
 
 #include "ai.h"
+#include "decals.h"
 #include "game.h"
 #include "input.h"
 #include "interp.h"
@@ -286,6 +287,8 @@ void KillSprite(int16_t spritenum)
         FreeUser(spritenum);
     }
 
+    // No ring may go on naming a sprite that is gone (its number is soon another sprite's).
+    SpriteQueueDelete(spritenum);
     deletesprite(spritenum);
     SpriteGen[spritenum]++;
     // A stale reference shows at once: everything but the free-list markers becomes 0xCC.

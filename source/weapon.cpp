@@ -24,6 +24,8 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "break.h"
+#include "decals.h"
+#include "hitscanwpn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,18 +177,6 @@ int SpawnDemonFist(int16_t spritenum)
     (void)spritenum;
     return -1;
 }
-// pending: the star queue keeps the last stuck stars and removes the oldest
-static int QueueStar(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: a piece of shrapnel at rest joins the queue of lasting debris; until then it is removed
-static int ShrapKillSprite(int16_t spritenum)
-{
-    KillSprite(spritenum);
-    return 0;
-}
 // pending: one step of a jump and of a fall (gravity, landing)
 static int DoJump(int16_t spritenum)
 {
@@ -212,17 +202,6 @@ static int SpawnZombie2(int16_t spritenum)
 }
 // pending: the skull's jump group and the skull's retiring state
 static const StateGroup *SkullJumpGroup(void) { return nullptr; }
-// pending: breaks a breakable wall (lotag 307) or sprite hit by a weapon of that kind
-int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id)
-{
-    (void)wallnum, (void)x, (void)y, (void)z, (void)ang, (void)id;
-    return 0;
-}
-int HitBreakSprite(int16_t spritenum, int16_t id)
-{
-    (void)spritenum, (void)id;
-    return 0;
-}
 // pending: a tagged wall sprite hit by a shot works as a switch
 int ShootableSwitch(int16_t spritenum)
 {
@@ -1544,22 +1523,6 @@ const StateRec s_PlasmaDrip[] = {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Other parts of the module
-
-// pending: empties the queues of dead bodies, stars and wall marks
-void QueueReset(void) {}
-
-// pending: a footprint decal at the body from the footprint queue, counting NumFootPrints down
-int QueueFootPrint(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: a blood pool under the body from the floor blood queue
-int QueueFloorBlood(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 const StateRec s_TeleportEffect[] = {
     {3240, 6, nullptr, &s_TeleportEffect[1]},  {3241, 6, nullptr, &s_TeleportEffect[2]},
@@ -5564,7 +5527,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoMicroMini),
     SAVE_CODE(SpawnExtraMicroMini),
     SAVE_CODE(DoMicro),
-    nullptr,
+    SAVE_CODE(DoUziBullet),
     SAVE_CODE(DoBoltSeeker),
     nullptr,
     nullptr,
@@ -5634,7 +5597,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitStar),
     SAVE_CODE(InitHeartAttack),
     nullptr,
-    nullptr,
+    SAVE_CODE(InitShotgun),
     nullptr,
     SAVE_CODE(InitRail),
     nullptr,
@@ -5673,27 +5636,27 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     SAVE_CODE(DoSuicide),
     SAVE_CODE(DoDefaultStat),
+    SAVE_CODE(InitTracerUzi),
+    SAVE_CODE(InitTracerTurret),
+    SAVE_CODE(InitTracerAutoTurret),
+    SAVE_CODE(BulletHitSprite),
+    SAVE_CODE(HitscanSpriteAdjust),
+    SAVE_CODE(InitUzi),
+    SAVE_CODE(InitEMP),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSobjMachineGun),
+    SAVE_CODE(InitSobjGun),
+    SAVE_CODE(SpawnBoatSparks),
+    SAVE_CODE(SpawnSwordSparks),
+    SAVE_CODE(SpawnTurretSparks),
+    SAVE_CODE(SpawnShotgunSparks),
+    SAVE_CODE(InitTurretMgun),
+    SAVE_CODE(InitEnemyUzi),
     SAVE_CODE(InitGrenade),
     nullptr,
     SAVE_CODE(InitMine),
@@ -5715,12 +5678,12 @@ static const void *const saveable_weapon_code[] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(SpriteQueueDelete),
+    SAVE_CODE(DoFloorBlood),
+    SAVE_CODE(DoWallBlood),
     nullptr,
     SAVE_CODE(DoShrapVelocity),
-    nullptr,
+    SAVE_CODE(ShrapKillSprite),
     SAVE_CODE(DoItemFly),
 };
 static_assert(sizeof(saveable_weapon_code) / sizeof(saveable_weapon_code[0]) == 236, "the weapon code list has 236 entries");
@@ -5772,7 +5735,7 @@ static_assert(sizeof(saveable_weapon_names) == sizeof(saveable_weapon_code), "a 
 static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_NotRestored),
     SAVE_STATES_ENTRY(s_Suicide),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DeadLoTsurin"},
+    SAVE_STATES_ENTRY(s_DeadLoTsurin),
     SAVE_STATES_ENTRY(s_BreakLight),
     SAVE_STATES_ENTRY(s_BreakBarrel),
     SAVE_STATES_ENTRY(s_BreakPedistal),
@@ -5791,9 +5754,9 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_WaterSmoke"},
     SAVE_STATES_ENTRY(s_UziSmoke),
     SAVE_STATES_ENTRY(s_ShotgunSmoke),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziBullet"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziSpark"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziPowerSpark"},
+    SAVE_STATES_ENTRY(s_UziBullet),
+    SAVE_STATES_ENTRY(s_UziSpark),
+    SAVE_STATES_ENTRY(s_UziPowerSpark),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Bubble"},
     SAVE_STATES_ENTRY(s_Splash),
     SAVE_STATES_ENTRY(s_CrossBolt),
@@ -5925,14 +5888,14 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_PaperShrapA),
     SAVE_STATES_ENTRY(s_PaperShrapB),
     SAVE_STATES_ENTRY(s_PaperShrapC),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FloorBlood1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FootPrint3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WallBlood4"},
+    SAVE_STATES_ENTRY(s_FloorBlood1),
+    SAVE_STATES_ENTRY(s_FootPrint1),
+    SAVE_STATES_ENTRY(s_FootPrint2),
+    SAVE_STATES_ENTRY(s_FootPrint3),
+    SAVE_STATES_ENTRY(s_WallBlood1),
+    SAVE_STATES_ENTRY(s_WallBlood2),
+    SAVE_STATES_ENTRY(s_WallBlood3),
+    SAVE_STATES_ENTRY(s_WallBlood4),
 };
 static_assert(sizeof(saveable_weapon_data) / sizeof(saveable_weapon_data[0]) == 163, "the weapon data list has 163 entries");
 

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "decals.h"
 #include "saveable.h"
-
-void QueueReset(void);
 
 // Sprays blood from a sprite (a gib burst when dogib; velocity -1 the default); also used when a player leaves.
 int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity);
@@ -166,16 +165,12 @@ int DoStaticFlamesDamage(int16_t spritenum);
 int DoShrapJumpFall(int16_t spritenum);
 int DoFastShrapJumpFall(int16_t spritenum);
 
-void QueueReset(void);
 
 // Footprints alternate between the left and the right foot.
 extern int32_t left_foot;
 // Set by stepping in blood: the next footprints are bloody.
 extern int32_t FootMode;
 
-// A footprint decal at the body (counts the player's footprints down); a blood pool under a dead body.
-int QueueFootPrint(int16_t spritenum);
-int QueueFloorBlood(int16_t spritenum);
 // Moves a sprite from a water surface sector into the under-water layer below; false when there is none.
 bool SpriteWarpToUnderwater(spriterec *sp);
 
@@ -326,6 +321,9 @@ extern const StateRec s_Laser[], s_Tracer[], s_TankShell[], s_Mine[], s_MineStuc
 int DoExpDamageTest(int16_t Weapon);
 int DoFlamesDamageTest(int16_t Weapon);
 int DoMineExpMine(int16_t Weapon);
+// A shot that hit a trigger sprite (lotag 257) sets off its match when the trigger's class takes that weapon
+// number (negative: the weapon sprite's own); true when it did.
+bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite);
 // Breadth-first through the portals from the sector: breaks up to five breakable walls the point sees.
 void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius);
 // Keeps a blast picture inside its room (hung from the ceiling when there is no room above).

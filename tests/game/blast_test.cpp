@@ -3,6 +3,7 @@
 
 #include "build.h"
 #include "mmulti.h"
+#include "rooms.h"
 
 #include "break.h"
 #include "game.h"
@@ -75,6 +76,41 @@ TEST(Blasts, RadiusReachesTheMeasureOfBothRadii)
         const int16_t m = r.mine(8000 + d, 8000);
         DoExpDamageTest(e);
         EXPECT_EQ(live(m), d > 7000) << d;
+    }
+}
+
+// The blast sits in a low room; the enemy stands in a tall room beyond the low room's opening, so the lintel
+// hides its upper body. Seen by its feet it is hurt; with the opening lower still, not at all.
+TEST(Blasts, EnemySeenOnlyByItsFeetIsStillHurt)
+{
+    for (int32_t lintel : {-8192, -2048}) {
+        SCOPED_TRACE(lintel);
+        fixtures::MapBuilder b;
+        const int low = b.addrect(0, 0, 8192, 8192, 0, lintel);
+        const int tall = b.addrect(8192, 0, 16384, 8192, 0, -32768);
+        b.joinportals();
+        b.setstart(1000, 1000, -1024, 0, (int16_t)low);
+        gNet = NetRulesRec{};
+        ASSERT_TRUE(gamesim::loadlevel(b));
+        gamesim::settile(PIC, 64, 64);
+        numplayers = 1;
+        connecthead = 0;
+        connectpoint2[0] = -1;
+        InitAllPlayers();
+        InitAllPlayerSprites();
+        const int16_t t = SpawnSprite(STAT_ENEMY, 1, nullptr, (int16_t)tall, 8700, 4000, 0, 0, 0);
+        sprite[t].picnum = PIC;
+        sprite[t].cstat |= 0x101;
+        sprite[t].extra |= 0x800;
+        User[t]->Radius = 500;
+        User[t]->Health = User[t]->MaxHealth = 1000;
+        // The line to the upper quarter passes above the lintel.
+        const int32_t h = SpriteHeight(&sprite[t]);
+        EXPECT_FALSE(FAFcansee(6000, 4000, -1024, (int16_t)low, 8700, 4000, SpriteTop(&sprite[t]) + h / 4, (int16_t)tall));
+        const int16_t e = SpawnSprite(STAT_MISSILE, 3121, nullptr, (int16_t)low, 6000, 4000, -1024, 0, 0);
+        User[e]->Radius = 6500;
+        DoExpDamageTest(e);
+        EXPECT_EQ(User[t]->Health < 1000, lintel == -8192);
     }
 }
 

@@ -722,7 +722,7 @@ TEST(Damage, SaveableListsInTheirOrder)
     } data[] = {
         {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", s_Grenade},
         {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", s_TeleportEffect},
-        {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", nullptr},
+        {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", s_WallBlood4},
     };
     for (const Data &d : data) {
         EXPECT_STREQ(saveable_weapon.data[d.index].name, d.name) << d.index;

@@ -12,6 +12,7 @@
 #include "bytes.h"
 #include "figures.h"
 #include "projectiles.h"
+#include "impacts.h"
 #include "contactsheet.h"
 #include "kplib.h"
 #include "materials.h"
@@ -518,6 +519,35 @@ TEST(SampleArt, BlastAndDebrisPicturesAreDrawn)
     }
     for (int n = 0; n < 6000; n++) EXPECT_EQ(blasttile(n), numbers.count(n) > 0) << n;
     ASSERT_TRUE(writefile(testoutputdir() + "/blasts.png", contactsheet(mine, pal())));
+}
+
+} // namespace
+
+namespace {
+
+// The impact spark and the marks: every tile drawn once, each its own picture, the spark flaring and then
+// thinning out.
+TEST(SampleArt, ImpactSparksAndMarksAreDrawn)
+{
+    std::vector<std::pair<int, ArtTile>> mine;
+    addimpacts(mine);
+    std::set<int> numbers;
+    std::set<std::vector<uint8_t>> frames;
+    std::vector<size_t> solid;
+    for (auto &[n, t] : mine) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(numbers.insert(n).second) << "drawn twice";
+        frames.insert(t.pixels);
+        size_t k = 0;
+        for (uint8_t c : t.pixels) k += c != 255;
+        EXPECT_GT(k, 0u) << "nothing shows";
+        EXPECT_EQ(t.pixels[0], 255) << "the corner is see-through";
+        solid.push_back(k);
+    }
+    for (int n = 0; n < 6000; n++) EXPECT_EQ(impacttile(n), numbers.count(n) > 0) << n;
+    EXPECT_EQ(frames.size(), mine.size());
+    EXPECT_GT(solid[0], solid[4]) << "the spark's last frame is the faintest";
+    ASSERT_TRUE(writefile(testoutputdir() + "/impacts.png", contactsheet(mine, pal())));
 }
 
 } // namespace
