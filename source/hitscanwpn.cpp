@@ -12,6 +12,7 @@
 #include "panel.h"
 #include "player.h"
 #include "rooms.h"
+#include "sector.h"
 #include "sobj.h"
 #include "sounds.h"
 #include "sprite.h"
@@ -28,16 +29,6 @@ static int16_t alternate;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the guns call
 
-// pending: a tagged wall sprite hit by a shot works as a switch
-static int ShootableSwitch(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: everything tagged with the match works (triggers, doors, lights)
-static void DoMatchEverything(PlayerRec *pp, int16_t match, int16_t state) { (void)pp, (void)match, (void)state; }
-// pending: the sound spots of the match start their first sound
-static void DoSoundSpotMatch(int16_t match, int16_t mode) { (void)match, (void)mode; }
 // pending: the light flash of a gun at the sprite
 static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t amt)
 {

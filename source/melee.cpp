@@ -2,7 +2,9 @@
 // fire and blades, and the player's fist and sword.
 #include "melee.h"
 
+#include "break.h"
 #include "game.h"
+#include "hitscanwpn.h"
 #include "panel.h"
 #include "player.h"
 #include "rooms.h"
@@ -24,12 +26,6 @@
 static int InitActorReposition(int16_t SpriteNum)
 {
     (void)SpriteNum;
-    return 0;
-}
-// pending: the sparks where a blade strikes (a wall, or a sprite when wall is -1) at the hit point
-static int SpawnSwordSparks(PlayerRec *pp, int16_t hitsect, int16_t hitwall, int32_t x, int32_t y, int32_t z, int16_t ang)
-{
-    (void)pp, (void)hitsect, (void)hitwall, (void)x, (void)y, (void)z, (void)ang;
     return 0;
 }
 // pending: the trash can's pain animation (its own state table)

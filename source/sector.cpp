@@ -8,6 +8,7 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
+#include "decals.h"
 #include "game.h"
 #include "items.h"
 #include "player.h"
@@ -89,8 +90,6 @@ static void DoWallMoveMatch(int16_t match) { (void)match; }
 static int InitFireballTrap(int16_t spritenum) { (void)spritenum; return 0; }
 static int InitBoltTrap(int16_t spritenum) { (void)spritenum; return 0; }
 static int InitSpearTrap(int16_t spritenum) { (void)spritenum; return 0; }
-// pending: drops the sprite from the decal queues
-static void SpriteQueueDelete(int16_t spritenum) { (void)spritenum; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries

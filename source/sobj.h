@@ -23,7 +23,6 @@ struct SECTOR_OBJECT {
     int16_t controller;   // the sprite that drives the object, -1 none
     int16_t match_damage; // the match of the spawn spots its damage sets off
     int16_t match_event;  // the match that steers the object; also its kill match
-    int (*Animator)(SECTOR_OBJECT *sop); // runs the object each tick instead of its track (automatic turrets)
 };
 #define SOBJ_KILLABLE 0x40000u
 #define SOBJ_NO_DAMAGE 0x80000u

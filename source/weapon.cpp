@@ -15,6 +15,7 @@
 #include "items.h"
 #include "melee.h"
 #include "net.h"
+#include "palette.h"
 #include "panel.h"
 #include "panelwpn.h"
 #include "player.h"
@@ -3978,10 +3979,9 @@ static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, i
 {
     (void)spritenum, (void)sectnum, (void)x, (void)y, (void)z, (void)amt;
 }
-// pending: the gas cloud of the nuclear blast, the burning phosphorus of a grenade and the view's flash
+// pending: the gas cloud of the nuclear blast and the burning phosphorus of a grenade
 static void InitChemBomb(int16_t spritenum) { (void)spritenum; }
 static void InitPhosphorus(int16_t spritenum) { (void)spritenum; }
-static void SetFadeAmt(PlayerRec *pp, int16_t amt, uint8_t step) { (void)pp, (void)amt, (void)step; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Radius and contact damage

@@ -202,17 +202,13 @@ int16_t WeaponAutoAimHitscan(spriterec *sp, int32_t *z, int16_t *ang, int mode);
 int16_t AimHitscanToTarget(spriterec *sp, int32_t *z, int16_t *ang, int32_t z_ratio);
 int WeaponHitscanShootFeet(spriterec *sp, spriterec *hp, int32_t *zvect);
 
-// A trigger sprite (lotag 257) struck by a weapon (-1: none) of the weapon number: true when it fired.
-bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite);
 // Sets the enemy (-1: none) burning from the sprite's flames.
 int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy);
 // A bubble rising from the sprite (-1 when none is made).
 int16_t SpawnBubble(int16_t spritenum);
 // The fire ghost's teleport flash at a sprite.
 int SpawnDemonFist(int16_t spritenum);
-// A breakable wall (lotag 307) or sprite struck by a weapon of that kind; a tagged wall sprite works as a switch.
-int HitBreakWall(int16_t wallnum, int32_t x, int32_t y, int32_t z, int16_t ang, int16_t id);
-int HitBreakSprite(int16_t spritenum, int16_t id);
+// A tagged wall sprite struck by a shot works as a switch.
 int ShootableSwitch(int16_t spritenum);
 
 // The player's launchers, called at the firing frames of the weapons in hand; always 0.
@@ -333,8 +329,6 @@ int SpawnGrenadeExp(int16_t Weapon);
 int SpawnLittleExp(int16_t Weapon);
 int SpawnLargeExp(int16_t Weapon);
 int SpawnSectorExp(int16_t Weapon);
-// A shot or blast hit a shootable trigger sprite: its match fires (true when the hit was taken).
-bool MissileHitMatch(int16_t weapon, int16_t weaponnum, int16_t hitsprite);
 int SpawnCoolieExp(int16_t Weapon);
 int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop);
 int SpawnBreakFlames(int16_t SpriteNum);
