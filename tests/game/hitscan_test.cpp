@@ -268,16 +268,18 @@ TEST(Uzi, BulletThroughAnOpeningIntoTheSkyLeavesNothing)
 struct Pool {
     fixtures::MapBuilder b;
     int surf, under;
-    explicit Pool(bool dive)
+    bool dive;
+    explicit Pool(bool d) : dive(d)
     {
         surf = b.addrect(0, 0, 4096, 4096, 0, -16384);
         under = b.addrect(10000, 0, 14096, 4096, 16384, 0);
-        b.sector(surf).extra = (int16_t)(0x400 | (dive ? 0x80 : 0));
-        b.sector(under).extra = 0x100;
         b.setstart(2048, 2048, -8192, 0, surf);
     }
+    // After the level is loaded: the sprite set-up clears the sectors' water flags, which markers would set.
     void link()
     {
+        sector[surf].extra = (int16_t)(0x400 | (dive ? 0x80 : 0));
+        sector[under].extra = 0x100;
         GetSectUser((int16_t)surf)->Number = 1;
         GetSectUser((int16_t)under)->Number = 1;
         SpawnSprite(STAT_UNDERWATER, 0, nullptr, (int16_t)surf, 2048, 2048, 0, 0, 0);

@@ -320,7 +320,11 @@ TEST(SectorSetup, LiquidsSkySecretsAndNoDecalSectors)
     }
     b.joinportals();
     b.setstart(512, 512, -4096, 0, 0);
-    setup(b);
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    // The sprite set-up clears the flags a sink marker would set; the fixture sets them on the sectors instead.
+    for (int i = 0; i < 5; i++) sector[i].extra = rooms[i].extra;
+    AnimClear();
+    SectorSetup();
     EXPECT_EQ(sector[0].extra, 1 | SECTFX_LIQUID_LAVA);
     ASSERT_NE(SectUser[0], nullptr);
     EXPECT_EQ(SectUser[0]->Damage, 40);

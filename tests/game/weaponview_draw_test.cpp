@@ -91,6 +91,11 @@ TEST(WeaponViews, EachWeaponAtRestAndFiring)
     ScreenSavePic = 0;
     PanelUpdateMode = 1;
     totalclock = ototalclock = 300;
+    // A body for the player: the guns fire from it and spend its rounds.
+    const int16_t body = SpawnSprite(STAT_PLAYER0, 0, nullptr, 0, x, y, -10240, 1536, 0);
+    ASSERT_GE(body, 0);
+    pp->PlayerSprite = body;
+    pp->SpriteP = &sprite[body];
 
     const Weapon weapons[] = {
         {"stars", WPN_STAR, InitWeaponStar, 240, 208, 2133},
