@@ -30,10 +30,12 @@ TEST(GameWindow, ShowsTheMapFromTheStartPosition)
 
     fixtures::TempDir home;
     // The player's settings ask for a window (the game's own default is full screen) and no start-up window
-    // (its default shows one, which would wait for a click).
+    // (its default shows one, which would wait for a click), and the whole screen for the view with no crosshair,
+    // as the engine draws it.
     ASSERT_EQ(mkdir((home.path() + "/data").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((home.path() + "/data/zvkestrava").c_str(), 0700), 0);
-    const std::string cfg = "[Setup]\nForceSetup = 0\n[Screen Setup]\nScreenMode = 0\n";
+    const std::string cfg =
+        "[Setup]\nForceSetup = 0\n[Screen Setup]\nScreenMode = 0\n[Options]\nBorderNum = 0\nCrosshair = 0\n";
     ASSERT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
     const viewcheck::GameRun r = viewcheck::rungame(home.path(), "portals.map", 40, true);
     ASSERT_EQ(r.status, 0) << r.out;
