@@ -742,7 +742,7 @@ int32_t peek(int32_t seed, int n = 1)
 
 TEST(ActorCoughItem, DropsByDyingKind)
 {
-    // The spec's tables, by the draws the generator gives.
+    // The drop tables, by the draws the generator gives.
     auto ninja = [](int32_t r, int32_t r2, uint8_t spal) -> int16_t {
         if (r <= 511) return 0;
         switch (spal) {
