@@ -114,12 +114,27 @@ static void MoveMark(int16_t keep, const spriterec *to)
     if (kp->sectnum != to->sectnum) changespritesect(keep, to->sectnum);
 }
 
+// Files the sprite into a ring slot: the slot's old mark moves to the sprite's place and the sprite goes, or
+// the sprite itself (its actor record dropped) becomes the mark on the ring's status list. The kept mark.
+static int16_t KeepInSlot(int16_t &slot, int16_t spritenum, int16_t stat)
+{
+    if (Live(slot)) {
+        const int16_t keep = slot;
+        MoveMark(keep, &sprite[spritenum]);
+        KillSprite(spritenum);
+        return keep;
+    }
+    FreeUser(spritenum);
+    changespritestat(spritenum, stat);
+    slot = spritenum;
+    return spritenum;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The queuing operations
 
 int QueueStar(int16_t spritenum)
 {
-    spriterec *sp = &sprite[spritenum];
     const UserRec *u = LiveUser(spritenum);
     const int32_t ret = u ? u->ret : 0;
     const int16_t w = (int16_t)HitIndex(ret);
@@ -127,17 +142,7 @@ int QueueStar(int16_t spritenum)
         KillSprite(spritenum);
         return -1;
     }
-    int16_t &slot = StarQueue[StarQueueHead];
-    int16_t keep = spritenum;
-    if (Live(slot)) {
-        keep = slot;
-        MoveMark(keep, sp);
-        KillSprite(spritenum);
-    } else {
-        FreeUser(spritenum);
-        changespritestat(spritenum, STAT_STAR_QUEUE);
-        slot = spritenum;
-    }
+    const int16_t keep = KeepInSlot(StarQueue[StarQueueHead], spritenum, STAT_STAR_QUEUE);
     Advance(StarQueueHead, MAX_STAR_QUEUE);
     return keep;
 }
@@ -286,17 +291,7 @@ int QueueGeneric(int16_t spritenum, int16_t tile)
         return -1;
     }
     const uint8_t xr = sp->xrepeat, yr = sp->yrepeat;
-    int16_t &slot = GenericQueue[GenericQueueHead];
-    int16_t keep = spritenum;
-    if (Live(slot)) {
-        keep = slot;
-        MoveMark(keep, sp);
-        KillSprite(spritenum);
-    } else {
-        FreeUser(spritenum);
-        changespritestat(spritenum, STAT_DEAD_PLAYER);
-        slot = spritenum;
-    }
+    const int16_t keep = KeepInSlot(GenericQueue[GenericQueueHead], spritenum, STAT_DEAD_PLAYER);
     spriterec *kp = &sprite[keep];
     kp->picnum = tile;
     kp->xrepeat = xr, kp->yrepeat = yr;
