@@ -11,11 +11,13 @@
 #include "game.h"
 #include "panel.h"
 #include "player.h"
+#include "quake.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sobj.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "vis.h"
 #include "weapon.h"
 
 #include <algorithm>
@@ -29,13 +31,6 @@ static int16_t alternate;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the guns call
 
-// pending: the light flash of a gun at the sprite
-static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t amt)
-{
-    (void)spritenum, (void)sectnum, (void)x, (void)y, (void)z, (void)amt;
-}
-// pending: the small screen shake of a big gun at the sprite
-static void SetGunQuake(int16_t spritenum) { (void)spritenum; }
 // pending: a spent shell thrown from the shooter (kind -2 the uzi's, -3 the civilians')
 static int InitShell(int16_t spritenum, int16_t kind)
 {

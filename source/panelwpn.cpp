@@ -11,6 +11,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
+#include "vis.h"
 #include "weapon.h"
 
 #include "build.h"
@@ -25,12 +26,6 @@ const uint8_t wpn_order[10] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 0};
 // ---------------------------------------------------------------------------------------------------------------
 // Calls into modules still to come
 
-// pending: a light flash of that strength at the player's sprite, brightening the view around it
-static void SpawnVis(PlayerRec *pp, int32_t amount)
-{
-    (void)pp;
-    (void)amount;
-}
 // pending: a spent shell casing thrown from the player's sprite (shell kind -4: the riot gun's)
 static void SpawnShell(PlayerRec *pp, int32_t kind)
 {
@@ -359,7 +354,7 @@ static void pShotgunRestTest(PanelSpriteRec *psp)
 
 static void pShotgunFire(PanelSpriteRec *psp)
 {
-    SpawnVis(psp->Owner, 32);
+    SpawnVis(psp->Owner->PlayerSprite, -1, -1, -1, -1, 32);
     InitShotgun(psp->Owner);
 }
 static void SpawnShotgunShell(PanelSpriteRec *psp) { SpawnShell(psp->Owner, -4); }
@@ -433,7 +428,7 @@ static void pRailOkTest(PanelSpriteRec *psp)
 }
 static void pRailFire(PanelSpriteRec *psp)
 {
-    SpawnVis(psp->Owner, 16);
+    SpawnVis(psp->Owner->PlayerSprite, -1, -1, -1, -1, 16);
     InitRail(psp->Owner);
 }
 static void pRailRecoilDown(PanelSpriteRec *psp) { RecoilDown(psp, 800); }
@@ -484,15 +479,15 @@ static void pHotheadAttack(PanelSpriteRec *psp)
     PlayerRec *pp = psp->Owner;
     switch (pp->WpnFlameType) {
     case 1:
-        SpawnVis(pp, 20);
+        SpawnVis(pp->PlayerSprite, -1, -1, -1, -1, 20);
         InitSpellRing(pp);
         break;
     case 2:
-        SpawnVis(pp, 16);
+        SpawnVis(pp->PlayerSprite, -1, -1, -1, -1, 16);
         InitSpellNapalm(pp);
         break;
     default:
-        SpawnVis(pp, 32);
+        SpawnVis(pp->PlayerSprite, -1, -1, -1, -1, 32);
         InitFireball(pp);
         break;
     }
@@ -594,7 +589,7 @@ static void pMicroRest(PanelSpriteRec *psp)
 static void pMicroFire(PanelSpriteRec *psp)
 {
     PlayerRec *pp = psp->Owner;
-    SpawnVis(pp, 20);
+    SpawnVis(pp->PlayerSprite, -1, -1, -1, -1, 20);
     if (pp->WpnRocketType == 2) {
         WeaponSound(pp, 486, 9);
         InitNuke(pp);
@@ -676,7 +671,7 @@ static void pGrenadeRest(PanelSpriteRec *psp)
 }
 static void pGrenadeFire(PanelSpriteRec *psp)
 {
-    SpawnVis(psp->Owner, 32);
+    SpawnVis(psp->Owner->PlayerSprite, -1, -1, -1, -1, 32);
     InitGrenade(psp->Owner);
 }
 static void pGrenadeRecoilDown(PanelSpriteRec *psp) { RecoilDown(psp, 400); }
@@ -961,7 +956,7 @@ static void pUziFire(PanelSpriteRec *psp)
         if (pp->WpnAmmo[WPN_UZI] % clip == 0) pp->WpnAmmo[WPN_UZI]++;
         return;
     }
-    SpawnVis(pp, 32);
+    SpawnVis(pp->PlayerSprite, -1, -1, -1, -1, 32);
     if (WeaponOK(pp) && pp->WpnAmmo[WPN_UZI] % clip == 0) pUziStartReload(psp);
 }
 

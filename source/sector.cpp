@@ -8,12 +8,15 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
+#include "break.h"
 #include "decals.h"
 #include "game.h"
 #include "items.h"
+#include "light.h"
 #include "player.h"
 #include "playermove.h"
 #include "predict.h"
+#include "quake.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "soundtable.h"
@@ -54,19 +57,8 @@ int16_t AnimCnt;
 
 // pending: reads sector object (tag - 500) / 5 out of the map (its sectors, walls, sprites and markers)
 static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
-// pending: records the wall's breakable kind from the break tables
-static void SetupWallForBreak(int16_t wallnum) { (void)wallnum; }
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
-// pending: the flickering and fading lights of the sector lighting markers
-static void DoLighting(void) {}
-// pending: turns the lights of the match on, off or over
-static void DoLightingMatch(int16_t match, int16_t state) { (void)match, (void)state; }
-// pending: relights a light's sector with that shade, and spreads it to the diffuse lights
-static void SectorLightShade(int16_t spritenum, int16_t intensity) { (void)spritenum, (void)intensity; }
-static void DiffuseLighting(int16_t spritenum) { (void)spritenum; }
-// pending: starts the quakes of the match
-static void DoQuakeMatch(int16_t match) { (void)match; }
 // pending: whether a vertical mover, spike, rotator or sliding door of the match is still moving or waiting, and
 // firing the idle ones of the match
 static bool TestVatorMatchActive(int16_t match) { (void)match; return false; }
@@ -580,6 +572,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
             c.spritefault(s, what);
         }
     }
+    if (c.ok && !CheckBreakLightQuakeValues(c.map, msg, msgsize)) c.ok = false;
     return c.ok;
 }
 

@@ -11,6 +11,7 @@
 #include "render.h"
 #include "sectorgeom.h"
 
+#include "break.h"
 #include "game.h"
 #include "net.h"
 #include "player.h"
@@ -37,8 +38,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 
 // pending: mirror, camera, ambient-sound, echo and drip-generator markers go to their lists (the mirror module)
 static void JS_SpriteSetup(void) {}
-// pending: marks a sprite breakable from the sprite break table (the breakable module)
-static void SetupSpriteForBreak(spriterec *sp) { (void)sp; }
 // pending: the lava erupter's eruptions (the weapon module's lava vents)
 static int DoLavaErupt(int16_t s)
 {

@@ -25,6 +25,8 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "break.h"
+#include "quake.h"
+#include "vis.h"
 #include "decals.h"
 #include "hitscanwpn.h"
 
@@ -3950,12 +3952,6 @@ const StateRec *StarDownState(const StateRec *state)
 // ---------------------------------------------------------------------------------------------------------------
 // Work of the world mechanics that explosions call
 
-// pending: where on a breakable wall a blast breaks it (false when it cannot)
-static bool WallBreakPosition(int16_t wallnum, int16_t *sectnum, int32_t *x, int32_t *y, int32_t *z)
-{
-    (void)wallnum, (void)sectnum, (void)x, (void)y, (void)z;
-    return false;
-}
 // pending: the wall movers a blast can set off
 static bool CanSeeWallMove(int16_t spritenum, int16_t match)
 {
@@ -3971,13 +3967,6 @@ static bool DoWallMoveMatch(int16_t match)
 {
     (void)match;
     return false;
-}
-// pending: the screen shake and the light flash of a blast
-static void SetExpQuake(int16_t spritenum) { (void)spritenum; }
-static void SetNuclearQuake(int16_t spritenum) { (void)spritenum; }
-static void SpawnVis(int16_t spritenum, int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t amt)
-{
-    (void)spritenum, (void)sectnum, (void)x, (void)y, (void)z, (void)amt;
 }
 // pending: the gas cloud of the nuclear blast and the burning phosphorus of a grenade
 static void InitChemBomb(int16_t spritenum) { (void)spritenum; }
@@ -4020,8 +4009,9 @@ void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z,
                 const int32_t my = (int32_t)(((int64_t)wall[w].y + wall[w + 1].y) / 2);
                 if (Distance(x, y, mx, my) > radius) continue;
                 int16_t bs = -1;
-                int32_t bx, by, bz;
-                if (WallBreakPosition((int16_t)w, &bs, &bx, &by, &bz) && bx != 0x7FFFFFFF && bs >= 0 && bs < numsectors &&
+                int32_t bx = x, by = y, bz = z;
+                int16_t bang = ang;
+                if (WallBreakPosition((int16_t)w, &bs, &bx, &by, &bz, &bang) && bx != 0x7FFFFFFF && bs >= 0 && bs < numsectors &&
                     FAFcansee(x, y, z, start_sect, bx, by, bz, bs)) {
                     HitBreakWall((int16_t)w, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, ang, 0);
                     if (++broken >= 5) return;
