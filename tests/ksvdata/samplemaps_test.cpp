@@ -7,6 +7,7 @@
 #include <string>
 
 #include "build.h"
+#include "breakables.h"
 #include "drops.h"
 #include "editornames.h"
 #include "fonts.h"
@@ -60,7 +61,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
                           fixtures::itemtile(n) || fixtures::hudtile(n) ||
-                          fixtures::menutile(n) || fixtures::impacttile(n);
+                          fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
@@ -125,4 +126,27 @@ TEST(SampleMaps, TriggerLevelLoadsWithItsLiquidFloors)
     for (auto &[n, tile] : fixtures::sampletiles())
         if (fixtures::liquidtile(n)) liquids.insert(n);
     EXPECT_EQ(liquids.size(), 16u);
+}
+
+// The breakables level loads and starts inside its hall; no showcase tile is a picture of the game's break tables.
+TEST(SampleMaps, BreakablesLevelLoadsAndShowcaseKeepsOffBreakPictures)
+{
+    initmathtables();
+    auto t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    fixtures::LoadedMap lm = fixtures::loadintoworld(fixtures::breakablesmap(), 7);
+    ASSERT_EQ(lm.result, 0);
+    EXPECT_EQ(inside(lm.x, lm.y, lm.sect), 1);
+    // A showcase wall or sprite on a break picture would turn breakable in the game.
+    for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
+        for (int w = 0; w < m.map.numwalls(); w++) {
+            EXPECT_FALSE(fixtures::breaktile(m.map.wall(w).picnum)) << m.name << " wall " << w;
+            EXPECT_FALSE(fixtures::breaktile(m.map.wall(w).overpicnum)) << m.name << " wall " << w;
+        }
+        for (int i = 0; i < m.map.numsprites(); i++)
+            EXPECT_FALSE(fixtures::breaktile(m.map.sprite(i).picnum)) << m.name << " sprite " << i;
+    }
+    EXPECT_TRUE(fixtures::breaktile(253));
+    EXPECT_TRUE(fixtures::breaktile(594));
+    EXPECT_FALSE(fixtures::breaktile(1160)); // the player's dead body is drawn by its own module
 }
