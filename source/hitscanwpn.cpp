@@ -16,6 +16,7 @@
 #include "sobj.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "switch.h"
 #include "weapon.h"
 
 #include <algorithm>
