@@ -2,6 +2,8 @@
 // matches fired, reversals, crushing, riders, the operation table, combination groups, ranges and hurting floors.
 #include "gamesim.h"
 
+#include "doorslevel.h"
+
 #include "build.h"
 #include "mmulti.h"
 
@@ -689,3 +691,70 @@ TEST(OperableLevelCheck, RefusesIndicesOutOfRange)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The sample data set's doors level
+
+namespace doors {
+
+// The player stands at (x, y) facing ang, the body on the floor, and presses the use key once.
+void useat(Walker &w, int32_t x, int32_t y, int16_t ang)
+{
+    PlayerRec *pp = w.pp;
+    pp->PosX = x, pp->PosY = y, pp->Ang = ang;
+    pp->Sector = fixtures::DOORS_HALL;
+    pp->PosZ = sector[pp->Sector].floorz - EYE;
+    pp->LastSector = pp->Sector;
+    sprite[pp->PlayerSprite].x = x, sprite[pp->PlayerSprite].y = y;
+    sprite[pp->PlayerSprite].z = sector[pp->Sector].floorz;
+    w.press(false);
+    w.press(true);
+    w.press(false);
+}
+
+} // namespace doors
+
+TEST(DoorsLevel, PassesTheLevelCheckAndItsMechanismsWork)
+{
+    const fixtures::MapBuilder b = fixtures::doorsmap();
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    char msg[256];
+    EXPECT_TRUE(CheckLevelValues("doors.map", msg, sizeof(msg))) << msg;
+
+    for (int pic : {551, 553, 2470, 1846}) gamesim::settile(pic, 32, 48);
+    Walker w(b);
+    using namespace fixtures;
+
+    // The use-key door opens from the hall and shuts after its wait.
+    doors::useat(w, 7400, 1536, 0);
+    EXPECT_TRUE(MoverRunning(User[vatorof(0)])) << "the use door started";
+    gamesim::runticks(43);
+    EXPECT_EQ(sector[DOORS_USE_DOOR].ceilingz, -16384);
+    gamesim::runticks(40 + 43);
+    EXPECT_EQ(sector[DOORS_USE_DOOR].ceilingz, 0);
+
+    // The red-key door answers only once its lock was used with the red key.
+    doors::useat(w, 7400, 6656, 0);
+    gamesim::runticks(5);
+    EXPECT_EQ(sector[DOORS_LOCKED_DOOR].ceilingz, 0);
+    w.pp->HasKey[0] = 1;
+    doors::useat(w, 7400, 5888, 0);
+    EXPECT_EQ(SectUser[DOORS_LOCKED_DOOR]->Number, 0);
+    doors::useat(w, 7400, 6656, 0);
+    gamesim::runticks(5);
+    EXPECT_LT(sector[DOORS_LOCKED_DOOR].ceilingz, 0);
+
+    // The wall switch calls the lift up to the landing.
+    doors::useat(w, 1800, 1200, 1536);
+    gamesim::runticks(43);
+    EXPECT_EQ(sector[DOORS_LIFT].floorz, -8192);
+
+    // The gate: the first and the third switch on (the middle stays off) open it.
+    for (int32_t x : {1536, 2560}) doors::useat(w, x, 7000, 512);
+    gamesim::runticks(43);
+    EXPECT_EQ(sector[DOORS_GATE].ceilingz, -16384);
+
+    // The automatic lift and the crusher run by themselves.
+    EXPECT_NE(sector[DOORS_AUTO_LIFT].floorz, 0);
+    EXPECT_NE(sector[DOORS_PIT].ceilingz, -16384);
+}
