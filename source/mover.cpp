@@ -51,13 +51,10 @@ void MoverKeyMessage(PlayerRec *pp, int16_t key)
     PutStringInfo(pp, KeyDoorMessage[key - 1]);
 }
 
-int16_t MoverBlocker(int16_t sectnum)
+bool MoverBlocks(int16_t spritenum)
 {
-    for (int16_t i = headspritesect[sectnum]; i >= 0; i = nextspritesect[i]) {
-        const spriterec &sp = sprite[i];
-        if (User[i] && (sp.cstat & 0x1) && (sp.extra & MOVER_BLOCKER_EXTRA)) return i;
-    }
-    return -1;
+    const spriterec &sp = sprite[spritenum];
+    return User[spritenum] && (sp.cstat & 0x1) && (sp.extra & MOVER_BLOCKER_EXTRA);
 }
 
 bool PlayerBoundsSector(const PlayerRec *pp, int16_t sectnum)

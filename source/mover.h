@@ -56,9 +56,8 @@ int16_t MoverLockKey(int16_t sectnum);
 // Tells the player which key the door needs.
 void MoverKeyMessage(PlayerRec *pp, int16_t key);
 
-// The first sprite of the sector that blocks a mover on its way back: one with a game record, blocking, and a
-// player or an enemy; -1 when none.
-int16_t MoverBlocker(int16_t sectnum);
+// Whether a sprite blocks a mover on its way back: it has a game record, is blocking, and is a player or an enemy.
+bool MoverBlocks(int16_t spritenum);
 // Whether the player's floor or ceiling sector is this sector.
 bool PlayerBoundsSector(const PlayerRec *pp, int16_t sectnum);
 

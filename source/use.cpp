@@ -210,8 +210,9 @@ static void UseKey(PlayerRec *pp)
     if (found) pp->KeyLatch &= ~SK_OPERATE;
 
     // Nothing at eye height: search at the top of the body, at its feet and at its middle, one sprite each.
-    if (!found && pp->PlayerSprite >= 0 && pp->PlayerSprite < MAXSPRITES && User[pp->PlayerSprite]) {
-        const spriterec &body = sprite[pp->PlayerSprite];
+    const int16_t b = pp->PlayerSprite;
+    if (!found && b >= 0 && b < MAXSPRITES && sprite[b].statnum < MAXSTATUS) {
+        const spriterec &body = sprite[b];
         const int32_t feet = body.z, top = feet - SpriteHeight(&body) - 2560, mid = (feet + top) >> 1;
         for (int32_t z : {top, feet, mid}) {
             BuildNearTagList(low, sizeof(low), pp, z, 1792, 3, 8);

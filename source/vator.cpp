@@ -245,8 +245,7 @@ static void VatorOnTheWay(int16_t spritenum)
             Crush(i);
             continue;
         }
-        const spriterec &hp = sprite[i];
-        if (User[i] && (hp.cstat & 0x1) && (hp.extra & MOVER_BLOCKER_EXTRA)) {
+        if (MoverBlocks(i)) {
             ReverseVator(spritenum);
             sp.extra |= MOVER_WAS_BLOCKED;
             return;
