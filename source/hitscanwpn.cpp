@@ -18,6 +18,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "vis.h"
+#include "switch.h"
 #include "weapon.h"
 
 #include <algorithm>

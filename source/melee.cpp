@@ -10,6 +10,7 @@
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "switch.h"
 #include "weapon.h"
 
 #include "build.h"

@@ -31,6 +31,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
+#include "use.h"
 #include "vis.h"
 #include "warp.h"
 #include "weapon.h"

@@ -5,6 +5,7 @@
 #include "panel.h"
 #include "sector.h"
 #include "sprite.h"
+#include "vator.h"
 #include "weapon.h"
 
 const saveable_module *const saveable_modules[] = {
@@ -13,5 +14,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_panel,
     &saveable_weapon,
     &saveable_sector,
+    &saveable_vator,
     nullptr,
 };

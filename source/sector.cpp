@@ -13,6 +13,7 @@
 #include "game.h"
 #include "items.h"
 #include "light.h"
+#include "mover.h"
 #include "player.h"
 #include "playermove.h"
 #include "predict.h"
@@ -22,6 +23,8 @@
 #include "soundtable.h"
 #include "sprite.h"
 #include "text.h"
+#include "use.h"
+#include "vator.h"
 #include "weapon.h"
 
 #include <cstdio>
@@ -59,16 +62,17 @@ int16_t AnimCnt;
 static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
-// pending: whether a vertical mover, spike, rotator or sliding door of the match is still moving or waiting, and
-// firing the idle ones of the match
-static bool TestVatorMatchActive(int16_t match) { (void)match; return false; }
-static void DoVatorMatch(PlayerRec *pp, int16_t match) { (void)pp, (void)match; }
-static bool TestSpikeMatchActive(int16_t match) { (void)match; return false; }
-static void DoSpikeMatch(PlayerRec *pp, int16_t match) { (void)pp, (void)match; }
-static bool TestRotatorMatchActive(int16_t match) { (void)match; return false; }
-static void DoRotatorMatch(PlayerRec *pp, int16_t match, bool test) { (void)pp, (void)match, (void)test; }
-static bool TestSlidorMatchActive(int16_t match) { (void)match; return false; }
-static void DoSlidorMatch(PlayerRec *pp, int16_t match, bool test) { (void)pp, (void)match, (void)test; }
+// pending: whether a spike, rotator or sliding door of the match is still moving or waiting, firing the idle ones
+// of the match, and the use key on their sectors (the spike, rotator and sliding-door modules)
+bool TestSpikeMatchActive(int16_t match) { (void)match; return false; }
+int16_t DoSpikeMatch(PlayerRec *pp, int16_t match) { (void)pp, (void)match; return -1; }
+int16_t DoSpikeOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
+bool TestRotatorMatchActive(int16_t match) { (void)match; return false; }
+int16_t DoRotatorMatch(PlayerRec *pp, int16_t match, bool by_use_key) { (void)pp, (void)match, (void)by_use_key; return -1; }
+int16_t DoRotatorOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
+bool TestSlidorMatchActive(int16_t match) { (void)match; return false; }
+int16_t DoSlidorMatch(PlayerRec *pp, int16_t match, bool by_use_key) { (void)pp, (void)match, (void)by_use_key; return -1; }
+int16_t DoSlidorOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
 // pending: the sector objects' scaling and their match events
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
@@ -573,6 +577,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
         }
     }
     if (c.ok && !CheckBreakLightQuakeValues(c.map, msg, msgsize)) c.ok = false;
+    if (c.ok) c.ok = CheckOperableLevelValues(c.map, msg, msgsize);
     return c.ok;
 }
 
@@ -810,10 +815,6 @@ void DoSector(void)
     DoSpringBoardDown();
 }
 
-// pending: the use key on switches and doors, sector damage, triggers and teleporters of the player's sector
-void PlayerOperateEnv(PlayerRec *pp) { (void)pp; }
-// pending: starts a vertical mover (sets it active, turns its direction and its sound)
-void SetVatorActive(int16_t spritenum) { (void)spritenum; }
 // pending: starts a spike mover
 void SetSpikeActive(int16_t spritenum) { (void)spritenum; }
 // pending: starts a rotator

@@ -135,11 +135,7 @@ void DoSpringBoard(PlayerRec *pp);
 // The z shift a sector's marker (status list of the sector markers, the given hitag) asks for: its lotag x 256 for
 // a sector with extra bit 0x10, else 0.
 int32_t GetZadjustment(int16_t sectnum, int16_t hitag);
-// The player's environment each tick: the use key on switches and doors, sector damage, triggers, teleporters.
-void PlayerOperateEnv(PlayerRec *pp);
-
-// Starting the movers: vertical movers, spikes, rotators, sliding doors.
-void SetVatorActive(int16_t spritenum);
+// Starting the movers: spikes, rotators, sliding doors (vertical movers: vator.h).
 void SetSpikeActive(int16_t spritenum);
 void SetRotatorActive(int16_t spritenum);
 void SetSlidorActive(int16_t spritenum);

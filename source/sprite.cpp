@@ -20,6 +20,7 @@
 #include "sector.h"
 #include "sounds.h"
 #include "track.h"
+#include "vator.h"
 #include "warp.h"
 #include "weapon.h"
 

@@ -16,7 +16,9 @@
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
+#include "mover.h"
 #include "sector.h"
+#include "vator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +52,7 @@ static int DoActorDebris(int16_t s)
     (void)s;
     return 0;
 }
-// pending: the movers' action functions: vertical movers, spikes, rotators and sliding doors (the mover modules)
-static int DoVator(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-static int DoVatorAuto(int16_t s)
-{
-    (void)s;
-    return 0;
-}
+// pending: the movers' action functions: spikes, rotators and sliding doors (the mover modules)
 static int DoSpike(int16_t s)
 {
     (void)s;
@@ -85,8 +77,6 @@ static int DoSlidor(int16_t s)
 static void SpikeAlign(int16_t s) { (void)s; }
 // pending: closes a sliding door at once (the sliding-door module)
 static void DoSlidorInstantClose(int16_t s) { (void)s; }
-// pending: carries the sprites resting on a floor (or a ceiling) that moved by amt (the sector module)
-static void MoveSpritesWithSector(int16_t sect, int32_t amt, bool floor) { (void)sect, (void)amt, (void)floor; }
 
 // pending: each kind's own set-up (its states, action set, attributes and health), in the enemy, boss, civilian
 // and machine modules
@@ -330,16 +320,17 @@ static int16_t WallAhead(const spriterec *sp, int16_t *hitsect)
     return hw;
 }
 
-// Records the mover's activity and function from its clip distance code.
+// Records the mover's activity and function from its kind.
 static void MoverStart(int16_t s, UserRec *u, int (*manual)(int16_t), int (*automatic)(int16_t))
 {
     const spriterec *sp = &sprite[s];
     u->Tics = 0;
     u->WaitTics = (int16_t)(hibyte(sp->owner) * 15);
     u->Flags |= U_ACTIVE;
-    if (automatic && (sp->clipdist == 2 || sp->clipdist == 3)) {
+    const int32_t kind = MoverKind(*sp);
+    if (automatic && (kind == MOVER_KIND_AUTO || kind == MOVER_KIND_AUTO_MATCH)) {
         u->ActorActionFunc = automatic;
-        if (sp->clipdist == 3) u->Flags &= ~U_ACTIVE;
+        if (kind == MOVER_KIND_AUTO_MATCH) u->Flags &= ~U_ACTIVE;
     } else {
         u->ActorActionFunc = manual;
         u->Flags &= ~U_ACTIVE;
@@ -367,7 +358,7 @@ static void SetupVator(int16_t s)
         const int32_t old = *plane;
         *plane = sp->z;
         u->ZTarget = old;
-        MoveSpritesWithSector(sect, sp->z - old, !ceiling);
+        MoveSpritesWithSector(sect, sp->z - old, ceiling);
     }
     u->OldZ = *plane;
 }

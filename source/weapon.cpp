@@ -24,6 +24,7 @@
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "switch.h"
 #include "break.h"
 #include "quake.h"
 #include "vis.h"
@@ -205,12 +206,6 @@ static int SpawnZombie2(int16_t spritenum)
 }
 // pending: the skull's jump group and the skull's retiring state
 static const StateGroup *SkullJumpGroup(void) { return nullptr; }
-// pending: a tagged wall sprite hit by a shot works as a switch
-int ShootableSwitch(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: the sector object a sector or wall belongs to (null when none)
 static SECTOR_OBJECT *DetectSectorObject(int16_t sectnum)
 {

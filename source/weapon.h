@@ -208,8 +208,6 @@ int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy);
 int16_t SpawnBubble(int16_t spritenum);
 // The fire ghost's teleport flash at a sprite.
 int SpawnDemonFist(int16_t spritenum);
-// A tagged wall sprite struck by a shot works as a switch.
-int ShootableSwitch(int16_t spritenum);
 
 // The player's launchers, called at the firing frames of the weapons in hand; always 0.
 int InitRocket(PlayerRec *pp);

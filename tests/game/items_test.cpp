@@ -137,6 +137,7 @@ TEST(SpriteSetup, MarkersByHitag)
         m.lotag = c.lotag;
         m.extra = c.extra;
         m.clipdist = c.clipdist;
+        if (c.hitag == 92) m.shade = (int8_t)c.clipdist, m.clipdist = 0; // a vertical mover's kind is its shade
         m.ang = 512;
         m.owner = 0;
         m.cstat = 0x101;

@@ -1,0 +1,64 @@
+// Mover conventions shared by vertical movers, spikes, rotators and sliding doors.
+#include "mover.h"
+
+#include "build.h"
+#include "engine.h"
+
+#include "game.h"
+#include "net.h"
+#include "player.h"
+#include "sprite.h"
+#include "text.h"
+
+bool MoverRunning(const UserRec *u) { return u && ((u->Flags & U_ACTIVE) || u->Tics != 0); }
+
+int32_t MoverStep(int32_t *h, int32_t t, int16_t *speed, int16_t accel)
+{
+    const int32_t old = *h;
+    if (old == t) return 0;
+    const int64_t step = (int64_t)*speed * 3;
+    int64_t next = old < t ? old + step : old - step;
+    if (old < t && next > t) next = t;
+    if (old > t && next < t) next = t;
+    int32_t sp = (int32_t)*speed + (int32_t)accel * 3;
+    if (sp > INT16_MAX) sp = INT16_MAX;
+    if (sp < 1) sp = 1;
+    *speed = (int16_t)sp;
+    *h = (int32_t)next;
+    return *h - old;
+}
+
+bool MoverRefused(PlayerRec *pp, const spriterec &marker)
+{
+    if (!(marker.extra & MOVER_SINGLE_PLAY)) return false;
+    if (gNet.GameType != MULTI_GAME_COMMBAT && gNet.GameType != MULTI_GAME_AI_BOTS) return false;
+    if (pp && (marker.extra & MOVER_SINGLE_PLAY_MSG)) PutStringInfo(pp, "This only opens in single play.");
+    return true;
+}
+
+int16_t MoverLockKey(int16_t sectnum)
+{
+    if (sectnum < 0 || sectnum >= numsectors) return 0;
+    const SectUserRec *su = SectUser[sectnum];
+    if (!su || su->Special != SECT_LOCK_DOOR) return 0;
+    return su->Number;
+}
+
+void MoverKeyMessage(PlayerRec *pp, int16_t key)
+{
+    // The level check keeps the keys within 1..8; the messages are numbered from key 1.
+    if (!pp || key < 1 || key > 8) return;
+    PutStringInfo(pp, KeyDoorMessage[key - 1]);
+}
+
+bool MoverBlocks(int16_t spritenum)
+{
+    const spriterec &sp = sprite[spritenum];
+    return User[spritenum] && (sp.cstat & 0x1) && (sp.extra & MOVER_BLOCKER_EXTRA);
+}
+
+bool PlayerBoundsSector(const PlayerRec *pp, int16_t sectnum)
+{
+    const sectorrec *sec = &sector[sectnum];
+    return pp->LoSector == sec || pp->HiSector == sec;
+}
