@@ -10,6 +10,7 @@
 #include "mmulti.h"
 
 #include "border.h"
+#include "bots.h"
 #include "draw.h"
 #include "game.h"
 #include "inputscript.h"
@@ -228,6 +229,7 @@ static struct {
     uint8_t FakeMultiNumPlayers;
     int16_t Skill;
     NetRulesRec Net;
+    int32_t BotMode;
 } Own;
 
 static void saveown(void)
@@ -242,6 +244,7 @@ static void saveown(void)
     Own.FakeMultiNumPlayers = FakeMultiNumPlayers;
     Own.Skill = Skill;
     Own.Net = gNet;
+    Own.BotMode = BotMode;
 }
 
 static void restoreown(void)
@@ -256,6 +259,7 @@ static void restoreown(void)
     FakeMultiNumPlayers = Own.FakeMultiNumPlayers;
     Skill = Own.Skill;
     gNet = Own.Net;
+    BotMode = Own.BotMode;
     if (screenpeek < 0 || screenpeek >= numplayers) screenpeek = (int16_t)myconnectindex;
 }
 
@@ -325,6 +329,8 @@ int32_t DemoReadHeader(void)
     // The players' own records are filled by the level's set-up; the header's flags are taken once it is done.
     Skill = h.Skill;
     gNet = h.Net;
+    // A bot game's demo holds the bots' records, but their facing is set outside the records: the bots run again.
+    BotMode = gNet.GameType == MULTI_GAME_AI_BOTS;
     return 0;
 }
 
@@ -383,7 +389,7 @@ int32_t DemoPlaySetup(void)
 
 // The level's set-up took the local settings (auto-aim, auto-run, mouse aiming): the recorded game's flags
 // replace them, so the demo plays the same under any configuration. A demo of several players is a network game
-// to the simulation.
+// to the simulation, unless it is a bot game, which was played on one machine.
 static void takerecordedgame(void)
 {
     int32_t i = 0, moved = 0;
@@ -400,7 +406,7 @@ static void takerecordedgame(void)
     if (moved)
         initprintf("Demo %s: %d players start elsewhere than recorded; the map may have changed since.\n", DemoFileName,
                    moved);
-    CommEnabled = PlayHeader.NumPlayers > 1;
+    CommEnabled = PlayHeader.NumPlayers > 1 && PlayHeader.Net.GameType != MULTI_GAME_AI_BOTS;
 }
 
 static int32_t nextplayer(int32_t p) { return connectpoint2[p] >= 0 ? connectpoint2[p] : connecthead; }

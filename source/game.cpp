@@ -18,6 +18,7 @@
 #include "tiles.h"
 
 #include "border.h"
+#include "bots.h"
 #include "break.h"
 #include "cheats.h"
 #include "colormap.h"
@@ -157,6 +158,7 @@ void ResetCommandLineSettings(void)
     DemoFastPlay = 0;
     DemoPlaying = 0;
     std::snprintf(DemoFileName, sizeof(DemoFileName), "%s", "demo.dmo");
+    BotPlayers = BotMode = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -189,6 +191,7 @@ const CLI_ARG cli_arg[] = {
     {"/randinput", 10, "-randinput#", "Play generated input from seed #, one tic per loop pass"},
     {"/syncfail", 9, "-syncfail", "Exit with status 2 when the network sync check found a mismatch"},
     {"/fastdemo", 9, "-fastdemo", "Play a demo back as fast as the game can run it"},
+    {"/bots", 5, "-bots#", "Play against # computer players (1-7)"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -322,6 +325,10 @@ static int32_t CheckDemoOptions(void)
         why = "-cheat and -monst change the game outside the demo file, so they cannot be used with -dr or -dp.";
     else if (DemoPlaying && firstnet)
         why = "-dp plays a demo on this machine alone; it cannot be used with -net.";
+    else if (BotPlayers && firstnet)
+        why = "-bots plays on this machine alone; it cannot be used with -net.";
+    else if (BotPlayers && DemoPlaying)
+        why = "-bots cannot be used with -dp: a demo brings its own players.";
     if (!why) return 0;
     std::fprintf(stderr, "%s\n", why);
     return -1;
@@ -424,6 +431,14 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 return -1;
             }
             InputScriptRandom((uint32_t)seed);
+        } else if (!strncasecmp(opt, "bots", 4)) {
+            char *end = nullptr;
+            const long n = len > 4 ? std::strtol(opt + 4, &end, 10) : 0;
+            if (len == 4 || !end || *end || n < 1 || n > BOT_MAX_PLAYERS) {
+                std::fprintf(stderr, "-bots needs the number of computer players, 1 to %d: -bots3\n", BOT_MAX_PLAYERS);
+                return -1;
+            }
+            BotPlayers = (int32_t)n;
         } else if (!strncasecmp(opt, "syncfail", 8)) {
             SyncFailExit = 1;
         } else if (!strncasecmp(opt, "scriptclock", 11)) {
@@ -761,6 +776,7 @@ static void InitGame(void)
         CommEnabled = 1;
         gNet.GameType = 1;
     }
+    BotConnectPlayers();
 
     LoadDemoRun();
     initprintf("Loading sound and graphics...\n");
@@ -1181,6 +1197,7 @@ void InitLevel(void)
     }
 
     InitAllPlayers();
+    BotLevelSetup();
 
     QueueReset();
     PreMapCombineFloors();

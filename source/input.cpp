@@ -11,6 +11,7 @@
 #include "mmulti.h"
 
 #include "border.h"
+#include "bots.h"
 #include "cheats.h"
 #include "config.h"
 #include "draw.h"
@@ -89,6 +90,20 @@ using std::clamp;
 // ---------------------------------------------------------------------------------------------------------------
 // The tick producer
 
+// Alone on this machine, every other player in the game gets a slot in its queue with each local one: empty, and a
+// bot's filled with its record when the tick begins (see BotsMakeInput), so that it sees the world of that tick.
+static void queueothers(void)
+{
+    if (CommEnabled) return;
+    int32_t guard = 0;
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++) {
+        if (p == myconnectindex) continue;
+        PlayerRec *op = &Player[p];
+        std::memset(&op->InputFifo[op->MoveFifoEnd & (MOVEFIFOSIZ - 1)], 0, sizeof(InputPacketRec));
+        op->MoveFifoEnd++;
+    }
+}
+
 void GameTimerHandler(void)
 {
     sampletimer();
@@ -116,6 +131,7 @@ void GameTimerHandler(void)
     if (Player[me].MoveFifoEnd & (mpp - 1)) {
         pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] = pp->InputFifo[(Player[me].MoveFifoEnd - 1) & (MOVEFIFOSIZ - 1)];
         Player[me].MoveFifoEnd++;
+        queueothers();
         return;
     }
 
@@ -129,6 +145,7 @@ void GameTimerHandler(void)
 
     pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] = loc;
     Player[me].MoveFifoEnd++;
+    queueothers();
 
     if (!CommEnabled) return;
     SendMovePacket();
@@ -271,7 +288,7 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         Follow_posy = pp->PosY;
     }
 
-    if (ScrollMode2D && !Prediction) MoveScrollMode2D(pp);
+    if (ScrollMode2D && !Prediction) MoveScrollMode2D(pp, info);
 
     if (menuinput || ScrollMode2D || InputMode) return;
 

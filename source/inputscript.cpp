@@ -301,8 +301,8 @@ void TraceTick(void)
         int entry = -1;
         const PanelSpriteRec *cur = pp->CurWpn;
         const char *hand = cur ? WeaponStateName(cur->CurState, &entry) : "none";
-        std::fprintf(TraceFile, " weapon %d ammo %d hand %s %d y %d\n", w, w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0,
-                     hand, entry, cur ? PanelY(cur) : -1);
+        std::fprintf(TraceFile, " weapon %d ammo %d hand %s %d y %d bits 0x%08x\n", w,
+                     w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0, hand, entry, cur ? PanelY(cur) : -1, pp->Input.bits);
     }
 }
 

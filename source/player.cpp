@@ -11,6 +11,7 @@
 #include "sectorgeom.h"
 
 #include "border.h"
+#include "bots.h"
 #include "colormap.h"
 #include "config.h"
 #include "demo.h"
@@ -257,6 +258,7 @@ static void RecordDemoInput(const int32_t *players, int32_t count)
 int32_t domovethings(void)
 {
     int32_t tickplayers[PLAYER_RECORDS], ntickplayers = 0;
+    BotsMakeInput();
     FOR_PLAYERS(p)
     {
         Player[p].Input = Player[p].InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)];
@@ -1069,8 +1071,6 @@ void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
 
-// pending: moves the overhead map's follow point from the controls instead of the player
-void MoveScrollMode2D(PlayerRec *pp) { (void)pp; }
 // pending: applies or removes the viewed player's underwater tint
 void DoPlayerDivePalette(PlayerRec *pp) { (void)pp; }
 // pending: draws the air meter while diving

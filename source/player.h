@@ -291,7 +291,6 @@ void PlayerSectorBound(PlayerRec *pp, int32_t amt);
 // An edge-triggered input bit: true on the tick the bit is set while its latch is set, which takes the latch; any
 // tick without the bit sets the latch again, so a held key acts once.
 bool LatchedPress(PlayerRec *pp, uint32_t bit);
-void MoveScrollMode2D(PlayerRec *pp);
 void DoPlayerDivePalette(PlayerRec *pp);
 void DoPlayerDiveMeter(PlayerRec *pp);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.h"
+#include "bots.h"
 #include "cache1d.h"
 #include "enginemath.h"
 #include "demo.h"
@@ -89,6 +90,9 @@ TEST(CommandLine, EachOptionActs)
         {{"-level2", "-drrec.dmo"}, [] { return std::string(DemoRecordName) == "rec.dmo" && DemoPlaying == 0; }, "dr"},
         {{"-level2", "-DR"}, [] { return std::string(DemoRecordName) == "demo.dmo"; }, "dr without a name"},
         {{"-fastdemo"}, [] { return DemoFastPlay == 1; }, "fastdemo"},
+        {{"-bots3"}, [] { return BotPlayers == 3; }, "bots"},
+        {{"/BOTS7"}, [] { return BotPlayers == 7; }, "bots with slash, upper case"},
+        {{"-level2", "-drrec.dmo", "-bots1"}, [] { return BotPlayers == 1; }, "a bot game records"},
     };
     for (const Case &c : cases) {
         ResetCommandLineSettings();
@@ -110,6 +114,12 @@ TEST(CommandLine, DemoOptionsRefuseWhatTheDemoCannotHold)
         {"-dprec.dmo", "-monst"},
         {"-level2", "-drrec.dmo", "-demosynctest"}, // nothing to compare while recording
         {"-dprec.dmo", "-net", "127.0.0.1"},        // a playback runs alone
+        {"-bots2", "-net", "127.0.0.1"},            // bots play on one machine
+        {"-dprec.dmo", "-bots2"},                   // the demo brings its own players
+        {"-bots"},                                  // a count of 1 to 7
+        {"-bots0"},
+        {"-bots8"},
+        {"-bots2x"},
     };
     for (const auto &args : refused) {
         ResetCommandLineSettings();
@@ -171,7 +181,7 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 26);
+    ASSERT_EQ(cli_arg_count, 27);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
     EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");
@@ -179,6 +189,7 @@ TEST(CommandLine, HelpTableRows)
     EXPECT_STREQ(cli_arg[23].arg_fmt, "-randinput#");
     EXPECT_STREQ(cli_arg[24].arg_fmt, "-syncfail");
     EXPECT_STREQ(cli_arg[25].arg_fmt, "-fastdemo");
+    EXPECT_STREQ(cli_arg[26].arg_fmt, "-bots#");
 }
 
 TEST(CommandLine, MapNameIsCheckedAndBounded)

@@ -1,0 +1,157 @@
+// A game with a bot in a whole run: the bot follows the player across a sample map and fires, and two runs from
+// the same scripted input write the same trace.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readtext(const std::string &path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct GameRun {
+    int status = -1;
+    std::string out, trace;
+};
+
+GameRun play(const fixtures::TempDir &home, const std::string &script, const std::string &options, const std::string &name)
+{
+    const std::string trace = home.file(name);
+    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
+                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+                            KSV_BINARY_DIR "/zvkestrava " + options + " -script" + script + " -trace" + trace +
+                            " 2>&1 </dev/null";
+    GameRun r;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
+    r.status = pclose(p);
+    r.trace = readtext(trace);
+    return r;
+}
+
+struct Tic {
+    int tic = -1, player = -1, x = 0, y = 0;
+    unsigned bits = 0;
+};
+
+std::vector<Tic> parse(const std::string &trace)
+{
+    std::vector<Tic> tics;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        Tic t;
+        const size_t b = line.rfind(" bits ");
+        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d", &t.tic, &t.player, &t.x, &t.y) != 4 ||
+            b == std::string::npos || std::sscanf(line.c_str() + b, " bits %x", &t.bits) != 1)
+            ADD_FAILURE() << "unreadable trace line: " << line;
+        tics.push_back(t);
+    }
+    return tics;
+}
+
+constexpr unsigned SHOOT = 1u << 17;
+
+TEST(BotsRun, TheBotFollowsAndFiresAndTheRunRepeats)
+{
+    fixtures::TempDir home;
+    const std::string script = home.file("walk.txt");
+    {
+        // Stand, then walk north (-y) across the hall and stand again.
+        std::ofstream f(script);
+        f << "40 0 0 0 0\n"
+             "30 0 -2000 0 0\n"
+             "170 0 0 0 0\n";
+    }
+    const std::string options = "-map flat.map -endtics240 -bots1";
+    const GameRun a = play(home, script, options, "a.txt");
+    ASSERT_TRUE(WIFEXITED(a.status) && WEXITSTATUS(a.status) == 0) << a.out;
+    EXPECT_NE(a.out.find("1 computer player join the game."), std::string::npos) << a.out;
+    const GameRun b = play(home, script, options, "b.txt");
+    ASSERT_TRUE(WIFEXITED(b.status) && WEXITSTATUS(b.status) == 0) << b.out;
+    EXPECT_EQ(a.trace, b.trace) << "two runs from the same input differ";
+
+    const std::vector<Tic> tics = parse(a.trace);
+    ASSERT_EQ(tics.size(), 480u) << "a line per tic for the player and the bot";
+    std::vector<Tic> me, bot;
+    for (const Tic &t : tics) (t.player == 0 ? me : bot).push_back(t);
+    ASSERT_EQ(me.size(), 240u);
+    ASSERT_EQ(bot.size(), 240u);
+
+    auto apart = [&](size_t i) { return std::hypot(double(me[i].x - bot[i].x), double(me[i].y - bot[i].y)); };
+    // The player walked away north; the bot was left behind, and then caught up.
+    EXPECT_LT(me[100].y, me[30].y - 2000) << "the player walked north";
+    size_t far = 0;
+    for (size_t i = 40; i < 120; i++)
+        if (apart(i) > apart(far)) far = i;
+    EXPECT_GT(apart(far), 1500) << "the bot was left behind for a while";
+    // Then it followed: over the last hundred tics it stays much nearer (it strafes around the player, so the
+    // distance comes and goes), and well north of where it started.
+    double near = 0, north = 0;
+    for (size_t i = 140; i < 240; i++) {
+        near += apart(i) / 100;
+        north += bot[i].y / 100.0;
+    }
+    EXPECT_LT(near, apart(far) / 2) << "it closed in";
+    EXPECT_LT(north, bot[30].y - 1500) << "it walked north after the player";
+
+    // It fires at the player it sees: at the default skill on most of the ticks it acts on.
+    int shots = 0;
+    for (const Tic &t : bot) shots += (t.bits & SHOOT) != 0;
+    EXPECT_GT(shots, 60);
+    for (const Tic &t : me) EXPECT_FALSE(t.bits & SHOOT) << "the player's own record is the script's, tic " << t.tic;
+}
+
+// The demo of a bot game holds every player's records; playing it runs the bots again for their facing, and the
+// playback's world matches the recording's tic for tic.
+TEST(BotsRun, ABotGamesDemoReplays)
+{
+    fixtures::TempDir home;
+    const std::string script = home.file("walk.txt");
+    {
+        std::ofstream f(script);
+        f << "40 0 0 0 0\n"
+             "30 0 -2000 0 0\n"
+             "30 0 0 20 0 SHOOT\n"
+             "100 0 0 0 0\n";
+    }
+    const GameRun rec = play(home, script, "-map flat.map -endtics200 -bots2 -drbots.dmo -demosyncrecord", "rec.txt");
+    ASSERT_TRUE(WIFEXITED(rec.status) && WEXITSTATUS(rec.status) == 0) << rec.out;
+    ASSERT_NE(rec.out.find("Demo bots.dmo recorded: 200 tics."), std::string::npos) << rec.out;
+
+    const std::string trace = home.file("play.txt");
+    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
+                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+                            KSV_BINARY_DIR "/zvkestrava -dpbots.dmo -demosynctest -fastdemo -trace" + trace +
+                            " 2>&1 </dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("Demo bots.dmo played: 200 tics."), std::string::npos) << out;
+    EXPECT_EQ(readtext(trace), rec.trace) << "the playback went its own way";
+    EXPECT_EQ(parse(rec.trace).size(), 600u) << "three players a tic";
+}
+
+} // namespace
