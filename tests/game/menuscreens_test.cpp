@@ -668,6 +668,45 @@ TEST(DeathmatchTotals, KillsOfOneselfAndTeamMatesCountAgainstTheKiller)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Waits that nobody can answer
+
+TEST_F(Screens, StatisticsAndBonusScreensPassWithoutAWindowOrWhenQuitting)
+{
+    ASSERT_TRUE(videowindowless());
+    inittimer(120);
+    const int32_t keeplimit = ScreenWaitLimitMs;
+    FinishAnim = 0;
+    struct Case {
+        const char *what;
+        int16_t gametype;
+        int32_t finished, quit, limitms;
+    } cases[] = {
+        {"the bonus screen after a finished level", MULTI_GAME_NONE, 1, 0, 300},
+        {"the deathmatch totals", MULTI_GAME_COMMBAT, 1, 0, 300},
+        {"the totals of a run that is quitting", MULTI_GAME_COMMBAT, 0, 1, 60000},
+        {"the bonus screen of a run that is quitting", MULTI_GAME_NONE, 1, 1, 60000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gNet.GameType = c.gametype;
+        OrigCommPlayers = 1;
+        FinishedLevel = c.finished;
+        QuitFlag = c.quit;
+        ScreenWaitLimitMs = c.limitms;
+        const uint64_t start = getticks();
+        StatScreen(&Player[0]);
+        EXPECT_LT(getticks() - start, (uint64_t)c.limitms + 2000);
+        if (c.quit) {
+            EXPECT_LT(getticks() - start, 2000u);
+        }
+    }
+    gNet.GameType = MULTI_GAME_NONE;
+    FinishedLevel = QuitFlag = 0;
+    ScreenWaitLimitMs = keeplimit;
+    uninittimer();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // The end of an episode
 
 TEST_F(Screens, EndGameSequenceStepsTheLevel)
