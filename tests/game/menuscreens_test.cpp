@@ -600,6 +600,19 @@ TEST_F(Screens, LoadAndSaveScreensInspectionPictures)
 // ---------------------------------------------------------------------------------------------------------------
 // The bonus fighter's chains
 
+// Every frame of the fighter, ten to a row in chain order, for a person to see that they read as movement.
+TEST_F(Screens, BonusFighterInspectionPicture)
+{
+    clearview(0);
+    for (int i = 0; i < 40; i++) {
+        const int16_t pic = (int16_t)(5121 + i);
+        ASSERT_GT(tilesizx[pic], 0) << pic;
+        rotatesprite((16 + 32 * (i % 10)) << 16, (25 + 50 * (i / 10)) << 16, 32768, 0, pic, 0, 0, 2 | 8, 0, 0, xdim - 1,
+                     ydim - 1);
+    }
+    savepng(frame(), "fighter");
+}
+
 TEST(BonusChains, RestLoopsAndActionsEndOnTheirLastEntry)
 {
     const StateRec *s = s_BonusRest;
@@ -696,6 +709,7 @@ TEST_F(Screens, StatisticsAndBonusScreensPassWithoutAWindowOrWhenQuitting)
         const uint64_t start = getticks();
         StatScreen(&Player[0]);
         EXPECT_LT(getticks() - start, (uint64_t)c.limitms + 2000);
+        if (!c.quit) savepng(frame(), c.gametype == MULTI_GAME_COMMBAT ? "totals" : "bonus"); // the last frame shown
         if (c.quit) {
             EXPECT_LT(getticks() - start, 2000u);
         }
