@@ -65,18 +65,19 @@ Canvas nightscape()
             [](float, float) { return rgbof(RAMP_VIOLET, 0.3f); });
     p.shape([](float x, float y) { return y - (150.0f - 18.0f * std::sin(x * 0.027f + 2.0f) - 6.0f * std::sin(x * 0.09f)); },
             [](float, float y) { return mix(rgbof(RAMP_SLATE, 0.2f), rgbof(RAMP_GREY, 0.05f), clamp01((y - 130.0f) / 70.0f)); });
-    // A temple roof on the near ridge: two tiers with upswept eaves.
+    // A temple on the near ridge, right of the menus: two roof tiers with upswept eaves over lit walls.
+    constexpr float TX = 252.0f;
     for (int tier = 0; tier < 2; tier++) {
-        const float cy = 118.0f - tier * 14.0f, half = 34.0f - tier * 10.0f;
+        const float cy = 134.0f - tier * 13.0f, half = 30.0f - tier * 9.0f;
+        p.box(TX - half * 0.6f, cy, TX + half * 0.6f, cy + 9.0f, rgbof(RAMP_RED, 0.3f));
         p.shape([=](float x, float y) {
-                    const float dx = std::abs(x - 80.0f) / half;
+                    const float dx = std::abs(x - TX) / half;
                     const float top = cy - 8.0f + 8.0f * dx - 4.0f * dx * dx * dx * dx;
-                    return std::min(std::min(y - top, cy - y + 1.0f), (half - std::abs(x - 80.0f)));
+                    return std::min(std::min(y - top, cy - y + 1.0f), (half - std::abs(x - TX)));
                 },
-                [](float, float) { return rgbof(RAMP_GREY, 0.04f); });
-        p.box(80.0f - half * 0.6f, cy, 80.0f + half * 0.6f, cy + 9.0f, rgbof(RAMP_RED, 0.15f));
+                [](float, float) { return rgbof(RAMP_GREY, 0.08f); });
     }
-    p.glow(80, 126, 10, rgbof(RAMP_GOLD, 0.8f), 0.6f);
+    p.glow(TX, 140, 12, rgbof(RAMP_GOLD, 0.8f), 0.6f);
     return topal(p);
 }
 
