@@ -30,6 +30,8 @@ void buildkeytranslationtable(void);
 
 // Starts SDL's video subsystem and loads the OpenGL driver; 0, or -1 when SDL cannot start.
 int32_t initsystem(void);
+// 1 when the video runs without a window anyone can see (SDL's dummy driver): nobody can answer a wait for a key.
+int32_t videowindowless(void);
 // Releases input, stops the timer, shuts SDL down and unloads the OpenGL driver; also run at process exit.
 void uninitsystem(void);
 // Registers the engine's console commands; 0.

@@ -25,7 +25,12 @@ int16_t SoundState;
 static intptr_t anm_block[4];
 static int32_t anm_length[4];
 
-static void PlayCueSound(int32_t num) { PlaySound(num, nullptr, nullptr, nullptr, 0); }
+// A cue has no place in the world: the sound is heard from the origin (the sound manager reads the position).
+static void PlayCueSound(int32_t num)
+{
+    int32_t x = 0, y = 0, z = 0;
+    PlaySound(num, &x, &y, &z, 0);
+}
 void (*AnimPlaySound)(int32_t num) = PlayCueSound;
 
 // =============================================================================================================

@@ -11,6 +11,8 @@
 #include "net.h"
 #include "palette.h"
 #include "player.h"
+#include "savegame.h"
+#include "screens.h"
 #include "sounds.h"
 #include "text.h"
 
@@ -21,6 +23,7 @@
 #include "fx_man.h"
 #include "keyboard.h"
 #include "mmulti.h"
+#include "osd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +56,8 @@
 
 enum : uint8_t {
     sc_Q = 0x10, sc_E = 0x12, sc_Y = 0x15, sc_I = 0x17, sc_O = 0x18, sc_P = 0x19, sc_S = 0x1f, sc_F = 0x21,
-    sc_H = 0x23, sc_L = 0x26, sc_C = 0x2e, sc_B = 0x30, sc_N = 0x31,
+    sc_H = 0x23, sc_L = 0x26, sc_C = 0x2e, sc_B = 0x30, sc_N = 0x31, sc_Home = 0xc7, sc_PgUp = 0xc9, sc_End = 0xcf,
+    sc_PgDn = 0xd1, sc_Delete = 0xd3,
 };
 
 // Orientation of menu pictures: scaled from 320 x 200, whole screen, drawn by their centre (26: by the top-left).
@@ -1093,7 +1097,7 @@ int32_t MNU_EpisodeCustom(void)
 
 // How long the skill voice may hold the menu: the sample's own length where its header tells it (VOC blocks
 // of 8-bit sound, WAV), else as 8-bit sound at 4000 bytes a second; a quarter second more for the mixer's lag.
-static uint64_t voicemilliseconds(int32_t num)
+uint64_t VoiceMilliseconds(int32_t num)
 {
     if (num < 0 || num >= DIGI_MAX || !voc[num].data) return 0;
     const uint8_t *p = (const uint8_t *)voc[num].data;
@@ -1146,7 +1150,7 @@ int32_t MNU_StartGame(void)
     int32_t x = 0, y = 0, z = 0;
     const int32_t voice = PlaySound(num, &x, &y, &z, 0);
     if (voice > 0) {
-        const uint64_t end = getticks() + voicemilliseconds(num);
+        const uint64_t end = getticks() + VoiceMilliseconds(num);
         while (FX_SoundActive(voice) && getticks() < end && !KeyPressed()) {
             if (handleevents()) break;
             usleep(1000);
@@ -1290,60 +1294,737 @@ int32_t MNU_DoParentalPassword(int32_t call, MenuItemRec *item)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Custom screens
+// Custom screens: the load and save slots
 
-// pending: the load and save slots' picture, descriptions and thumbnail
-int32_t MNU_LoadSaveDraw(int32_t call, MenuItemRec *item)
+#define SLOT_BAR_PIC 2918       // the selection bar over a slot line
+#define SLOT_FRAME_PIC 2919     // the thumbnail's frame
+#define SLOT_EMPTY_PIC 2922     // shown in the frame when the slot has no thumbnail
+#define SLOT_LIST_PIC 2924      // the panel under the ten slot lines
+#define SLOT_DESCR_WIDTH 114    // the widest description, menu font
+
+char SaveGameDescr[MAX_SAVE_SLOTS][80];
+char BackupSaveGameDescr[80];
+int16_t LastSaveNum = 99;
+int32_t SavePrompt;
+int16_t screen_tile = -1;
+char SaveGameInfo1[80], SaveGameInfo2[80];
+char QuickLoadDescrDialog[128];
+
+// A line under the slots that says why the last load did not happen; cleared when another slot is chosen.
+static const char *slotnotice;
+
+static bool playeralive(PlayerRec *pp) { return !(pp->Flags & P_DEAD); }
+
+// The line a dead player is left with when no saved game brings him back: it stays until he restarts.
+static void restartline(void)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    const int16_t keep = GlobInfoStringTime;
+    GlobInfoStringTime = 999;
+    PutStringInfoLine(localplayer(), "Press SPACE to restart");
+    GlobInfoStringTime = keep;
 }
-// pending: reads the slot descriptions and headers and edits a description being typed
+
+static int16_t slotcursor(const MenuGroupRec *g)
+{
+    return g ? (int16_t)std::clamp<int32_t>(g->cursor, 0, MAX_SAVE_SLOTS - 1) : 0;
+}
+
+void LoadSaveMsg(const char *msg)
+{
+    flushperms();
+    DrawMenuLevelScreen();
+    centred(170, msg);
+    nextpage();
+}
+
+// A load that did not happen: the player is told, and the game that runs goes on as it was.
+static void loadfailed(void)
+{
+    slotnotice = "That saved game could not be loaded.";
+    CON_ConMessage("%s", slotnotice);
+    PutStringInfoLine(localplayer(), slotnotice);
+}
+
+static void endediting(void)
+{
+    MenuInputMode = 0;
+    SavePrompt = 0;
+}
+
 int32_t MNU_LoadSaveMove(int32_t call, MenuItemRec *item)
 {
     (void)call;
     (void)item;
-    return 0;
+    MenuGroupRec *g = currentmenu;
+    if (g != &LoadGameGroup && g != &SaveGameGroup) return 0;
+    const int16_t i = slotcursor(g);
+
+    if (LastSaveNum == 99) {
+        std::memset(SaveGameDescr, 0, sizeof(SaveGameDescr));
+        for (int16_t s = 0; s < MAX_SAVE_SLOTS; s++) {
+            LoadGameDescr(s, SaveGameDescr[s]);
+            SaveGameDescr[s][sizeof(SaveGameDescr[s]) - 1] = 0;
+        }
+    }
+    if (i != LastSaveNum) {
+        char descr[80] = {};
+        int16_t level = 0, skill = 0;
+        screen_tile = (int16_t)LoadGameFullHeader(i, descr, &level, &skill);
+        std::snprintf(SaveGameInfo1, sizeof(SaveGameInfo1), "Level %d, Skill %d", level, skill + 1);
+        SaveGameInfo2[0] = 0;
+        if (LastSaveNum != 99) slotnotice = nullptr;
+    }
+    if (QuickSaveMode) {
+        QuickSaveMode = 0;
+        MenuInputMode = 1;
+        std::memcpy(BackupSaveGameDescr, SaveGameDescr[i], sizeof(BackupSaveGameDescr));
+        KB_ClearKeysDown();
+        KB_FlushKeyboardQueue();
+    }
+    LastSaveNum = i;
+    if (!MenuInputMode) return 1;
+
+    char *descr = SaveGameDescr[i];
+    if (!SavePrompt) {
+        const uint8_t r = MNU_InputString(descr, SLOT_DESCR_WIDTH, (int32_t)sizeof(SaveGameDescr[i]));
+        if (r == 255) {
+            std::memcpy(descr, BackupSaveGameDescr, sizeof(BackupSaveGameDescr));
+            endediting();
+            KB_ClearKeysDown();
+            return 1;
+        }
+        if (r != 0) return 1;
+        KB_ClearKeyDown(sc_Return);
+        if (!descr[0]) {
+            std::memcpy(descr, BackupSaveGameDescr, sizeof(BackupSaveGameDescr));
+            endediting();
+            return 1;
+        }
+        if (BackupSaveGameDescr[0]) {
+            SavePrompt = 1;
+            return 1;
+        }
+    } else if (KB_KeyPressed(sc_Y) || KB_KeyPressed(sc_Return)) {
+        KB_ClearKeyDown(sc_Y);
+        KB_ClearKeyDown(sc_Return);
+        SavePrompt = 0;
+    } else {
+        if (KB_KeyPressed(sc_N)) {
+            KB_ClearKeyDown(sc_N);
+            std::memcpy(descr, BackupSaveGameDescr, sizeof(BackupSaveGameDescr));
+            endediting();
+        }
+        return 1;
+    }
+    if (g->items[i].action) g->items[i].action();
+    return 1;
 }
-// pending: loads the game of the selected slot
-int32_t MNU_GetLoadCustom(void) { return 0; }
-// pending: starts typing the slot's description, then saves the game into it
-int32_t MNU_GetSaveCustom(void) { return 0; }
-// pending: the question whether to load the last saved game
+
+int32_t MNU_LoadSaveDraw(int32_t call, MenuItemRec *item)
+{
+    (void)call;
+    (void)item;
+    MenuGroupRec *g = currentmenu;
+    if (g != &LoadGameGroup && g != &SaveGameGroup) return 0;
+    const int16_t i = slotcursor(g);
+
+    drawpic(146, 26, SLOT_FRAME_PIC, 65536, 0, 0, MENU_ORIENT_TOPLEFT);
+    drawpic(5, 26, SLOT_LIST_PIC, 65536, 0, 0, MENU_ORIENT_TOPLEFT);
+    drawpic(8, 27 + 13 * i, SLOT_BAR_PIC, 65536, 0, 0, MENU_ORIENT_TOPLEFT);
+
+    for (int16_t s = 0; s < MAX_SAVE_SLOTS; s++) {
+        const bool typing = MenuInputMode && !SavePrompt && s == i;
+        if (!SaveGameDescr[s][0] && !typing) continue;
+        char text[96];
+        std::snprintf(text, sizeof(text), typing && (totalclock & 32) ? "%s_" : "%s", SaveGameDescr[s]);
+        // The menu font's '^' would switch to the large font: a typed one is shown as it is typed.
+        MNU_DrawString(9, (int16_t)(28 + 13 * s), text[0] == '^' ? text + 1 : text, 1, 16);
+    }
+
+    if (screen_tile < 0) {
+        drawpic(151, 31, SLOT_EMPTY_PIC, 65536, 0, 0, 90);
+        MNU_DrawString(211, 78, "Empty", 1, 16);
+    } else {
+        rotatesprite(151 << 16, 31 << 16, 65536, 512, screen_tile, 0, 0, 94, 0, 0, xdim - 1, ydim - 1);
+        MNU_DrawString(159, 136, SaveGameInfo1, 1, 16);
+        MNU_DrawString(159, 144, SaveGameInfo2, 1, 16);
+        if (SavePrompt) {
+            MNU_DrawString(156, 78, "Overwrite previous", 1, 16);
+            MNU_DrawString(156, 90, "  saved game (Y/N)", 1, 16);
+        }
+    }
+    if (slotnotice) centred(160, slotnotice);
+    return 1;
+}
+
+int32_t MNU_GetSaveCustom(void)
+{
+    if (InMenuLevel) return 0;
+    const int16_t slot = slotcursor(&SaveGameGroup);
+    if (!MenuInputMode) {
+        std::memcpy(BackupSaveGameDescr, SaveGameDescr[slot], sizeof(BackupSaveGameDescr));
+        KB_FlushKeyboardQueue();
+        MenuInputMode = 1;
+        slotnotice = nullptr;
+        return 1;
+    }
+    PauseAction();
+    LoadSaveMsg("Saving...");
+    const int32_t saved = SaveGame(slot);
+    if (saved != -1) {
+        LastSaveNum = -1;
+        LoadGameGroup.cursor = slot;
+        QuickLoadNum = slot;
+    } else {
+        // The slot still holds what it held: its line shows that, and the player hears why.
+        std::memcpy(SaveGameDescr[slot], BackupSaveGameDescr, sizeof(BackupSaveGameDescr));
+        CON_ConMessage("The game could not be saved.");
+        PutStringInfoLine(localplayer(), "The game could not be saved.");
+    }
+    ResumeAction();
+    ExitMenus();
+    endediting();
+    return saved != -1;
+}
+
+int32_t MNU_GetLoadCustom(void)
+{
+    const int16_t slot = slotcursor(&LoadGameGroup);
+    if (!SaveGameDescr[slot][0]) return 0;
+
+    if (!InMenuLevel && !DemoMode && !DemoPlaying) {
+        LoadSaveMsg("Loading...");
+        PauseAction();
+        if (LoadGame(slot) == -1) {
+            ResumeAction();
+            loadfailed();
+            return 0;
+        }
+        LastSaveNum = -1;
+        QuickLoadNum = slot;
+        ready2send = 1;
+        ExitMenus();
+        if (DemoMode) {
+            ExitLevel = 1;
+            DemoPlaying = 0;
+        }
+        return 1;
+    }
+
+    const bool demo = DemoMode || DemoPlaying;
+    LoadSaveMsg("Loading...");
+    if (LoadGame(slot) == -1) {
+        loadfailed();
+        return 0;
+    }
+    QuickLoadNum = slot;
+    ExitMenus();
+    ExitLevel = 1;
+    LoadGameOutsideMoveLoop = 1;
+    if (demo) LoadGameFromDemo = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Custom screens: the questions
+
+static bool incharge(MenuGroupFunc screen) { return cust_callback == screen; }
+
+static void takecharge(MenuGroupFunc screen, int32_t call, MenuItemRec *item)
+{
+    cust_callback = screen;
+    cust_callback_call = call;
+    cust_callback_item = item;
+}
+
 int32_t MNU_QuickLoadCustom(int32_t call, MenuItemRec *item)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    if (!incharge(MNU_QuickLoadCustom)) {
+        if (call != 0) return 0;
+        const char *descr = QuickLoadNum >= 0 && QuickLoadNum < MAX_SAVE_SLOTS ? SaveGameDescr[QuickLoadNum] : "";
+        std::snprintf(QuickLoadDescrDialog, sizeof(QuickLoadDescrDialog), "\"%s\" (Y/N)?", descr);
+        dialog[0] = "Load saved game";
+        dialog[1] = QuickLoadDescrDialog;
+        takecharge(MNU_QuickLoadCustom, call, item);
+    } else if (call == 2) {
+        return 1;
+    }
+
+    const bool yes = MNU_Dialog();
+    if (DrawScreen) return 1;
+
+    int32_t result = 1;
+    if (yes) {
+        cust_callback = nullptr;
+        KB_ClearKeysDown();
+        LoadSaveMsg("Loading...");
+        PauseAction();
+        ReloadPrompt = 0;
+        if (LoadGame((int16_t)QuickLoadNum) == -1) {
+            // The game goes on as it was: the menus close over it, the player is told, and a dead player is
+            // offered the restart that the question stood in for.
+            ResumeAction();
+            loadfailed();
+            if (!playeralive(localplayer())) restartline();
+            ExitMenus();
+            result = 0;
+        } else {
+            LastSaveNum = -1;
+            ready2send = 1;
+            ExitMenus();
+        }
+    } else if (KB_KeyPressed(sc_N) || KB_KeyPressed(sc_Space)) {
+        cust_callback = nullptr;
+        if (ReloadPrompt) {
+            ReloadPrompt = 0;
+            restartline();
+        }
+        ExitMenus();
+    }
+    KB_ClearKeysDown();
+    return result;
 }
-// pending: the question whether to quit
+
 int32_t MNU_QuitCustom(int32_t call, MenuItemRec *item)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    if (call == 2) return 0;
+    if (!incharge(MNU_QuitCustom)) {
+        dialog[0] = "PRESS (Y) TO QUIT, (N) TO FIGHT ON.";
+        dialog[1] = nullptr;
+        takecharge(MNU_QuitCustom, call, item);
+    }
+    const bool yes = MNU_Dialog();
+    if (DrawScreen) return 1;
+    if (!yes && !mnu_input.button1 && !KB_KeyPressed(sc_N)) return 1;
+
+    cust_callback = nullptr;
+    ExitMenus();
+    if (yes) {
+        if (CommPlayers > 1)
+            MultiPlayQuitFlag = 1;
+        else
+            QuitFlag = 1;
+        ExitMenus();
+    }
+    KB_ClearKeysDown();
+    return 1;
 }
-// pending: the cool-stuff picture pages and the credits page
-int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
+
+// ---------------------------------------------------------------------------------------------------------------
+// Custom screens: key and mouse binding
+
+#define KEY_FUNCTIONS NUMGAMEFUNCTIONS
+#define CONSOLE_FUNCTION 49     // Show_Console: its key is the console's, and it has no second one
+#define KEY_LIST_LINES 15
+#define MOUSE_ROWS 10
+#define MOUSE_FUNCTIONS 49      // the mouse may do every function but the console's
+#define MOUSE_LIST_LINES 10
+
+static int32_t keyfunction, keycolumn, keywaiting;
+static int32_t mouserow, mousechoosing, mousefunction;
+
+// A function's name as shown: underscores as spaces.
+static void functionname(int32_t f, char *out, size_t size)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    std::snprintf(out, size, "%s", f >= 0 && f < NUMGAMEFUNCTIONS ? gamefunctions[f] : "");
+    for (char *c = out; *c; c++)
+        if (*c == '_') *c = ' ';
 }
-// pending: the list of game functions and their keys, and binding a key
+
+static void screentitle(const char *title)
+{
+    drawpic(160, 2, TITLE_BAR_PIC, 65536, 2, 0, MENU_ORIENT_TOPLEFT);
+    int16_t w = 0, h = 0;
+    MNU_MeasureStringLarge(title, &w, &h);
+    MNU_DrawStringLarge((int16_t)((320 - w) / 2), 5, title);
+}
+
+static int16_t menuheight(const char *s)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(s, &w, &h);
+    return h;
+}
+
+static void centredshaded(int32_t y, const char *text, int16_t shade)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(text, &w, &h);
+    MNU_DrawString((int16_t)((320 - w) / 2), (int16_t)y, text, shade, 16);
+}
+
+static void morelines(int32_t top, bool above, bool below)
+{
+    const int16_t w = smallwidth("More...");
+    if (above) MNU_DrawSmallString((int16_t)(290 - w), (int16_t)top, "More...", 8, 16);
+    if (below) MNU_DrawSmallString((int16_t)(290 - w), 142, "More...", 8, 16);
+}
+
+// The first line of a list of `lines` around the current entry of `count`, `before` of them above it.
+static int32_t listtop(int32_t current, int32_t before, int32_t lines, int32_t count)
+{
+    return std::clamp(current - before, 0, count - lines);
+}
+
+static void bindkey(int32_t f)
+{
+    if (f == CONSOLE_FUNCTION)
+        OSD_CaptureKey(KeyboardKeys[f][0]);
+    else
+        CONTROL_MapKey(f, KeyboardKeys[f][0], KeyboardKeys[f][1]);
+}
+
+static const char *keyname(uint8_t sc)
+{
+    const char *n = sc == 0xFF ? nullptr : getkeyname(sc);
+    return n && n[0] ? n : "  -";
+}
+
 int32_t MNU_KeySetupCustom(int32_t call, MenuItemRec *item)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    if (!incharge(MNU_KeySetupCustom)) keyfunction = keycolumn = keywaiting = 0;
+    takecharge(MNU_KeySetupCustom, call, item);
+    screentitle("Keys Setup");
+
+    if (keywaiting) {
+        char name[MAXGAMEFUNCTIONNAME + 1], line[96];
+        functionname(keyfunction, name, sizeof(name));
+        if (KB_KeyPressed(sc_Escape)) {
+            KB_ClearKeyDown(sc_Escape);
+            keywaiting = 0;
+        } else if (KB_LastScan) {
+            const uint8_t sc = KB_LastScan;
+            KB_ClearKeyDown(sc);
+            KB_LastScan = 0;
+            KeyboardKeys[keyfunction][keycolumn] = sc;
+            keywaiting = 0;
+            bindkey(keyfunction);
+        }
+        std::snprintf(line, sizeof(line), "\"%s\" %s", name, keycolumn ? "(secondary)" : "(primary)");
+        const char *lines[3] = {"Press the key to assign to", line, "or ESCAPE to cancel."};
+        int32_t y = (191 - 3 * menuheight(lines[0])) / 2;
+        for (const char *l : lines) {
+            centredshaded(y, l, 0);
+            y += menuheight(l) + 3;
+        }
+        return 1;
+    }
+
+    CONTROL_GetUserInput(&mnu_input);
+    if (KB_KeyPressed(sc_Escape) || mnu_input.button1) {
+        KB_ClearKeyDown(sc_Escape);
+        cust_callback = nullptr;
+        CONTROL_ClearUserInput(&mnu_input);
+        return 1;
+    }
+    if (KB_KeyPressed(sc_Delete)) {
+        KB_ClearKeyDown(sc_Delete);
+        if (keyfunction != CONSOLE_FUNCTION) {
+            KeyboardKeys[keyfunction][keycolumn] = 0xFF;
+            bindkey(keyfunction);
+        }
+    } else if (KB_KeyPressed(sc_Home)) {
+        KB_ClearKeyDown(sc_Home);
+        keyfunction = 0;
+    } else if (KB_KeyPressed(sc_End)) {
+        KB_ClearKeyDown(sc_End);
+        keyfunction = KEY_FUNCTIONS - 1;
+    } else if (KB_KeyPressed(sc_PgDn)) {
+        KB_ClearKeyDown(sc_PgDn);
+        keyfunction = std::min(keyfunction + 14, KEY_FUNCTIONS - 1);
+    } else if (KB_KeyPressed(sc_PgUp)) {
+        KB_ClearKeyDown(sc_PgUp);
+        keyfunction = std::max(keyfunction - 14, 0);
+    } else if (mnu_input.button0) {
+        keywaiting = 1;
+        KB_ClearKeysDown();
+        KB_LastScan = 0;
+    } else if (mnu_input.dir == dir_North) {
+        keyfunction = std::max(keyfunction - 1, 0);
+    } else if (mnu_input.dir == dir_South) {
+        keyfunction = std::min(keyfunction + 1, KEY_FUNCTIONS - 1);
+    } else if (mnu_input.dir == dir_East) {
+        keycolumn = 1;
+    } else if (mnu_input.dir == dir_West) {
+        keycolumn = 0;
+    }
+    if (keyfunction == CONSOLE_FUNCTION) keycolumn = 0;
+    CONTROL_ClearUserInput(&mnu_input);
+
+    const int32_t top = listtop(keyfunction, 7, KEY_LIST_LINES, KEY_FUNCTIONS);
+    for (int32_t n = 0; n < KEY_LIST_LINES; n++) {
+        const int32_t f = top + n;
+        const int16_t y = (int16_t)(30 + 8 * n);
+        const bool current = f == keyfunction;
+        char name[MAXGAMEFUNCTIONNAME + 1];
+        functionname(f, name, sizeof(name));
+        MNU_DrawSmallString(30, y, name, current ? 0 : 12, 16);
+        for (int32_t c = 0; c < (f == CONSOLE_FUNCTION ? 1 : 2); c++) {
+            const bool lit = current && c == keycolumn;
+            MNU_DrawSmallString(c ? 206 : 150, y, keyname(KeyboardKeys[f][c]), current ? (lit ? -5 : 0) : 12,
+                                current && lit ? 14 : 16);
+        }
+    }
+    morelines(30, top > 0, top + KEY_LIST_LINES - 1 < KEY_FUNCTIONS - 1);
+    return 1;
 }
-// pending: the mouse buttons and their functions, and binding a function
+
+static const char *const mousebuttonnames[6] = {"Left", "Right", "Middle", "Thumb", "Wheel Down", "Wheel Up"};
+
+// A row's button and whether it is the double click.
+static void mouserowbutton(int32_t row, int32_t *button, int32_t *doubleclick)
+{
+    *button = row < 8 ? row / 2 : row - 4;
+    *doubleclick = row < 8 ? row & 1 : 0;
+}
+
+static void mouserowlabel(int32_t row, char *out, size_t size)
+{
+    int32_t b = 0, d = 0;
+    mouserowbutton(row, &b, &d);
+    std::snprintf(out, size, "%s%s", d ? "Double " : "", mousebuttonnames[b]);
+}
+
 int32_t MNU_MouseSetupCustom(int32_t call, MenuItemRec *item)
 {
-    (void)call;
-    (void)item;
-    return 0;
+    if (call == 2) return 0;
+    if (!incharge(MNU_MouseSetupCustom)) {
+        mouserow = mousechoosing = mousefunction = 0;
+    }
+    takecharge(MNU_MouseSetupCustom, call, item);
+    screentitle("Mouse Setup");
+
+    int32_t button = 0, dbl = 0;
+    mouserowbutton(mouserow, &button, &dbl);
+    CONTROL_GetUserInput(&mnu_input);
+
+    if (!mousechoosing) {
+        if (KB_KeyPressed(sc_Escape) || mnu_input.button1) {
+            KB_ClearKeyDown(sc_Escape);
+            cust_callback = nullptr;
+            CONTROL_ClearUserInput(&mnu_input);
+            return 1;
+        }
+        if (KB_KeyPressed(sc_Delete)) {
+            KB_ClearKeyDown(sc_Delete);
+            MouseFunctions[button][dbl] = -1;
+            CONTROL_MapButton(-1, button, dbl, 1);
+        } else if (KB_KeyPressed(sc_Home) || KB_KeyPressed(sc_PgUp)) {
+            KB_ClearKeyDown(sc_Home);
+            KB_ClearKeyDown(sc_PgUp);
+            mouserow = 0;
+        } else if (KB_KeyPressed(sc_End) || KB_KeyPressed(sc_PgDn)) {
+            KB_ClearKeyDown(sc_End);
+            KB_ClearKeyDown(sc_PgDn);
+            mouserow = MOUSE_ROWS - 1;
+        } else if (mnu_input.button0) {
+            mousechoosing = 1;
+            mousefunction = std::clamp(MouseFunctions[button][dbl], 0, MOUSE_FUNCTIONS - 1);
+        } else if (mnu_input.dir == dir_North) {
+            mouserow = std::max(mouserow - 1, 0);
+        } else if (mnu_input.dir == dir_South) {
+            mouserow = std::min(mouserow + 1, MOUSE_ROWS - 1);
+        }
+        CONTROL_ClearUserInput(&mnu_input);
+        if (mousechoosing) return 1;
+
+        for (int32_t r = 0; r < MOUSE_ROWS; r++) {
+            int32_t b = 0, d = 0;
+            mouserowbutton(r, &b, &d);
+            char label[32], name[MAXGAMEFUNCTIONNAME + 1];
+            mouserowlabel(r, label, sizeof(label));
+            const int32_t f = MouseFunctions[b][d];
+            if (f >= 0 && f < NUMGAMEFUNCTIONS)
+                functionname(f, name, sizeof(name));
+            else
+                std::snprintf(name, sizeof(name), "  -");
+            const int16_t y = (int16_t)(30 + 8 * r);
+            const bool current = r == mouserow;
+            MNU_DrawSmallString(60, y, label, current ? 0 : 12, 16);
+            MNU_DrawSmallString(150, y, name, current ? -5 : 12, current ? 14 : 16);
+        }
+        return 1;
+    }
+
+    if (KB_KeyPressed(sc_Escape) || mnu_input.button1) {
+        KB_ClearKeyDown(sc_Escape);
+        mousechoosing = 0;
+    } else if (KB_KeyPressed(sc_Home)) {
+        KB_ClearKeyDown(sc_Home);
+        mousefunction = 0;
+    } else if (KB_KeyPressed(sc_End)) {
+        KB_ClearKeyDown(sc_End);
+        mousefunction = MOUSE_FUNCTIONS - 1;
+    } else if (KB_KeyPressed(sc_PgDn)) {
+        KB_ClearKeyDown(sc_PgDn);
+        mousefunction = std::min(mousefunction + 9, MOUSE_FUNCTIONS - 1);
+    } else if (KB_KeyPressed(sc_PgUp)) {
+        KB_ClearKeyDown(sc_PgUp);
+        mousefunction = std::max(mousefunction - 9, 0);
+    } else if (mnu_input.dir == dir_North) {
+        mousefunction = std::max(mousefunction - 1, 0);
+    } else if (mnu_input.dir == dir_South) {
+        mousefunction = std::min(mousefunction + 1, MOUSE_FUNCTIONS - 1);
+    } else if (mnu_input.button0) {
+        MouseFunctions[button][dbl] = mousefunction;
+        CONTROL_MapButton(mousefunction, button, dbl, 1);
+        mousechoosing = 0;
+        KB_LastScan = 0;
+        KB_ClearKeysDown();
+    }
+    CONTROL_ClearUserInput(&mnu_input);
+    if (!mousechoosing) return 1;
+
+    char label[32];
+    mouserowlabel(mouserow, label, sizeof(label));
+    const char *lines[3] = {"Select the function to assign to", label, "or ESCAPE to cancel."};
+    int32_t y = 30;
+    for (const char *l : lines) {
+        centredshaded(y, l, 0);
+        y += menuheight(l);
+    }
+    const int32_t top = listtop(mousefunction, 4, MOUSE_LIST_LINES, MOUSE_FUNCTIONS);
+    for (int32_t n = 0; n < MOUSE_LIST_LINES; n++) {
+        char name[MAXGAMEFUNCTIONNAME + 1];
+        functionname(top + n, name, sizeof(name));
+        MNU_DrawSmallString(130, (int16_t)(70 + 8 * n), name, top + n == mousefunction ? 0 : 12, 16);
+    }
+    morelines(70, top > 0, top + MOUSE_LIST_LINES - 1 < MOUSE_FUNCTIONS - 1);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Custom screens: the cool-stuff pages and the credits
+
+const int16_t RegOrderScreen[7] = {5262, 5261, 4979, 5111, 5118, 5113, 5114};
+
+// The credits page: a title, nine fixed lines ('*' a heading, '-' a gap, any other first character dropped) and
+// thirty lines that scroll under them.
+const char *const jtitle = "KESTRAVA";
+const char *const jtext[9] = {
+    "*Made by the Vorlen workshop",
+    " engine, game and editor written anew",
+    "-",
+    "*Pictures, maps and sounds",
+    " drawn and played by ksvdata",
+    "-",
+    "*Thanks for playing",
+    " tell a friend about Lo Tsurin",
+    "-",
+};
+const char *const scroller[30] = {
+    "The sector engine draws every wall",
+    "by portals, one room at a time.",
+    "Each figure is built from solids",
+    "and shaded into the palette.",
+    "Every sound is synthesised",
+    "when the sample data is made.",
+    "The maps come from the same tool:",
+    "stairs, water, doors and vents.",
+    "Lo Tsurin thanks the testers",
+    "who never let a level hang.",
+    "Four clan strongholds to storm,",
+    "sixteen more to the last master.",
+    "Press F1 in a level for help.",
+    "F2 saves, F3 loads, F6 quick saves,",
+    "and F9 takes you back at once.",
+    "Kid Mode hides the worst of it.",
+    "The console opens with the key",
+    "you bind to Show Console.",
+    "Network play runs in lock step:",
+    "every machine plays every tic.",
+    "Sync checks compare each tic",
+    "and say where they part ways.",
+    "Bots fill an empty arena.",
+    "Mirrors and cameras show rooms",
+    "drawn a second time.",
+    "Rooms over rooms are stacked",
+    "through floors you can swim.",
+    "No pain, no gain.",
+    "Go on, the Tsurin are waiting.",
+    "                              ",
+};
+
+static int8_t orderpage;
+static int32_t orderlimit;
+
+static void drawcredits(void)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(jtitle, &w, &h);
+    MNU_DrawString((int16_t)(160 - w / 2), 54, jtitle, 0, 0);
+
+    int32_t y = h + 62;
+    bool afterheading = false;
+    for (const char *line : jtext) {
+        if (!line || !line[0]) continue;
+        const char *text = line + 1;
+        int16_t lw = 0, lh = 0;
+        if (line[0] == '*') {
+            MNU_MeasureString(text, &lw, &lh);
+            MNU_DrawString((int16_t)(160 - lw / 2), (int16_t)y, text, 0, 16);
+            y += lh + 1;
+            afterheading = true;
+        } else if (line[0] == '-') {
+            y += 6;
+            afterheading = false;
+        } else {
+            if (afterheading) y += 3;
+            MNU_MeasureSmallString(text, &lw, &lh);
+            MNU_DrawSmallString((int16_t)(160 - lw / 2), (int16_t)y, text, 0, 0);
+            y += lh + 1;
+            afterheading = false;
+        }
+    }
+    const int32_t first = (totalclock / 104) % 30;
+    for (int32_t n = 0; n < 4; n++) {
+        const char *text = scroller[(first + n) % 30];
+        MNU_DrawSmallString((int16_t)(160 - smallwidth(text) / 2), (int16_t)(154 + 7 * n), text, 0, 8);
+    }
+}
+
+int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
+{
+    if (call == 2) return 0;
+    takecharge(MNU_OrderCustom, call, item);
+
+    ControlUserInputRec fresh = {0, 0, dir_None};
+    CONTROL_GetUserInput(&fresh);
+    if (KB_KeyPressed(sc_Space) || KB_KeyPressed(sc_Return)) {
+        KB_ClearKeyDown(sc_Space);
+        KB_ClearKeyDown(sc_Return);
+        fresh.dir = dir_South;
+        fresh.button0 = 0;
+    }
+    int32_t step = dir_None;
+    const bool heldnothing = order_input_buffered.dir == dir_None && !order_input_buffered.button0 &&
+                             !order_input_buffered.button1;
+    if (heldnothing) {
+        order_input_buffered = fresh;
+    } else if ((fresh.dir == order_input_buffered.dir && fresh.button0 == order_input_buffered.button0 &&
+                fresh.button1 == order_input_buffered.button1) ||
+               totalclock - orderlimit < 8) {
+    } else {
+        step = order_input_buffered.dir;
+        order_input_buffered = fresh;
+        orderlimit = totalclock;
+    }
+
+    if (KB_KeyPressed(sc_Escape)) {
+        KB_ClearKeyDown(sc_Escape);
+        orderpage = 0;
+        cust_callback = nullptr;
+        ExitMenus();
+        return 1;
+    }
+    if (step == dir_South || step == dir_East)
+        orderpage = (int8_t)((orderpage + 1) % 7);
+    else if (step == dir_North || step == dir_West)
+        orderpage = (int8_t)((orderpage + 6) % 7);
+
+    rotatesprite(0, 0, 65536, 0, RegOrderScreen[orderpage], 0, 0, 90, 0, 0, xdim - 1, ydim - 1);
+    if (orderpage == 6) drawcredits();
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -145,6 +145,8 @@ int32_t MNU_TeamPlayChange(void);
 int32_t MNU_TryMusicInit(void);
 int32_t ApplyModeSettings(void);
 int32_t MNU_ParentalCustom(void);
+// How long sample num plays, in milliseconds, with a quarter second for the mixer's lag (0: no sample loaded).
+uint64_t VoiceMilliseconds(int32_t num);
 
 int32_t MNU_LoadGameCheck(MenuItemRec *item);
 int32_t MNU_SaveGameCheck(MenuItemRec *item);
@@ -172,3 +174,22 @@ int32_t MNU_QuitCustom(int32_t call, MenuItemRec *item);
 int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item);
 int32_t MNU_KeySetupCustom(int32_t call, MenuItemRec *item);
 int32_t MNU_MouseSetupCustom(int32_t call, MenuItemRec *item);
+// Flushes the permanent sprites and shows a line over the title-screen background ("Saving...", "Loading...").
+void LoadSaveMsg(const char *msg);
+
+// The slots' descriptions (empty: a free slot), read once while LastSaveNum is 99; the description before it was
+// edited; the slot whose header was read last (-1: read it again).
+extern char SaveGameDescr[10][80];
+extern char BackupSaveGameDescr[80];
+extern int16_t LastSaveNum;
+// The overwrite question is up.
+extern int32_t SavePrompt;
+// The selected slot's thumbnail tile, -1 none, and its two lines.
+extern int16_t screen_tile;
+extern char SaveGameInfo1[80], SaveGameInfo2[80];
+extern char QuickLoadDescrDialog[128];
+// The cool-stuff pages' pictures; the last is the credits page.
+extern const int16_t RegOrderScreen[7];
+extern const char *const jtitle;
+extern const char *const jtext[9];
+extern const char *const scroller[30];

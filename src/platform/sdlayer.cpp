@@ -109,6 +109,12 @@ static bool envset(const char *name)
 static bool novideodriverchoice(void) { return !envset("SDL_VIDEODRIVER"); }
 static bool hasdisplay(void) { return envset("DISPLAY") || envset("WAYLAND_DISPLAY"); }
 
+int32_t videowindowless(void)
+{
+    char name[33];
+    return sdlstarted && SDL_VideoDriverName(name, sizeof(name)) && !std::strcmp(name, "dummy") ? 1 : 0;
+}
+
 int32_t initsystem(void)
 {
     SDL_version compiled;

@@ -24,26 +24,6 @@ uint8_t col(int ramp, float light) { return rampcolour(ramp, light); }
 // Centre offsets that put a tile's top-left corner at the point it is drawn at.
 int32_t topleft(const Canvas &cv) { return makepicanm(0, 0, -(cv.w >> 1), -(cv.h >> 1), 0); }
 
-// A label in the small capitals, each pixel grown to scale x scale, with a dark shadow one step to the lower right;
-// centred in the picture at row y.
-void biglabel(Canvas &cv, int y, const char *text, int scale, uint8_t colour, uint8_t shadow)
-{
-    Canvas probe(512, 8, 255);
-    const int w = drawlabel(probe, 0, 0, text, 1, 255);
-    Canvas small(w + 2, 8, 255);
-    drawlabel(small, 0, 0, text, 1, 255);
-    const int x0 = (cv.w - w * scale) / 2;
-    for (int pass = 0; pass < 2; pass++)
-        for (int x = 0; x < small.w; x++)
-            for (int yy = 0; yy < small.h; yy++) {
-                if (small.get(x, yy) == 255) continue;
-                const int off = pass ? 0 : std::max(1, scale / 2);
-                for (int dx = 0; dx < scale; dx++)
-                    for (int dy = 0; dy < scale; dy++)
-                        cv.set(x0 + x * scale + dx + off, y + yy * scale + dy + off, pass ? colour : shadow);
-            }
-}
-
 // A lacquered plaque with rounded corners and a gold rim, its name in gold capitals.
 Canvas plaque(int w, int h, const char *label, int scale)
 {
@@ -161,6 +141,26 @@ Canvas sliderknob()
 }
 
 }  // namespace
+
+// A label in the small capitals, each pixel grown to scale x scale, with a dark shadow one step to the lower right;
+// centred in the picture at row y.
+void biglabel(Canvas &cv, int y, const char *text, int scale, uint8_t colour, uint8_t shadow)
+{
+    Canvas probe(512, 8, 255);
+    const int w = drawlabel(probe, 0, 0, text, 1, 255);
+    Canvas small(w + 2, 8, 255);
+    drawlabel(small, 0, 0, text, 1, 255);
+    const int x0 = (cv.w - w * scale) / 2;
+    for (int pass = 0; pass < 2; pass++)
+        for (int x = 0; x < small.w; x++)
+            for (int yy = 0; yy < small.h; yy++) {
+                if (small.get(x, yy) == 255) continue;
+                const int off = pass ? 0 : std::max(1, scale / 2);
+                for (int dx = 0; dx < scale; dx++)
+                    for (int dy = 0; dy < scale; dy++)
+                        cv.set(x0 + x * scale + dx + off, y + yy * scale + dy + off, pass ? colour : shadow);
+            }
+}
 
 void addmenupics(std::vector<std::pair<int, ArtTile>> &tiles)
 {

@@ -8,6 +8,10 @@
 
 namespace fixtures {
 
+struct Canvas;
+// A label in the small capitals, each pixel grown to scale x scale, with a shadow half a scale to the lower right;
+// centred in the picture at row y.
+void biglabel(Canvas &cv, int y, const char *text, int scale, uint8_t colour, uint8_t shadow);
 // Adds the menu tiles to a tile list.
 void addmenupics(std::vector<std::pair<int, ArtTile>> &tiles);
 // The tile numbers it adds: the main title 2366, the title bar 2427, the on/off boxes 2816 and 2817, the group
