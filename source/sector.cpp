@@ -11,6 +11,7 @@
 #include "decals.h"
 #include "game.h"
 #include "items.h"
+#include "mirrors.h"
 #include "player.h"
 #include "playermove.h"
 #include "predict.h"
@@ -580,6 +581,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
             c.spritefault(s, what);
         }
     }
+    if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 
