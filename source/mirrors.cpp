@@ -35,9 +35,6 @@ int32_t camloopcnt;
 int16_t camplayerview = 1;
 int32_t MirrorDelay;
 
-// Whether each mirror's TV picture is a 128 x 128 tile of the art files (before the set-up hid it).
-static bool tvpicloads[MAXMIRRORS];
-
 static void tilesize(int32_t tile, int16_t w, int16_t h)
 {
     if (tile < 0 || tile >= MAXTILES) return;
@@ -91,7 +88,6 @@ void JS_InitMirrors(void)
         tilesize(MIRROR_TILE_FIRST + i, 0, 0);
         mirror[i].camera = mirror[i].camsprite = mirror[i].campic = -1;
         mirror[i].iscamera = 0;
-        tvpicloads[i] = false;
     }
 
     for (int32_t w = 0; w < numwalls; w++) {
@@ -140,7 +136,6 @@ void JS_InitMirrors(void)
                                   n, (long)w, wal.hitag);
                     MirrorFatal(line, w);
                 }
-                tvpicloads[n] = tilesizx[m.campic] == TV_PIC_SIZE && tilesizy[m.campic] == TV_PIC_SIZE;
                 tilesize(m.campic, 0, 0);
             }
             m.spare3 = 1800;
@@ -332,7 +327,7 @@ void JS_DrawMirrors(PlayerRec *pp, int32_t tx, int32_t ty, int32_t tz, int16_t t
                 drawrooms(vx, vy, tz, tpang, tphoriz, (int16_t)(c->sectnum + MAXSECTORS));
                 analyzesprites(vx, vy, tz, 0);
                 drawmasks();
-            } else if (m.campic >= 0 && tvpicloads[i]) {
+            } else if (m.campic >= 0) {
                 PanCamera(c);
                 const int32_t horiz = (uint16_t)c->zvel >> 8 ? (uint16_t)c->zvel >> 8 : 100;
                 tilesize(m.campic, TV_PIC_SIZE, TV_PIC_SIZE);

@@ -166,11 +166,11 @@ MapBuilder stackedmap()
     prop(b, camroom, 9900, 1200, FLOOR0, TILE_CRATE);
     prop(b, cellar, 14000, 1500, 40960, TILE_BARREL);
 
-    // The cameras: one the window shows, one that pans over the hall and renders into the TV.
+    // The cameras of the camera room: one the window shows, one that pans over the room and renders into the TV.
     MapSprite &windowcam = marker(b, camroom, 10240, 2400, -8192, CAMERA, STK_WINDOW_CAMERA);
     windowcam.ang = 512;
-    MapSprite &tvcam = marker(b, hall, 512, 512, -12288, CAMERA, STK_TV_CAMERA);
-    tvcam.ang = 256;
+    MapSprite &tvcam = marker(b, camroom, 9400, 300, -12288, CAMERA, STK_TV_CAMERA);
+    tvcam.ang = 366; // towards the room's middle
     tvcam.extra = 0x40 | 0x80; // renders into its TV picture, pans
     tvcam.yvel = 256;          // 256 either side of its angle
     MapSprite &tv = b.addsprite(corridor, 5888, 1040, -4096, (int16_t)TILE_TV_FIRST);

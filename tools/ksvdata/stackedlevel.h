@@ -19,7 +19,7 @@ constexpr bool stackedtile(int n) { return n == TILE_MIRROR_OVER || (n >= TILE_T
 
 // "stacked.map": a hall whose ceiling looks up into a balcony above it, whose glass floor looks down into the
 // hall; east of the hall a corridor with a true mirror, a magic window onto a camera room and a TV showing a
-// panning camera in the hall; a teleporter at the corridor's end that sends to the balcony or, as its
+// panning camera in that room; a teleporter at the corridor's end that sends to the balcony or, as its
 // alternative, to the camera room, and one back from the balcony's alcove; in the camera room a pit whose floor
 // plane drops into a cellar built elsewhere.
 MapBuilder stackedmap();
