@@ -471,3 +471,36 @@ TEST(WarpTicks, APlayerFallingIntoThePitLandsInTheCellar)
 }
 
 } // namespace
+
+namespace {
+
+// Enabled with the use key's sector handling (PlayerOperateEnv), which calls DoPlayerWarpTeleporter when the
+// player's sector changes to a teleporter; until then a player is teleported by nothing in the tick.
+TEST(WarpTicks, DISABLED_APlayerEnteringATeleporterLandsAtTheDestinationPlusHisOffset)
+{
+    fixtures::MapBuilder b;
+    const int hall = b.addrect(4096, 0, 8192, 1024, 0, -16384);
+    const int tele = b.addrect(8192, 0, 9216, 1024, 0, -16384);
+    const int dest = b.addrect(12288, 0, 13312, 1024, 0, -16384);
+    b.joinportals();
+    marker(b, tele, 8704, 512, 0, WARP_TELEPORTER, 3);
+    fixtures::MapSprite &d = marker(b, dest, 12800, 512, 0, WARP_TELEPORTER, 3);
+    d.owner = 1;
+    d.clipdist = 1; // keeps the traveller's motion and offset
+    b.setstart(8000, 512, -14848, 0, (int16_t)hall);
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    Prediction = 0;
+    PlayerRec *pp = &Player[0];
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    gamesim::tick();
+    pp->PosX = pp->OldPosX = 8300;
+    pp->PosY = pp->OldPosY = 600;
+    pp->Sector = (int16_t)tele;
+    gamesim::tick();
+    EXPECT_EQ(pp->Sector, dest);
+    EXPECT_EQ(pp->PosX, 12800 + (8300 - 8704));
+    EXPECT_EQ(pp->PosY, 600);
+}
+
+} // namespace
