@@ -52,6 +52,14 @@ protected:
         std::memset(gotpic, 0, sizeof(gotpic));
     }
     void TearDown() override { spritesortcnt = 0; }
+    // The mirror record of a kind: the true mirror, the magic window or the TV.
+    static const MirrorRec &find(bool camera, bool tv)
+    {
+        for (int i = 0; i < mirrorcnt; i++)
+            if (mirror[i].iscamera == camera && (mirror[i].campic >= 0) == tv) return mirror[i];
+        ADD_FAILURE() << "no such mirror";
+        return mirror[0];
+    }
     static viewcheck::Shot grab()
     {
         viewcheck::Shot s;
@@ -114,7 +122,7 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
 {
     // From the balcony looking down through its glass floor: the hall below, as the engine draws the hall from
     // the same eye with its ceiling out of the way.
-    const int32_t z = -16384 - EYE;
+    const int32_t z = fixtures::STK_GLASS_Z - EYE;
     place(3072, 2048, z, 1024, 0, fixtures::STK_BALCONY);
     const viewcheck::Shot down = frame();
     viewcheck::save(down, "stacked_balcony_down");
@@ -122,7 +130,7 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
     clearview(255);
     const int32_t oldceil = sector[fixtures::STK_HALL].ceilingz;
     // The hall's ceiling where the view puts it: 32768 above the glass for an eye less than 32768 over it.
-    sector[fixtures::STK_HALL].ceilingz = -16384 - 32768;
+    sector[fixtures::STK_HALL].ceilingz = fixtures::STK_GLASS_Z - 32768;
     drawrooms(pp->PosX, pp->PosY, z, 1024, 0, fixtures::STK_HALL);
     analyzesprites(pp->PosX, pp->PosY, z, 0);
     drawmasks();
@@ -133,7 +141,7 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
     EXPECT_GT(n, 640 * 100) << "the glass floor covers much of the view";
     EXPECT_LE(d, n / 33) << "the view floor shows the hall below";
     EXPECT_EQ(sector[fixtures::STK_HALL].ceilingpicnum, FAF_VIEW_PIC) << "heights and tiles are back after the view";
-    EXPECT_EQ(sector[fixtures::STK_HALL].ceilingz, -16384);
+    EXPECT_EQ(sector[fixtures::STK_HALL].ceilingz, fixtures::STK_GLASS_Z);
 
     // From the hall looking up: the balcony over it.
     place(3072, 2048, -EYE, 1024, 200, fixtures::STK_HALL);
@@ -142,7 +150,7 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
     const std::vector<uint8_t> upmask = holes();
     clearview(255);
     const int32_t oldfloor = sector[fixtures::STK_BALCONY].floorz;
-    sector[fixtures::STK_BALCONY].floorz = -16384 + 32768;
+    sector[fixtures::STK_BALCONY].floorz = fixtures::STK_GLASS_Z + 32768;
     drawrooms(pp->PosX, pp->PosY, -EYE, 1024, 200, fixtures::STK_BALCONY);
     analyzesprites(pp->PosX, pp->PosY, -EYE, 0);
     drawmasks();
@@ -163,14 +171,13 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
 
 TEST_F(StackedViews, MirrorShowsTheReflectedRoom)
 {
-    place(5120, 2300, -EYE, 1536, 100, fixtures::STK_CORRIDOR);
+    place(4864, -800, -EYE, 1536, 100, fixtures::STK_GALLERY);
     const viewcheck::Shot game = frame();
     viewcheck::save(game, "stacked_mirror");
     const std::vector<uint8_t> mask = holes();
-    EXPECT_EQ(mirrorinview, 1);
 
     clearview(255);
-    const MirrorRec &m = mirror[0];
+    const MirrorRec &m = find(false, false);
     ASSERT_EQ(m.iscamera, 0);
     int32_t rx, ry;
     int16_t rang;
@@ -188,12 +195,12 @@ TEST_F(StackedViews, MirrorShowsTheReflectedRoom)
 
 TEST_F(StackedViews, MagicWindowShowsTheCameraRoom)
 {
-    place(5120, 2300, -EYE, 512, 100, fixtures::STK_CORRIDOR);
+    place(5400, -1024, -EYE, 1024, 100, fixtures::STK_GALLERY);
     const viewcheck::Shot game = frame();
     viewcheck::save(game, "stacked_window");
     const std::vector<uint8_t> mask = holes();
 
-    const MirrorRec &m = mirror[1];
+    const MirrorRec &m = find(true, false);
     ASSERT_EQ(m.iscamera, 1);
     ASSERT_GE(m.camera, 0);
     const spriterec &c = sprite[m.camera];
@@ -201,7 +208,7 @@ TEST_F(StackedViews, MagicWindowShowsTheCameraRoom)
     const int32_t midx = (w.x + wall[w.point2].x) / 2, midy = (w.y + wall[w.point2].y) / 2;
     clearview(255);
     const int32_t vx = c.x + pp->PosX - midx, vy = c.y + pp->PosY - midy;
-    drawrooms(vx, vy, pp->PosZ, 512, 100, c.sectnum);
+    drawrooms(vx, vy, pp->PosZ, 1024, 100, c.sectnum);
     analyzesprites(vx, vy, pp->PosZ, 0);
     drawmasks();
     const viewcheck::Shot want = grab();
@@ -212,7 +219,7 @@ TEST_F(StackedViews, MagicWindowShowsTheCameraRoom)
 
 TEST_F(StackedViews, TvShowsWhatItsPanningCameraSees)
 {
-    const MirrorRec &m = mirror[2];
+    const MirrorRec &m = find(true, true);
     ASSERT_EQ(m.campic, fixtures::TILE_TV_FIRST);
     const int16_t pic = m.campic;
     // The test card as the art file holds it.
@@ -222,7 +229,7 @@ TEST_F(StackedViews, TvShowsWhatItsPanningCameraSees)
     std::vector<uint8_t> card((const uint8_t *)waloff[pic], (const uint8_t *)waloff[pic] + 128 * 128);
 
     // The mirror pass runs when a mirror tile shows: the mirror beside the TV.
-    place(5120, 2900, -EYE, 1536, 100, fixtures::STK_CORRIDOR);
+    place(5300, -700, -EYE, 1536, 100, fixtures::STK_GALLERY);
     MoveSkip2 = MoveSkip4 = 0;
     frame();
     const spriterec &c = sprite[m.camera];

@@ -16,7 +16,7 @@ constexpr int16_t TELEPORTER = 84, CEILING_PLANE = 85, FLOOR_PLANE = 86, CEILING
                   VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121, CAMERA = 1000;
 constexpr int16_t MIRROR_WALL = 0x20 | 0x1 | 0x40; // mirror flag, blocking, stops traces
 constexpr int16_t CAMERA_SCREEN = 306;
-constexpr int32_t FLOOR0 = 0, CEIL0 = -16384, CEIL1 = -32768; // the ground level and the balcony's ceiling
+constexpr int32_t FLOOR0 = 0, CEIL0 = STK_GLASS_Z, CEIL1 = STK_TOP_Z; // the ground, the glass, the balcony's ceiling
 
 MapSprite &marker(MapBuilder &b, int s, int32_t x, int32_t y, int32_t z, int16_t kind, int16_t lotag)
 {
@@ -115,17 +115,17 @@ MapBuilder stackedmap()
     const int alcove = b.addrect(-1024, 1024, 0, 3072, CEIL0, CEIL1);
     paint(b, alcove, TILE_SHOJI, TILE_TATAMI, TILE_CEILPLASTER);
 
-    // The corridor east of the hall: a mirror in its north wall, a window onto the camera room in its south wall,
-    // the teleporter at its end.
-    const int corridor = b.addsector({{4096, 1024}, {4608, 1024}, {5632, 1024}, {6144, 1024}, {6144, 3072},
-                                      {5632, 3072}, {4608, 3072}, {4096, 3072}},
-                                     FLOOR0, CEIL0);
+    // The corridor east of the hall, the teleporter at its end; round the corner north of it a gallery with a true
+    // mirror, a magic window onto the camera room and the TV, out of sight from the stacked hall (a mirror drawn
+    // over the whole view would cover the other level drawn before it).
+    const int corridor =
+        b.addsector({{4096, 1024}, {5632, 1024}, {6144, 1024}, {6144, 3072}, {4096, 3072}}, FLOOR0, CEIL0);
     paint(b, corridor, TILE_ASHLAR, TILE_PLANKS_DARK, TILE_CEILPLASTER);
     const int tele = b.addrect(6144, 1024, 7168, 3072, FLOOR0, CEIL0);
     paint(b, tele, TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL);
-    const int mirrorback = b.addrect(4608, 512, 5632, 1024, FLOOR0, CEIL0);
+    const int mirrorback = b.addrect(4608, -2560, 5120, -2048, FLOOR0, CEIL0);
     paint(b, mirrorback, TILE_ASHLAR, TILE_PLANKS_DARK, TILE_CEILPLASTER);
-    const int windowback = b.addrect(4608, 3072, 5632, 3584, FLOOR0, CEIL0);
+    const int windowback = b.addrect(4096, -1536, 4608, -512, FLOOR0, CEIL0);
     paint(b, windowback, TILE_ASHLAR, TILE_PLANKS_DARK, TILE_CEILPLASTER);
 
     // The camera room the window looks into, with a pit in its south-east corner.
@@ -141,10 +141,14 @@ MapBuilder stackedmap()
     paint(b, closet, TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL);
     const int tvback = b.addrect(13312, 3584, 14336, 4096, FLOOR0, CEIL0);
     paint(b, tvback, TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL);
+    const int gallery = b.addsector({{4608, -2048}, {5120, -2048}, {6144, -2048}, {6144, 1024}, {5632, 1024},
+                                     {4608, 1024}, {4608, -512}, {4608, -1536}},
+                                    FLOOR0, CEIL0);
+    paint(b, gallery, TILE_PLASTER, TILE_TATAMI, TILE_CEILPLASTER);
     b.joinportals();
 
-    mirrorwall(b, corridor, mirrorback, 0);
-    mirrorwall(b, corridor, windowback, STK_WINDOW_CAMERA);
+    mirrorwall(b, gallery, mirrorback, 0);
+    mirrorwall(b, gallery, windowback, STK_WINDOW_CAMERA);
     mirrorwall(b, closet, tvback, STK_TV_CAMERA);
 
     // The stack: view markers and anchors at one place in both levels; the hall's ceiling glass.
@@ -161,21 +165,21 @@ MapBuilder stackedmap()
     prop(b, balcony, 1024, 1024, CEIL0, TILE_LAMP);
     prop(b, balcony, 3200, 3200, CEIL0, TILE_VASE);
     prop(b, balcony, 2048, 3400, CEIL0, TILE_BUSH);
-    prop(b, camroom, 9728, 3400, FLOOR0, TILE_PILLAR);
-    prop(b, camroom, 10752, 3000, FLOOR0, TILE_STONELANTERN);
+    prop(b, camroom, 9600, 1500, FLOOR0, TILE_PILLAR);
+    prop(b, camroom, 9600, 2800, FLOOR0, TILE_STONELANTERN);
     prop(b, camroom, 9900, 1200, FLOOR0, TILE_CRATE);
     prop(b, cellar, 14000, 1500, 40960, TILE_BARREL);
 
     // The cameras of the camera room: one the window shows, one that pans over the room and renders into the TV.
-    MapSprite &windowcam = marker(b, camroom, 10240, 2400, -8192, CAMERA, STK_WINDOW_CAMERA);
-    windowcam.ang = 512;
-    MapSprite &tvcam = marker(b, camroom, 9400, 300, -12288, CAMERA, STK_TV_CAMERA);
+    MapSprite &windowcam = marker(b, camroom, 9700, 2048, -10240, CAMERA, STK_WINDOW_CAMERA);
+    windowcam.ang = 1024;
+    MapSprite &tvcam = marker(b, camroom, 9400, 300, -14336, CAMERA, STK_TV_CAMERA);
     tvcam.ang = 366; // towards the room's middle
     tvcam.extra = 0x40 | 0x80; // renders into its TV picture, pans
     tvcam.yvel = 256;          // 256 either side of its angle
-    MapSprite &tv = b.addsprite(corridor, 5888, 1040, -4096, (int16_t)TILE_TV_FIRST);
+    MapSprite &tv = b.addsprite(gallery, 5632, -2040, -4096, (int16_t)TILE_TV_FIRST);
     tv.cstat = 0x10;  // a picture on the wall
-    tv.ang = 512;     // facing into the corridor
+    tv.ang = 512;     // facing into the gallery
     tv.xrepeat = tv.yrepeat = 12;
     tv.hitag = STK_TV_CAMERA;
 
