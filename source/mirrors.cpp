@@ -226,8 +226,8 @@ bool MirrorLevelCheck(const char *mapname, char *msg, size_t msgsize)
         for (int32_t j = 0; j < i; j++) {
             const spriterec &b = sprite[j];
             if (b.statnum >= MAXSTATUS || b.picnum != MARKER_PIC || b.hitag != a.hitag || b.lotag != a.lotag) continue;
-            std::snprintf(what, sizeof(what), "a second VIEW_THRU_%s anchor of stack %d (the first is sprite %d)",
-                          a.hitag == 120 ? "CEILING" : "FLOOR", a.lotag, j);
+            std::snprintf(what, sizeof(what), "a second VIEW_THRU_%s anchor of stack %d (the first is sprite %d at x %d, y %d)",
+                          a.hitag == 120 ? "CEILING" : "FLOOR", a.lotag, j, b.x, b.y);
             f.spritefault(i, what);
             break;
         }
