@@ -13,6 +13,7 @@
 #include "game.h"
 #include "items.h"
 #include "light.h"
+#include "mirrors.h"
 #include "mover.h"
 #include "player.h"
 #include "playermove.h"
@@ -578,6 +579,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     }
     if (c.ok && !CheckBreakLightQuakeValues(c.map, msg, msgsize)) c.ok = false;
     if (c.ok) c.ok = CheckOperableLevelValues(c.map, msg, msgsize);
+    if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

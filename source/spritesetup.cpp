@@ -1,6 +1,7 @@
 // Map sprites at level load: floor combining, the pass that turns map sprites into actors, items and markers, and
 // the loose debris on panning floors.
 #include "items.h"
+#include "mirrors.h"
 #include "sprite.h"
 
 #include "baselayer.h"
@@ -38,8 +39,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
 
-// pending: mirror, camera, ambient-sound, echo and drip-generator markers go to their lists (the mirror module)
-static void JS_SpriteSetup(void) {}
 // pending: the lava erupter's eruptions (the weapon module's lava vents)
 static int DoLavaErupt(int16_t s)
 {

@@ -87,7 +87,7 @@ TEST(ItemsRun, TwoViewThroughMarkersWithOneMatchRefuseTheMap)
     const GameRun r = rungame(map, 4);
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_NE(WEXITSTATUS(r.status), 0);
-    EXPECT_NE(r.out.find("Two VIEW_THRU_ tags with same match found on level\n1: x "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a second VIEW_THRU_CEILING anchor of stack 3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("x 2048, y 4096"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("x 6144, y 4096"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("twoview.map"), std::string::npos) << r.out;

@@ -27,6 +27,7 @@
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
+#include "stackedlevel.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -64,7 +65,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
                           fixtures::itemtile(n) || fixtures::hudtile(n) ||
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
-                          fixtures::switchtile(n) || fixtures::screentile(n);
+                          fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
