@@ -5,6 +5,7 @@
 #include "game.h"
 #include "hitscanwpn.h"
 #include "inv.h"
+#include "jweapon.h"
 #include "melee.h"
 #include "player.h"
 #include "predict.h"
@@ -30,12 +31,6 @@ static void SpawnVis(PlayerRec *pp, int32_t amount)
 {
     (void)pp;
     (void)amount;
-}
-// pending: a spent shell casing thrown from the player's sprite (shell kind -4: the riot gun's)
-static void SpawnShell(PlayerRec *pp, int32_t kind)
-{
-    (void)pp;
-    (void)kind;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -362,7 +357,7 @@ static void pShotgunFire(PanelSpriteRec *psp)
     SpawnVis(psp->Owner, 32);
     InitShotgun(psp->Owner);
 }
-static void SpawnShotgunShell(PanelSpriteRec *psp) { SpawnShell(psp->Owner, -4); }
+static void SpawnShotgunShell(PanelSpriteRec *psp) { SpawnShell(psp->Owner->PlayerSprite, -4); }
 static void pShotgunRecoilDown(PanelSpriteRec *psp) { RecoilDown(psp, ShotgunFloor(psp->Owner)); }
 static void pShotgunRecoilUp(PanelSpriteRec *psp) { RecoilUp(psp, 200, 202); }
 static void pShotgunReloadDown(PanelSpriteRec *psp)
@@ -935,7 +930,7 @@ static void SpawnUziShell(PanelSpriteRec *psp)
     const bool left = Mirrored(psp);
     uint8_t &alt = left ? pp->UziShellLeftAlt : pp->UziShellRightAlt;
     alt = (uint8_t)(alt ? 0 : 1);
-    if (alt) SpawnShell(pp, left ? -3 : -2);
+    if (alt) SpawnShell(pp->PlayerSprite, left ? -3 : -2);
 }
 
 static void pUziStartReload(PanelSpriteRec *psp)

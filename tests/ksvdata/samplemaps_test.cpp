@@ -19,6 +19,7 @@
 #include "sampledata.h"
 #include "projectiles.h"
 #include "impacts.h"
+#include "gore.h"
 #include "statusbar.h"
 #include "weaponviews.h"
 #include "playerbody.h"
@@ -60,7 +61,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
                           fixtures::itemtile(n) || fixtures::hudtile(n) ||
-                          fixtures::menutile(n) || fixtures::impacttile(n);
+                          fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::goretile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
