@@ -13,6 +13,7 @@
 #include "game.h"
 #include "jweapon.h"
 #include "net.h"
+#include "ninja.h"
 #include "player.h"
 #include "predict.h"
 #include "sprite.h"
@@ -131,7 +132,9 @@ TEST(BloodSpray, ChunkSticksAboveAnOpeningAndRunsDownAsADrip)
             const int32_t dz = sprite[chunk].z - lastz;
             if (inband) {
                 falls++;
-                if (lastdz) EXPECT_EQ(dz, lastdz + 300);
+                if (lastdz) {
+                    EXPECT_EQ(dz, lastdz + 300);
+                }
             } else {
                 trickles++;
                 EXPECT_GE(dz, 150);
@@ -590,7 +593,7 @@ TEST(SmallEffects, VehicleSmokeOnlyEverySecondTick)
     EXPECT_EQ(countid(1748), 0);
     MoveSkip2 = 0;
     SpawnVehicleSmoke(a);
-    EXPECT_EQ(krandcount - k0, 7) << "height, two flips, angle, speed, rise";
+    EXPECT_EQ(krandcount - k0, 6) << "height, two flips, angle, speed, rise";
     ASSERT_EQ(countid(1748), 1);
 }
 
