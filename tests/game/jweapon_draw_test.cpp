@@ -28,6 +28,7 @@
 #include "sampledata.h"
 #include "viewcheck.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -83,7 +84,7 @@ protected:
         }
         return s;
     }
-    // Steps every sprite's states n times (the pieces fly, the blast burns on).
+    // Steps every sprite's states n times (the chunks fly, the shells bounce to rest).
     static void step(int n)
     {
         for (int i = 0; i < n; i++) {
@@ -92,18 +93,13 @@ protected:
         }
     }
 };
-        GlobBreakInfo = &info;
-        EXPECT_EQ(SpawnShrap(p, -1), 1) << type;
-        KillSprite(p);
-    }
-};
 
 TEST_F(VolleyViews, HolesBloodAndShellsAfterAVolley)
 {
     // Facing the north wall from close by, looking a little down so the floor in front shows.
-    pp->PosY = pp->OldPosY = -1200;
+    pp->PosY = pp->OldPosY = -800;
     pp->Ang = pp->OldAng = 1536;
-    pp->Horiz = pp->OldHoriz = 130;
+    pp->Horiz = pp->OldHoriz = 55;
     setspritez(pp->PlayerSprite, pp->PosX, pp->PosY, pp->PosZ + EYE);
     drawscreen(pp);
     const viewcheck::Shot empty = grab();
@@ -123,6 +119,12 @@ TEST_F(VolleyViews, HolesBloodAndShellsAfterAVolley)
     sprite[e].picnum = 4096;
     sprite[e].cstat = 0x8000;
     gamesim::settile(4096, 32, 64);
+    // An enemy gunman in view throws his casings across the floor in front.
+    const int16_t g = SpawnSprite(STAT_ENEMY, 1, nullptr, (int16_t)room, -1800, -2000, 0, 0, 0);
+    ASSERT_GE(g, 0);
+    sprite[g].picnum = 4096;
+    sprite[g].cstat = 0x8000;
+    for (int i = 0; i < 6; i++) InitShell(g, i % 3 ? -2 : -4);
     for (int i = 0; i < 4; i++) InitBloodSpray(e, true, -1);
     for (int i = 0; i < 3; i++) QueueWallBlood(e, 1536);
     QueueFloorBlood(e);
@@ -141,6 +143,22 @@ TEST_F(VolleyViews, HolesBloodAndShellsAfterAVolley)
     const viewcheck::Shot after = grab();
     viewcheck::save(after, "volley_marks");
     EXPECT_GT(viewcheck::differing(empty, after), 300) << "the marks show";
+
+    // The casings are small: a second picture from close by, looking down at the one nearest the gunman.
+    int16_t near = -1;
+    for (int16_t s : GenericQueue)
+        if (s >= 0 && sprite[s].statnum < MAXSTATUS && sprite[s].picnum >= 2152 && sprite[s].picnum <= 2187 &&
+            (near < 0 || std::abs(sprite[s].x + 1800) < std::abs(sprite[near].x + 1800)))
+            near = s;
+    ASSERT_GE(near, 0);
+    pp->PosX = pp->OldPosX = sprite[near].x - 700;
+    pp->PosY = pp->OldPosY = sprite[near].y;
+    pp->Ang = pp->OldAng = 0;
+    pp->Horiz = pp->OldHoriz = -20;
+    pp->PosZ = pp->OldPosZ = -4096;
+    drawscreen(pp);
+    const viewcheck::Shot shells_view = grab();
+    viewcheck::save(shells_view, "volley_shells");
 }
 
 } // namespace

@@ -27,7 +27,9 @@ TEST(GoreArt, EveryTileDrawnOnceAndReadable)
         size_t solid = 0;
         for (uint8_t c : t.pixels) solid += c != 255;
         EXPECT_GT(solid, 0u) << "nothing shows";
-        if (n < 1900 || n > 1999) EXPECT_EQ(t.pixels[0], 255) << "the corner is see-through";
+        if (n < 1900 || n > 1999) {
+            EXPECT_EQ(t.pixels[0], 255) << "the corner is see-through";
+        }
     }
     for (int n = 0; n < 6000; n++) EXPECT_EQ(goretile(n), numbers.count(n) > 0) << n;
     EXPECT_EQ(looks.size(), mine.size()) << "every frame and every counter is its own picture";
