@@ -1,6 +1,6 @@
 // Gore and small effects of the weapons: tumbling blood chunks, drips running down a wall, a last splash frame,
-// burning phosphorus, brass uzi shells and red riot-gun shells, a green gas canister and its rising cloud, spiked
-// caltrops, an air bubble, gibs lying at rest and the numbered score counters.
+// burning phosphorus, brass uzi shells and red riot-gun shells, a green gas canister and its rising cloud, an air
+// bubble, gibs lying at rest and the numbered score counters.
 #include "gore.h"
 
 #include "artcore.h"
@@ -18,7 +18,7 @@ constexpr float PI = 3.14159265f;
 const Rgb BLOOD = rgb8(160, 18, 12), DARKBLOOD = rgb8(85, 8, 6), FLESH = rgb8(205, 120, 110), BONE = rgb8(235, 225, 200),
           WHITE = rgb8(255, 255, 240), YELLOW = rgb8(255, 235, 120), ORANGE = rgb8(255, 140, 30),
           BRASS = rgb8(220, 175, 60), DARKBRASS = rgb8(140, 100, 30), RED = rgb8(190, 30, 25), STEEL = rgb8(170, 175, 185),
-          DARKSTEEL = rgb8(70, 74, 82), GAS = rgb8(120, 220, 70), DARKGAS = rgb8(50, 120, 40), WATER = rgb8(170, 215, 255),
+          GAS = rgb8(120, 220, 70), DARKGAS = rgb8(50, 120, 40), WATER = rgb8(170, 215, 255),
           INK = rgb8(20, 20, 24);
 
 // A lump of meat turning as it flies: a bloody blob with a pale streak of bone at the frame's angle.
@@ -100,18 +100,6 @@ Canvas cloud(int frame)
     return topal(p, false, 0.4f);
 }
 
-// Caltrops: four steel spikes from a hub, turning.
-Canvas caltrops(int frame)
-{
-    Pic p(16, 16);
-    for (int i = 0; i < 4; i++) {
-        const float a = (i * 90.0f + frame * 30.0f) * PI / 180.0f;
-        capsule(p, 8, 8, 8 + std::cos(a) * 6.5f, 8 + std::sin(a) * 5.0f, 0.9f, i % 2 ? STEEL : DARKSTEEL);
-    }
-    p.disc(8, 8, 2.0f, STEEL);
-    return topal(p, true);
-}
-
 // An air bubble: a pale ring with a highlight.
 Canvas bubble()
 {
@@ -165,7 +153,6 @@ void addgore(std::vector<std::pair<int, ArtTile>> &tiles)
     for (int f = 0; f < 8; f++) tiles.emplace_back(2180 + f, shell(f * PI / 4.0f, 8.0f, 2.4f, RED, BRASS, 16).tile());
     for (int f = 0; f < 5; f++) tiles.emplace_back(3038 + f, canister(f).tile());
     for (int f = 0; f < 20; f++) tiles.emplace_back(3258 + f, cloud(f).tile());
-    for (int f = 0; f < 3; f++) tiles.emplace_back(2217 + f, caltrops(f).tile());
     tiles.emplace_back(716, bubble().tile());
     for (int k = 0; k < 3; k++) {
         tiles.emplace_back(900 + k, restinggib(0, k).tile());
