@@ -6,6 +6,7 @@
 #include "sectorgeom.h"
 
 #include "decals.h"
+#include "jweapon.h"
 #include "light.h"
 #include "quake.h"
 #include "sector.h"
@@ -223,19 +224,6 @@ static BreakInfoRec *FindBreakInfo(BreakInfoRec *table, int count, int16_t picnu
 
 BreakInfoRec *FindWallBreakInfo(int16_t picnum) { return FindBreakInfo(WallBreakInfo, NUM_WALL_BREAK, picnum); }
 BreakInfoRec *FindSpriteBreakInfo(int16_t picnum) { return FindBreakInfo(SpriteBreakInfo, NUM_SPRITE_BREAK, picnum); }
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of other modules
-
-// pending: the small effects module's toughness test; until it arrives this stand-in applies the same rule: a tough
-// row (flag 0x1) breaks only for the heavy weapons.
-static bool CheckBreakToughness(const BreakInfoRec *row, int16_t id)
-{
-    static const int16_t heavy[] = {817,  820,  822,  2010, 2016, 2017, 2018, 2036, 2098,
-                                    2099, 2196, 3072, 3100, 3105, 3107, 3121, 3122};
-    if (!(row->flags & 0x1)) return true;
-    return std::find(std::begin(heavy), std::end(heavy), id) != std::end(heavy);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers

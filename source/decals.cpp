@@ -8,6 +8,7 @@
 #include "mmulti.h"
 
 #include "game.h"
+#include "jweapon.h"
 #include "player.h"
 #include "rooms.h"
 #include "sounds.h"
@@ -20,12 +21,6 @@ int16_t StarQueue[MAX_STAR_QUEUE], HoleQueue[MAX_HOLE_QUEUE], WallBloodQueue[MAX
     FloorBloodQueue[MAX_FLOORBLOOD_QUEUE], GenericQueue[MAX_GENERIC_QUEUE], LoTsurinsQueue[MAX_LOTSURINS_QUEUE];
 int16_t StarQueueHead, HoleQueueHead, WallBloodQueueHead, FloorBloodQueueHead, GenericQueueHead, LoTsurinsQueueHead;
 
-// pending: a small splash of blood on the floor under a resting gib
-static int SpawnFloorSplash(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Rings and the surfaces that take marks

@@ -9,6 +9,7 @@
 #include "break.h"
 #include "decals.h"
 #include "game.h"
+#include "jweapon.h"
 #include "panel.h"
 #include "player.h"
 #include "quake.h"
@@ -32,12 +33,6 @@ static int16_t alternate;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the guns call
 
-// pending: a spent shell thrown from the shooter (kind -2 the uzi's, -3 the civilians')
-static int InitShell(int16_t spritenum, int16_t kind)
-{
-    (void)spritenum, (void)kind;
-    return 0;
-}
 // pending: the trash can's pain state (its lid flies open)
 static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
 // pending: the state table of the EMP burst (pictures 2058..2060 with its animator); until then the burst stands

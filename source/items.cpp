@@ -10,6 +10,7 @@
 #include "console.h"
 #include "game.h"
 #include "inv.h"
+#include "jweapon.h"
 #include "net.h"
 #include "palette.h"
 #include "panel.h"
@@ -46,13 +47,6 @@ static int16_t BunnyHatch2(int16_t spot)
 {
     (void)spot;
     return -1;
-}
-// pending: the carried flag's state tables of the flag module (s_CarryFlag, and s_CarryFlagNoDet for a flag that
-// does not go off); until then the carried flag has no animation
-static const StateRec *CarryFlagState(bool nodetonate)
-{
-    (void)nodetonate;
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -470,7 +464,7 @@ static void TakeFlag(PlayerRec *pp, int16_t s)
 {
     spriterec *sp = &sprite[s];
     const int16_t body = pp->PlayerSprite;
-    const int16_t f = SpawnSprite(STAT_ITEM, ID_FLAG, CarryFlagState(sp->hitag == HITAG_FLAG_NO_DETONATE), sp->sectnum,
+    const int16_t f = SpawnSprite(STAT_ITEM, ID_FLAG, sp->hitag == HITAG_FLAG_NO_DETONATE ? s_CarryFlagNoDet : s_CarryFlag, sp->sectnum,
                                   sp->x, sp->y, sp->z, 0, 0);
     if (f < 0) return;
     spriterec *fp = &sprite[f];

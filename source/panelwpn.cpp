@@ -5,6 +5,7 @@
 #include "game.h"
 #include "hitscanwpn.h"
 #include "inv.h"
+#include "jweapon.h"
 #include "melee.h"
 #include "player.h"
 #include "predict.h"
@@ -22,16 +23,6 @@
 int32_t railvochandle = 0;
 
 const uint8_t wpn_order[10] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 0};
-
-// ---------------------------------------------------------------------------------------------------------------
-// Calls into modules still to come
-
-// pending: a spent shell casing thrown from the player's sprite (shell kind -4: the riot gun's)
-static void SpawnShell(PlayerRec *pp, int32_t kind)
-{
-    (void)pp;
-    (void)kind;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
@@ -357,7 +348,7 @@ static void pShotgunFire(PanelSpriteRec *psp)
     SpawnVis(psp->Owner->PlayerSprite, -1, -1, -1, -1, 32);
     InitShotgun(psp->Owner);
 }
-static void SpawnShotgunShell(PanelSpriteRec *psp) { SpawnShell(psp->Owner, -4); }
+static void SpawnShotgunShell(PanelSpriteRec *psp) { SpawnShell(psp->Owner->PlayerSprite, -4); }
 static void pShotgunRecoilDown(PanelSpriteRec *psp) { RecoilDown(psp, ShotgunFloor(psp->Owner)); }
 static void pShotgunRecoilUp(PanelSpriteRec *psp) { RecoilUp(psp, 200, 202); }
 static void pShotgunReloadDown(PanelSpriteRec *psp)
@@ -930,7 +921,7 @@ static void SpawnUziShell(PanelSpriteRec *psp)
     const bool left = Mirrored(psp);
     uint8_t &alt = left ? pp->UziShellLeftAlt : pp->UziShellRightAlt;
     alt = (uint8_t)(alt ? 0 : 1);
-    if (alt) SpawnShell(pp, left ? -3 : -2);
+    if (alt) SpawnShell(pp->PlayerSprite, left ? -3 : -2);
 }
 
 static void pUziStartReload(PanelSpriteRec *psp)

@@ -1,6 +1,7 @@
 // Save-game registry: each game module lists its functions and tables so that saves can name them by index.
 #include "saveable.h"
 
+#include "jweapon.h"
 #include "player.h"
 #include "panel.h"
 #include "sector.h"
@@ -13,6 +14,7 @@ const saveable_module *const saveable_modules[] = {
     &saveable_player,
     &saveable_panel,
     &saveable_weapon,
+    &saveable_jweapon,
     &saveable_sector,
     &saveable_vator,
     nullptr,

@@ -30,6 +30,7 @@
 #include "vis.h"
 #include "decals.h"
 #include "hitscanwpn.h"
+#include "jweapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,19 +46,7 @@ int32_t FootMode;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the damage code calls
 
-// pending: sprays blood from the sprite (a gib burst when dogib, at that velocity; -1 the default)
-int InitBloodSpray(int16_t spritenum, bool dogib, int16_t velocity)
-{
-    (void)spritenum, (void)dogib, (void)velocity;
-    return 0;
-}
 static int SpawnMineExp(int16_t weapon);
-// pending: the plasma fountain of a blood-drop hit (weapon -1: none) on the sprite
-static int InitPlasmaFountain(int16_t weapon, int16_t spritenum)
-{
-    (void)weapon, (void)spritenum;
-    return 0;
-}
 // pending: the rippers and the bunny tear out a dead player's heart
 static int DoRipperRipHeart(int16_t spritenum)
 {
@@ -79,12 +68,6 @@ static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-// pending: the splash of blood at a sprite's middle
-static int SpawnMidSplash(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: the betty's and the skull's own deaths
 static int DoBettyBeginDeath(int16_t spritenum)
 {
@@ -126,12 +109,6 @@ static int DoActorBeginSlide(int16_t spritenum, int16_t ang, int16_t vel, int16_
     (void)spritenum, (void)ang, (void)vel, (void)dec;
     return 0;
 }
-// pending: the smoke of a wrecked vehicle
-static int SpawnVehicleSmoke(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: turns the object's smoke spots on (an animator) or off (null)
 static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator)
 {
@@ -143,15 +120,12 @@ static const StateGroup *NinjaGrabThroatGroup(void) { return nullptr; }
 static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 
-// Set while a blood spray is made where the z range must not be searched again.
-bool GlobalSkipZrange;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the missiles call
 
 static int SpawnMicroExp(int16_t weapon);
 static int SpawnTankShellExp(int16_t weapon);
-static int SpawnFireballExp(int16_t weapon);
 static int SpawnMeteorExp(int16_t weapon);
 static int DoFindGroundPoint(int16_t SpriteNum);
 static int SpawnShrapX(int16_t SpriteNum);
@@ -168,18 +142,6 @@ static int DoGrenade(int16_t spritenum)
 {
     (void)spritenum;
     return 0;
-}
-// pending: a bubble rising from the sprite (-1 when none is made)
-int16_t SpawnBubble(int16_t spritenum)
-{
-    (void)spritenum;
-    return -1;
-}
-// pending: the teleport flash of a fire ghost's shot where it hit
-int SpawnDemonFist(int16_t spritenum)
-{
-    (void)spritenum;
-    return -1;
 }
 // pending: one step of a jump and of a fall (gravity, landing)
 static int DoJump(int16_t spritenum)
@@ -324,12 +286,6 @@ static int Ripper2Hatch(int16_t spritenum)
     return 0;
 }
 
-// pending: throws a gas bomb from the player
-void PlayerInitChemBomb(PlayerRec *pp) { (void)pp; }
-// pending: sets off a flash bomb at the player, blinding and hurting the players and actors in sight
-void PlayerInitFlashBomb(PlayerRec *pp) { (void)pp; }
-// pending: throws caltrops from the player
-void PlayerInitCaltrops(PlayerRec *pp) { (void)pp; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // The damage table
@@ -3963,9 +3919,6 @@ static bool DoWallMoveMatch(int16_t match)
     (void)match;
     return false;
 }
-// pending: the gas cloud of the nuclear blast and the burning phosphorus of a grenade
-static void InitChemBomb(int16_t spritenum) { (void)spritenum; }
-static void InitPhosphorus(int16_t spritenum) { (void)spritenum; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Radius and contact damage
@@ -4401,7 +4354,7 @@ static int SpawnTracerExp(int16_t Weapon)
     return e;
 }
 
-static int SpawnFireballExp(int16_t Weapon)
+int SpawnFireballExp(int16_t Weapon)
 {
     if (SourceDying(Weapon)) return -1;
     spriterec *sp = &sprite[Weapon];
@@ -5478,15 +5431,15 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoFlamesDamageTest),
     SAVE_CODE(DoStar),
     SAVE_CODE(DoCrossBolt),
-    nullptr,
+    SAVE_CODE(DoPlasmaDone),
     SAVE_CODE(MissileSeek),
     SAVE_CODE(ComboMissileSeek),
     SAVE_CODE(VectorMissileSeek),
     SAVE_CODE(VectorWormSeek),
     SAVE_CODE(DoBlurExtend),
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitPlasmaFountain),
+    SAVE_CODE(DoPlasmaFountain),
+    SAVE_CODE(DoPlasma),
     SAVE_CODE(DoCoolgFire),
     nullptr,
     nullptr,
@@ -5514,8 +5467,8 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoMicro),
     SAVE_CODE(DoUziBullet),
     SAVE_CODE(DoBoltSeeker),
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoBoltShrapnel),
+    SAVE_CODE(DoBoltFatMan),
     SAVE_CODE(DoElectro),
     SAVE_CODE(DoLavaBoulder),
     nullptr,
@@ -5602,7 +5555,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitGoroChop),
     SAVE_CODE(InitHornetSting),
     nullptr,
-    nullptr,
+    SAVE_CODE(SpawnDemonFist),
     nullptr,
     SAVE_CODE(DoTeleRipper),
     nullptr,
@@ -5657,16 +5610,16 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(SpawnSplashXY),
     nullptr,
     SAVE_CODE(MissileHitDiveArea),
+    SAVE_CODE(SpawnBubble),
+    SAVE_CODE(DoVehicleSmoke),
+    SAVE_CODE(DoWaterSmoke),
+    SAVE_CODE(SpawnVehicleSmoke),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoBubble),
     SAVE_CODE(SpriteQueueDelete),
     SAVE_CODE(DoFloorBlood),
     SAVE_CODE(DoWallBlood),
-    nullptr,
+    SAVE_CODE(SpawnShell),
     SAVE_CODE(DoShrapVelocity),
     SAVE_CODE(ShrapKillSprite),
     SAVE_CODE(DoItemFly),
@@ -5735,14 +5688,14 @@ static const saveable_data saveable_weapon_data[] = {
     saveable_data{nullptr, 0, SAVE_STATES, "s_EMPBurst"},
     SAVE_STATES_ENTRY(s_EMPShrap),
     SAVE_STATES_ENTRY(s_TankShell),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_VehicleSmoke"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_WaterSmoke"},
+    SAVE_STATES_ENTRY(s_VehicleSmoke),
+    SAVE_STATES_ENTRY(s_WaterSmoke),
     SAVE_STATES_ENTRY(s_UziSmoke),
     SAVE_STATES_ENTRY(s_ShotgunSmoke),
     SAVE_STATES_ENTRY(s_UziBullet),
     SAVE_STATES_ENTRY(s_UziSpark),
     SAVE_STATES_ENTRY(s_UziPowerSpark),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Bubble"},
+    SAVE_STATES_ENTRY(s_Bubble),
     SAVE_STATES_ENTRY(s_Splash),
     SAVE_STATES_ENTRY(s_CrossBolt),
     SAVE_GROUP_ENTRY(sg_CrossBolt),
@@ -5785,17 +5738,17 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_GROUP_ENTRY(sg_BoltThinMan),
     SAVE_STATES_ENTRY(s_BoltSeeker),
     SAVE_GROUP_ENTRY(sg_BoltSeeker),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BoltFatMan"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_BoltShrapnel"},
+    SAVE_STATES_ENTRY(s_BoltFatMan),
+    SAVE_STATES_ENTRY(s_BoltShrapnel),
     SAVE_STATES_ENTRY(s_CoolgFire),
     SAVE_STATES_ENTRY(s_CoolgFireDone),
     saveable_data{nullptr, 0, SAVE_STATES, "s_CoolgDrip"},
     SAVE_STATES_ENTRY(s_GoreFloorSplash),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_GoreSplash"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Plasma"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaFountain"},
+    SAVE_STATES_ENTRY(s_GoreSplash),
+    SAVE_STATES_ENTRY(s_Plasma),
+    SAVE_STATES_ENTRY(s_PlasmaFountain),
     SAVE_STATES_ENTRY(s_PlasmaDrip),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaDone"},
+    SAVE_STATES_ENTRY(s_PlasmaDone),
     SAVE_STATES_ENTRY(s_TeleportEffect),
     SAVE_STATES_ENTRY(s_TeleportEffect2),
     SAVE_STATES_ENTRY(s_Electro),
@@ -5823,7 +5776,7 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_Napalm),
     SAVE_STATES_ENTRY(s_BloodWorm),
     saveable_data{nullptr, 0, SAVE_STATES, "s_BloodWorm"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaExp"},
+    SAVE_STATES_ENTRY(s_PlasmaExp),
     saveable_data{nullptr, 0, SAVE_STATES, "s_PlasmaExp"},
     SAVE_STATES_ENTRY(s_Mirv),
     saveable_data{nullptr, 0, SAVE_STATES, "s_MirvMissile"},
@@ -5843,17 +5796,17 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_FastGoreDrip),
     SAVE_STATES_ENTRY(s_GoreFlame),
     SAVE_STATES_ENTRY(s_TracerShrap),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrap"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill3"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill4"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill5"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_UziShellShrapStill6"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrap"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill1"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill2"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_ShotgunShellShrapStill3"},
+    SAVE_STATES_ENTRY(s_UziShellShrap),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill1),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill2),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill3),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill4),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill5),
+    SAVE_STATES_ENTRY(s_UziShellShrapStill6),
+    SAVE_STATES_ENTRY(s_ShotgunShellShrap),
+    SAVE_STATES_ENTRY(s_ShotgunShellShrapStill1),
+    SAVE_STATES_ENTRY(s_ShotgunShellShrapStill2),
+    SAVE_STATES_ENTRY(s_ShotgunShellShrapStill3),
     SAVE_STATES_ENTRY(s_GoreFlameChunkA),
     SAVE_STATES_ENTRY(s_GoreFlameChunkB),
     SAVE_STATES_ENTRY(s_CoinShrap),

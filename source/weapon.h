@@ -328,6 +328,8 @@ int SpawnLittleExp(int16_t Weapon);
 int SpawnLargeExp(int16_t Weapon);
 int SpawnSectorExp(int16_t Weapon);
 int SpawnCoolieExp(int16_t Weapon);
+// The burst where a small fire or a burning fragment goes out.
+int SpawnFireballExp(int16_t Weapon);
 int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop);
 int SpawnBreakFlames(int16_t SpriteNum);
 int SpawnBreakStaticFlames(int16_t SpriteNum);

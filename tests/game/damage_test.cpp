@@ -148,7 +148,7 @@ const DispatchCase dispatch[] = {
     {2018, -59, -30, true, false, 0, 7, false, true}, // the bolt blast that follows draws its flip and more, and
                                                       // reaches the player standing there (its pain cry)
     {2016, -29, -15, true, false, 0, 7, false, true},
-    {2014, -105, -105, true, false, 0, 1, false, true},
+    {2014, -105, -105, true, false, 0, 22, false, true}, // the damage roll, then three gib sprays of one chunk each (7)
     {2010, -24, -10, true, false, 0, 2, false, true},
     {2017, -104, -65, true, true, 0, 3, true, true}, // and the rail's small blast its flip
     {2030, -19, -15, true, true, 1, 9, false, true},
@@ -538,7 +538,7 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
         bool burst; // the victim bursts: its pieces draw their own numbers after the chance
     } cases[] = {
         {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
-        {1300, 3100, 1, false}, // a boss dies whole even then
+        {1300, 3100, 8, false}, // a boss dies whole even then: the chance, then a gib spray of one chunk (7)
         {1400, 2146, 0, false}, // any other weapon: the kind's own death
         {4096, 4096, 1, false}, // a ninja killed by a fist dies whole: its one draw decides its drop
         {1400, 4096, 1, false}, // others draw the whole-or-burst chance

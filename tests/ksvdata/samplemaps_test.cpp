@@ -22,6 +22,7 @@
 #include "projectiles.h"
 #include "impacts.h"
 #include "switches.h"
+#include "gore.h"
 #include "statusbar.h"
 #include "weaponviews.h"
 #include "playerbody.h"
@@ -65,7 +66,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
                           fixtures::itemtile(n) || fixtures::hudtile(n) ||
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
-                          fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n);
+                          fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
+                          fixtures::goretile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
