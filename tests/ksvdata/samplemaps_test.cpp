@@ -24,6 +24,7 @@
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
+#include "ventlevel.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -59,7 +60,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
-                          fixtures::itemtile(n) || fixtures::hudtile(n) ||
+                          fixtures::itemtile(n) || fixtures::hudtile(n) || fixtures::venttile(n) ||
                           fixtures::menutile(n) || fixtures::impacttile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
