@@ -67,9 +67,11 @@ static int16_t TargetOf(int16_t s)
 {
     const UserRec *u = LiveUser(s);
     if (!u || !u->Target) return -1;
-    const ptrdiff_t t = u->Target - sprite;
-    if (t < 0 || t >= MAXSPRITES || !Live((int16_t)t)) return -1;
-    return (int16_t)t;
+    // Compared as addresses: a pointer from anywhere is refused without arithmetic across objects.
+    const uintptr_t base = (uintptr_t)&sprite[0], at = (uintptr_t)u->Target;
+    if (at < base || at >= base + sizeof(spriterec) * MAXSPRITES || (at - base) % sizeof(spriterec)) return -1;
+    const int16_t t = (int16_t)((at - base) / sizeof(spriterec));
+    return Live(t) ? t : -1;
 }
 
 static void Face(int16_t s, int16_t t) { sprite[s].ang = AngleTo(&sprite[s], &sprite[t]); }
