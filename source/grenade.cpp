@@ -14,6 +14,7 @@
 #include "weapon.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
@@ -54,6 +55,17 @@ static int16_t WallAngle(int16_t w)
 
 // Below the middle of its clear z range: the floor is the surface it met.
 static bool InFloorHalf(int16_t s) { return sprite[s].z > ((User[s]->HiZ + User[s]->LoZ) >> 1); }
+
+// The engine's square root where it reaches, an exact integer root past 32 bits.
+static int32_t Ksqrt64(int64_t n)
+{
+    if (n <= 0) return 0;
+    if (n <= (int64_t)UINT32_MAX) return ksqrt((uint32_t)n);
+    int64_t r = (int64_t)std::sqrt((double)n);
+    while (r * r > n) r--;
+    while ((r + 1) * (r + 1) <= n) r++;
+    return (int32_t)std::min<int64_t>(r, INT32_MAX);
+}
 
 // Quartered toward zero, as a C division does.
 static int32_t Quarter(int32_t v) { return v / 4; }
@@ -290,8 +302,7 @@ int DoVulcanBoulder(int16_t spritenum)
     u->zchange += u->Counter;
     u->ret = move_missile(s, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, CLIPMASK_MISSILE, 6);
 
-    const int64_t h2 = (int64_t)u->xchange * u->xchange + (int64_t)u->ychange * u->ychange;
-    if (h2 < 30 * 30) {
+    if (Ksqrt64((int64_t)u->xchange * u->xchange + (int64_t)u->ychange * u->ychange) < 30) {
         SpawnLittleExp(s);
         KillSprite(s);
         return 1;

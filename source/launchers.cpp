@@ -74,6 +74,17 @@ static int16_t TargetOf(int16_t s)
     return Live(t) ? t : -1;
 }
 
+// The engine's square root where it reaches, an exact integer root past 32 bits.
+static int32_t Ksqrt64(int64_t n)
+{
+    if (n <= 0) return 0;
+    if (n <= (int64_t)UINT32_MAX) return ksqrt((uint32_t)n);
+    int64_t r = (int64_t)std::sqrt((double)n);
+    while (r * r > n) r--;
+    while ((r + 1) * (r + 1) <= n) r++;
+    return (int32_t)std::min<int64_t>(r, INT32_MAX);
+}
+
 static void Face(int16_t s, int16_t t) { sprite[s].ang = AngleTo(&sprite[s], &sprite[t]); }
 
 // A raised zombie's shots belong to the player who raised it.
@@ -446,13 +457,7 @@ int InitEnemyFireball(int16_t spritenum)
             first = w;
             const spriterec *tp = &sprite[t];
             const int64_t dx = (int64_t)tp->x - wp->x, dy = (int64_t)tp->y - wp->y;
-            const int64_t d2 = dx * dx + dy * dy;
-            int64_t dist = 0;
-            if (d2 > 0) {
-                dist = (int64_t)std::sqrt((double)d2);
-                while (dist * dist > d2) dist--;
-                while ((dist + 1) * (dist + 1) <= d2) dist++;
-            }
+            const int32_t dist = Ksqrt64(dx * dx + dy * dy);
             if (dist != 0) {
                 wp->zvel = (int16_t)((((int64_t)tp->z - H / 2) - wp->z) * 800 / dist);
                 wu->zchange = wp->zvel;

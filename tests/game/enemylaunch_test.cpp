@@ -13,11 +13,13 @@
 #include "ninja.h"
 #include "player.h"
 #include "sampledata.h"
+#include "ventlevel.h"
 #include "sprite.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -824,6 +826,46 @@ TEST(Pictures, EveryTileTheTablesNameIsDrawn)
     // The pictures the launchers' shots start on.
     for (int pic : {2206, 2207, 2208, 2209, 2210, 2102, 2230, 2025, 2031, 2197, 2035, 2098, 2223, 2110, 3201, 1748})
         EXPECT_TRUE(tiles.count(pic)) << "no picture for tile " << pic;
+}
+
+// The showcase map: its three vents are set up, the open ones erupt and throw, and the gated one waits until a
+// player stands on the platform.
+TEST(VentsMap, VentsEruptAndTheGatedOneWaitsForThePlatform)
+{
+    Room r(fixtures::ventsmap());
+    std::vector<int16_t> vents;
+    for (int16_t i = headspritestat[STAT_NO_STATE]; i >= 0; i = nextspritestat[i])
+        if (User[i] && User[i]->ActorActionFunc == DoLavaErupt) vents.push_back(i);
+    ASSERT_EQ(vents.size(), 3u);
+    int16_t gated = -1;
+    for (int16_t v : vents)
+        if (sprite[v].extra & 0x40) gated = v;
+    ASSERT_GE(gated, 0);
+    EXPECT_NE(sector[fixtures::VENT_PLATFORM].extra & 0x4000, 0);
+    const int16_t wait = User[gated]->WaitTics;
+    std::set<int16_t> erupted;
+    int boulders = 0;
+    for (int i = 0; i < 1500; i++) {
+        gamesim::tick();
+        for (int16_t v : vents)
+            if (User[v]->Flags & U_ACTIVE) erupted.insert(v);
+        boulders = std::max(boulders, r.count(STAT_MISSILE, 2196));
+    }
+    EXPECT_EQ(erupted.size(), 2u);
+    EXPECT_EQ(erupted.count(gated), 0u);
+    EXPECT_EQ(User[gated]->WaitTics, wait);
+    EXPECT_GT(boulders, 0);
+
+    // On the platform the gated vent runs its cycle and throws too.
+    r.pp->PosX = 18432, r.pp->PosY = 10240, r.pp->PosZ = -1024 - (40 << 8);
+    r.pp->Sector = fixtures::VENT_PLATFORM;
+    bool went = false;
+    for (int i = 0; i < 1500 && !went; i++) {
+        r.pp->Sector = fixtures::VENT_PLATFORM;
+        gamesim::tick();
+        went = (User[gated]->Flags & U_ACTIVE) != 0;
+    }
+    EXPECT_TRUE(went);
 }
 
 uint32_t ventrun()
