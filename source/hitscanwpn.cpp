@@ -9,7 +9,9 @@
 #include "break.h"
 #include "decals.h"
 #include "game.h"
+#include "grenade.h"
 #include "jweapon.h"
+#include "launchers.h"
 #include "panel.h"
 #include "player.h"
 #include "quake.h"
@@ -35,39 +37,6 @@ static int16_t alternate;
 
 // pending: the trash can's pain state (its lid flies open)
 static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
-// pending: the state table of the EMP burst (pictures 2058..2060 with its animator); until then the burst stands
-static const StateRec *EMPBurstState(void) { return nullptr; }
-// pending: the shells, beams and missiles of a sector object's guns
-static int InitTankShell(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
-static int InitTurretLaser(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
-static int InitTurretRail(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
-static int InitTurretFireball(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
-static int InitTurretRocket(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
-static int InitTurretMicro(int16_t gun, PlayerRec *pp)
-{
-    (void)gun, (void)pp;
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
@@ -515,7 +484,7 @@ int InitEMP(PlayerRec *pp)
     }
     Ray r = Trace(pp->PosX, pp->PosY, z, pp->Sector, Cos(ang), Sin(ang), zvect);
     if (r.sect < 0) return 0;
-    const int16_t burst = SpawnSprite(STAT_MISSILE, 2058, EMPBurstState(), r.sect, r.x, r.y, r.z, ang, 0);
+    const int16_t burst = SpawnSprite(STAT_MISSILE, 2058, s_EMPBurst, r.sect, r.x, r.y, r.z, ang, 0);
     if (burst >= 0) {
         User[burst]->WaitTics = 840;
         sprite[burst].shade = -127;

@@ -12,6 +12,7 @@
 #include "decals.h"
 #include "game.h"
 #include "items.h"
+#include "launchers.h"
 #include "light.h"
 #include "mirrors.h"
 #include "mover.h"
@@ -83,10 +84,6 @@ static void KillSectorObjectSprites(SECTOR_OBJECT *sop) { (void)sop; }
 // pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
 static void CopySectorMatch(int16_t match) { (void)match; }
 static void DoWallMoveMatch(int16_t match) { (void)match; }
-// pending: the traps' shots: a fireball, a bolt, a spear from the trap sprite
-static int InitFireballTrap(int16_t spritenum) { (void)spritenum; return 0; }
-static int InitBoltTrap(int16_t spritenum) { (void)spritenum; return 0; }
-static int InitSpearTrap(int16_t spritenum) { (void)spritenum; return 0; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries

@@ -14,6 +14,7 @@
 
 #include "break.h"
 #include "game.h"
+#include "grenade.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
@@ -39,12 +40,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
 
-// pending: the lava erupter's eruptions (the weapon module's lava vents)
-static int DoLavaErupt(int16_t s)
-{
-    (void)s;
-    return 0;
-}
 // pending: the drift of loose debris on a panning floor (the shared actor physics)
 static int DoActorDebris(int16_t s)
 {

@@ -30,7 +30,9 @@
 #include "vis.h"
 #include "decals.h"
 #include "hitscanwpn.h"
+#include "grenade.h"
 #include "jweapon.h"
+#include "launchers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,22 +129,9 @@ static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 static int SpawnMicroExp(int16_t weapon);
 static int SpawnTankShellExp(int16_t weapon);
 static int SpawnMeteorExp(int16_t weapon);
-static int DoFindGroundPoint(int16_t SpriteNum);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
 static int DoDamageTest(int16_t weapon);
-// pending: a puff of smoke where a small fire went out
-static int SpawnSmokePuff(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: the grenade's flight, bounces and blast
-static int DoGrenade(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: one step of a jump and of a fall (gravity, landing)
 static int DoJump(int16_t spritenum)
 {
@@ -4707,7 +4696,7 @@ static bool FindGround(int16_t SpriteNum, bool point)
 }
 
 int DoFindGround(int16_t SpriteNum) { return FindGround(SpriteNum, false); }
-static int DoFindGroundPoint(int16_t SpriteNum) { return FindGround(SpriteNum, true); }
+int DoFindGroundPoint(int16_t SpriteNum) { return FindGround(SpriteNum, true); }
 
 int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop)
 {
@@ -5389,7 +5378,7 @@ static int SpawnBasicExp(int16_t) { return 0; }
 static const void *const saveable_weapon_code[] = {
     SAVE_CODE(MissileHitMatch),
     SAVE_CODE(SpawnShrapX),
-    nullptr,
+    SAVE_CODE(DoLavaErupt),
     SAVE_CODE(UserShrapSetup),
     SAVE_CODE(SpawnShrap),
     SAVE_CODE(DoShrapMove),
@@ -5442,8 +5431,8 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoPlasma),
     SAVE_CODE(DoCoolgFire),
     nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoGrenade),
+    SAVE_CODE(DoVulcanBoulder),
     nullptr,
     SAVE_CODE(DoMineRangeTest),
     SAVE_CODE(DoMineStuck),
@@ -5453,8 +5442,8 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoRailPuff),
     SAVE_CODE(DoBoltThinMan),
     SAVE_CODE(DoTracer),
-    nullptr,
-    nullptr,
+    SAVE_CODE(DoEMP),
+    SAVE_CODE(DoEMPBurst),
     SAVE_CODE(DoTankShell),
     SAVE_CODE(DoTracerStart),
     SAVE_CODE(DoLaser),
@@ -5471,7 +5460,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoBoltFatMan),
     SAVE_CODE(DoElectro),
     SAVE_CODE(DoLavaBoulder),
-    nullptr,
+    SAVE_CODE(DoSpear),
     SAVE_CODE(SpawnBasicExp),
     SAVE_CODE(SpawnFireballFlames),
     SAVE_CODE(SpawnBreakFlames),
@@ -5512,19 +5501,19 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoRing),
     SAVE_CODE(InitSpellRing),
     SAVE_CODE(DoSerpRing),
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitLavaFlame),
+    SAVE_CODE(InitLavaThrow),
+    SAVE_CODE(InitVulcanBoulder),
+    SAVE_CODE(InitSerpRing),
     nullptr,
     SAVE_CODE(InitSpellNapalm),
+    SAVE_CODE(InitEnemyNapalm),
     nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitEnemyMirv),
     SAVE_CODE(InitSwordAttack),
     SAVE_CODE(InitFistAttack),
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSumoNapalm),
+    SAVE_CODE(InitSumoSkull),
     SAVE_CODE(InitSumoStompAttack),
     SAVE_CODE(InitMiniSumoClap),
     SAVE_CODE(WeaponAutoAim),
@@ -5538,11 +5527,11 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitShotgun),
     nullptr,
     SAVE_CODE(InitRail),
-    nullptr,
+    SAVE_CODE(InitMurgonRail),
     SAVE_CODE(InitRocket),
     SAVE_CODE(InitBunnyRocket),
     SAVE_CODE(InitNuke),
-    nullptr,
+    SAVE_CODE(InitEnemyNuke),
     nullptr,
     SAVE_CODE(InitRipperSlash),
     SAVE_CODE(InitBunnySlash),
@@ -5554,24 +5543,24 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitSkelSlash),
     SAVE_CODE(InitGoroChop),
     SAVE_CODE(InitHornetSting),
-    nullptr,
+    SAVE_CODE(InitSerpSpell),
     SAVE_CODE(SpawnDemonFist),
     nullptr,
     SAVE_CODE(DoTeleRipper),
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitEnemyRocket),
+    SAVE_CODE(InitEnemyRail),
+    SAVE_CODE(InitMurgonRocket),
+    SAVE_CODE(InitEnemyStar),
+    SAVE_CODE(InitEnemyCrossbow),
+    SAVE_CODE(InitSkelSpell),
+    SAVE_CODE(InitCoolgFire),
+    SAVE_CODE(InitCoolgDrip),
+    SAVE_CODE(GenerateDrips),
     SAVE_CODE(InitEelFire),
+    SAVE_CODE(InitFireballTrap),
+    SAVE_CODE(InitBoltTrap),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitSpearTrap),
     SAVE_CODE(DoSuicide),
     SAVE_CODE(DoDefaultStat),
     SAVE_CODE(InitTracerUzi),
@@ -5581,12 +5570,12 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(HitscanSpriteAdjust),
     SAVE_CODE(InitUzi),
     SAVE_CODE(InitEMP),
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    SAVE_CODE(InitTankShell),
+    SAVE_CODE(InitTurretMicro),
+    SAVE_CODE(InitTurretRocket),
+    SAVE_CODE(InitTurretFireball),
+    SAVE_CODE(InitTurretRail),
+    SAVE_CODE(InitTurretLaser),
     SAVE_CODE(InitSobjMachineGun),
     SAVE_CODE(InitSobjGun),
     SAVE_CODE(SpawnBoatSparks),
@@ -5596,12 +5585,12 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(InitTurretMgun),
     SAVE_CODE(InitEnemyUzi),
     SAVE_CODE(InitGrenade),
-    nullptr,
+    SAVE_CODE(InitSpriteGrenade),
     SAVE_CODE(InitMine),
-    nullptr,
+    SAVE_CODE(InitEnemyMine),
     SAVE_CODE(HelpMissileLateral),
     SAVE_CODE(InitFireball),
-    nullptr,
+    SAVE_CODE(InitEnemyFireball),
     SAVE_CODE(WarpToUnderwater),
     SAVE_CODE(WarpToSurface),
     SAVE_CODE(SpriteWarpToUnderwater),
@@ -5614,7 +5603,7 @@ static const void *const saveable_weapon_code[] = {
     SAVE_CODE(DoVehicleSmoke),
     SAVE_CODE(DoWaterSmoke),
     SAVE_CODE(SpawnVehicleSmoke),
-    nullptr,
+    SAVE_CODE(SpawnSmokePuff),
     SAVE_CODE(DoBubble),
     SAVE_CODE(SpriteQueueDelete),
     SAVE_CODE(DoFloorBlood),
@@ -5684,8 +5673,8 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_GROUP_ENTRY(sg_RailPuff),
     SAVE_STATES_ENTRY(s_LaserPuff),
     SAVE_STATES_ENTRY(s_Tracer),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_EMP"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_EMPBurst"},
+    SAVE_STATES_ENTRY(s_EMP),
+    SAVE_STATES_ENTRY(s_EMPBurst),
     SAVE_STATES_ENTRY(s_EMPShrap),
     SAVE_STATES_ENTRY(s_TankShell),
     SAVE_STATES_ENTRY(s_VehicleSmoke),
@@ -5705,7 +5694,7 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_StarDownStuck),
     SAVE_STATES_ENTRY(s_LavaBoulder),
     SAVE_STATES_ENTRY(s_LavaShard),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_VulcanBoulder"},
+    SAVE_STATES_ENTRY(s_VulcanBoulder),
     SAVE_STATES_ENTRY(s_Grenade),
     saveable_data{nullptr, 0, SAVE_STATES, "s_Grenade"},
     SAVE_GROUP_ENTRY(sg_Grenade),
@@ -5721,8 +5710,8 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_SerpMeteor),
     SAVE_GROUP_ENTRY(sg_SerpMeteor),
     SAVE_STATES_ENTRY(s_SerpMeteorExp),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_Spear"},
-    saveable_data{nullptr, 0, SAVE_GROUP, "sg_Spear"},
+    SAVE_STATES_ENTRY(s_Spear),
+    SAVE_GROUP_ENTRY(sg_Spear),
     SAVE_STATES_ENTRY(s_Rocket),
     SAVE_GROUP_ENTRY(sg_Rocket),
     SAVE_STATES_ENTRY(s_BunnyRocket),
@@ -5742,7 +5731,7 @@ static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_BoltShrapnel),
     SAVE_STATES_ENTRY(s_CoolgFire),
     SAVE_STATES_ENTRY(s_CoolgFireDone),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_CoolgDrip"},
+    SAVE_STATES_ENTRY(s_CoolgDrip),
     SAVE_STATES_ENTRY(s_GoreFloorSplash),
     SAVE_STATES_ENTRY(s_GoreSplash),
     SAVE_STATES_ENTRY(s_Plasma),

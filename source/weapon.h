@@ -336,6 +336,8 @@ int SpawnBreakStaticFlames(int16_t SpriteNum);
 int DoFireballFlames(int16_t SpriteNum);
 int DoBreakFlames(int16_t SpriteNum);
 int DoFindGround(int16_t SpriteNum);
+// The same from the sprite's point alone (no clip distance).
+int DoFindGroundPoint(int16_t SpriteNum);
 int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop);
 int16_t PrevWall(int16_t wallnum);
 int DoSectorExp(int16_t SpriteNum);

@@ -29,6 +29,7 @@
 #include "samplemaps.h"
 #include "triggerlevel.h"
 #include "stackedlevel.h"
+#include "ventlevel.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -64,7 +65,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::playerbodytile(n) || fixtures::droptile(n) || fixtures::markertile(n) ||
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
-                          fixtures::itemtile(n) || fixtures::hudtile(n) ||
+                          fixtures::itemtile(n) || fixtures::hudtile(n) || fixtures::venttile(n) ||
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n);
