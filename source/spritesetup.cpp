@@ -11,6 +11,8 @@
 #include "render.h"
 #include "sectorgeom.h"
 
+#include "actor.h"
+#include "enemyninja.h"
 #include "game.h"
 #include "net.h"
 #include "player.h"
@@ -41,12 +43,6 @@ static void JS_SpriteSetup(void) {}
 static void SetupSpriteForBreak(spriterec *sp) { (void)sp; }
 // pending: the lava erupter's eruptions (the weapon module's lava vents)
 static int DoLavaErupt(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-// pending: the drift of loose debris on a panning floor (the shared actor physics)
-static int DoActorDebris(int16_t s)
 {
     (void)s;
     return 0;
@@ -97,7 +93,6 @@ static void MoveSpritesWithSector(int16_t sect, int32_t amt, bool floor) { (void
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupNinja)
 KIND_SETUP(SetupCoolie)
 KIND_SETUP(SetupSkull)
 KIND_SETUP(SetupBetty)
@@ -826,6 +821,7 @@ static void SetupOneSprite(int16_t s)
         return;
     }
     if (ActorSpawn(sp) || !live(s)) return;
+    if (SetupMapDebris(s)) return;
 
     const int16_t pic = sp->picnum;
     if (const StateRec *state = ItemState(pic)) {
