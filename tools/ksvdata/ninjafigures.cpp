@@ -141,33 +141,43 @@ Canvas fire(int r)
     return cv;
 }
 
-// The cut of the sword: above a slanting line the body slides off by t (0 whole .. 1 apart), the lower part sinks
-// by sink; blood marks both faces of the cut.
+// The cut of the sword: above a slanting line the body topples off (t: 0 whole .. 1 on the ground beside the legs),
+// the legs fold down by sink; blood marks both faces of the cut and flies from it.
 Canvas sliced(float t, float sink)
 {
     const Canvas &whole = body(POSE_PAIN, 0);
-    const int pad = whole.w;
-    Canvas out(whole.w + 2 * pad, whole.h + pad, 255);
     auto cutline = [&](int x) { return whole.h * 0.42f + (x - whole.w / 2.0f) * 0.45f; };
-    const int dx = (int)std::lround(t * whole.w * 0.8f), dy = (int)std::lround(t * whole.h * 0.45f);
+    Canvas top(whole.w, whole.h, 255), legs(whole.w, whole.h, 255);
     for (int x = 0; x < whole.w; x++)
         for (int y = 0; y < whole.h; y++) {
             const uint8_t c = whole.get(x, y);
             if (c == 255) continue;
             const float cl = cutline(x);
-            if (y < cl) {
-                const bool face = y > cl - 2.0f;
-                out.set(pad + x + dx, pad + y + dy, face ? blood(0.4f) : c);
-            } else {
-                // The legs fold down as they sink: rows are squeezed toward the ground.
-                const int ny = whole.h - (int)((whole.h - y) * (1.0f - sink * 0.5f));
-                const bool face = y < cl + 2.0f;
-                out.set(pad + x, pad + ny, face ? blood(0.4f) : c);
-            }
+            if (y < cl) top.set(x, y, y > cl - 2.0f ? blood(0.4f) : c);
+            else legs.set(x, y, y < cl + 2.0f ? blood(0.4f) : c);
+        }
+    const Canvas piece = rotated(trim(top), t * 1.45f);
+    const int pad = whole.w * 2;
+    Canvas out(whole.w + 2 * pad, whole.h + pad, 255);
+    // The legs stay where they stood, folding toward the ground.
+    for (int x = 0; x < whole.w; x++)
+        for (int y = 0; y < whole.h; y++) {
+            const uint8_t c = legs.get(x, y);
+            if (c == 255) continue;
+            const int ny = whole.h - (int)((whole.h - y) * (1.0f - sink * 0.55f));
+            out.set(pad + x, pad + ny, c);
+        }
+    // The upper body slides off to the side and down, turning as it goes; at the end it lies on the ground.
+    const float cx = pad + whole.w / 2.0f + t * whole.w * 0.9f;
+    const float bottom = lerp(pad + whole.h * 0.42f, (float)(pad + whole.h), t);
+    for (int x = 0; x < piece.w; x++)
+        for (int y = 0; y < piece.h; y++) {
+            const uint8_t c = piece.get(x, y);
+            if (c != 255) out.set((int)(cx - piece.w / 2.0f) + x, (int)(bottom - piece.h) + y, c);
         }
     // Blood flies from the cut.
-    for (int k = 0; k < 10; k++) {
-        const float a = hashunit(k, 1, 77) * PI, r = (0.2f + t) * whole.w * 0.5f * hashunit(k, 2, 77);
+    for (int k = 0; k < 12; k++) {
+        const float a = hashunit(k, 1, 77) * PI, r = (0.15f + t) * whole.w * 0.5f * hashunit(k, 2, 77);
         const int x = pad + whole.w / 2 + (int)(std::cos(a) * r), y = pad + (int)cutline(whole.w / 2) - (int)(std::sin(a) * r * 0.6f);
         out.set(x, y, blood(0.3f));
         out.set(x + 1, y, blood(0.3f));
@@ -290,10 +300,10 @@ void addninjafigures(std::vector<std::pair<int, ArtTile>> &t)
     // The hara-kiri (4211): kneeling, the blade drawn, the blow, then toppling forward onto the ground.
     put(4211, crouch(0));
     put(4212, scaled(body(POSE_ATTACK1, 0), 1.05f, 0.64f));
-    put(4213, bloodied(scaled(body(POSE_ATTACK2, 0), 1.05f, 0.64f), 0.5f, 0.55f, 0.25f, 1));
+    put(4213, bloodied(scaled(body(POSE_ATTACK2, 0), 1.05f, 0.64f), 0.5f, 0.6f, 0.12f, 1));
     for (int k = 0; k < 4; k++)
-        put(4214 + k, bloodied(rotated(crouch(0), 0.35f * (k + 1)), 0.5f, 0.6f, 0.3f, 2 + k));
-    put(4218, withpool(bloodied(body(POSE_DEAD, 1), 0.5f, 0.5f, 0.3f, 6), 1.3f));
+        put(4214 + k, rotated(bloodied(crouch(0), 0.5f, 0.6f, 0.12f + 0.02f * k, 2 + k), 0.35f * (k + 1)));
+    put(4218, withpool(bloodied(body(POSE_DEAD, 1), 0.5f, 0.5f, 0.12f, 6), 1.3f));
     // Dying (4219): the blow, staggering, falling back, down, and still with a spreading pool.
     const Canvas &dead = body(POSE_DEAD, 1);
     put(4219, body(POSE_PAIN, 0));
@@ -310,9 +320,9 @@ void addninjafigures(std::vector<std::pair<int, ArtTile>> &t)
     put(4235, sliced(1.0f, 1.0f));
     put(4236, withpool(sliced(1.0f, 1.0f), 1.1f));
     // The throat grab (4237): clutching the throat, sinking, choking with blood at the neck.
-    put(4237, bloodied(body(POSE_PAIN, 0), 0.5f, 0.2f, 0.18f, 9));
-    put(4238, bloodied(scaled(body(POSE_PAIN, 0), 1.0f, 0.85f), 0.5f, 0.22f, 0.22f, 10));
-    put(4239, bloodied(scaled(body(POSE_DIE1, 0), 1.0f, 0.75f), 0.5f, 0.25f, 0.26f, 11));
+    put(4237, bloodied(body(POSE_PAIN, 0), 0.5f, 0.15f, 0.09f, 9));
+    put(4238, bloodied(scaled(body(POSE_PAIN, 0), 1.0f, 0.85f), 0.5f, 0.16f, 0.11f, 10));
+    put(4239, bloodied(scaled(body(POSE_DIE1, 0), 1.0f, 0.75f), 0.5f, 0.2f, 0.13f, 11));
     // Loose debris of the map, and the firefly.
     put(4240, debrisninja());
     put(4241, debrisrat());
