@@ -207,6 +207,29 @@ TEST(Decisions, LostBeyond30000TurnsInactiveAndAnEmptyEntryDoesNothing)
     EXPECT_EQ(sprite[e].x, x);
 }
 
+TEST(Decisions, LineOfFireSaturatesASteepAim)
+{
+    // The target hangs almost straight above, one unit across: the aim's z speed is (rise / 1) x 16384, beyond
+    // 32 bits. Held at the limit the shot still climbs through the target; wrapped round it would point down.
+    World w;
+    fixtures::MapBuilder b;
+    b.addrect(0, 0, 60000, 8192, 0, -200000);
+    w.load(b);
+    const int16_t s = w.ninja(0, 20000, World::PY);
+    const int32_t zhs = sprite[s].z - (SpriteHeight(&sprite[s]) >> 1);
+    spriterec *tp = &sprite[w.body];
+    tp->x = 20001, tp->y = World::PY;
+    tp->z = zhs - 133000 + (SpriteHeight(tp) >> 1);
+    changespritesect(w.body, 0);
+    User[s]->Target = tp;
+    EXPECT_TRUE(CanHitPlayer(s));
+    // Level and in the open it sees a clear line; a target at its very place cannot be aimed at.
+    tp->z = 0, tp->x = 24000;
+    EXPECT_TRUE(CanHitPlayer(s));
+    tp->x = sprite[s].x, tp->y = sprite[s].y;
+    EXPECT_FALSE(CanHitPlayer(s));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The path search
 
