@@ -21,6 +21,7 @@
 #include "impacts.h"
 #include "statusbar.h"
 #include "weaponviews.h"
+#include "ninjafigures.h"
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
@@ -60,7 +61,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::projectiletile(n) || fixtures::blasttile(n) || fixtures::fonttile(n) ||
                           fixtures::statusbartile(n) || fixtures::weaponviewtile(n) || fixtures::liquidtile(n) ||
                           fixtures::itemtile(n) || fixtures::hudtile(n) ||
-                          fixtures::menutile(n) || fixtures::impacttile(n);
+                          fixtures::menutile(n) || fixtures::impacttile(n) ||
+                          fixtures::ninjatile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
