@@ -19,23 +19,13 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "weapon.h"
+#include "actor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
 bool GlobalSkipZrange;
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of later modules
-
-// pending: starts a piece's jump from its jump_speed (jumping flag, gravity, the first jump step); until then a
-// casing simply flies on its change vector and bounces to rest
-static int DoBeginJump(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers

@@ -6,6 +6,7 @@
 #include "enginemath.h"
 
 #include "ai.h"
+#include "coolie.h"
 #include "game.h"
 #include "grenade.h"
 #include "net.h"
@@ -21,18 +22,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
 
-struct PersonalityRec;
-// pending: the common enemy set-up of a kind (its action set, personality, decisions, health and status)
-static void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const PersonalityRec *person)
-{
-    (void)spritenum, (void)action, (void)person;
-}
-// pending: sets an actor's speed index and its x velocity from its attributes (the decision engine)
-static int DoActorSetSpeed(int16_t spritenum, uint8_t speed)
-{
-    (void)spritenum, (void)speed;
-    return 0;
-}
 // pending: the skull's tables: the ring, the hovering wait, their rotation groups, its explosion and attributes
 static const StateRec *SkullRingState(void) { return nullptr; }
 static const StateGroup *SkullRingGroup(void) { return nullptr; }

@@ -2,6 +2,7 @@
 // fire and blades, and the player's fist and sword.
 #include "melee.h"
 
+#include "ai.h"
 #include "break.h"
 #include "game.h"
 #include "hitscanwpn.h"
@@ -23,12 +24,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Calls into modules still to come
 
-// pending: sends the actor off to a new position around its target (the decision engine's reposition action)
-static int InitActorReposition(int16_t SpriteNum)
-{
-    (void)SpriteNum;
-    return 0;
-}
 // pending: the trash can's pain animation (its own state table)
 static void TrashCanPain(int16_t SpriteNum) { (void)SpriteNum; }
 

@@ -1,6 +1,10 @@
 // Save-game registry: each game module lists its functions and tables so that saves can name them by index.
 #include "saveable.h"
 
+#include "actor.h"
+#include "ai.h"
+#include "coolie.h"
+#include "enemyninja.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
@@ -17,5 +21,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_jweapon,
     &saveable_sector,
     &saveable_vator,
+    &saveable_actor,
+    &saveable_ai,
+    &saveable_coolie,
+    &saveable_ninja,
     nullptr,
 };

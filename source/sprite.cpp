@@ -9,6 +9,7 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
+#include "actor.h"
 #include "ai.h"
 #include "decals.h"
 #include "game.h"
@@ -1067,15 +1068,15 @@ static const void *const saveable_sprite_code[] = {
     SAVE_CODE(SpriteControl),
 };
 
-// Null entries hold the indices of tables that other modules will provide: the drifting debris of the shared actor
-// physics and the firefly. The electro icon keeps its index although no map picture makes that item.
+// The drifting debris and the firefly are the shared actor physics' tables. The electro icon keeps its index although
+// no map picture makes that item.
 static const saveable_data saveable_sprite_data[] = {
     SAVE_DATA_ENTRY(Track),
     SAVE_DATA_ENTRY(SectorObject),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisNinja"}, // pending: the debris tables
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisRat"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisCrab"},
-    saveable_data{nullptr, 0, SAVE_STATES, "s_DebrisStarFish"},
+    SAVE_STATES_ENTRY(s_DebrisNinja),
+    SAVE_STATES_ENTRY(s_DebrisRat),
+    SAVE_STATES_ENTRY(s_DebrisCrab),
+    SAVE_STATES_ENTRY(s_DebrisStarFish),
     SAVE_STATES_ENTRY(s_RepairKit),
     SAVE_STATES_ENTRY(s_GoldSkelKey),
     SAVE_STATES_ENTRY(s_BlueKey),
@@ -1098,7 +1099,7 @@ static const saveable_data saveable_sprite_data[] = {
     SAVE_STATES_ENTRY(s_RedCoin),
     SAVE_STATES_ENTRY(s_YellowCoin),
     SAVE_STATES_ENTRY(s_GreenCoin),
-    saveable_data{nullptr, 0, SAVE_STATES, "s_FireFly"}, // pending: the firefly's table
+    SAVE_STATES_ENTRY(s_FireFly),
     SAVE_STATES_ENTRY(s_IconStar),
     SAVE_STATES_ENTRY(s_IconUzi),
     SAVE_STATES_ENTRY(s_IconLgUziAmmo),

@@ -12,7 +12,9 @@
 #include "render.h"
 #include "sectorgeom.h"
 
+#include "actor.h"
 #include "break.h"
+#include "enemyninja.h"
 #include "game.h"
 #include "grenade.h"
 #include "net.h"
@@ -40,12 +42,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
 
-// pending: the drift of loose debris on a panning floor (the shared actor physics)
-static int DoActorDebris(int16_t s)
-{
-    (void)s;
-    return 0;
-}
 // pending: the movers' action functions: spikes, rotators and sliding doors (the mover modules)
 static int DoSpike(int16_t s)
 {
@@ -80,7 +76,6 @@ static void DoSlidorInstantClose(int16_t s) { (void)s; }
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupNinja)
 KIND_SETUP(SetupCoolie)
 KIND_SETUP(SetupSkull)
 KIND_SETUP(SetupBetty)
@@ -810,6 +805,7 @@ static void SetupOneSprite(int16_t s)
         return;
     }
     if (ActorSpawn(sp) || !live(s)) return;
+    if (SetupMapDebris(s)) return;
 
     const int16_t pic = sp->picnum;
     if (const StateRec *state = ItemState(pic)) {

@@ -22,3 +22,9 @@ extern TrackRec Track[MAX_TRACKS];
 void TrackSetup(void);
 void FreeAllTracks(void);
 void PlaceActorsOnTracks(void);
+
+// The track walker of actors.
+int16_t ActorFindTrack(int16_t spritenum, int8_t player_dir, uint32_t track_type, int16_t *track_point,
+                       int16_t *track_dir);
+int ActorFollowTrack(int16_t spritenum, int16_t locktics);
+int ActorLeaveTrack(int16_t spritenum);

@@ -9,6 +9,7 @@
 #include "mathutil.h"
 #include "sectorgeom.h"
 
+#include "actor.h"
 #include "ai.h"
 #include "config.h"
 #include "game.h"
@@ -29,6 +30,8 @@
 #include "quake.h"
 #include "vis.h"
 #include "decals.h"
+#include "enemyninja.h"
+#include "track.h"
 #include "hitscanwpn.h"
 #include "grenade.h"
 #include "jweapon.h"
@@ -81,43 +84,11 @@ static int DoSkullBeginDeath(int16_t spritenum)
     (void)spritenum;
     return 0;
 }
-// pending: the kind's whole-body death (its death groups, thrown by the weapon)
-static int DoActorDie(int16_t spritenum, int16_t weapon)
-{
-    (void)spritenum, (void)weapon;
-    return 0;
-}
-// pending: starts a piece's jump from its jump_speed
-static int DoBeginJump(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: the actor lets go of the track it follows
-static int ActorLeaveTrack(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: the actor stands still for its PauseTics
-static int InitActorPause(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: starts an actor's slide along ang at that speed, slowing by dec
-static int DoActorBeginSlide(int16_t spritenum, int16_t ang, int16_t vel, int16_t dec)
-{
-    (void)spritenum, (void)ang, (void)vel, (void)dec;
-    return 0;
-}
 // pending: turns the object's smoke spots on (an animator) or off (null)
 static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator)
 {
     (void)sop, (void)animator;
 }
-// pending: the ninja's throat-grab group
-static const StateGroup *NinjaGrabThroatGroup(void) { return nullptr; }
 // pending: a player sound from the sound module's speech tables (pain by index 0..4, taunts by index 0..32)
 static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
@@ -132,23 +103,6 @@ static int SpawnMeteorExp(int16_t weapon);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
 static int DoDamageTest(int16_t weapon);
-// pending: one step of a jump and of a fall (gravity, landing)
-static int DoJump(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-static int DoFall(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-// pending: whether the actor sees its target
-static bool CanSeePlayer(int16_t spritenum)
-{
-    (void)spritenum;
-    return false;
-}
 // pending: raises a zombie for the owner of the blood worm
 static int SpawnZombie2(int16_t spritenum)
 {
@@ -506,7 +460,7 @@ int ActorHealth(int16_t victim, int16_t amount)
         InitBloodSpray(victim, false, 105);
         if (u->Target) sp->ang = (int16_t)((AngleTo(sp, u->Target->x, u->Target->y) + 1024) & 2047);
         sp->cstat &= ~0x8;
-        NewStateGroup(victim, NinjaGrabThroatGroup());
+        NewStateGroup(victim, &sg_NinjaGrabThroat);
     }
     return 1;
 }

@@ -159,6 +159,8 @@ const char *DeathString(int16_t weapon);
 int SetSuicide(int16_t spritenum);
 // Removes the sprite at once (the end state of one-shot effects).
 int DoSuicide(int16_t spritenum);
+// Settles a sprite on what lies below it (floor or a sprite), for bodies and pieces thrown through the air.
+int DoFindGroundPoint(int16_t SpriteNum);
 // The damage a static flame does to what stands in it.
 int DoStaticFlamesDamage(int16_t spritenum);
 // The animators of falling and bouncing pieces.

@@ -534,14 +534,14 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
 {
     struct Case {
         int16_t victim, weapon;
-        int draws;
+        int draws;  // with the death reaction's own draws (its row in DoActorDie)
         bool burst; // the victim bursts: its pieces draw their own numbers after the chance
     } cases[] = {
         {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
-        {1300, 3100, 8, false}, // a boss dies whole even then: the chance, then a gib spray of one chunk (7)
-        {1400, 2146, 0, false}, // any other weapon: the kind's own death
-        {4096, 4096, 1, false}, // a ninja killed by a fist dies whole: its one draw decides its drop
-        {1400, 4096, 1, false}, // others draw the whole-or-burst chance
+        {1300, 3100, 5, false}, // a boss dies whole even then: the chance, then fountain, flip, speed and jump
+        {1400, 2146, 2, false}, // any other weapon: the kind's own death, flipped and hopping off the bullet
+        {4096, 4096, 4, false}, // a ninja killed by a fist dies whole: its drop, then fountain, speed and jump
+        {1400, 4096, 2, false}, // others draw the whole-or-burst chance, then the flip
     };
     for (const Case &c : cases) {
         Room r;

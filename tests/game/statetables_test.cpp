@@ -2,6 +2,7 @@
 #include "gamesim.h"
 
 #include "sampledata.h"
+#include "ai.h"
 #include "sprite.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,9 @@ TEST(StateTables, FaultsAreFound)
     }
 }
 
-// Animators that leave a quick-call cycle by design; empty until a module has such a cycle.
-const std::vector<const void *> leavingAnimators = {};
+// Animators that leave a quick-call cycle by design: the ninja's uzi ends thinking on its last frame until the
+// decision moves it on (the state step waits a pass when a quick call loops on itself).
+const std::vector<const void *> leavingAnimators = {reinterpret_cast<const void *>(&InitActorDecide)};
 
 TEST(StateTables, EveryListedTableOfTheGamePasses)
 {
