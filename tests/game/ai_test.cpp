@@ -612,8 +612,11 @@ TEST(Ninja, SinksIntoMarkedLiquidOnlyWhenStandingOnTheFloor)
     for (int32_t above : {0, 0x7FF, 0x800}) {
         SCOPED_TRACE(above);
         TwoRooms w;
-        sector[0].extra |= 0x1;
-        GetSectUser(0)->Depth = 20;
+        // The depth comes from the map's depth marker: a sector record's depth already lowers the measured floor
+        // (the height query adds it), so only the marker's depth is left for the set-up to sink into.
+        const int16_t marker = COVERinsertsprite(0, STAT_DEFAULT);
+        sprite[marker].x = 9000, sprite[marker].y = World::PY, sprite[marker].z = 0, sprite[marker].picnum = 2307;
+        sprite[marker].lotag = 20, sprite[marker].hitag = 0, sprite[marker].cstat = 0;
         const int16_t s = COVERinsertsprite(0, STAT_DEFAULT);
         sprite[s].x = 10000, sprite[s].y = World::PY, sprite[s].z = -above, sprite[s].picnum = 4096;
         sprite[s].xrepeat = sprite[s].yrepeat = 64;

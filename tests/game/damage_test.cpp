@@ -538,7 +538,8 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
         bool burst; // the victim bursts: its pieces draw their own numbers after the chance
     } cases[] = {
         {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
-        {1300, 3100, 5, false}, // a boss dies whole even then: the chance, then fountain, flip, speed and jump
+        {1300, 3100, 12, false}, // a boss dies whole even then: the chance, a gib spray of one chunk (7), then
+                                 // fountain, flip, speed and jump
         {1400, 2146, 2, false}, // any other weapon: the kind's own death, flipped and hopping off the bullet
         {4096, 4096, 4, false}, // a ninja killed by a fist dies whole: its drop, then fountain, speed and jump
         {1400, 4096, 2, false}, // others draw the whole-or-burst chance, then the flip

@@ -138,7 +138,8 @@ TEST(Grenade, HowItBouncesAndGoesOff)
         std::function<int16_t(Room &, int16_t)> setup; // the grenade, thrown with phosphorus (Counter2) or not
         int steps;
         bool gone, blast, bounced;
-        int phosphorus_draws; // the RandomRange(2048) draws before the blast, -1: not checked
+        int phosphorus_draws; // the draws the phosphorus adds before the blast (-1: not checked): each of the five
+                              // pieces takes the grenade's random angle, then its own angle and climb
     };
     const Case cases[] = {
         {"flying free it stays up and leaves smoke",
@@ -148,7 +149,7 @@ TEST(Grenade, HowItBouncesAndGoesOff)
              r.actor(6000, 8192);
              return grenade(r, 4096, 8192, -6000, 600, 0, 0, ph);
          },
-         20, true, true, false, 5},
+         20, true, true, false, 5 * 3},
         {"a flat floor: bounces once, goes off at the second landing",
          [](Room &r, int16_t) { return grenade(r, 8192, 8192, -1200, 0, 0, 2000); }, 1, false, false, true, -1},
         {"under water it goes off at the first landing",

@@ -474,8 +474,8 @@ TEST(WarpTicks, APlayerFallingIntoThePitLandsInTheCellar)
 
 namespace {
 
-// Enabled with the use key's sector handling (PlayerOperateEnv), which calls DoPlayerWarpTeleporter when the
-// player's sector changes to a teleporter; until then a player is teleported by nothing in the tick.
+// The use key's sector handling calls DoPlayerWarpTeleporter when the player's sector changed to a teleporter since
+// the last tick.
 TEST(WarpTicks, APlayerEnteringATeleporterLandsAtTheDestinationPlusHisOffset)
 {
     fixtures::MapBuilder b;
@@ -494,12 +494,13 @@ TEST(WarpTicks, APlayerEnteringATeleporterLandsAtTheDestinationPlusHisOffset)
     InitAllPlayers();
     InitAllPlayerSprites();
     gamesim::tick();
-    pp->PosX = pp->OldPosX = 8300;
+    pp->PosX = pp->OldPosX = 8800; // lands 416 from the far wall, clear of the push out of walls
     pp->PosY = pp->OldPosY = 600;
     pp->Sector = (int16_t)tele;
+    pp->LastSector = (int16_t)hall; // stepped in from the hall since the last tick
     gamesim::tick();
     EXPECT_EQ(pp->Sector, dest);
-    EXPECT_EQ(pp->PosX, 12800 + (8300 - 8704));
+    EXPECT_EQ(pp->PosX, 12800 + (8800 - 8704));
     EXPECT_EQ(pp->PosY, 600);
 }
 
