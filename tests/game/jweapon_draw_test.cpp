@@ -67,23 +67,7 @@ protected:
         dimensionmode = 3;
     }
     void TearDown() override { spritesortcnt = 0; }
-    static viewcheck::Shot grab()
-    {
-        viewcheck::Shot s;
-        s.w = xdim;
-        s.h = ydim;
-        s.pix.resize((size_t)xdim * ydim);
-        begindrawing();
-        for (int32_t y = 0; y < ydim; y++)
-            std::memcpy(&s.pix[(size_t)y * xdim], (const uint8_t *)frameplace + (intptr_t)y * bytesperline, xdim);
-        enddrawing();
-        for (int i = 0; i < 256; i++) {
-            s.pal.push_back(curpalettefaded[i].r);
-            s.pal.push_back(curpalettefaded[i].g);
-            s.pal.push_back(curpalettefaded[i].b);
-        }
-        return s;
-    }
+    static viewcheck::Shot grab() { return viewcheck::grabframe(); }
     // Steps every sprite's states n times (the chunks fly, the shells bounce to rest).
     static void step(int n)
     {

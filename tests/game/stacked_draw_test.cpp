@@ -60,23 +60,7 @@ protected:
         ADD_FAILURE() << "no such mirror";
         return mirror[0];
     }
-    static viewcheck::Shot grab()
-    {
-        viewcheck::Shot s;
-        s.w = xdim;
-        s.h = ydim;
-        s.pix.resize((size_t)xdim * ydim);
-        begindrawing();
-        for (int32_t y = 0; y < ydim; y++)
-            std::memcpy(&s.pix[(size_t)y * xdim], (const uint8_t *)frameplace + (intptr_t)y * bytesperline, xdim);
-        enddrawing();
-        for (int i = 0; i < 256; i++) {
-            s.pal.push_back(curpalettefaded[i].r);
-            s.pal.push_back(curpalettefaded[i].g);
-            s.pal.push_back(curpalettefaded[i].b);
-        }
-        return s;
-    }
+    static viewcheck::Shot grab() { return viewcheck::grabframe(); }
     void place(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sect)
     {
         pp->PosX = pp->OldPosX = x;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.h"
+#include "gamerun.h"
 #include "stackedlevel.h"
 
 #include <sys/wait.h>
@@ -12,25 +13,8 @@
 
 namespace {
 
-struct result {
-    int status;
-    std::string out;
-};
-
-result rungame(const fixtures::TempDir &home, const std::string &args)
-{
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR
-                            "/ksv.grp " KSV_BINARY_DIR "/zvkestrava " + args + " 2>&1 </dev/null";
-    result r{-1, ""};
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
-    r.status = pclose(p);
-    return r;
-}
+using gamerun::result;
+using gamerun::rungame;
 
 TEST(StackedRun, TheStackedLevelRuns600Tics)
 {

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <algorithm>
 
@@ -218,6 +219,24 @@ void save(const Shot &s, const std::string &name)
         out.push_back(s.pal[c * 3 + 2]);
     }
     fixtures::writefile(fixtures::testoutputdir() + "/" + name + ".ppm", out);
+}
+
+Shot grabframe()
+{
+    Shot s;
+    s.w = xdim;
+    s.h = ydim;
+    s.pix.resize((size_t)xdim * ydim);
+    begindrawing();
+    for (int32_t y = 0; y < ydim; y++)
+        std::memcpy(&s.pix[(size_t)y * xdim], (const uint8_t *)frameplace + (intptr_t)y * bytesperline, xdim);
+    enddrawing();
+    for (int i = 0; i < 256; i++) {
+        s.pal.push_back(curpalettefaded[i].r);
+        s.pal.push_back(curpalettefaded[i].g);
+        s.pal.push_back(curpalettefaded[i].b);
+    }
+    return s;
 }
 
 } // namespace viewcheck

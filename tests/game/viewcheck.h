@@ -44,6 +44,9 @@ bool startengine();
 int64_t bestmatch(const std::string &map, const Shot &game, Shot &engine,
                   const std::function<void(int32_t, int32_t, int32_t)> &spritepass = {});
 
+// The frame the engine last drew, with the palette the display shows.
+Shot grabframe();
+
 // Number of pixels that differ; -1 when the sizes differ.
 int64_t differing(const Shot &a, const Shot &b);
 // Distinct colours in the picture.

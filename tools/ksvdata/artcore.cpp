@@ -1,6 +1,7 @@
 // The sample art's core: tileable noise, relief light and quantising to the sample palette.
 #include "artcore.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -253,6 +254,65 @@ Canvas quantise(const RgbImage &img, RampSet allowed, float dither)
             cv.set(x, y, nearestpal(c, allowed));
         }
     return cv;
+}
+
+// ---- Canvas transforms (nearest sample, colour 255 transparent) ------------------------------
+
+// Cropped to the rows and a width symmetric about the middle column that hold anything.
+Canvas trim(const Canvas &cv)
+{
+    int miny = cv.h, maxy = -1, half = 1;
+    for (int x = 0; x < cv.w; x++)
+        for (int y = 0; y < cv.h; y++)
+            if (cv.get(x, y) != 255) {
+                miny = std::min(miny, y);
+                maxy = std::max(maxy, y);
+                half = std::max(half, std::abs(2 * x + 1 - cv.w) / 2 + 1);
+            }
+    if (maxy < 0) return Canvas(2, 2, 255);
+    Canvas out(2 * half, maxy - miny + 1, 255);
+    for (int x = 0; x < out.w; x++)
+        for (int y = 0; y < out.h; y++) {
+            const int sx = cv.w / 2 - half + x, sy = miny + y;
+            if (sx >= 0 && sx < cv.w) out.set(x, y, cv.get(sx, sy));
+        }
+    return out;
+}
+
+Canvas scaled(const Canvas &cv, float sx, float sy)
+{
+    const int w = std::max(2, 2 * (int)std::lround(cv.w * sx / 2)), h = std::max(1, (int)std::lround(cv.h * sy));
+    Canvas out(w, h, 255);
+    for (int x = 0; x < w; x++)
+        for (int y = 0; y < h; y++) {
+            const int fx = std::min(cv.w - 1, (int)((x + 0.5f) * cv.w / w)), fy = std::min(cv.h - 1, (int)((y + 0.5f) * cv.h / h));
+            out.set(x, y, cv.get(fx, fy));
+        }
+    return out;
+}
+
+Canvas mirrored(const Canvas &cv)
+{
+    Canvas out(cv.w, cv.h, 255);
+    for (int x = 0; x < cv.w; x++)
+        for (int y = 0; y < cv.h; y++) out.set(cv.w - 1 - x, y, cv.get(x, y));
+    return out;
+}
+
+// Turned by a radians (clockwise on the screen) about the picture's middle, then trimmed.
+Canvas rotated(const Canvas &cv, float a)
+{
+    const float c = std::cos(a), s = std::sin(a);
+    const int side = (int)std::ceil(std::sqrt((float)(cv.w * cv.w + cv.h * cv.h))) + 2;
+    Canvas out(side, side, 255);
+    const float cx = cv.w / 2.0f, cy = cv.h / 2.0f, ox = side / 2.0f, oy = side / 2.0f;
+    for (int x = 0; x < side; x++)
+        for (int y = 0; y < side; y++) {
+            const float dx = x + 0.5f - ox, dy = y + 0.5f - oy;
+            const int fx = (int)std::floor(cx + dx * c + dy * s), fy = (int)std::floor(cy - dx * s + dy * c);
+            if (fx >= 0 && fy >= 0 && fx < cv.w && fy < cv.h) out.set(x, y, cv.get(fx, fy));
+        }
+    return trim(out);
 }
 
 }  // namespace fixtures

@@ -112,4 +112,12 @@ Rgb palrgb(int index);
 // colour units, 0 for none) that repeats with every power-of-two size, so tiling holds.
 Canvas quantise(const RgbImage &img, RampSet allowed = ALLRAMPS, float dither = 0.0f);
 
+// Canvas transforms, nearest sample, colour 255 transparent: cropped to the rows and a width symmetric about the
+// middle column that hold anything; scaled by sx, sy (an even width); mirrored left to right; turned by a radians
+// clockwise on the screen about the middle, then cropped.
+Canvas trim(const Canvas &cv);
+Canvas scaled(const Canvas &cv, float sx, float sy);
+Canvas mirrored(const Canvas &cv);
+Canvas rotated(const Canvas &cv, float a);
+
 }  // namespace fixtures
