@@ -237,16 +237,17 @@ int InitEnemyStar(int16_t spritenum)
     if (t < 0) return 0;
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2049, s_Star, sp->sectnum, sp->x, sp->y, SpriteMid(sp), sp->ang, 1800);
-    if (w < 0) return 0;
-    SetOwner(ShotOwner(s), w);
-    Looks(w, 16, 16, -25, 16);
-    sprite[w].ang = AngleTo(&sprite[w], &sprite[t]);
-    ShotVector(w);
-    MissileSetPos(w, DoStar, 400);
+    const int16_t shot =
+        SpawnSprite(STAT_MISSILE, 2049, s_Star, sp->sectnum, sp->x, sp->y, SpriteMid(sp), sp->ang, 1800);
+    if (shot < 0) return 0;
+    SetOwner(ShotOwner(s), shot);
+    Looks(shot, 16, 16, -25, 16);
+    sprite[shot].ang = AngleTo(&sprite[shot], &sprite[t]);
+    ShotVector(shot);
+    MissileSetPos(shot, DoStar, 400);
     SoundAt(2, s, 0);
-    AimAtTarget(w, t);
-    return w;
+    AimAtTarget(shot, t);
+    return shot;
 }
 
 int InitEnemyCrossbow(int16_t spritenum)
@@ -255,21 +256,21 @@ int InitEnemyCrossbow(int16_t spritenum)
     if (t < 0) return 0;
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2230, s_CrossBolt[0], sp->sectnum, sp->x, sp->y, SpriteMid(sp) - 3584,
-                                  sp->ang, 800);
-    if (w < 0) return 0;
-    UserRec *wu = User[w];
-    SetOwner(ShotOwner(s), w);
-    Looks(w, 16, 26, -25, 16);
-    sprite[w].ang = AngleTo(&sprite[w], &sprite[t]);
+    const int16_t shot = SpawnSprite(STAT_MISSILE, 2230, s_CrossBolt[0], sp->sectnum, sp->x, sp->y,
+                                     SpriteMid(sp) - 3584, sp->ang, 800);
+    if (shot < 0) return 0;
+    UserRec *wu = User[shot];
+    SetOwner(ShotOwner(s), shot);
+    Looks(shot, 16, 26, -25, 16);
+    sprite[shot].ang = AngleTo(&sprite[shot], &sprite[t]);
     wu->RotNum = 5;
-    NewStateGroup(w, &sg_CrossBolt);
+    NewStateGroup(shot, &sg_CrossBolt);
     wu->Flags |= U_MIRROR_ALT;
-    ShotVector(w);
-    MissileSetPos(w, DoStar, 400);
+    ShotVector(shot);
+    MissileSetPos(shot, DoStar, 400);
     SoundAt(2, s, 0);
-    AimAtTarget(w, t);
-    return w;
+    AimAtTarget(shot, t);
+    return shot;
 }
 
 int InitSkelSpell(int16_t spritenum)
@@ -883,12 +884,12 @@ int InitTankShell(int16_t gun, PlayerRec *pp)
 {
     if (!Live(gun) || !DriverReady(pp)) return 0;
     PlaySound(514, &pp->PosX, &pp->PosY, &pp->PosZ, 12);
-    const int16_t w = HeavyGunShot(gun, pp, 0, s_TankShell, 1200, 8);
-    if (w < 0) return 0;
-    sprite[w].cstat |= 0x8080;
-    WeaponAutoAim(&sprite[gun], w, 64, 0);
-    sprite[w].ang = NormAngle(sprite[w].ang + RandomRange(30) - 15);
-    GunShotDone(w, true);
+    const int16_t shot = HeavyGunShot(gun, pp, 0, s_TankShell, 1200, 8);
+    if (shot < 0) return 0;
+    sprite[shot].cstat |= 0x8080;
+    WeaponAutoAim(&sprite[gun], shot, 64, 0);
+    sprite[shot].ang = NormAngle(sprite[shot].ang + RandomRange(30) - 15);
+    GunShotDone(shot, true);
     return 0;
 }
 
@@ -904,12 +905,12 @@ int InitTurretRocket(int16_t gun, PlayerRec *pp)
 
 int InitTurretFireball(int16_t gun, PlayerRec *pp)
 {
-    const int16_t w = HeavyGunShot(gun, pp, 2035, s_Fireball, 2000, 40);
-    if (w < 0) return 0;
-    sprite[w].cstat |= 0x80;
-    WeaponAutoAim(&sprite[gun], w, 64, 0);
-    sprite[w].ang = NormAngle(sprite[w].ang + RandomRange(30) - 15);
-    GunShotDone(w, true);
+    const int16_t shot = HeavyGunShot(gun, pp, 2035, s_Fireball, 2000, 40);
+    if (shot < 0) return 0;
+    sprite[shot].cstat |= 0x80;
+    WeaponAutoAim(&sprite[gun], shot, 64, 0);
+    sprite[shot].ang = NormAngle(sprite[shot].ang + RandomRange(30) - 15);
+    GunShotDone(shot, true);
     return 0;
 }
 

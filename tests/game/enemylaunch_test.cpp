@@ -609,11 +609,11 @@ TEST(EnemyLaunchers, NukeWithoutATargetFliesLeftOfTheAim)
     sprite[s].ang = 0;
     sprite[s].z = SHOOTER_Z;
     InitEnemyNuke(s);
-    const int16_t w = r.first(STAT_MISSILE, 2018);
-    ASSERT_GE(w, 0);
-    EXPECT_EQ(User[w]->zchange, 9200);
-    EXPECT_EQ(sprite[w].ang, 2048 - 5);
-    EXPECT_EQ(sprite[w].pal, 19);
+    const int16_t shot = r.first(STAT_MISSILE, 2018);
+    ASSERT_GE(shot, 0);
+    EXPECT_EQ(User[shot]->zchange, 9200);
+    EXPECT_EQ(sprite[shot].ang, 2048 - 5);
+    EXPECT_EQ(sprite[shot].pal, 19);
     EXPECT_EQ(User[s]->PauseTics, 128);
 }
 
@@ -675,17 +675,17 @@ TEST(Traps, ShotsAlongTheMarker)
         Room r;
         const int16_t t = SpawnSprite(STAT_TRAP, 0, nullptr, r.room, 8192, 8192, -8192, 512, 0);
         sprite[t].picnum = ACTOR_PIC;
-        const int w = c.trap(t);
-        ASSERT_GT(w, 0);
-        EXPECT_EQ(User[w]->ID, c.id);
-        EXPECT_EQ(sprite[w].xvel, c.speed);
-        EXPECT_EQ(sprite[w].ang, 512);
-        EXPECT_EQ(User[w]->xchange, 0);
-        EXPECT_EQ(User[w]->ychange, c.speed);
-        EXPECT_EQ(User[w]->zchange, 0);
-        EXPECT_EQ(sprite[w].xrepeat, c.xrepeat);
-        EXPECT_EQ(sprite[w].yrepeat, c.yrepeat);
-        EXPECT_EQ(sprite[w].owner, t);
+        const int shot = c.trap(t);
+        ASSERT_GT(shot, 0);
+        EXPECT_EQ(User[shot]->ID, c.id);
+        EXPECT_EQ(sprite[shot].xvel, c.speed);
+        EXPECT_EQ(sprite[shot].ang, 512);
+        EXPECT_EQ(User[shot]->xchange, 0);
+        EXPECT_EQ(User[shot]->ychange, c.speed);
+        EXPECT_EQ(User[shot]->zchange, 0);
+        EXPECT_EQ(sprite[shot].xrepeat, c.xrepeat);
+        EXPECT_EQ(sprite[shot].yrepeat, c.yrepeat);
+        EXPECT_EQ(sprite[shot].owner, t);
     }
 }
 
