@@ -4,7 +4,11 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
+#include "eel.h"
 #include "enemyninja.h"
+#include "lava.h"
+#include "ripper.h"
+#include "ripper2.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
@@ -25,5 +29,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_ai,
     &saveable_coolie,
     &saveable_ninja,
+    &saveable_ripper,
+    &saveable_ripper2,
+    &saveable_eel,
+    &saveable_lava,
     nullptr,
 };

@@ -14,7 +14,11 @@
 
 #include "actor.h"
 #include "break.h"
+#include "eel.h"
 #include "enemyninja.h"
+#include "lava.h"
+#include "ripper.h"
+#include "ripper2.h"
 #include "game.h"
 #include "grenade.h"
 #include "net.h"
@@ -85,12 +89,8 @@ KIND_SETUP(SetupPachinkoLight)
 KIND_SETUP(SetupSerp)
 KIND_SETUP(SetupSkel)
 KIND_SETUP(SetupSumo)
-KIND_SETUP(SetupLava)
-KIND_SETUP(SetupEel)
 KIND_SETUP(SetupTrashCan)
 KIND_SETUP(SetupGoro)
-KIND_SETUP(SetupRipper)
-KIND_SETUP(SetupRipper2)
 KIND_SETUP(SetupBunny)
 KIND_SETUP(SetupPachinko1)
 KIND_SETUP(SetupPachinko2)

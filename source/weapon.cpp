@@ -31,6 +31,8 @@
 #include "vis.h"
 #include "decals.h"
 #include "enemyninja.h"
+#include "ripper.h"
+#include "ripper2.h"
 #include "track.h"
 #include "hitscanwpn.h"
 #include "grenade.h"
@@ -52,17 +54,7 @@ int32_t FootMode;
 // Work of later modules that the damage code calls
 
 static int SpawnMineExp(int16_t weapon);
-// pending: the rippers and the bunny tear out a dead player's heart
-static int DoRipperRipHeart(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-static int DoRipper2RipHeart(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
+// pending: the bunny tears out a dead player's heart
 static int DoBunnyRipHeart(int16_t spritenum)
 {
     (void)spritenum;
@@ -222,12 +214,6 @@ int DoDefaultStat(int16_t spritenum)
 }
 // pending: the trash can's pain state when a star hits it
 static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
-// pending: a ripper hatches where a teleport flash ends
-static int Ripper2Hatch(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,0 +1,540 @@
+// The big ripper: it charges, beats its chest, leaps at walls and springs off at once, hatches from teleport
+// flashes and tears the heart out of a player it kills with a howl only one of its kind sounds at a time.
+#include "ripper2.h"
+
+#include "build.h"
+#include "engine.h"
+#include "enginemath.h"
+#include "fx_man.h"
+
+#include "actor.h"
+#include "ai.h"
+#include "coolie.h"
+#include "decals.h"
+#include "game.h"
+#include "melee.h"
+#include "ripper.h"
+#include "rooms.h"
+#include "sounds.h"
+#include "sprite.h"
+#include "track.h"
+
+#include <cstdlib>
+
+int32_t riphearthandle;
+
+// pending: a swarm follower turns to a closer leader (the hornet module); 1 when it ran its search
+static int DoCheckSwarm(int16_t spritenum)
+{
+    (void)spritenum;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// State tables
+
+#define QUICK SF_QUICK_CALL
+#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
+#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
+#define GROUP1(t) {{t, t, t, t, t}}
+#define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
+
+#define RUN_ROW(rr)                                                                                                    \
+    {{P(4320, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][1]},                                        \
+     {P(4321, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][2]},                                        \
+     {P(4322, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][3]},                                        \
+     {P(4323, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][0]}}
+const StateRec s_Ripper2Run[5][4] = ROWS5(RUN_ROW);
+
+#define RUNFAST_ROW(rr)                                                                                                \
+    {{P(4340, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][1]},                                    \
+     {P(4341, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][2]},                                    \
+     {P(4342, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][3]},                                    \
+     {P(4343, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][0]}}
+extern const StateRec s_Ripper2RunFast[5][4];
+const StateRec s_Ripper2RunFast[5][4] = ROWS5(RUNFAST_ROW);
+
+#define STAND_ROW(rr) {{P(4377, 4, rr), 12, DoRipper2Move, &s_Ripper2Stand[rr][0]}}
+extern const StateRec s_Ripper2Stand[5][1];
+const StateRec s_Ripper2Stand[5][1] = ROWS5(STAND_ROW);
+
+#define SWIPE_ROW(rr)                                                                                                  \
+    {{P(4394, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][1]},                                                        \
+     {P(4395, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][2]},                                                        \
+     {P(4395, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][3]},                                                 \
+     {P(4396, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][4]},                                                        \
+     {P(4397, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][5]},                                                        \
+     {P(4397, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][6]},                                                 \
+     {P(4397, 4, rr), QUICK, InitActorDecide, &s_Ripper2Swipe[rr][7]},                                                 \
+     {P(4397, 4, rr), 14, DoRipper2Move, &s_Ripper2Swipe[rr][7]}}
+extern const StateRec s_Ripper2Swipe[5][8];
+const StateRec s_Ripper2Swipe[5][8] = ROWS5(SWIPE_ROW);
+
+// The chest beat: each view's run of four pictures starts where the one before ended.
+#define KONG_ROW(rr)                                                                                                   \
+    {{P(4360, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][1]},                                                         \
+     {4360, QUICK, ChestRipper2, &s_Ripper2Kong[rr][2]},                                                               \
+     {P(4361, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][3]},                                                         \
+     {P(4362, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][4]},                                                         \
+     {P(4363, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][5]},                                                         \
+     {P(4363, 3, rr), QUICK, InitActorDecide, &s_Ripper2Kong[rr][6]},                                                  \
+     {P(4360, 3, rr), 18, DoRipper2Move, &s_Ripper2Kong[rr][6]}}
+extern const StateRec s_Ripper2Kong[5][7];
+const StateRec s_Ripper2Kong[5][7] = ROWS5(KONG_ROW);
+
+#define HEART_ROW(rr)                                                                                                  \
+    {{4422, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][1]}, {4423, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][0]}}
+extern const StateRec s_Ripper2Heart[5][2];
+const StateRec s_Ripper2Heart[5][2] = ROWS5(HEART_ROW);
+
+#define HANG_ROW(rr) {{P(4369, 1, rr), 14, DoRipper2Hang, &s_Ripper2Hang[rr][0]}}
+extern const StateRec s_Ripper2Hang[5][1];
+const StateRec s_Ripper2Hang[5][1] = ROWS5(HANG_ROW);
+
+#define PAIN_ROW(rr) {{4414, 38, DoRipper2Pain, &s_Ripper2Pain[rr][0]}}
+extern const StateRec s_Ripper2Pain[5][1];
+const StateRec s_Ripper2Pain[5][1] = ROWS5(PAIN_ROW);
+
+#define JUMP_ROW(rr)                                                                                                   \
+    {{P(4374, 4, rr), 25, NullRipper2, &s_Ripper2Jump[rr][1]},                                                         \
+     {P(4375, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Jump[rr][1]}}
+extern const StateRec s_Ripper2Jump[5][2];
+const StateRec s_Ripper2Jump[5][2] = ROWS5(JUMP_ROW);
+
+#define FALL_ROW(rr) {{P(4376, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Fall[rr][0]}}
+extern const StateRec s_Ripper2Fall[5][1];
+const StateRec s_Ripper2Fall[5][1] = ROWS5(FALL_ROW);
+
+// The leap: crouch, spring, stretched out in the air. Past the first two views every view ends on the second's
+// last picture.
+static constexpr int16_t JumpAttackEnd[5] = {4375, 4379, 4379, 4379, 4379};
+#define JUMPATTACK_ROW(rr)                                                                                             \
+    {{P(4374, 4, rr), 35, NullRipper2, &s_Ripper2JumpAttack[rr][1]},                                                   \
+     {P(4374, 4, rr), QUICK, DoRipper2BeginJumpAttack, &s_Ripper2JumpAttack[rr][2]},                                   \
+     {P(4376, 4, rr), 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]},                                             \
+     {JumpAttackEnd[rr], 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]}}
+const StateRec s_Ripper2JumpAttack[5][4] = ROWS5(JUMPATTACK_ROW);
+
+#define HANGJUMP_ROW(rr)                                                                                               \
+    {{P(4374, 4, rr), 20, NullRipper2, &s_Ripper2HangJump[rr][1]},                                                     \
+     {P(4375, 4, rr), 20, DoRipper2HangZV, &s_Ripper2HangJump[rr][1]}}
+extern const StateRec s_Ripper2HangJump[5][2];
+const StateRec s_Ripper2HangJump[5][2] = ROWS5(HANGJUMP_ROW);
+
+#define HANGFALL_ROW(rr) {{P(4376, 4, rr), 25, DoRipper2HangZV, &s_Ripper2HangFall[rr][0]}}
+extern const StateRec s_Ripper2HangFall[5][1];
+const StateRec s_Ripper2HangFall[5][1] = ROWS5(HANGFALL_ROW);
+
+const StateRec s_Ripper2Die[8] = {
+    {4414, 18, NullRipper2, &s_Ripper2Die[1]}, {4415, 18, NullRipper2, &s_Ripper2Die[2]},
+    {4416, 18, NullRipper2, &s_Ripper2Die[3]}, {4417, 18, NullRipper2, &s_Ripper2Die[4]},
+    {4418, 18, NullRipper2, &s_Ripper2Die[5]}, {4419, 18, NullRipper2, &s_Ripper2Die[6]},
+    {4420, 18, NullRipper2, &s_Ripper2Die[7]}, {4421, 18, DoActorDebris, &s_Ripper2Die[7]},
+};
+extern const StateRec s_Ripper2Dead[9];
+const StateRec s_Ripper2Dead[9] = {
+    {4414, 18, NullRipper2, &s_Ripper2Dead[1]},     {4415, 18, NullRipper2, &s_Ripper2Dead[2]},
+    {4416, 18, NullRipper2, &s_Ripper2Dead[3]},     {4417, 18, NullRipper2, &s_Ripper2Dead[4]},
+    {4418, 18, NullRipper2, &s_Ripper2Dead[5]},     {4419, 18, NullRipper2, &s_Ripper2Dead[6]},
+    {4420, 18, NullRipper2, &s_Ripper2Dead[7]},     {4421, QUICK, QueueFloorBlood, &s_Ripper2Dead[8]},
+    {4421, 8, DoActorDebris, &s_Ripper2Dead[8]},
+};
+extern const StateRec s_Ripper2DeathJump[1], s_Ripper2DeathFall[1];
+const StateRec s_Ripper2DeathJump[1] = {{4414, 18, DoActorDeathMove, &s_Ripper2DeathJump[0]}};
+const StateRec s_Ripper2DeathFall[1] = {{4415, 18, DoActorDeathMove, &s_Ripper2DeathFall[0]}};
+
+const StateGroup sg_Ripper2Run = GROUP5(s_Ripper2Run);
+const StateGroup sg_Ripper2RunFast = GROUP5(s_Ripper2RunFast);
+const StateGroup sg_Ripper2Stand = GROUP5(s_Ripper2Stand);
+const StateGroup sg_Ripper2Swipe = GROUP5(s_Ripper2Swipe);
+const StateGroup sg_Ripper2Kong = GROUP5(s_Ripper2Kong);
+const StateGroup sg_Ripper2Heart = GROUP5(s_Ripper2Heart);
+const StateGroup sg_Ripper2Hang = GROUP5(s_Ripper2Hang);
+const StateGroup sg_Ripper2Pain = GROUP5(s_Ripper2Pain);
+const StateGroup sg_Ripper2Jump = GROUP5(s_Ripper2Jump);
+const StateGroup sg_Ripper2Fall = GROUP5(s_Ripper2Fall);
+const StateGroup sg_Ripper2JumpAttack = GROUP5(s_Ripper2JumpAttack);
+const StateGroup sg_Ripper2HangJump = GROUP5(s_Ripper2HangJump);
+const StateGroup sg_Ripper2HangFall = GROUP5(s_Ripper2HangFall);
+const StateGroup sg_Ripper2Die = GROUP1(s_Ripper2Die);
+const StateGroup sg_Ripper2Dead = GROUP1(s_Ripper2Dead);
+const StateGroup sg_Ripper2DeathJump = GROUP1(s_Ripper2DeathJump);
+const StateGroup sg_Ripper2DeathFall = GROUP1(s_Ripper2DeathFall);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Action sets, attributes, decisions
+
+#define RIPPER2_SET(ap0)                                                                                               \
+    {&sg_Ripper2Stand, &sg_Ripper2Run, &sg_Ripper2Jump, &sg_Ripper2Fall, nullptr, nullptr, nullptr, nullptr, nullptr,  \
+     nullptr, nullptr, &sg_Ripper2Pain, &sg_Ripper2Die, nullptr, &sg_Ripper2Dead, &sg_Ripper2DeathJump,               \
+     &sg_Ripper2DeathFall, {&sg_Ripper2Swipe, nullptr}, {1024, 0},                                                    \
+     {&sg_Ripper2JumpAttack, &sg_Ripper2Kong, nullptr, nullptr, nullptr, nullptr}, {ap0, 1024, 0, 0, 0, 0},          \
+     {&sg_Ripper2Heart, &sg_Ripper2Hang}, nullptr, nullptr}
+
+const ActionSetRec Ripper2ActionSet = RIPPER2_SET(500);
+const ActionSetRec Ripper2BrownActionSet = RIPPER2_SET(400);
+
+const AttribRec Ripper2Attrib = {{100, 120, 300, 380}, {5, 0, -2, -4}, 3, {313, 314, 315, 316, 317, 318, 0, 0, 0, 0, 0}};
+
+static const DecisionRec Ripper2Battle[] = {
+    {879, InitRipper2Charge}, {883, InitActorAttackNoise}, {900, InitRipper2Hang}, {1024, InitActorAttack}};
+static const DecisionRec Ripper2Offense[] = {
+    {789, InitActorMoveCloser}, {790, InitActorAttackNoise}, {800, InitRipper2Hang}, {1024, InitActorAttack}};
+static const DecisionRec Ripper2Broadcast[] = {{3, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec Ripper2Surprised[] = {{40, InitRipper2Hang}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec Ripper2Evasive[] = {{10, InitActorMoveCloser}, {1024, InitRipper2Charge}};
+static const DecisionRec Ripper2LostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
+static const DecisionRec Ripper2CloseRange[] = {{1024, InitActorAttack}};
+
+const PersonalityRec Ripper2Personality = {Ripper2Battle,     Ripper2Offense,    Ripper2Broadcast,  Ripper2Surprised,
+                                           Ripper2Evasive,    Ripper2LostTarget, Ripper2CloseRange, Ripper2CloseRange};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Set-up and hatching
+
+#define RIPPER2_KIND 4320
+#define BROWN_PAL 7
+
+int SetupRipper2(int16_t spritenum)
+{
+    spriterec *sp = &sprite[spritenum];
+    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
+    UserRec *u;
+    if (kept) {
+        u = User[spritenum];
+    } else {
+        u = SpawnUser(spritenum, RIPPER2_KIND, s_Ripper2Run[0]);
+        u->Health = 200;
+    }
+    ChangeState(spritenum, s_Ripper2Run[0]);
+    u->Attrib = &Ripper2Attrib;
+    DoActorSetSpeed(spritenum, 1);
+    u->StateEnd = s_Ripper2Die;
+    u->Rot = &sg_Ripper2Run;
+    sp->xrepeat = sp->yrepeat = 55;
+
+    if (sp->pal == BROWN_PAL) {
+        EnemyDefaults(spritenum, &Ripper2BrownActionSet, &Ripper2Personality);
+        sp->xrepeat = sp->yrepeat = 95;
+        if (!kept) u->Health = 500;
+        sp->clipdist = 96;
+    } else {
+        EnemyDefaults(spritenum, &Ripper2ActionSet, &Ripper2Personality);
+    }
+    u->Flags |= U_MIRROR_ALT;
+    return 0;
+}
+
+int Ripper2Hatch(int16_t spritenum)
+{
+    const spriterec *wp = &sprite[spritenum];
+    const int a = krand1();
+    (void)krand1(); // drawn and never used: the order of draws is kept
+    const int16_t s = COVERinsertsprite(wp->sectnum, 0);
+    if (s < 0) return 0;
+    spriterec *np = &sprite[s];
+    np->owner = -1;
+    np->xrepeat = np->yrepeat = 64;
+    np->x = wp->x, np->y = wp->y, np->z = wp->z;
+    np->pal = 0;
+    np->shade = -10;
+    np->ang = (int16_t)(a & 2047);
+    SetupRipper2(s);
+    UserRec *nu = User[s];
+    if (!nu) return 0;
+    nu->Flags |= U_ACTIVE;
+    NewStateGroup(s, nu->ActorActionSet->Jump);
+    nu->ActorActionFunc = DoActorMoveJump;
+    DoActorSetSpeed(s, 3);
+    PickJumpMaxSpeed(s, -600);
+    nu->jump_grav = 8;
+    nu->Flags = (nu->Flags | U_JUMPING) & ~U_FALLING;
+    DoActorZrange(s);
+    DoJump(s);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Leaps
+
+static int32_t StepX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14); }
+static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
+
+// The way into the room from a wall: a sector lies to the right of its walls' direction (its loops run
+// clockwise), so a quarter turn right of the wall's direction, from its first point toward the next wall's.
+static int16_t AwayFromWall(int32_t w)
+{
+    const wallrec &w0 = wall[w], &w1 = wall[w0.point2];
+    return (int16_t)((getangle(w1.x - w0.x, w1.y - w0.y) + 512) & 2047);
+}
+
+static bool LeapOffActor(int16_t spritenum, UserRec *u)
+{
+    if (!u->LoSprite || !(u->LoSprite->extra & 0x800)) return false;
+    NewStateGroup(spritenum, &sg_Ripper2JumpAttack);
+    u->Tics = 30;
+    return true;
+}
+
+int InitRipper2Hang(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    bool found = false;
+    int16_t ang = 0;
+    for (int16_t off = 0; off < 2048 && !found; off = (int16_t)(off + 128)) {
+        ang = (int16_t)((sp->ang + off) & 2047);
+        int16_t hs = -1, hw = -1, hsp = -1;
+        int32_t hx = 0, hy = 0, hz = 0;
+        FAFhitscan(sp->x, sp->y, SpriteTop(sp), sp->sectnum, sintable[(ang + 512) & 2047], sintable[ang], 0, &hs, &hw,
+                   &hsp, &hx, &hy, &hz, 0x41000040u);
+        if (hs < 0 || hw < 0) continue;
+        const int32_t d = Distance(sp->x, sp->y, hx, hy);
+        found = d >= 2000 && d <= 7000;
+    }
+    if (!found) {
+        InitActorDecide(spritenum);
+        return 0;
+    }
+    sp->ang = ang;
+    NewStateGroup(spritenum, &sg_Ripper2HangJump);
+    u->StateFallOverride = &sg_Ripper2HangFall;
+    DoActorSetSpeed(spritenum, 3);
+    PickJumpMaxSpeed(spritenum, (int16_t)(-100 - RandomRange(400)));
+    u->jump_grav = 8;
+    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
+    DoJump(spritenum);
+    return 0;
+}
+
+int DoRipper2Hang(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics > 0) return 0;
+    NewStateGroup(spritenum, &sg_Ripper2JumpAttack);
+    if (u->State) u->Tics += (int32_t)(u->State->Tics & SF_TICS_MASK);
+    return 0;
+}
+
+int DoRipper2MoveHang(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    if (move_actor(spritenum, StepX(sp->xvel, sp->ang), StepY(sp->xvel, sp->ang), 0)) return 0;
+    if (HitClass(u->ret) != HIT_WALL) return 0;
+    const int32_t hw = HitIndex(u->ret);
+    if (hw >= numwalls) return 0;
+    // Only a wall near its target's height holds it.
+    if (!u->Target || std::llabs((int64_t)sp->z - u->Target->z) > 64000) return 0;
+    if (const ActionSetRec *set = u->ActorActionSet) NewStateGroup(spritenum, set->Special[1]);
+    (void)krand1(); // drawn and never used: it springs off at once
+    u->WaitTics = 0;
+    sp->ang = AwayFromWall(hw);
+    return 0;
+}
+
+static int LeapStep(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->Flags & (U_JUMPING | U_FALLING)) {
+        if (u->Flags & U_JUMPING) DoJump(spritenum);
+        else DoFall(spritenum);
+        if (u->Flags & (U_JUMPING | U_FALLING)) {
+            DoRipper2MoveHang(spritenum);
+            return 0;
+        }
+    }
+    if (LeapOffActor(spritenum, u)) return 0;
+    InitActorDecide(spritenum);
+    if (User[spritenum] != u) return 1;
+    DoRipper2MoveHang(spritenum);
+    return 0;
+}
+
+int DoRipper2HangZV(int16_t spritenum) { return LeapStep(spritenum); }
+int DoRipper2MoveJump(int16_t spritenum) { return LeapStep(spritenum); }
+
+int DoRipper2BeginJumpAttack(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    const spriterec *tp = u->Target;
+    const int32_t a = tp ? getangle(tp->x - sp->x, tp->y - sp->y) : sp->ang;
+    const int32_t hit = move_sprite(spritenum, sintable[(a + 512) & 2047] >> 7, sintable[a & 2047] >> 7, 0,
+                                    u->CeilingDist, u->FloorDist, CLIPMASK_ACTOR, 6);
+    if (hit == 0) {
+        sp->ang = (int16_t)(a & 2047);
+    } else {
+        const int32_t off = ((krand1() & 0x7FFF) - 0x4000) >> 6;
+        sp->ang = (int16_t)((sp->ang + 1024 + off) & 2047);
+    }
+    DoActorSetSpeed(spritenum, 3);
+    PickJumpMaxSpeed(spritenum, (int16_t)(-100 - RandomRange(400)));
+    u->jump_grav = 8;
+    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
+    DoActorZrange(spritenum);
+    DoJump(spritenum);
+    return 0;
+}
+
+int InitRipper2Charge(int16_t spritenum)
+{
+    if (!LiveUser(spritenum)) return 0;
+    DoActorSetSpeed(spritenum, 3);
+    InitActorMoveCloser(spritenum);
+    if (LiveUser(spritenum)) NewStateGroup(spritenum, &sg_Ripper2RunFast);
+    return 0;
+}
+
+int ChestRipper2(int16_t spritenum)
+{
+    spriterec *sp = &sprite[spritenum];
+    PlaySound(431, &sp->x, &sp->y, &sp->z, 1);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Moving, idling, pain and the heart
+
+int DoRipper2Move(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    if (sp->hitag == 1008 && sp->lotag == 1) DoCheckSwarm(spritenum);
+    if (u->ScaleSpeed) DoScaleSprite(spritenum);
+    bool air = false;
+    if (u->Flags & (U_JUMPING | U_FALLING)) {
+        if (u->Flags & U_JUMPING) DoJump(spritenum);
+        else DoFall(spritenum);
+        air = (u->Flags & (U_JUMPING | U_FALLING)) != 0;
+    }
+    if (!air) {
+        if (LeapOffActor(spritenum, u)) return 0;
+        KeepActorOnFloor(spritenum);
+    }
+    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
+    if (u->Track == -1) {
+        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
+    } else {
+        ActorFollowTrack(spritenum, 6);
+    }
+    if (User[spritenum] != u) return 1;
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+int NullRipper2(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+int DoRipper2Pain(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    NullRipper2(spritenum);
+    if (User[spritenum] != u) return 1;
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics < 1) InitActorDecide(spritenum);
+    return 0;
+}
+
+int DoRipper2RipHeart(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    const spriterec *sp = &sprite[spritenum];
+    NewStateGroup(spritenum, &sg_Ripper2Heart);
+    u->WaitTics = 720;
+    if (spriterec *tp = u->Target) tp->ang = (int16_t)(getangle(sp->x - tp->x, sp->y - tp->y) & 2047);
+    return 0;
+}
+
+int DoRipper2StandHeart(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    NullRipper2(spritenum);
+    if (User[spritenum] != u) return 1;
+    // The sound device only decides whether the howl starts again; nothing the game keeps depends on it.
+    if (riphearthandle <= 0 || !FX_SoundActive(riphearthandle))
+        riphearthandle = PlaySound(318, &sp->x, &sp->y, &sp->z, 1);
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics < 1) NewStateGroup(spritenum, &sg_Ripper2Run);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Save list
+
+static const void *const saveable_ripper2_code[] = {
+    SAVE_CODE(SetupRipper2),
+    SAVE_CODE(InitRipper2Hang),
+    SAVE_CODE(DoRipper2Hang),
+    SAVE_CODE(DoRipper2MoveHang),
+    SAVE_CODE(DoRipper2HangZV),
+    SAVE_CODE(DoRipper2BeginJumpAttack),
+    SAVE_CODE(DoRipper2MoveJump),
+    nullptr,
+    SAVE_CODE(NullRipper2),
+    SAVE_CODE(DoRipper2Pain),
+    SAVE_CODE(DoRipper2RipHeart),
+    SAVE_CODE(DoRipper2StandHeart),
+    SAVE_CODE(Ripper2Hatch),
+    SAVE_CODE(DoRipper2Move),
+    SAVE_CODE(InitRipper2Charge),
+    SAVE_CODE(ChestRipper2),
+};
+
+#define PAIR(name) SAVE_STATES_ENTRY(s_Ripper2##name), SAVE_GROUP_ENTRY(sg_Ripper2##name)
+
+static const saveable_data saveable_ripper2_data[] = {
+    SAVE_DATA_ENTRY(Ripper2Battle),
+    SAVE_DATA_ENTRY(Ripper2Offense),
+    SAVE_DATA_ENTRY(Ripper2Broadcast),
+    SAVE_DATA_ENTRY(Ripper2Surprised),
+    SAVE_DATA_ENTRY(Ripper2Evasive),
+    SAVE_DATA_ENTRY(Ripper2LostTarget),
+    SAVE_DATA_ENTRY(Ripper2CloseRange),
+    SAVE_DATA_ENTRY(Ripper2Personality),
+    SAVE_DATA_ENTRY(Ripper2Attrib),
+    PAIR(Run),
+    PAIR(RunFast),
+    PAIR(Stand),
+    PAIR(Swipe),
+    PAIR(Kong),
+    PAIR(Heart),
+    PAIR(Hang),
+    PAIR(Pain),
+    PAIR(Jump),
+    PAIR(Fall),
+    PAIR(JumpAttack),
+    PAIR(HangJump),
+    PAIR(HangFall),
+    SAVE_STATES_ENTRY(s_Ripper2Die),
+    SAVE_STATES_ENTRY(s_Ripper2Dead),
+    SAVE_GROUP_ENTRY(sg_Ripper2Die),
+    SAVE_GROUP_ENTRY(sg_Ripper2Dead),
+    SAVE_STATES_ENTRY(s_Ripper2DeathJump),
+    SAVE_STATES_ENTRY(s_Ripper2DeathFall),
+    SAVE_GROUP_ENTRY(sg_Ripper2DeathJump),
+    SAVE_GROUP_ENTRY(sg_Ripper2DeathFall),
+    SAVE_DATA_ENTRY(Ripper2ActionSet),
+    SAVE_DATA_ENTRY(Ripper2BrownActionSet),
+};
+
+const saveable_module saveable_ripper2 = {
+    saveable_ripper2_code, sizeof(saveable_ripper2_code) / sizeof(saveable_ripper2_code[0]), saveable_ripper2_data,
+    sizeof(saveable_ripper2_data) / sizeof(saveable_ripper2_data[0])};
