@@ -29,6 +29,23 @@
 #include <cstdlib>
 #include <vector>
 
+// The sound entry points, wrapped so the tests see the heart howl and say whether the last one still plays.
+namespace {
+std::vector<int32_t> played;
+bool voiceplaying = false;
+} // namespace
+extern "C" {
+int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
+int32_t __wrap__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags)
+{
+    played.push_back(num);
+    if (num == 318) return 7;
+    return __real__Z9PlaySoundiPiS_S_j(num, x, y, z, flags);
+}
+int __real__Z14FX_SoundActivei(int handle);
+int __wrap__Z14FX_SoundActivei(int handle) { return handle == 7 ? voiceplaying : __real__Z14FX_SoundActivei(handle); }
+}
+
 namespace {
 
 // The seed after which krand1 gives v.
@@ -442,6 +459,42 @@ TEST(Beasts, TheHeartIsHeldForItsTimeFacingTheBody)
         EXPECT_EQ(calls, 120);
         EXPECT_EQ(u->Rot, pic == 1580 ? &sg_RipperRun : &sg_Ripper2Run);
     }
+}
+
+TEST(Beasts, OneHeartHowlAtATimeAndTheGameNeverWaitsOnIt)
+{
+    Room w;
+    const int16_t a = w.spawn(0, 4320, 9000, 4000), b = w.spawn(0, 4320, 9000, 6000);
+    for (int16_t s : {a, b}) {
+        User[s]->Target = &sprite[w.body];
+        DoRipper2RipHeart(s);
+    }
+    riphearthandle = 0;
+    auto howls = [] { return std::count(played.begin(), played.end(), 318); };
+    played.clear();
+    voiceplaying = true;
+    DoRipper2StandHeart(a); // none plays yet: it starts one
+    DoRipper2StandHeart(b); // that one still plays: no second
+    DoRipper2StandHeart(a);
+    EXPECT_EQ(howls(), 1);
+    voiceplaying = false;
+    DoRipper2StandHeart(b); // it ended: the next ripper starts it again
+    EXPECT_EQ(howls(), 2);
+
+    // Whether the howl plays or not, the ripper's own tick comes out the same.
+    const int32_t seed = randomseed;
+    DoRipper2RipHeart(a);
+    voiceplaying = true;
+    for (int i = 0; i < 50; i++) DoRipper2StandHeart(a);
+    const int16_t wait1 = User[a]->WaitTics;
+    const int32_t seed1 = randomseed;
+    randomseed = seed;
+    DoRipper2RipHeart(a);
+    voiceplaying = false;
+    for (int i = 0; i < 50; i++) DoRipper2StandHeart(a);
+    EXPECT_EQ(User[a]->WaitTics, wait1);
+    EXPECT_EQ(randomseed, seed1);
+    EXPECT_EQ(User[a]->Rot, &sg_Ripper2Heart);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
