@@ -2,6 +2,8 @@
 // heights, the matches they fire, reversals, the level check's refusals and the movers sample level.
 #include "gamesim.h"
 
+#include "moverslevel.h"
+
 #include "build.h"
 #include "enginemath.h"
 #include "mmulti.h"
@@ -600,6 +602,65 @@ TEST(MoverCheck, KindsTheyDoNotHaveAndSpikesNamingNoSectorObjectAreRefused)
             EXPECT_EQ(std::string(msg).rfind("Map t.map: sprite 0 (x 3000, y 2000): ", 0), 0u) << msg;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The movers sample level
+
+TEST(MoversLevel, PassesTheLevelCheckAndEveryMechanismMoves)
+{
+    using namespace fixtures;
+    resetplayers();
+    const MapBuilder b = moversmap();
+    ASSERT_EQ(loadintoworld(b).result, 0);
+    char msg[256] = "";
+    EXPECT_TRUE(CheckLevelValues("movers.map", msg, sizeof(msg))) << msg;
+    ASSERT_TRUE(gamesim::loadlevel(b));
+
+    // Shut at load: the drawn-open door's edge sits on its marker's line, its passage a sliver.
+    auto shutedge = [] {
+        for (int32_t k = 0; k < sector[MOVERS_SHUT_DOOR].wallnum; k++) {
+            const wallrec &wl = wall[sector[MOVERS_SHUT_DOOR].wallptr + k];
+            if (wl.lotag == SLIDOR_WALL_YNEG) return wl.y;
+        }
+        return -1;
+    };
+    EXPECT_EQ(shutedge(), MOVERS_SHUT_Y);
+    EXPECT_EQ(DoSlidorOperate(&Player[0], MOVERS_SHUT_DOOR), markerof(STAT_SLIDOR, SECT_SLIDOR, MOVERS_SHUT_MATCH));
+
+    // The revolving door by the use key, the bridge and the ramp by their switches' matches, the pair of doors.
+    const std::vector<Point> slab = points(MOVERS_REVOLVING), deck = points(MOVERS_BRIDGE);
+    EXPECT_GE(DoRotatorOperate(&Player[0], MOVERS_REVOLVING), 0);
+    DoMatchEverything(nullptr, MOVERS_BRIDGE_MATCH, -1);
+    DoMatchEverything(nullptr, MOVERS_RAMP_MATCH, -1);
+    EXPECT_GE(DoSlidorOperate(&Player[0], MOVERS_LEFT_DOOR), 0);
+    gamesim::runticks(32);
+    std::vector<Point> turned;
+    for (const Point &p : slab) turned.push_back(quarter(p, {2048, 5120}, true));
+    EXPECT_EQ(points(MOVERS_REVOLVING), turned);
+    gamesim::runticks(8);
+    int32_t lx = 0, rx = 0;
+    for (int32_t k = 0; k < 4; k++) {
+        const wallrec &l = wall[sector[MOVERS_LEFT_DOOR].wallptr + k], &r = wall[sector[MOVERS_RIGHT_DOOR].wallptr + k];
+        if (l.lotag == SLIDOR_WALL_XNEG) lx = l.x;
+        if (r.lotag == SLIDOR_WALL_XPOS) rx = r.x;
+    }
+    EXPECT_EQ(lx, 4088 - 1000) << "the doors opened apart";
+    EXPECT_EQ(rx, 4104 + 1000);
+    gamesim::runticks(24);
+    EXPECT_EQ(shutedge(), 3200) << "opened back to where the map drew it";
+    std::vector<Point> across;
+    for (const Point &p : deck) across.push_back(quarter(p, {MOVERS_PIVOT_X, MOVERS_PIVOT_Y}, true));
+    EXPECT_EQ(points(MOVERS_BRIDGE), across) << "the bridge lies across the pit";
+    for (const Point &p : across) EXPECT_LT(p.x, 12288) << "and stays inside it";
+    gamesim::runticks(22);
+    EXPECT_NEAR(getflorzofslope(MOVERS_RAMP, 4096, 12032), -4096, 16) << "the ramp is up";
+    EXPECT_EQ(points(MOVERS_REVOLVING), slab) << "the revolving door turned back after its wait";
+
+    // The trap floor tips when its corridor fires.
+    DoMatchEverything(nullptr, MOVERS_TRAP_MATCH, -1);
+    gamesim::runticks(43);
+    EXPECT_NEAR(getflorzofslope(MOVERS_TRAP, -5632, 3072), 8192, 16);
 }
 
 } // namespace
