@@ -12,7 +12,7 @@ namespace fixtures {
 // floor that tips; and on the far ledge's east wall a door that the map draws open but that is shut at load (0x400).
 MapBuilder moversmap();
 
-// The pieces of the map that tests and readers look for.
+// The sectors of the map that tests and readers look for.
 enum MoversSector { MOVERS_HALL = 0, MOVERS_PIT, MOVERS_BRIDGE, MOVERS_REVOLVING, MOVERS_LEDGE, MOVERS_LEFT_DOOR,
                     MOVERS_DOOR_GAP, MOVERS_RIGHT_DOOR, MOVERS_ROOM, MOVERS_RAMP, MOVERS_TRIP, MOVERS_TRAP,
                     MOVERS_SHUT_DOOR, MOVERS_SHUT_PASSAGE, MOVERS_CLOSET };
