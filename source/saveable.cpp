@@ -12,7 +12,10 @@
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
+#include "rotator.h"
 #include "sector.h"
+#include "slidor.h"
+#include "spike.h"
 #include "sprite.h"
 #include "vator.h"
 #include "weapon.h"
@@ -25,6 +28,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_jweapon,
     &saveable_sector,
     &saveable_vator,
+    &saveable_spike,
+    &saveable_rotator,
+    &saveable_slidor,
     &saveable_actor,
     &saveable_ai,
     &saveable_coolie,

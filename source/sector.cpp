@@ -23,6 +23,7 @@
 #include "rooms.h"
 #include "sounds.h"
 #include "soundtable.h"
+#include "spike.h"
 #include "sprite.h"
 #include "text.h"
 #include "use.h"
@@ -64,17 +65,6 @@ int16_t AnimCnt;
 static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
-// pending: whether a spike, rotator or sliding door of the match is still moving or waiting, firing the idle ones
-// of the match, and the use key on their sectors (the spike, rotator and sliding-door modules)
-bool TestSpikeMatchActive(int16_t match) { (void)match; return false; }
-int16_t DoSpikeMatch(PlayerRec *pp, int16_t match) { (void)pp, (void)match; return -1; }
-int16_t DoSpikeOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
-bool TestRotatorMatchActive(int16_t match) { (void)match; return false; }
-int16_t DoRotatorMatch(PlayerRec *pp, int16_t match, bool by_use_key) { (void)pp, (void)match, (void)by_use_key; return -1; }
-int16_t DoRotatorOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
-bool TestSlidorMatchActive(int16_t match) { (void)match; return false; }
-int16_t DoSlidorMatch(PlayerRec *pp, int16_t match, bool by_use_key) { (void)pp, (void)match, (void)by_use_key; return -1; }
-int16_t DoSlidorOperate(PlayerRec *pp, int16_t sectnum) { (void)pp, (void)sectnum; return -1; }
 // pending: the sector objects' scaling and their match events
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
@@ -577,6 +567,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok && !CheckBreakLightQuakeValues(c.map, msg, msgsize)) c.ok = false;
     if (c.ok) c.ok = CheckOperableLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     return c.ok;
 }
 
@@ -814,12 +805,6 @@ void DoSector(void)
     DoSpringBoardDown();
 }
 
-// pending: starts a spike mover
-void SetSpikeActive(int16_t spritenum) { (void)spritenum; }
-// pending: starts a rotator
-void SetRotatorActive(int16_t spritenum) { (void)spritenum; }
-// pending: starts a sliding door
-void SetSlidorActive(int16_t spritenum) { (void)spritenum; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Matches: sound spots

@@ -25,7 +25,10 @@
 #include "player.h"
 #include "rooms.h"
 #include "mover.h"
+#include "rotator.h"
 #include "sector.h"
+#include "slidor.h"
+#include "spike.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -45,32 +48,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules
-
-// pending: the movers' action functions: spikes, rotators and sliding doors (the mover modules)
-static int DoSpike(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-static int DoSpikeAuto(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-static int DoRotator(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-static int DoSlidor(int16_t s)
-{
-    (void)s;
-    return 0;
-}
-// pending: puts a spike straight at its far end (the spike module)
-static void SpikeAlign(int16_t s) { (void)s; }
-// pending: closes a sliding door at once (the sliding-door module)
-static void DoSlidorInstantClose(int16_t s) { (void)s; }
 
 // pending: each kind's own set-up (its states, action set, attributes and health), in the enemy, boss, civilian
 // and machine modules
