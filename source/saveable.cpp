@@ -5,13 +5,17 @@
 #include "ai.h"
 #include "coolie.h"
 #include "enemyninja.h"
+#include "girlninj.h"
+#include "goro.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
 #include "sector.h"
+#include "skel.h"
 #include "sprite.h"
 #include "vator.h"
 #include "weapon.h"
+#include "zombie.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
@@ -25,5 +29,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_ai,
     &saveable_coolie,
     &saveable_ninja,
+    &saveable_girlninj,
+    &saveable_goro,
+    &saveable_skel,
+    &saveable_zombie,
     nullptr,
 };

@@ -14,14 +14,18 @@
 
 #include "actor.h"
 #include "break.h"
+#include "coolie.h"
 #include "enemyninja.h"
 #include "game.h"
+#include "girlninj.h"
+#include "goro.h"
 #include "grenade.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
 #include "mover.h"
 #include "sector.h"
+#include "skel.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -76,19 +80,16 @@ static void DoSlidorInstantClose(int16_t s) { (void)s; }
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupCoolie)
 KIND_SETUP(SetupSkull)
 KIND_SETUP(SetupBetty)
 KIND_SETUP(SetupHornet)
 KIND_SETUP(SetupCoolg)
 KIND_SETUP(SetupPachinkoLight)
 KIND_SETUP(SetupSerp)
-KIND_SETUP(SetupSkel)
 KIND_SETUP(SetupSumo)
 KIND_SETUP(SetupLava)
 KIND_SETUP(SetupEel)
 KIND_SETUP(SetupTrashCan)
-KIND_SETUP(SetupGoro)
 KIND_SETUP(SetupRipper)
 KIND_SETUP(SetupRipper2)
 KIND_SETUP(SetupBunny)
@@ -102,7 +103,6 @@ KIND_SETUP(SetupCarGirl)
 KIND_SETUP(SetupMechanicGirl)
 KIND_SETUP(SetupSailorGirl)
 KIND_SETUP(SetupPruneGirl)
-KIND_SETUP(SetupGirlNinja)
 KIND_SETUP(SetupMurgon)
 
 // ---------------------------------------------------------------------------------------------------------------
