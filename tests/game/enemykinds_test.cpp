@@ -276,10 +276,15 @@ TEST(Coolie, TheGhostDrawComesAfterTheWaitAndThe150Tics)
     EXPECT_EQ(randomseed, seed) << "the wait itself draws nothing";
     u->Tics = 0;
     // 150 tics on the tail's first frame: 24 passes stay, the 25th moves on through the ghost's draw.
+    const int32_t drawn = krandcount;
     passes(s, 24);
     EXPECT_EQ(u->State, &s_CoolieDie[9]);
+    EXPECT_EQ(krandcount, drawn) << "no ghost draw during the wait";
     passes(s, 1);
     EXPECT_EQ(u->State, &s_CoolieDie[12]);
+    // The ghost's chance, and the pool of blood's turn when the floor took one.
+    EXPECT_GE(krandcount - drawn, 1);
+    EXPECT_LE(krandcount - drawn, 2);
     EXPECT_EQ(sprite[s].picnum, 1440);
 }
 
