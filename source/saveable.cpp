@@ -9,6 +9,8 @@
 #include "lava.h"
 #include "ripper.h"
 #include "ripper2.h"
+#include "girlninj.h"
+#include "goro.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
@@ -16,9 +18,11 @@
 #include "sector.h"
 #include "slidor.h"
 #include "spike.h"
+#include "skel.h"
 #include "sprite.h"
 #include "vator.h"
 #include "weapon.h"
+#include "zombie.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
@@ -39,5 +43,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_ripper2,
     &saveable_eel,
     &saveable_lava,
+    &saveable_girlninj,
+    &saveable_goro,
+    &saveable_skel,
+    &saveable_zombie,
     nullptr,
 };

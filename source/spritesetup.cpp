@@ -15,11 +15,14 @@
 #include "actor.h"
 #include "break.h"
 #include "eel.h"
+#include "coolie.h"
 #include "enemyninja.h"
 #include "lava.h"
 #include "ripper.h"
 #include "ripper2.h"
 #include "game.h"
+#include "girlninj.h"
+#include "goro.h"
 #include "grenade.h"
 #include "net.h"
 #include "player.h"
@@ -29,6 +32,7 @@
 #include "sector.h"
 #include "slidor.h"
 #include "spike.h"
+#include "skel.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -57,17 +61,14 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupCoolie)
 KIND_SETUP(SetupSkull)
 KIND_SETUP(SetupBetty)
 KIND_SETUP(SetupHornet)
 KIND_SETUP(SetupCoolg)
 KIND_SETUP(SetupPachinkoLight)
 KIND_SETUP(SetupSerp)
-KIND_SETUP(SetupSkel)
 KIND_SETUP(SetupSumo)
 KIND_SETUP(SetupTrashCan)
-KIND_SETUP(SetupGoro)
 KIND_SETUP(SetupBunny)
 KIND_SETUP(SetupPachinko1)
 KIND_SETUP(SetupPachinko2)
@@ -79,7 +80,6 @@ KIND_SETUP(SetupCarGirl)
 KIND_SETUP(SetupMechanicGirl)
 KIND_SETUP(SetupSailorGirl)
 KIND_SETUP(SetupPruneGirl)
-KIND_SETUP(SetupGirlNinja)
 KIND_SETUP(SetupMurgon)
 
 // ---------------------------------------------------------------------------------------------------------------

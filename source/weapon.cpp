@@ -38,6 +38,7 @@
 #include "grenade.h"
 #include "jweapon.h"
 #include "launchers.h"
+#include "zombie.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,12 +96,6 @@ static int SpawnMeteorExp(int16_t weapon);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
 static int DoDamageTest(int16_t weapon);
-// pending: raises a zombie for the owner of the blood worm
-static int SpawnZombie2(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: the skull's jump group and the skull's retiring state
 static const StateGroup *SkullJumpGroup(void) { return nullptr; }
 // pending: the sector object a sector or wall belongs to (null when none)
