@@ -25,6 +25,7 @@
 #include "soundtable.h"
 #include "sprite.h"
 #include "text.h"
+#include "track.h"
 #include "use.h"
 #include "vator.h"
 #include "weapon.h"
@@ -577,6 +578,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok && !CheckBreakLightQuakeValues(c.map, msg, msgsize)) c.ok = false;
     if (c.ok) c.ok = CheckOperableLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 
