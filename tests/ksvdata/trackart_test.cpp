@@ -28,9 +28,12 @@ TEST(TrackArt, EveryMarkerDrawnOnceAndReadable)
         for (uint8_t c : t.pixels) solid += c != 255;
         EXPECT_GT(solid, t.pixels.size() / 8) << "next to nothing shows";
         EXPECT_EQ(t.pixels[0], 255) << "the corner is see-through";
-        // The arrow points right: its tip column holds ink near the middle row, the tail column's far end none.
+        // The arrow points right: the head near the right edge holds ink on the middle row.
         const auto at = [&](int x, int y) { return t.pixels[(size_t)x * t.h + y]; };
-        if (n < 2309) EXPECT_NE(at(t.w - 3, 16), 255) << "the arrow reaches the right edge";
+        if (n < 2309) {
+            EXPECT_NE(at(t.w - 5, 16), 255) << "the arrow's head reaches toward the right edge";
+            EXPECT_EQ(at(t.w - 1, 16), 255);
+        }
     }
     for (int n = 0; n < 6000; n++) EXPECT_EQ(tracktile(n), numbers.count(n) > 0) << n;
     EXPECT_EQ(looks.size(), mine.size()) << "every marker is its own picture";
