@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -654,6 +655,64 @@ TEST(PatrolLevel, TheNinjaWalksThePatrolAndOpensTheDoor)
     EXPECT_TRUE(sat);
     EXPECT_TRUE(opened) << "the operate point opens the door";
     EXPECT_TRUE(u->Flags & U_TRACK_WAIT_PLAYER) << "it waits at the 799 point";
+}
+
+} // namespace
+
+namespace {
+
+// The ladder of the patrol level: a ninja put on the climb marker's quick track walks to the 792 point, stands
+// before the ladder facing it, climbs (centred, rising) and jumps off the top onto the ledge, leaving the track.
+TEST(PatrolLevel, TheNinjaClimbsTheLadderOntoTheLedge)
+{
+    fixtures::MapBuilder b = fixtures::patrolmap();
+    gNet = NetRulesRec{};
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    TrackSetup();
+    PlaceActorsOnTracks();
+    int16_t s = -1;
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0; i = nextspritestat[i]) s = i;
+    ASSERT_GE(s, 0);
+    UserRec *u = User[s];
+    u->ActiveRange = 100000;
+    int16_t ladder = -1;
+    for (int16_t t = 0; t < MAX_TRACKS; t++)
+        if (Track[t].ttflags == 1u << 5) ladder = t;
+    ASSERT_GE(ladder, 0);
+    ActorLeaveTrack(s);
+    const TrackPointRec &start = Track[ladder].TrackPoint[0];
+    sprite[s].x = start.x, sprite[s].y = start.y;
+    u->Track = ladder, u->Point = 1, u->TrackDir = 1;
+    Track[ladder].flags |= TF_TRACK_OCCUPIED;
+
+    bool climbed = false, centred = false;
+    int32_t highest = sprite[s].z;
+    for (int t = 0; t < 600 && User[s] == u; t++) {
+        gamesim::tick();
+        if (u->Flags & U_CLIMBING) {
+            climbed = true;
+            centred = centred || (sprite[s].cstat & 0x80);
+            EXPECT_EQ(sprite[s].ang, 1024) << "it faces the ladder";
+            EXPECT_EQ(u->ClimbZ, sector[fixtures::PATROL_LEDGE].floorz);
+        }
+        highest = std::min(highest, sprite[s].z);
+        if (climbed && u->Track < 0 && !(u->Flags & (U_JUMPING | U_FALLING))) break;
+    }
+    ASSERT_EQ(User[s], u);
+    EXPECT_TRUE(climbed);
+    EXPECT_TRUE(centred);
+    EXPECT_LE(highest, sector[fixtures::PATROL_LEDGE].floorz) << "it rose to the ledge's floor";
+    EXPECT_EQ(sprite[s].z, sector[fixtures::PATROL_LEDGE].floorz) << "it stands on the ledge";
+    EXPECT_EQ(u->Track, -1);
+    EXPECT_EQ(Track[ladder].flags & TF_TRACK_OCCUPIED, 0);
+    EXPECT_FALSE(sprite[s].cstat & 0x80);
+    EXPECT_EQ(sprite[s].sectnum, fixtures::PATROL_LEDGE) << "x " << sprite[s].x << " z " << sprite[s].z;
 }
 
 } // namespace
