@@ -716,3 +716,50 @@ TEST(PatrolLevel, TheNinjaClimbsTheLadderOntoTheLedge)
 }
 
 } // namespace
+
+namespace {
+
+// Leap points: with value 0 the jump clears the floor behind the wall ahead (a step 16384 up needs -700); a wall
+// with nothing behind it gives no jump; a value sets the speed. Every leap takes the actor off its track.
+TEST(ActorTrackDecide, LeapSpeedFromTheFloorBehindTheWall)
+{
+    struct Case {
+        const char *name;
+        bool solid;    // the wall ahead has no sector behind it
+        int16_t value;
+        bool jumps;
+        int16_t speed;
+    };
+    const Case cases[] = {
+        {"step up 16384", false, 0, true, -700},
+        {"solid wall", true, 0, false, 0},
+        {"set speed", false, 300, true, -300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::MapBuilder b;
+        b.addrect(0, 0, 4096, 8192, 0, -32768);
+        if (!c.solid) {
+            b.addrect(4096, 0, 8192, 8192, -16384, -32768);
+            b.joinportals();
+        }
+        point(b, 0, 0, 1000, 4000, 700, 2);
+        point(b, 0, 0, 3800, 4000, 801, c.value);
+        Field f;
+        f.load(b, 30000, 0, 3700, 4000);
+        const int16_t s = f.ninja;
+        UserRec *u = User[s];
+        ASSERT_EQ(u->Track, 0);
+        u->jump_speed = 0;
+        EXPECT_FALSE(ActorTrackDecide(&Track[0].TrackPoint[1], s));
+        EXPECT_EQ(u->Track, -1);
+        EXPECT_EQ(Track[0].flags & TF_TRACK_OCCUPIED, 0);
+        EXPECT_EQ((u->Flags & U_JUMPING) != 0, c.jumps);
+        if (c.jumps) {
+            EXPECT_EQ(u->jump_speed, c.speed);
+            EXPECT_EQ(u->ActorActionFunc, &DoActorMoveJump);
+        }
+    }
+}
+
+} // namespace
