@@ -26,6 +26,7 @@
 #include "spike.h"
 #include "sprite.h"
 #include "text.h"
+#include "track.h"
 #include "use.h"
 #include "vator.h"
 #include "weapon.h"
@@ -568,6 +569,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = CheckOperableLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
+    if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

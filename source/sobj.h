@@ -17,6 +17,7 @@ struct SECTOR_OBJECT {
     int16_t sp_num[MAX_SO_SPRITE]; // the object's sprites; -1 ends the list
     uint32_t flags;     // SOBJ_ bits
     int16_t track;      // track number; 90 and above: operated by a player (98 tank, 99 boat)
+    int16_t point, dir; // the track point it heads for and its direction along the track (+1 or -1)
     int16_t max_damage; // the damage pool; -9999: cannot be damaged
     int16_t sp_child;   // the object's child sprite, -1 none
     int16_t ram_damage;   // what ramming another object does to its damage pool (negative: harm)

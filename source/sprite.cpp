@@ -254,7 +254,7 @@ void KillSprite(int16_t spritenum)
             if (p < PLAYER_RECORDS && Player[p].Killer == spritenum) Player[p].Killer = -1;
 
         if (sp->statnum == STAT_ENEMY && u->Track >= 0 && u->Track < MAX_TRACKS)
-            Track[u->Track].flags &= (uint8_t)~TF_TRACK_OCCUPIED;
+            Track[u->Track].flags &= (uint16_t)~TF_TRACK_OCCUPIED;
 
         if (sp->extra & SPRX_MISSILE_TARGET) {
             for (int16_t stat : {(int16_t)STAT_MISSILE, (int16_t)STAT_MISSILE_SKIP4})

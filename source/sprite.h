@@ -144,6 +144,8 @@ struct UserRec {
     int16_t WaitTics;
     int16_t Track, Point, TrackDir;
     int32_t TrackVel;
+    int16_t WaitRange;             // a track wait ends when a player comes nearer than this
+    int32_t ClimbZ, ClimbShift;    // a ladder climb: the floor height it climbs to and how far it lifted the sprite
     int16_t SlideAng;
     int32_t SlideVel;
     int16_t SlideDec;
@@ -381,6 +383,8 @@ void SpriteSetupPost(void);
 // Sets the sprite up as its actor kind: 1 when it was one; 0 when its picture is no actor's or the skill test
 // removed it (the sprite is then deleted).
 int ActorSpawn(spriterec *sp);
+// The picture is the first picture of an actor kind that ActorSpawn sets up.
+bool ActorKindPicture(int16_t picnum);
 // Whether an actor sprite belongs in this game (skill, debug switch); a spawn template leaves its copy and says no.
 int ActorTestSpawn(spriterec *sp);
 void BossHealthMeter(void);

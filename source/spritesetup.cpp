@@ -262,6 +262,13 @@ int ActorSpawn(spriterec *sp)
     return 0;
 }
 
+bool ActorKindPicture(int16_t picnum)
+{
+    for (const ActorKind &k : ActorKinds)
+        if (k.pic == picnum) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Markers
 

@@ -18,6 +18,7 @@
 #include "enginedata.h"
 #include "enginemath.h"
 #include "mapicons.h"
+#include "patrollevel.h"
 #include "sampledata.h"
 #include "projectiles.h"
 #include "impacts.h"
@@ -72,7 +73,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
-                          fixtures::beasttile(n) || fixtures::minorfoetile(n);
+                          fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;

@@ -1,6 +1,6 @@
 // Gore and small effects of the weapons: tumbling blood chunks, drips running down a wall, a last splash frame,
 // burning phosphorus, brass uzi shells and red riot-gun shells, a green gas canister and its rising cloud, an air
-// bubble, gibs lying at rest and the numbered score counters.
+// bubble and gibs lying at rest (the numbered score counters are the track points' pictures).
 #include "gore.h"
 
 #include "artcore.h"
@@ -131,16 +131,6 @@ Canvas restinggib(int kind, int k)
     return topal(p, true);
 }
 
-// A score counter: its number in large digits on a dark plate.
-Canvas counter(int n)
-{
-    Canvas cv(32, 16, 255);
-    const uint8_t plate = nearestpal(INK), digits = nearestpal(YELLOW), shadow = nearestpal(rgb8(60, 50, 10));
-    cv.rect(0, 0, 32, 16, plate);
-    drawdigits(cv, n < 10 ? 12 : 5, 2, n, digits, shadow, 2);
-    return cv;
-}
-
 }  // namespace
 
 void addgore(std::vector<std::pair<int, ArtTile>> &tiles)
@@ -159,7 +149,6 @@ void addgore(std::vector<std::pair<int, ArtTile>> &tiles)
         tiles.emplace_back(915 + k, restinggib(1, k).tile());
         tiles.emplace_back(930 + k, restinggib(2, k).tile());
     }
-    for (int n = 0; n < 100; n++) tiles.emplace_back(1900 + n, counter(n).tile());
 }
 
 }  // namespace fixtures

@@ -1,5 +1,5 @@
 // Gore and small effects of the weapons: blood chunks and drips, splashes, phosphorus, spent shells, the gas bomb
-// and its clouds, the bubble, resting gibs and the capture-the-flag score counters.
+// and its clouds, the bubble and resting gibs.
 #pragma once
 
 #include <utility>
@@ -17,7 +17,7 @@ constexpr bool goretile(int n)
 {
     return (n >= 1685 && n <= 1688) || (n >= 1566 && n <= 1568) || n == 2415 || n == 1397 || n == 1398 ||
            (n >= 2152 && n <= 2157) || (n >= 2180 && n <= 2187) || (n >= 3038 && n <= 3042) ||
-           (n >= 3258 && n <= 3277) || n == 716 || (n >= 1900 && n <= 1999) ||
+           (n >= 3258 && n <= 3277) || n == 716 ||
            (n >= 900 && n <= 902) || (n >= 915 && n <= 917) || (n >= 930 && n <= 932);
 }
 
