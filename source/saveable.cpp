@@ -3,12 +3,16 @@
 
 #include "actor.h"
 #include "ai.h"
+#include "bunny.h"
 #include "coolie.h"
+#include "coolg.h"
 #include "enemyninja.h"
+#include "hornet.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
 #include "sector.h"
+#include "skull.h"
 #include "sprite.h"
 #include "vator.h"
 #include "weapon.h"
@@ -25,5 +29,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_ai,
     &saveable_coolie,
     &saveable_ninja,
+    &saveable_bunny,
+    &saveable_coolg,
+    &saveable_hornet,
+    &saveable_skull,
     nullptr,
 };

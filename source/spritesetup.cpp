@@ -14,14 +14,18 @@
 
 #include "actor.h"
 #include "break.h"
+#include "bunny.h"
+#include "coolg.h"
 #include "enemyninja.h"
 #include "game.h"
 #include "grenade.h"
+#include "hornet.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
 #include "mover.h"
 #include "sector.h"
+#include "skull.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -77,10 +81,6 @@ static void DoSlidorInstantClose(int16_t s) { (void)s; }
         return 0;                                                                                                      \
     }
 KIND_SETUP(SetupCoolie)
-KIND_SETUP(SetupSkull)
-KIND_SETUP(SetupBetty)
-KIND_SETUP(SetupHornet)
-KIND_SETUP(SetupCoolg)
 KIND_SETUP(SetupPachinkoLight)
 KIND_SETUP(SetupSerp)
 KIND_SETUP(SetupSkel)
@@ -91,7 +91,6 @@ KIND_SETUP(SetupTrashCan)
 KIND_SETUP(SetupGoro)
 KIND_SETUP(SetupRipper)
 KIND_SETUP(SetupRipper2)
-KIND_SETUP(SetupBunny)
 KIND_SETUP(SetupPachinko1)
 KIND_SETUP(SetupPachinko2)
 KIND_SETUP(SetupPachinko3)
