@@ -209,14 +209,15 @@ static UserRec *BunnyUser(const spriterec *tp)
     return tu && tu->ID == BUNNY_KIND ? tu : nullptr;
 }
 
-// Jump or fall while in the air; quick_jump also tries to breed once it stands.
-static void AirStep(int16_t s, UserRec *u, bool quick_jump)
+// Jump or fall while in the air; quick_jump also tries to breed once it stands. True when it mounted or killed a
+// partner: the mating (or the kill) is this call's work, and the thinking must not undo the mount at once.
+static bool AirStep(int16_t s, UserRec *u, bool quick_jump)
 {
     if (u->Flags & (U_JUMPING | U_FALLING)) {
         if (u->Flags & U_JUMPING) DoActorJump(s);
         else DoActorFall(s);
     }
-    if (quick_jump && !(u->Flags & (U_JUMPING | U_FALLING))) DoBunnyQuickJump(s);
+    return quick_jump && !(u->Flags & (U_JUMPING | U_FALLING)) && DoBunnyQuickJump(s);
 }
 
 // Death by another's doing: a spray of blood, then shrapnel or the thrown body.
@@ -561,7 +562,7 @@ int DoBunnyMove(int16_t spritenum)
         return 1;
     }
     if (u->ScaleSpeed) DoScaleSprite(spritenum);
-    AirStep(spritenum, u, true);
+    if (AirStep(spritenum, u, true)) return 0;
     if (User[spritenum] != u) return 1;
 
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
@@ -589,7 +590,7 @@ int DoBunnyEat(int16_t spritenum)
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     spriterec *sp = &sprite[spritenum];
-    AirStep(spritenum, u, true);
+    if (AirStep(spritenum, u, true)) return 0;
     if (User[spritenum] != u) return 1;
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     if (!(u->Flags & (U_JUMPING | U_FALLING))) KeepActorOnFloor(spritenum);
