@@ -414,6 +414,25 @@ TEST(Bunny, TheRemarkDrawIsMadeOnEveryMachine)
     EXPECT_EQ(draws[0], draws[1]);
 }
 
+TEST(Bunny, HoldsTheHeartOfThePlayerItKilledThenRunsOn)
+{
+    Farm f;
+    const int16_t s = Farm::bunny(0, Farm::PX + 800, Farm::PY, 17);
+    UserRec *u = User[s];
+    const int16_t body = f.pp->PlayerSprite;
+    u->Target = &sprite[body];
+    sprite[body].ang = 1024;
+    DoBunnyRipHeart(s);
+    EXPECT_EQ(u->Rot, &sg_BunnyHeart);
+    EXPECT_EQ(u->WaitTics, 720);
+    EXPECT_EQ(sprite[body].ang, 0); // the dead player faces the bunny, due east
+    for (int call = 1; call <= 120; call++) {
+        ASSERT_EQ(u->Rot, &sg_BunnyHeart) << call;
+        DoBunnyStandKill(s);
+    }
+    EXPECT_EQ(u->Rot, &sg_BunnyRun);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Grazing and hops
 
