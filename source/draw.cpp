@@ -16,6 +16,7 @@
 #include "tiles.h"
 
 #include "border.h"
+#include "bunny.h"
 #include "cheats.h"
 #include "colormap.h"
 #include "config.h"
@@ -472,6 +473,11 @@ void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
                 u = nullptr;
             } else if (r > 0 && r < MAXTILES) {
                 tsp->picnum = r;
+            }
+            // Mating bunnies are hidden here, in the drawing, so the lock never changes the world.
+            if (u && BunnyHiddenByLock(u)) {
+                tsp->owner = -1;
+                u = nullptr;
             }
         }
 

@@ -6,6 +6,7 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
+#include "bunny.h"
 #include "config.h"
 #include "console.h"
 #include "game.h"
@@ -38,16 +39,6 @@ static void clearanimbits(int16_t pic)
 }
 static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 static bool islocal(const PlayerRec *pp) { return pp == &Player[myconnectindex]; }
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of later modules
-
-// pending: a bunny hatches at the spot (its set-up and first jump); -1 until the bunny exists
-static int16_t BunnyHatch2(int16_t spot)
-{
-    (void)spot;
-    return -1;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables

@@ -11,6 +11,7 @@
 #include "grenade.h"
 #include "net.h"
 #include "player.h"
+#include "skull.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "weapon.h"
@@ -18,17 +19,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of later modules
-
-// pending: the skull's tables: the ring, the hovering wait, their rotation groups, its explosion and attributes
-static const StateRec *SkullRingState(void) { return nullptr; }
-static const StateGroup *SkullRingGroup(void) { return nullptr; }
-static const StateRec *SkullWaitState(void) { return nullptr; }
-static const StateGroup *SkullWaitGroup(void) { return nullptr; }
-static const StateRec *SkullExplodeState(void) { return nullptr; }
-static const AttribRec *SkullAttrib(void) { return nullptr; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
@@ -754,7 +744,7 @@ int InitSumoSkull(int16_t spritenum)
     AlternateSpin(u, ku);
     ku->StateEnd = SkullExplodeState();
     ku->Rot = SkullWaitGroup();
-    ku->Attrib = SkullAttrib();
+    ku->Attrib = &SkullAttrib;
     DoActorSetSpeed(s, 1);
     ku->Counter = (int16_t)(krand1() & 2047);
     ku->Health = 100;

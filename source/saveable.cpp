@@ -3,6 +3,7 @@
 
 #include "actor.h"
 #include "ai.h"
+#include "bunny.h"
 #include "coolie.h"
 #include "eel.h"
 #include "enemyninja.h"
@@ -11,6 +12,8 @@
 #include "ripper2.h"
 #include "girlninj.h"
 #include "goro.h"
+#include "coolg.h"
+#include "hornet.h"
 #include "jweapon.h"
 #include "player.h"
 #include "panel.h"
@@ -19,6 +22,7 @@
 #include "slidor.h"
 #include "spike.h"
 #include "skel.h"
+#include "skull.h"
 #include "sprite.h"
 #include "vator.h"
 #include "weapon.h"
@@ -47,5 +51,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_goro,
     &saveable_skel,
     &saveable_zombie,
+    &saveable_bunny,
+    &saveable_coolg,
+    &saveable_hornet,
+    &saveable_skull,
     nullptr,
 };

@@ -16,6 +16,8 @@
 #include "break.h"
 #include "eel.h"
 #include "coolie.h"
+#include "bunny.h"
+#include "coolg.h"
 #include "enemyninja.h"
 #include "lava.h"
 #include "ripper.h"
@@ -24,6 +26,7 @@
 #include "girlninj.h"
 #include "goro.h"
 #include "grenade.h"
+#include "hornet.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
@@ -33,6 +36,7 @@
 #include "slidor.h"
 #include "spike.h"
 #include "skel.h"
+#include "skull.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -61,15 +65,10 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupSkull)
-KIND_SETUP(SetupBetty)
-KIND_SETUP(SetupHornet)
-KIND_SETUP(SetupCoolg)
 KIND_SETUP(SetupPachinkoLight)
 KIND_SETUP(SetupSerp)
 KIND_SETUP(SetupSumo)
 KIND_SETUP(SetupTrashCan)
-KIND_SETUP(SetupBunny)
 KIND_SETUP(SetupPachinko1)
 KIND_SETUP(SetupPachinko2)
 KIND_SETUP(SetupPachinko3)

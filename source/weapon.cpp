@@ -39,6 +39,8 @@
 #include "jweapon.h"
 #include "launchers.h"
 #include "zombie.h"
+#include "bunny.h"
+#include "skull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,29 +56,11 @@ int32_t FootMode;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the damage code calls
 
-static int SpawnMineExp(int16_t weapon);
-// pending: the bunny tears out a dead player's heart
-static int DoBunnyRipHeart(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 static int SpawnNuclearExp(int16_t weapon);
 static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-// pending: the betty's and the skull's own deaths
-static int DoBettyBeginDeath(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-static int DoSkullBeginDeath(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 // pending: turns the object's smoke spots on (an animator) or off (null)
 static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator)
 {
@@ -95,9 +79,6 @@ static int SpawnTankShellExp(int16_t weapon);
 static int SpawnMeteorExp(int16_t weapon);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
-static int DoDamageTest(int16_t weapon);
-// pending: the skull's jump group and the skull's retiring state
-static const StateGroup *SkullJumpGroup(void) { return nullptr; }
 // pending: the sector object a sector or wall belongs to (null when none)
 static SECTOR_OBJECT *DetectSectorObject(int16_t sectnum)
 {
@@ -3958,7 +3939,7 @@ int DoExpDamageTest(int16_t Weapon)
     return 0;
 }
 
-static int DoDamageTest(int16_t Weapon)
+int DoDamageTest(int16_t Weapon)
 {
     spriterec *wp = &sprite[Weapon];
     const UserRec *wu = User[Weapon];
@@ -4147,7 +4128,7 @@ int SpawnGrenadeExp(int16_t Weapon)
     return e;
 }
 
-static int SpawnMineExp(int16_t Weapon)
+int SpawnMineExp(int16_t Weapon)
 {
     if (SourceDying(Weapon)) return -1;
     spriterec *sp = &sprite[Weapon];

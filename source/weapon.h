@@ -327,6 +327,9 @@ void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_
 // The spawners: the new blast, or -1 when nothing was spawned (a dying source, or no free sprite).
 int SpawnGrenadeExp(int16_t Weapon);
 int SpawnLittleExp(int16_t Weapon);
+int SpawnMineExp(int16_t Weapon);
+// Radius damage of a blast sprite to everything in reach (an animator of the blasts' tables).
+int DoDamageTest(int16_t Weapon);
 int SpawnLargeExp(int16_t Weapon);
 int SpawnSectorExp(int16_t Weapon);
 int SpawnCoolieExp(int16_t Weapon);

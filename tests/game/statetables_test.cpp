@@ -3,6 +3,7 @@
 
 #include "sampledata.h"
 #include "ai.h"
+#include "coolg.h"
 #include "sprite.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,10 @@ TEST(StateTables, FaultsAreFound)
 }
 
 // Animators that leave a quick-call cycle by design: the ninja's uzi ends thinking on its last frame until the
-// decision moves it on (the state step waits a pass when a quick call loops on itself).
-const std::vector<const void *> leavingAnimators = {reinterpret_cast<const void *>(&InitActorDecide)};
+// decision moves it on (the state step waits a pass when a quick call loops on itself); a newborn coolg's birth
+// ends by entering its running table.
+const std::vector<const void *> leavingAnimators = {reinterpret_cast<const void *>(&InitActorDecide),
+                                                    reinterpret_cast<const void *>(&DoCoolgBirth)};
 
 TEST(StateTables, EveryListedTableOfTheGamePasses)
 {

@@ -29,6 +29,7 @@
 #include "ninjafigures.h"
 #include "beastfigures.h"
 #include "minorfoes.h"
+#include "critters.h"
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
@@ -73,7 +74,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
-                          fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n);
+                          fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n) ||
+                          fixtures::crittertile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;

@@ -521,16 +521,15 @@ Canvas bottle(int stage, Rgb col)
 
 void addprojectiles(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    // Five views each, front to back: a rocket, the bunny's rocket, a grenade and a crossbow bolt, in the order the
-    // rotation groups name their tiles (front, front-back, side..., so rotation r is tile first + order[r]).
+    // Five views each, front to back: a rocket, a grenade and a crossbow bolt, in the order the rotation groups name
+    // their tiles (front, front-back, side..., so rotation r is tile first + order[r]). The bunny's rocket flies as
+    // the bunny's own leaping frames (tools/ksvdata/critters.cpp).
     const Body rocket{30, 3.2f, STEEL, RED, DARKSTEEL, true, false, 7};
-    const Body bunny{28, 3.4f, rgb8(240, 235, 225), rgb8(255, 120, 160), rgb8(255, 170, 190), true, false, 6};
     const Body grenade{12, 3.6f, OLIVE, BRASS, rgb8(60, 70, 35), false, false, 3};
     const Body bolt{28, 0.9f, rgb8(150, 100, 50), STEEL, RED, false, true, 5};
     static const int order[5] = {0, 2, 3, 4, 1};
     for (int r = 0; r < 5; r++) {
         tiles.emplace_back(2206 + order[r], bodyview(rocket, r, 44, 18).tile());
-        tiles.emplace_back(4552 + 5 * r, bodyview(bunny, r, 40, 18).tile());
         tiles.emplace_back(2110 + order[r], bodyview(grenade, r, 20, 16).tile());
         tiles.emplace_back(2230 + order[r], bodyview(bolt, r, 36, 12).tile());
     }

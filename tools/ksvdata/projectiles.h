@@ -19,7 +19,7 @@ constexpr bool projectiletile(int n)
            (n >= 2066 && n <= 2069) || (n >= 2090 && n <= 2114) || (n >= 2197 && n <= 2204) ||
            (n >= 2206 && n <= 2210) || (n >= 2223 && n <= 2224) || (n >= 2230 && n <= 2234) ||
            (n >= 2410 && n <= 2414) || (n >= 3072 && n <= 3093) || (n >= 3201 && n <= 3206) ||
-           (n >= 3969 && n <= 4016) || n == 4552 || n == 4557 || n == 4562 || n == 4567 || n == 4572;
+           (n >= 3969 && n <= 4016);
 }
 
 // Adds the blasts, fire, teleport flashes, debris, gore and breaking decorations to the tile list.
