@@ -14,6 +14,7 @@
 #include "jweapon.h"
 #include "melee.h"
 #include "player.h"
+#include "ripper.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
@@ -32,27 +33,6 @@
 #define SND_AMBIENT 428
 #define SND_ATTACK 424
 #define SND_DIE 426
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of later modules
-
-// pending: the ripper module's PickJumpMaxSpeed (shared with the rippers) replaces this copy at the merge: the
-// strongest jump up to the start speed that keeps the sprite's top below the ceiling.
-static int16_t PickJumpMaxSpeed(int16_t spritenum, int16_t start)
-{
-    UserRec *u = User[spritenum];
-    const spriterec *sp = &sprite[spritenum];
-    u->jump_grav = 8;
-    u->jump_speed = start;
-    for (;;) {
-        const int32_t v = std::abs((int32_t)u->jump_speed);
-        const int32_t apex = ((v / (u->jump_grav * 6)) * v * 6) >> 9;
-        if (u->HiZ < SpriteTop(sp) - apex * 256 - 4096) break;
-        u->jump_speed = (int16_t)(u->jump_speed + 100);
-        if (u->jump_speed >= -199) break;
-    }
-    return u->jump_speed;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables

@@ -2,6 +2,7 @@
 #include "coolie.h"
 
 #include "build.h"
+#include "coolg.h"
 #include "engine.h"
 
 #include "actor.h"
@@ -91,13 +92,6 @@ void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const Personal
 
 #define COOLIE_KIND 1400
 #define COOLIE_BLAST_RANGE 1200
-
-// pending: a coolie ghost rising from the body in its birth state (the flying enemies' module)
-static int NewCoolg(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 #define QUICK SF_QUICK_CALL
 #define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}

@@ -12,6 +12,7 @@
 #include "coolie.h"
 #include "decals.h"
 #include "game.h"
+#include "hornet.h"
 #include "melee.h"
 #include "ripper.h"
 #include "rooms.h"
@@ -22,13 +23,6 @@
 #include <cstdlib>
 
 int32_t riphearthandle;
-
-// pending: a swarm follower turns to a closer leader (the hornet module); 1 when it ran its search
-static int DoCheckSwarm(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
