@@ -1031,8 +1031,6 @@ void StackedWaterSplash(PlayerRec *pp)
 void DoPlayerWade(PlayerRec *pp) { (void)pp; }
 // pending: enters wading (friction, clearances, the body's run group)
 void DoPlayerBeginWade(PlayerRec *pp) { (void)pp; }
-// pending: the start of dying: the death type's state, the view and the kill message
-void DoPlayerBeginDie(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a boat
 void DoPlayerBeginOperateBoat(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a tank
@@ -1051,14 +1049,8 @@ void DoPlayerOperateTurret(PlayerRec *pp) { (void)pp; }
 void DoPlayerBeginDive(PlayerRec *pp) { (void)pp; }
 // pending: diving: free motion under water, air and drowning
 void DoPlayerDive(PlayerRec *pp) { (void)pp; }
-// pending: the death that flips the view over
-void DoPlayerDeathFlip(PlayerRec *pp) { (void)pp; }
-// pending: the death that crumbles to the floor
-void DoPlayerDeathCrumble(PlayerRec *pp) { (void)pp; }
-// pending: the death that blows the body apart
-void DoPlayerDeathExplode(PlayerRec *pp) { (void)pp; }
-// pending: the falling death
-void DoPlayerDeathFall(PlayerRec *pp) { (void)pp; }
+// pending: ends a dive where the player is (the resets end a dive this way)
+void DoPlayerStopDiveNoWarp(PlayerRec *pp) { (void)pp; }
 // pending: begins diving in place when the player landed in water it can dive into; true when it did
 bool PlayerCanDiveNoWarp(PlayerRec *pp)
 {
