@@ -115,10 +115,12 @@ void GameTimerHandler(void)
     const int32_t me = myconnectindex;
     if (Player[me].MoveFifoEnd - movefifoplc >= MAXQUEUEAHEAD) return;
 
-    if (InputScriptActive())
+    if (InputScriptActive()) {
         InputScriptNext(&loc);
-    else
+        FunctionKeys(me); // a script's keys reach the function keys too (outside view, screenshots)
+    } else {
         getinput(&loc);
+    }
 
     AveragePacket[0] += loc.vel;
     AveragePacket[1] += loc.svel;

@@ -1027,12 +1027,6 @@ void StackedWaterSplash(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Movement states of other modules' issues (on foot is playermove.cpp; the tick calls whichever is current)
 
-// pending: walking through liquid: slowed movement, the wade depth and the dive when deep enough
-void DoPlayerWade(PlayerRec *pp) { (void)pp; }
-// pending: enters wading (friction, clearances, the body's run group)
-void DoPlayerBeginWade(PlayerRec *pp) { (void)pp; }
-// pending: the start of dying: the death type's state, the view and the kill message
-void DoPlayerBeginDie(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a boat
 void DoPlayerBeginOperateBoat(PlayerRec *pp) { (void)pp; }
 // pending: takes the controls of a tank
@@ -1047,34 +1041,10 @@ void DoPlayerOperateBoat(PlayerRec *pp) { (void)pp; }
 void DoPlayerOperateTank(PlayerRec *pp) { (void)pp; }
 // pending: turns a turret
 void DoPlayerOperateTurret(PlayerRec *pp) { (void)pp; }
-// pending: enters diving through the water surface
-void DoPlayerBeginDive(PlayerRec *pp) { (void)pp; }
-// pending: diving: free motion under water, air and drowning
-void DoPlayerDive(PlayerRec *pp) { (void)pp; }
-// pending: the death that flips the view over
-void DoPlayerDeathFlip(PlayerRec *pp) { (void)pp; }
-// pending: the death that crumbles to the floor
-void DoPlayerDeathCrumble(PlayerRec *pp) { (void)pp; }
-// pending: the death that blows the body apart
-void DoPlayerDeathExplode(PlayerRec *pp) { (void)pp; }
-// pending: the falling death
-void DoPlayerDeathFall(PlayerRec *pp) { (void)pp; }
-// pending: begins diving in place when the player landed in water it can dive into; true when it did
-bool PlayerCanDiveNoWarp(PlayerRec *pp)
-{
-    (void)pp;
-    return false;
-}
-// pending: enters diving without the warp into the under-water layer
-void DoPlayerBeginDiveNoWarp(PlayerRec *pp) { (void)pp; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
 
-// pending: applies or removes the viewed player's underwater tint
-void DoPlayerDivePalette(PlayerRec *pp) { (void)pp; }
-// pending: draws the air meter while diving
-void DoPlayerDiveMeter(PlayerRec *pp) { (void)pp; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Savegame registry
@@ -1196,6 +1166,18 @@ static int32_t OverlapNumber(int16_t s)
     return su ? su->Number : 0;
 }
 
+// No sector holds a warped point: the caller refuses the warp. The log names it once for each pair of sectors in
+// turn, not on every tick the same warp is tried again.
+static void OverlapNotFound(int32_t x, int32_t y, int16_t over, int16_t under)
+{
+    static int32_t lastpair = -1;
+    const int32_t pair = ((int32_t)(uint16_t)over << 16) | (uint16_t)under;
+    if (pair == lastpair) return;
+    lastpair = pair;
+    initprintf("GetOverlapSector x = %ld, y = %ld, over %d, under %d: no sector holds the point\n", (long)x, (long)y,
+               over, under);
+}
+
 int32_t GetOverlapSector2(int32_t x, int32_t y, int16_t *over, int16_t *under)
 {
     int16_t found[2];
@@ -1209,6 +1191,7 @@ int32_t GetOverlapSector2(int32_t x, int32_t y, int16_t *over, int16_t *under)
             for (int16_t i = headspritestat[stat]; i >= 0; i = nextspritestat[i])
                 if (sprite[i].lotag != 0) OverlapAdd(x, y, sprite[i].sectnum, found, &n);
     }
+    if (n == 0) OverlapNotFound(x, y, *over, *under);
     return OverlapSort(found, n, over, under);
 }
 
@@ -1221,6 +1204,7 @@ int32_t GetOverlapSector(int32_t x, int32_t y, int16_t *over, int16_t *under)
     OverlapAdd(x, y, *under, found, &n);
     if (n == 0)
         for (int16_t s = 0; s < numsectors && n < 2; s++) OverlapAdd(x, y, s, found, &n);
+    if (n == 0) OverlapNotFound(x, y, *over, *under);
     return OverlapSort(found, n, over, under);
 }
 

@@ -281,6 +281,7 @@ void DoPlayerDeathCrumble(PlayerRec *pp);
 void DoPlayerDeathExplode(PlayerRec *pp);
 void DoPlayerDeathFall(PlayerRec *pp);
 void DoPlayerBeginDiveNoWarp(PlayerRec *pp);
+void DoPlayerStopDiveNoWarp(PlayerRec *pp);
 void DoPlayerCurrent(PlayerRec *pp);
 void DoPlayerZrange(PlayerRec *pp);
 void PlayerSectorBound(PlayerRec *pp, int32_t amt);

@@ -501,7 +501,7 @@ void DoPlayerCurrent(PlayerRec *pp)
 }
 
 // Run lock: the flag toggles; the local player's setting follows it and says so.
-static void RunLockKey(PlayerRec *pp)
+void DoPlayerRunLockKey(PlayerRec *pp)
 {
     if (!LatchedPress(pp, SK_RUN_LOCK)) return;
     pp->Flags ^= P_RUN_LOCK;
@@ -515,7 +515,7 @@ static void RunLockKey(PlayerRec *pp)
 void DoPlayerMove(PlayerRec *pp)
 {
     SlipSlope(pp);
-    RunLockKey(pp);
+    DoPlayerRunLockKey(pp);
     DoPlayerTurn(pp);
 
     pp->PrevX = pp->PosX;
@@ -1014,7 +1014,7 @@ void DoPlayerClimb(PlayerRec *pp)
     int32_t climbvel = FindDistance2D(pp->VelX, pp->VelY) >> 9;
     if (MovingAway(pp)) climbvel = -climbvel;
 
-    RunLockKey(pp);
+    DoPlayerRunLockKey(pp);
 
     if (Held(pp, SK_JUMP)) {
         LeaveLadder(pp);

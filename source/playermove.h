@@ -61,6 +61,8 @@ void SlipSlope(PlayerRec *pp);
 void DoPlayerSetWadeDepth(PlayerRec *pp);
 void DoPlayerResetMovement(PlayerRec *pp);
 void DoPlayerBeginForceJump(PlayerRec *pp);
+// The run-lock key (latched): toggles P_RUN_LOCK; the local player's setting follows with its message.
+void DoPlayerRunLockKey(PlayerRec *pp);
 
 // Eye height: the eye moves 3/8 of the way to its rest height a tick; the jump's version lands on a layer opening.
 void DoPlayerHeight(PlayerRec *pp);

@@ -182,7 +182,8 @@ static void FloorDamage(PlayerRec *pp)
     if (!u) return;
     const SectUserRec *su = SectUser[pp->Sector];
     if (!su || su->Damage == 0) {
-        u->SectorDamageTics = 0;
+        // A diver in harmful liquid keeps the timer: the dive counts its own hits on it.
+        if (!(pp->Flags & P_DIVING_HARMFUL)) u->SectorDamageTics = 0;
         return;
     }
     if (su->Flags & SECTFU_DAMAGE) {

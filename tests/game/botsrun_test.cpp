@@ -80,7 +80,8 @@ TEST(BotsRun, TheBotFollowsAndFiresAndTheRunRepeats)
              "30 0 -2000 0 0\n"
              "170 0 0 0 0\n";
     }
-    const std::string options = "-map flat.map -endtics240 -bots1";
+    // God mode (-cheat) keeps the player alive under the bot's fire for the whole run, so that it can be followed.
+    const std::string options = "-map flat.map -endtics240 -bots1 -cheat";
     const GameRun a = play(home, script, options, "a.txt");
     ASSERT_TRUE(WIFEXITED(a.status) && WEXITSTATUS(a.status) == 0) << a.out;
     EXPECT_NE(a.out.find("1 computer player join the game."), std::string::npos) << a.out;

@@ -185,6 +185,8 @@ TEST(Damage, DispatchOnAnActor)
 {
     for (const DispatchCase &c : dispatch) {
         Room r;
+        // The player beside the actor is hurt by the blasts too, but lives: its death would add its own draws.
+        User[Player[0].PlayerSprite]->Health = 1000;
         const int16_t v = r.actor(1), w = r.weapon(c.id);
         const int32_t before = krandcount;
         DoDamage(v, w);

@@ -10,6 +10,7 @@
 #include "items.h"
 #include "net.h"
 #include "ninja.h"
+#include "panel.h"
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
@@ -392,6 +393,12 @@ struct Players {
         InitAllPlayerSprites();
         gamesim::settile(4096, 48, 64);
         for (int p = 0; p < n; p++) sprite[Player[p].PlayerSprite].z = 0;
+        // The pick-up rules are told with empty hands: the sword drawn at the level's start is put away.
+        for (int p = 0; p < n; p++) {
+            pClearSpriteList(&Player[p]);
+            Player[p].CurWpn = nullptr;
+            for (auto &w : Player[p].Wpn) w = nullptr;
+        }
     }
     ~Players()
     {

@@ -54,6 +54,7 @@ struct Arena {
         InitAllPlayerSprites();
         pp = &Player[0];
         for (int p = 0; p < 4000; p++) gamesim::settile(p, 32, 64);
+        gamesim::settile(sprite[pp->PlayerSprite].picnum, 32, 64); // the body's first picture, the ninja's run
         // The facing tests need the arctangent table the engine data would bring.
         const auto r = fixtures::makeradarang();
         for (int i = 0; i < 640; i++) radarang[i] = r[(size_t)i], radarang[1279 - i] = (int16_t)-r[(size_t)i];

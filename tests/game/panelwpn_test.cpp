@@ -466,6 +466,7 @@ int16_t enemyahead(Room &r, int dist)
 {
     const int16_t me = r.pp->PlayerSprite;
     for (int p = 1000; p < 1300; p++) gamesim::settile(p, 32, 64);
+    gamesim::settile(sprite[me].picnum, 32, 64); // the body shows the ninja's run picture until it animates
     r.pp->Ang = 0;
     const int16_t s = SpawnSprite(STAT_ENEMY, 1, nullptr, r.room, r.pp->PosX + dist, r.pp->PosY, sprite[me].z, 1024, 0);
     User[s]->Health = User[s]->MaxHealth = 1000;

@@ -85,7 +85,9 @@ TEST(WeaponRun, StarsHolsterSwordAndBack)
         EXPECT_LT(i, tics.size()) << "never: " << what;
         return i < tics.size() ? tics[i].tic : -1;
     };
-    EXPECT_EQ(tics[0].hand, "none") << "nothing in the hands before a key";
+    // The level starts with the sword drawn.
+    EXPECT_EQ(tics[0].weapon, 13);
+    EXPECT_NE(tics[0].hand.find("Sword"), std::string::npos) << tics[0].hand;
     find("stars at rest", [](const Tic &t) { return t.weapon == 1 && t.hand == "ps_StarRest" && t.y == 208; });
     const int full = tics[i].ammo;
     find("a throw", [](const Tic &t) { return t.hand == "ps_ThrowStar"; });

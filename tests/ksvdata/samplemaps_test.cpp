@@ -35,6 +35,7 @@
 #include "triggerlevel.h"
 #include "stackedlevel.h"
 #include "ventlevel.h"
+#include "airmeter.h"
 #include "sectorgeom.h"
 
 TEST(SampleMaps, EveryMapLoadsAndStartsInsideItsStartSector)
@@ -75,7 +76,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
                           fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n) ||
-                          fixtures::crittertile(n);
+                          fixtures::crittertile(n) || fixtures::airmetertile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
