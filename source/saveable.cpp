@@ -6,12 +6,16 @@
 #include "coolie.h"
 #include "enemyninja.h"
 #include "jweapon.h"
+#include "miscactr.h"
 #include "player.h"
 #include "panel.h"
 #include "sector.h"
+#include "serp.h"
 #include "sprite.h"
+#include "sumo.h"
 #include "vator.h"
 #include "weapon.h"
+#include "zilla.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
@@ -25,5 +29,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_ai,
     &saveable_coolie,
     &saveable_ninja,
+    &saveable_miscactr,
+    &saveable_serp,
+    &saveable_sumo,
+    &saveable_murgon,
     nullptr,
 };

@@ -20,8 +20,12 @@
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
+#include "miscactr.h"
 #include "mover.h"
 #include "sector.h"
+#include "serp.h"
+#include "sumo.h"
+#include "zilla.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -81,29 +85,14 @@ KIND_SETUP(SetupSkull)
 KIND_SETUP(SetupBetty)
 KIND_SETUP(SetupHornet)
 KIND_SETUP(SetupCoolg)
-KIND_SETUP(SetupPachinkoLight)
-KIND_SETUP(SetupSerp)
 KIND_SETUP(SetupSkel)
-KIND_SETUP(SetupSumo)
 KIND_SETUP(SetupLava)
 KIND_SETUP(SetupEel)
-KIND_SETUP(SetupTrashCan)
 KIND_SETUP(SetupGoro)
 KIND_SETUP(SetupRipper)
 KIND_SETUP(SetupRipper2)
 KIND_SETUP(SetupBunny)
-KIND_SETUP(SetupPachinko1)
-KIND_SETUP(SetupPachinko2)
-KIND_SETUP(SetupPachinko3)
-KIND_SETUP(SetupPachinko4)
-KIND_SETUP(SetupToiletGirl)
-KIND_SETUP(SetupWashGirl)
-KIND_SETUP(SetupCarGirl)
-KIND_SETUP(SetupMechanicGirl)
-KIND_SETUP(SetupSailorGirl)
-KIND_SETUP(SetupPruneGirl)
 KIND_SETUP(SetupGirlNinja)
-KIND_SETUP(SetupMurgon)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Shared helpers
