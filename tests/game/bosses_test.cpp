@@ -12,6 +12,7 @@
 #include "config.h"
 #include "console.h"
 #include "game.h"
+#include "melee.h"
 #include "miscactr.h"
 #include "net.h"
 #include "ninja.h"
@@ -629,6 +630,25 @@ TEST(TrashCan, RattlesForItsTimeAndIgnoresAnotherBlowMeanwhile)
     // A weak hit leaves it whole.
     ActorHealth(s, -74);
     EXPECT_EQ(u->Health, 60);
+}
+
+TEST(TrashCan, TheSwordStartsTheRattleOnlyWhenItIsStill)
+{
+    Arena a;
+    const int16_t s = a.place(2540, a.hall, Arena::PX + 300, Arena::PY);
+    UserRec *u = User[s];
+    Player[0].PosZ = -6000; // crouched before the can: the blow lands on it
+    Player[0].Ang = 0;
+    InitSwordAttack(&Player[0]);
+    EXPECT_EQ(u->State, s_TrashCanPain);
+    EXPECT_EQ(u->WaitTics, 240);
+    // Struck again while it rattles: the rattle runs on from where it is.
+    for (int k = 0; k < 5; k++) StateControl(s);
+    const StateRec *at = u->State;
+    u->WaitTics = 200;
+    InitSwordAttack(&Player[0]);
+    EXPECT_EQ(u->State, at);
+    EXPECT_EQ(u->WaitTics, 200);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
