@@ -17,6 +17,7 @@
 #include "quake.h"
 #include "rooms.h"
 #include "sector.h"
+#include "miscactr.h"
 #include "sobj.h"
 #include "sounds.h"
 #include "sprite.h"
@@ -35,8 +36,6 @@ static int16_t alternate;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the guns call
 
-// pending: the trash can's pain state (its lid flies open)
-static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
@@ -312,7 +311,7 @@ static void HitTrashCan(int16_t can, PlayerRec *soundat)
     UserRec *u = User[can];
     if (u->WaitTics < 1) {
         u->WaitTics = 240;
-        TrashCanPain(can);
+        ChangeState(can, s_TrashCanPain);
     }
 }
 

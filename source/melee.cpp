@@ -6,6 +6,7 @@
 #include "break.h"
 #include "game.h"
 #include "hitscanwpn.h"
+#include "miscactr.h"
 #include "panel.h"
 #include "player.h"
 #include "rooms.h"
@@ -24,8 +25,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Calls into modules still to come
 
-// pending: the trash can's pain animation (its own state table)
-static void TrashCanPain(int16_t SpriteNum) { (void)SpriteNum; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Shared measures
@@ -340,7 +339,7 @@ static int InitBladeAttack(PlayerRec *pp, const BladeRec &b)
             case 2540: // the trash can
                 if (hu->WaitTics <= 0) {
                     hu->WaitTics = 240;
-                    TrashCanPain(hitsprite);
+                    ChangeState(hitsprite, s_TrashCanPain);
                 }
                 sparks(-1);
                 SoundAt(416, hp, 0);

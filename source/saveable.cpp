@@ -15,6 +15,7 @@
 #include "coolg.h"
 #include "hornet.h"
 #include "jweapon.h"
+#include "miscactr.h"
 #include "player.h"
 #include "panel.h"
 #include "rotator.h"
@@ -23,10 +24,13 @@
 #include "spike.h"
 #include "skel.h"
 #include "skull.h"
+#include "serp.h"
 #include "sprite.h"
+#include "sumo.h"
 #include "vator.h"
 #include "weapon.h"
 #include "zombie.h"
+#include "zilla.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,
@@ -55,5 +59,9 @@ const saveable_module *const saveable_modules[] = {
     &saveable_coolg,
     &saveable_hornet,
     &saveable_skull,
+    &saveable_miscactr,
+    &saveable_serp,
+    &saveable_sumo,
+    &saveable_murgon,
     nullptr,
 };

@@ -1041,8 +1041,6 @@ int16_t Bunny_Count;
 uint8_t serpwasseen, sumowasseen, murgonwasseen;
 int16_t BossSpriteNum[3] = {-1, -1, -1};
 
-// pending: finds the bosses, starts the boss song once, and draws their health bars
-void BossHealthMeter(void) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list

@@ -30,6 +30,7 @@
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
+#include "miscactr.h"
 #include "mover.h"
 #include "rotator.h"
 #include "sector.h"
@@ -37,6 +38,9 @@
 #include "spike.h"
 #include "skel.h"
 #include "skull.h"
+#include "serp.h"
+#include "sumo.h"
+#include "zilla.h"
 #include "vator.h"
 
 #include <cstdio>
@@ -65,21 +69,6 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
         (void)s;                                                                                                       \
         return 0;                                                                                                      \
     }
-KIND_SETUP(SetupPachinkoLight)
-KIND_SETUP(SetupSerp)
-KIND_SETUP(SetupSumo)
-KIND_SETUP(SetupTrashCan)
-KIND_SETUP(SetupPachinko1)
-KIND_SETUP(SetupPachinko2)
-KIND_SETUP(SetupPachinko3)
-KIND_SETUP(SetupPachinko4)
-KIND_SETUP(SetupToiletGirl)
-KIND_SETUP(SetupWashGirl)
-KIND_SETUP(SetupCarGirl)
-KIND_SETUP(SetupMechanicGirl)
-KIND_SETUP(SetupSailorGirl)
-KIND_SETUP(SetupPruneGirl)
-KIND_SETUP(SetupMurgon)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Shared helpers

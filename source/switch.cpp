@@ -8,6 +8,7 @@
 
 #include "game.h"
 #include "light.h"
+#include "miscactr.h"
 #include "mover.h"
 #include "player.h"
 #include "predict.h"
@@ -28,13 +29,6 @@ static void UnlockKeyLock(int16_t key, int16_t spritenum) { (void)key, (void)spr
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 // pending: sector object `so` turns a quarter: its target angle grows by 512, AND 2047 (the sector-object motion)
 static void SectorObjectTurnQuarter(int16_t so) { (void)so; }
-// pending: the pachinko machines' playing state tables s_Pachinko1Operate ... s_Pachinko4Operate (the machines'
-// module); null until then, and the machine keeps its state
-static const StateRec *PachinkoOperateState(int32_t machine)
-{
-    (void)machine;
-    return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Switch pictures
@@ -147,10 +141,12 @@ static void SpeakCivilian(PlayerRec *pp, int16_t spritenum, const CivilianSpeech
     PlayerSound(num, &pp->PosX, &pp->PosY, &pp->PosZ, SND3D_FOLLOW | SND3D_NO_PAN, pp);
 }
 
-static void OperatePachinko(int16_t spritenum, int32_t machine)
+// The machine remembers who started the play: its win fires the match for that player.
+static void OperatePachinko(int16_t spritenum, int32_t machine, PlayerRec *pp)
 {
     UserRec *u = User[spritenum];
     if (!u || u->WaitTics > 0) return;
+    u->KindFlag = pp ? (int16_t)(pp - Player) : (int16_t)-1;
     SpriteSound(420, sprite[spritenum]);
     u->WaitTics = (int16_t)(RandomRange(10) * 120 + 360);
     if (const StateRec *st = PachinkoOperateState(machine)) ChangeState(spritenum, st);
@@ -231,7 +227,7 @@ int OperateSprite(int16_t spritenum, bool player_operated)
     default: break;
     }
     if (const int32_t machine = PachinkoMachine(sp.lotag)) {
-        OperatePachinko(spritenum, machine);
+        OperatePachinko(spritenum, machine, pp);
         return 1;
     }
     if (const CivilianSpeech *c = Civilian(sp.lotag)) {

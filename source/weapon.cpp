@@ -14,6 +14,7 @@
 #include "config.h"
 #include "game.h"
 #include "items.h"
+#include "miscactr.h"
 #include "melee.h"
 #include "net.h"
 #include "palette.h"
@@ -188,8 +189,6 @@ int DoDefaultStat(int16_t spritenum)
     change_sprite_stat(spritenum, STAT_DEFAULT);
     return 0;
 }
-// pending: the trash can's pain state when a star hits it
-static void TrashCanPain(int16_t spritenum) { (void)spritenum; }
 
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1580,7 +1579,7 @@ bool WeaponMoveHit(int16_t SpriteNum)
                     SoundAtSprite(3, SpriteNum, 0);
                     if (User[hs]->WaitTics < 1) {
                         User[hs]->WaitTics = 240;
-                        TrashCanPain(hs);
+                        ChangeState(hs, s_TrashCanPain);
                     }
                 } else if (hid == 4768 || hid == 4792 || hid == 4816 || hid == 4840 || hid == 623 || hid == 5426) {
                     SoundAtSprite(3, SpriteNum, 0);

@@ -21,6 +21,7 @@
 #include "patrollevel.h"
 #include "sampledata.h"
 #include "projectiles.h"
+#include "bossfigures.h"
 #include "impacts.h"
 #include "switches.h"
 #include "gore.h"
@@ -76,7 +77,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
                           fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n) ||
-                          fixtures::crittertile(n) || fixtures::airmetertile(n);
+                          fixtures::crittertile(n) || fixtures::airmetertile(n) || fixtures::bosstile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
