@@ -78,13 +78,14 @@ struct World {
         numplayers = 1;
         connecthead = 0;
         connectpoint2[0] = -1;
+        // Pictures have their sizes before the bodies are set up: the drawn sword rises by its picture's height.
+        for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
         InitAllPlayers();
         InitAllPlayerSprites();
         pp = &Player[0];
         body = pp->PlayerSprite;
         ASSERT_GE(body, 0);
         sprite[body].z = 0;
-        for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
         const auto r = fixtures::makeradarang();
         for (int i = 0; i < 640; i++) radarang[i] = r[(size_t)i], radarang[1279 - i] = (int16_t)-r[(size_t)i];
     }
@@ -606,7 +607,7 @@ uint32_t leapingrun(std::vector<const StateGroup *> *seen, int *towards)
         if (!User[s]) break;
         if (seen->empty() || seen->back() != u->Rot) {
             seen->push_back(u->Rot);
-            if (u->Rot == &sg_RipperJumpAttack) *towards = -2;
+            if (u->Rot == &sg_RipperJumpAttack && *towards == -1) *towards = -2; // the first spring counts
         }
         if (*towards == -2 && (u->Flags & U_JUMPING)) {
             const int a = getangle(sprite[w.body].x - sprite[s].x, sprite[w.body].y - sprite[s].y);

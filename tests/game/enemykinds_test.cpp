@@ -49,6 +49,8 @@ struct Arena {
         numplayers = 1;
         connecthead = 0;
         connectpoint2[0] = -1;
+        // Pictures have their sizes before the bodies are set up: the drawn sword rises by its picture's height.
+        for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
         InitAllPlayers();
         InitAllPlayerSprites();
         pp = &Player[0];
@@ -56,7 +58,6 @@ struct Arena {
         ChopTics = 0; // the idle hands' clock is the game's, not the level's
         EXPECT_GE(body, 0);
         sprite[body].z = 0;
-        for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
         const auto r = fixtures::makeradarang();
         for (int i = 0; i < 640; i++) radarang[i] = r[(size_t)i], radarang[1279 - i] = (int16_t)-r[(size_t)i];
     }

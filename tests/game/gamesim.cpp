@@ -47,6 +47,9 @@ bool loadlevel(const fixtures::MapBuilder &b, int version)
     CommEnabled = 0;
     FinishTimer = 0;
     ExitLevel = FinishedLevel = 0;
+    ChopTics = 0;
+    // Each run starts as a new game: nothing is carried over from the last run's level (a respawn fills the copy).
+    for (UserRec &u : puser) u = UserRec{};
     // Clearing the records would drop the only pointers to the last run's panel sprites: give them back first.
     for (PlayerRec &p : Player) pClearSpriteList(&p);
     std::memset(Player, 0, sizeof(Player));
