@@ -29,6 +29,7 @@
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
+#include "editorhelp.h"
 #include "stackedlevel.h"
 #include "ventlevel.h"
 #include "sectorgeom.h"
@@ -69,7 +70,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::itemtile(n) || fixtures::hudtile(n) || fixtures::venttile(n) ||
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
-                          fixtures::goretile(n) || fixtures::ninjatile(n);
+                          fixtures::goretile(n) || fixtures::ninjatile(n) ||
+                          fixtures::viewsurfacetile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
