@@ -30,6 +30,7 @@
 #include "samplemaps.h"
 #include "triggerlevel.h"
 #include "editorhelp.h"
+#include "lockoutlevel.h"
 #include "stackedlevel.h"
 #include "ventlevel.h"
 #include "sectorgeom.h"
@@ -71,7 +72,7 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::menutile(n) || fixtures::impacttile(n) || fixtures::breaktile(n) ||
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
-                          fixtures::viewsurfacetile(n);
+                          fixtures::viewsurfacetile(n) || fixtures::lockouttile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;
