@@ -1,5 +1,6 @@
 // Frame drawing: the game's view of the world, the screen overlays and the mode setter.
 #include "draw.h"
+#include "jsector.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -1392,6 +1393,7 @@ void drawscreen(PlayerRec *pp)
 
     if (FAF_DebugView) clearview(255);
 
+    JS_LockoutsView(1); // the parental lock's pictures, for this frame's world only
     OverlapDraw = 1;
     DrawOverlapRoom(tx, ty, tz, tang, thoriz, tsectnum);
     OverlapDraw = 0;
@@ -1403,6 +1405,7 @@ void drawscreen(PlayerRec *pp)
     analyzesprites(tx, ty, tz, 0);
     post_analyzesprites();
     drawmasks();
+    JS_LockoutsView(0);
 
     UpdatePanel();
 

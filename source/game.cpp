@@ -1,5 +1,6 @@
 // The game program: start-up, command line, one-time set-up and shutdown, the level cycle and the main loop.
 #include "game.h"
+#include "jsector.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -579,6 +580,7 @@ static int32_t GetTime(void) { return totalclock; }
 
 void TerminateGame(void)
 {
+    JS_UnInitLockouts();
     DemoTerm();
     TraceClose();
     ErrorCorrectionQuit();

@@ -63,21 +63,6 @@ static bool tvpic(int16_t pic) { return pic >= TV_PIC_FIRST && pic <= TV_PIC_LAS
     std::exit(1);
 }
 
-void JS_SpriteSetup(void)
-{
-    for (int16_t i = headspritestat[STAT_DEFAULT], next; i >= 0; i = next) {
-        next = nextspritestat[i];
-        const spriterec &sp = sprite[i];
-        if (sp.picnum != MARKER_PIC) {
-            if (sp.hitag == TV_CAMERA_HITAG) change_sprite_stat(i, STAT_SPAWN_SPOT);
-            continue;
-        }
-        if (sp.hitag == TV_CAMERA_HITAG || sp.hitag == CAMERA_MARKER2_HITAG) change_sprite_stat(i, STAT_ST1);
-    }
-    // pending: ambient sound (status 68), echo spot (69) and drip generator markers, the looping sounds of noisy
-    // tiles and the no-stick bit of liquid walls
-}
-
 void JS_InitMirrors(void)
 {
     std::memset(mirror, 0xFF, sizeof(mirror));
@@ -349,18 +334,3 @@ void JS_DrawMirrors(PlayerRec *pp, int32_t tx, int32_t ty, int32_t tz, int16_t t
     }
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Lock-outs and per-frame tweaks
-
-// pending: the parental lock-out walls and sprites
-void JS_InitLockouts(void) {}
-// pending: applies the parental lock setting to them
-void JS_ToggleLockouts(void) {}
-// pending: releases the lock-out records
-void JS_UnInitLockouts(void) {}
-
-// pending: advances the shared rotation angle, sizes the entry automatically and puts a voxel in place of its tile
-// when voxels are on
-void JAnalyzeSprites(spriterec *tspr) { (void)tspr; }
-// pending: sets the viewed player's reverb from the nearest echo spot
-void JS_ProcessEchoSpot(void) {}

@@ -1,5 +1,6 @@
 // The custom game script, the voxel list and the parental-lock list.
 #include "scrip2.h"
+#include "vorlenscript.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -26,105 +27,7 @@ static struct VoxelArrayInit {
 VoxelArrayRec aVoxelArray[9216];
 
 // =============================================================================================================
-// The line tokenizer
-
-char *scriptbuffer, *script_p, *scriptend_p;
-int32_t scriptline, endofscript, tokenready;
-char token[255];
-int32_t scriptincomplete;
-static char scriptname[256];
-
-int32_t LoadScriptFile(const char *filename)
-{
-    const int32_t fil = kopen4load(filename, 0);
-    if (fil == -1) return 0;
-    const int32_t size = kfilelength(fil);
-    char *buf = size >= 0 ? static_cast<char *>(std::malloc(size_t(size) + 1)) : nullptr;
-    if (!buf || kread(fil, buf, size) != size) {
-        std::free(buf);
-        kclose(fil);
-        initprintf("%s: could not be read\n", filename);
-        return 0;
-    }
-    kclose(fil);
-    buf[size] = 0;
-    std::free(scriptbuffer);
-    scriptbuffer = buf;
-    script_p = buf;
-    scriptend_p = buf + size;
-    scriptline = 1;
-    endofscript = 0;
-    tokenready = 0;
-    scriptincomplete = 0;
-    std::snprintf(scriptname, sizeof(scriptname), "%s", filename);
-    return 1;
-}
-
-static void FreeScriptFile(void)
-{
-    std::free(scriptbuffer);
-    scriptbuffer = script_p = scriptend_p = nullptr;
-}
-
-// A list line ended early: the file and line are named, and the caller skips the line.
-static void Incomplete(void)
-{
-    initprintf("%s: Line %i is incomplete\n", scriptname, scriptline);
-    scriptincomplete = 1;
-    token[0] = 0;
-}
-
-void GetToken(int32_t crossline)
-{
-    if (tokenready) {
-        tokenready = 0;
-        return;
-    }
-    for (;;) {
-        while (script_p < scriptend_p && uint8_t(*script_p) < '!') {
-            if (*script_p == '\n') {
-                if (!crossline) return Incomplete();
-                scriptline++;
-            }
-            script_p++;
-        }
-        if (script_p >= scriptend_p) {
-            if (!crossline) return Incomplete();
-            endofscript = 1;
-            token[0] = 0;
-            return;
-        }
-        if (*script_p != '#') break;
-        if (!crossline) return Incomplete();
-        // the comment's line feed is left to the blank skip above, so it counts and messages name the
-        // line a reader sees
-        while (script_p < scriptend_p && *script_p != '\n') script_p++;
-    }
-    size_t n = 0;
-    bool cut = false;
-    while (script_p < scriptend_p && uint8_t(*script_p) >= '!' && *script_p != '#') {
-        if (n < sizeof(token) - 1)
-            token[n++] = *script_p;
-        else
-            cut = true;
-        script_p++;
-    }
-    token[n] = 0;
-    if (cut) initprintf("%s: line %i: token too long, cut to %zu characters\n", scriptname, scriptline, n);
-}
-
-void UnGetToken(void) { tokenready = 1; }
-
-int32_t TokenAvailable(void)
-{
-    const char *p = script_p;
-    while (p < scriptend_p && uint8_t(*p) < '!') {
-        if (*p == '\n') return 0;
-        p++;
-    }
-    if (p >= scriptend_p) return 0;
-    return *p != '#';
-}
+// The line tokenizer (vorlenscript.cpp) serves both lists
 
 // Reads the rest of a list line after its first token: count more tokens into out. false when the line
 // ended early (already reported).

@@ -22,21 +22,7 @@ void LoadPLockFromScript(const char *filename);
 void LoadCustomInfoFromScript(const char *filename);
 
 // ---- The line tokenizer of the two lists
-
-extern char *scriptbuffer, *script_p, *scriptend_p;
-extern int32_t scriptline, endofscript, tokenready;
-extern char token[255];
-// Set when a token was wanted on the same line but the line (or the data) ended; cleared by LoadScriptFile.
-extern int32_t scriptincomplete;
-
-// 1 when the file was read into scriptbuffer, 0 when it cannot be opened or read.
-int32_t LoadScriptFile(const char *filename);
-// The next token into token. With crossline 0 a line end, a comment or the end of the data is reported as
-// "Line %i is incomplete" (with the file name), sets scriptincomplete and leaves the line end unread.
-void GetToken(int32_t crossline);
-void UnGetToken(void);
-// 1 when another token follows on the same line.
-int32_t TokenAvailable(void);
+#include "vorlenscript.h"
 
 // ---- The script's own copies of the texts it installed (NULL = not set by the script). The values themselves go
 // straight into the game's tables: LevelInfo, EpisodeNames, EpisodeSubtitles, SkillNames, ReadFortune, KeyMsg,

@@ -1,5 +1,6 @@
 // Sectors: the set-up of the map's sector and wall tags, the per-tick sector effects and the match fan-out.
 #include "sector.h"
+#include "jsector.h"
 
 #include "build.h"
 #include "engine.h"
@@ -570,6 +571,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = MirrorLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

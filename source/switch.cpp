@@ -1,6 +1,7 @@
 // Switches and operable sprites: switch pictures, combination groups, the use operation on sprites and sectors,
 // and switches that are shot.
 #include "switch.h"
+#include "jsector.h"
 
 #include "build.h"
 #include "engine.h"
@@ -23,8 +24,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules
 
-// pending: the parental lock-out sprites of key lock `key` open (the lock-out module)
-static void UnlockKeyLock(int16_t key, int16_t spritenum) { (void)key, (void)spritenum; }
 // pending: the scaling of the sector objects of the match (the sector-object morph module)
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 // pending: sector object `so` turns a quarter: its target angle grows by 512, AND 2047 (the sector-object motion)

@@ -41,18 +41,6 @@ const int16_t tagcheck[62] = {0,   1,   3,   5,   16,  23, 25, 27, 29, 30, 31, 3
                               97,  98,  99,  100, 101, 102, 135, 110, 111, 112, 113, 114, 115, 9002};
 
 // ---------------------------------------------------------------------------------------------------------------
-// Placeholders of the extension's later modules
-
-// pending: the stacked-room toggle, jump and overlap drawing of the 3D view (ToggleFAF)
-static void ToggleFAF(void) {}
-// pending: puts the stacked-room view tiles back after the 3D view was drawn (FAF_AfterDrawRooms)
-static void FAF_AfterDrawRooms(void) {}
-// pending: restores the stored stacked-room tiles and markers before a save (ResetVorlenFAF)
-static void ResetVorlenFAF(void) {}
-// pending: reads the voxel list "ksvvoxfil.txt" into the voxel slots and aVoxelArray (LoadKVXFromScript)
-static void LoadKVXFromScript(const char *) {}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Start and stop
 
 // The data folders, the user's folder (made when missing and then the working folder) and the main group file.
@@ -274,6 +262,7 @@ void ExtPreLoadMap(void)
 
 void ExtLoadMap(const char *)
 {
+    FAF_ForgetSetup();
     BuildStagTable();
     SetSpriteExtra();
     const int16_t v = sector[0].extra;
@@ -288,6 +277,8 @@ void ExtPreSaveMap(void)
 
 void ExtSaveMap(const char *)
 {
+    // the view that was on comes back over the map as it was written
+    if (FAFon) SetupVorlenFAF();
     SetSpriteExtra();
     ResetSpriteFound();
     for (int32_t i = 0; i < MAXWALLS; i++) wall[i].extra = 0;

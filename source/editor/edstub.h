@@ -94,8 +94,55 @@ void FindSprite(int16_t picnum, int16_t spritenum);
 void FindNextSprite(int16_t picnum);
 void FindNextTag(void);
 void ShowNextTag(void);
-// pending: the context help of a sprite from "ksvbhelp.hlp" (ContextHelp)
+
+// ---- Context help (edhelp.cpp)
+// Pages the section of "ksvbhelp.hlp" that belongs to the sprite's kind on the 2D status bar.
 void ContextHelp(int16_t spritenum);
+// The offset just past the character that ends the first "@" token of text equal to key (upper-cased), or 0.
+int32_t GetAToken(const char *key, const char *text, int32_t length);
+// Clears the middle of the status bar and prints text on it in the small font.
+void Msg(const char *text, uint8_t colour);
+// The help section number of a sprite: its hitag, 500 for 501..600, 999 for an untagged sprite.
+int32_t HelpSection(const spriterec *sp);
+
+// ---- Voxel list (edvoxels.cpp)
+// Reads the voxel list into the voxel slots and aVoxelArray (every tile without a voxel first); a line short of
+// a token or out of range is named and passed over.
+void LoadKVXFromScript(const char *filename);
+
+// ---- Floor-above-floor view of the 3D mode (brooms.cpp)
+extern uint8_t FAFon;                // the stacked view is on
+extern uint8_t FAF_DontMoveSectors;  // the finders only locate the sector
+struct FAFsaverec {                  // the surfaces one overlap drawing moved
+    int32_t zval[400];
+    int16_t sectnum[400];
+    int16_t pic[400];
+    int16_t slope[400];
+    int16_t zcount;
+};
+extern FAFsaverec save;
+extern int16_t bak_searchsector, bak_searchwall, bak_searchstat;
+// Each 3D frame before drawing: key 3 toggles the view, key 4 jumps through a view surface, and the other level
+// is drawn under the frame.
+void ToggleFAF(void);
+// Files the view markers in list 60 and swaps tiles 341/342 for 2356/2357, remembering every surface changed.
+void SetupVorlenFAF(void);
+// Puts back exactly the surfaces the set-up changed (those still holding its tile) and the markers to list 0.
+void ResetVorlenFAF(void);
+// Forgets the set-up's record without touching the map (a new map was loaded).
+void FAF_ForgetSetup(void);
+void DrawOverlapRoom(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum);
+// 1 when the point was carried into the level above (ceiling) or below (floor); the other level's view
+// surfaces are moved aside into save unless FAF_DontMoveSectors is set.
+int32_t FindCeilingView(int32_t match, int32_t *x, int32_t *y, int32_t z, int16_t *sectnum);
+int32_t FindFloorView(int32_t match, int32_t *x, int32_t *y, int32_t z, int16_t *sectnum);
+// The upper and lower sector of a stack at a point (-1 both when none).
+void GetUpperLowerSector(int32_t match, int32_t x, int32_t y, int16_t *upper, int16_t *lower);
+void FAF_AfterDrawRooms(void);
+int16_t ViewSectorInScene(int16_t sectnum, int16_t kind, int16_t hitag);
+int32_t PicInView(int16_t tile, uint8_t clear);
+int32_t SectorInScene(int16_t sectnum);
+[[noreturn]] void _Assert(const char *expr, const char *file, unsigned line);
 
 // ---- Game keys and menus (gamekeys.cpp)
 void MoreKeys(int16_t searchstat, int16_t searchwall, int16_t searchsector, int16_t pointhighlight);

@@ -22,8 +22,6 @@ static void panelline(int32_t x, int32_t line, const char *text, int16_t col = 1
 
 static bool in3d(void) { return qsetmode == 200; }
 
-// pending: shows the help page of the sprite's kind from "ksvbhelp.hlp" (ContextHelp)
-void ContextHelp(int16_t) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The item count

@@ -34,6 +34,8 @@
 #include "playerbody.h"
 #include "samplemaps.h"
 #include "triggerlevel.h"
+#include "editorhelp.h"
+#include "lockoutlevel.h"
 #include "stackedlevel.h"
 #include "ventlevel.h"
 #include "airmeter.h"
@@ -77,7 +79,8 @@ TEST(SampleTiles, PlanStaysInItsRangesAndTileZeroIsDrawn)
                           fixtures::switchtile(n) || fixtures::screentile(n) || fixtures::stackedtile(n) ||
                           fixtures::goretile(n) || fixtures::ninjatile(n) ||
                           fixtures::beasttile(n) || fixtures::minorfoetile(n) || fixtures::tracktile(n) ||
-                          fixtures::crittertile(n) || fixtures::airmetertile(n) || fixtures::bosstile(n);
+                          fixtures::crittertile(n) || fixtures::airmetertile(n) || fixtures::bosstile(n) ||
+                          fixtures::viewsurfacetile(n) || fixtures::lockouttile(n);
         EXPECT_TRUE(n < fixtures::SAMPLE_TILES_END || (n >= 7000 && n < 8000) || game) << n;
         EXPECT_EQ(tile.pixels.size(), (size_t)tile.w * tile.h) << n;
         if (n == 0) havezero = tile.w > 0 && tile.h > 0;

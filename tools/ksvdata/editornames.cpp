@@ -98,6 +98,8 @@ const namedtile game[] = {
     {2827, "MENU_TITLE"},        {2833, "MENU_OPTIONS_TITLE"}, {2846, "MENU_SLIDER_LEFT"}, {2847, "MENU_SLIDER_MIDDLE"},
     {2848, "MENU_SLIDER_RIGHT"}, {2849, "MENU_SLIDER_KNOB"}, {2870, "MENU_CURSOR"},      {2915, "MENU_LOAD_TITLE"},
     {2916, "MENU_SAVE_TITLE"},
+    {1854, "CARD_USED"},      {795, "GENERATOR_HUM"},   {7900, "GORE_WALL"},      {5990, "GORE_WALL_MILD"},
+    {7902, "GORE_FLOOR"},     {5991, "GORE_FLOOR_MILD"},
 };
 
 } // namespace
