@@ -1,5 +1,5 @@
 // The bunny's pictures (4550-4584: hopping, grazing, biting, dying), the coolg ghost (4277-4312) and its birth out
-// of a coolie's body (4268-4276), the hornet (800-811), the skull mine with its burst (820-838), the betty
+// of a coolie's body (4269-4276), the hornet (800-811), the skull mine with its burst (820-838), the betty
 // (817-819) and the floors bunnies graze on (153, 154, 193, 219, 2636, 2689, 3561-3564).
 #include "critters.h"
 
@@ -438,9 +438,10 @@ void addcritters(std::vector<std::pair<int, ArtTile>> &t)
         const Canvas c = coolgview(g, 0);
         put(4307 + k, scaled(c, 1.0f + 0.25f * k, std::max(0.12f, 1.0f - 0.17f * k)));
     }
-    // Birth: a mist rises from a dead coolie and takes the ghost's shape.
+    // Birth: a mist rises from a dead coolie and takes the ghost's shape. Its first frame, 4268, is the dead coolie's
+    // own heap, drawn with the coolie.
     const Canvas body = deadcoolie();
-    for (int k = 0; k < 9; k++) {
+    for (int k = 1; k < 9; k++) {
         Haunt g;
         g.sway = std::sin(k * 0.7f);
         const Canvas ghost = scaled(coolgview(g, 0), 0.5f + 0.06f * k, 0.12f + 0.11f * k);
