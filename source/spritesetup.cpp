@@ -59,18 +59,6 @@ static void clearanimbits(int16_t pic)
 static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Work of later modules
-
-// pending: each kind's own set-up (its states, action set, attributes and health), in the enemy, boss, civilian
-// and machine modules
-#define KIND_SETUP(name)                                                                                               \
-    static int name(int16_t s)                                                                                         \
-    {                                                                                                                  \
-        (void)s;                                                                                                       \
-        return 0;                                                                                                      \
-    }
-
-// ---------------------------------------------------------------------------------------------------------------
 // Shared helpers
 
 // The walls of the sector's first loop, in order.
