@@ -7,10 +7,58 @@
 #include "game.h"
 #include "net.h"
 #include "player.h"
+#include "sector.h"
 #include "sprite.h"
 #include "text.h"
+#include "vator.h"
 
 bool MoverRunning(const UserRec *u) { return u && ((u->Flags & U_ACTIVE) || u->Tics != 0); }
+
+void MoverReverseZ(int16_t spritenum, int32_t markerz, void (*activate)(int16_t))
+{
+    UserRec *u = User[spritenum];
+    if (!u) return;
+    if (u->Tics) {
+        u->Tics = 0;
+        activate(spritenum);
+        return;
+    }
+    const int32_t t = u->ZTarget, r = u->OldZ, m = markerz, o = u->SaveZ;
+    if (t == r) {
+        if (r == m) u->ZTarget = o;
+        else if (r == o) u->ZTarget = m;
+    } else if (t == o && r == m) {
+        u->ZTarget = r;
+    }
+    u->VelRate = (int16_t)-u->VelRate;
+}
+
+void MoverSetActiveZ(int16_t spritenum, bool on)
+{
+    UserRec *u = User[spritenum];
+    if (!u) return;
+    const spriterec &sp = sprite[spritenum];
+    InterpSectorSprites(sp.sectnum, on);
+    DoSoundSpotMatch(sp.lotag, on ? 1 : 2);
+    if (!on) {
+        u->Flags &= ~U_ACTIVE;
+        return;
+    }
+    u->Flags |= U_ACTIVE;
+    u->Tics = 0;
+    if (u->ZTarget == sp.z) VatorSwitch(sp.lotag, 1);
+    else if (u->ZTarget == u->SaveZ) VatorSwitch(sp.lotag, 0);
+}
+
+bool MoverMatchActive(int16_t stat, bool (*is)(int16_t), int16_t match)
+{
+    for (int16_t i = headspritestat[stat]; i >= 0; i = nextspritestat[i]) {
+        const spriterec &sp = sprite[i];
+        if (!is(i) || sp.lotag != match || (sp.extra & MOVER_NOT_COUNTED)) continue;
+        if (MoverRunning(User[i])) return true;
+    }
+    return false;
+}
 
 int32_t MoverStep(int32_t *h, int32_t t, int16_t *speed, int16_t accel)
 {

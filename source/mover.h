@@ -42,6 +42,18 @@ inline int32_t MoverKind(const spriterec &sp) { return sp.shade; }
 // Moving (active) or waiting (Tics not 0).
 bool MoverRunning(const UserRec *u);
 
+// Reverses a vertical mover (vator or spike) whose marker stands at height markerz: a waiting mover leaves at once
+// (`activate` is called); a moving one turns its target to the other end and its acceleration around. On its way out
+// of the rest height only the acceleration turns: it slows down toward where it was going.
+void MoverReverseZ(int16_t spritenum, int32_t markerz, void (*activate)(int16_t));
+
+// The shared halves of starting and stopping a vertical mover (the caller sets its own height interpolation): the
+// carried sprites' interpolation, the sound spots and the active bit; a start also flips the match's switches.
+void MoverSetActiveZ(int16_t spritenum, bool on);
+
+// Whether a counted mover of the status list, of the kind `is` tells, with this match is running.
+bool MoverMatchActive(int16_t stat, bool (*is)(int16_t), int16_t match);
+
 // One step of a height h toward the target t at three ticks' worth of speed, the speed then changed by three
 // ticks' worth of acceleration. The speed saturates in its 16 bits and never falls below 1, so a decelerating or
 // reversed move still arrives. Returns the change of h.

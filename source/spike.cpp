@@ -85,60 +85,24 @@ static int16_t *SpikeSlope(int16_t spritenum)
 
 void SetSpikeActive(int16_t spritenum)
 {
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    const spriterec &sp = sprite[spritenum];
+    if (!User[spritenum]) return;
     short_setinterpolation(SpikeSlope(spritenum));
-    InterpSectorSprites(sp.sectnum, true);
-    DoSoundSpotMatch(sp.lotag, 1);
-    u->Flags |= U_ACTIVE;
-    u->Tics = 0;
-    if (u->ZTarget == sp.z) VatorSwitch(sp.lotag, 1);
-    else if (u->ZTarget == u->SaveZ) VatorSwitch(sp.lotag, 0);
+    MoverSetActiveZ(spritenum, true);
 }
 
 void SetSpikeInactive(int16_t spritenum)
 {
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    const spriterec &sp = sprite[spritenum];
+    if (!User[spritenum]) return;
     short_stopinterpolation(SpikeSlope(spritenum));
-    InterpSectorSprites(sp.sectnum, false);
-    DoSoundSpotMatch(sp.lotag, 2);
-    u->Flags &= ~U_ACTIVE;
+    MoverSetActiveZ(spritenum, false);
 }
 
-void ReverseSpike(int16_t spritenum)
-{
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    if (u->Tics) {
-        u->Tics = 0;
-        SetSpikeActive(spritenum);
-        return;
-    }
-    const int32_t t = u->ZTarget, r = u->OldZ, m = sprite[spritenum].z, o = u->SaveZ;
-    if (t == r) {
-        if (r == m) u->ZTarget = o;
-        else if (r == o) u->ZTarget = m;
-    } else if (t == o && r == m) {
-        u->ZTarget = r;
-    }
-    u->VelRate = (int16_t)-u->VelRate;
-}
+void ReverseSpike(int16_t spritenum) { MoverReverseZ(spritenum, sprite[spritenum].z, SetSpikeActive); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Entry points
 
-bool TestSpikeMatchActive(int16_t match)
-{
-    for (int16_t i = headspritestat[STAT_SPIKE]; i >= 0; i = nextspritestat[i]) {
-        const spriterec &sp = sprite[i];
-        if (!IsSpike(i) || sp.lotag != match || (sp.extra & MOVER_NOT_COUNTED)) continue;
-        if (MoverRunning(User[i])) return true;
-    }
-    return false;
-}
+bool TestSpikeMatchActive(int16_t match) { return MoverMatchActive(STAT_SPIKE, IsSpike, match); }
 
 int16_t DoSpikeMatch(PlayerRec *pp, int16_t match)
 {

@@ -86,59 +86,21 @@ void InterpSectorSprites(int16_t sectnum, bool on)
 
 void SetVatorActive(int16_t spritenum)
 {
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    const spriterec &sp = sprite[spritenum];
+    if (!User[spritenum]) return;
     setinterpolation(VatorHeight(spritenum));
-    InterpSectorSprites(sp.sectnum, true);
-    DoSoundSpotMatch(sp.lotag, 1);
-    u->Flags |= U_ACTIVE;
-    u->Tics = 0;
-    if (u->ZTarget == sp.z) VatorSwitch(sp.lotag, 1);
-    else if (u->ZTarget == u->SaveZ) VatorSwitch(sp.lotag, 0);
+    MoverSetActiveZ(spritenum, true);
 }
 
 void SetVatorInactive(int16_t spritenum)
 {
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    const spriterec &sp = sprite[spritenum];
+    if (!User[spritenum]) return;
     stopinterpolation(VatorHeight(spritenum));
-    InterpSectorSprites(sp.sectnum, false);
-    DoSoundSpotMatch(sp.lotag, 2);
-    u->Flags &= ~U_ACTIVE;
+    MoverSetActiveZ(spritenum, false);
 }
 
-void ReverseVator(int16_t spritenum)
-{
-    UserRec *u = User[spritenum];
-    if (!u) return;
-    if (u->Tics) {
-        // A waiting mover leaves at once.
-        u->Tics = 0;
-        SetVatorActive(spritenum);
-        return;
-    }
-    const int32_t t = u->ZTarget, r = u->OldZ, m = sprite[spritenum].z, o = u->SaveZ;
-    // On its way out of the rest height only the acceleration turns: it slows down toward where it was going.
-    if (t == r) {
-        if (r == m) u->ZTarget = o;
-        else if (r == o) u->ZTarget = m;
-    } else if (t == o && r == m) {
-        u->ZTarget = r;
-    }
-    u->VelRate = (int16_t)-u->VelRate;
-}
+void ReverseVator(int16_t spritenum) { MoverReverseZ(spritenum, sprite[spritenum].z, SetVatorActive); }
 
-bool TestVatorMatchActive(int16_t match)
-{
-    for (int16_t i = headspritestat[STAT_VATOR]; i >= 0; i = nextspritestat[i]) {
-        const spriterec &sp = sprite[i];
-        if (!IsVator(i) || sp.lotag != match || (sp.extra & MOVER_NOT_COUNTED)) continue;
-        if (MoverRunning(User[i])) return true;
-    }
-    return false;
-}
+bool TestVatorMatchActive(int16_t match) { return MoverMatchActive(STAT_VATOR, IsVator, match); }
 
 int16_t DoVatorMatch(PlayerRec *pp, int16_t match)
 {
