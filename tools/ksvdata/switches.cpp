@@ -62,7 +62,8 @@ Canvas target(int kind)
     return topal(p, true);
 }
 
-// A key lock: a brass plate with a keyhole under a lamp, red while locked, green once opened.
+// A key lock: a brass plate with a keyhole under a lamp, red while locked, green once opened. A strip in the ramp the
+// key palettes recolour, between the lamp and the keyhole, tells which key it takes.
 Canvas keylock(bool open)
 {
     Pic p(32, 40);
@@ -71,7 +72,10 @@ Canvas keylock(bool open)
     p.disc(16, 9, 2.6f, open ? GREEN_ON : rgb8(230, 40, 30));
     p.disc(16, 22, 4.0f, DARK);
     poly(p, {{14, 23}, {18, 23}, {19.5f, 33}, {12.5f, 33}}, DARK);
-    return topal(p, true);
+    Canvas cv = topal(p, true);
+    for (int y = 13; y < 17; y++)
+        for (int x = 5; x < 27; x++) cv.set(x, y, rampcolour(RAMP_BLUE, 0.5f + 0.1f * (float)(y - 13)));
+    return cv;
 }
 
 }  // namespace
