@@ -16,6 +16,7 @@
 #include "hornet.h"
 #include "jweapon.h"
 #include "miscactr.h"
+#include "murgon.h"
 #include "player.h"
 #include "panel.h"
 #include "rotator.h"
@@ -30,7 +31,6 @@
 #include "vator.h"
 #include "weapon.h"
 #include "zombie.h"
-#include "zilla.h"
 
 const saveable_module *const saveable_modules[] = {
     &saveable_sprite,

@@ -31,6 +31,7 @@
 #include "player.h"
 #include "rooms.h"
 #include "miscactr.h"
+#include "murgon.h"
 #include "mover.h"
 #include "rotator.h"
 #include "sector.h"
@@ -40,7 +41,6 @@
 #include "skull.h"
 #include "serp.h"
 #include "sumo.h"
-#include "zilla.h"
 #include "vator.h"
 
 #include <cstdio>

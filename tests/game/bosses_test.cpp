@@ -14,6 +14,7 @@
 #include "game.h"
 #include "melee.h"
 #include "miscactr.h"
+#include "murgon.h"
 #include "net.h"
 #include "ninja.h"
 #include "rooms.h"
@@ -24,7 +25,6 @@
 #include "sumo.h"
 #include "switch.h"
 #include "weapon.h"
-#include "zilla.h"
 
 #include <gtest/gtest.h>
 

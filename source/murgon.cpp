@@ -1,5 +1,5 @@
 // Murgon, the last boss: set-up, tables, thinking on the floor slope, footsteps and roars, and the melting death.
-#include "zilla.h"
+#include "murgon.h"
 
 #include "build.h"
 #include "engine.h"
