@@ -415,7 +415,7 @@ static void SectorObjectReset(SECTOR_OBJECT &so)
     so.ymid = so.zmid = -1;
     for (int16_t &s : so.sp_num) s = -1;
     so.flags = 0xFFFFFFFFu;
-    so.track = so.max_damage = so.sp_child = so.ram_damage = so.controller = so.match_damage = -1;
+    so.track = so.max_damage = so.sp_child = so.ram_damage = so.controller = -1;
     so.match_event = -1;
 }
 

@@ -3624,7 +3624,7 @@ bool VehicleMoveHit(int16_t SpriteNum)
             if (sop->ram_damage < 0 && hsop->sp_child >= 0 && User[hsop->sp_child])
                 User[hsop->sp_child]->LastDamage = (int16_t)-sop->ram_damage;
             if (hsop->max_damage < 1) SopCheckKill(hsop);
-            else DoSpawnSpotsForDamage(hsop->match_damage);
+            else DoSpawnSpotsForDamage(hsop->match_event);
         }
         return true;
     }
