@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #define SO_FREE 0x7FFFFFFF       // pivot x of a free record, and where an object goes out of the world
 #define SECTFX_SECTOR_OBJECT 0x1000 // sector extra: the sector belongs to a sector object
@@ -507,11 +508,33 @@ void FindMainSector(SECTOR_OBJECT *sop)
 {
     if (sop->op_main_sector >= 0) return;
     const int32_t sx = sop->xmid, sy = sop->ymid;
+    // Walls the turning leaves alone (all of a never-turning object, and those with extra 0x1) follow the pivot one
+    // move late: back from out of the world they would stay out there until the object's next move, and an object
+    // that stands still never makes one. They come back to where the map put them.
+    struct Kept {
+        int32_t w, x, y;
+    };
+    std::vector<Kept> kept;
+    if (!(sop->flags & SOBJ_SPRITE_OBJ)) {
+        for (int16_t k = 0; k < sop->num_sectors; k++) {
+            const sectorrec &sec = sector[sop->sector[k]];
+            for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+                const int16_t extra = wall[w].extra;
+                if (extra & WALLFX_DONT_MOVE) continue;
+                if ((sop->flags & SOBJ_DONT_ROTATE) || (extra & WALLFX_LOOP_DONT_SPIN))
+                    kept.push_back({w, wall[w].x, wall[w].y});
+            }
+        }
+    }
     // Out of the world the object's own sectors no longer hold the pivot, so the search finds the map beneath.
     PlaceSectorObject(sop, sop->ang, SO_FREE, SO_FREE);
     sop->op_main_sector = 0;
     updatesectorz(sx, sy, sop->zmid, &sop->op_main_sector);
     PlaceSectorObject(sop, sop->ang, sx, sy);
+    for (const Kept &k : kept) {
+        if (wall[k.w].extra & WALLFX_LOOP_OUTER) dragpoint((int16_t)k.w, k.x, k.y);
+        else wall[k.w].x = k.x, wall[k.w].y = k.y;
+    }
 }
 
 void PostSetupSectorObject(void)
@@ -574,6 +597,30 @@ bool RawTrackPoint(const spriterec &sp, int32_t t)
 
 bool Fits16(int64_t d) { return d >= -32768 && d <= 32767; }
 } // namespace
+
+// The main-sector search of the set-up on the map as it stands: the object's walls go out of the world (dragging
+// the other sides of its outer loop, which opens the hole it sits in), the sector under the pivot is looked up,
+// and every wall comes back to where it was.
+static bool TornadoFindsMainSector(const bool *member, int32_t px, int32_t py, int32_t pz)
+{
+    std::vector<int32_t> keep((size_t)numwalls * 2);
+    for (int32_t w = 0; w < numwalls; w++) keep[(size_t)w * 2] = wall[w].x, keep[(size_t)w * 2 + 1] = wall[w].y;
+    for (int16_t s = 0; s < numsectors; s++) {
+        if (!member[s]) continue;
+        const sectorrec &sec = sector[s];
+        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            if (wall[w].extra & WALLFX_DONT_MOVE) continue;
+            const int32_t x = (int32_t)((uint32_t)SO_FREE - (uint32_t)px + (uint32_t)keep[(size_t)w * 2]);
+            const int32_t y = (int32_t)((uint32_t)SO_FREE - (uint32_t)py + (uint32_t)keep[(size_t)w * 2 + 1]);
+            if (wall[w].extra & WALLFX_LOOP_OUTER) dragpoint((int16_t)w, x, y);
+            else wall[w].x = x, wall[w].y = y;
+        }
+    }
+    int16_t found = 0;
+    updatesectorz(px, py, pz, &found);
+    for (int32_t w = 0; w < numwalls; w++) wall[w].x = keep[(size_t)w * 2], wall[w].y = keep[(size_t)w * 2 + 1];
+    return found >= 0;
+}
 
 bool SectorObjectLevelCheck(const char *mapname, char *msg, size_t msgsize)
 {
@@ -719,16 +766,8 @@ bool SectorObjectLevelCheck(const char *mapname, char *msg, size_t msgsize)
             }
         }
 
-        if (tornado && c.ok) {
-            bool found = false;
-            for (int16_t s = 0; s < numsectors && !found; s++) {
-                if (member[s] || inside(px, py, s) != 1) continue;
-                int32_t cz, fz;
-                getzsofslope(s, px, py, &cz, &fz);
-                found = pz >= cz && pz <= fz;
-            }
-            if (!found) c.fault(n, centre, "a tornado needs a map sector under its pivot, and none is there");
-        }
+        if (tornado && c.ok && !TornadoFindsMainSector(member, px, py, pz))
+            c.fault(n, centre, "a tornado needs a map sector under its pivot, and none is there");
     }
     return c.ok;
 }
