@@ -162,9 +162,7 @@ void MovePoints(SECTOR_OBJECT *sop, int16_t rotation, int32_t nx, int32_t ny)
                 rotatepoint(sop->xmid, sop->ymid, x, y, rotation, &x, &y);
                 sp->ang = (int16_t)((sp->ang + rotation) & 2047);
             }
-            sp->x = x;
-            sp->y = y;
-            sp->z = z;
+            // Out of the world the sprite waits where it was, in its sector, until the object comes back.
             if (sop->xmid != SO_FREE) setspritez(sn, x, y, z);
         } else {
             sp->x = x;

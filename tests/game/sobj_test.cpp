@@ -570,6 +570,13 @@ TEST(SectorObjectBody, OutOfTheWorldAndBackIsExact)
     EXPECT_NE(wall[wd.platwall(0)].x, walls[(size_t)wd.platwall(0) * 2]);
     for (size_t i = 0; i < spots.size(); i++)
         EXPECT_EQ(sprite[sop->sp_num[i]].sectnum, spots[i].sect) << "no relinking out there";
+    // The rider in the room waits where it was; the one on the platform goes with its floor's walls.
+    const size_t inroom = (User[sop->sp_num[0]]->Flags & U_OBJECT_MARK) ? 1 : 0, onplat = 1 - inroom;
+    ASSERT_FALSE(User[sop->sp_num[inroom]]->Flags & U_OBJECT_MARK);
+    ASSERT_TRUE(User[sop->sp_num[onplat]]->Flags & U_OBJECT_MARK);
+    EXPECT_EQ(sprite[sop->sp_num[inroom]].x, spots[inroom].x);
+    EXPECT_EQ(sprite[sop->sp_num[inroom]].y, spots[inroom].y);
+    EXPECT_NE(sprite[sop->sp_num[onplat]].x, spots[onplat].x);
 
     PlaceSectorObject(sop, sop->ang, x, y);
     EXPECT_EQ(sop->xmid, x);
