@@ -22,6 +22,7 @@
 #include "predict.h"
 #include "quake.h"
 #include "rooms.h"
+#include "sobjmove.h"
 #include "sounds.h"
 #include "soundtable.h"
 #include "spike.h"
@@ -65,8 +66,6 @@ int16_t AnimCnt;
 
 // pending: reads sector object (tag - 500) / 5 out of the map (its sectors, walls, sprites and markers)
 static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
-// pending: moves a sector object along its track by that many clock counts
-static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
 // pending: the sector objects' scaling and their match events
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
