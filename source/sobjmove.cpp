@@ -19,25 +19,10 @@ int32_t GlobSpeedSO;
 int32_t SinkDepth[MAXSECTORS];
 
 // ---------------------------------------------------------------------------------------------------------------
-// Work of other modules
-
-// pending: places the object's walls at its pose moved by (dx, dy) and carries its sprites and riders (the body
-// mover); with dynamic set the object's scaling and morph animators run around it
-static void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
-{
-    (void)dynamic;
-    sop->xmid += nx;
-    sop->ymid += ny;
-}
-// pending: the height offset of a carried sprite below its floor, kept in its game record by the object set-up
-static int32_t *CarriedZOffset(UserRec *u)
-{
-    (void)u;
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Helpers
+
+// The height offset of a carried sprite below its floor, kept in its game record by the object set-up.
+static int32_t *CarriedZOffset(UserRec *u) { return &u->SaveZ; }
 
 #define SO_OPERATED_TRACK 90 // tracks 90 and above: objects a player operates
 #define ARRIVE_DIST 99       // an object acts on its point once this close
@@ -405,7 +390,6 @@ int CallbackSOsink(AnimRec *ap, void *data)
         UserRec *u = User[i];
         if (!u || u->PlayerP || !(u->Flags & U_ON_OBJECT)) continue;
         int32_t *zoff = CarriedZOffset(u);
-        if (!zoff) continue;
         const spriterec &sp = sprite[i];
         const int32_t tall = sp.yrepeat == 64 ? tilesizy[sp.picnum] << 8 : tilesizy[sp.picnum] * sp.yrepeat * 4;
         const int16_t a = AnimSet(zoff, -tall - *zoff - 25600, ap->vel >> 8);

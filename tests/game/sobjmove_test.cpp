@@ -45,13 +45,14 @@ void maketrack(const std::vector<Pt> &pts)
     t.NumPoints = (int16_t)pts.size();
 }
 
-// A room with two floor sectors inside it that form object 0; the object starts on the track's point 0 heading
-// for point 1, with the set-up's defaults.
+// A room with two floor sectors inside a hole that form object 0 (its centre sector the first, its pivot on the
+// track's first point), set up as a level load does. The track is then laid by hand and the object starts on
+// point 0 heading for point 1.
 struct World {
     int room = -1, a = -1, b = -1;
     SECTOR_OBJECT *so = nullptr;
 
-    explicit World(const std::vector<Pt> &pts, int32_t speed = 2048)
+    explicit World(const std::vector<Pt> &pts, int32_t speed = 2048, const std::function<void(fixtures::MapBuilder &)> &extra = {})
     {
         fixtures::MapBuilder mb;
         room = mb.addrect(-16384, -16384, 16384, 16384, 0, -32768);
@@ -59,31 +60,34 @@ struct World {
         a = mb.addrect(-1024, -1024, 0, 1024, -1024, -32768);
         b = mb.addrect(0, -1024, 1024, 1024, -2048, -32768);
         mb.joinportals();
+        for (int s : {a, b}) {
+            const fixtures::MapSector &sec = mb.sector(s);
+            for (int k = sec.wallptr; k < sec.wallptr + sec.wallnum; k++)
+                if (mb.wall(k).nextsector == room) mb.wall(k).extra |= 0x10;
+        }
+        mb.sector(a).lotag = 501;
+        mb.sector(a).hitag = 0;
+        const int16_t corner[2][3] = {{500, -1088, -1088}, {501, 1088, 1088}};
+        for (const auto &c : corner) mb.addsprite(room, c[1], c[2], 0, 2307).hitag = c[0];
+        mb.addsprite(a, pts[0].x, pts[0].y, 0, 2307).hitag = 27; // the pivot
+        if (extra) extra(mb);
         mb.setstart(12000, 12000, -8192, 0, room);
         EXPECT_TRUE(gamesim::loadlevel(mb));
         AnimCnt = 0;
         Fired.clear();
-        std::memset(SectorObject, 0xFF, sizeof(SectorObject));
+        TrackSetup();
+        SectorSetup();
         maketrack(pts);
+        PlaceSectorObjectsOnTracks();
+        PostSetupSectorObject();
 
         so = &SectorObject[0];
-        so->num_sectors = 2;
-        so->sector[0] = (int16_t)a, so->sector[1] = (int16_t)b;
-        so->sectp[0] = &sector[a], so->sectp[1] = &sector[b], so->sectp[2] = nullptr;
-        so->zorig_floor[0] = sector[a].floorz, so->zorig_floor[1] = sector[b].floorz;
-        so->mid_sector = (int16_t)a;
-        so->PreMoveAnimator = so->PostMoveAnimator = so->Animator = nullptr;
-        so->flags = 0;
-        so->xmid = pts[0].x, so->ymid = pts[0].y, so->zmid = 0;
+        EXPECT_EQ(so->xmid, pts[0].x);
+        EXPECT_EQ(so->num_sectors, 2);
+        EXPECT_EQ(so->point, 1);
         so->vel = so->vel_tgt = speed;
-        so->vel_rate = 6, so->turn_speed = 4, so->z_rate = 256;
-        so->zdelta = so->z_tgt = 0, so->wait_tics = 0;
-        so->spin_speed = so->spin_ang = so->ang_orig = 0;
-        so->bob_amt = 0, so->bob_speed = 0, so->bob_sine_ndx = 0;
-        so->track = 0, so->dir = 1, so->point = 1;
-        so->match_event = -1;
+        // The set-up leaves the distance 0, so the first move would act on point 1 at once; start the leg instead.
         so->target_dist = Distance(so->xmid, so->ymid, pts[1].x, pts[1].y);
-        so->ang = so->ang_tgt = so->ang_moving = (int16_t)(getangle(pts[1].x - so->xmid, pts[1].y - so->ymid) & 2047);
     }
     ~World() { FreeAllTracks(); }
 
@@ -316,6 +320,100 @@ TEST(SectorObjectMotion, VerticalMoveOfValueZeroRunsAt256AndHoldsTheObject)
     }
     EXPECT_EQ(w.so->zmid, -4096);
     EXPECT_EQ(ticks, 6); // 4096 at 768 a tick: the goal is reached in the 6th tick
+}
+
+// (x, y) turned about the pivot (px, py) by the angle, on the sine table: what a pose is made of.
+void turn(int32_t px, int32_t py, int32_t x, int32_t y, int32_t ang, int32_t *rx, int32_t *ry)
+{
+    const int64_t dx = (int64_t)x - px, dy = (int64_t)y - py;
+    const int64_t c = sintable[(ang + 512) & 2047], sn = sintable[ang & 2047];
+    *rx = (int32_t)(px + ((dx * c - dy * sn) >> 14));
+    *ry = (int32_t)(py + ((dy * c + dx * sn) >> 14));
+}
+
+// Every wall point of the object where its pose puts it: the pivot less its home offset, turned by the object's
+// rotation; and the room's walls around the hole on the same points.
+void expectposed(const SECTOR_OBJECT &so, int tick)
+{
+    const int32_t rotation = (so.ang + so.spin_ang - so.ang_orig) & 2047;
+    int k = 0;
+    for (int i = 0; i < so.num_sectors; i++) {
+        const sectorrec &sec = sector[so.sector[i]];
+        for (int32_t n = sec.wallptr; n < sec.wallptr + sec.wallnum; n++, k++) {
+            int32_t x, y;
+            turn(so.xmid, so.ymid, so.xmid - so.xorig[k], so.ymid - so.yorig[k], rotation, &x, &y);
+            ASSERT_EQ(wall[n].x, x) << "tick " << tick << " wall " << n;
+            ASSERT_EQ(wall[n].y, y) << "tick " << tick << " wall " << n;
+            const int16_t other = wall[n].nextwall;
+            if (other >= 0) { // the far side runs the other way: its end is this wall's start
+                ASSERT_EQ(wall[wall[other].point2].x, x) << "tick " << tick << " wall " << other;
+                ASSERT_EQ(wall[wall[other].point2].y, y) << "tick " << tick << " wall " << other;
+            }
+        }
+    }
+}
+
+TEST(SectorObjectMotion, EveryWallFollowsThePoseEveryTickWithoutDriftOverManyLaps)
+{
+    World w(square());
+    const int32_t home[2] = {w.so->xorig[0], w.so->yorig[0]};
+    int laps = 0, square_on = 0;
+    for (int tick = 0; tick < 8000 && laps < 5; tick++) {
+        const int16_t before = w.so->point;
+        MoveSectorObjects(w.so, 3);
+        DoAnim(3);
+        expectposed(*w.so, tick);
+        if (HasFatalFailure()) return;
+        if (before == 0 && w.so->point == 1) laps++;
+        // Squared up again (facing east), the walls are back exactly on their home offsets.
+        if (((w.so->ang - w.so->ang_orig) & 2047) == 0) {
+            square_on++;
+            EXPECT_EQ(wall[sector[w.a].wallptr].x, w.so->xmid - home[0]) << tick;
+            EXPECT_EQ(wall[sector[w.a].wallptr].y, w.so->ymid - home[1]) << tick;
+        }
+    }
+    EXPECT_EQ(laps, 5);
+    EXPECT_GT(square_on, 100);
+}
+
+TEST(SectorObjectMotion, ARiderIsCarriedRoundAnExactCircleAndAJumperIsLeftAlone)
+{
+    for (bool jumping : {false, true}) {
+        World w(square());
+        w.so->track = -1; // turning on the spot
+        w.so->vel = 0;
+        w.so->spin_speed = 8;
+        w.so->spin_ang_base = w.so->ang;
+        PlayerRec &p = Player[0];
+        p.PosX = -512, p.PosY = 256, p.PosZ = -1024 - 14848;
+        p.Ang = 100;
+        p.Sector = p.LastSector = (int16_t)w.a;
+        p.LoSector = &sector[w.a];
+        p.LoZ = -1024;
+        p.Flags = jumping ? P_JUMPING : 0;
+        int32_t turned = 0;
+        for (int tick = 0; tick < 120; tick++) {
+            const int32_t spin = w.so->spin_ang;
+            DoSector();
+            turned = (turned + ((w.so->spin_ang - spin) & 2047)) & 2047;
+            if (jumping) {
+                ASSERT_EQ(p.PosX, -512) << tick;
+                ASSERT_EQ(p.PosY, 256) << tick;
+                ASSERT_EQ(p.Ang, 100) << tick;
+                ASSERT_EQ(p.SectObjRiding, nullptr) << tick;
+            } else {
+                int32_t x, y;
+                turn(w.so->xmid, w.so->ymid, -512, 256, turned, &x, &y);
+                ASSERT_EQ(p.PosX, x) << tick;
+                ASSERT_EQ(p.PosY, y) << tick;
+                ASSERT_EQ(p.Ang, (100 + turned) & 2047) << tick;
+            }
+            p.LoSector = &sector[w.a];
+        }
+        if (!jumping) {
+            EXPECT_NE(turned, 0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
