@@ -9,6 +9,7 @@
 #include "jweapon.h"
 #include "player.h"
 #include "sector.h"
+#include "sobjmove.h"
 #include "sprite.h"
 #include "track.h"
 
@@ -55,17 +56,9 @@ enum SoMarker : int16_t {
     SO_DRIVABLE_ATTRIB = 147,
 };
 
-int32_t GlobSpeedSO; // pending: owned by the motion module; this definition goes when that module joins
-
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules that the presets hand to the objects
 
-// pending: the tornado's wandering motion (its animator, run every tick in place of the track motion)
-static int DoTornadoObject(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return 0;
-}
 // pending: grows and shrinks the whole object before each move
 static int ScaleSectorObject(SECTOR_OBJECT *sop)
 {
