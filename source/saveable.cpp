@@ -29,6 +29,7 @@
 #include "sprite.h"
 #include "sumo.h"
 #include "vator.h"
+#include "wallmove.h"
 #include "weapon.h"
 #include "zombie.h"
 
@@ -63,5 +64,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_serp,
     &saveable_sumo,
     &saveable_murgon,
+    &saveable_wallmove,
     nullptr,
 };

@@ -10,6 +10,7 @@
 #include "sectorgeom.h"
 
 #include "break.h"
+#include "copysect.h"
 #include "decals.h"
 #include "game.h"
 #include "items.h"
@@ -30,6 +31,7 @@
 #include "track.h"
 #include "use.h"
 #include "vator.h"
+#include "wallmove.h"
 #include "weapon.h"
 
 #include <cstdio>
@@ -73,9 +75,6 @@ static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; 
 // pending: the collapse of a destroyed sector object and the removal of its sprites
 static void CollapseSectorObject(SECTOR_OBJECT *sop, int32_t nx, int32_t ny) { (void)sop, (void)nx, (void)ny; }
 static void KillSectorObjectSprites(SECTOR_OBJECT *sop) { (void)sop; }
-// pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
-static void CopySectorMatch(int16_t match) { (void)match; }
-static void DoWallMoveMatch(int16_t match) { (void)match; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries
@@ -572,6 +571,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = WallMoveLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 
