@@ -15,21 +15,6 @@ static constexpr int16_t MARKER_PIC = 2307;
 static constexpr int16_t SECT_COPY_SOURCE = 59;
 static constexpr int16_t SECT_ON_SECTOR_OBJECT = 0x1000; // sector extra: the sector belongs to a sector object
 
-// pending: the sector object in use whose sector list holds the sector; null when none
-static SECTOR_OBJECT *DetectSectorObject(int16_t sectnum)
-{
-    (void)sectnum;
-    return nullptr;
-}
-// pending: places the object's walls at its current pose moved by (dx, dy) and moves its sprites and riders;
-// dynamic runs its animators around the move
-static void RefreshPoints(SECTOR_OBJECT *sop, int32_t dx, int32_t dy, bool dynamic)
-{
-    (void)sop, (void)dx, (void)dy, (void)dynamic;
-}
-// pending: the angle the object being moved turned by in this move; riders turn with it
-static int32_t GlobSpeedSO;
-
 // ---------------------------------------------------------------------------------------------------------------
 // Walls
 
@@ -112,7 +97,7 @@ static void CopySector(int16_t dst, int16_t src)
     sprites.clear();
     for (int16_t i = headspritesect[src]; i >= 0; i = nextspritesect[i])
         if (!(sprite[i].picnum == MARKER_PIC && sprite[i].hitag == SECT_COPY_SOURCE)) sprites.push_back(i);
-    SECTOR_OBJECT *sop = (sector[dst].extra & SECT_ON_SECTOR_OBJECT) ? DetectSectorObject(dst) : nullptr;
+    SECTOR_OBJECT *sop = (sector[dst].extra & SECT_ON_SECTOR_OBJECT) ? DetectSectorObject(&sector[dst]) : nullptr;
     for (int16_t i : sprites) {
         sprite[i].x += dx - sx;
         sprite[i].y += dy - sy;

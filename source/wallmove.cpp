@@ -16,14 +16,6 @@ static constexpr int16_t MARKER_PIC = 2307;
 static constexpr int16_t SECT_WALL_MOVE = 103;
 static constexpr int16_t WALL_ON_SECTOR_OBJECT = 0x40; // wall extra: a wall of a sector object, or its other side
 
-// pending: the sector object in use that owns the wall (one of its sectors' walls, or the other side of such a
-// wall marked 0x10); null when none
-static SECTOR_OBJECT *DetectSectorObjectByWall(int16_t wallnum)
-{
-    (void)wallnum;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // One move
 
@@ -76,7 +68,7 @@ bool DoWallMove(int16_t spritenum)
         found = true;
         // A sector-object wall moves in its object's frame; one whose object cannot be found is moved as an
         // ordinary wall rather than through a missing object.
-        SECTOR_OBJECT *sop = (wall[w].extra & WALL_ON_SECTOR_OBJECT) ? DetectSectorObjectByWall(w) : nullptr;
+        SECTOR_OBJECT *sop = (wall[w].extra & WALL_ON_SECTOR_OBJECT) ? DetectSectorObjectByWall(&wall[w]) : nullptr;
         if (sop) {
             if (SOwallmove(sop, spritenum, w, dist, &dx, &dy)) objectwall = true;
         } else {
