@@ -29,9 +29,10 @@ static int16_t MoveDistance(const spriterec *sp)
 bool SOwallmove(SECTOR_OBJECT *sop, int16_t spritenum, int16_t wallnum, int16_t dist, int32_t *dx, int32_t *dy)
 {
     if (sop->flags & SOBJ_SPRITE_OBJ) return false;
+    // The walls counted as the object records their home offsets: its sectors in order, each's walls in order.
     int32_t k = 0;
-    for (int32_t n = 0; n < MAX_SO_SECTOR && sop->sectp[n]; n++) {
-        const sectorrec *sec = sop->sectp[n];
+    for (int32_t n = 0; n < sop->num_sectors && n < MAX_SO_SECTOR; n++) {
+        const sectorrec *sec = &sector[sop->sector[n]];
         for (int32_t w = sec->wallptr; w < sec->wallptr + sec->wallnum; w++, k++) {
             if (w != wallnum) continue;
             if (k >= MAX_SO_POINTS) return false;

@@ -17,6 +17,7 @@
 #include "sector.h"
 #include "sobj.h"
 #include "sprite.h"
+#include "track.h"
 #include "wallmove.h"
 #include "weapon.h"
 
@@ -282,6 +283,9 @@ TEST(WallMove, ObjectWallMovesItsHomeOffsetInTheObjectsFrame)
 
     auto sop = std::make_unique<SECTOR_OBJECT>();
     std::memset(sop.get(), 0, sizeof(SECTOR_OBJECT));
+    sop->num_sectors = 2;
+    sop->sector[0] = 0;
+    sop->sector[1] = 1;
     sop->sectp[0] = &sector[0];
     sop->sectp[1] = &sector[1];
     for (int k = 0; k < MAX_SO_POINTS; k++) sop->xorig[k] = sop->yorig[k] = (int16_t)k;
@@ -313,8 +317,81 @@ TEST(WallMove, ObjectWallMovesItsHomeOffsetInTheObjectsFrame)
     EXPECT_EQ(sop->flags, SOBJ_SPRITE_OBJ);
 }
 
-// pending: an object's wall moved by its marker, then the object's next move along its track: the point stays
-// moved in the object's frame and the marker rides to it (needs the sector-object set-up and body mover)
+// A square sector object (number 0) standing in an inner loop of a room, its pivot at (4096, 4096), with no
+// track; extra adds to the map before it is loaded and set up as the level load does.
+struct ObjectMap {
+    fixtures::MapBuilder b;
+    int room, obj;
+    ObjectMap()
+    {
+        room = b.addrect(0, 0, 8192, 8192);
+        b.addloop({{3072, 3072}, {5120, 3072}, {5120, 5120}, {3072, 5120}});
+        obj = b.addrect(3072, 3072, 5120, 5120);
+        b.joinportals();
+        for (int w = b.sector(obj).wallptr; w < b.sector(obj).wallptr + b.sector(obj).wallnum; w++) b.wall(w).extra = 0x10;
+        b.sector(obj).lotag = 501;
+        addmarker(b, room, 3000, 3000, 0, 500, 0);
+        addmarker(b, room, 5200, 5200, 0, 501, 0);
+    }
+    SECTOR_OBJECT *load()
+    {
+        EXPECT_EQ(fixtures::loadintoworld(b).result, 0);
+        char msg[256] = "";
+        EXPECT_TRUE(CheckLevelValues("object.map", msg, sizeof(msg))) << msg;
+        ::load(b);
+        TrackSetup();
+        SectorSetup();
+        PlaceSectorObjectsOnTracks();
+        PostSetupSectorObject();
+        SECTOR_OBJECT *sop = &SectorObject[0];
+        EXPECT_EQ(sop->xmid, 4096);
+        EXPECT_EQ(sop->ymid, 4096);
+        return sop;
+    }
+};
+
+// The object's wall is pushed in the object's frame: it follows the object's next moves and turns, and a push after
+// a quarter turn goes along the object's own east.
+TEST(WallMove, ObjectWallMovedInItsFrameStaysThroughTheObjectsMoves)
+{
+    ObjectMap om;
+    addmover(om.b, om.obj, 5120, 3072, {.match = 30, .ang = 0, .dist = 256, .moves = 3});
+    SECTOR_OBJECT *sop = om.load();
+    const int16_t m = markerof(STAT_WALL_MOVE, 30);
+    ASSERT_GE(m, 0);
+    ASSERT_NE(User[m], nullptr);
+    ASSERT_EQ(wallsat(5120, 3072).size(), 2u); // the object's corner and the room's side of it
+
+    // The push changes the home offset; the walls take it at the object's next move.
+    EXPECT_TRUE(DoWallMoveMatch(30));
+    EXPECT_TRUE(sop->flags & SOBJ_UPDATE_ONCE);
+    EXPECT_EQ(wallsat(5120, 3072).size(), 2u);
+    RefreshPoints(sop, 1000, 0, false);
+    EXPECT_EQ(wallsat(5120 + 256 + 1000, 3072).size(), 2u);
+    EXPECT_EQ(wallsat(3072 + 1000, 3072).size(), 2u); // the other corners only moved with the object
+    EXPECT_EQ(sprite[m].x, 5120 + 256 + 1000);
+    EXPECT_EQ(sprite[m].y, 3072);
+
+    // A quarter turn: the point (1280, -1024) from the pivot turns to (1024, 1280); the marker rides with it.
+    sop->ang = (int16_t)((sop->ang_orig + 512) & 2047);
+    RefreshPoints(sop, 0, 0, false);
+    const int32_t px = 5096, py = 4096;
+    ASSERT_EQ(wallsat(px + 1024, py + 1280).size(), 2u);
+    EXPECT_EQ(sprite[m].x, px + 1024);
+    EXPECT_EQ(sprite[m].y, py + 1280);
+
+    // The second push goes along the object's east, which now faces south; it lasts through the next move.
+    EXPECT_TRUE(DoWallMoveMatch(30));
+    RefreshPoints(sop, 0, 0, false);
+    EXPECT_EQ(wallsat(px + 1024, py + 1536).size(), 2u);
+    EXPECT_EQ(sprite[m].x, px + 1024);
+    EXPECT_EQ(sprite[m].y, py + 1536);
+    RefreshPoints(sop, -500, 0, false);
+    EXPECT_EQ(wallsat(px + 524, py + 1536).size(), 2u);
+
+    EXPECT_TRUE(DoWallMoveMatch(30));
+    EXPECT_FALSE(live(m));
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // View points and blasts
@@ -598,8 +675,37 @@ TEST(CopySector, OtherSidesCopyWhenBothWallsHaveOne)
     EXPECT_EQ(wall[wall[destdoor].nextwall].lotag, 12);
 }
 
-// pending: a copy into a sector of a sector object attaches the carried sprites to the object and places it again
-// (needs the sector-object set-up and body mover)
+TEST(CopySector, IntoAnObjectSectorAttachesTheSprites)
+{
+    ObjectMap om;
+    const int src = om.b.addrect(10240, 3072, 12288, 5120);
+    om.b.sector(src).floorpicnum = 120;
+    addmarker(om.b, om.obj, 3500, 3500, 0, 58, 40, 1);
+    addmarker(om.b, src, 11000, 4000, 0, 59, 40, 1);
+    om.b.addsprite(src, 11500, 4200, -512, 4096);
+    SECTOR_OBJECT *sop = om.load();
+    const int16_t s = spriteofpic(4096);
+    ASSERT_GE(s, 0);
+
+    CopySectorMatch(40);
+    EXPECT_EQ(sector[om.obj].floorpicnum, 120);
+    EXPECT_EQ(sprite[s].sectnum, om.obj);
+    EXPECT_EQ(sprite[s].x, 11500 - (11264 - 4096));
+    EXPECT_EQ(sprite[s].y, 4200);
+    bool carried = false;
+    for (int16_t n : sop->sp_num) {
+        if (n < 0) break;
+        carried |= n == s;
+    }
+    EXPECT_TRUE(carried);
+    ASSERT_NE(User[s], nullptr);
+    EXPECT_TRUE(User[s]->Flags & U_ON_OBJECT);
+
+    // It rides the object's next move.
+    RefreshPoints(sop, 500, 0, false);
+    EXPECT_EQ(sprite[s].x, 4332 + 500);
+    EXPECT_EQ(sprite[s].y, 4200);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The sample rooms
