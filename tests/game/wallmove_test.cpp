@@ -756,6 +756,12 @@ TEST(WallMoveRooms, PlatePushedThreeTimesPanelBlownAndRoomRedone)
     EXPECT_EQ(wall[sector[3].wallptr].picnum, TILE_SHOJI);
     EXPECT_EQ(sprite[lantern].sectnum, 3);
     EXPECT_EQ(sprite[lantern].x, OX + 5120);
+
+    // The game runs on over the changed rooms, and nothing fires again by itself.
+    gamesim::runticks(60);
+    EXPECT_EQ(sector[3].floorpicnum, TILE_TATAMI);
+    for (int32_t x : {WALLMOVE_PLATE_X0, WALLMOVE_PLATE_X1})
+        EXPECT_EQ(wallsat(OX + x, OY + WALLMOVE_PLATE_Y - WALLMOVE_PUSH * WALLMOVE_PUSHES).size(), 1u);
 }
 
 } // namespace
