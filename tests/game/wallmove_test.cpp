@@ -726,6 +726,21 @@ TEST(WallMoveRooms, PlatePushedThreeTimesPanelBlownAndRoomRedone)
     InitAllPlayers();
     InitAllPlayerSprites();
 
+    // The rooms open onto each other but for the wall between the blast room and the plain room; the paper room
+    // stands apart.
+    auto opens = [](int s, int t) {
+        for (int16_t w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++)
+            if (wall[w].nextsector == t) return true;
+        return false;
+    };
+    EXPECT_TRUE(opens(entrance, 0));
+    EXPECT_TRUE(opens(0, 1));
+    EXPECT_TRUE(opens(0, 2));
+    EXPECT_TRUE(opens(1, 2));
+    EXPECT_TRUE(opens(1, 3));
+    EXPECT_FALSE(opens(2, 3));
+    for (int16_t w = sector[4].wallptr; w < sector[4].wallptr + sector[4].wallnum; w++) EXPECT_LT(wall[w].nextsector, 0);
+
     // The plate: both its corners go back 256 at each firing, three times; then the movers are gone.
     ASSERT_EQ(wallsat(OX + WALLMOVE_PLATE_X0, OY + WALLMOVE_PLATE_Y).size(), 1u);
     for (int k = 1; k <= 4; k++) {

@@ -100,11 +100,12 @@ void addwallmoverooms(MapBuilder &b, int32_t ox, int32_t oy, int16_t firstmatch)
     const int paper = b.addrect(ox + 8192, oy + 2048, ox + 10240, oy + 4096, 0, -12288);
     paint(b, paper, TILE_SHOJI, TILE_TATAMI, TILE_COFFERS);
     b.sector(paper).floorshade = 4;
-    for (int w = b.sector(plain).wallptr; w < b.sector(plain).wallptr + b.sector(plain).wallnum; w++)
-        if (b.wall(w).x == ox + 4096) b.wall(w).nojoin = true;
-    const MapSector &bs = b.sector(blastroom);
-    for (int w = bs.wallptr; w < bs.wallptr + bs.wallnum; w++)
-        if (b.wall(w).x == ox + 4096 && b.wall(b.wall(w).point2).x == ox + 4096) b.wall(w).nojoin = true;
+    // The wall between the blast room and the plain room stays solid.
+    for (int s : {plain, blastroom}) {
+        const MapSector &sec = b.sector(s);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (b.wall(w).x == ox + 4096 && b.wall(b.wall(w).point2).x == ox + 4096) b.wall(w).nojoin = true;
+    }
     b.joinportals();
 
     // The plate: three pushes of 256 north, each by the switch on the hall's east wall.
