@@ -31,6 +31,7 @@
 #include "sumo.h"
 #include "track.h"
 #include "vator.h"
+#include "wallmove.h"
 #include "weapon.h"
 #include "zombie.h"
 
@@ -67,5 +68,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_murgon,
     &saveable_track,
     &saveable_sobjmove,
+    &saveable_wallmove,
     nullptr,
 };
