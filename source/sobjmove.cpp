@@ -16,7 +16,9 @@
 #include <cstdlib>
 
 int32_t GlobSpeedSO;
-int32_t SinkDepth[MAXSECTORS];
+// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part becomes the sector's
+// depth when it arrives.
+static int32_t SinkDepth[MAXSECTORS];
 
 // ---------------------------------------------------------------------------------------------------------------
 // Helpers
@@ -249,7 +251,14 @@ static void TagMatchOnce(SECTOR_OBJECT *, TrackPointRec *tp)
     DoMatchEverything(nullptr, match, -1);
 }
 
-const SoTrackTagRec SoTrackTagTable[] = {
+// What a sector object does at a point with this tag; a tag not listed does nothing. Acting may change the point.
+using SO_TRACK_ACTION = void (*)(SECTOR_OBJECT *sop, TrackPointRec *tp);
+struct SoTrackTagRec {
+    int16_t tag;
+    SO_TRACK_ACTION act;
+};
+
+static const SoTrackTagRec SoTrackTagTable[] = {
     {702, TagSpeed},       {703, TagStop},        {704, TagReverse},       {705, TagSpeedUp},
     {706, TagSlowDown},    {707, TagVelRate},     {709, TagFloorRaise},    {710, TagFloorLower},
     {711, TagZRate},       {712, TagZDiffMode},   {715, TagSpin},          {716, TagSpinStop},
@@ -257,9 +266,7 @@ const SoTrackTagRec SoTrackTagTable[] = {
     {723, TagSink},        {724, TagFormWhirlpool}, {725, TagMoveVertical}, {726, TagWaitForEvent},
     {728, TagMatch},       {729, TagMatchOnce},
 };
-const size_t SoTrackTagCount = sizeof(SoTrackTagTable) / sizeof(SoTrackTagTable[0]);
-
-SO_TRACK_ACTION SoTrackAction(int16_t tag)
+static SO_TRACK_ACTION SoTrackAction(int16_t tag)
 {
     for (const SoTrackTagRec &r : SoTrackTagTable)
         if (r.tag == tag) return r.act;

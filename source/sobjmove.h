@@ -9,7 +9,6 @@
 
 struct AnimRec;
 struct SECTOR_OBJECT;
-struct TrackPointRec;
 
 // The angle by which the object being moved turned in this move; the rider mover turns riding players by it.
 extern int32_t GlobSpeedSO;
@@ -28,19 +27,5 @@ int DoTornadoObject(SECTOR_OBJECT *sop);
 void TornadoSpin(SECTOR_OBJECT *sop);
 // Sector object so turns a quarter: its target angle grows by 512.
 void SectorObjectTurnQuarter(int16_t so);
-
-// What a sector object does at a point with this tag; null for a tag it ignores. Acting may change the point.
-using SO_TRACK_ACTION = void (*)(SECTOR_OBJECT *sop, TrackPointRec *tp);
-struct SoTrackTagRec {
-    int16_t tag;
-    SO_TRACK_ACTION act;
-};
-extern const SoTrackTagRec SoTrackTagTable[];
-extern const size_t SoTrackTagCount;
-SO_TRACK_ACTION SoTrackAction(int16_t tag);
-
-// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part is written to the
-// sector's depth when the depth arrives.
-extern int32_t SinkDepth[];
 
 extern const saveable_module saveable_sobjmove;

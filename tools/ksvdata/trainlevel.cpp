@@ -141,13 +141,17 @@ MapBuilder trainmap()
     b.joinportals();
 
     // The train: a loop round the north of the hall, chained nearest-first (no later point nearer than the next),
-    // with a station on its north leg at each alcove: it switches the lamp, then stops 512 tics at the platform.
+    // with a station on its north leg at each alcove: it switches the lamp, stops 512 tics and sets off again.
     std::vector<Point> loop{{4096, 4096, 700, 0}};
     for (int32_t x = 6144; x <= 28672; x += 2048) {
         if (x == 12288 || x == 20480) {
             const int16_t match = x == TRAIN_STATION_WEST_X ? TRAIN_WEST_MATCH : TRAIN_EAST_MATCH;
             loop.push_back({x - 256, TRAIN_STATION_Y, 728, match});
+            // A stop leaves the speed at 0: the next point gives the train its speed back, and lies on the stop
+            // point so that the standing train is within reach of it (of two equally near points the track takes
+            // the first on the list).
             loop.push_back({x, TRAIN_STATION_Y, 703, (int16_t)(TRAIN_STOP_TICS / 128)});
+            loop.push_back({x, TRAIN_STATION_Y, 702, 8});
         } else {
             loop.push_back({x, TRAIN_STATION_Y});
         }
