@@ -16,6 +16,7 @@
 #include "hornet.h"
 #include "jweapon.h"
 #include "miscactr.h"
+#include "morph.h"
 #include "murgon.h"
 #include "player.h"
 #include "panel.h"
@@ -63,5 +64,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_serp,
     &saveable_sumo,
     &saveable_murgon,
+    &saveable_morph,
     nullptr,
 };

@@ -16,6 +16,7 @@
 #include "launchers.h"
 #include "light.h"
 #include "mirrors.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "playermove.h"
@@ -67,9 +68,6 @@ int16_t AnimCnt;
 static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
-// pending: the sector objects' scaling and their match events
-static void DoSectorObjectSetScale(int16_t match) { (void)match; }
-static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
 // pending: the collapse of a destroyed sector object and the removal of its sprites
 static void CollapseSectorObject(SECTOR_OBJECT *sop, int32_t nx, int32_t ny) { (void)sop, (void)nx, (void)ny; }
 static void KillSectorObjectSprites(SECTOR_OBJECT *sop) { (void)sop; }
@@ -572,6 +570,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = MorphLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

@@ -10,6 +10,7 @@
 #include "game.h"
 #include "light.h"
 #include "miscactr.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "predict.h"
@@ -24,8 +25,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules
 
-// pending: the scaling of the sector objects of the match (the sector-object morph module)
-static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 // pending: sector object `so` turns a quarter: its target angle grows by 512, AND 2047 (the sector-object motion)
 static void SectorObjectTurnQuarter(int16_t so) { (void)so; }
 
