@@ -13,16 +13,16 @@
 
 #include <cstdio>
 
-#define SO_FREE 0x7FFFFFFF        // pivot x of a free object
-#define MORPH_FLOOR_LIMIT 76800   // a floor morph's height swings within this of the main sector's floor
+#define SO_FREE           0x7FFFFFFF  // pivot x of a free object
+#define MORPH_FLOOR_LIMIT 76800       // a floor morph's height swings within this of the main sector's floor
 
 // Scale kinds.
 enum { SCALE_NONE = 0, SCALE_HOLD = 1, SCALE_ONCE = 2, SCALE_RANDOM = 3, SCALE_CYCLE = 4, SCALE_POINT_RANDOM = 5 };
 
 // Bits of the match event marker's extra.
-#define EVENT_TOGGLED 0x100   // the last toggle turned the event on
-#define EVENT_TARGET_SPEED 0x40 // the speed change goes to the target speed
-#define EVENT_REVERSE 0x80    // each event reverses the direction along the track
+#define EVENT_TOGGLED      0x100  // the last toggle turned the event on
+#define EVENT_TARGET_SPEED 0x40   // the speed change goes to the target speed
+#define EVENT_REVERSE      0x80   // each event reverses the direction along the track
 
 static bool SOUsed(const SECTOR_OBJECT &so) { return so.xmid != SO_FREE; }
 static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
@@ -65,7 +65,7 @@ int DoSectorObjectSetScale(int16_t match)
             break;
         case SCALE_POINT_RANDOM:
             so.scale_type = (so.scale_type == SCALE_NONE || so.scale_type == SCALE_HOLD) ? (int16_t)SCALE_POINT_RANDOM
-                                                                                       : (int16_t)SCALE_HOLD;
+                                                                                         : (int16_t)SCALE_HOLD;
             break;
         default: break;
         }
@@ -311,7 +311,8 @@ int SpikeFloor(SECTOR_OBJECT *sop)
     sop->morph_z -= sop->morph_z_speed * 256;
     if (!MorphWallValid(sop)) return 0;
     MorphClampHeight(sop);
-    SOBJ_AlignFloorToPoint(sop, sop->xmid - sop->morph_xoff, sop->ymid - sop->morph_yoff, MainFloor(sop) + sop->morph_z);
+    SOBJ_AlignFloorToPoint(sop, sop->xmid - sop->morph_xoff, sop->ymid - sop->morph_yoff,
+                           MainFloor(sop) + sop->morph_z);
     return 0;
 }
 
@@ -342,8 +343,8 @@ void SOBJ_AlignFloorCeilingToPoint(SECTOR_OBJECT *sop, int32_t x, int32_t y, int
 // ---------------------------------------------------------------------------------------------------------------
 // The level check
 
-#define MARKER_PIC 2307
-#define MARKER_SO_CENTER 27
+#define MARKER_PIC            2307
+#define MARKER_SO_CENTER      27
 #define MARKER_SO_FLOOR_MORPH 74
 
 namespace {
@@ -351,7 +352,7 @@ struct Box {
     int32_t x1, y1, x2, y2;
     bool holds(int32_t x, int32_t y) const { return x > x1 && x < x2 && y > y1 && y < y2; }
 };
-} // namespace
+}  // namespace
 
 static int32_t FindMarker(int32_t hitag, const Box *within)
 {
@@ -418,9 +419,10 @@ bool MorphLevelCheck(const char *mapname, char *msg, size_t msgsize)
             found = z >= cz && z <= fz;
         }
         if (found) continue;
-        std::snprintf(msg, msgsize,
-                      "Map %s: sector %d (x %d, y %d): floor morph of sector object %d stands over no sector of the map",
-                      mapname ? mapname : "", (int)c, (int)x, (int)y, (int)n);
+        std::snprintf(
+            msg, msgsize,
+            "Map %s: sector %d (x %d, y %d): floor morph of sector object %d stands over no sector of the map",
+            mapname ? mapname : "", (int)c, (int)x, (int)y, (int)n);
         return false;
     }
     return true;
@@ -443,5 +445,8 @@ static const void *const saveable_morph_code[] = {
 };
 
 const saveable_module saveable_morph = {
-    saveable_morph_code, sizeof(saveable_morph_code) / sizeof(saveable_morph_code[0]), nullptr, 0,
+    saveable_morph_code,
+    sizeof(saveable_morph_code) / sizeof(saveable_morph_code[0]),
+    nullptr,
+    0,
 };

@@ -18,11 +18,11 @@
 
 #include <cstdlib>
 
-#define SPAWN_SPOT 69
-#define SMOKE_SPOT_CLIPDIST 3
-#define SECT_OPERATIONAL_BIT 0x2 // the sector's extra bit of marker hitag 1
-#define OUT_OF_WORLD 2147483647
-#define SO_OPERATIONAL_TRACK 90 // tracks from here on are driven by a player or aim by themselves
+#define SPAWN_SPOT           69
+#define SMOKE_SPOT_CLIPDIST  3
+#define SECT_OPERATIONAL_BIT 0x2  // the sector's extra bit of marker hitag 1
+#define OUT_OF_WORLD         2147483647
+#define SO_OPERATIONAL_TRACK 90  // tracks from here on are driven by a player or aim by themselves
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules

@@ -30,7 +30,7 @@
 namespace {
 int volleys;
 std::vector<int16_t> started, stopped;
-} // namespace
+}  // namespace
 
 extern "C" {
 int __wrap__Z14InitTurretMgunP13SECTOR_OBJECT(SECTOR_OBJECT *sop)
@@ -56,7 +56,7 @@ void __wrap__Z20DoSoundSpotStopSounds(int16_t match)
 namespace {
 
 constexpr int32_t PIVOT = 16384;
-constexpr int16_t PIC = 4096; // given a size, so the player's body has a height to aim at
+constexpr int16_t PIC = 4096;  // given a size, so the player's body has a height to aim at
 
 void setplayers(int n)
 {
@@ -81,7 +81,7 @@ struct Turret {
         gNet = NetRulesRec{};
         EXPECT_TRUE(gamesim::loadlevel(b));
         gamesim::settile(PIC, 64, 64);
-        const std::vector<uint8_t> tables = fixtures::buildtablesdat(); // the arctangents that aim the turret
+        const std::vector<uint8_t> tables = fixtures::buildtablesdat();  // the arctangents that aim the turret
         settablesdat(tables.data(), (int32_t)tables.size());
         setplayers(1);
         InitAllPlayers();
@@ -135,7 +135,7 @@ TEST(AutoTurret, TurnsTowardsItsTargetButNeverLeavesItsArc)
 {
     struct Case {
         int16_t target;
-        int16_t lo, hi; // where the facing settles
+        int16_t lo, hi;  // where the facing settles
     } cases[] = {
         {0, 256, 256},     // east, beyond the arc's low end
         {1024, 768, 768},  // west, beyond the high end
@@ -174,7 +174,7 @@ TEST(AutoTurret, ABlindGunHoldsFacingAndFireDelay)
 {
     Turret t;
     t.gun(0, PIVOT + 256, PIVOT, 0);
-    t.gun(1, 40512, 512, 0); // shut in the closed cell
+    t.gun(1, 40512, 512, 0);  // shut in the closed cell
     t.target(0);
     t.u->Counter = 30;
     for (int i = 0; i < 20; i++) DoAutoTurretObject(&t.so);
@@ -281,10 +281,10 @@ TEST(OperatedObject, DrivingSetsTheFacingAndBobsTheFloorsButNotDuringPrediction)
     so.sectp[1] = &sector[1], so.sector[1] = 1;
     so.zorig_floor[0] = so.zorig_floor[1] = 1000;
     GetSectUser(1)->Flags |= SECTFU_SO_DONT_BOB;
-    so.bob_amt = 200 * 256; // sine x amplitude passes 32 bits
+    so.bob_amt = 200 * 256;  // sine x amplitude passes 32 bits
     so.bob_speed = 4;
     so.spin_ang = 100;
-    totalsynctics = 32; // bob index 512: the full amplitude
+    totalsynctics = 32;  // bob index 512: the full amplitude
 
     Prediction = 1;
     OperateSectorObject(&so, 1000, PIVOT, PIVOT);
@@ -317,7 +317,7 @@ TEST(OperatedObject, KillingOnlyTurnsAnOperatedObjectToFacingZero)
     KillSectorObject(&t.so);
     EXPECT_EQ(t.so.ang, 512) << "track-driven: left alone";
     t.so.track = 98;
-    t.so.xmid = -5; // the move out of the world must not overflow on the way
+    t.so.xmid = -5;  // the move out of the world must not overflow on the way
     KillSectorObject(&t.so);
     EXPECT_EQ(t.so.ang, 0);
     EXPECT_EQ(t.so.ang_moving, 0);
@@ -343,7 +343,7 @@ TEST(VehicleSmoke, SpotsStartOnceAndStopAgain)
     };
     const int16_t off = spot(STAT_SPAWN_SPOT, 7, 3);
     const int16_t on = spot(STAT_NO_STATE, 8, 3);
-    const int16_t other = spot(STAT_SPAWN_SPOT, 9, 2); // not a smoke spot
+    const int16_t other = spot(STAT_SPAWN_SPOT, 9, 2);  // not a smoke spot
     ANIMATOR mine = SmokeA;
     User[on]->ActorActionFunc = nullptr;
 
@@ -366,4 +366,4 @@ TEST(VehicleSmoke, SpotsStartOnceAndStopAgain)
     EXPECT_EQ(sprite[other].statnum, STAT_SPAWN_SPOT);
 }
 
-} // namespace
+}  // namespace
