@@ -4,6 +4,7 @@
 #include "gamesim.h"
 
 #include "enginedata.h"
+#include "machineslevel.h"
 
 #include "build.h"
 #include "enginemath.h"
@@ -523,6 +524,13 @@ TEST(MorphCheck, AFloorMorphOverNoSectorOfTheMapIsRefused)
                 << s;
         }
     }
+}
+
+TEST(MorphCheck, TheMachinesLevelPassesTheLevelCheck)
+{
+    ASSERT_EQ(fixtures::loadintoworld(fixtures::machinesmap()).result, 0);
+    char msg[256] = "";
+    EXPECT_TRUE(CheckLevelValues("machines.map", msg, sizeof(msg))) << msg;
 }
 
 }  // namespace
