@@ -25,18 +25,6 @@
 #define SO_OPERATIONAL_TRACK 90  // tracks from here on are driven by a player or aim by themselves
 
 // ---------------------------------------------------------------------------------------------------------------
-// Work of other modules
-
-// pending: the body mover puts the walls at the object's pose, then moves pivot, walls, sprites and riders by
-// (nx, ny); with dynamic true the scaling and morph animators run around it
-static void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
-{
-    (void)sop, (void)nx, (void)ny, (void)dynamic;
-}
-// pending: the motion module's turn of the object being moved, by which riders are turned
-static int32_t GlobSpeedSO;
-
-// ---------------------------------------------------------------------------------------------------------------
 // Small helpers
 
 // The object's sector numbers, up to the end of its list.

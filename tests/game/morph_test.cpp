@@ -510,6 +510,8 @@ TEST(MorphCheck, AFloorMorphOverNoSectorOfTheMapIsRefused)
         }
         b.setstart(2048, 2048, -14848, 0, 0);
         b.sector(obj).lotag = 501;
+        for (int w = b.sector(obj).wallptr; w < b.sector(obj).wallptr + b.sector(obj).wallnum; w++)
+            b.wall(w).extra |= 0x10;  // the outline the object drags with it
         b.addsprite(obj, 8192, 8192, 2048, MARKER).hitag = 74;
         b.addsprite(obj, 6000, 6000, 0, MARKER).hitag = 500;
         b.addsprite(obj, 10400, 10400, 0, MARKER).hitag = 501;

@@ -26,6 +26,7 @@ enum : int16_t {
     SO_AUTO_TURRET = 81,
     SO_SCALE_INFO = 100,
     SECT_SPIKE = 106,
+    SECT_SO_CENTER = 27,
 };
 // Wall bits of a sector object's outline: its points drag the surrounding room's with them.
 constexpr int16_t WALL_LOOP_OUTER = 0x10;
@@ -150,6 +151,20 @@ MapBuilder machinesmap()
         return s;
     };
 
+    // ---- South 3, first of the objects' sectors so that its centre marker is the first handed out: the tornado,
+    // four blocks whirling about an empty eye.
+    const int tornadoroom = southroom(2, HIGH, TILE_GARDENWALL, TILE_SAND, TILE_COFFERS);
+    const MapPoint eye{32768, 16384};
+    std::vector<std::vector<MapPoint>> debris;
+    for (MapPoint d : {MapPoint{1536, 0}, MapPoint{0, 1536}, MapPoint{-1536, 0}, MapPoint{0, -1536}})
+        debris.push_back(square(eye.x + d.x, eye.y + d.y, 256));
+    for (const std::vector<MapPoint> &d : debris) b.addloop(d);
+    std::vector<int> tornado;
+    for (const std::vector<MapPoint> &d : debris) {
+        tornado.push_back(b.addsector(d, -2048, -24576));
+        paint(b, tornado.back(), TILE_BOARDS_GREY, TILE_GRAVEL, TILE_BOARDS_GREY);
+    }
+
     // ---- North 1: the automatic turret, a pedestal that turns within 128..896 and fires from two guns.
     const int turretroom = northroom(North[0], TILE_ASHLAR, TILE_COBBLES, TILE_CEILPLASTER);
     const std::vector<MapPoint> pedestal = square(4096, 2560, 384);
@@ -196,13 +211,6 @@ MapBuilder machinesmap()
     paint(b, pool, TILE_STONE_TRIM, TILE_ANIM_WATER, TILE_CEILPLASTER);
     const int raftsect = b.addsector(raft, 4096, -98304);
     paint(b, raftsect, TILE_BEAM, TILE_PLANKS, TILE_CEILPLASTER);
-
-    // ---- South 3: the tornado's room.
-    const int tornadoroom = southroom(2, HIGH, TILE_GARDENWALL, TILE_SAND, TILE_COFFERS);
-    const std::vector<MapPoint> funnel = polygon(32768, 16384, 1280, 8);
-    b.addloop(funnel);
-    const int tornado = b.addsector(funnel, -512, HIGH);
-    paint(b, tornado, TILE_BOARDS_GREY, TILE_GRAVEL, TILE_COFFERS);
 
     b.joinportals();
 
@@ -274,11 +282,13 @@ MapBuilder machinesmap()
     marker(b, raftsect, 16384, 16600, SO_SLOPE_CEILING_TO_POINT);
     marker(b, pool, 13312, 13312, SO_SLOPE_CEILING_TO_POINT);
 
-    sectorobject(b, MACHINES_TORNADO, tornado, 0, {tornado}, {31232, 14848}, {34304, 17920}, tornadoroom);
-    marker(b, tornado, 32768, 16384, SO_TORNADO);
+    // The eye is the pivot: a map sector lies under it, as the tornado's wandering needs.
+    sectorobject(b, MACHINES_TORNADO, tornado[0], 0, tornado, {30848, 14592}, {34688, 18176}, tornadoroom);
+    marker(b, tornado[0], eye.x + 1536, eye.y, SO_TORNADO);
+    marker(b, tornadoroom, eye.x, eye.y, SECT_SO_CENTER, 0, -8192);
     {
-        // A wisp riding in the funnel, turned with it.
-        MapSprite &s = b.addsprite(tornado, 32768, 16384, -8192, TILE_BLOB);
+        // A wisp riding in the eye, turned with it.
+        MapSprite &s = b.addsprite(tornadoroom, eye.x, eye.y, -8192, TILE_BLOB);
         s.cstat = 0x2;
     }
 
