@@ -30,6 +30,7 @@
 #include "sprite.h"
 #include "sumo.h"
 #include "vator.h"
+#include "wallmove.h"
 #include "weapon.h"
 #include "zombie.h"
 
@@ -65,5 +66,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_sumo,
     &saveable_murgon,
     &saveable_morph,
+    &saveable_wallmove,
     nullptr,
 };

@@ -10,6 +10,7 @@
 #include "sectorgeom.h"
 
 #include "break.h"
+#include "copysect.h"
 #include "decals.h"
 #include "game.h"
 #include "items.h"
@@ -31,6 +32,7 @@
 #include "track.h"
 #include "use.h"
 #include "vator.h"
+#include "wallmove.h"
 #include "weapon.h"
 
 #include <cstdio>
@@ -66,9 +68,6 @@ int16_t AnimCnt;
 
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
-// pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
-static void CopySectorMatch(int16_t match) { (void)match; }
-static void DoWallMoveMatch(int16_t match) { (void)match; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries
@@ -553,6 +552,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = WallMoveLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = SectorObjectLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = MorphLevelCheck(c.map, msg, msgsize);
     return c.ok;

@@ -36,6 +36,7 @@
 #include "ripper.h"
 #include "ripper2.h"
 #include "track.h"
+#include "wallmove.h"
 #include "hitscanwpn.h"
 #include "grenade.h"
 #include "jweapon.h"
@@ -3787,26 +3788,6 @@ const StateRec *StarDownState(const StateRec *state)
     if (state >= s_Star && state < s_Star + 4) return s_StarDown + (state - s_Star);
     if (state == s_StarStuck) return s_StarDownStuck;
     return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of the world mechanics that explosions call
-
-// pending: the wall movers a blast can set off
-static bool CanSeeWallMove(int16_t spritenum, int16_t match)
-{
-    (void)spritenum, (void)match;
-    return false;
-}
-static int DoWallMove(int16_t spritenum)
-{
-    (void)spritenum;
-    return 0;
-}
-static bool DoWallMoveMatch(int16_t match)
-{
-    (void)match;
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

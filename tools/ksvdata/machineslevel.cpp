@@ -2,6 +2,7 @@
 #include "machineslevel.h"
 
 #include "sampledata.h"
+#include "wallmoverooms.h"
 
 namespace fixtures {
 
@@ -211,6 +212,10 @@ MapBuilder machinesmap()
     paint(b, pool, TILE_STONE_TRIM, TILE_ANIM_WATER, TILE_CEILPLASTER);
     const int raftsect = b.addsector(raft, 4096, -98304);
     paint(b, raftsect, TILE_BEAM, TILE_PLANKS, TILE_CEILPLASTER);
+
+    // East of the corridor, through its end wall: a wall a switch pushes back, a wall a blast shoves and a room
+    // that changes its look.
+    addwallmoverooms(b, CORR_E, CORR_N, MACHINES_WALLMOVE_MATCH);
 
     b.joinportals();
 

@@ -10,7 +10,8 @@ namespace fixtures {
 // its room's door; a platform that rides east and waits at the track's far point until the switch on the north wall
 // restarts it; a pillar that the switch on the north wall makes grow, and shrink again at the next press; and a ramp,
 // part of a sector object, that a spike tilts up and down by itself. South: an amoeba floor whose outline wobbles, a
-// pool whose floor heaves around a wandering point, and a small tornado roaming a large room.
+// pool whose floor heaves around a wandering point, and a small tornado roaming a large room. East, through the
+// corridor's end: the wall-mover rooms.
 MapBuilder machinesmap();
 
 // Sector objects of the map, by object number, and the match numbers of the switches.
@@ -25,6 +26,8 @@ enum MachinesObject {
     MACHINES_OBJECTS
 };
 constexpr int16_t MACHINES_PLATFORM_MATCH = 20, MACHINES_PILLAR_MATCH = 21;
+// The wall-mover rooms east of the corridor use this match and the next two.
+constexpr int16_t MACHINES_WALLMOVE_MATCH = 30;
 // The turret's arc: its centre facing and how far it turns either way; its guns' fire delay.
 constexpr int16_t MACHINES_TURRET_CENTRE = 512, MACHINES_TURRET_RANGE = 384, MACHINES_TURRET_DELAY = 24;
 // The pillar's growth: the scale distance runs between 0 and this.
