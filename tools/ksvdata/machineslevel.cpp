@@ -201,13 +201,14 @@ MapBuilder machinesmap()
     const int amoeba = b.addsector(blob, -256, HIGH);
     paint(b, amoeba, TILE_RUBBLE, TILE_GRASS, TILE_COFFERS);
 
-    // ---- South 2: the pool, with a raft whose point wanders and drags the floors' slope with it. The room is tall
-    // for the heaving floor.
+    // ---- South 2: the pool, with a flat raft whose point wanders and drags the pool floor's slope with it. The room
+    // is tall for the heaving floor.
     const int poolroom = southroom(1, -98304, TILE_ASHLAR_SAND, TILE_FLAGSTONES, TILE_CEILPLASTER);
     const std::vector<MapPoint> basin = square(16384, 16384, 4608);
     b.addloop(basin);
     const int pool = b.addsector(basin, 4096, -98304);
-    const std::vector<MapPoint> raft{{16384, 15616}, {16896, 16896}, {15872, 16896}};
+    // The wandering point is the raft's third.
+    const std::vector<MapPoint> raft{{16896, 16896}, {15872, 16896}, {16384, 15616}};
     b.addloop(raft);
     paint(b, pool, TILE_STONE_TRIM, TILE_ANIM_WATER, TILE_CEILPLASTER);
     const int raftsect = b.addsector(raft, 4096, -98304);
@@ -219,7 +220,7 @@ MapBuilder machinesmap()
 
     b.joinportals();
 
-    // The raft's first wall starts at the point the floor morph moves.
+    // The raft's wall from the point the floor morph moves.
     for (int w = b.sector(raftsect).wallptr; w < b.sector(raftsect).wallptr + b.sector(raftsect).wallnum; w++)
         if (b.wall(w).x == 16384 && b.wall(w).y == 15616) b.wall(w).lotag = MORPH_WALL;
 
@@ -284,7 +285,6 @@ MapBuilder machinesmap()
     sectorobject(b, MACHINES_POOL, raftsect, 0, {pool, raftsect}, {11648, 11648}, {21120, 21120}, poolroom);
     marker(b, raftsect, 16384, 16500, SO_SET_SPEED, 0);
     marker(b, raftsect, 16384, 16500, SO_FLOOR_MORPH);
-    marker(b, raftsect, 16384, 16600, SO_SLOPE_CEILING_TO_POINT);
     marker(b, pool, 13312, 13312, SO_SLOPE_CEILING_TO_POINT);
 
     // The eye is the pivot: a map sector lies under it, as the tornado's wandering needs.
