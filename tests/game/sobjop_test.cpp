@@ -301,6 +301,10 @@ TEST(OperatedObject, DrivingSetsTheFacingAndBobsTheFloorsButNotDuringPrediction)
     OperateSectorObject(&so, 1000, PIVOT, PIVOT);
     EXPECT_EQ(so.ang, 1000);
     EXPECT_EQ(so.ang_moving, 1000);
+    EXPECT_EQ(so.xmid, PIVOT);
+    OperateSectorObject(&so, 1000, PIVOT + 300, PIVOT - 200);
+    EXPECT_EQ(so.xmid, PIVOT + 300) << "the pivot goes where the driver puts it";
+    EXPECT_EQ(so.ymid, PIVOT - 200);
     EXPECT_EQ(so.spin_ang, 0);
     EXPECT_EQ(so.bob_sine_ndx, 512);
     EXPECT_EQ(so.bob_diff, 200 * 256);
@@ -309,7 +313,7 @@ TEST(OperatedObject, DrivingSetsTheFacingAndBobsTheFloorsButNotDuringPrediction)
     totalsynctics = 0;
 }
 
-TEST(OperatedObject, KillingOnlyTurnsAnOperatedObjectToFacingZero)
+TEST(OperatedObject, KillingMovesOnlyAnOperatedObjectOutOfTheWorldFacingZero)
 {
     Turret t;
     t.so.ang_tgt = t.so.ang_moving = t.so.spin_ang = 300;
@@ -323,6 +327,8 @@ TEST(OperatedObject, KillingOnlyTurnsAnOperatedObjectToFacingZero)
     EXPECT_EQ(t.so.ang_moving, 0);
     EXPECT_EQ(t.so.ang_tgt, 0);
     EXPECT_EQ(t.so.spin_ang, 0);
+    EXPECT_EQ(t.so.xmid, 0x7FFFFFFF) << "out of the world";
+    EXPECT_EQ(t.so.ymid, 0x7FFFFFFF);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
