@@ -17,6 +17,7 @@
 #include "launchers.h"
 #include "light.h"
 #include "mirrors.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "playermove.h"
@@ -66,9 +67,6 @@ int16_t AnimCnt;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the set-up, the tick and the matches call
 
-// pending: the sector objects' scaling and their match events
-static void DoSectorObjectSetScale(int16_t match) { (void)match; }
-static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries
@@ -555,6 +553,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = WallMoveLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = SectorObjectLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = MorphLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 
