@@ -63,16 +63,11 @@ int16_t AnimCnt;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the set-up, the tick and the matches call
 
-// pending: reads sector object (tag - 500) / 5 out of the map (its sectors, walls, sprites and markers)
-static void SetupSectorObject(int16_t sectnum, int16_t tag) { (void)sectnum, (void)tag; }
 // pending: moves a sector object along its track by that many clock counts
 static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
 // pending: the sector objects' scaling and their match events
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
-// pending: the collapse of a destroyed sector object and the removal of its sprites
-static void CollapseSectorObject(SECTOR_OBJECT *sop, int32_t nx, int32_t ny) { (void)sop, (void)nx, (void)ny; }
-static void KillSectorObjectSprites(SECTOR_OBJECT *sop) { (void)sop; }
 // pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
 static void CopySectorMatch(int16_t match) { (void)match; }
 static void DoWallMoveMatch(int16_t match) { (void)match; }
@@ -407,18 +402,6 @@ static void SineFloorSetup(int16_t sectnum)
     SineFloorGroups++;
 }
 
-// Every field to what a fill with 0xFF bytes gives, but the pointers null; the pivot x marks the record free.
-static void SectorObjectReset(SECTOR_OBJECT &so)
-{
-    so.PreMoveAnimator = so.PostMoveAnimator = so.Animator = nullptr;
-    so.xmid = SO_FREE;
-    so.ymid = so.zmid = -1;
-    for (int16_t &s : so.sp_num) s = -1;
-    so.flags = 0xFFFFFFFFu;
-    so.track = so.max_damage = so.sp_child = so.ram_damage = so.controller = -1;
-    so.match_event = -1;
-}
-
 static bool SectorObjectUsed(const SECTOR_OBJECT &so) { return so.xmid != SO_FREE; }
 
 // The tables and the sector objects start empty (every entry free), as a level load leaves them for a map without
@@ -572,6 +555,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = CheckTurnerSpikeLevelValues(c.map, msg, msgsize);
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = SectorObjectLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

@@ -3,6 +3,8 @@
 
 #include "gamedefs.h"
 
+#include <cstddef>
+
 #define MAX_SECTOR_OBJECTS 20
 #define MAX_SO_SECTOR 40  // sectors of one object
 #define MAX_SO_SPRITE 60  // sprites one object carries
@@ -11,6 +13,9 @@
 
 struct SECTOR_OBJECT;
 struct sectorrec;
+struct wallrec;
+struct spriterec;
+struct PlayerRec;
 using SOANIMATOR = int (*)(SECTOR_OBJECT *sop);
 
 // A sector object. Offsets are pivot minus point, heights grow downwards, angles are 0..2047, speeds are map units
@@ -104,5 +109,50 @@ struct SECTOR_OBJECT {
 #define SO_TANK 98
 #define SO_BOAT 99
 
+// The angle by which the object being moved turned in this move; riding players turn by it.
+extern int32_t GlobSpeedSO;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Set-up at level load (sobj.cpp)
+
+// Every field as a fill with 0xFF bytes leaves it, but the pointers null; the pivot x marks the record free.
+void SectorObjectReset(SECTOR_OBJECT &so);
+// A sector tagged 501..599 starts (or reserves) object (tag - 500) / 5; the centre sector (501 + 5n) reads its
+// markers, its sectors and its riders.
+void SetupSectorObject(int16_t sectnum, int16_t tag);
+// Collects the sectors, walls and sprites inside the object's corner markers.
+void SectorObjectSetupBounds(SECTOR_OBJECT *sop);
+// The first sprite on the sector-object marker list (500) with the hitag; null when none.
+spriterec *FindBoundSprite(int16_t hitag);
+// Records every object's wall home offsets and puts it on the nearest point of its track.
 void PlaceSectorObjectsOnTracks(void);
+// Finds the map sector under every object.
 void PostSetupSectorObject(void);
+// The map sector under the pivot, found with the object moved out of the world; kept once found.
+void FindMainSector(SECTOR_OBJECT *sop);
+// Moves the pivot to (x, y), keeping the facing (the angle is not used).
+void PlaceSectorObject(SECTOR_OBJECT *sop, int16_t ang, int32_t x, int32_t y);
+// Load-time refusals of sector objects the records cannot hold; false with a message naming the map, the object
+// and its centre sector.
+bool SectorObjectLevelCheck(const char *mapname, char *msg, size_t msgsize);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The body mover (sobjbody.cpp)
+
+// Places the walls at the object's pose, moved by (dx, dy), then moves its sprites and riders; dynamic runs the
+// pre- and post-move animators around it.
+void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic);
+// Moves the pivot by (nx, ny) and turns walls, sprites and riders to the absolute rotation.
+void MovePoints(SECTOR_OBJECT *sop, int16_t delta_ang, int32_t nx, int32_t ny);
+// Carries and turns one riding player.
+void MovePlayer(PlayerRec *pp, SECTOR_OBJECT *sop, int32_t nx, int32_t ny);
+// The object in use whose sectors hold the sector; null when none.
+SECTOR_OBJECT *DetectSectorObject(sectorrec *sectph);
+// The object in use that owns the wall (or the other side of its outer loop); null when none.
+SECTOR_OBJECT *DetectSectorObjectByWall(wallrec *wph);
+// Folds every movable wall point of a destroyed object onto (nx, ny).
+void CollapseSectorObject(SECTOR_OBJECT *sop, int32_t nx, int32_t ny);
+// Removes the object's carried sprites (spawn spots stay) and empties its sprite list.
+void KillSectorObjectSprites(SECTOR_OBJECT *sop);
+// Relinks every carried sprite into the sector under it.
+void UpdateSectorObjectSprites(SECTOR_OBJECT *sop);

@@ -80,17 +80,6 @@ static int SpawnTankShellExp(int16_t weapon);
 static int SpawnMeteorExp(int16_t weapon);
 static int SpawnShrapX(int16_t SpriteNum);
 static int DoTeleRipper(int16_t SpriteNum);
-// pending: the sector object a sector or wall belongs to (null when none)
-static SECTOR_OBJECT *DetectSectorObject(int16_t sectnum)
-{
-    (void)sectnum;
-    return nullptr;
-}
-static SECTOR_OBJECT *DetectSectorObjectByWall(int16_t wallnum)
-{
-    (void)wallnum;
-    return nullptr;
-}
 // ---------------------------------------------------------------------------------------------------------------
 // Missile helpers
 
@@ -1519,7 +1508,7 @@ bool WeaponMoveHit(int16_t SpriteNum)
             return true;
         }
         if (sec.extra & 0x1000) {
-            if (SECTOR_OBJECT *sop = DetectSectorObject(hs)) {
+            if (SECTOR_OBJECT *sop = DetectSectorObject(&sector[hs])) {
                 if (sop->sp_child >= 0) DoDamage(sop->sp_child, SpriteNum);
                 return true;
             }
@@ -1535,7 +1524,7 @@ bool WeaponMoveHit(int16_t SpriteNum)
         if (hw >= numwalls) return true;
         const wallrec &wal = wall[hw];
         if (wal.extra & 0x40) {
-            if (SECTOR_OBJECT *sop = DetectSectorObjectByWall(hw)) {
+            if (SECTOR_OBJECT *sop = DetectSectorObjectByWall(&wall[hw])) {
                 if (sop->max_damage == -999) return true;
                 if (sop->sp_child >= 0) DoDamage(sop->sp_child, SpriteNum);
                 return true;
@@ -3617,7 +3606,7 @@ bool VehicleMoveHit(int16_t SpriteNum)
     switch (HitClass(u->ret)) {
     case HIT_WALL: {
         if (idx >= numwalls || !(wall[idx].extra & 0x40)) return true;
-        SECTOR_OBJECT *hsop = DetectSectorObjectByWall(idx);
+        SECTOR_OBJECT *hsop = DetectSectorObjectByWall(&wall[idx]);
         if (!hsop || !sop) return true;
         if (hsop->max_damage != -9999) {
             hsop->max_damage = (int16_t)(hsop->max_damage + sop->ram_damage);
