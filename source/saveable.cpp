@@ -22,12 +22,14 @@
 #include "rotator.h"
 #include "sector.h"
 #include "slidor.h"
+#include "sobjmove.h"
 #include "spike.h"
 #include "skel.h"
 #include "skull.h"
 #include "serp.h"
 #include "sprite.h"
 #include "sumo.h"
+#include "track.h"
 #include "vator.h"
 #include "weapon.h"
 #include "zombie.h"
@@ -63,5 +65,7 @@ const saveable_module *const saveable_modules[] = {
     &saveable_serp,
     &saveable_sumo,
     &saveable_murgon,
+    &saveable_track,
+    &saveable_sobjmove,
     nullptr,
 };

@@ -22,6 +22,7 @@
 #include "predict.h"
 #include "quake.h"
 #include "rooms.h"
+#include "sobjmove.h"
 #include "sounds.h"
 #include "soundtable.h"
 #include "spike.h"
@@ -63,8 +64,6 @@ int16_t AnimCnt;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the set-up, the tick and the matches call
 
-// pending: moves a sector object along its track by that many clock counts
-static void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics) { (void)sop, (void)locktics; }
 // pending: the sector objects' scaling and their match events
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }

@@ -15,6 +15,7 @@
 #include "predict.h"
 #include "rooms.h"
 #include "sector.h"
+#include "sobjmove.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "vator.h"
@@ -26,8 +27,6 @@
 
 // pending: the scaling of the sector objects of the match (the sector-object morph module)
 static void DoSectorObjectSetScale(int16_t match) { (void)match; }
-// pending: sector object `so` turns a quarter: its target angle grows by 512, AND 2047 (the sector-object motion)
-static void SectorObjectTurnQuarter(int16_t so) { (void)so; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Switch pictures

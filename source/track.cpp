@@ -16,6 +16,7 @@
 #include "ripper.h"
 #include "rooms.h"
 #include "sobj.h"
+#include "sobjmove.h"
 #include "sprite.h"
 #include "switch.h"
 
@@ -897,3 +898,18 @@ bool TrackLevelCheck(const char *mapname, char *msg, size_t msgsize)
     }
     return c.ok;
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Save list
+
+static const void *const saveable_track_code[] = {
+    SAVE_CODE(DoTrack),
+    SAVE_CODE(DoTornadoObject),
+    nullptr, // pending: DoAutoTurretObject, the automatic turret's animator (operated sector objects)
+    SAVE_CODE(DoActorHitTrackEndPoint),
+    SAVE_CODE(CallbackSOsink),
+};
+
+const saveable_module saveable_track = {
+    saveable_track_code, sizeof(saveable_track_code) / sizeof(saveable_track_code[0]), nullptr, 0,
+};

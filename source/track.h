@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "saveable.h"
 
 #include <cstddef>
 
@@ -131,3 +132,5 @@ int ActorLeaveTrack(int16_t spritenum);
 
 // The level check of the map's tracks before they are made: false with the fault in msg.
 bool TrackLevelCheck(const char *mapname, char *msg, size_t msgsize);
+
+extern const saveable_module saveable_track;

@@ -1,0 +1,46 @@
+// Sector-object motion: objects following their tracks, obeying the point tags, turning, spinning, bobbing and
+// raising or sinking their floors; and the wandering of tornados.
+#pragma once
+
+#include "gamedefs.h"
+#include "saveable.h"
+
+#include <cstddef>
+
+struct AnimRec;
+struct SECTOR_OBJECT;
+struct TrackPointRec;
+
+// The angle by which the object being moved turned in this move; the rider mover turns riding players by it.
+extern int32_t GlobSpeedSO;
+
+// One move of a track-driven or operated object by that many clock counts.
+void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics);
+// Follows the track and acts on the point reached; the translation of this move through dx, dy.
+void DoTrack(SECTOR_OBJECT *sop, int16_t locktics, int32_t *dx, int32_t *dy);
+// Bobbing and the pending floor height changes.
+void MoveZ(SECTOR_OBJECT *sop);
+// One sinking floor reached its destination: it takes the destination's look, liquid depth and sinks its riders.
+int CallbackSOsink(AnimRec *ap, void *data);
+// The tornado's animator, run every tick in place of the track motion.
+int DoTornadoObject(SECTOR_OBJECT *sop);
+// The tornado's turn, bob and spin of one tick.
+void TornadoSpin(SECTOR_OBJECT *sop);
+// Sector object so turns a quarter: its target angle grows by 512.
+void SectorObjectTurnQuarter(int16_t so);
+
+// What a sector object does at a point with this tag; null for a tag it ignores. Acting may change the point.
+using SO_TRACK_ACTION = void (*)(SECTOR_OBJECT *sop, TrackPointRec *tp);
+struct SoTrackTagRec {
+    int16_t tag;
+    SO_TRACK_ACTION act;
+};
+extern const SoTrackTagRec SoTrackTagTable[];
+extern const size_t SoTrackTagCount;
+SO_TRACK_ACTION SoTrackAction(int16_t tag);
+
+// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part is written to the
+// sector's depth when the depth arrives.
+extern int32_t SinkDepth[];
+
+extern const saveable_module saveable_sobjmove;
