@@ -16,6 +16,7 @@
 #include "hornet.h"
 #include "jweapon.h"
 #include "miscactr.h"
+#include "morph.h"
 #include "murgon.h"
 #include "player.h"
 #include "panel.h"
@@ -67,5 +68,6 @@ const saveable_module *const saveable_modules[] = {
     &saveable_murgon,
     &saveable_track,
     &saveable_sobjmove,
+    &saveable_morph,
     nullptr,
 };

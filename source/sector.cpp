@@ -16,6 +16,7 @@
 #include "launchers.h"
 #include "light.h"
 #include "mirrors.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "playermove.h"
@@ -64,9 +65,6 @@ int16_t AnimCnt;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the set-up, the tick and the matches call
 
-// pending: the sector objects' scaling and their match events
-static void DoSectorObjectSetScale(int16_t match) { (void)match; }
-static void DoSOevent(int16_t match, int16_t state) { (void)match, (void)state; }
 // pending: copies the source sectors of the match onto their destinations, and the wall movers of the match
 static void CopySectorMatch(int16_t match) { (void)match; }
 static void DoWallMoveMatch(int16_t match) { (void)match; }
@@ -555,6 +553,7 @@ bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
     if (c.ok) c.ok = TrackLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = AmbientLevelCheck(c.map, msg, msgsize);
     if (c.ok) c.ok = SectorObjectLevelCheck(c.map, msg, msgsize);
+    if (c.ok) c.ok = MorphLevelCheck(c.map, msg, msgsize);
     return c.ok;
 }
 

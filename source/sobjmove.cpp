@@ -21,14 +21,6 @@ int32_t SinkDepth[MAXSECTORS];
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules
 
-// pending: places the object's walls at its pose moved by (dx, dy) and carries its sprites and riders (the body
-// mover); with dynamic set the object's scaling and morph animators run around it
-static void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
-{
-    (void)dynamic;
-    sop->xmid += nx;
-    sop->ymid += ny;
-}
 // pending: the height offset of a carried sprite below its floor, kept in its game record by the object set-up
 static int32_t *CarriedZOffset(UserRec *u)
 {

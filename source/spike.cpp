@@ -8,6 +8,7 @@
 #include "sectorgeom.h"
 
 #include "interp.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "rotator.h"
@@ -30,17 +31,6 @@
 static bool IsSpike(int16_t i) { return sprite[i].hitag == SECT_SPIKE && User[i]; }
 static bool SpikeCeiling(int16_t spritenum) { return (sprite[spritenum].cstat & 0x8) != 0; }
 static int32_t SpikeTarget(int16_t spritenum) { return (uint8_t)((uint16_t)sprite[spritenum].zvel >> 8); }
-
-// pending: slopes every slope sector of the sector object's floor so that it passes through (x, y, z)
-static void SOBJ_AlignFloorToPoint(SECTOR_OBJECT *sop, int32_t x, int32_t y, int32_t z)
-{
-    (void)sop, (void)x, (void)y, (void)z;
-}
-// pending: the same for the sector object's ceilings
-static void SOBJ_AlignCeilingToPoint(SECTOR_OBJECT *sop, int32_t x, int32_t y, int32_t z)
-{
-    (void)sop, (void)x, (void)y, (void)z;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The tilt and the loose sprites

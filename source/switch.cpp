@@ -10,6 +10,7 @@
 #include "game.h"
 #include "light.h"
 #include "miscactr.h"
+#include "morph.h"
 #include "mover.h"
 #include "player.h"
 #include "predict.h"
@@ -25,8 +26,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules
 
-// pending: the scaling of the sector objects of the match (the sector-object morph module)
-static void DoSectorObjectSetScale(int16_t match) { (void)match; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Switch pictures

@@ -25,6 +25,7 @@
 #include "rooms.h"
 #include "sector.h"
 #include "sobj.h"
+#include "sobjop.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "weapon.h"
@@ -68,24 +69,6 @@ const VehicleConstants Vehicle = {
 #define MARKER_MATCH_ON_STOP 0x80
 #define STATION_FACES_MARKER 0x40
 #define SPEECH_NEED_REPAIR 494
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of the operated-object module
-
-// pending: the first operated object (track 90 or more) holding the sector, whose sector has extra bit 0x2; null none
-static SECTOR_OBJECT *PlayerOnObject(int16_t sectnum)
-{
-    (void)sectnum;
-    return nullptr;
-}
-// pending: puts an operated object at the facing and pivot (x, y); 0x7FFFFFFF lifts it out of the map; never in
-// prediction
-static void OperateSectorObject(SECTOR_OBJECT *sop, int16_t ang, int32_t x, int32_t y)
-{
-    (void)sop, (void)ang, (void)x, (void)y;
-}
-// pending: switches the object's smoke spawn spots on (an animator) or off (null)
-static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator) { (void)sop, (void)animator; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Helpers

@@ -24,6 +24,7 @@
 #include "predict.h"
 #include "rooms.h"
 #include "sector.h"
+#include "sobjop.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "switch.h"
@@ -62,11 +63,6 @@ static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-// pending: turns the object's smoke spots on (an animator) or off (null)
-static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator)
-{
-    (void)sop, (void)animator;
-}
 // pending: a player sound from the sound module's speech tables (pain by index 0..4, taunts by index 0..32)
 static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }

@@ -36,11 +36,12 @@ MapSprite &marker(MapBuilder &b, int s, int32_t x, int32_t y, int16_t kind, int1
     return sp;
 }
 
-// The outer walls of an object's sector: moved with their neighbours' points (the hole in the floor around it).
-void outerloop(MapBuilder &b, int s)
+// The outer walls of an object's sector (its first loop, of n walls): moved with their neighbours' points (the hole
+// in the floor around it). For a rectangular object these four are its corners.
+void outerloop(MapBuilder &b, int s, int n)
 {
     const MapSector &sec = b.sector(s);
-    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) b.wall(w).extra |= 0x10;
+    for (int w = sec.wallptr; w < sec.wallptr + n; w++) b.wall(w).extra |= 0x10;
 }
 
 // An engine sound spot of an object: idle and moving hums, following the object.
@@ -111,19 +112,28 @@ MapBuilder vehiclesmap()
     paint(b, deck, TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_SKY);
     b.sector(deck).ceilingstat |= 1;
 
-    // The turret: a round platform and a gun block pointing north from near its middle.
+    // The turret: a round platform, a gun block pointing north from near its middle and a breech block behind (the
+    // pivot is the middle of the platform's points).
     const int turret = b.addsector(platform, -512, CEILING);
     const std::vector<MapPoint> gun{{VEH_TURRET_X - 96, VEH_TURRET_Y - 576}, {VEH_TURRET_X + 96, VEH_TURRET_Y - 576},
                                     {VEH_TURRET_X + 96, VEH_TURRET_Y - 192}, {VEH_TURRET_X - 96, VEH_TURRET_Y - 192}};
+    const std::vector<MapPoint> breech{{VEH_TURRET_X - 96, VEH_TURRET_Y + 192}, {VEH_TURRET_X + 96, VEH_TURRET_Y + 192},
+                                       {VEH_TURRET_X + 96, VEH_TURRET_Y + 576}, {VEH_TURRET_X - 96, VEH_TURRET_Y + 576}};
     b.addloop(gun);
+    b.addloop(breech);
     paint(b, turret, TILE_METAL_TRIM, TILE_DIAMONDPLATE, TILE_SKY);
     b.sector(turret).ceilingstat |= 1;
     const int barrel = b.addsector(gun, -3072, CEILING);
-    paint(b, barrel, TILE_METAL, TILE_METAL, TILE_SKY);
-    b.sector(barrel).ceilingstat |= 1;
+    const int back = b.addsector(breech, -1536, CEILING);
+    for (int s : {barrel, back}) {
+        paint(b, s, TILE_METAL, TILE_METAL, TILE_SKY);
+        b.sector(s).ceilingstat |= 1;
+    }
 
     b.joinportals();
-    for (int s : {hull, deck, turret}) outerloop(b, s);
+    outerloop(b, hull, (int)tank.size());
+    outerloop(b, deck, (int)boat.size());
+    outerloop(b, turret, (int)platform.size());
 
     // Object 0, the tank: rectangular (its four outer walls are the corners), facing north, fixed driving; what it
     // drives over at most 4096 above the yard is crushed.
@@ -160,10 +170,10 @@ MapBuilder vehiclesmap()
     t.hitag = 97;
     marker(b, yard, VEH_TURRET_X - 700, VEH_TURRET_Y - 700, 510);
     marker(b, yard, VEH_TURRET_X + 700, VEH_TURRET_Y + 700, 511);
-    marker(b, turret, VEH_TURRET_X, VEH_TURRET_Y + 128, OPERATIONAL);
-    marker(b, turret, VEH_TURRET_X, VEH_TURRET_Y + 192, SO_ANGLE).ang = VEH_TURRET_CENTRE;
-    marker(b, turret, VEH_TURRET_X + 64, VEH_TURRET_Y + 128, LIMIT_TURN, VEH_TURRET_RANGE).ang = VEH_TURRET_CENTRE;
-    enginesound(b, turret, VEH_TURRET_X - 64, VEH_TURRET_Y + 128, 42, TURRET_IDLE, TURRET_MOVING);
+    marker(b, turret, VEH_TURRET_X + 256, VEH_TURRET_Y, OPERATIONAL);
+    marker(b, turret, VEH_TURRET_X + 256, VEH_TURRET_Y + 64, SO_ANGLE).ang = VEH_TURRET_CENTRE;
+    marker(b, turret, VEH_TURRET_X - 256, VEH_TURRET_Y, LIMIT_TURN, VEH_TURRET_RANGE).ang = VEH_TURRET_CENTRE;
+    enginesound(b, turret, VEH_TURRET_X - 256, VEH_TURRET_Y + 64, 42, TURRET_IDLE, TURRET_MOVING);
     MapSprite &shoot = marker(b, barrel, VEH_TURRET_X, VEH_TURRET_Y - 560, SHOOT_POINT);
     shoot.z = -4096;
 

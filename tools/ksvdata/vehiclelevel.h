@@ -14,7 +14,7 @@ MapBuilder vehiclesmap();
 
 // The pieces of the map that tests and readers look for.
 enum VehicleSector { VEH_YARD = 0, VEH_BOOTH, VEH_POOL, VEH_TANK_HULL, VEH_TANK_TREAD_L, VEH_TANK_TREAD_R, VEH_BOAT,
-                     VEH_TURRET, VEH_TURRET_GUN };
+                     VEH_TURRET, VEH_TURRET_GUN, VEH_TURRET_BREECH };
 // The sector objects and where their pivots stand.
 constexpr int16_t VEH_TANK_OBJECT = 0, VEH_BOAT_OBJECT = 1, VEH_TURRET_OBJECT = 2;
 constexpr int32_t VEH_TANK_X = 3320, VEH_TANK_Y = 4512;
