@@ -194,6 +194,8 @@ int32_t VehicleCorners(const SECTOR_OBJECT *sop, int32_t *qx, int32_t *qy, int32
 
 bool VehicleOutlineUsable(const SECTOR_OBJECT *sop)
 {
+    // Only a tank is clipped by its outline: a boat clips with its clip distance, a turret turns in place.
+    if (sop->track != SO_TANK) return true;
     if (sop->flags & SOBJ_RECT_CLIP) {
         int32_t qx[4], qy[4], ox[4], oy[4];
         return VehicleCorners(sop, qx, qy, ox, oy) == 4;
@@ -201,18 +203,11 @@ bool VehicleOutlineUsable(const SECTOR_OBJECT *sop)
     return sop->clipdist != 0 || sop->clipbox_num > 0;
 }
 
-static bool DrivenKind(const SECTOR_OBJECT *sop)
-{
-    return sop->track == SO_TANK || sop->track == SO_BOAT || sop->track == SO_TURRET || sop->track == SO_TURRET_MGUN;
-}
-
 void VehicleCheckOutlines(void)
 {
     for (int32_t n = 0; n < MAX_SECTOR_OBJECTS; n++) {
         const SECTOR_OBJECT *sop = &SectorObject[n];
-        if (sop->xmid == 0x7FFFFFFF || !DrivenKind(sop) || sop->track == SO_TURRET || sop->track == SO_TURRET_MGUN)
-            continue;
-        if (VehicleOutlineUsable(sop)) continue;
+        if (sop->xmid == 0x7FFFFFFF || VehicleOutlineUsable(sop)) continue;
         if (sop->flags & SOBJ_RECT_CLIP) {
             int32_t qx[4], qy[4], ox[4], oy[4];
             initprintf("Sector object #%d (centre sector %d) has %d corner walls, not 4: it cannot be driven\n", n,

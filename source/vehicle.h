@@ -69,8 +69,8 @@ void PlayerRemoteReset(PlayerRec *pp, int16_t sectnum);
 // Returns how many there are (all are counted; only the first four are stored); qx, qy get the walls' points and
 // ox, oy the pivot minus their home offsets.
 int32_t VehicleCorners(const SECTOR_OBJECT *sop, int32_t *qx, int32_t *qy, int32_t *ox, int32_t *oy);
-// Whether the object's outline lets it be driven: a rectangle gives exactly four corners; a round object with clip
-// distance 0 has at least one outline point.
+// Whether the object's outline lets it be driven: a rectangular tank gives exactly four corners; a round tank with
+// clip distance 0 has at least one outline point. Boats and turrets need no outline.
 bool VehicleOutlineUsable(const SECTOR_OBJECT *sop);
 // Logs, once per level, every operated object whose outline does not let it be driven (level set-up).
 void VehicleCheckOutlines(void);

@@ -251,6 +251,13 @@ TEST_F(Yard, RefusedTakes)
          },
          true},
         {"rectangle without corner walls", [](SECTOR_OBJECT *s, PlayerRec *) { s->flags |= SOBJ_RECT_CLIP; }, false},
+        {"a boat needs no outline",
+         [](SECTOR_OBJECT *s, PlayerRec *) {
+             s->track = SO_BOAT;
+             s->clipdist = 0;
+             s->flags |= SOBJ_RECT_CLIP;
+         },
+         true},
         {"wrecked, no repair kit",
          [](SECTOR_OBJECT *s, PlayerRec *p) {
              s->max_damage = 0;
@@ -272,7 +279,8 @@ TEST_F(Yard, RefusedTakes)
         queue(0, 0, 0);
         DoPlayerBeginRemoteOperate(pp, sop);
         EXPECT_EQ(pp->SectObj == sop, c.taken) << c.name;
-        EXPECT_EQ(pp->DoPlayerAction == DoPlayerOperateTank, c.taken) << c.name;
+        EXPECT_EQ(pp->DoPlayerAction == DoPlayerOperateTank || pp->DoPlayerAction == DoPlayerOperateBoat, c.taken)
+            << c.name;
         if (c.taken) {
             EXPECT_EQ(sop->max_damage < 1 && sop->max_damage != -9999, false) << c.name << ": repaired";
             EXPECT_FALSE(sop->flags & SOBJ_WRECKED) << c.name;
