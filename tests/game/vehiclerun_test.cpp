@@ -77,6 +77,13 @@ struct VehiclesMap : ::testing::Test {
     }
 };
 
+TEST(VehiclesLevel, PassesTheLevelCheck)
+{
+    ASSERT_EQ(fixtures::loadintoworld(vehiclesmap()).result, 0);
+    char msg[256] = "";
+    EXPECT_TRUE(CheckLevelValues("vehicles.map", msg, sizeof(msg))) << msg;
+}
+
 TEST_F(VehiclesMap, ObjectsAreSetUpDrivable)
 {
     const SECTOR_OBJECT &tank = SectorObject[VEH_TANK_OBJECT];
