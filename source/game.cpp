@@ -50,6 +50,7 @@
 #include "startwin_game.h"
 #include "text.h"
 #include "track.h"
+#include "vehicle.h"
 #include "weapon.h"
 
 #include <cctype>
@@ -1219,6 +1220,7 @@ void InitLevel(void)
     PlaceSectorObjectsOnTracks();
     PlaceActorsOnTracks();
     PostSetupSectorObject();
+    VehicleCheckOutlines();
     SetupMirrorTiles();
     initlava();
 

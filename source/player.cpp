@@ -1027,20 +1027,7 @@ void StackedWaterSplash(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Movement states of other modules' issues (on foot is playermove.cpp; the tick calls whichever is current)
 
-// pending: takes the controls of a boat
-void DoPlayerBeginOperateBoat(PlayerRec *pp) { (void)pp; }
-// pending: takes the controls of a tank
-void DoPlayerBeginOperateTank(PlayerRec *pp) { (void)pp; }
-// pending: takes the controls of a sector object (boat, tank or turret)
-void DoPlayerBeginOperate(PlayerRec *pp) { (void)pp; }
-// pending: takes the remote controls of the sector object at a remote-control station (RemoteSprite is its marker)
-void DoPlayerBeginRemoteOperate(PlayerRec *pp, SECTOR_OBJECT *sop) { (void)pp, (void)sop; }
-// pending: drives a boat
-void DoPlayerOperateBoat(PlayerRec *pp) { (void)pp; }
-// pending: drives a tank
-void DoPlayerOperateTank(PlayerRec *pp) { (void)pp; }
-// pending: turns a turret
-void DoPlayerOperateTurret(PlayerRec *pp) { (void)pp; }
+// The vehicles' states (taking the controls, driving, turning a turret) are in vehicle.cpp.
 
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects

@@ -30,6 +30,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
+#include "vehicle.h"
 #include "weapon.h"
 
 #include <algorithm>
@@ -94,8 +95,6 @@ static void StopPlayerSpeech(PlayerRec *pp)
     pp->TalkVocHandle = -1;
 }
 
-// pending: leaves the vehicle, turret or remote control the player is operating (the vehicles' module builds it)
-static void DoPlayerStopOperate(PlayerRec *pp) { (void)pp; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Starting to die

@@ -7,9 +7,11 @@
 
 #include "game.h"
 #include "jweapon.h"
+#include "morph.h"
 #include "player.h"
 #include "sector.h"
 #include "sobjmove.h"
+#include "sobjop.h"
 #include "sprite.h"
 #include "track.h"
 
@@ -55,36 +57,6 @@ enum SoMarker : int16_t {
     SO_SCALE_XY_MULT = 102,
     SO_DRIVABLE_ATTRIB = 147,
 };
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of other modules that the presets hand to the objects
-
-// pending: grows and shrinks the whole object before each move
-static int ScaleSectorObject(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return 0;
-}
-// pending: moves the tornado's morph point and slopes its floors towards it after each move
-static int MorphTornado(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return 0;
-}
-// pending: moves the floor morph point and slopes the floors towards it after each move
-static int MorphFloor(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return 0;
-}
-// pending: the auto turret's aiming and firing (its animator)
-static int DoAutoTurretObject(SECTOR_OBJECT *sop)
-{
-    (void)sop;
-    return 0;
-}
-// pending: switches the object's smoke spawn spots on (animator given) or off (null)
-static void VehicleSetSmoke(SECTOR_OBJECT *sop, ANIMATOR animator) { (void)sop, (void)animator; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers

@@ -7,6 +7,7 @@
 #include "sectorgeom.h"
 
 #include "melee.h"
+#include "morph.h"
 #include "player.h"
 #include "playermove.h"
 #include "rooms.h"
@@ -18,18 +19,6 @@
 #define SPAWN_SPOT 69      // marker kind of a spawn spot, which outlives its object
 #define SECTFX_NO_RIDE 0x20
 #define SPRX_BLADE 0x1000  // sprite extra: a blade that hurts what it touches
-
-// ---------------------------------------------------------------------------------------------------------------
-// Work of other modules that the scaling calls
-
-// pending: moves one wall point of a randomly scaled object by that point's own scale distance along the angle
-static void ScaleRandomPoint(SECTOR_OBJECT *sop, int16_t k, int16_t ang, int32_t x, int32_t y, int32_t *dx,
-                             int32_t *dy)
-{
-    (void)sop, (void)k, (void)ang;
-    *dx = x;
-    *dy = y;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Wrap-safe coordinates: an object goes out of the world to 2147483647 and comes back by the same difference, so

@@ -15,6 +15,7 @@
 #include "player.h"
 #include "ripper.h"
 #include "rooms.h"
+#include "sobjop.h"
 #include "sobj.h"
 #include "sobjmove.h"
 #include "sprite.h"
@@ -905,7 +906,7 @@ bool TrackLevelCheck(const char *mapname, char *msg, size_t msgsize)
 static const void *const saveable_track_code[] = {
     SAVE_CODE(DoTrack),
     SAVE_CODE(DoTornadoObject),
-    nullptr, // pending: DoAutoTurretObject, the automatic turret's animator (operated sector objects)
+    SAVE_CODE(DoAutoTurretObject),
     SAVE_CODE(DoActorHitTrackEndPoint),
     SAVE_CODE(CallbackSOsink),
 };

@@ -1,0 +1,238 @@
+// The vehicles level with its objects set up as a level load does: taking the tank, boat and turret on the spot,
+// driving them, the turret's limit on the map, and the tank driven from the booth.
+#include "gamesim.h"
+
+#include "build.h"
+#include "enginemath.h"
+#include "mmulti.h"
+#include "vehiclelevel.h"
+
+#include "game.h"
+#include "inv.h"
+#include "net.h"
+#include "ninja.h"
+#include "player.h"
+#include "predict.h"
+#include "sector.h"
+#include "sobj.h"
+#include "sprite.h"
+#include "track.h"
+#include "vehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace fixtures;
+
+struct VehiclesMap : ::testing::Test {
+    PlayerRec *pp = nullptr;
+
+    void SetUp() override
+    {
+        gNet = NetRulesRec{};
+        ASSERT_TRUE(gamesim::loadlevel(vehiclesmap()));
+        InitAllPlayers();
+        InitMultiPlayerInfo();
+        InitAllPlayerSprites();
+        TrackSetup();
+        SectorSetup();
+        PlaceSectorObjectsOnTracks();
+        PostSetupSectorObject();
+        pp = &Player[0];
+        ASSERT_GE(pp->PlayerSprite, 0);
+        User[pp->PlayerSprite]->Health = 100;
+        pp->KeyLatch = 0xFFFFFFFFu;
+        Prediction = 0;
+        MoveSkip4 = 1;
+        movefifoplc = 10;
+        std::memset(pp->InputFifo, 0, sizeof pp->InputFifo);
+    }
+    void TearDown() override
+    {
+        for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
+    }
+    void standon(int16_t sect, int32_t x, int32_t y)
+    {
+        pp->PosX = x;
+        pp->PosY = y;
+        pp->Sector = pp->LastSector = sect;
+        pp->PosZ = sector[sect].floorz - 14848;
+        pp->DoPlayerAction = DoPlayerRun;
+    }
+    void tick(int16_t vel, int16_t svel, int8_t angvel, uint32_t bits = 0)
+    {
+        InputPacketRec in{};
+        in.vel = vel;
+        in.svel = svel;
+        in.angvel = angvel;
+        in.bits = bits;
+        pp->InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)] = in;
+        pp->Input = in;
+        movefifoplc++;
+        if (!(bits & SK_OPERATE)) pp->KeyLatch |= SK_OPERATE;
+        pp->DoPlayerAction(pp);
+    }
+};
+
+TEST(VehiclesLevel, PassesTheLevelCheck)
+{
+    ASSERT_EQ(fixtures::loadintoworld(vehiclesmap()).result, 0);
+    char msg[256] = "";
+    EXPECT_TRUE(CheckLevelValues("vehicles.map", msg, sizeof(msg))) << msg;
+}
+
+TEST_F(VehiclesMap, ObjectsAreSetUpDrivable)
+{
+    const SECTOR_OBJECT &tank = SectorObject[VEH_TANK_OBJECT];
+    ASSERT_NE(tank.xmid, 0x7FFFFFFF);
+    EXPECT_EQ(tank.track, SO_TANK);
+    EXPECT_TRUE(tank.flags & SOBJ_RECT_CLIP);
+    EXPECT_EQ(tank.op_main_sector, VEH_YARD);
+    int32_t qx[4], qy[4], ox[4], oy[4];
+    EXPECT_EQ(VehicleCorners(&tank, qx, qy, ox, oy), 4);
+    EXPECT_TRUE(VehicleOutlineUsable(&tank));
+    EXPECT_EQ(SectorObject[VEH_BOAT_OBJECT].track, SO_BOAT);
+    EXPECT_EQ(SectorObject[VEH_BOAT_OBJECT].op_main_sector, VEH_POOL);
+    EXPECT_TRUE(VehicleOutlineUsable(&SectorObject[VEH_BOAT_OBJECT]));
+    const SECTOR_OBJECT &turret = SectorObject[VEH_TURRET_OBJECT];
+    EXPECT_EQ(turret.track, SO_TURRET);
+    EXPECT_EQ(turret.limit_ang_center, VEH_TURRET_CENTRE);
+    EXPECT_EQ(turret.limit_ang_delta, VEH_TURRET_RANGE);
+}
+
+TEST_F(VehiclesMap, TankTakenDrivenTurnedAndLeft)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    EXPECT_EQ(sop->controller, pp->PlayerSprite);
+    EXPECT_EQ(pp->Ang, 1536);
+
+    // North (-y) for a while: the pivot, the hull's walls and the driver go together.
+    const int32_t y0 = sop->ymid, wally0 = wall[sector[VEH_TANK_HULL].wallptr].y;
+    for (int t = 0; t < 12; t++) tick(0, -1200, 0);
+    const int32_t dy = sop->ymid - y0;
+    EXPECT_LT(dy, -200);
+    EXPECT_EQ(sop->xmid, VEH_TANK_X);
+    EXPECT_EQ(pp->PosY, sop->ymid);
+    EXPECT_EQ(wall[sector[VEH_TANK_HULL].wallptr].y - wally0, dy) << "the hull moved with the pivot";
+
+    // A turn: the facing changes and the corners turn with it.
+    int32_t qx[4], qy[4], ox[4], oy[4];
+    VehicleCorners(sop, qx, qy, ox, oy);
+    const int32_t cx0 = qx[0];
+    for (int t = 0; t < 6; t++) tick(0, 0, 60);
+    EXPECT_NE(pp->Ang, 1536);
+    EXPECT_EQ(sop->ang, pp->Ang);
+    VehicleCorners(sop, qx, qy, ox, oy);
+    EXPECT_NE(qx[0], cx0);
+
+    // Far north the front corners would leave the yard: the tank stops short of the wall.
+    for (int t = 0; t < 200; t++) tick(0, -1200, 0);
+    VehicleCorners(sop, qx, qy, ox, oy);
+    for (int k = 0; k < 4; k++) {
+        EXPECT_GE(qy[k], 0) << k;
+        EXPECT_GE(qx[k], 0) << k;
+        EXPECT_LE(qx[k], 12288) << k;
+    }
+
+    tick(0, 0, 0, SK_OPERATE);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun);
+    EXPECT_EQ(sop->controller, -1);
+    EXPECT_EQ(pp->SectObj, nullptr);
+}
+
+TEST_F(VehiclesMap, RectangularTankCrushesOrPushesAnEnemy)
+{
+    struct Case {
+        int16_t input;
+        bool killed;
+    };
+    // The fixed tank rule settles at 1664 x input (velocity), a driving speed of about 6.2 x input; after 14 ticks
+    // it has most of it.
+    const Case cases[] = {{2000, true}, {700, false}};
+    for (const Case &c : cases) {
+        SetUp();
+        SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+        standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
+        tick(0, 0, 0, SK_OPERATE);
+        ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+        for (int t = 0; t < 14; t++) tick(0, c.input, 0); // up to speed, backing south
+        const int16_t e = SpawnSprite(STAT_ENEMY, 4096, nullptr, VEH_YARD, VEH_TANK_X, sop->ymid + 1500, 0, 0, 0);
+        ASSERT_GE(e, 0);
+        sprite[e].extra |= 0x800;
+        sprite[e].clipdist = 32;
+        User[e]->Health = 40;
+        User[e]->StepHeight = 8192;
+        User[e]->CeilingDist = 4096;
+        const int32_t ey = sprite[e].y;
+        bool hit = false;
+        for (int t = 0; t < 40 && !hit; t++) {
+            MoveSkip4 = 1 + (t % 3);
+            tick(0, c.input, 0);
+            hit = sprite[e].statnum != STAT_ENEMY || (User[e] && (User[e]->Flags & U_DYING)) ||
+                  std::abs(sprite[e].y - ey) > 4;
+        }
+        ASSERT_TRUE(hit) << c.input << ": the tank reached the enemy";
+        const bool dead = sprite[e].statnum != STAT_ENEMY || !User[e] || (User[e]->Flags & U_DYING);
+        EXPECT_EQ(dead, c.killed) << c.input;
+        TearDown();
+    }
+}
+
+TEST_F(VehiclesMap, TurretHeldWithinItsLimit)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TURRET_OBJECT];
+    standon(VEH_TURRET, VEH_TURRET_X + 300, VEH_TURRET_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTurret);
+    EXPECT_TRUE(pp->Flags & P_WEAPON_LOCKED) << "its gun takes the fire key";
+    EXPECT_EQ(pp->PosX, sop->xmid);
+    for (int t = 0; t < 30; t++) tick(0, 0, 127);
+    EXPECT_EQ(pp->Ang, VEH_TURRET_CENTRE + VEH_TURRET_RANGE);
+    EXPECT_EQ(sop->ang, pp->Ang);
+    for (int t = 0; t < 30; t++) tick(0, 0, -127);
+    EXPECT_EQ(pp->Ang, VEH_TURRET_CENTRE - VEH_TURRET_RANGE);
+    EXPECT_EQ(sop->xmid, VEH_TURRET_X) << "it turns in place";
+    EXPECT_EQ(sop->ymid, VEH_TURRET_Y);
+}
+
+TEST_F(VehiclesMap, BoatStaysOnThePool)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_BOAT_OBJECT];
+    const int32_t x0 = sop->xmid;
+    standon(VEH_BOAT, x0, sop->ymid);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateBoat);
+    for (int t = 0; t < 40; t++) tick(1500, 0, 0);
+    EXPECT_GT(sop->xmid, x0 + 500) << "east across the water";
+    EXPECT_LE(sop->xmid, 20480 - 700) << "the pool's east wall holds it";
+    for (int t = 0; t < 200; t++) tick(-1500, 0, 0);
+    EXPECT_GE(sop->xmid, 12288 + 700) << "and so does the west side, above the yard's floor";
+}
+
+TEST_F(VehiclesMap, BoothDrivesTheTank)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    standon(VEH_BOOTH, VEH_STATION_X, VEH_STATION_Y + 200);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    ASSERT_EQ(pp->RemoteSectObj, sop);
+    const int32_t y0 = sop->ymid;
+    for (int t = 0; t < 10; t++) {
+        tick(0, -1200, 0);
+        EXPECT_EQ(pp->Sector, VEH_BOOTH) << t;
+        EXPECT_EQ(pp->PosX, VEH_STATION_X) << t;
+        EXPECT_EQ(pp->PosY, VEH_STATION_Y) << t;
+    }
+    EXPECT_LT(sop->ymid, y0 - 100) << "the tank went north";
+    tick(0, 0, 0, SK_OPERATE);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun);
+    EXPECT_EQ(pp->Ang, 1536) << "facing the yard, as the station's marker says";
+}
+
+} // namespace
