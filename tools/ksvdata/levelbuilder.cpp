@@ -121,7 +121,7 @@ int LevelBuilder::stairs(Rect r, Side up, int steps, int32_t fromz, int32_t toz,
 
 int LevelBuilder::lift(Rect r, int32_t lowz, int32_t highz, int32_t ceilz, Side switchside, int16_t match)
 {
-    Look look{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL, 0, false, TILE_LV_LIFT};
+    Look look{TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 0, false, TILE_LV_LIFT};
     const int a = room("lift", r, lowz, ceilz, look);
     areas_[(size_t)a].kind = AreaKind::Lift;
     MapSprite v;

@@ -101,6 +101,12 @@ public:
     MapSprite &wallswitch(int32_t x, int32_t y, Side side, int16_t match);
     // The exit switch (to the next level).
     MapSprite &exitswitch(int32_t x, int32_t y, Side side);
+    // The level ends when the boss at (x, y) falls (the episode's last level): the plan's exit is the boss.
+    void bossexit(int32_t x, int32_t y)
+    {
+        plan_.exit = {x, y, areaat(x, y)};
+        plan_.bossexit = true;
+    }
     // The area is a secret: entering it counts.
     void secret(int a);
     // A light level for the area (shade), darker with higher values.

@@ -78,11 +78,11 @@ Canvas liftstripes()
             const bool yellow = ((x + y) / 8) % 2 == 0;
             Rgb c = yellow ? rgb8(222, 184, 40) : rgb8(30, 28, 26);
             const float n = fbm(x / 16.0f, y / 16.0f, 4, 4, 3, 71);
-            c = c * (0.85f + 0.3f * n);
+            c = c * (0.92f + 0.12f * n);
             if (y < 2 || y > 61) c = rgb8(90, 92, 98);
             img.at(x, y) = c;
         }
-    return quantise(img, ALLRAMPS, 2.0f);
+    return quantise(img, rampbit(RAMP_GOLD) | rampbit(RAMP_GREY));
 }
 
 // The letters of "EXIT" in a 3 x 5 font.
