@@ -68,10 +68,20 @@ int LevelBuilder::room(const std::string &name, Rect r, int32_t floorz, int32_t 
 
 int LevelBuilder::door(Rect r, int32_t floorz, int32_t openz, int16_t key)
 {
-    Look look{TILE_LV_JAMB, TILE_DIAMONDPLATE, TILE_LV_JAMB, 0};
-    const int d = room("door", r, floorz, floorz, look);
+    const Look frame{TILE_LV_JAMB, TILE_DIAMONDPLATE, TILE_LV_JAMB, 0};
+    // The lintels: an eighth of the depth on each face.
+    const bool acrossx = r.x1 - r.x0 < r.y1 - r.y0;
+    const int32_t depth = acrossx ? r.x1 - r.x0 : r.y1 - r.y0, lip = depth / 8;
+    Rect front = r, back = r, mid = r;
+    if (acrossx) front.x1 = r.x0 + lip, back.x0 = r.x1 - lip, mid.x0 = front.x1, mid.x1 = back.x0;
+    else front.y1 = r.y0 + lip, back.y0 = r.y1 - lip, mid.y0 = front.y1, mid.y1 = back.y0;
+    room("lintel", front, floorz, openz, frame);
+    room("lintel", back, floorz, openz, frame);
+    r = mid;
+    const int d = room("door", r, floorz, floorz, frame);
     areas_[(size_t)d].kind = AreaKind::Door;
     areas_[(size_t)d].key = key;
+    areas_[(size_t)d].openz = openz;
     // The door rises to openz on the use key and comes down again after 120 tics.
     MapSprite v;
     v.x = (r.x0 + r.x1) / 2;
@@ -221,7 +231,7 @@ MapSprite &LevelBuilder::wallpicture(int32_t x, int32_t y, Side side, int16_t pi
     sp.z = areas_[(size_t)a].floorz - WALL_PICTURE_HEIGHT;
     sp.picnum = pic;
     sp.cstat = 0x10;
-    sp.xrepeat = sp.yrepeat = 32;
+    sp.xrepeat = sp.yrepeat = pic == TILE_LV_BANNER ? 64 : 32;
     return addsprite(a, sp);
 }
 
@@ -368,10 +378,11 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
             if (n < 0) continue;
             const Area &o = areas_[(size_t)n];
             if (o.kind == AreaKind::Door || a.kind == AreaKind::Door) {
-                // The door's face, one door across the opening.
+                // The door's face, one door across the opening and from its sill to its open height.
                 const Area &d = o.kind == AreaKind::Door ? o : a;
                 mw.picnum = keydoortile(d.key);
                 mw.xrepeat = 8;
+                mw.yrepeat = (uint8_t)std::clamp((d.floorz - d.openz) / 2048, 1, 255);
                 mw.shade = std::min(a.look.shade, o.look.shade);
             } else if (o.kind == AreaKind::Lift || a.kind == AreaKind::Lift) {
                 mw.picnum = TILE_LV_LIFT;

@@ -59,6 +59,7 @@ struct Area {
     int32_t floorz = 0, ceilz = -16384;
     Look look;
     int16_t key = 0;       // a door's key, 0 unlocked
+    int32_t openz = 0;     // a door's ceiling when open
     bool nojoin = false;   // never joined to neighbours (an under-water layer apart from the map)
 };
 
@@ -70,7 +71,8 @@ public:
     // A room: its floor and ceiling heights (z grows downward; ceilz < floorz).
     int room(const std::string &name, Rect r, int32_t floorz, int32_t ceilz, const Look &look);
     // A door between two rooms that share its height: shut at rest, the use key opens it up to openz and it shuts
-    // again after a while; with a key (1..4), locked until that key's lock (see lock) is used.
+    // again after a while; with a key (1..4), locked until that key's lock (see lock) is used. The rectangle's
+    // narrow way is its depth: a lintel at openz on each face frames the door, so a tall room shows wall above it.
     int door(Rect r, int32_t floorz, int32_t openz, int16_t key = 0);
     // Steps from fromz to toz across the rectangle, rising toward side `up`; returns the steps' first area.
     int stairs(Rect r, Side up, int steps, int32_t fromz, int32_t toz, int32_t ceilz, const Look &look);
