@@ -382,7 +382,8 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
                 const Area &d = o.kind == AreaKind::Door ? o : a;
                 mw.picnum = keydoortile(d.key);
                 mw.xrepeat = 8;
-                mw.yrepeat = (uint8_t)std::clamp((d.floorz - d.openz) / 2048, 1, 255);
+                // (A wall shows its height in pixels times yrepeat / 8 texel rows: 64 rows over the door.)
+                mw.yrepeat = (uint8_t)std::clamp((int32_t)((64 * 8 * 256 + (d.floorz - d.openz) / 2) / (d.floorz - d.openz)), 1, 255);
                 mw.shade = std::min(a.look.shade, o.look.shade);
             } else if (o.kind == AreaKind::Lift || a.kind == AreaKind::Lift) {
                 mw.picnum = TILE_LV_LIFT;
