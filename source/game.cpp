@@ -1450,7 +1450,9 @@ static bool readline(FILE *f, char *dest, size_t max)
 
 void LoadDemoRun(void)
 {
-    if (FILE *f = std::fopen("demos.run", "r")) {
+    // The working folder's list first, then along the search paths, so the list the data set brings beside the
+    // program is found too (never inside a group file).
+    if (FILE *f = fopenfrompath("demos.run", "r")) {
         std::memset(DemoName, 0, sizeof(DemoName));
         char word[256];
         for (int32_t i = 0; i < 15 && std::fscanf(f, "%255s", word) == 1; i++) std::snprintf(DemoName[i], sizeof(DemoName[i]), "%.15s", word);

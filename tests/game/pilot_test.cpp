@@ -212,15 +212,13 @@ TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
 
 TEST(PilotRun, ATitleRunStopsBeforeTheExitAndItsDemoEndsInTheLevel)
 {
-    // The route without its last step (the exit switch): the title run must stop as the route ends.
+    // A title run plays the route without its last step (the exit switch) and stops as that is done.
     RouteHome h;
-    std::string route = ROUTE;
-    route.erase(route.rfind("use "));
-    ASSERT_TRUE(fixtures::writefile(h.home.file("title.txt"), std::vector<uint8_t>(route.begin(), route.end())));
-    const gamerun::result pilot = runpilot(h, "-map route.map -route title.txt -title -out title.dmo -run demos.run");
+    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -title -out title.dmo -run demos.run");
     ASSERT_TRUE(ok(pilot)) << pilot.out;
     const int tics = number(pilot.out, "Pilot: the route is done after ");
     ASSERT_GT(tics, 0) << pilot.out;
+    EXPECT_NE(pilot.out.find("8 of 8 steps done"), std::string::npos) << pilot.out;
     EXPECT_EQ(readtext(h.home.file("demos.run")), "title.dmo\n");
 
     const gamerun::result r = gamerun::rungame(h.home, "-dptitle.dmo -fastdemo");

@@ -29,8 +29,8 @@ const char USAGE[] =
     "usage: ksvpilot -grp ksv.grp (-level N | -map file.map -route file.txt) -out demo.dmo [-title] [-run demos.run]\n"
     "  -level N     plays level N of the level table along the route its plan gives\n"
     "  -map, -route plays a map file along a route text (\"walk x y\", \"use x y\", \"fight x y\", \"wait x y tics\")\n"
-    "  -title       stops as the route's last step is done (a title demo, which must not reach the exit);\n"
-    "               otherwise the level must end through its exit\n"
+    "  -title       plays the route up to its last step, the exit's, and stops there (a title demo must not\n"
+    "               reach the exit); otherwise the level must end through its exit\n"
     "  -run         also writes a demo list naming the demo\n";
 
 bool readfile(const std::string &path, std::string *out)
@@ -126,6 +126,9 @@ int main(int argc, char **argv)
 #endif
     }
     if (route.empty()) return fail("the route has no steps");
+    // A route ends with the step that takes the level's exit; the title demo stops short of it.
+    if (title) route.pop_back();
+    if (route.empty()) return fail("a title run needs a route of more than the exit's step");
 
     grp = absolute(grp);
     out = absolute(out);
