@@ -1301,6 +1301,16 @@ void InitRunLevel(void)
     if (gs.Ambient) StartAmbientSound();
 }
 
+// The level's end in the log: the level played, the tic it ended at, how (through an exit, by the player's death or
+// left otherwise), and the kills and secrets of the level, so a run can be checked against another.
+// died: the local player was seen dead during the level (a lone player's level ends when he comes back).
+static void LogLevelEnd(bool died)
+{
+    const char *how = FinishedLevel ? "exit" : died ? "death" : "left";
+    initprintf("Level %d ended at tic %d: %s, kills %d/%d, secrets %d/%d\n", (int)PlayingLevel, GameTicsRun, how,
+               (int)Player[0].Kills, (int)TotalKillable, (int)Player[0].SecretsFound, (int)LevelSecrets);
+}
+
 static void RunLevel(void)
 {
     InitRunLevel();
@@ -1320,6 +1330,7 @@ static void RunLevel(void)
     }
     int32_t lastframeclock = totalclock - 1;
     GameTicsRun = 0;
+    bool died = false;
 
     for (;;) {
         if (stepped) SteppedMs += 25;
@@ -1330,6 +1341,7 @@ static void RunLevel(void)
         if (quitevent) QuitFlag = 1;
 
         MoveLoop();
+        if (Player[myconnectindex].Flags & P_DEAD) died = true;
         // A frame drawn before the 120 Hz clock moved would show nothing new: wait a little instead, so a still
         // picture does not keep a core busy. The simulation is not touched by this.
         sampletimer();
@@ -1348,6 +1360,7 @@ static void RunLevel(void)
         if (QuitFlag) break;
         if (ExitLevel) {
             ExitLevel = 0;
+            LogLevelEnd(died);
             break;
         }
     }

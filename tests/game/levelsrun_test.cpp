@@ -1,0 +1,170 @@
+// The playable levels end to end: each loads headless in the game and runs without a set-up warning, a level's
+// end goes into the log, and views from each level's start and route points go to the test output for review.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "gamerun.h"
+#include "levelplan.h"
+#include "picwriter.h"
+#include "viewcheck.h"
+
+#include "baselayer.h"
+#include "build.h"
+#include "compat.h"
+#include "engine.h"
+#include "engine2d.h"
+#include "mapfile.h"
+#include "renderpriv.h"
+#include "sectorgeom.h"
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using gamerun::result;
+using gamerun::rungame;
+
+std::string levelargs(int n) { return n == 0 ? std::string("-map title.map") : "-level" + std::to_string(n); }
+
+TEST(LevelsRun, EachLevelLoadsAndRunsWithoutAWarning)
+{
+    for (int n = 0; n <= fixtures::LEVELPLAN_LAST; n++) {
+        const fixtures::LevelPlan p = fixtures::levelplan(n);
+        if (p.mapname.empty()) continue;
+        SCOPED_TRACE(p.mapname);
+        fixtures::TempDir home;
+        const result r = rungame(home, levelargs(n) + " -endtics300");
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+        EXPECT_NE(r.out.find("Ending the game after 300 game tics."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("refused"), std::string::npos) << r.out;
+    }
+}
+
+TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
+{
+    // The player walks east from a room into its neighbour: an exit trigger, or a pit deep enough to die in.
+    struct Case {
+        const char *what;
+        int16_t lotag;
+        int32_t floorz;
+        const char *line;
+    } cases[] = {
+        {"exit", 116, 0, ": exit, kills 0/0, secrets 0/1"},
+        {"death", 0, 2400 * 256, ": death, kills 0/0, secrets 0/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempDir home;
+        fixtures::MapBuilder b;
+        b.addrect(0, 0, 2048, 2048, 0, -16384);
+        const int next = b.addrect(2048, 0, 4096, 2048, c.floorz, -16384);
+        const int hidden = b.addrect(-1024, 0, 0, 2048, 0, -16384); // a secret nobody finds
+        b.joinportals();
+        b.sector(next).lotag = c.lotag;
+        b.sector(next).hitag = 1;
+        b.sector(hidden).lotag = 217;
+        b.setstart(1024, 1024, -(40 << 8), 0, 0);
+        ASSERT_TRUE(b.write(home.file("end.map"), 7));
+        // Walk, stand a while, then the key that brings a dead player back (which ends a level lost to death).
+        const std::string line = "40 3000 0 0 0\n150 0 0 0 0\n5 0 0 0 0 SPACE_BAR\n";
+        ASSERT_TRUE(fixtures::writefile(home.file("walk.txt"), std::vector<uint8_t>(line.begin(), line.end())));
+        const result r =
+            rungame(home, "-map end.map -endtics250 -script" + home.file("walk.txt") + " -trace" + home.file("trace.txt"));
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+        const size_t at = r.out.find(" ended at tic ");
+        const std::vector<uint8_t> trace = fixtures::readfile(home.file("trace.txt"));
+        ASSERT_NE(at, std::string::npos) << r.out << std::string(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), 3000));
+        const std::string logged = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(logged.find(c.line), std::string::npos) << logged;
+        // The tic is the level's own count: past the first few tics of the walk, before the run's limit.
+        const int tic = std::atoi(logged.c_str() + std::string(" ended at tic ").size());
+        EXPECT_GT(tic, 5) << logged;
+        EXPECT_LT(tic, 250) << logged;
+    }
+}
+
+// The engine's view from a point of a level, looking toward another, as the game's eye sees it.
+viewcheck::Shot viewfrom(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t &sect)
+{
+    updatesector(x, y, &sect);
+    viewcheck::Shot none;
+    if (sect < 0) return none;
+    int32_t cz, fz;
+    getzsofslope(sect, x, y, &cz, &fz);
+    const int32_t z = std::max(fz - 14848, cz + 1024);
+    const int16_t ang = (int16_t)((int32_t)std::lround(std::atan2((double)(ty - y), (double)(tx - x)) * 1024.0 / M_PI) & 2047);
+    clearview(0);
+    drawrooms(x, y, z, ang, 100, sect);
+    drawmasks();
+    return viewcheck::grabframe();
+}
+
+void savepng(const viewcheck::Shot &s, const std::string &name)
+{
+    fixtures::PngImage png;
+    png.w = s.w;
+    png.h = s.h;
+    png.ctype = 2;
+    png.filter = 0;
+    for (uint8_t c : s.pix)
+        png.samples.push_back((uint32_t)s.pal[c * 3] << 16 | (uint32_t)s.pal[c * 3 + 1] << 8 | s.pal[c * 3 + 2]);
+    fixtures::writefile(fixtures::testoutputdir() + "/" + name + ".png", fixtures::pngfile(png));
+}
+
+TEST(LevelsRun, ViewsFromTheStartAndRoutePointsShowTheLevel)
+{
+    ASSERT_TRUE(viewcheck::startengine());
+    for (int n = 0; n <= fixtures::LEVELPLAN_LAST; n++) {
+        const fixtures::LevelPlan p = fixtures::levelplan(n);
+        if (p.mapname.empty()) continue;
+        SCOPED_TRACE(p.mapname);
+        char name[BMAX_PATH];
+        std::snprintf(name, sizeof(name), "%s", p.mapname.c_str());
+        int32_t x, y, z;
+        int16_t ang, sect;
+        ASSERT_GE(loadboard(name, 0, &x, &y, &z, &ang, &sect), 0);
+        visibility = 512;
+        parallaxtype = 1;
+        pskyoff[0] = 0;
+        pskybits = 0;
+        parallaxyscale = 8192;
+
+        // The start, then every route point looking on to the next; a switch, door or lock is seen from the point
+        // before it.
+        struct View {
+            int32_t x, y, tx, ty;
+        };
+        std::vector<View> views;
+        int32_t px = p.start.x, py = p.start.y;
+        for (size_t i = 0; i <= p.route.size(); i++) {
+            int32_t tx = px + 1024, ty = py;
+            for (size_t j = i; j < p.route.size(); j++)
+                if (std::abs(p.route[j].x - px) + std::abs(p.route[j].y - py) > 256) {
+                    tx = p.route[j].x, ty = p.route[j].y;
+                    break;
+                }
+            views.push_back({px, py, tx, ty});
+            if (i < p.route.size() && p.route[i].act != fixtures::RouteStep::Use) px = p.route[i].x, py = p.route[i].y;
+        }
+        const std::string stem = "level" + std::to_string(n);
+        for (size_t i = 0; i < views.size(); i++) {
+            int16_t vs = sect;
+            const viewcheck::Shot s = viewfrom(views[i].x, views[i].y, views[i].tx, views[i].ty, vs);
+            ASSERT_GE(vs, 0) << "point " << i << " lies outside the map";
+            // A view into a level shows walls and floor in their shades, not a void of one colour.
+            EXPECT_GT(viewcheck::colours(s), 3) << "point " << i;
+            // Only a few views are kept as pictures: the start and every fourth point.
+            if (i % 4 == 0) savepng(s, stem + "_view" + std::to_string(i));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// The playable levels' plans: the exit reachable from the start with each key found before its door, nothing
+// standing in a wall, what each level holds, the limit check, and the same bytes on every build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "levelbuilder.h"
+#include "levelplan.h"
+
+namespace {
+
+using namespace fixtures;
+
+// A player's reach: the highest step up (16 pixels) and the room it needs to stand rather than crawl (68 pixels).
+constexpr int32_t STEP = 16 * 256, HEADROOM = 68 * 256;
+
+std::vector<int> builtlevels()
+{
+    std::vector<int> v;
+    for (int n = 0; n <= LEVELPLAN_LAST; n++)
+        if (!levelplan(n).mapname.empty()) v.push_back(n);
+    return v;
+}
+
+bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// Whether (x, y) lies inside the sector's outline (crossings of a ray toward +x).
+bool insector(const MapBuilder &b, int s, int32_t x, int32_t y)
+{
+    const MapSector &sec = b.sector(s);
+    bool in = false;
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        const MapWall &a = b.wall(w), &c = b.wall(a.point2);
+        if ((a.y > y) != (c.y > y)) {
+            const double cx = a.x + (double)(y - a.y) * (c.x - a.x) / (double)(c.y - a.y);
+            if (cx > x) in = !in;
+        }
+    }
+    return in;
+}
+
+// Distance from (x, y) to the nearest solid wall of the sector.
+double walldistance(const MapBuilder &b, int s, int32_t x, int32_t y)
+{
+    const MapSector &sec = b.sector(s);
+    double best = 1e18;
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        const MapWall &a = b.wall(w), &c = b.wall(a.point2);
+        if (a.nextsector >= 0) continue;
+        const double dx = c.x - a.x, dy = c.y - a.y, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+    }
+    return best;
+}
+
+const PlanLift *liftof(const LevelPlan &p, int s)
+{
+    for (const PlanLift &l : p.lifts)
+        if (l.sector == s) return &l;
+    return nullptr;
+}
+
+// The floor height a sector offers toward a neighbour's floor: a lift stops as level with it as its run allows.
+int32_t floortoward(const LevelPlan &p, int s, int32_t other)
+{
+    if (const PlanLift *l = liftof(p, s)) return std::clamp(other, l->highz, l->lowz);
+    return p.map.sector(s).floorz;
+}
+
+// Whether a player can go from sector s into its neighbour n: a door opens (a locked one once its key is held), a
+// step up is low enough, and the opening leaves room to stand.
+bool passable(const LevelPlan &p, int s, int n, const std::set<int16_t> &keys)
+{
+    for (const PlanLock &l : p.locks)
+        if (l.doorsector == n && !keys.count(l.key)) return false;
+    const int32_t fs = floortoward(p, s, p.map.sector(n).floorz), fn = floortoward(p, n, fs);
+    if (fn < fs - STEP) return false;
+    if (contains(p.doors, n) || contains(p.doors, s)) return true;
+    const int32_t ceiling = std::max(p.map.sector(s).ceilingz, p.map.sector(n).ceilingz);
+    return std::min(fs, fn) - ceiling >= HEADROOM;
+}
+
+// Floods the map from the start: keys are picked up where they lie, locked doors pass once their key is held.
+// Returns the sectors reached; order gets the keys in the order they were found.
+std::vector<bool> flood(const LevelPlan &p, std::vector<int16_t> &order)
+{
+    const MapBuilder &b = p.map;
+    std::vector<bool> seen((size_t)b.numsectors());
+    std::set<int16_t> keys;
+    std::vector<int> list{p.start.sector};
+    seen[(size_t)p.start.sector] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t k = 0; k < list.size(); k++) {
+            const MapSector &sec = b.sector(list[k]);
+            for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+                const int n = b.wall(w).nextsector;
+                if (n < 0 || seen[(size_t)n] || !passable(p, list[k], n, keys)) continue;
+                seen[(size_t)n] = true;
+                list.push_back(n);
+            }
+        }
+        for (const PlanKey &k : p.keys)
+            if (seen[(size_t)k.spot.sector] && !keys.count(k.key)) {
+                keys.insert(k.key);
+                order.push_back(k.key);
+                grew = true;
+            }
+    }
+    return seen;
+}
+
+TEST(LevelPlans, EachLevelOfTheEpisodeIsBuilt)
+{
+    // Level 0 is the title's backdrop; the episode's levels follow.
+    const std::vector<int> built = builtlevels();
+    ASSERT_TRUE(contains(built, 0));
+    ASSERT_TRUE(contains(built, 1));
+    EXPECT_EQ(levelplan(0).mapname, "title.map");
+    EXPECT_EQ(levelplan(1).mapname, "$bullet.map");
+}
+
+TEST(LevelPlans, TheExitIsReachableWithEachKeyFoundBeforeItsDoor)
+{
+    for (int n : builtlevels()) {
+        const LevelPlan p = levelplan(n);
+        if (n == 0) continue; // the backdrop has no exit
+        SCOPED_TRACE(p.mapname);
+        ASSERT_GE(p.start.sector, 0);
+        ASSERT_GE(p.exit.sector, 0);
+        std::vector<int16_t> order;
+        const std::vector<bool> seen = flood(p, order);
+        EXPECT_TRUE(seen[(size_t)p.exit.sector]) << "the exit cannot be reached";
+        for (const PlanLock &l : p.locks) {
+            EXPECT_TRUE(seen[(size_t)l.doorsector]) << "locked door of key " << l.key << " never opens";
+            EXPECT_TRUE(seen[(size_t)l.lock.sector]) << "the lock of key " << l.key << " cannot be reached";
+        }
+        for (int s : p.secrets) EXPECT_TRUE(seen[(size_t)s]) << "secret sector " << s << " cannot be reached";
+        for (const PlanLift &l : p.lifts) EXPECT_TRUE(seen[(size_t)l.sector]) << "lift " << l.sector << " cannot be reached";
+        // Without the keys, the exit stays out of reach: the locked doors matter.
+        LevelPlan nokeys = p;
+        nokeys.keys.clear();
+        std::vector<int16_t> none;
+        if (!p.locks.empty() && !p.bossexit) {
+            EXPECT_FALSE(flood(nokeys, none)[(size_t)p.exit.sector]);
+        }
+    }
+}
+
+TEST(LevelPlans, TheFloodStopsAtALockedDoorWhoseKeyLiesBehindIt)
+{
+    // A fixture: the key lies beyond its own door, so neither the key nor the exit can be reached.
+    LevelBuilder L;
+    const Look look{1, 2, 3};
+    L.room("a", {0, 0, 2048, 2048}, 0, -16384, look);
+    const int d = L.door({2048, 768, 2304, 1280}, 0, -16384, 1);
+    L.room("b", {2304, 0, 4352, 2048}, 0, -16384, look);
+    L.start(1024, 1024, 0);
+    L.key(3328, 1024, 1);
+    L.lock(2040, 512, Side::East, d);
+    L.exitswitch(4000, 1024, Side::East);
+    const LevelPlan p = L.finish("fixture.map");
+    std::vector<int16_t> order;
+    const std::vector<bool> seen = flood(p, order);
+    EXPECT_FALSE(seen[(size_t)p.exit.sector]);
+    EXPECT_TRUE(order.empty());
+}
+
+TEST(LevelPlans, TheFloodStopsAtAStepTooHighOrARoomTooLow)
+{
+    struct Case {
+        const char *what;
+        int32_t floorz, ceilz;
+        bool reached;
+    } cases[] = {
+        {"level", 0, -40960, true},
+        {"a small step", -2048, -40960, true},
+        {"a wall of 32 pixels", -32 * 256, -40960, false},
+        {"a crawlspace", 0, -8192, false},
+        {"a drop", 8192, -40960, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelBuilder L;
+        const Look look{1, 2, 3};
+        L.room("a", {0, 0, 2048, 2048}, 0, -40960, look);
+        L.room("b", {2048, 0, 4096, 2048}, c.floorz, c.ceilz, look);
+        L.start(1024, 1024, 0);
+        L.exitswitch(3500, 1024, Side::East);
+        const LevelPlan p = L.finish("fixture.map");
+        std::vector<int16_t> order;
+        EXPECT_EQ(flood(p, order)[(size_t)p.exit.sector], c.reached);
+    }
+}
+
+TEST(LevelPlans, NoSpriteStandsInAWall)
+{
+    for (int n : builtlevels()) {
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        const MapBuilder &b = p.map;
+        for (int i = 0; i < b.numsprites(); i++) {
+            const MapSprite &sp = b.sprite(i);
+            ASSERT_GE(sp.sectnum, 0);
+            ASSERT_LT(sp.sectnum, b.numsectors());
+            EXPECT_TRUE(insector(b, sp.sectnum, sp.x, sp.y)) << "sprite " << i << " (picture " << sp.picnum << ") at "
+                                                             << sp.x << "," << sp.y << " lies outside its sector";
+            const double d = walldistance(b, sp.sectnum, sp.x, sp.y);
+            if (sp.cstat & 0x10) {
+                // Pictures on walls lie flat against one.
+                EXPECT_LE(d, 16.0) << "wall picture " << i << " at " << sp.x << "," << sp.y << " hangs in the air";
+            } else if (sp.picnum != 2307) {
+                EXPECT_GE(d, 128.0) << "sprite " << i << " (picture " << sp.picnum << ") at " << sp.x << "," << sp.y
+                                    << " stands in a wall";
+            }
+        }
+    }
+}
+
+TEST(LevelPlans, RoutePointsLieInTheMapAndTheRouteEndsAtTheExit)
+{
+    for (int n : builtlevels()) {
+        const LevelPlan p = levelplan(n);
+        if (p.route.empty()) continue;
+        SCOPED_TRACE(p.mapname);
+        for (const RouteStep &r : p.route) {
+            bool in = false;
+            for (int s = 0; s < p.map.numsectors() && !in; s++) in = insector(p.map, s, r.x, r.y);
+            EXPECT_TRUE(in) << "route point " << r.x << "," << r.y << " lies outside the map";
+        }
+        const RouteStep &last = p.route.back();
+        EXPECT_LE(std::hypot(last.x - p.exit.x, last.y - p.exit.y), 64.0) << "the route ends away from the exit";
+        // The route passes each key's spot before it uses that key's lock.
+        for (const PlanLock &l : p.locks) {
+            size_t keyat = p.route.size(), lockat = p.route.size();
+            for (const PlanKey &k : p.keys)
+                if (k.key == l.key)
+                    for (size_t i = 0; i < p.route.size() && keyat == p.route.size(); i++)
+                        if (std::hypot(p.route[i].x - k.spot.x, p.route[i].y - k.spot.y) < 256) keyat = i;
+            for (size_t i = 0; i < p.route.size() && lockat == p.route.size(); i++)
+                if (p.route[i].act == RouteStep::Use && std::hypot(p.route[i].x - l.lock.x, p.route[i].y - l.lock.y) < 64)
+                    lockat = i;
+            EXPECT_LT(keyat, lockat) << "key " << l.key;
+            EXPECT_LT(lockat, p.route.size()) << "the route never uses the lock of key " << l.key;
+        }
+    }
+}
+
+TEST(LevelPlans, EachLevelHoldsWhatALevelNeeds)
+{
+    for (int n : builtlevels()) {
+        if (n == 0) continue;
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        int enemies[4] = {}, items = 0, switches = 0;
+        for (int i = 0; i < p.map.numsprites(); i++) {
+            const MapSprite &sp = p.map.sprite(i);
+            const bool enemy = (sp.picnum >= 4096 && sp.picnum < 4240) || sp.picnum == 1400 || sp.picnum == 800 ||
+                               sp.picnum == 1300 || sp.picnum == 1367 || sp.picnum == 1469 || sp.picnum == 1580 ||
+                               sp.picnum == 4320 || sp.picnum == 5162 || sp.picnum == 820 || sp.picnum == 1441 ||
+                               sp.picnum == 3780 || sp.picnum == 4550 || sp.picnum == 1210;
+            if (enemy)
+                for (int skill = 0; skill < 4; skill++) enemies[skill] += (sp.extra & 7) <= skill;
+            if (sp.picnum >= 1782 && sp.picnum <= 1845) items++;
+            if (sp.picnum == 551) switches++;
+        }
+        EXPECT_GT(enemies[0], 0);
+        // Harder skills meet more enemies.
+        EXPECT_GT(enemies[3], enemies[0]);
+        EXPECT_GT(items, 0);
+        EXPECT_GT(switches, 0);
+        EXPECT_FALSE(p.keys.empty());
+        EXPECT_FALSE(p.locks.empty());
+        EXPECT_FALSE(p.lifts.empty());
+        EXPECT_FALSE(p.secrets.empty());
+        EXPECT_FALSE(p.water.empty());
+        EXPECT_EQ(p.starts.size(), 8u);
+        for (int s : p.secrets) EXPECT_EQ(p.map.sector(s).lotag, 217);
+    }
+}
+
+TEST(LevelPlans, TheLimitCheckRefusesAnOversizedLevel)
+{
+    struct Case {
+        const char *what;
+        int sectors, sprites;
+        int16_t objecttag;
+    } cases[] = {
+        {"sectors", 1025, 0, 0},
+        {"sprites", 1, 4097, 0},
+        {"sector object", 1, 0, 521},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MapBuilder b;
+        for (int s = 0; s < c.sectors; s++) b.addrect(s * 256, 0, s * 256 + 128, 128);
+        for (int i = 0; i < c.sprites; i++) b.addsprite(0, 64, 64, 0, 1);
+        if (c.objecttag) b.sector(0).lotag = c.objecttag;
+        const std::string msg = levellimits("$huge.map", b);
+        EXPECT_NE(msg.find("$huge.map"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+    }
+    for (int n : builtlevels()) {
+        const LevelPlan p = levelplan(n);
+        EXPECT_EQ(levellimits(p.mapname, p.map), "") << p.mapname;
+    }
+}
+
+TEST(LevelPlans, TwoBuildsGiveTheSameBytes)
+{
+    for (int n : builtlevels()) {
+        const std::vector<uint8_t> a = levelplan(n).map.bytes(7), b = levelplan(n).map.bytes(7);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << levelplan(n).mapname;
+    }
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The level builder: rooms, doors, stairs, lifts, pools, keys, switches, secrets and exits over the map builder,
+// so that a playable level reads as a plan; and the level textures those pieces are painted with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "enginedata.h"
+#include "levelplan.h"
+#include "mapbuilder.h"
+
+namespace fixtures {
+
+// The level textures: doors framed and coloured by their key, marked lifts and exits. Drawn by addleveltiles.
+enum LevelTile : int16_t {
+    TILE_LV_DOOR = 7030,        // a studded wooden door in an iron frame
+    TILE_LV_DOOR_RED = 7031,    // the same with a band and a lock plate in the key's colour: red, blue, green, yellow
+    TILE_LV_DOOR_BLUE = 7032,
+    TILE_LV_DOOR_GREEN = 7033,
+    TILE_LV_DOOR_YELLOW = 7034,
+    TILE_LV_JAMB = 7035,        // a dark timber door post with an iron edge
+    TILE_LV_LIFT = 7036,        // yellow and black warning stripes round a lift
+    TILE_LV_EXIT = 7037,        // a wall panel with a lit green "EXIT" sign over an arrow
+    TILE_LV_STEP = 7038,        // a stone step edge with a worn light nosing (64 x 16)
+    TILE_LV_LOCKWALL_RED = 7039, // a wall plate round a lock in the key's colour: red, blue, green, yellow
+    TILE_LV_LOCKWALL_BLUE = 7040,
+    TILE_LV_LOCKWALL_GREEN = 7041,
+    TILE_LV_LOCKWALL_YELLOW = 7042,
+    TILE_LV_PANEL = 7043,       // dark lacquered wall panels with gold edges: the boss's hall and the title backdrop
+    TILE_LV_BANNER = 7044,      // a red banner with a gold emblem (a wall picture landmark)
+    TILE_LV_END = 7045,
+};
+void addleveltiles(std::vector<std::pair<int, ArtTile>> &tiles);
+
+// The key pictures (key 1 red .. 4 yellow) and the map's markers and sprites the builder places.
+int16_t keypicture(int16_t key);
+int16_t keydoortile(int16_t key);
+
+// How an area is painted and lit. shade: 0 bright, higher darker (the engine's shade).
+struct Look {
+    int16_t wall = 0, floor = 0, ceil = 0;
+    int8_t shade = 0;
+    bool sky = false;   // a parallax sky instead of a ceiling
+    int16_t trim = -1;  // the texture of the area's step edges (portal walls below a higher floor); -1 the wall's
+};
+
+struct Rect {
+    int32_t x0, y0, x1, y1;
+};
+
+enum class AreaKind : uint8_t { Room, Door, Lift, Stair, Pool, Under };
+
+struct Area {
+    std::string name;
+    AreaKind kind = AreaKind::Room;
+    Rect r{};
+    int32_t floorz = 0, ceilz = -16384;
+    Look look;
+    int16_t key = 0;       // a door's key, 0 unlocked
+    int32_t openz = 0;     // a door's ceiling when open
+    bool nojoin = false;   // never joined to neighbours (an under-water layer apart from the map)
+};
+
+// Compass sides of a rectangle, for the wall a switch or sign hangs on.
+enum class Side : uint8_t { North, East, South, West };
+
+class LevelBuilder {
+public:
+    // A room: its floor and ceiling heights (z grows downward; ceilz < floorz).
+    int room(const std::string &name, Rect r, int32_t floorz, int32_t ceilz, const Look &look);
+    // A door between two rooms that share its height: shut at rest, the use key opens it up to openz and it shuts
+    // again after a while; with a key (1..4), locked until that key's lock (see lock) is used. The rectangle's
+    // narrow way is its depth: a lintel at openz on each face frames the door, so a tall room shows wall above it.
+    int door(Rect r, int32_t floorz, int32_t openz, int16_t key = 0);
+    // Steps from fromz to toz across the rectangle, rising toward side `up`; returns the steps' first area.
+    int stairs(Rect r, Side up, int steps, int32_t fromz, int32_t toz, int32_t ceilz, const Look &look);
+    // A lift at lowz that a switch on its wall `switchside` sends up to highz (where it stays until used again).
+    int lift(Rect r, int32_t lowz, int32_t highz, int32_t ceilz, Side switchside, int16_t match);
+    // A pool one can dive into: its surface at floorz, depth pixels of water, and its under-water layer apart from
+    // the map (dx east of it) that a dive leads to.
+    int pool(const std::string &name, Rect r, int32_t floorz, int32_t ceilz, int16_t depth, const Look &look,
+             int32_t dx = 65536);
+
+    // The area a point lies in (the smallest joined one), -1 none.
+    int areaat(int32_t x, int32_t y) const;
+    Area &area(int a) { return areas_.at((size_t)a); }
+    int numareas() const { return (int)areas_.size(); }
+
+    // Things on the floor of the area under them.
+    MapSprite &thing(int32_t x, int32_t y, int16_t pic, int16_t ang = 0);
+    // An enemy that appears from the given skill up (0 every skill).
+    MapSprite &enemy(int32_t x, int32_t y, int16_t pic, int16_t ang, int16_t minskill = 0);
+    MapSprite &item(int32_t x, int32_t y, int16_t pic) { return thing(x, y, pic); }
+    MapSprite &key(int32_t x, int32_t y, int16_t key);
+    // A picture on the wall `side` of the area under (x, y), at eye height, facing into the area. The point is
+    // moved onto the wall.
+    MapSprite &wallpicture(int32_t x, int32_t y, Side side, int16_t pic);
+    // The lock of a locked door on a wall near it (the door must already exist).
+    MapSprite &lock(int32_t x, int32_t y, Side side, int door);
+    // A switch that works the movers of the match.
+    MapSprite &wallswitch(int32_t x, int32_t y, Side side, int16_t match);
+    // The exit switch (to the next level).
+    MapSprite &exitswitch(int32_t x, int32_t y, Side side);
+    // The level ends when the boss at (x, y) falls (the episode's last level): the plan's exit is the boss.
+    void bossexit(int32_t x, int32_t y)
+    {
+        plan_.exit = {x, y, areaat(x, y)};
+        plan_.bossexit = true;
+    }
+    // The area is a secret: entering it counts.
+    void secret(int a);
+    // A light level for the area (shade), darker with higher values.
+    void shade(int a, int8_t s);
+    // The single player's start and the eight start spots of network games around it, facing ang.
+    void start(int32_t x, int32_t y, int16_t ang);
+
+    // The route the pilot follows.
+    void walk(int32_t x, int32_t y) { plan_.route.push_back({x, y, RouteStep::Walk, 0}); }
+    void use(int32_t x, int32_t y) { plan_.route.push_back({x, y, RouteStep::Use, 0}); }
+    void fight(int32_t x, int32_t y, int16_t radius = 4096) { plan_.route.push_back({x, y, RouteStep::Fight, radius}); }
+    void wait(int32_t x, int32_t y, int16_t tics) { plan_.route.push_back({x, y, RouteStep::Wait, tics}); }
+
+    // The map and its plan: sectors with the corners where neighbours meet, portals, painted walls (framed doors,
+    // marked lifts, trimmed steps), then the sprites.
+    LevelPlan finish(const std::string &mapname);
+
+private:
+    struct Pending {
+        int area;
+        MapSprite sp;
+    };
+    MapSprite &addsprite(int area, const MapSprite &sp);
+    std::vector<Area> areas_;
+    std::vector<Pending> sprites_;
+    std::vector<int> secrets_;
+    std::vector<std::pair<int, int16_t>> liftmatch_;
+    int16_t nextpool_ = 1;
+    LevelPlan plan_;
+    bool started_ = false;
+};
+
+// The world's limits a level must keep (sectors, walls, sprites, sector objects, tracks), with the message naming
+// the level and the limit it passes; empty when it keeps them all.
+std::string levellimits(const std::string &mapname, const MapBuilder &map);
+
+}  // namespace fixtures
