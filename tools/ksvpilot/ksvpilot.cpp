@@ -6,6 +6,8 @@
 
 #include "inputscript.h"
 
+#include "levelplan.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +20,6 @@
 #include <string>
 #include <vector>
 
-#if __has_include("levelplan.h")
-#include "levelplan.h"
-#define PILOT_HAS_LEVEL_PLANS 1
-#endif
 
 namespace {
 
@@ -116,14 +114,10 @@ int main(int argc, char **argv)
         if (!readfile(routefile, &text)) return fail("cannot read the route " + routefile + ": " + std::strerror(errno));
         if (!PilotParseRoute(text, &route, &why)) return fail(routefile + ": " + why);
     } else {
-#ifdef PILOT_HAS_LEVEL_PLANS
         const fixtures::LevelPlan plan = fixtures::levelplan(level);
+        if (plan.mapname.empty()) return fail("level " + std::to_string(level) + " has no plan");
         for (const fixtures::RouteStep &s : plan.route)
             route.push_back(PilotStep{s.x, s.y, (PilotStep::Act)s.act, s.arg});
-#else
-        // pending: the level plans give each level's route; until they exist a level has none to play.
-        return fail("no level plans are built in, so level " + std::to_string(level) + " has no route");
-#endif
     }
     if (route.empty()) return fail("the route has no steps");
     // A route ends with the step that takes the level's exit; the title demo stops short of it.
