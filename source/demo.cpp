@@ -504,6 +504,17 @@ void DemoPlayBack(void)
             DemoMode = 0;
             return;
         }
+        // A level played back through its exit is logged as a level played live is.
+        if (ExitLevel && FinishedLevel) LogLevelEnd(DemoTicsPlayed, (Player[myconnectindex].Flags & P_DEAD) != 0);
+        if (ExitLevel && FinishedLevel && !DemoMode && !NewGame) {
+            // A demo holds one level: played through its exit, it has nothing more to show (the next level would
+            // run on records that are not there).
+            initprintf("Demo %s played: the level ended through its exit at tic %d.\n", DemoFileName, DemoTicsPlayed);
+            checksyncend();
+            TerminateLevel();
+            TerminateGame();
+            std::exit(DemoWriteFailed ? 1 : 0);
+        }
         if (ExitLevel) {
             ExitLevel = 0;
             if (DemoMode) DemoPlaying = DemoMode = 0;

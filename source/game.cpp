@@ -1306,10 +1306,10 @@ void InitRunLevel(void)
 // The level's end in the log: the level played, the tic it ended at, how (through an exit, by the player's death or
 // left otherwise), and the kills and secrets of the level, so a run can be checked against another.
 // died: the local player was seen dead during the level (a lone player's level ends when he comes back).
-static void LogLevelEnd(bool died)
+void LogLevelEnd(int32_t tics, bool died)
 {
     const char *how = FinishedLevel ? "exit" : died ? "death" : "left";
-    initprintf("Level %d ended at tic %d: %s, kills %d/%d, secrets %d/%d\n", (int)PlayingLevel, GameTicsRun, how,
+    initprintf("Level %d ended at tic %d: %s, kills %d/%d, secrets %d/%d\n", (int)PlayingLevel, tics, how,
                (int)Player[0].Kills, (int)TotalKillable, (int)Player[0].SecretsFound, (int)LevelSecrets);
 }
 
@@ -1362,7 +1362,7 @@ static void RunLevel(void)
         if (QuitFlag) break;
         if (ExitLevel) {
             ExitLevel = 0;
-            LogLevelEnd(died);
+            LogLevelEnd(GameTicsRun, died);
             break;
         }
     }
@@ -1465,7 +1465,9 @@ static bool readline(FILE *f, char *dest, size_t max)
 
 void LoadDemoRun(void)
 {
-    if (FILE *f = std::fopen("demos.run", "r")) {
+    // The working folder's list first, then along the search paths, so the list the data set brings beside the
+    // program is found too (never inside a group file).
+    if (FILE *f = fopenfrompath("demos.run", "r")) {
         std::memset(DemoName, 0, sizeof(DemoName));
         char word[256];
         for (int32_t i = 0; i < 15 && std::fscanf(f, "%255s", word) == 1; i++) std::snprintf(DemoName[i], sizeof(DemoName[i]), "%.15s", word);

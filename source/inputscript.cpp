@@ -27,6 +27,7 @@ struct ScriptLine {
 static std::vector<ScriptLine> Script;
 static bool ScriptLoaded;
 static bool RandomInput;      // records come from the seeded generator instead of a file
+static void (*Generator)(InputPacketRec *rec); // records come from a program's own choice instead of a file
 static uint32_t RandomState;
 static InputPacketRec RandomRec;
 static int32_t RandomLeft;    // tics the current generated record still plays
@@ -224,11 +225,22 @@ static void randomrecord(InputPacketRec *rec)
         if (randomnext(100) < c.percent) rec->bits |= c.bit;
 }
 
-bool InputScriptActive(void) { return ScriptLoaded; }
+void InputScriptGenerator(void (*next)(InputPacketRec *rec))
+{
+    InputScriptReset();
+    Generator = next;
+}
+
+// A generator set by the program stays through the command line's reset; a script or generated input replaces it.
+bool InputScriptActive(void) { return ScriptLoaded || Generator; }
 
 void InputScriptNext(InputPacketRec *rec)
 {
     std::memset(rec, 0, sizeof(*rec));
+    if (Generator && !ScriptLoaded) {
+        Generator(rec);
+        return;
+    }
     if (RandomInput) {
         if (RandomLeft <= 0) {
             randomrecord(&RandomRec);

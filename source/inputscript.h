@@ -16,6 +16,10 @@ int32_t InputScriptLoad(const char *filename);
 // Generated input instead of a file: records from a generator with that seed, each held for a few tics (moving,
 // turning, looking, and now and then running, firing, using, jumping or crouching).
 void InputScriptRandom(uint32_t seed);
+// Input chosen by a program of its own instead of a file: next is called once for every tic the sampler takes (with the
+// world as the last tic left it) and fills that tic's record; null ends it. It stays through the command line's
+// reset; a script or generated input given there is played instead.
+void InputScriptGenerator(void (*next)(InputPacketRec *rec));
 // A script has been loaded (the sampler then takes its records instead of the controls).
 bool InputScriptActive(void);
 // The next tic's record of the script (an empty record once the script has run out).

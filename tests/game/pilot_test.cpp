@@ -1,0 +1,241 @@
+// The pilot end to end: a small route level (two rooms behind a door, a switch that opens a gate, an enemy, an
+// exit) played by the pilot inside the game, its records written as a demo, and the demo played back headless
+// twice, recording and then testing the sync bytes, both reaching the exit at the pilot's tic.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "demowriter.h"
+#include "gamerun.h"
+#include "mapbuilder.h"
+#include "pilot.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readtext(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+int number(const std::string &text, const std::string &before)
+{
+    const size_t at = text.find(before);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + before.size());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The route level
+
+constexpr int16_t MARKER = 2307, VATOR = 92, SWITCH = 551, EXIT_SWITCH = 2470, NINJA = 4096;
+constexpr int16_t GATE_MATCH = 41;
+
+void vator(fixtures::MapBuilder &b, int s, int32_t x, int32_t y, int16_t lotag, int16_t kind)
+{
+    fixtures::MapSprite &sp = b.addsprite(s, x, y, -16384, MARKER);
+    sp.hitag = VATOR;
+    sp.lotag = lotag;
+    sp.shade = (int8_t)kind;
+    sp.ang = 128;
+    sp.owner = (int16_t)(8 << 8);
+    sp.cstat = 0x8;
+}
+
+fixtures::MapSprite &wallsprite(fixtures::MapBuilder &b, int s, int32_t x, int32_t y, int16_t ang, int16_t pic,
+                                int16_t lotag, int16_t hitag)
+{
+    fixtures::MapSprite &sp = b.addsprite(s, x, y, -9216, pic);
+    sp.cstat = 0x10;
+    sp.ang = ang;
+    sp.xrepeat = sp.yrepeat = 32;
+    sp.lotag = lotag;
+    sp.hitag = hitag;
+    return sp;
+}
+
+// West to east: the start room, a door opened with use, the hall with a ninja and a switch on its north wall, a
+// gate the switch opens, and the exit room with the exit switch on its east wall. The exit leads to level 2.
+fixtures::MapBuilder routemap()
+{
+    fixtures::MapBuilder b;
+    // The rooms' walls are split where the doorways meet them, so the doorways become portals.
+    const int start = b.addsector({{0, 0}, {2048, 0}, {2048, 512}, {2048, 1536}, {2048, 2048}, {0, 2048}}, 0, -16384);
+    const int door = b.addrect(2048, 512, 2304, 1536, 0, 0);
+    const int hall = b.addsector({{2304, 0}, {6400, 0}, {6400, 512}, {6400, 1536}, {6400, 2048}, {2304, 2048},
+                                  {2304, 1536}, {2304, 512}},
+                                 0, -16384);
+    const int gate = b.addrect(6400, 512, 6656, 1536, 0, 0);
+    const int exitroom = b.addsector({{6656, 0}, {8704, 0}, {8704, 2048}, {6656, 2048}, {6656, 1536}, {6656, 512}}, 0, -16384);
+    EXPECT_EQ(b.joinportals(), 4);
+    vator(b, door, 2176, 1024, 0, 0);
+    vator(b, gate, 6528, 1024, GATE_MATCH, 1);
+    wallsprite(b, hall, 5632, 8, 512, SWITCH, 206, GATE_MATCH);
+    wallsprite(b, exitroom, 8696, 1024, 1024, EXIT_SWITCH, 116, 2);
+    fixtures::MapSprite &ninja = b.addsprite(hall, 4864, 1536, 0, NINJA);
+    ninja.ang = 1024;
+    b.setstart(1024, 1024, -(40 << 8), 0, (int16_t)start);
+    return b;
+}
+
+const char ROUTE[] = "# the door\n"
+                     "walk 1800 1024\n"
+                     "use 2176 1024\n"
+                     "walk 2800 1024\n"
+                     "fight 4864 1536\n"
+                     "walk 5632 500\n"
+                     "use 5632 8\n"
+                     "wait 5632 500 20\n"
+                     "walk 7600 1024\n"
+                     "use 8696 1024\n";
+
+// A run folder: the route level and its route beside the settings, where a playback started there finds the map.
+struct RouteHome {
+    fixtures::TempDir home;
+    RouteHome()
+    {
+        EXPECT_EQ(std::system(("mkdir -p " + home.path() + "/data/zvkestrava").c_str()), 0);
+        const std::string cfg = "[Setup]\nForceSetup = 0\n";
+        EXPECT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+        EXPECT_TRUE(routemap().write(home.file("route.map"), 7));
+        const std::string route = ROUTE;
+        EXPECT_TRUE(fixtures::writefile(home.file("route.txt"), std::vector<uint8_t>(route.begin(), route.end())));
+    }
+};
+
+gamerun::result runpilot(const RouteHome &h, const std::string &args)
+{
+    gamerun::result r{-1, ""};
+    const std::string cmd = "cd " + h.home.path() + " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " +
+                            args + " 2>&1 </dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
+    r.status = pclose(p);
+    return r;
+}
+
+bool ok(const gamerun::result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Route texts
+
+TEST(PilotRoute, StepsAreReadFromTheirLines)
+{
+    std::vector<PilotStep> route;
+    std::string why;
+    ASSERT_TRUE(PilotParseRoute("walk 10 -20\n\n# a comment\n  use 5 6  \nfight -7 8 # the ninja\nwait 1 2 300\n", &route, &why))
+        << why;
+    ASSERT_EQ(route.size(), 4u);
+    const PilotStep want[4] = {{10, -20, PilotStep::Walk, 0},
+                               {5, 6, PilotStep::Use, 0},
+                               {-7, 8, PilotStep::Fight, 0},
+                               {1, 2, PilotStep::Wait, 300}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(route[i].x, want[i].x) << i;
+        EXPECT_EQ(route[i].y, want[i].y) << i;
+        EXPECT_EQ(route[i].act, want[i].act) << i;
+        EXPECT_EQ(route[i].arg, want[i].arg) << i;
+    }
+}
+
+TEST(PilotRoute, FaultsNameTheirLineAndKeepNothing)
+{
+    struct Case {
+        const char *text, *why;
+    };
+    const Case cases[] = {
+        {"walk 1 2\nrun 3 4\n", "line 2: unknown step"},
+        {"walk 1\n", "line 1: walk takes x and y"},
+        {"wait 1 2\n", "line 1: wait takes x, y and tics"},
+        {"wait 1 2 40000\n", "line 1: wait takes x, y and tics"},
+        {"wait 1 2 -1\n", "line 1: wait takes x, y and tics"},
+        {"use 1 2 3\n", "line 1: more than the step's numbers"},
+        {"fight 1 x\n", "line 1: fight takes x and y"},
+        {"walk 1 99999999999\n", "line 1: walk takes x and y"},
+    };
+    for (const Case &c : cases) {
+        std::vector<PilotStep> route{{1, 1, PilotStep::Walk, 0}};
+        std::string why;
+        EXPECT_FALSE(PilotParseRoute(c.text, &route, &why)) << c.text;
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.text << " gave: " << why;
+        EXPECT_EQ(route.size(), 1u) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The playthrough of the route level
+
+TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
+{
+    RouteHome h;
+    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -out play.dmo");
+    ASSERT_TRUE(ok(pilot)) << pilot.out;
+    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
+    ASSERT_GT(tics, 0) << pilot.out;
+    // The route's every step was played; the ninja was fought.
+    EXPECT_NE(pilot.out.find("9 of 9 steps done"), std::string::npos) << pilot.out;
+    EXPECT_EQ(number(pilot.out, ", kills "), 1) << pilot.out;
+
+    // The demo: the header names the map and the level start, then one record a tic and the end record.
+    const std::string demo = readtext(h.home.file("play.dmo"));
+    fixtures::DemoWriter shape;
+    const size_t headerbytes = shape.header().size();
+    ASSERT_EQ(demo.size(), headerbytes + 12u * (size_t)tics + 12u);
+    EXPECT_EQ(demo.substr(0, 10), std::string("route.map\0", 10));
+    EXPECT_EQ(demo.substr(demo.size() - 12), std::string(12, '\xff'));
+
+    // Played back twice from the run folder: a sync recording, then a test against it; both end at the exit on the
+    // pilot's last tic.
+    for (const char *mode : {"-demosyncrecord", "-demosynctest"}) {
+        const gamerun::result r = gamerun::rungame(h.home, std::string("-dpplay.dmo -fastdemo ") + mode);
+        EXPECT_TRUE(ok(r)) << mode << "\n" << r.out;
+        EXPECT_EQ(number(r.out, "the level ended through its exit at tic "), tics) << mode << "\n" << r.out;
+        EXPECT_EQ(r.out.find("out of sync"), std::string::npos) << r.out;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(h.home.file("play.dms").c_str(), &st), 0);
+    EXPECT_EQ((size_t)st.st_size, 9u * (size_t)tics);
+}
+
+TEST(PilotRun, ATitleRunStopsBeforeTheExitAndItsDemoEndsInTheLevel)
+{
+    // A title run plays the route without its last step (the exit switch) and stops as that is done.
+    RouteHome h;
+    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -title -out title.dmo -run demos.run");
+    ASSERT_TRUE(ok(pilot)) << pilot.out;
+    const int tics = number(pilot.out, "Pilot: the route is done after ");
+    ASSERT_GT(tics, 0) << pilot.out;
+    EXPECT_NE(pilot.out.find("8 of 8 steps done"), std::string::npos) << pilot.out;
+    EXPECT_EQ(readtext(h.home.file("demos.run")), "title.dmo\n");
+
+    const gamerun::result r = gamerun::rungame(h.home, "-dptitle.dmo -fastdemo");
+    EXPECT_TRUE(ok(r)) << r.out;
+    EXPECT_EQ(number(r.out, "Demo title.dmo played: "), tics) << r.out;
+    EXPECT_EQ(r.out.find("through its exit"), std::string::npos) << r.out;
+}
+
+TEST(PilotRun, ARouteThatCannotBeFinishedFailsAndWritesNoDemo)
+{
+    // A point outside the map: the pilot cannot get there.
+    RouteHome h;
+    const std::string route = "walk 1800 1024\nwalk 1024 -3000\nuse 8696 1024\n";
+    ASSERT_TRUE(fixtures::writefile(h.home.file("shut.txt"), std::vector<uint8_t>(route.begin(), route.end())));
+    const gamerun::result pilot = runpilot(h, "-map route.map -route shut.txt -out shut.dmo");
+    EXPECT_FALSE(ok(pilot)) << pilot.out;
+    EXPECT_NE(pilot.out.find("step 2 of 3 (at 1024, -3000) was not finished in time"), std::string::npos) << pilot.out;
+    struct stat st;
+    EXPECT_NE(stat(h.home.file("shut.dmo").c_str(), &st), 0);
+}

@@ -1,0 +1,444 @@
+// The pilot: a player that plays a level along a route, choosing each tic's input record from the game state alone.
+#include "pilot.h"
+
+#include "build.h"
+#include "enginemath.h"
+#include "mmulti.h"
+
+#include "game.h"
+#include "net.h"
+#include "player.h"
+#include "rooms.h"
+#include "sprite.h"
+#include "weapon.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Run state
+
+static std::vector<PilotStep> Route;
+static bool StopAtEnd;
+static size_t StepAt;          // the step being played
+static int32_t StepTics;       // tics spent on it
+static int32_t StepSub;        // its progress: 0 going there, 1 facing, 2 pressed / standing
+static int32_t StepWait;       // tics left of a stand or of the pause after a press
+static int64_t BestDist;       // the nearest the pilot came to the step's point
+static int32_t SinceBetter;    // tics since it came nearer
+static int32_t Dodge;          // tics left of a sidestep around something in the way
+static int32_t DodgeSide = 1;
+static int32_t Stucks;         // times the pilot stopped getting nearer on this step
+static bool Finished;          // the run is over: the game was told to quit, no records are kept
+static bool Began;
+static std::vector<InputPacketRec> Records;
+static DemoHeaderRec Header;
+static PilotOutcome Outcome;
+
+#define ARRIVE_DIST 256     // a walk step is done this near its point
+#define STAND_DIST 128      // a wait step's stand point
+#define USE_DIST 700        // near enough to press use on what is at the point
+#define FIGHT_RADIUS 4096   // the enemies a fight step clears: this near its point
+#define SEE_DIST 8000       // enemies farther off are left alone while walking
+#define MELEE_DIST 700      // a blade reaches this far
+#define FULL_SPEED 2240     // a running step along the world axes
+#define FACE_TOLERANCE 24   // facing this close counts as facing
+#define STEP_MAX_TICS (40 * 90)
+#define STUCK_TICS 30
+
+void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
+{
+    Route = route;
+    StopAtEnd = stopatend;
+    StepAt = 0;
+    StepTics = StepSub = StepWait = 0;
+    BestDist = INT64_MAX;
+    SinceBetter = Dodge = Stucks = 0;
+    DodgeSide = 1;
+    Finished = Began = false;
+    Records.clear();
+    std::memset(&Header, 0, sizeof(Header));
+    Outcome = PilotOutcome();
+}
+
+const PilotOutcome &PilotResult(void) { return Outcome; }
+const std::vector<InputPacketRec> &PilotRecords(void) { return Records; }
+const DemoHeaderRec &PilotHeader(void) { return Header; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Geometry
+
+static int64_t dist2(int64_t dx, int64_t dy) { return dx * dx + dy * dy; }
+static int32_t distance(int64_t dx, int64_t dy)
+{
+    int64_t d = dist2(dx, dy), r = 0;
+    for (int64_t bit = (int64_t)1 << 62; bit; bit >>= 2) {
+        if (d >= r + bit) {
+            d -= r + bit;
+            r = (r >> 1) + bit;
+        } else {
+            r >>= 1;
+        }
+    }
+    return (int32_t)std::min<int64_t>(r, INT32_MAX);
+}
+
+// The signed turn from a to b, -1024..1023.
+static int32_t angdiff(int32_t a, int32_t b) { return ((b - a + 1024) & 2047) - 1024; }
+
+// A turn record value that brings the facing to the angle (the tick turns by angvel * 45 / 32).
+static int8_t turnto(const PlayerRec *pp, int32_t ang)
+{
+    const int32_t d = angdiff(pp->Ang, ang);
+    return (int8_t)std::clamp(d * 32 / 45, -127, 127);
+}
+
+// Movement along the world axes toward (x, y), slowing near it so the pilot does not overshoot.
+static void moveto(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *rec)
+{
+    const int64_t dx = (int64_t)x - pp->PosX, dy = (int64_t)y - pp->PosY;
+    const int32_t d = distance(dx, dy);
+    if (d == 0) return;
+    const int32_t speed = std::clamp(d * 6, 600, FULL_SPEED);
+    rec->vel = (int16_t)(dx * speed / d);
+    rec->svel = (int16_t)(dy * speed / d);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Enemies
+
+static bool enemyalive(int16_t i)
+{
+    const UserRec *u = LiveUser(i);
+    return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY;
+}
+
+// The middle of a sprite's height.
+static int32_t middlez(const spriterec *sp)
+{
+    const int32_t h = (int32_t)tilesizy[sp->picnum & (MAXTILES - 1)] * sp->yrepeat * 4;
+    return sp->z - h / 2;
+}
+
+static bool seen(const PlayerRec *pp, int16_t i)
+{
+    const spriterec *sp = &sprite[i];
+    return FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, sp->x, sp->y, middlez(sp), sp->sectnum) != 0;
+}
+
+// The nearest living enemy within radius of (x, y) (any, or only those in sight), -1 none.
+static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t radius, bool insight)
+{
+    int16_t best = -1;
+    int64_t bestd = INT64_MAX;
+    int32_t guard = 0;
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+        if (!enemyalive(i)) continue;
+        const spriterec *sp = &sprite[i];
+        if (dist2((int64_t)sp->x - x, (int64_t)sp->y - y) > (int64_t)radius * radius) continue;
+        if (insight && !seen(pp, i)) continue;
+        const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
+        if (d < bestd) {
+            bestd = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Throwing stars when the pilot has them, else the blade in its hands.
+static bool ranged(const PlayerRec *pp)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    return u && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST;
+}
+
+static void arm(const PlayerRec *pp, InputPacketRec *rec)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u || u->WeaponNum == WPN_STAR) return;
+    if ((pp->WpnFlags & (1u << WPN_STAR)) && pp->WpnAmmo[WPN_STAR] > 0) rec->bits |= (uint32_t)(WPN_STAR + 1);
+}
+
+// Faces the enemy and fires once facing it; a blade closes in first. The movement is left to the caller unless the
+// blade needs it.
+static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool mayclosein)
+{
+    const spriterec *sp = &sprite[enemy];
+    const int32_t ang = getangle(sp->x - pp->PosX, sp->y - pp->PosY) & 2047;
+    rec->angvel = turnto(pp, ang);
+    arm(pp, rec);
+    const int32_t d = distance((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
+    if (!ranged(pp) && d > MELEE_DIST) {
+        if (mayclosein) moveto(pp, sp->x, sp->y, rec);
+        return;
+    }
+    if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2) rec->bits |= SK_SHOOT;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The route
+
+static void nextstep(void)
+{
+    StepAt++;
+    StepTics = StepSub = StepWait = 0;
+    BestDist = INT64_MAX;
+    SinceBetter = Dodge = Stucks = 0;
+    Outcome.stepsdone = (int32_t)StepAt;
+}
+
+// Walking toward the point: a sidestep (and a press of use, for a door in the way) when the pilot stops getting
+// nearer.
+static void approach(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *rec)
+{
+    const int64_t d = dist2((int64_t)x - pp->PosX, (int64_t)y - pp->PosY);
+    if (d + 256 < BestDist) {
+        BestDist = d;
+        SinceBetter = 0;
+    } else if (++SinceBetter > STUCK_TICS && !Dodge) {
+        // Every other time: a press of use (a door in the way) and on straight ahead; else a sidestep.
+        SinceBetter = 0;
+        if (++Stucks & 1) {
+            rec->bits |= SK_OPERATE;
+        } else {
+            Dodge = 12;
+            DodgeSide = -DodgeSide;
+        }
+    }
+    moveto(pp, x, y, rec);
+    if (Dodge > 0) {
+        Dodge--;
+        // Sideways to the way ahead, half speed.
+        const int32_t vx = rec->vel, vy = rec->svel;
+        rec->vel = (int16_t)(-vy * DodgeSide / 2);
+        rec->svel = (int16_t)(vx * DodgeSide / 2);
+    }
+    if (!rec->angvel && (rec->vel || rec->svel)) rec->angvel = turnto(pp, getangle(x - pp->PosX, y - pp->PosY) & 2047);
+}
+
+// One tic of the current step; the record gets what the step asks.
+static void playstep(const PlayerRec *pp, InputPacketRec *rec)
+{
+    const PilotStep &st = Route[StepAt];
+    const int64_t d2 = dist2((int64_t)st.x - pp->PosX, (int64_t)st.y - pp->PosY);
+    // An enemy in sight on the way is fought without stopping.
+    const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
+
+    switch (st.act) {
+    case PilotStep::Walk:
+        if (d2 <= (int64_t)ARRIVE_DIST * ARRIVE_DIST) {
+            nextstep();
+            return;
+        }
+        if (threat >= 0) attack(pp, threat, rec, false);
+        approach(pp, st.x, st.y, rec);
+        return;
+
+    case PilotStep::Wait:
+        if (StepSub == 0) {
+            if (d2 > (int64_t)STAND_DIST * STAND_DIST) {
+                if (threat >= 0) attack(pp, threat, rec, false);
+                approach(pp, st.x, st.y, rec);
+                return;
+            }
+            StepSub = 1;
+            StepWait = st.arg;
+        }
+        if (threat >= 0) attack(pp, threat, rec, false);
+        if (--StepWait <= 0) nextstep();
+        return;
+
+    case PilotStep::Use: {
+        if (StepSub == 0) {
+            if (d2 > (int64_t)USE_DIST * USE_DIST && SinceBetter <= STUCK_TICS) {
+                approach(pp, st.x, st.y, rec);
+                return;
+            }
+            StepSub = 1;
+        }
+        const int32_t ang = getangle(st.x - pp->PosX, st.y - pp->PosY) & 2047;
+        if (StepSub == 1) {
+            rec->angvel = turnto(pp, ang);
+            if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE) {
+                rec->angvel = 0;
+                rec->bits |= SK_OPERATE;
+                StepSub = 2;
+                StepWait = 8; // let go of the key before anything else is pressed
+            }
+            return;
+        }
+        if (--StepWait <= 0) nextstep();
+        return;
+    }
+
+    case PilotStep::Fight: {
+        const int16_t enemy = nearestenemy(pp, st.x, st.y, FIGHT_RADIUS, false);
+        if (enemy < 0) {
+            nextstep();
+            return;
+        }
+        if (seen(pp, enemy)) {
+            attack(pp, enemy, rec, true);
+            return;
+        }
+        // Out of sight: to the fight's point first, then toward the enemy itself.
+        if (d2 > (int64_t)ARRIVE_DIST * ARRIVE_DIST)
+            approach(pp, st.x, st.y, rec);
+        else
+            approach(pp, sprite[enemy].x, sprite[enemy].y, rec);
+        return;
+    }
+    }
+}
+
+// The run is over: the game is told to quit and the tic being sampled is not kept.
+static void finish(const char *why)
+{
+    Finished = true;
+    Outcome.why = why;
+    QuitFlag = 1;
+}
+
+static void takeheader(void)
+{
+    std::memset(&Header, 0, sizeof(Header));
+    std::snprintf(Header.MapName, sizeof(Header.MapName), "%.15s", LevelName);
+    std::snprintf(Header.SongName, sizeof(Header.SongName), "%.15s", LevelSong);
+    Header.Level = Level >= 0 && Level <= DEMO_MAX_LEVEL ? Level : 0;
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && Header.NumPlayers < DEMO_MAX_PLAYERS; p = connectpoint2[p]) {
+        const PlayerRec *pp = &Player[p];
+        auto &r = Header.Player[Header.NumPlayers++];
+        r.x = pp->PosX;
+        r.y = pp->PosY;
+        r.z = pp->PosZ;
+        r.Flags = pp->Flags;
+        r.Ang = pp->Ang;
+    }
+    Header.Skill = Skill;
+    Header.Net = gNet;
+}
+
+void PilotNext(InputPacketRec *rec)
+{
+    std::memset(rec, 0, sizeof(*rec));
+    if (Finished) return;
+    const PlayerRec *pp = &Player[myconnectindex];
+
+    if (!Began) {
+        Began = true;
+        Outcome.startlevel = Level;
+        takeheader();
+    } else if (pp->MoveFifoEnd == 0) {
+        // A new level began: the played one ended (the pilot never asks for a restart, so through its exit).
+        Outcome.exited = true;
+        // A press of use that ended the level finished its step.
+        if (StepAt < Route.size() && Route[StepAt].act == PilotStep::Use && StepSub == 2) nextstep();
+        Outcome.routedone = StepAt >= Route.size();
+        finish("the level ended through its exit");
+        return;
+    }
+
+    if (pp->Flags & P_DEAD) {
+        Outcome.died = true;
+        finish("the pilot died");
+        return;
+    }
+    Outcome.kills = pp->Kills;
+    Outcome.secrets = pp->SecretsFound;
+
+    if (StepAt >= Route.size()) {
+        Outcome.routedone = true;
+        if (StopAtEnd) {
+            finish("the route is done");
+            return;
+        }
+        // The last step should have ended the level; a little time for a closing door or a lift.
+        if (++StepTics > 40 * 5) {
+            finish("the route is done but the level did not end");
+            return;
+        }
+    } else {
+        playstep(pp, rec);
+        if (StepAt < Route.size() && ++StepTics > STEP_MAX_TICS) {
+            Outcome.stuck = true;
+            static char why[96];
+            std::snprintf(why, sizeof(why), "step %d of %d (at %d, %d) was not finished in time", (int)StepAt + 1,
+                          (int)Route.size(), Route[StepAt].x, Route[StepAt].y);
+            finish(why);
+            return;
+        }
+    }
+    if ((int32_t)Records.size() >= PILOT_MAX_TICS) {
+        finish("the run took too long");
+        return;
+    }
+    Records.push_back(*rec);
+    Outcome.tics = (int32_t)Records.size();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The demo file
+
+std::vector<uint8_t> PilotDemoBytes(void)
+{
+    const std::string head = DemoHeaderToBytes(&Header);
+    std::vector<uint8_t> out(head.begin(), head.end());
+    uint8_t raw[12];
+    for (const InputPacketRec &r : Records) {
+        InputPacketToBytes(&r, raw);
+        out.insert(out.end(), raw, raw + 12);
+    }
+    out.insert(out.end(), 12, 0xFF);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Route texts
+
+bool PilotParseRoute(const std::string &text, std::vector<PilotStep> *route, std::string *why)
+{
+    std::istringstream in(text);
+    std::string line;
+    int lineno = 0;
+    std::vector<PilotStep> out;
+    while (std::getline(in, line)) {
+        lineno++;
+        std::istringstream ls(line);
+        std::string word;
+        if (!(ls >> word) || word[0] == '#') continue;
+        PilotStep st{0, 0, PilotStep::Walk, 0};
+        if (word == "walk")
+            st.act = PilotStep::Walk;
+        else if (word == "use")
+            st.act = PilotStep::Use;
+        else if (word == "fight")
+            st.act = PilotStep::Fight;
+        else if (word == "wait")
+            st.act = PilotStep::Wait;
+        else {
+            *why = "line " + std::to_string(lineno) + ": unknown step \"" + word + "\" (walk, use, fight or wait)";
+            return false;
+        }
+        long x, y, arg = 0;
+        if (!(ls >> x >> y) || (st.act == PilotStep::Wait && !(ls >> arg)) || x < INT32_MIN || x > INT32_MAX ||
+            y < INT32_MIN || y > INT32_MAX || arg < 0 || arg > 32767) {
+            *why = "line " + std::to_string(lineno) + ": " + word +
+                   (st.act == PilotStep::Wait ? " takes x, y and tics (0..32767)" : " takes x and y");
+            return false;
+        }
+        std::string rest;
+        if (ls >> rest && rest[0] != '#') {
+            *why = "line " + std::to_string(lineno) + ": more than the step's numbers";
+            return false;
+        }
+        st.x = (int32_t)x;
+        st.y = (int32_t)y;
+        st.arg = (int16_t)arg;
+        out.push_back(st);
+    }
+    *route = std::move(out);
+    return true;
+}
