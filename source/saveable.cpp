@@ -54,13 +54,41 @@ static const saveable_module saveable_morph_pending = {nullptr, 0, nullptr, 0};
 static const saveable_module saveable_wallmove_pending = {nullptr, 0, nullptr, 0};
 
 const saveable_module *const saveable_modules[SAVEABLE_MODULES + 1] = {
-    &saveable_actor,    &saveable_ai,       &saveable_vorlen,         &saveable_bunny,    &saveable_coolg,
-    &saveable_coolie,   &saveable_eel,      &saveable_girlninj,       &saveable_goro,     &saveable_hornet,
-    &saveable_jweapon,  &saveable_lava,     &saveable_miscactr,       &saveable_morph_pending, &saveable_ninja,
-    &saveable_panel,    &saveable_player,   &saveable_quake,          &saveable_ripper,   &saveable_ripper2,
-    &saveable_rotator,  &saveable_serp,     &saveable_skel,           &saveable_skull,    &saveable_slidor,
-    &saveable_spike,    &saveable_sprite,   &saveable_sumo,           &saveable_track_pending, &saveable_vator,
-    &saveable_wallmove_pending, &saveable_weapon, &saveable_murgon,   &saveable_zombie,   &saveable_sector,
+    &saveable_actor,
+    &saveable_ai,
+    &saveable_vorlen,
+    &saveable_bunny,
+    &saveable_coolg,
+    &saveable_coolie,
+    &saveable_eel,
+    &saveable_girlninj,
+    &saveable_goro,
+    &saveable_hornet,
+    &saveable_jweapon,
+    &saveable_lava,
+    &saveable_miscactr,
+    &saveable_morph_pending,
+    &saveable_ninja,
+    &saveable_panel,
+    &saveable_player,
+    &saveable_quake,
+    &saveable_ripper,
+    &saveable_ripper2,
+    &saveable_rotator,
+    &saveable_serp,
+    &saveable_skel,
+    &saveable_skull,
+    &saveable_slidor,
+    &saveable_spike,
+    &saveable_sprite,
+    &saveable_sumo,
+    &saveable_track_pending,
+    &saveable_vator,
+    &saveable_wallmove_pending,
+    &saveable_weapon,
+    &saveable_murgon,
+    &saveable_zombie,
+    &saveable_sector,
     nullptr,
 };
 
@@ -145,7 +173,10 @@ static void put32(uint8_t *b, uint32_t v)
 {
     for (int k = 0; k < 4; k++) b[k] = (uint8_t)(v >> (8 * k));
 }
-static uint32_t get32(const uint8_t *b) { return b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24; }
+static uint32_t get32(const uint8_t *b)
+{
+    return b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
 
 static void notemissing(const char *kind, const void *ptr)
 {

@@ -11,7 +11,7 @@ enum saveable_kind { SAVE_DATA, SAVE_STATES, SAVE_GROUP, SAVE_PANEL_STATES };
 
 struct saveable_data {
     const void *base;
-    size_t size; // bytes covered by the entry
+    size_t size;  // bytes covered by the entry
     saveable_kind kind;
     const char *name;
 };
@@ -28,9 +28,12 @@ using SaveableDataRec = saveable_data;
 using SaveableModuleRec = saveable_module;
 
 #define SAVE_CODE(f) reinterpret_cast<const void *>(&f)
-#define SAVE_DATA_ENTRY(d) saveable_data{&d, sizeof(d), SAVE_DATA, #d}
-#define SAVE_STATES_ENTRY(t) saveable_data{&t, sizeof(t), SAVE_STATES, #t}
-#define SAVE_GROUP_ENTRY(g) saveable_data{&g, sizeof(g), SAVE_GROUP, #g}
+#define SAVE_DATA_ENTRY(d)                                                                                             \
+    saveable_data { &d, sizeof(d), SAVE_DATA, #d }
+#define SAVE_STATES_ENTRY(t)                                                                                           \
+    saveable_data { &t, sizeof(t), SAVE_STATES, #t }
+#define SAVE_GROUP_ENTRY(g)                                                                                            \
+    saveable_data { &g, sizeof(g), SAVE_GROUP, #g }
 
 // The registered modules in savegame order (module number = position + 1); ends with a null.
 #define SAVEABLE_MODULES 35

@@ -47,24 +47,24 @@
 #include <type_traits>
 #include <vector>
 
-#define SAVE_TILE 6017
-#define SAVE_TILE_BYTES (100 * 160)
-#define MAX_PANEL_SPRITES 4096 // a player's list holds far fewer; a longer list in a file is damage
+#define SAVE_TILE         6017
+#define SAVE_TILE_BYTES   (100 * 160)
+#define MAX_PANEL_SPRITES 4096  // a player's list holds far fewer; a longer list in a file is damage
 
 // The file sizes of the records.
-#define FILE_PLAYER 21020
-#define FILE_USER 288
-#define FILE_SECTUSER 28
+#define FILE_PLAYER       21020
+#define FILE_USER         288
+#define FILE_SECTUSER     28
 #define FILE_SECTOROBJECT (120560 / MAX_SECTOR_OBJECTS)
-#define FILE_TRACK 12
-#define FILE_PANEL 252
-#define FILE_ANIM 24
-#define FILE_MOVER 36
-#define FILE_SINEWAVE 20
-#define FILE_SINEWALL 16
-#define FILE_SPRINGBOARD 4
-#define FILE_MIRROR 36
-#define FILE_ORGTILE 12
+#define FILE_TRACK        12
+#define FILE_PANEL        252
+#define FILE_ANIM         24
+#define FILE_MOVER        36
+#define FILE_SINEWAVE     20
+#define FILE_SINEWALL     16
+#define FILE_SPRINGBOARD  4
+#define FILE_MIRROR       36
+#define FILE_ORGTILE      12
 
 // The keeper's link fields of a player, in their file order: they point into its panel sprite list.
 #define PLAYER_LINKS (1 + MAX_WEAPONS + 1 + MAX_INVENTORY + 3 + 3 + 3)
@@ -77,7 +77,7 @@ namespace {
 
 struct Pack {
     std::vector<uint8_t> b;
-    const PlayerRec *owner = nullptr; // the list the panel links are counted in
+    const PlayerRec *owner = nullptr;  // the list the panel links are counted in
     int32_t (*linkpos)(const PlayerRec *, const PanelSpriteRec *) = nullptr;
 
     template <class T> void n(const T &v)
@@ -103,7 +103,7 @@ struct Unpack {
     const uint8_t *b;
     size_t at = 0;
     std::vector<int32_t> *links = nullptr;
-    std::vector<uint32_t> *present = nullptr; // the pointer placeholders read, in order
+    std::vector<uint32_t> *present = nullptr;  // the pointer placeholders read, in order
 
     template <class T> void n(T &v)
     {
@@ -144,7 +144,7 @@ struct OffsetMap {
     const uint8_t *base;
     explicit OffsetMap(const uint8_t *b) : base(b) {}
     size_t at = 0;
-    std::vector<std::pair<size_t, size_t>> map; // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> map;  // memory offset, file offset
 
     template <class T> void n(const T &v)
     {
@@ -161,9 +161,11 @@ struct OffsetMap {
     void pad(size_t k) { at += k; }
 };
 
-} // namespace
+}  // namespace
 
-template <class IO, class T> requires std::is_integral_v<T> static void visit(IO &io, T &v) { io.n(v); }
+template <class IO, class T>
+requires std::is_integral_v<T>
+static void visit(IO &io, T &v) { io.n(v); }
 
 template <class IO> static void visit(IO &io, sectorrec &s)
 {
@@ -310,7 +312,8 @@ template <class R> static void panelrefs(R &r, PanelSpriteRec &s)
 template <class IO> static void visit(IO &io, SECTOR_OBJECT &so)
 {
     for (sectorrec *&sp : so.sectp) io.zero(sp);
-    io.zero(so.PreMoveAnimator), io.zero(so.PostMoveAnimator), io.zero(so.Animator), io.n(so.controller), io.n(so.sp_child);
+    io.zero(so.PreMoveAnimator), io.zero(so.PostMoveAnimator), io.zero(so.Animator), io.n(so.controller),
+        io.n(so.sp_child);
     io.n(so.xmid), io.n(so.ymid), io.n(so.zmid), io.n(so.vel), io.n(so.vel_tgt), io.n(so.zorig_floor);
     io.n(so.zorig_ceiling), io.n(so.z_tgt), io.n(so.zdelta), io.n(so.z_rate), io.n(so.bob_diff), io.n(so.target_dist);
     io.n(so.morph_z), io.n(so.bob_amt), io.n(so.drive_angspeed), io.n(so.drive_angslide), io.n(so.drive_speed);
@@ -330,7 +333,10 @@ template <class IO> static void visit(IO &io, SECTOR_OBJECT &so)
     io.n(so.morph_yoff), io.n(so.limit_ang_center), io.n(so.limit_ang_delta);
 }
 
-template <class IO> static void visit(IO &io, TrackRec &t) { io.p(t.TrackPoint), io.n(t.ttflags), io.n(t.flags), io.n(t.NumPoints); }
+template <class IO> static void visit(IO &io, TrackRec &t)
+{
+    io.p(t.TrackPoint), io.n(t.ttflags), io.n(t.flags), io.n(t.NumPoints);
+}
 
 template <class IO> static void visit(IO &io, TrackPointRec &t)
 {
@@ -357,7 +363,10 @@ template <class IO> static void visit(IO &io, MirrorRec &m)
     io.n(m.mirrorwall), io.n(m.mirrorsector), io.n(m.camera), io.n(m.camsprite), io.n(m.campic), io.n(m.spare0);
     io.n(m.spare1), io.n(m.iscamera), io.n(m.spare2), io.n(m.drawtotile), io.n(m.spare3), io.n(m.spare4);
 }
-template <class IO> static void visit(IO &io, ORG_TILE &o) { io.p(o.Next), io.p(o.Prev), io.n(o.index), io.n(o.orgpicnum); }
+template <class IO> static void visit(IO &io, ORG_TILE &o)
+{
+    io.p(o.Next), io.p(o.Prev), io.n(o.index), io.n(o.orgpicnum);
+}
 template <class IO> static void visit(IO &io, NetRulesRec &g)
 {
     io.n(g.KillGoal), io.n(g.TimeLimit), io.n(g.TimeLeft), io.n(g.GameType), io.n(g.TeamPlay), io.n(g.HurtTeammate);
@@ -373,7 +382,10 @@ template <class IO> static void visit(IO &io, GameSettingsRec &g)
     io.n(g.NetTimeLimit), io.n(g.NetColor), io.n(g.ParentalLock), io.n(g.Password), io.n(g.NetNuke), io.n(g.Voxels);
     io.n(g.Stats), io.n(g.MouseAimingOn), io.n(g.PlayCD);
 }
-template <class IO> static void visit(IO &io, BorderInfoRec &b) { io.n(b.WidthReserve), io.n(b.BarHeight), io.n(b.ViewShrink); }
+template <class IO> static void visit(IO &io, BorderInfoRec &b)
+{
+    io.n(b.WidthReserve), io.n(b.BarHeight), io.n(b.ViewShrink);
+}
 
 // The file size a record's fields take (before the padding to its file size).
 template <class T> size_t SaveFieldBytes()
@@ -456,14 +468,14 @@ struct Writer {
         if (!pp || !l) return -1;
         if (reinterpret_cast<const void *>(l) == &pp->PanelSpriteList) return 9999;
         int32_t pos = 0;
-        for (const PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList && pos < MAX_PANEL_SPRITES;
-             n = n->Next, pos++)
+        for (const PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next;
+             n != &pp->PanelSpriteList && pos < MAX_PANEL_SPRITES; n = n->Next, pos++)
             if (reinterpret_cast<const void *>(n) == l) return pos;
         return -1;
     }
 };
 
-} // namespace
+}  // namespace
 
 static std::string slotname(int16_t save_num)
 {
@@ -474,8 +486,9 @@ static std::string slotname(int16_t save_num)
 
 static PanelSpriteRec *firstpanel(PlayerRec *pp)
 {
-    return pp->PanelSpriteList.Next == &pp->PanelSpriteList ? nullptr
-                                                             : reinterpret_cast<PanelSpriteRec *>(pp->PanelSpriteList.Next);
+    return pp->PanelSpriteList.Next == &pp->PanelSpriteList
+               ? nullptr
+               : reinterpret_cast<PanelSpriteRec *>(pp->PanelSpriteList.Next);
 }
 static PanelSpriteRec *nextpanel(PlayerRec *pp, PanelSpriteRec *psp)
 {
@@ -600,7 +613,8 @@ static void writegame(Writer &w, int16_t save_num)
         const uintptr_t t = reinterpret_cast<uintptr_t>(a.ptr);
         for (int32_t s = 0; s < MAXSPRITES && !kind; s++) {
             const uintptr_t b = reinterpret_cast<uintptr_t>(User[s]);
-            if (User[s] && t >= b && t < b + sizeof(UserRec)) kind = -2, owner = s, offset = fileoffset<UserRec>(t - b, true);
+            if (User[s] && t >= b && t < b + sizeof(UserRec))
+                kind = -2, owner = s, offset = fileoffset<UserRec>(t - b, true);
         }
         for (int32_t s = 0; s < numsectors && !kind; s++) {
             const uintptr_t b = reinterpret_cast<uintptr_t>(SectUser[s]);
@@ -703,12 +717,12 @@ struct SavedUser {
 
 struct SavedPanel {
     PanelSpriteRec rec;
-    int32_t partner; // list position
+    int32_t partner;  // list position
 };
 
 struct SavedAnim {
     AnimRec a;
-    int32_t kind, owner, offset; // kind -2 actor record, -3 sector record, 0 a registered address in a
+    int32_t kind, owner, offset;  // kind -2 actor record, -3 sector record, 0 a registered address in a
 };
 
 struct Scratch {
@@ -781,7 +795,7 @@ enum RefKind { REF_DATA, REF_STATES, REF_PANEL_STATES };
 struct Reader {
     FILE *f;
     explicit Reader(FILE *fil) : f(fil) {}
-    std::string fault; // empty while the file reads well
+    std::string fault;  // empty while the file reads well
 
     bool ok() const { return fault.empty(); }
     void fail(const std::string &why)
@@ -811,8 +825,9 @@ struct Reader {
         num(v, what);
         return v;
     }
-    template <class T> void records(T *recs, size_t count, size_t filesize, const char *what,
-                                    std::vector<int32_t> *links = nullptr, std::vector<uint32_t> *present = nullptr)
+    template <class T>
+    void records(T *recs, size_t count, size_t filesize, const char *what, std::vector<int32_t> *links = nullptr,
+                 std::vector<uint32_t> *present = nullptr)
     {
         if (count == 0) return;
         std::vector<uint8_t> b(filesize * count);
@@ -835,7 +850,8 @@ struct Reader {
         saveddatasym sym;
         u.n(sym.module), u.n(sym.index), u.n(sym.offset);
         void *p = nullptr;
-        if (Saveable_RestoreDataSym(&sym, &p) != 0) return fail(std::string("a reference of ") + what + " names nothing");
+        if (Saveable_RestoreDataSym(&sym, &p) != 0)
+            return fail(std::string("a reference of ") + what + " names nothing");
         if (!p) return;
         const saveable_data &d = saveable_modules[sym.module - 1]->data[sym.index];
         using E = std::remove_cv_t<T>;
@@ -870,7 +886,7 @@ struct Refs {
 
 bool inrange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-} // namespace
+}  // namespace
 
 static void readgame(Reader &r, Scratch &s)
 {
@@ -959,8 +975,10 @@ static void readgame(Reader &r, Scratch &s)
         used[i] = true;
         s.sprites.push_back({i, sp});
     }
-    r.records(s.headsect, MAXSECTORS + 1, 2, "the sprite lists"), r.records(s.prevsect, MAXSPRITES, 2, "the sprite lists");
-    r.records(s.nextsect, MAXSPRITES, 2, "the sprite lists"), r.records(s.headstat, MAXSTATUS + 1, 2, "the sprite lists");
+    r.records(s.headsect, MAXSECTORS + 1, 2, "the sprite lists"),
+        r.records(s.prevsect, MAXSPRITES, 2, "the sprite lists");
+    r.records(s.nextsect, MAXSPRITES, 2, "the sprite lists"),
+        r.records(s.headstat, MAXSTATUS + 1, 2, "the sprite lists");
     r.records(s.prevstat, MAXSPRITES, 2, "the sprite lists"), r.records(s.nextstat, MAXSPRITES, 2, "the sprite lists");
     if (!r.ok()) return;
     // Every list must be a chain of used sprites in their own sector or status, each sprite in exactly one of each.
@@ -973,7 +991,8 @@ static void readgame(Reader &r, Scratch &s)
             for (int32_t h = 0; h < nheads; h++) {
                 int16_t before = -1;
                 for (int16_t k = heads[h]; k != -1; k = next[k]) {
-                    if (!inrange(k, 0, MAXSPRITES - 1) || !used[k] || owner[k] != h || (seen[k] & bit) || prev[k] != before)
+                    if (!inrange(k, 0, MAXSPRITES - 1) || !used[k] || owner[k] != h || (seen[k] & bit) ||
+                        prev[k] != before)
                         return false;
                     seen[k] |= bit;
                     before = k;
@@ -991,7 +1010,8 @@ static void readgame(Reader &r, Scratch &s)
     for (int32_t last = -1;;) {
         const int16_t i = r.num<int16_t>("the actor records");
         if (!r.ok() || i == -1) break;
-        if (i <= last || !inrange(i, 0, MAXSPRITES - 1) || !used[i]) return r.fail("its actor records are out of order");
+        if (i <= last || !inrange(i, 0, MAXSPRITES - 1) || !used[i])
+            return r.fail("its actor records are out of order");
         last = i;
         SavedUser su{};
         su.index = i;
@@ -1076,8 +1096,8 @@ static void readgame(Reader &r, Scratch &s)
             r.num(sa.owner, "the animations"), r.num(sa.offset, "the animations");
             const bool actor = sa.kind == -2;
             const int32_t mem = sa.offset < 0 ? -1
-                                : actor      ? fileoffset<UserRec>((size_t)sa.offset, false)
-                                             : fileoffset<SectUserRec>((size_t)sa.offset, false);
+                                : actor       ? fileoffset<UserRec>((size_t)sa.offset, false)
+                                              : fileoffset<SectUserRec>((size_t)sa.offset, false);
             bool owned = false;
             if (actor)
                 for (const SavedUser &su : s.users) owned |= su.index == sa.owner;
@@ -1136,7 +1156,8 @@ static void readgame(Reader &r, Scratch &s)
         for (;;) {
             const int16_t pos = r.num<int16_t>("the replaced pictures");
             if (!r.ok() || pos == -1) break;
-            if (pos != (int16_t)s.org[l].size() || pos >= MAXWALLS) return r.fail("its replaced pictures are out of order");
+            if (pos != (int16_t)s.org[l].size() || pos >= MAXWALLS)
+                return r.fail("its replaced pictures are out of order");
             ORG_TILE o{};
             r.records(&o, 1, FILE_ORGTILE, "the replaced pictures");
             if (!inrange(o.index, 0, limit - 1)) return r.fail("a replaced picture's wall or sector is out of range");
@@ -1151,8 +1172,9 @@ static void readgame(Reader &r, Scratch &s)
     struct Q {
         int16_t *slots;
         int32_t size;
-    } const queues[6] = {{s.star, MAX_STAR_QUEUE},         {s.hole, MAX_HOLE_QUEUE},       {s.wallblood, MAX_WALLBLOOD_QUEUE},
-                         {s.floorblood, MAX_FLOORBLOOD_QUEUE}, {s.generic, MAX_GENERIC_QUEUE}, {s.lotsurins, MAX_LOTSURINS_QUEUE}};
+    } const queues[6] = {{s.star, MAX_STAR_QUEUE},           {s.hole, MAX_HOLE_QUEUE},
+                         {s.wallblood, MAX_WALLBLOOD_QUEUE}, {s.floorblood, MAX_FLOORBLOOD_QUEUE},
+                         {s.generic, MAX_GENERIC_QUEUE},     {s.lotsurins, MAX_LOTSURINS_QUEUE}};
     for (int32_t q = 0; q < 6 && r.ok(); q++) {
         r.num(s.qhead[q], "the queues");
         r.records(queues[q].slots, (size_t)queues[q].size, 2, "the queues");
@@ -1243,9 +1265,12 @@ static void commitgame(Scratch &s)
         sp.statnum = MAXSTATUS, sp.sectnum = MAXSECTORS;
     }
     for (auto &e : s.sprites) sprite[e.first] = e.second;
-    std::memcpy(headspritesect, s.headsect, sizeof(s.headsect)), std::memcpy(prevspritesect, s.prevsect, sizeof(s.prevsect));
-    std::memcpy(nextspritesect, s.nextsect, sizeof(s.nextsect)), std::memcpy(headspritestat, s.headstat, sizeof(s.headstat));
-    std::memcpy(prevspritestat, s.prevstat, sizeof(s.prevstat)), std::memcpy(nextspritestat, s.nextstat, sizeof(s.nextstat));
+    std::memcpy(headspritesect, s.headsect, sizeof(s.headsect)),
+        std::memcpy(prevspritesect, s.prevsect, sizeof(s.prevsect));
+    std::memcpy(nextspritesect, s.nextsect, sizeof(s.nextsect)),
+        std::memcpy(headspritestat, s.headstat, sizeof(s.headstat));
+    std::memcpy(prevspritestat, s.prevstat, sizeof(s.prevstat)),
+        std::memcpy(nextspritestat, s.nextstat, sizeof(s.nextstat));
 
     for (SavedUser &su : s.users) {
         UserRec *u = AllocUser(su.index);
@@ -1301,7 +1326,8 @@ static void commitgame(Scratch &s)
     for (size_t i = 0; i < s.anims.size(); i++) {
         SavedAnim &sa = s.anims[i];
         Anim[i] = sa.a;
-        if (sa.kind == -2) Anim[i].ptr = reinterpret_cast<int32_t *>(reinterpret_cast<uint8_t *>(User[sa.owner]) + sa.offset);
+        if (sa.kind == -2)
+            Anim[i].ptr = reinterpret_cast<int32_t *>(reinterpret_cast<uint8_t *>(User[sa.owner]) + sa.offset);
         if (sa.kind == -3)
             Anim[i].ptr = reinterpret_cast<int32_t *>(reinterpret_cast<uint8_t *>(SectUser[sa.owner]) + sa.offset);
     }
@@ -1317,7 +1343,8 @@ static void commitgame(Scratch &s)
     std::memcpy(oldipos, s.oldipos, sizeof(oldipos)), std::memcpy(bakipos, s.bakipos, sizeof(bakipos));
     std::memcpy(curipos, s.curipos, sizeof(curipos));
     short_numinterpolations = s.snuminterp, short_startofdynamicinterpolations = s.sstartdyn;
-    std::memcpy(short_oldipos, s.soldipos, sizeof(short_oldipos)), std::memcpy(short_bakipos, s.sbakipos, sizeof(short_bakipos));
+    std::memcpy(short_oldipos, s.soldipos, sizeof(short_oldipos)),
+        std::memcpy(short_bakipos, s.sbakipos, sizeof(short_bakipos));
     std::memcpy(short_curipos, s.scuripos, sizeof(short_curipos));
 
     ORG_TILE *lists[4] = {&orgwalllist, &orgwalloverlist, &orgsectorceilinglist, &orgsectorfloorlist};
@@ -1332,7 +1359,8 @@ static void commitgame(Scratch &s)
     std::memcpy(StarQueue, s.star, sizeof(StarQueue)), std::memcpy(HoleQueue, s.hole, sizeof(HoleQueue));
     std::memcpy(WallBloodQueue, s.wallblood, sizeof(WallBloodQueue));
     std::memcpy(FloorBloodQueue, s.floorblood, sizeof(FloorBloodQueue));
-    std::memcpy(GenericQueue, s.generic, sizeof(GenericQueue)), std::memcpy(LoTsurinsQueue, s.lotsurins, sizeof(LoTsurinsQueue));
+    std::memcpy(GenericQueue, s.generic, sizeof(GenericQueue)),
+        std::memcpy(LoTsurinsQueue, s.lotsurins, sizeof(LoTsurinsQueue));
 
     PlayClock = s.playclock, TotalKillable = s.totalkillable, gNet = s.gnet;
     std::memcpy(LevelSong, s.levelsong, sizeof(s.levelsong));
@@ -1344,7 +1372,8 @@ static void commitgame(Scratch &s)
     gs.FxOn = kept.FxOn, gs.MusicOn = kept.MusicOn, gs.Ambient = kept.Ambient;
     std::memcpy(picanm, s.picanm, sizeof(s.picanm));
     LevelSecrets = s.levelsecrets;
-    std::memcpy(show2dwall, s.map2dwall, sizeof(show2dwall)), std::memcpy(show2dsprite, s.map2dsprite, sizeof(show2dsprite));
+    std::memcpy(show2dwall, s.map2dwall, sizeof(show2dwall)),
+        std::memcpy(show2dsprite, s.map2dsprite, sizeof(show2dsprite));
     std::memcpy(show2dsector, s.map2dsector, sizeof(show2dsector));
     Bunny_Count = s.bunnycount;
     std::memcpy(UserMapName, s.usermapname, sizeof(s.usermapname));
@@ -1362,7 +1391,7 @@ static FILE *openslot(int16_t save_num, std::vector<uint8_t> &bytes)
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
-    if (bytes.empty()) bytes.push_back(0); // fmemopen needs a buffer; a lone byte reads as a short file
+    if (bytes.empty()) bytes.push_back(0);  // fmemopen needs a buffer; a lone byte reads as a short file
     return fmemopen(bytes.data(), bytes.size(), "rb");
 }
 

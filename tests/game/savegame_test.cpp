@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -110,7 +111,7 @@ TEST(SaveRegistry, RecordsFitTheirFileSizes)
 TEST(SaveRegistry, FindAndRestore)
 {
     Saveable_Init();
-    Saveable_Init(); // a second call changes nothing
+    Saveable_Init();  // a second call changes nothing
     EXPECT_EQ(saveable_modules[2], &saveable_vorlen);
     EXPECT_EQ(saveable_modules[SAVEABLE_MODULES], nullptr);
 
@@ -132,7 +133,8 @@ TEST(SaveRegistry, FindAndRestore)
     ASSERT_EQ(Saveable_FindDataSym(&sector[17].floorz, &d), 0);
     EXPECT_EQ(d.module, 3u);
     EXPECT_EQ(d.index, 0u);
-    EXPECT_EQ(d.offset, (uint32_t)(reinterpret_cast<uint8_t *>(&sector[17].floorz) - reinterpret_cast<uint8_t *>(sector)));
+    EXPECT_EQ(d.offset,
+              (uint32_t)(reinterpret_cast<uint8_t *>(&sector[17].floorz) - reinterpret_cast<uint8_t *>(sector)));
     void *dp = nullptr;
     ASSERT_EQ(Saveable_RestoreDataSym(&d, &dp), 0);
     EXPECT_EQ(dp, &sector[17].floorz);
@@ -160,6 +162,7 @@ void buildlevel()
 {
     fixtures::MapBuilder b = fixtures::patrolmap();
     gNet = NetRulesRec{};
+    JS_UnInitLockouts(); // the last level's replaced pictures go, as at a level end
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
@@ -175,7 +178,7 @@ void buildlevel()
     User[ninja]->ActiveRange = 100000;
     Player[0].MaxHealth = 100;
     GodMode = 1;
-    gamesim::runticks(40); // the ninja walks its patrol, mid-state
+    gamesim::runticks(40);  // the ninja walks its patrol, mid-state
 
     // An animation into the actor record, one into a sector record, one into the world arrays with a callback.
     UserRec *u = User[ninja];
@@ -198,7 +201,7 @@ void buildlevel()
     mirrorcnt = 1;
     mirror[0].mirrorwall = 2;
     mirror[0].camera = -1;
-    SetRedrawScreen(&Player[0]); // the border row follows the screen size setting
+    SetRedrawScreen(&Player[0]);  // the border row follows the screen size setting
     // The voice state a load resets.
     Player[0].PlayerTalking = 0;
     Player[0].TalkVocnum = Player[0].TalkVocHandle = -1;
@@ -230,7 +233,9 @@ std::string firstdifferences(const std::vector<uint8_t> &x, const std::vector<ui
         if (la != lb || std::memcmp(ex, ey, (size_t)std::max(0, std::min(la, lb))) != 0) {
             out += "block " + std::to_string(i) + ":";
             for (int k = 0; k < la && k < lb && shown < 20; k++)
-                if (ex[k] != ey[k]) out += " @" + std::to_string(k) + " " + std::to_string(ex[k]) + "/" + std::to_string(ey[k]), shown++;
+                if (ex[k] != ey[k])
+                    out += " @" + std::to_string(k) + " " + std::to_string(ex[k]) + "/" + std::to_string(ey[k]),
+                        shown++;
             out += "\n";
             shown++;
         }
@@ -265,7 +270,7 @@ TEST_F(SaveLoad, SaveLoadSaveGivesTheSameFileAndTheSameGame)
     const int32_t ninjax = sprite[ninja].x, ninjay = sprite[ninja].y;
 
     ASSERT_EQ(LoadGame(0), 0);
-    krandcount = krand0; // a count of draws kept for tests, not game state
+    krandcount = krand0;  // a count of draws kept for tests, not game state
     EXPECT_EQ(gamesim::worlddigest(), digest);
     EXPECT_EQ(AnimCnt, anims);
     // Links into the panel list come back to the same places.
@@ -414,11 +419,14 @@ TEST_F(SaveLoad, DamagedValuesAreRefused)
         {"a sector object's sector",
          [&] { savedi16 = SectorObject[4].sector[0], SectorObject[4].sector[0] = (int16_t)numsectors; },
          [&] { SectorObject[4].sector[0] = savedi16; }},
-        {"the interpolation count", [&] { savedi32 = startofdynamicinterpolations, startofdynamicinterpolations = numinterpolations + 1; },
+        {"the interpolation count",
+         [&] { savedi32 = startofdynamicinterpolations, startofdynamicinterpolations = numinterpolations + 1; },
          [&] { startofdynamicinterpolations = savedi32; }},
         // A state pointer that names a plain data block: a bad reference.
         {"a state reference",
-         [&] { savedstate = User[ninja]->State, User[ninja]->State = reinterpret_cast<const StateRec *>(&x_min_bound); },
+         [&] {
+             savedstate = User[ninja]->State, User[ninja]->State = reinterpret_cast<const StateRec *>(&x_min_bound);
+         },
          [&] { User[ninja]->State = savedstate; }},
         {"a mover block length",
          [&] {
@@ -502,40 +510,99 @@ std::string missingdata(const void *p, const char *what)
     return Saveable_FindDataSym(p, &d) == 0 ? "" : what;
 }
 
-// A level in play: every pointer its records hold at every tick has a name.
+// One big room with every actor kind the map set-up knows, a light and the player among them.
+void buildzoo()
+{
+    static const int16_t kinds[] = {4096, 4162, 1400, 820,  817,  800,  1441, 4277, 623,  1300, 1367,
+                                    1210, 2355, 3780, 2540, 1469, 1580, 4320, 4550, 4768, 4792, 4816,
+                                    4840, 5023, 5032, 4594, 4590, 4600, 4604, 5162, 5426};
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 32768, 32768, 0, -65536);
+    b.setstart(16384, 16384, -8192, 0, room);
+    int k = 0;
+    for (int16_t pic : kinds) {
+        const double a = 2 * M_PI * k++ / (double)(sizeof(kinds) / sizeof(kinds[0]));
+        b.addsprite(room, 16384 + (int32_t)(6000 * std::cos(a)), 16384 + (int32_t)(6000 * std::sin(a)), 0, pic);
+    }
+    gNet = NetRulesRec{};
+    Skill = 3;
+    JS_UnInitLockouts(); // the last level's replaced pictures go, as at a level end
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    GodMode = 1;
+    SetRedrawScreen(&Player[0]);
+    Player[0].PlayerTalking = 0;
+    Player[0].TalkVocnum = Player[0].TalkVocHandle = -1;
+    InitNetVars();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+}
+
+// A crowded level saved mid-fight loads back to the same file.
+TEST_F(SaveLoad, ACrowdedLevelLoadsBackWhole)
+{
+    buildzoo();
+    int32_t actors = 0;
+    for (int16_t i = 0; i < MAXSPRITES; i++) actors += User[i] != nullptr;
+    ASSERT_GT(actors, 25);
+    gamesim::runticks(120);
+    totalclock = ototalclock = totalsynctics;
+    std::snprintf(SaveGameDescr[0], 80, "zoo");
+    std::snprintf(SaveGameDescr[1], 80, "zoo");
+    const std::vector<uint8_t> first = image(0);
+    const uint32_t digest = gamesim::worlddigest();
+    const int32_t krand0 = krandcount;
+    ASSERT_EQ(LoadGame(0), 0);
+    krandcount = krand0;
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    const std::vector<uint8_t> second = image(1);
+    EXPECT_EQ(first.size(), second.size());
+    if (first != second) ADD_FAILURE() << firstdifferences(first, second);
+}
+
+// Levels in play: every pointer their records hold at every tick has a name.
 TEST(SaveRegistryWalk, EveryPointerOfARunningLevelIsRegistered)
 {
-    buildlevel();
     std::set<std::string> faults;
     auto check = [&](const std::string &f, const std::string &where) {
         if (!f.empty()) faults.insert(where + ": " + f);
     };
-    for (int t = 0; t < 200; t++) {
-        gamesim::tick();
-        for (int16_t i = 0; i < MAXSPRITES; i++) {
-            const UserRec *u = User[i];
-            if (!u) continue;
-            const std::string where = "sprite picture " + std::to_string(sprite[i].picnum);
-            check(missingdata(u->State, "state"), where), check(missingdata(u->Rot, "group"), where);
-            check(missingdata(u->StateStart, "first state"), where), check(missingdata(u->StateEnd, "last state"), where);
-            check(missingdata(u->StateFallOverride, "fall group"), where);
-            check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
-            check(missingdata(u->ActorActionSet, "action set"), where);
-            check(missingdata(u->Personality, "personality"), where), check(missingdata(u->Attrib, "attributes"), where);
-        }
-        for (int32_t p = 0; p < numplayers; p++) {
-            PlayerRec *pp = &Player[p];
-            check(missingcode(reinterpret_cast<const void *>(pp->DoPlayerAction), "player action"), "player");
-            for (PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList; n = n->Next) {
-                const PanelSpriteRec *psp = reinterpret_cast<const PanelSpriteRec *>(n);
-                check(missingcode(reinterpret_cast<const void *>(psp->TickFunc), "tick function"), "panel sprite");
-                check(missingdata(psp->CurState, "state"), "panel sprite");
+    for (int level = 0; level < 2; level++) {
+        if (level == 0) buildlevel();
+        else buildzoo();
+        for (int t = 0; t < 400; t++) {
+            gamesim::tick();
+            for (int16_t i = 0; i < MAXSPRITES; i++) {
+                const UserRec *u = User[i];
+                if (!u) continue;
+                const std::string where = "sprite picture " + std::to_string(sprite[i].picnum);
+                check(missingdata(u->State, "state"), where), check(missingdata(u->Rot, "group"), where);
+                check(missingdata(u->StateStart, "first state"), where),
+                    check(missingdata(u->StateEnd, "last state"), where);
+                check(missingdata(u->StateFallOverride, "fall group"), where);
+                check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
+                check(missingdata(u->ActorActionSet, "action set"), where);
+                check(missingdata(u->Personality, "personality"), where),
+                    check(missingdata(u->Attrib, "attributes"), where);
             }
+            for (int32_t p = 0; p < numplayers; p++) {
+                PlayerRec *pp = &Player[p];
+                check(missingcode(reinterpret_cast<const void *>(pp->DoPlayerAction), "player action"), "player");
+                for (PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList; n = n->Next) {
+                    const PanelSpriteRec *psp = reinterpret_cast<const PanelSpriteRec *>(n);
+                    check(missingcode(reinterpret_cast<const void *>(psp->TickFunc), "tick function"), "panel sprite");
+                    check(missingdata(psp->CurState, "state"), "panel sprite");
+                }
+            }
+            for (int i = 0; i < AnimCnt; i++)
+                check(missingcode(reinterpret_cast<const void *>(Anim[i].callback), "animation callback"), "animation");
         }
-        for (int i = 0; i < AnimCnt; i++)
-            check(missingcode(reinterpret_cast<const void *>(Anim[i].callback), "animation callback"), "animation");
     }
     for (const std::string &f : faults) ADD_FAILURE() << f;
 }
 
-} // namespace
+}  // namespace
