@@ -162,7 +162,7 @@ void buildlevel()
 {
     fixtures::MapBuilder b = fixtures::patrolmap();
     gNet = NetRulesRec{};
-    JS_UnInitLockouts(); // the last level's replaced pictures go, as at a level end
+    JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
@@ -311,6 +311,25 @@ TEST_F(SaveLoad, SaveLoadSaveGivesTheSameFileAndTheSameGame)
     EXPECT_EQ(gamesim::worlddigest(), after);
     EXPECT_EQ(sprite[ninja].x, ninjax);
     EXPECT_EQ(sprite[ninja].y, ninjay);
+}
+
+// A player's link to its list head travels as the head; a link to a sprite of no list of its own comes back null.
+TEST_F(SaveLoad, PanelLinksToTheHeadAndToForeignSprites)
+{
+    buildlevel();
+    static PanelSpriteRec stranger;
+    PanelSpriteRec *const head = reinterpret_cast<PanelSpriteRec *>(&Player[0].PanelSpriteList);
+    PanelSpriteRec *const keepchops = Player[0].Chops, *const keepbox = Player[0].InventorySelectionBox;
+    Player[0].Chops = head;
+    Player[0].InventorySelectionBox = &stranger;
+    ASSERT_EQ(SaveGame(0), 0);
+    Player[0].Chops = keepchops, Player[0].InventorySelectionBox = keepbox;
+    ASSERT_EQ(LoadGame(0), 0);
+    EXPECT_EQ(Player[0].Chops, reinterpret_cast<PanelSpriteRec *>(&Player[0].PanelSpriteList));
+    EXPECT_EQ(Player[0].InventorySelectionBox, nullptr);
+    // The list itself is whole: every sprite's neighbours point back at it.
+    for (PANEL_SPRITE_LIST *n = Player[0].PanelSpriteList.Next; n != &Player[0].PanelSpriteList; n = n->Next)
+        EXPECT_EQ(n->Next->Prev, n);
 }
 
 // The header functions read the description and level; another version reads as an empty slot.
@@ -526,7 +545,7 @@ void buildzoo()
     }
     gNet = NetRulesRec{};
     Skill = 3;
-    JS_UnInitLockouts(); // the last level's replaced pictures go, as at a level end
+    JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
