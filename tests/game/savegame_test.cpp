@@ -586,6 +586,7 @@ TEST_F(SaveLoad, ACrowdedLevelLoadsBackWhole)
 // Levels in play: every pointer their records hold at every tick has a name.
 TEST(SaveRegistryWalk, EveryPointerOfARunningLevelIsRegistered)
 {
+    Saveable_Init();
     std::set<std::string> faults;
     auto check = [&](const std::string &f, const std::string &where) {
         if (!f.empty()) faults.insert(where + ": " + f);
