@@ -1476,6 +1476,9 @@ void drawscreen(PlayerRec *pp)
         restoreinterpolations();
         short_restoreinterpolations();
         PostDraw();
+    } else {
+        // The thumbnail frame undoes what drawing changed too: its sprite copies and sloped floors.
+        PostDraw();
     }
 
     DrawScreen = 0;

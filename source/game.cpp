@@ -1245,10 +1245,11 @@ void InitRunLevel(void)
         SetCrosshair();
         PlaySong(LevelSong, -1, 1, 1);
         SetRedrawScreen(&Player[myconnectindex]);
-        // The loaded game's play time stays.
-        const int32_t playclock = PlayClock;
+        // Only the clocks start again: the loaded game's play time, random seed and move-skip phases go on, so it
+        // plays on exactly as the saved one would have.
+        const int32_t playclock = PlayClock, seed = randomseed, skip2 = MoveSkip2, skip4 = MoveSkip4, skip8 = MoveSkip8;
         InitTimingVars();
-        PlayClock = playclock;
+        PlayClock = playclock, randomseed = seed, MoveSkip2 = skip2, MoveSkip4 = skip4, MoveSkip8 = skip8;
         return;
     }
 

@@ -840,8 +840,13 @@ static const saveable_data saveable_panel_data[] = {
 #undef PANEL_TABLE_OF
 static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118, "the panel's data list has 118 entries");
 
-// No panel function is in a code list.
+// The per-tick functions a panel sprite can hold while it has no state (its TickFunc).
+static const void *const saveable_panel_code[] = {
+    SAVE_CODE(pSuicide),  SAVE_CODE(FistBlur),    SAVE_CODE(SwordBlur),        SAVE_CODE(SpecialUziRetractFunc),
+    SAVE_CODE(StringTimer), SAVE_CODE(DoPanelJump), SAVE_CODE(DoBeginPanelJump), SAVE_CODE(pNullAnimator),
+};
+
 const saveable_module saveable_panel = {
-    nullptr, 0,
+    saveable_panel_code, sizeof(saveable_panel_code) / sizeof(saveable_panel_code[0]),
     saveable_panel_data, sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]),
 };

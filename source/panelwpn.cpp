@@ -1121,7 +1121,7 @@ static void pUziRetract(PanelSpriteRec *psp)
 }
 
 // Given to the clip and reloading hand when their uzi goes away: they slide off the bottom and go.
-static void SpecialUziRetractFunc(PanelSpriteRec *psp)
+void SpecialUziRetractFunc(PanelSpriteRec *psp)
 {
     AddY(psp, 12);
     const int p = psp->FixedPic;
@@ -1165,8 +1165,8 @@ static void WeaponBlur(PanelSpriteRec *psp)
     at->PrevSprite->NextSprite = psp;
     at->PrevSprite = psp;
 }
-static void FistBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
-static void SwordBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
+void FistBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
+void SwordBlur(PanelSpriteRec *psp) { WeaponBlur(psp); }
 
 static void SpawnBlur(PanelSpriteRec *psp, PANEL_SPRITE_FUNC func)
 {

@@ -9,6 +9,10 @@ struct PlayerRec;
 extern const uint8_t wpn_order[10];
 
 // Bring a weapon up (or change its mode); refused while predicting, not owned or while another goes down.
+// Per-tick functions a weapon sprite may hold (the savegame names them by their place in the panel's list).
+void SpecialUziRetractFunc(PanelSpriteRec *psp);
+void FistBlur(PanelSpriteRec *psp);
+void SwordBlur(PanelSpriteRec *psp);
 void InitWeaponFist(PlayerRec *pp);
 void InitWeaponStar(PlayerRec *pp);
 void InitWeaponShotgun(PlayerRec *pp);

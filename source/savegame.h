@@ -3,14 +3,23 @@
 
 #include "gamedefs.h"
 
+#include <cstdio>
+
 #define MAX_SAVE_SLOTS 10
 
-// Writes the running level into the slot; 0, or -1 when it could not be written.
+// Writes the running level into the slot; 0, or -1 when it could not be written (the old slot is then kept) or a
+// pointer had no registered name (the file is written, nulls in those places, and will not resume the game).
 int32_t SaveGame(int16_t save_num);
-// Replaces the running level by the slot's; 0, or -1 when the slot could not be read (the running game is kept).
+// Replaces the running level by the slot's; 0, or -1 when the slot could not be read: a missing, damaged or
+// foreign file is refused whole and the running game is kept.
 int32_t LoadGame(int16_t save_num);
 // Reads the slot's description into the 80-byte buffer; leaves it alone when the slot has none.
 void LoadGameDescr(int16_t save_num, char *descr);
 // Reads the slot's description, level and skill and its thumbnail; the thumbnail tile, or -1 when the slot
 // has no readable header.
 int32_t LoadGameFullHeader(int16_t save_num, char *descr, int16_t *level, int16_t *skill);
+// Reads the 100 x 160 thumbnail from the stream into the thumbnail tile.
+void ScreenLoad(FILE *fil);
+
+// The bytes a record's fields take in the file before its padding (the file sizes are fixed).
+template <class T> size_t SaveFieldBytes();

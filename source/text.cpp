@@ -166,7 +166,7 @@ template <typename Visit> static void walklist(PlayerRec *pp, int32_t maxpri, Vi
 // Info lines
 
 // The per-tick callback of a timed line's characters.
-static void StringTimer(PanelSpriteRec *psp)
+void StringTimer(PanelSpriteRec *psp)
 {
     psp->LifeLeft = (int16_t)(psp->LifeLeft - 3);
     if (psp->LifeLeft < 1) {

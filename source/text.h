@@ -5,6 +5,7 @@
 #include "gamedefs.h"
 
 struct PlayerRec;
+struct PanelSpriteRec;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts: the tile of a character
@@ -47,6 +48,8 @@ void PutStringInfoLine(PlayerRec *pp, const char *string);   // centred at y 40
 void PutStringInfoLine2(PlayerRec *pp, const char *string);  // centred at y 50
 void PutStringPlayerInfo(PlayerRec *pp, const char *string); // with Messages on, centred at y 160
 void PutStringTimer(PlayerRec *pp, int16_t x, int16_t y, const char *string, int16_t seconds);
+// The timed text's per-tick function: counts its life down and removes it.
+void StringTimer(PanelSpriteRec *psp);
 void KillString(PlayerRec *pp, int16_t y);
 void pClearTextLine(PlayerRec *pp, int16_t y);
 void pMenuClearTextLine(PlayerRec *pp);

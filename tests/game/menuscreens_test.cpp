@@ -49,21 +49,21 @@ struct SaveCalls {
 } calls;
 } // namespace
 
-int32_t SaveGame(int16_t save_num)
+extern "C" int32_t __wrap__Z8SaveGames(int16_t save_num)
 {
     calls.saved.push_back(save_num);
     return calls.saveresult;
 }
-int32_t LoadGame(int16_t save_num)
+extern "C" int32_t __wrap__Z8LoadGames(int16_t save_num)
 {
     calls.loaded.push_back(save_num);
     return calls.loadresult;
 }
-void LoadGameDescr(int16_t save_num, char *descr)
+extern "C" void __wrap__Z13LoadGameDescrsPc(int16_t save_num, char *descr)
 {
     if (calls.files[save_num][0]) std::memcpy(descr, calls.files[save_num], 80);
 }
-int32_t LoadGameFullHeader(int16_t save_num, char *descr, int16_t *level, int16_t *skill)
+extern "C" int32_t __wrap__Z18LoadGameFullHeadersPcPsS0_(int16_t save_num, char *descr, int16_t *level, int16_t *skill)
 {
     if (!calls.files[save_num][0]) return -1;
     std::memcpy(descr, calls.files[save_num], 80);

@@ -1,0 +1,628 @@
+// Savegames: the pointer registry, a level saved and loaded back whole, the same play after a load, refused files
+// and failed writes, and a walk over everything a record can point to.
+#include "gamesim.h"
+
+#include "build.h"
+#include "cache1d.h"
+#include "engine.h"
+#include "enginemath.h"
+#include "mmulti.h"
+#include "patrollevel.h"
+
+#include "ai.h"
+#include "border.h"
+#include "cheats.h"
+#include "decals.h"
+#include "game.h"
+#include "interp.h"
+#include "jsector.h"
+#include "menus.h"
+#include "mirrors.h"
+#include "net.h"
+#include "ninja.h"
+#include "panel.h"
+#include "player.h"
+#include "savegame.h"
+#include "saveable.h"
+#include "sector.h"
+#include "sobj.h"
+#include "sprite.h"
+#include "text.h"
+#include "track.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> readfile(const std::string &name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void writefile(const std::string &name, const std::vector<uint8_t> &b)
+{
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char *>(b.data()), (std::streamsize)b.size());
+}
+
+// Each test works in a folder of its own: the slots are files of the working folder.
+struct SaveFolder : ::testing::Test {
+    std::string old, dir;
+    void SetUp() override
+    {
+        // The thumbnail tile lives in the resource cache, as in the game.
+        static std::vector<uint8_t> arena(4 << 20);
+        static bool cached = false;
+        if (!cached) initcache(reinterpret_cast<intptr_t>(arena.data()), (int32_t)arena.size()), cached = true;
+        char buf[4096];
+        old = getcwd(buf, sizeof(buf)) ? buf : ".";
+        char tmpl[] = "/tmp/ksvsaveXXXXXX";
+        dir = mkdtemp(tmpl);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (chdir(old.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot clean " << dir;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The registry
+
+TEST(SaveRegistry, RecordsFitTheirFileSizes)
+{
+    struct Case {
+        const char *name;
+        size_t fields, file;
+    } const cases[] = {
+        {"PlayerRec", SaveFieldBytes<PlayerRec>(), 21020},
+        {"UserRec", SaveFieldBytes<UserRec>(), 288},
+        {"SECTOR_OBJECT", SaveFieldBytes<SECTOR_OBJECT>() * MAX_SECTOR_OBJECTS, 120560},
+        {"TrackRec", SaveFieldBytes<TrackRec>() * MAX_TRACKS, 1200},
+        {"PanelSpriteRec", SaveFieldBytes<PanelSpriteRec>(), 252},
+        {"AnimRec", SaveFieldBytes<AnimRec>(), 24},
+        {"mover block", SaveFieldBytes<MoverDataRec>(), 36},
+        {"SectUserRec", SaveFieldBytes<SectUserRec>(), 28},
+    };
+    for (const Case &c : cases) EXPECT_LE(c.fields, c.file) << c.name;
+    // The fixed-layout ones fill their records exactly.
+    EXPECT_EQ(SaveFieldBytes<TrackRec>(), 12u);
+    EXPECT_EQ(SaveFieldBytes<AnimRec>(), 24u);
+    EXPECT_EQ(SaveFieldBytes<MoverDataRec>(), 36u);
+}
+
+TEST(SaveRegistry, FindAndRestore)
+{
+    Saveable_Init();
+    Saveable_Init();  // a second call changes nothing
+    EXPECT_EQ(saveable_modules[2], &saveable_vorlen);
+    EXPECT_EQ(saveable_modules[SAVEABLE_MODULES], nullptr);
+
+    savedcodesym c{7, 7};
+    ASSERT_EQ(Saveable_FindCodeSym(nullptr, &c), 0);
+    EXPECT_EQ(c.module, 0u);
+    const void *cp = &c;
+    ASSERT_EQ(Saveable_RestoreCodeSym(&c, &cp), 0);
+    EXPECT_EQ(cp, nullptr);
+
+    // A function comes back as itself; the first module listing it names it.
+    ASSERT_EQ(Saveable_FindCodeSym(SAVE_CODE(pSuicide), &c), 0);
+    EXPECT_EQ(c.module, 16u) << "the panel is the sixteenth module";
+    ASSERT_EQ(Saveable_RestoreCodeSym(&c, &cp), 0);
+    EXPECT_EQ(cp, SAVE_CODE(pSuicide));
+
+    // An address in the middle of a block comes back at the same offset.
+    saveddatasym d;
+    ASSERT_EQ(Saveable_FindDataSym(&sector[17].floorz, &d), 0);
+    EXPECT_EQ(d.module, 3u);
+    EXPECT_EQ(d.index, 0u);
+    EXPECT_EQ(d.offset,
+              (uint32_t)(reinterpret_cast<uint8_t *>(&sector[17].floorz) - reinterpret_cast<uint8_t *>(sector)));
+    void *dp = nullptr;
+    ASSERT_EQ(Saveable_RestoreDataSym(&d, &dp), 0);
+    EXPECT_EQ(dp, &sector[17].floorz);
+    ASSERT_EQ(Saveable_FindDataSym(&wall[MAXWALLS - 1].extra, &d), 0);
+    EXPECT_EQ(d.index, 2u);
+
+    // Not registered, and references outside the registry.
+    int local = 0;
+    EXPECT_EQ(Saveable_FindDataSym(&local, &d), -1);
+    EXPECT_EQ(Saveable_FindCodeSym(&local, &c), -1);
+    struct Bad {
+        saveddatasym d;
+    } const bad[] = {{{SAVEABLE_MODULES + 1, 0, 0}}, {{3, 3, 0}}, {{3, 0, (uint32_t)sizeof(sector)}}};
+    for (const Bad &b : bad) EXPECT_EQ(Saveable_RestoreDataSym(&b.d, &dp), -1) << b.d.module << " " << b.d.index;
+    const savedcodesym badcode[] = {{SAVEABLE_MODULES + 1, 0}, {16, 1000}, {3, 0}};
+    for (const savedcodesym &b : badcode) EXPECT_EQ(Saveable_RestoreCodeSym(&b, &cp), -1) << b.module;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A level with many kinds of records in play
+
+int16_t ninja = -1, lightsector = -1;
+
+void buildlevel()
+{
+    fixtures::MapBuilder b = fixtures::patrolmap();
+    gNet = NetRulesRec{};
+    JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    TrackSetup();
+    PlaceActorsOnTracks();
+    ninja = -1;
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0; i = nextspritestat[i]) ninja = i;
+    ASSERT_GE(ninja, 0);
+    User[ninja]->ActiveRange = 100000;
+    Player[0].MaxHealth = 100;
+    GodMode = 1;
+    gamesim::runticks(40);  // the ninja walks its patrol, mid-state
+
+    // An animation into the actor record, one into a sector record, one into the world arrays with a callback.
+    UserRec *u = User[ninja];
+    u->KindValue = 0;
+    AnimSet(&u->KindValue, 1 << 20, 64);
+    lightsector = (int16_t)(numsectors - 1);
+    SectUserRec *su = GetSectUser(lightsector);
+    su->Flags = 0;
+    AnimSet(reinterpret_cast<int32_t *>(&su->Flags), 0, 1);
+    AnimSet(&sector[fixtures::PATROL_DOOR].floorz, sector[fixtures::PATROL_DOOR].floorz + 2048, 256);
+    setinterpolation(&sector[fixtures::PATROL_DOOR].floorz);
+    short_setinterpolation(&sector[0].ceilingheinum);
+    StarQueue[0] = ninja;
+    StarQueueHead = 1;
+    HoleQueue[5] = ninja;
+    HoleQueueHead = 6;
+    if (ORG_TILE *o = InitOrgTile(&orgwalllist)) o->index = 3, o->orgpicnum = 77;
+    if (ORG_TILE *o = InitOrgTile(&orgsectorfloorlist)) o->index = 1, o->orgpicnum = 78;
+    PutStringTimer(&Player[0], 10, 10, "hello", 5);
+    mirrorcnt = 1;
+    mirror[0].mirrorwall = 2;
+    mirror[0].camera = -1;
+    SetRedrawScreen(&Player[0]);  // the border row follows the screen size setting
+    // The voice state a load resets.
+    Player[0].PlayerTalking = 0;
+    Player[0].TalkVocnum = Player[0].TalkVocHandle = -1;
+    // The running game's clocks as a real run keeps them: the frame clock with the tic count.
+    totalclock = ototalclock = totalsynctics;
+    InitNetVars();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+}
+
+// Everything in the game the file holds, pointers as their references: a second save of the same state.
+std::vector<uint8_t> image(int slot)
+{
+    EXPECT_EQ(SaveGame((int16_t)slot), 0);
+    char name[32];
+    std::snprintf(name, sizeof(name), "game%d.sav", slot);
+    return readfile(name);
+}
+
+// Where two files of the stream differ: the block numbers and the first unequal bytes of each expanded block.
+std::string firstdifferences(const std::vector<uint8_t> &x, const std::vector<uint8_t> &y)
+{
+    std::string out;
+    static uint8_t ex[20000], ey[20000];
+    int shown = 0;
+    for (size_t a = 0, b = 0, i = 0; a + 2 <= x.size() && b + 2 <= y.size() && shown < 20; i++) {
+        const size_t na = x[a] | x[a + 1] << 8, nb = y[b] | y[b + 1] << 8;
+        if (a + 2 + na > x.size() || b + 2 + nb > y.size()) break;
+        const int la = lzwuncompress(&x[a + 2], (int)na, ex), lb = lzwuncompress(&y[b + 2], (int)nb, ey);
+        if (la != lb || std::memcmp(ex, ey, (size_t)std::max(0, std::min(la, lb))) != 0) {
+            out += "block " + std::to_string(i) + ":";
+            for (int k = 0; k < la && k < lb && shown < 20; k++)
+                if (ex[k] != ey[k])
+                    out += " @" + std::to_string(k) + " " + std::to_string(ex[k]) + "/" + std::to_string(ey[k]),
+                        shown++;
+            out += "\n";
+            shown++;
+        }
+        a += 2 + na, b += 2 + nb;
+    }
+    return out;
+}
+
+using SaveLoad = SaveFolder;
+
+TEST_F(SaveLoad, SaveLoadSaveGivesTheSameFileAndTheSameGame)
+{
+    buildlevel();
+    std::snprintf(SaveGameDescr[0], 80, "patrol");
+    std::snprintf(SaveGameDescr[1], 80, "patrol");
+    const std::vector<uint8_t> first = image(0);
+    ASSERT_GT(first.size(), 1000u);
+    const uint32_t digest = gamesim::worlddigest();
+    const int32_t krand0 = krandcount;
+    ASSERT_GT(AnimCnt, 2);
+    const int32_t anims = AnimCnt;
+    PanelSpriteRec *const curwpn = Player[0].CurWpn;
+    int32_t panels = 0;
+    for (PANEL_SPRITE_LIST *n = Player[0].PanelSpriteList.Next; n != &Player[0].PanelSpriteList; n = n->Next) panels++;
+    ASSERT_GT(panels, 1);
+    ASSERT_NE(curwpn, nullptr);
+    const UserRec ninjabefore = *User[ninja];
+
+    // The game as it goes on without a load.
+    gamesim::runticks(150);
+    const uint32_t after = gamesim::worlddigest();
+    const int32_t ninjax = sprite[ninja].x, ninjay = sprite[ninja].y;
+
+    ASSERT_EQ(LoadGame(0), 0);
+    krandcount = krand0;  // a count of draws kept for tests, not game state
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    EXPECT_EQ(AnimCnt, anims);
+    // Links into the panel list come back to the same places.
+    int32_t panels2 = 0, curpos = -1;
+    for (PANEL_SPRITE_LIST *n = Player[0].PanelSpriteList.Next; n != &Player[0].PanelSpriteList; n = n->Next, panels2++)
+        if (reinterpret_cast<PanelSpriteRec *>(n) == Player[0].CurWpn) curpos = panels2;
+    EXPECT_EQ(panels2, panels);
+    EXPECT_GE(curpos, 0);
+    // The actor record field by field where its pointers point at fixed tables and arrays.
+    const UserRec &u = *User[ninja];
+    EXPECT_EQ(u.State, ninjabefore.State);
+    EXPECT_EQ(u.Rot, ninjabefore.Rot);
+    EXPECT_EQ(u.ActorActionFunc, ninjabefore.ActorActionFunc);
+    EXPECT_EQ(u.ActorActionSet, ninjabefore.ActorActionSet);
+    EXPECT_EQ(u.Personality, ninjabefore.Personality);
+    EXPECT_EQ(u.Attrib, ninjabefore.Attrib);
+    EXPECT_EQ(u.SpriteP, &sprite[ninja]);
+    EXPECT_EQ(u.Target, ninjabefore.Target);
+    EXPECT_EQ(u.Track, ninjabefore.Track);
+    EXPECT_EQ(u.Point, ninjabefore.Point);
+    EXPECT_EQ(std::memcmp(&u.OldX, &ninjabefore.OldX, sizeof(int32_t) * 3), 0);
+    bool actoranim = false, sectanim = false;
+    for (int i = 0; i < AnimCnt; i++) {
+        actoranim |= Anim[i].ptr == &User[ninja]->KindValue;
+        sectanim |= Anim[i].ptr == reinterpret_cast<int32_t *>(&SectUser[lightsector]->Flags);
+    }
+    EXPECT_TRUE(actoranim);
+    EXPECT_TRUE(sectanim);
+    ASSERT_NE(Track[0].TrackPoint, nullptr);
+    EXPECT_EQ(FindOrgTile(3, &orgwalllist) ? FindOrgTile(3, &orgwalllist)->orgpicnum : -1, 77);
+
+    const std::vector<uint8_t> second = image(1);
+    EXPECT_EQ(first.size(), second.size());
+    if (first != second) ADD_FAILURE() << firstdifferences(first, second);
+
+    // The same input from the loaded game ends where the unbroken game did.
+    gamesim::runticks(150);
+    EXPECT_EQ(gamesim::worlddigest(), after);
+    EXPECT_EQ(sprite[ninja].x, ninjax);
+    EXPECT_EQ(sprite[ninja].y, ninjay);
+}
+
+// A player's link to its list head travels as the head; a link to a sprite of no list of its own comes back null.
+TEST_F(SaveLoad, PanelLinksToTheHeadAndToForeignSprites)
+{
+    buildlevel();
+    static PanelSpriteRec stranger;
+    PanelSpriteRec *const head = reinterpret_cast<PanelSpriteRec *>(&Player[0].PanelSpriteList);
+    PanelSpriteRec *const keepchops = Player[0].Chops, *const keepbox = Player[0].InventorySelectionBox;
+    Player[0].Chops = head;
+    Player[0].InventorySelectionBox = &stranger;
+    ASSERT_EQ(SaveGame(0), 0);
+    Player[0].Chops = keepchops, Player[0].InventorySelectionBox = keepbox;
+    ASSERT_EQ(LoadGame(0), 0);
+    EXPECT_EQ(Player[0].Chops, reinterpret_cast<PanelSpriteRec *>(&Player[0].PanelSpriteList));
+    EXPECT_EQ(Player[0].InventorySelectionBox, nullptr);
+    // The list itself is whole: every sprite's neighbours point back at it.
+    for (PANEL_SPRITE_LIST *n = Player[0].PanelSpriteList.Next; n != &Player[0].PanelSpriteList; n = n->Next)
+        EXPECT_EQ(n->Next->Prev, n);
+}
+
+// The header functions read the description and level; another version reads as an empty slot.
+TEST_F(SaveLoad, HeadersAndVersions)
+{
+    buildlevel();
+    Level = 3;
+    Skill = 2;
+    std::snprintf(SaveGameDescr[4], 80, "slot four");
+    ASSERT_EQ(SaveGame(4), 0);
+    char descr[80] = "untouched";
+    LoadGameDescr(4, descr);
+    EXPECT_STREQ(descr, "slot four");
+    int16_t level = 0, skill = 0;
+    char full[80] = {};
+    EXPECT_GE(LoadGameFullHeader(4, full, &level, &skill), 0);
+    EXPECT_STREQ(full, "slot four");
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(skill, 2);
+
+    char none[80] = "untouched";
+    LoadGameDescr(5, none);
+    EXPECT_STREQ(none, "untouched");
+    EXPECT_EQ(LoadGameFullHeader(5, full, &level, &skill), -1);
+    EXPECT_EQ(LoadGame(5), -1);
+
+    const int32_t version = GameVersion;
+    GameVersion = version + 1;
+    LoadGameDescr(4, none);
+    EXPECT_STREQ(none, "untouched");
+    EXPECT_EQ(LoadGameFullHeader(4, full, &level, &skill), -1);
+    const uint32_t digest = gamesim::worlddigest();
+    EXPECT_EQ(LoadGame(4), -1);
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    GameVersion = version;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Refused files
+
+// The stream's blocks: each is a 2-byte length and that many bytes; every item starts a block of its own.
+std::vector<size_t> blockstarts(const std::vector<uint8_t> &f)
+{
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + 2 <= f.size();) {
+        starts.push_back(at);
+        at += 2 + (size_t)(f[at] | f[at + 1] << 8);
+    }
+    return starts;
+}
+
+TEST_F(SaveLoad, TruncatedFilesAreRefusedAndTheGameGoesOn)
+{
+    buildlevel();
+    const std::vector<uint8_t> good = image(0);
+    const std::vector<size_t> starts = blockstarts(good);
+    ASSERT_GT(starts.size(), 50u);
+    const uint32_t digest = gamesim::worlddigest();
+    const size_t step = starts.size() / 120 + 1;
+    for (size_t k = 1; k < starts.size(); k += step) {
+        for (size_t cut : {starts[k], starts[k] + 3}) {
+            writefile("game2.sav", std::vector<uint8_t>(good.begin(), good.begin() + (long)cut));
+            EXPECT_EQ(LoadGame(2), -1) << "cut at " << cut << " of " << good.size();
+        }
+    }
+    // Bytes after the last item are damage too.
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.end(), {1, 0, 0});
+    writefile("game2.sav", longer);
+    EXPECT_EQ(LoadGame(2), -1);
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+}
+
+// A state that cannot be right, saved and put back: its file must be refused with the game left as it was.
+TEST_F(SaveLoad, DamagedValuesAreRefused)
+{
+    buildlevel();
+    struct Case {
+        const char *name;
+        std::function<void()> damage, undo;
+    };
+    int16_t savedi16 = 0;
+    int32_t savedi32 = 0;
+    const StateRec *savedstate = nullptr;
+    const std::vector<Case> cases = {
+        {"a wall's next wall", [&] { savedi16 = wall[1].nextwall, wall[1].nextwall = (int16_t)numwalls; },
+         [&] { wall[1].nextwall = savedi16; }},
+        {"a sector's walls", [&] { savedi16 = sector[0].wallnum, sector[0].wallnum = (int16_t)(numwalls + 1); },
+         [&] { sector[0].wallnum = savedi16; }},
+        {"a sprite's sector", [&] { savedi16 = sprite[ninja].sectnum, sprite[ninja].sectnum = (int16_t)numsectors; },
+         [&] { sprite[ninja].sectnum = savedi16; }},
+        {"a status list link", [&] { savedi16 = nextspritestat[ninja], nextspritestat[ninja] = (int16_t)ninja; },
+         [&] { nextspritestat[ninja] = savedi16; }},
+        {"a queue slot", [&] { savedi16 = GenericQueue[3], GenericQueue[3] = (int16_t)MAXSPRITES; },
+         [&] { GenericQueue[3] = savedi16; }},
+        {"a queue head", [&] { savedi16 = HoleQueueHead, HoleQueueHead = MAX_HOLE_QUEUE; },
+         [&] { HoleQueueHead = savedi16; }},
+        {"the mirror count", [&] { savedi16 = mirrorcnt, mirrorcnt = MAXMIRRORS + 1; }, [&] { mirrorcnt = savedi16; }},
+        {"the viewed player", [&] { savedi16 = screenpeek, screenpeek = 5; }, [&] { screenpeek = savedi16; }},
+        {"a boss sprite", [&] { savedi16 = BossSpriteNum[1], BossSpriteNum[1] = (int16_t)MAXSPRITES; },
+         [&] { BossSpriteNum[1] = savedi16; }},
+        {"a track's point count", [&] { savedi16 = Track[0].NumPoints, Track[0].NumPoints = -5; },
+         [&] { Track[0].NumPoints = savedi16; }},
+        {"a replaced wall", [&] { FindOrgTile(3, &orgwalllist)->index = (int16_t)numwalls; },
+         [&] { FindOrgTile((int16_t)numwalls, &orgwalllist)->index = 3; }},
+        {"a sector object's sector",
+         [&] { savedi16 = SectorObject[4].sector[0], SectorObject[4].sector[0] = (int16_t)numsectors; },
+         [&] { SectorObject[4].sector[0] = savedi16; }},
+        {"the interpolation count",
+         [&] { savedi32 = startofdynamicinterpolations, startofdynamicinterpolations = numinterpolations + 1; },
+         [&] { startofdynamicinterpolations = savedi32; }},
+        // A state pointer that names a plain data block: a bad reference.
+        {"a state reference",
+         [&] {
+             savedstate = User[ninja]->State, User[ninja]->State = reinterpret_cast<const StateRec *>(&x_min_bound);
+         },
+         [&] { User[ninja]->State = savedstate; }},
+        {"a mover block length",
+         [&] {
+             UserRec *u = User[ninja];
+             u->MoverData = static_cast<MoverDataRec *>(std::calloc(1, sizeof(MoverDataRec)));
+             u->MoverData->w[6] = MAXWALLS + 1;
+         },
+         [&] {
+             std::free(User[ninja]->MoverData);
+             User[ninja]->MoverData = nullptr;
+         }},
+    };
+    for (const Case &c : cases) {
+        c.damage();
+        const int saved = SaveGame(6);
+        c.undo();
+        ASSERT_EQ(saved, 0) << c.name;
+        const uint32_t digest = gamesim::worlddigest();
+        const std::vector<uint8_t> state = image(7);
+        EXPECT_EQ(LoadGame(6), -1) << c.name;
+        EXPECT_EQ(gamesim::worlddigest(), digest) << c.name;
+        EXPECT_TRUE(image(7) == state) << c.name << ": the refused load changed the game";
+    }
+    // And the undamaged state still loads.
+    EXPECT_EQ(LoadGame(7), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Failed saves
+
+TEST_F(SaveLoad, AFailedWriteKeepsTheOldSlot)
+{
+    buildlevel();
+    const std::vector<uint8_t> old = image(3);
+    gamesim::runticks(10);
+    // A folder that takes no more bytes: every write past the first few fails.
+    struct rlimit keep;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &keep), 0);
+    void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = keep;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t r = SaveGame(3);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &keep), 0);
+    std::signal(SIGXFSZ, was);
+    EXPECT_EQ(r, -1);
+    EXPECT_TRUE(readfile("game3.sav") == old);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
+}
+
+TEST_F(SaveLoad, AnUnregisteredPointerIsNotedAndTheSaveFails)
+{
+    buildlevel();
+    static int32_t stray;
+    const int16_t sp = ninja;
+    AnimSet(&stray, 100, 1);
+    const int32_t r = SaveGame(8);
+    AnimDelete(&stray);
+    EXPECT_EQ(r, -1);
+    const std::vector<uint8_t> noted = readfile("savegame symbols missing.txt");
+    EXPECT_NE(std::string(noted.begin(), noted.end()).find("data 0x"), std::string::npos);
+    // The file stays aligned (a null in that place), so it reads to its end; the null animation target is refused.
+    const uint32_t digest = gamesim::worlddigest();
+    EXPECT_EQ(LoadGame(8), -1);
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    EXPECT_GE(sp, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Everything a record can point to is registered
+
+std::string missingcode(const void *p, const char *what)
+{
+    savedcodesym c;
+    return Saveable_FindCodeSym(p, &c) == 0 ? "" : what;
+}
+std::string missingdata(const void *p, const char *what)
+{
+    saveddatasym d;
+    return Saveable_FindDataSym(p, &d) == 0 ? "" : what;
+}
+
+// One big room with every actor kind the map set-up knows, a light and the player among them.
+void buildzoo()
+{
+    static const int16_t kinds[] = {4096, 4162, 1400, 820,  817,  800,  1441, 4277, 623,  1300, 1367,
+                                    1210, 2355, 3780, 2540, 1469, 1580, 4320, 4550, 4768, 4792, 4816,
+                                    4840, 5023, 5032, 4594, 4590, 4600, 4604, 5162, 5426};
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 32768, 32768, 0, -65536);
+    b.setstart(16384, 16384, -8192, 0, room);
+    int k = 0;
+    for (int16_t pic : kinds) {
+        const double a = 2 * M_PI * k++ / (double)(sizeof(kinds) / sizeof(kinds[0]));
+        b.addsprite(room, 16384 + (int32_t)(6000 * std::cos(a)), 16384 + (int32_t)(6000 * std::sin(a)), 0, pic);
+    }
+    gNet = NetRulesRec{};
+    Skill = 3;
+    JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    GodMode = 1;
+    SetRedrawScreen(&Player[0]);
+    Player[0].PlayerTalking = 0;
+    Player[0].TalkVocnum = Player[0].TalkVocHandle = -1;
+    InitNetVars();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+}
+
+// A crowded level saved mid-fight loads back to the same file.
+TEST_F(SaveLoad, ACrowdedLevelLoadsBackWhole)
+{
+    buildzoo();
+    int32_t actors = 0;
+    for (int16_t i = 0; i < MAXSPRITES; i++) actors += User[i] != nullptr;
+    ASSERT_GT(actors, 25);
+    gamesim::runticks(120);
+    totalclock = ototalclock = totalsynctics;
+    std::snprintf(SaveGameDescr[0], 80, "zoo");
+    std::snprintf(SaveGameDescr[1], 80, "zoo");
+    const std::vector<uint8_t> first = image(0);
+    const uint32_t digest = gamesim::worlddigest();
+    const int32_t krand0 = krandcount;
+    ASSERT_EQ(LoadGame(0), 0);
+    krandcount = krand0;
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    const std::vector<uint8_t> second = image(1);
+    EXPECT_EQ(first.size(), second.size());
+    if (first != second) ADD_FAILURE() << firstdifferences(first, second);
+}
+
+// Levels in play: every pointer their records hold at every tick has a name.
+TEST(SaveRegistryWalk, EveryPointerOfARunningLevelIsRegistered)
+{
+    Saveable_Init();
+    std::set<std::string> faults;
+    auto check = [&](const std::string &f, const std::string &where) {
+        if (!f.empty()) faults.insert(where + ": " + f);
+    };
+    for (int level = 0; level < 2; level++) {
+        if (level == 0) buildlevel();
+        else buildzoo();
+        for (int t = 0; t < 400; t++) {
+            gamesim::tick();
+            for (int16_t i = 0; i < MAXSPRITES; i++) {
+                const UserRec *u = User[i];
+                if (!u) continue;
+                const std::string where = "sprite picture " + std::to_string(sprite[i].picnum);
+                check(missingdata(u->State, "state"), where), check(missingdata(u->Rot, "group"), where);
+                check(missingdata(u->StateStart, "first state"), where),
+                    check(missingdata(u->StateEnd, "last state"), where);
+                check(missingdata(u->StateFallOverride, "fall group"), where);
+                check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
+                check(missingdata(u->ActorActionSet, "action set"), where);
+                check(missingdata(u->Personality, "personality"), where),
+                    check(missingdata(u->Attrib, "attributes"), where);
+            }
+            for (int32_t p = 0; p < numplayers; p++) {
+                PlayerRec *pp = &Player[p];
+                check(missingcode(reinterpret_cast<const void *>(pp->DoPlayerAction), "player action"), "player");
+                for (PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList; n = n->Next) {
+                    const PanelSpriteRec *psp = reinterpret_cast<const PanelSpriteRec *>(n);
+                    check(missingcode(reinterpret_cast<const void *>(psp->TickFunc), "tick function"), "panel sprite");
+                    check(missingdata(psp->CurState, "state"), "panel sprite");
+                }
+            }
+            for (int i = 0; i < AnimCnt; i++)
+                check(missingcode(reinterpret_cast<const void *>(Anim[i].callback), "animation callback"), "animation");
+        }
+    }
+    for (const std::string &f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
