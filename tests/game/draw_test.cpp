@@ -241,11 +241,10 @@ TEST_F(Draw, PerFrameWorldEditsAreUndone)
     drawscreen(pp);
     EXPECT_EQ(sprite[copy].statnum, MAXSTATUS);
 
-    // The thumbnail frame does not run the end of the frame: the slope stays off until the next frame.
+    // The thumbnail frame undoes its edits too, so a save leaves the world as it found it.
     EXPECT_EQ(ScreenSaveSetup(pp), 6017);
-    EXPECT_EQ(sector[0].floorstat, 0);
-    drawscreen(pp);
     EXPECT_EQ(sector[0].floorstat, SECTSTAT_SLOPED);
+    EXPECT_EQ(sprite[copy].statnum, MAXSTATUS);
     deletesprite(marker);
     deletesprite(noslope);
 }

@@ -695,12 +695,12 @@ TEST_F(ViewSprites, DrawingLeavesTheWorldUnchanged)
     sprite[mark].picnum = fixtures::TILE_FLOORMARK;
     gs.Shadows = 1;
 
-    // The thumbnail frame keeps its copies until the next frame: they were made.
+    // The thumbnail frame removes its copies as an ordinary frame does: a save holds none.
     ScreenSaveSetup(pp);
     ScreenTileUnLock();
     int32_t copies = 0;
     for (int16_t i = headspritestat[11]; i >= 0; i = nextspritestat[i]) copies++;
-    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(copies, 0);
     drawscreen(pp);
 
     const uint32_t before = wholeworld();
