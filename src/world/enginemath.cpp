@@ -93,7 +93,9 @@ int32_t getangle(int32_t xvect, int32_t yvect)
 
 void rotatepoint(int32_t xpivot, int32_t ypivot, int32_t x, int32_t y, int16_t daang, int32_t *x2, int32_t *y2)
 {
-    int64_t dx = (int64_t)x - xpivot, dy = (int64_t)y - ypivot;
+    // The offset wraps as the engine's 32-bit coordinates do: a sector object moved out of the world to 2147483647
+    // has walls on both sides of the wrap, and they must turn about it as they would anywhere else.
+    const int64_t dx = wrapsub(x, xpivot), dy = wrapsub(y, ypivot);
     int64_t c = sintable[(daang + 512) & 2047], s = sintable[daang & 2047];
     *x2 = lo32(xpivot + ((dx * c - dy * s) >> 14));
     *y2 = lo32(ypivot + ((dy * c + dx * s) >> 14));

@@ -125,8 +125,10 @@ TEST_F(VehiclesMap, TankTakenDrivenTurnedAndLeft)
     int32_t qx[4], qy[4], ox[4], oy[4];
     VehicleCorners(sop, qx, qy, ox, oy);
     const int32_t cx0 = qx[0];
+    // Every tick of the turn turns it (a tank's fixed rule, 3/8 of the turn value), not only the first: the object
+    // is out of the world while its corners are tested, and its walls must turn there as they do anywhere.
     for (int t = 0; t < 6; t++) tick(0, 0, 60);
-    EXPECT_NE(pp->Ang, 1536);
+    EXPECT_EQ(pp->Ang, 1536 + 6 * ((3 * 60) >> 3));
     EXPECT_EQ(sop->ang, pp->Ang);
     VehicleCorners(sop, qx, qy, ox, oy);
     EXPECT_NE(qx[0], cx0);

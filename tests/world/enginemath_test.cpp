@@ -99,4 +99,17 @@ TEST_F(EngineMath, Rotatepoint)
     EXPECT_EQ(y, 0);
     rotatepoint(0, 0, 1 << 30, 0, 0, &x, &y);  // large coordinates keep exact 64-bit sums
     EXPECT_EQ(x, 1 << 30);
+
+    // About a pivot at the edge of the world, a point past the wrap turns as its wrapped offset says: the same
+    // result as the same offsets near the origin, moved by the pivot with 32-bit wrap-around.
+    const int32_t edge = 0x7FFFFFFF;
+    const int32_t past = (int32_t)((uint32_t)edge + 420u), pasty = (int32_t)((uint32_t)edge + 612u);
+    int32_t nx, ny;
+    for (int16_t a : {15, 30, 512, 1000}) {
+        SCOPED_TRACE(a);
+        rotatepoint(0, 0, 420, 612, a, &nx, &ny);
+        rotatepoint(edge, edge, past, pasty, a, &x, &y);
+        EXPECT_EQ((uint32_t)x - (uint32_t)edge, (uint32_t)nx);
+        EXPECT_EQ((uint32_t)y - (uint32_t)edge, (uint32_t)ny);
+    }
 }
