@@ -1442,7 +1442,8 @@ int32_t LoadGame(int16_t save_num)
         PlayerRec *pp = &Player[i];
         pp->PlayerTalking = 0;
         pp->TalkVocnum = pp->TalkVocHandle = -1;
-        // pending: the palette-effect flag the load clears belongs to the palette flashes, which keep no flag yet.
+        // The palette flashes keep no flag of their own: a tint is its fade amount, colour and working palette,
+        // saved with the player, so it carries on from where it was saved like the rest of the game.
     }
     NewGame = 0;
     DoPlayerDivePalette(&Player[myconnectindex]);

@@ -7,7 +7,11 @@
 #include "engine.h"
 #include "enginemath.h"
 #include "mmulti.h"
+#include "enginedata.h"
+#include "machineslevel.h"
 #include "patrollevel.h"
+#include "trainlevel.h"
+#include "vehiclelevel.h"
 
 #include "ai.h"
 #include "border.h"
@@ -22,6 +26,7 @@
 #include "ninja.h"
 #include "panel.h"
 #include "player.h"
+#include "predict.h"
 #include "savegame.h"
 #include "saveable.h"
 #include "sector.h"
@@ -29,6 +34,7 @@
 #include "sprite.h"
 #include "text.h"
 #include "track.h"
+#include "vehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -583,45 +589,137 @@ TEST_F(SaveLoad, ACrowdedLevelLoadsBackWhole)
     if (first != second) ADD_FAILURE() << firstdifferences(first, second);
 }
 
+// Everything a running level's records point to, checked once: the actors, the players with their panel sprites,
+// the animations and the sector objects' animators. What is missing goes into faults with where it was found.
+void walkrecords(std::set<std::string> &faults)
+{
+    auto check = [&](const std::string &f, const std::string &where) {
+        if (!f.empty()) faults.insert(where + ": " + f);
+    };
+    for (int16_t i = 0; i < MAXSPRITES; i++) {
+        const UserRec *u = User[i];
+        if (!u) continue;
+        const std::string where = "sprite picture " + std::to_string(sprite[i].picnum);
+        check(missingdata(u->State, "state"), where), check(missingdata(u->Rot, "group"), where);
+        check(missingdata(u->StateStart, "first state"), where), check(missingdata(u->StateEnd, "last state"), where);
+        check(missingdata(u->StateFallOverride, "fall group"), where);
+        check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
+        check(missingdata(u->ActorActionSet, "action set"), where);
+        check(missingdata(u->Personality, "personality"), where), check(missingdata(u->Attrib, "attributes"), where);
+    }
+    for (int32_t p = 0; p < numplayers; p++) {
+        PlayerRec *pp = &Player[p];
+        check(missingcode(reinterpret_cast<const void *>(pp->DoPlayerAction), "player action"), "player");
+        for (PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList; n = n->Next) {
+            const PanelSpriteRec *psp = reinterpret_cast<const PanelSpriteRec *>(n);
+            check(missingcode(reinterpret_cast<const void *>(psp->TickFunc), "tick function"), "panel sprite");
+            check(missingdata(psp->CurState, "state"), "panel sprite");
+        }
+    }
+    for (int i = 0; i < AnimCnt; i++)
+        check(missingcode(reinterpret_cast<const void *>(Anim[i].callback), "animation callback"), "animation");
+    for (int n = 0; n < MAX_SECTOR_OBJECTS; n++) {
+        const SECTOR_OBJECT &so = SectorObject[n];
+        if (so.xmid == 0x7FFFFFFF) continue;
+        const std::string where = "sector object " + std::to_string(n);
+        check(missingcode(reinterpret_cast<const void *>(so.PreMoveAnimator), "pre-move animator"), where);
+        check(missingcode(reinterpret_cast<const void *>(so.PostMoveAnimator), "post-move animator"), where);
+        check(missingcode(reinterpret_cast<const void *>(so.Animator), "animator"), where);
+    }
+}
+
+// A sample level as the game's level start builds it, with its sector objects on their tracks.
+void buildsamplelevel(const fixtures::MapBuilder &b)
+{
+    gNet = NetRulesRec{};
+    JS_UnInitLockouts();
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    const std::vector<uint8_t> tables = fixtures::buildtablesdat(); // the arctangents that turn the objects
+    settablesdat(tables.data(), (int32_t)tables.size());
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    TrackSetup();
+    SectorSetup();
+    PlaceSectorObjectsOnTracks();
+    PlaceActorsOnTracks();
+    PostSetupSectorObject();
+    Player[0].MaxHealth = 100;
+    User[Player[0].PlayerSprite]->Health = 100;
+    GodMode = 1;
+    Prediction = 0;
+}
+
+// One tick with the given input for the player, taken as the game takes it, from the input queue.
+void tickwith(uint32_t bits, int16_t vel = 0)
+{
+    PlayerRec *pp = &Player[0];
+    InputPacketRec in{};
+    in.bits = bits;
+    in.vel = vel;
+    pp->InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)] = in;
+    if (!(bits & SK_OPERATE)) pp->KeyLatch |= SK_OPERATE; // the key let go: the next press counts
+    gamesim::tick();
+}
+
 // Levels in play: every pointer their records hold at every tick has a name.
 TEST(SaveRegistryWalk, EveryPointerOfARunningLevelIsRegistered)
 {
     Saveable_Init();
     std::set<std::string> faults;
-    auto check = [&](const std::string &f, const std::string &where) {
-        if (!f.empty()) faults.insert(where + ": " + f);
-    };
     for (int level = 0; level < 2; level++) {
         if (level == 0) buildlevel();
         else buildzoo();
         for (int t = 0; t < 400; t++) {
             gamesim::tick();
-            for (int16_t i = 0; i < MAXSPRITES; i++) {
-                const UserRec *u = User[i];
-                if (!u) continue;
-                const std::string where = "sprite picture " + std::to_string(sprite[i].picnum);
-                check(missingdata(u->State, "state"), where), check(missingdata(u->Rot, "group"), where);
-                check(missingdata(u->StateStart, "first state"), where),
-                    check(missingdata(u->StateEnd, "last state"), where);
-                check(missingdata(u->StateFallOverride, "fall group"), where);
-                check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
-                check(missingdata(u->ActorActionSet, "action set"), where);
-                check(missingdata(u->Personality, "personality"), where),
-                    check(missingdata(u->Attrib, "attributes"), where);
-            }
-            for (int32_t p = 0; p < numplayers; p++) {
-                PlayerRec *pp = &Player[p];
-                check(missingcode(reinterpret_cast<const void *>(pp->DoPlayerAction), "player action"), "player");
-                for (PANEL_SPRITE_LIST *n = pp->PanelSpriteList.Next; n != &pp->PanelSpriteList; n = n->Next) {
-                    const PanelSpriteRec *psp = reinterpret_cast<const PanelSpriteRec *>(n);
-                    check(missingcode(reinterpret_cast<const void *>(psp->TickFunc), "tick function"), "panel sprite");
-                    check(missingdata(psp->CurState, "state"), "panel sprite");
-                }
-            }
-            for (int i = 0; i < AnimCnt; i++)
-                check(missingcode(reinterpret_cast<const void *>(Anim[i].callback), "animation callback"), "animation");
+            walkrecords(faults);
         }
     }
+    for (const std::string &f : faults) ADD_FAILURE() << f;
+}
+
+// The sector-object levels: the train, the machines and the vehicles, one of them driven by the player.
+TEST(SaveRegistryWalk, EveryPointerOfTheSectorObjectLevelsIsRegistered)
+{
+    Saveable_Init();
+    std::set<std::string> faults;
+    struct Sample {
+        const char *name;
+        fixtures::MapBuilder (*map)();
+    } const samples[] = {{"train.map", fixtures::trainmap}, {"machines.map", fixtures::machinesmap},
+                         {"vehicles.map", fixtures::vehiclesmap}};
+    for (const Sample &s : samples) {
+        SCOPED_TRACE(s.name);
+        std::set<std::string> found;
+        buildsamplelevel(s.map());
+        for (int t = 0; t < 400; t++) {
+            tickwith(0);
+            walkrecords(found);
+        }
+        for (const std::string &f : found) faults.insert(std::string(s.name) + ": " + f);
+    }
+
+    // The player takes the tank and drives it: the operating actions and the vehicle's motion are walked too.
+    buildsamplelevel(fixtures::vehiclesmap());
+    PlayerRec *pp = &Player[0];
+    pp->PosX = fixtures::VEH_TANK_X, pp->PosY = fixtures::VEH_TANK_Y;
+    pp->Sector = pp->LastSector = fixtures::VEH_TANK_HULL;
+    pp->PosZ = sector[fixtures::VEH_TANK_HULL].floorz - 14848;
+    pp->DoPlayerAction = DoPlayerRun;
+    pp->KeyLatch = 0xFFFFFFFFu;
+    std::set<std::string> found;
+    tickwith(SK_OPERATE);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    for (int t = 0; t < 200; t++) {
+        tickwith(0, t < 100 ? 1200 : -1200);
+        walkrecords(found);
+    }
+    EXPECT_EQ(pp->SectObj, &SectorObject[fixtures::VEH_TANK_OBJECT]);
+    for (const std::string &f : found) faults.insert("vehicles.map, driving: " + f);
+    for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
     for (const std::string &f : faults) ADD_FAILURE() << f;
 }
 
