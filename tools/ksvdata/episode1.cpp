@@ -2,28 +2,12 @@
 #include "levelplan.h"
 
 #include "levelbuilder.h"
+#include "levelgroups.h"
 #include "sampledata.h"
 
 namespace fixtures {
 
 namespace {
-
-// Enemies, weapons and items by their map pictures.
-enum : int16_t {
-    NINJA = 4096, NINJA_CRAWLER = 4162, COOLIE = 1400, GHOST = 1441, HORNET = 800, SKULL = 820, BETTY = 817,
-    SERPENT = 1300, SKELETON = 1367, SUMO = 1210, EEL = 3780, GORO = 1469, RIPPER = 1580, RIPPER_BIG = 4320,
-    BUNNY = 4550, GIRL_NINJA = 5162,
-};
-enum : int16_t {
-    STARS = 1793, SHOTGUN = 1794, UZI = 1797, UZI_AMMO = 1799, SMALL_MEDKIT = 1802, MEDKIT = 1803, CLOAK = 1804,
-    FLASH_BOMB = 1805, CHEM_BOMB = 1808, BOOSTER = 1810, RAILGUN = 1811, RAIL_AMMO = 1812, REPAIR_KIT = 1813,
-    GRENADE_LAUNCHER = 1817, MICRO_GUN = 1818, HEART = 1824, SHELLS = 1823, CALTROPS = 1829, GRENADES = 1831,
-    MINES = 1842, ROCKETS = 1843, ARMOR = 3030, NIGHT_VISION = 3031, HEAD = 1814, HEART_AMMO = 1820, BATTERY = 1800,
-};
-enum : int16_t { PILLAR = 80, LAMP = 81, BARREL = 85, CRATE = 86, STONE_LANTERN = 87, VASE = 88, BUSH = 89 };
-
-// Heights: z grows downward, 256 to a pixel.
-constexpr int32_t PX = 256;
 
 // ---- Level 1: Seppuku Station ---------------------------------------------------------------
 // A walled forecourt, the station's ticket hall with a gallery up its stairs (the red key, and a secret store
@@ -418,7 +402,7 @@ LevelPlan title()
 
 }  // namespace
 
-LevelPlan levelplan(int level)
+LevelPlan episode1plan(int level)
 {
     switch (level) {
     case 0: return title();

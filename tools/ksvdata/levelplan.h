@@ -58,10 +58,10 @@ struct LevelPlan {
     std::vector<int> water;         // sectors one can dive from
 };
 
-// The plan of a level of the table: 0 = "title.map", 1..4 = the first episode. An empty plan (no map name) for
-// levels not built yet.
+// The plan of a level of the table: 0 = "title.map", 1..4 = the first episode, 5..20 the second, 21..28 the
+// extra, death-match and flag levels. An empty plan (no map name) for levels not built yet.
 LevelPlan levelplan(int level);
 // The number of the last level levelplan builds.
-constexpr int LEVELPLAN_LAST = 4;
+constexpr int LEVELPLAN_LAST = 28;
 
 }  // namespace fixtures
