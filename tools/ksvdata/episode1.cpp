@@ -138,17 +138,21 @@ LevelPlan dozer()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(9216, 1024, COOLIE, 1024);
+    L.enemy(11264, 3328, COOLIE, 1024, 1);
+    L.enemy(9216, 1024, NINJA, 1024);
     L.enemy(10240, 3072, NINJA, 1024);
-    L.enemy(8448, -1024, GORO, 0, 1);
+    L.enemy(8448, -1024, GORO, 0, 3);
     L.enemy(10752, 2560, NINJA_CRAWLER, 1024, 2);
     L.enemy(10240, -4608, GHOST, 512);
     L.enemy(9728, -5632, NINJA, 512, 1);
     L.enemy(14080, 1792, GORO, 1024);
     L.enemy(14848, 256, COOLIE, 1024, 2);
 
-    L.item(4608, 1024, GRENADE_LAUNCHER);
-    L.item(4608, 3072, GRENADES);
+    // A shotgun on the way in for a player who starts here; the launcher in the yard's far corner.
+    L.item(2560, 2048, SHOTGUN);
+    L.item(3584, 2048, SHELLS);
+    L.item(4608, 3584, GRENADE_LAUNCHER);
+    L.item(4096, 3584, GRENADES);
     L.item(7168, 3584, UZI_AMMO);
     L.item(7168, -1536, MINES);
     L.item(10752, -5632, SMALL_MEDKIT);
@@ -213,7 +217,8 @@ LevelPlan shrine()
     L.stairs({4096, 2048, 5120, 4096}, Side::East, 4, 0, -32 * PX, -192 * PX, steps);
     L.room("terrace", {5120, 0, 9216, 6144}, -32 * PX, -192 * PX, terrace);
     L.door({9216, 2560, 9472, 3584}, -32 * PX, -128 * PX);
-    L.room("great hall", {9472, 0, 15616, 6144}, -32 * PX, -192 * PX, greathall);
+    // The hall's ceiling stands above the loft's, so a player can step off the loft's edge into it.
+    L.room("great hall", {9472, 0, 15616, 6144}, -32 * PX, -256 * PX, greathall);
     L.pool("sacred pool", {11264, 6144, 13312, 8192}, -32 * PX, -192 * PX, 48, pool);
     L.room("shrine loft", {9472, -4096, 12288, 0}, -128 * PX, -224 * PX, loft);
     L.lift({12288, -1024, 13312, 0}, -32 * PX, -128 * PX, -224 * PX, Side::East, 31);
@@ -234,6 +239,8 @@ LevelPlan shrine()
     L.enemy(17408, 3072, GIRL_NINJA, 1024);
     L.enemy(18176, 1792, SKELETON, 1024, 1);
 
+    L.item(2560, 3072, SHOTGUN);
+    L.item(3584, 3072, SHELLS);
     L.item(3328, 1024, MICRO_GUN);
     L.item(3328, 5120, ROCKETS);
     L.item(8448, 512, SMALL_MEDKIT);
@@ -294,7 +301,7 @@ LevelPlan shrine()
 LevelPlan woods()
 {
     LevelBuilder L;
-    const Look clearing{TILE_FENCE, TILE_GRASS, 0, 10, true, TILE_POST};
+    const Look clearing{TILE_POST, TILE_GRASS, 0, 10, true, TILE_BEAM};
     const Look path{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 14, true, TILE_STONE_TRIM};
     const Look lake{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 12, true, TILE_STONE_TRIM};
     const Look glade{TILE_RUBBLE_MOSS, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
@@ -318,7 +325,7 @@ LevelPlan woods()
     L.enemy(4608, 1536, HORNET, 0);
     L.enemy(4608, 4608, BUNNY, 1024, 1);
     L.enemy(7168, 3072, RIPPER, 1024);
-    L.enemy(10240, 1024, RIPPER_BIG, 1024, 1);
+    L.enemy(10240, 1024, RIPPER_BIG, 1024, 3);
     L.enemy(11264, 3328, NINJA, 1024);
     L.enemy(9984, 2048, HORNET, 1024, 2);
     L.enemy(9728, -2560, GIRL_NINJA, 512);
@@ -326,8 +333,10 @@ LevelPlan woods()
     L.enemy(14336, 6656, RIPPER, 1024, 2);
     L.enemy(17920, 3072, SERPENT, 1024);
 
-    L.item(2560, 1024, RAILGUN);
-    L.item(2560, 5120, RAIL_AMMO);
+    L.item(2560, 3072, RAILGUN);
+    L.item(3584, 3072, RAIL_AMMO);
+    L.item(2560, 1024, SHOTGUN);
+    L.item(2560, 5120, SHELLS);
     L.item(5120, 3072, SMALL_MEDKIT);
     L.item(8704, 3584, HEAD);
     L.item(7680, -2560, ARMOR);

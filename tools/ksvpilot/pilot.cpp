@@ -13,6 +13,7 @@
 #include "weapon.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -31,6 +32,8 @@ static int32_t SinceBetter;    // tics since it came nearer
 static int32_t Dodge;          // tics left of a sidestep around something in the way
 static int32_t DodgeSide = 1;
 static int32_t Stucks;         // times the pilot stopped getting nearer on this step
+static int32_t Weave, WeaveSide = 1; // the sidestep under fire: tics on this side, the side
+static int32_t WeaveX, WeaveY;       // where the pilot stood the tic before
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -47,6 +50,9 @@ static PilotOutcome Outcome;
 #define FACE_TOLERANCE 24   // facing this close counts as facing
 #define STEP_MAX_TICS (40 * 90)
 #define STUCK_TICS 30
+#define KEEP_DIST 2048      // a gun fights from at least this far
+#define BOMB_DIST 3072      // and backs away from a walking bomb nearer than this
+#define WEAVE_TICS 24       // a sidestep one way lasts this long before the other way
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
 {
@@ -57,6 +63,9 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     BestDist = INT64_MAX;
     SinceBetter = Dodge = Stucks = 0;
     DodgeSide = 1;
+    Weave = 0;
+    WeaveSide = 1;
+    WeaveX = WeaveY = 0;
     Finished = Began = false;
     Records.clear();
     std::memset(&Header, 0, sizeof(Header));
@@ -115,6 +124,13 @@ static bool enemyalive(int16_t i)
     return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY;
 }
 
+// A walking bomb: it is shot from afar and never waited for.
+static bool isbomb(int16_t enemy)
+{
+    const UserRec *u = LiveUser(enemy);
+    return u && u->ID == 1400;
+}
+
 // The middle of a sprite's height.
 static int32_t middlez(const spriterec *sp)
 {
@@ -139,7 +155,8 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
         const spriterec *sp = &sprite[i];
         if (dist2((int64_t)sp->x - x, (int64_t)sp->y - y) > (int64_t)radius * radius) continue;
         if (insight && !seen(pp, i)) continue;
-        const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
+        // A walking bomb is dealt with first: it counts as half as far.
+        const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY) / (isbomb(i) ? 4 : 1);
         if (d < bestd) {
             bestd = d;
             best = i;
@@ -148,34 +165,91 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
     return best;
 }
 
-// Throwing stars when the pilot has them, else the blade in its hands.
+// A gun in the hands (anything but the blade or the fist).
 static bool ranged(const PlayerRec *pp)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
     return u && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST;
 }
 
-static void arm(const PlayerRec *pp, InputPacketRec *rec)
+// The weapon to fight with: the strongest gun with ammunition that cannot hurt the pilot itself at the distance (the
+// rocket launcher only at range; grenades, mines and the rest never), else the throwing stars, else the blade.
+static int32_t bestweapon(const PlayerRec *pp, int32_t dist)
 {
-    const UserRec *u = LiveUser(pp->PlayerSprite);
-    if (!u || u->WeaponNum == WPN_STAR) return;
-    if ((pp->WpnFlags & (1u << WPN_STAR)) && pp->WpnAmmo[WPN_STAR] > 0) rec->bits |= (uint32_t)(WPN_STAR + 1);
+    static const int32_t order[] = {WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_MICRO, WPN_STAR};
+    for (int32_t w : order) {
+        if (!((pp->WpnFlags >> w) & 1) || pp->WpnAmmo[w] <= DamageData[w].min_ammo) continue;
+        if (w == WPN_MICRO && dist < 4096) continue;
+        return w;
+    }
+    return -1;
 }
 
-// Faces the enemy and fires once facing it; a blade closes in first. The movement is left to the caller unless the
-// blade needs it.
+// Presses the key of the chosen weapon every fourth tic until it is in the hands (a key held down counts once).
+static void arm(const PlayerRec *pp, int32_t dist, InputPacketRec *rec)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    const int32_t w = bestweapon(pp, dist);
+    if (!u || (Records.size() & 3)) return;
+    if (w >= 0 && u->WeaponNum != w)
+        rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)(w + 1);
+    else if (w < 0 && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST)
+        rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)(WPN_FIST + 1); // the blade rather than a blast at hand
+}
+
+
+// Is the ground a step away in the direction (dx, dy) / len open floor where the pilot fights: its own sector, or a
+// neighbour at nearly the same height with room to stand that is no pool (a sidestep never takes the pilot through a
+// shut door, into water, off a ledge or up a wall).
+static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
+{
+    if (len <= 0) return false;
+    const int32_t x = pp->PosX + (int32_t)(dx * 512 / len), y = pp->PosY + (int32_t)(dy * 512 / len);
+    int16_t s = pp->Sector;
+    COVERupdatesector(x, y, &s);
+    if (s < 0) return false;
+    if (s == pp->Sector) return true;
+    const sectorrec &here = sector[pp->Sector], &there = sector[s];
+    const SectUserRec *su = SectUser[s];
+    return std::abs(there.floorz - here.floorz) <= 12 * 256 && there.floorz - there.ceilingz > 64 * 256 &&
+           !(su && su->Depth > 0);
+}
+
+// Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
+// pilot also moves as a player does under fire: a sidestep that changes side now and then so thrown things miss, away
+// from an enemy that is too near for a gun, and in for the blade.
 static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool mayclosein)
 {
     const spriterec *sp = &sprite[enemy];
-    const int32_t ang = getangle(sp->x - pp->PosX, sp->y - pp->PosY) & 2047;
+    const int64_t dx = (int64_t)sp->x - pp->PosX, dy = (int64_t)sp->y - pp->PosY;
+    const int32_t ang = getangle((int32_t)dx, (int32_t)dy) & 2047;
+    const int32_t d = distance(dx, dy);
     rec->angvel = turnto(pp, ang);
-    arm(pp, rec);
-    const int32_t d = distance((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
+    arm(pp, d, rec);
     if (!ranged(pp) && d > MELEE_DIST) {
         if (mayclosein) moveto(pp, sp->x, sp->y, rec);
         return;
     }
     if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2) rec->bits |= SK_SHOOT;
+    if (!mayclosein || !ranged(pp) || d == 0) return;
+    // The sidestep: across the line to the enemy, its side changed every WEAVE_TICS tics and when it stops moving
+    // the pilot (a wall).
+    if (++Weave >= WEAVE_TICS || (Weave > 4 && pp->PosX == WeaveX && pp->PosY == WeaveY)) {
+        Weave = 0;
+        WeaveSide = -WeaveSide;
+    }
+    WeaveX = pp->PosX;
+    WeaveY = pp->PosY;
+    if (!openground(pp, -dy * WeaveSide, dx * WeaveSide, d)) WeaveSide = -WeaveSide;
+    int64_t vx = -dy * FULL_SPEED / d * WeaveSide, vy = dx * FULL_SPEED / d * WeaveSide;
+    if (!openground(pp, -dy * WeaveSide, dx * WeaveSide, d)) vx = vy = 0;
+    if ((d < KEEP_DIST || (isbomb(enemy) && d < BOMB_DIST)) && openground(pp, -dx, -dy, d)) {
+        // Back away as well.
+        vx -= dx * FULL_SPEED / d;
+        vy -= dy * FULL_SPEED / d;
+    }
+    rec->vel = (int16_t)std::clamp<int64_t>(vx, -FULL_SPEED, FULL_SPEED);
+    rec->svel = (int16_t)std::clamp<int64_t>(vy, -FULL_SPEED, FULL_SPEED);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -226,6 +300,12 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     const int64_t d2 = dist2((int64_t)st.x - pp->PosX, (int64_t)st.y - pp->PosY);
     // An enemy in sight on the way is fought without stopping.
     const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
+    // A walking bomb near the way is fought as in a fight step, backing off from it, before going on.
+    if (threat >= 0 && st.act != PilotStep::Fight && isbomb(threat) &&
+        dist2((int64_t)sprite[threat].x - pp->PosX, (int64_t)sprite[threat].y - pp->PosY) < (int64_t)BOMB_DIST * BOMB_DIST * 2) {
+        attack(pp, threat, rec, true);
+        return;
+    }
 
     switch (st.act) {
     case PilotStep::Walk:
@@ -292,6 +372,27 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
         return;
     }
     }
+}
+
+// With KSVPILOT_TRACE=n set, a line every n tics on stderr: where the pilot is, its health and weapon, the step
+// and the nearest enemy, to see why a route is not played through.
+static void trace(const PlayerRec *pp, const InputPacketRec *rec)
+{
+    static const char *const acts[] = {"walk", "use", "fight", "wait"};
+    static const char *const env = std::getenv("KSVPILOT_TRACE");
+    static const size_t every = env ? (size_t)std::max(1, std::atoi(env)) : 0;
+    if (!every || Records.size() % every) return;
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    const int16_t e = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, false);
+    std::fprintf(stderr, "tic %zu step %zu %s %d,%d at %d,%d,%d sect %d hp %d wpn %d | vel %d svel %d ang %d bits %x | enemy %d",
+                 Records.size(), StepAt + 1, StepAt < Route.size() ? acts[Route[StepAt].act] : "-",
+                 StepAt < Route.size() ? Route[StepAt].x : 0, StepAt < Route.size() ? Route[StepAt].y : 0, pp->PosX,
+                 pp->PosY, pp->PosZ, pp->Sector, u ? u->Health : -1, u ? u->WeaponNum : -1, rec->vel, rec->svel,
+                 rec->angvel, rec->bits, e);
+    if (e >= 0)
+        std::fprintf(stderr, " pic %d at %d,%d hp %d seen %d", sprite[e].picnum, sprite[e].x, sprite[e].y,
+                     LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0);
+    std::fputc('\n', stderr);
 }
 
 // The run is over: the game is told to quit and the tic being sampled is not kept.
@@ -362,6 +463,7 @@ void PilotNext(InputPacketRec *rec)
         }
     } else {
         playstep(pp, rec);
+        trace(pp, rec);
         if (StepAt < Route.size() && ++StepTics > STEP_MAX_TICS) {
             Outcome.stuck = true;
             static char why[96];
