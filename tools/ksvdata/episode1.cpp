@@ -328,8 +328,9 @@ LevelPlan woods()
     L.enemy(10240, 1024, RIPPER_BIG, 1024, 3);
     L.enemy(11264, 3328, NINJA, 1024);
     L.enemy(9984, 2048, HORNET, 1024, 2);
-    L.enemy(9728, -2560, GIRL_NINJA, 512);
-    L.enemy(10496, -3328, SKULL, 512, 2);
+    L.enemy(9728, -2560, NINJA, 512);
+    L.enemy(10240, -2560, GIRL_NINJA, 512, 3);
+    L.enemy(10496, -3328, SKULL, 512, 3);
     L.enemy(14336, 6656, RIPPER, 1024, 2);
     L.enemy(17920, 3072, SERPENT, 1024);
 
@@ -365,6 +366,10 @@ LevelPlan woods()
     L.walk(3072, 3072);
     L.walk(7168, 3072);
     L.fight(9216, 2048);
+    // The fight may have led back into the clearing: the way on starts from the path again.
+    L.walk(5120, 3072);
+    L.walk(7168, 3072);
+    L.walk(9216, 2048);
     L.walk(11776, 1536);
     L.walk(11776, -512);
     L.use(12280, -512);
