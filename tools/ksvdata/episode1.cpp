@@ -328,7 +328,8 @@ LevelPlan woods()
     L.enemy(10240, 1024, RIPPER_BIG, 1024, 3);
     L.enemy(11264, 3328, NINJA, 1024);
     L.enemy(9984, 2048, HORNET, 1024, 2);
-    L.enemy(9728, -2560, NINJA, 512);
+    L.enemy(9728, -2560, RIPPER, 512);
+    L.enemy(9216, -3072, NINJA, 512, 3);
     L.enemy(10240, -2560, GIRL_NINJA, 512, 3);
     L.enemy(10496, -3328, SKULL, 512, 3);
     L.enemy(14336, 6656, RIPPER, 1024, 2);
@@ -385,7 +386,8 @@ LevelPlan woods()
     L.walk(11776, 2048);
     L.use(12416, 2048);
     L.walk(13568, 2048);
-    L.fight(17920, 3072);
+    // The serpent roams its whole hollow.
+    L.fight(16640, 3072, 12288);
     return L.finish("$woods.map");
 }
 

@@ -144,8 +144,9 @@ static bool seen(const PlayerRec *pp, int16_t i)
     return FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, sp->x, sp->y, middlez(sp), sp->sectnum) != 0;
 }
 
-// The nearest living enemy within radius of (x, y) (any, or only those in sight), -1 none.
-static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t radius, bool insight)
+// The nearest living enemy within radius of (x, y) (any, or only those in sight; with insector >= 0 only those in that
+// sector), -1 none.
+static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t radius, bool insight, int16_t insector = -1)
 {
     int16_t best = -1;
     int64_t bestd = INT64_MAX;
@@ -155,6 +156,7 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
         const spriterec *sp = &sprite[i];
         if (dist2((int64_t)sp->x - x, (int64_t)sp->y - y) > (int64_t)radius * radius) continue;
         if (insight && !seen(pp, i)) continue;
+        if (insector >= 0 && sp->sectnum != insector) continue;
         // A walking bomb is dealt with first: it counts as half as far.
         const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY) / (isbomb(i) ? 4 : 1);
         if (d < bestd) {
@@ -199,8 +201,8 @@ static void arm(const PlayerRec *pp, int32_t dist, InputPacketRec *rec)
 
 
 // Is the ground a step away in the direction (dx, dy) / len open floor where the pilot fights: its own sector, or a
-// neighbour at nearly the same height with room to stand that is no pool (a sidestep never takes the pilot through a
-// shut door, into water, off a ledge or up a wall).
+// neighbour at nearly the same height with room to stand that neither moves (a door shuts behind the pilot, a lift
+// goes away under it) nor holds water.
 static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
 {
     if (len <= 0) return false;
@@ -211,7 +213,8 @@ static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
     if (s == pp->Sector) return true;
     const sectorrec &here = sector[pp->Sector], &there = sector[s];
     const SectUserRec *su = SectUser[s];
-    return std::abs(there.floorz - here.floorz) <= 12 * 256 && there.floorz - there.ceilingz > 64 * 256 &&
+    const bool mover = (there.extra & 0x2000) != 0; // a door or a lift: the game marks its moving sectors so
+    return !mover && std::abs(there.floorz - here.floorz) <= 12 * 256 && there.floorz - there.ceilingz > 64 * 256 &&
            !(su && su->Depth > 0);
 }
 
@@ -300,8 +303,9 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     const int64_t d2 = dist2((int64_t)st.x - pp->PosX, (int64_t)st.y - pp->PosY);
     // An enemy in sight on the way is fought without stopping.
     const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
-    // A walking bomb near the way is fought as in a fight step, backing off from it, before going on.
-    if (threat >= 0 && st.act != PilotStep::Fight && isbomb(threat) &&
+    // A walking bomb near the way is fought as in a fight step, backing off from it, before going on (not on a lift:
+    // the pilot stays on it).
+    if (threat >= 0 && st.act == PilotStep::Walk && isbomb(threat) &&
         dist2((int64_t)sprite[threat].x - pp->PosX, (int64_t)sprite[threat].y - pp->PosY) < (int64_t)BOMB_DIST * BOMB_DIST * 2) {
         attack(pp, threat, rec, true);
         return;
@@ -355,7 +359,13 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     }
 
     case PilotStep::Fight: {
-        const int16_t enemy = nearestenemy(pp, st.x, st.y, FIGHT_RADIUS, false);
+        // A step with its own reach clears the hall of its point (a boss roams all of it), else those near the point.
+        int16_t hall = -1;
+        if (st.arg > 0 && st.arg != FIGHT_RADIUS) {
+            hall = pp->Sector;
+            COVERupdatesector(st.x, st.y, &hall);
+        }
+        const int16_t enemy = nearestenemy(pp, st.x, st.y, st.arg > 0 ? st.arg : FIGHT_RADIUS, false, hall);
         if (enemy < 0) {
             nextstep();
             return;
