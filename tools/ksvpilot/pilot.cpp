@@ -167,6 +167,23 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
     return best;
 }
 
+// The nearest walking bomb in sight within reach of the pilot, -1 none.
+static int16_t nearestbomb(const PlayerRec *pp, int32_t reach)
+{
+    int16_t best = -1;
+    int64_t bestd = (int64_t)reach * reach;
+    int32_t guard = 0;
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+        if (!enemyalive(i) || !isbomb(i)) continue;
+        const int64_t d = dist2((int64_t)sprite[i].x - pp->PosX, (int64_t)sprite[i].y - pp->PosY);
+        if (d < bestd && seen(pp, i)) {
+            bestd = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
 // A gun in the hands (anything but the blade or the fist).
 static bool ranged(const PlayerRec *pp)
 {
@@ -206,16 +223,21 @@ static void arm(const PlayerRec *pp, int32_t dist, InputPacketRec *rec)
 static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
 {
     if (len <= 0) return false;
-    const int32_t x = pp->PosX + (int32_t)(dx * 512 / len), y = pp->PosY + (int32_t)(dy * 512 / len);
-    int16_t s = pp->Sector;
-    COVERupdatesector(x, y, &s);
-    if (s < 0) return false;
-    if (s == pp->Sector) return true;
-    const sectorrec &here = sector[pp->Sector], &there = sector[s];
-    const SectUserRec *su = SectUser[s];
-    const bool mover = (there.extra & 0x2000) != 0; // a door or a lift: the game marks its moving sectors so
-    return !mover && std::abs(there.floorz - here.floorz) <= 12 * 256 && there.floorz - there.ceilingz > 64 * 256 &&
-           !(su && su->Depth > 0);
+    // Every sector on the way there (a doorway is thinner than a step).
+    for (int32_t reach : {128, 256, 384, 512}) {
+        const int32_t x = pp->PosX + (int32_t)(dx * reach / len), y = pp->PosY + (int32_t)(dy * reach / len);
+        int16_t s = pp->Sector;
+        COVERupdatesector(x, y, &s);
+        if (s < 0) return false;
+        if (s == pp->Sector) continue;
+        const sectorrec &here = sector[pp->Sector], &there = sector[s];
+        const SectUserRec *su = SectUser[s];
+        const bool mover = (there.extra & 0x2000) != 0; // a door or a lift: the game marks its moving sectors so
+        if (mover || std::abs(there.floorz - here.floorz) > 12 * 256 || there.floorz - there.ceilingz <= 64 * 256 ||
+            (su && su->Depth > 0))
+            return false;
+    }
+    return true;
 }
 
 // Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
@@ -303,12 +325,14 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     const int64_t d2 = dist2((int64_t)st.x - pp->PosX, (int64_t)st.y - pp->PosY);
     // An enemy in sight on the way is fought without stopping.
     const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
-    // A walking bomb near the way is fought as in a fight step, backing off from it, before going on (not on a lift:
+    // A walking bomb in sight near the pilot is dealt with before anything else, backing off from it (not on a lift:
     // the pilot stays on it).
-    if (threat >= 0 && st.act == PilotStep::Walk && isbomb(threat) &&
-        dist2((int64_t)sprite[threat].x - pp->PosX, (int64_t)sprite[threat].y - pp->PosY) < (int64_t)BOMB_DIST * BOMB_DIST * 2) {
-        attack(pp, threat, rec, true);
-        return;
+    if (st.act != PilotStep::Wait) {
+        const int16_t bomb = nearestbomb(pp, 2 * BOMB_DIST);
+        if (bomb >= 0) {
+            attack(pp, bomb, rec, true);
+            return;
+        }
     }
 
     switch (st.act) {
