@@ -1307,11 +1307,14 @@ void InitRunLevel(void)
 // The level's end in the log: the level played, the tic it ended at, how (through an exit, by the player's death or
 // left otherwise), and the kills and secrets of the level, so a run can be checked against another.
 // died: the local player was seen dead during the level (a lone player's level ends when he comes back).
+void (*LevelEndHook)(void) = nullptr;
+
 void LogLevelEnd(int32_t tics, bool died)
 {
     const char *how = FinishedLevel ? "exit" : died ? "death" : "left";
     initprintf("Level %d ended at tic %d: %s, kills %d/%d, secrets %d/%d\n", (int)PlayingLevel, tics, how,
                (int)Player[0].Kills, (int)TotalKillable, (int)Player[0].SecretsFound, (int)LevelSecrets);
+    if (LevelEndHook) LevelEndHook();
 }
 
 static void RunLevel(void)

@@ -97,6 +97,8 @@ extern const uint8_t RedBookSong[30];
 extern int16_t Level, PlayingLevel;
 extern char LevelName[80], LevelSong[16];
 extern int32_t NewGame, ExitLevel, FinishedLevel;
+// Called as a level's end is logged (a program that plays the game itself learns of it there), null for none.
+extern void (*LevelEndHook)(void);
 // The level's end in the log ("Level n ended at tic t: exit|death|left, kills k/n, secrets s/n"), after tics tics of
 // it; died: the local player was seen dead during it.
 void LogLevelEnd(int32_t tics, bool died);

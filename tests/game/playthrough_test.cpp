@@ -96,28 +96,31 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     EXPECT_EQ(readtext(user + "/level1.dms").size(), 9u * (size_t)tics);
 }
 
-// The pilot plays each later level of the first episode it finishes from a fresh start (the weapons it starts with,
-// the default skill, no cheats) along its plan's route, through the level's exit.
-TEST(Playthrough, TheEpisodesLaterLevelsArePlayedThroughTheirExits)
+// The pilot plays each later level of the first episode from a fresh start (the weapons it starts with, the default
+// skill, no cheats) along its plan's route to the level's end: the exit switch, and in level 4 the serpent's fall,
+// after which the game runs the episode's end sequence and ends (the pilot's run asks it to).
+class EpisodeLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EpisodeLevel, IsPlayedToItsEnd)
 {
-    for (int level : {2, 3}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        fixtures::TempDir home;
-        gamerun::result pilot{-1, ""};
-        const std::string cmd = KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " + std::to_string(level) +
-                                " -out " + home.path() + "/level.dmo 2>&1 </dev/null";
-        FILE *p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) pilot.out.append(buf, n);
-        pilot.status = pclose(p);
-        EXPECT_TRUE(ok(pilot.status)) << pilot.out;
-        const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
-        EXPECT_GT(tics, 0) << pilot.out;
-        const std::vector<std::string> ends = levelends(pilot.out);
-        ASSERT_EQ(ends.size(), 1u) << pilot.out;
-        EXPECT_EQ(ends[0].rfind("Level " + std::to_string(level) + " ended at tic " + std::to_string(tics) + ": exit,", 0), 0u)
-            << ends[0];
-    }
+    const int level = GetParam();
+    fixtures::TempDir home;
+    gamerun::result pilot{-1, ""};
+    const std::string cmd = KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " + std::to_string(level) +
+                            " -out " + home.path() + "/level.dmo 2>&1 </dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) pilot.out.append(buf, n);
+    pilot.status = pclose(p);
+    EXPECT_TRUE(ok(pilot.status)) << pilot.out;
+    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
+    EXPECT_GT(tics, 0) << pilot.out;
+    const std::vector<std::string> ends = levelends(pilot.out);
+    ASSERT_EQ(ends.size(), 1u) << pilot.out;
+    EXPECT_EQ(ends[0].rfind("Level " + std::to_string(level) + " ended at tic " + std::to_string(tics) + ": exit,", 0), 0u)
+        << ends[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Playthrough, EpisodeLevel, ::testing::Values(2, 3, 4));

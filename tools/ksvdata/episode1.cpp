@@ -346,6 +346,14 @@ LevelPlan woods()
     L.item(8704, -3584, BOOSTER);
     L.item(11776, 3584, MEDKIT);
     L.item(13312, 0, HEART_AMMO);
+    // Rail slugs and a little health on the way in to the serpent: a fight that takes a full belt or more.
+    L.item(11776, 2688, RAIL_AMMO);
+    L.item(12928, 2048, RAIL_AMMO);
+    L.item(13568, 2048, RAIL_AMMO);
+    L.item(14336, 2048, RAIL_AMMO);
+    L.item(11264, 2048, SMALL_MEDKIT);
+    L.item(9216, 2048, MICRO_GUN);
+    L.item(11776, 1536, ROCKETS);
     L.item(13312, 6144, MEDKIT);
 
     L.key(9728, -3584, 4);
@@ -386,8 +394,9 @@ LevelPlan woods()
     L.walk(11776, 2048);
     L.use(12416, 2048);
     L.walk(13568, 2048);
+    L.walk(14336, 2048);
     // The serpent roams its whole hollow.
-    L.fight(16640, 3072, 12288);
+    L.fight(17920, 3072, 12288);
     return L.finish("$woods.map");
 }
 

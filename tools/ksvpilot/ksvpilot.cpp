@@ -4,6 +4,7 @@
 
 #include "baselayer.h"
 
+#include "game.h"
 #include "inputscript.h"
 
 #include "levelplan.h"
@@ -165,8 +166,16 @@ int main(int argc, char **argv)
     for (std::string &s : args) argp.push_back(s.data());
     argp.push_back(nullptr);
 
+    // A tic limit past any run's: the game then ends after an episode's end sequence once the pilot quits, instead
+    // of going back to the menu.
+    args.push_back("-endtics" + std::to_string(PILOT_MAX_TICS + 400));
+    argp.clear();
+    for (std::string &s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+
     PilotBegin(route, title);
     InputScriptGenerator(PilotNext);
+    LevelEndHook = PilotLevelEnded;
 
     // The program's own start-up order, without a start-up window.
     app_sethooks();
@@ -176,6 +185,7 @@ int main(int argc, char **argv)
     baselayer_init();
     const int32_t status = app_main((int32_t)args.size(), argp.data());
     InputScriptGenerator(nullptr);
+    PilotGameOver();
     removetree(home);
 
     const PilotOutcome &o = PilotResult();

@@ -192,11 +192,13 @@ static bool ranged(const PlayerRec *pp)
 }
 
 // The weapon to fight with: the strongest gun with ammunition that cannot hurt the pilot itself at the distance (the
-// rocket launcher only at range; grenades, mines and the rest never), else the throwing stars, else the blade.
+// rocket launcher first, but only at range; grenades, mines and the rest never), else the throwing stars, else the
+// blade.
 static int32_t bestweapon(const PlayerRec *pp, int32_t dist)
 {
     static const int32_t order[] = {WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_MICRO, WPN_STAR};
-    for (int32_t w : order) {
+    static const int32_t far[] = {WPN_MICRO, WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_STAR};
+    for (int32_t w : dist >= 4096 ? far : order) {
         if (!((pp->WpnFlags >> w) & 1) || pp->WpnAmmo[w] <= DamageData[w].min_ammo) continue;
         if (w == WPN_MICRO && dist < 4096) continue;
         return w;
@@ -577,4 +579,27 @@ bool PilotParseRoute(const std::string &text, std::vector<PilotStep> *route, std
     }
     *route = std::move(out);
     return true;
+}
+
+void PilotLevelEnded(void)
+{
+    // Only the episode's end: a level that ends into a new one is seen as that one begins.
+    if (!FinishAnim) return;
+    PilotGameOver();
+    QuitFlag = 1;
+}
+
+void PilotGameOver(void)
+{
+    if (!Began || Finished || !FinishedLevel) return;
+    // The last level of an episode ends with its boss: the game goes on to the episode's end, not into a new level,
+    // so the pilot never samples a tic of one. The fight with the boss was the route's last step.
+    const PlayerRec *pp = &Player[myconnectindex];
+    Outcome.kills = pp->Kills;
+    Outcome.secrets = pp->SecretsFound;
+    Outcome.exited = true;
+    if (StepAt + 1 == Route.size() && Route[StepAt].act == PilotStep::Fight) nextstep();
+    Outcome.routedone = StepAt >= Route.size();
+    Finished = true;
+    Outcome.why = "the level ended through its exit";
 }

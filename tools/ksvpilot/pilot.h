@@ -39,6 +39,12 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend);
 // The input record of the next tic, from the world as the last tic left it (hand it to InputScriptGenerator).
 void PilotNext(InputPacketRec *rec);
 const PilotOutcome &PilotResult(void);
+// After the game has ended: a level that ended while the pilot played it and led into no new level (the boss of an
+// episode's last level fell, and the game went on to the episode's end) counts as ended through its exit.
+void PilotGameOver(void);
+// For the game's level-end hook: the end of an episode's last level ends the pilot's run (and, with the run's tic
+// limit given to the game, the game after the episode's end sequence).
+void PilotLevelEnded(void);
 // The records played, one a tic, and the demo header taken as the first tic was sampled.
 const std::vector<InputPacketRec> &PilotRecords(void);
 const DemoHeaderRec &PilotHeader(void);
