@@ -200,4 +200,214 @@ TEST(LevelBuilderTags, ARectangleOnlyLevelKeepsItsWallsAsBefore)
     expectportalsconsistent(p.map);
 }
 
+// ---- Tracks and sector objects ----------------------------------------------------------------
+
+std::vector<const MapSprite *> trackpoints(const MapBuilder &b, int t)
+{
+    return spritesof(b, (int16_t)(1900 + t));
+}
+
+// The walls of sector s carrying the outer-loop bit.
+int outerwalls(const MapBuilder &b, int s)
+{
+    int n = 0;
+    const MapSector &sec = b.sector(s);
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) n += (b.wall(w).extra & 0x10) != 0;
+    return n;
+}
+
+// The sectors all of whose points lie strictly inside object n's box, as the game gathers them.
+std::set<int> objectsectors(const MapBuilder &b, int n)
+{
+    const auto lo = spritesof(b, MARKER, (int16_t)(500 + 5 * n)), hi = spritesof(b, MARKER, (int16_t)(501 + 5 * n));
+    EXPECT_EQ(lo.size(), 1u);
+    EXPECT_EQ(hi.size(), 1u);
+    std::set<int> v;
+    if (lo.empty() || hi.empty()) return v;
+    for (int s = 0; s < b.numsectors(); s++) {
+        const MapSector &sec = b.sector(s);
+        bool in = true;
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            const MapWall &mw = b.wall(w);
+            in = in && mw.x > lo[0]->x && mw.x < hi[0]->x && mw.y > lo[0]->y && mw.y < hi[0]->y;
+        }
+        if (in) v.insert(s);
+    }
+    return v;
+}
+
+TEST(LevelBuilderTracks, ATracksPointsGoDownInOrderWithItsStartAndEnd)
+{
+    int hall;
+    LevelBuilder L = base(hall);
+    const int t0 = L.track({{1024, 1024}, {2048, 1024, TRACK_SPEED, 4}, {3072, 1024, TRACK_STOP, 2}, {3072, 2048}}, 5);
+    const int t1 = L.track({{1024, 3072}, {1024, 3072, TRACK_SPEED, 6}, {2048, 3072, TRACK_REVERSE}});
+    EXPECT_EQ(t0, 0);
+    EXPECT_EQ(t1, 1);
+    LevelPlan p = L.finish("track.map");
+    const auto a = trackpoints(p.map, t0), b = trackpoints(p.map, t1);
+    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(b.size(), 3u);
+    const int16_t tags[4][2] = {{700, 5}, {702, 4}, {703, 2}, {701, 0}};
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(a[i]->lotag, tags[i][0]) << i;
+        EXPECT_EQ(a[i]->hitag, tags[i][1]) << i;
+    }
+    // A reverse at the end keeps its own tag.
+    EXPECT_EQ(b[0]->lotag, 700);
+    EXPECT_EQ(b[1]->lotag, 702);
+    EXPECT_EQ(b[2]->lotag, 704);
+}
+
+TEST(LevelBuilderTracks, AnOrderTheGameWouldNotFollowIsRefused)
+{
+    struct Case {
+        const char *what;
+        std::vector<TrackPoint> pts;
+    } cases[] = {
+        // The third point lies nearer the start than the second.
+        {"a nearer later point", {{1024, 1024}, {4096, 1024}, {1536, 1024}}},
+        {"a tag on the start", {{1024, 1024, TRACK_SPEED, 4}, {2048, 1024}}},
+        {"one point", {{1024, 1024}}},
+        {"a point outside the map", {{1024, 1024}, {-3000, 1024}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int hall;
+        LevelBuilder L = base(hall);
+        EXPECT_THROW(L.track(c.pts), std::logic_error);
+    }
+}
+
+TEST(LevelBuilderObjects, ATrainIsAnObjectOnItsTrackWithItsBoxAndOuterLoop)
+{
+    int hall;
+    LevelBuilder L = base(hall);
+    // A cart lying east-west on a round of the hall, setting off north.
+    const int n = L.train({1536, 1792, 2560, 2304}, -512, Plain,
+                          {{2048, 2048}, {2048, 1024}, {4096, 1024}, {6144, 1024, TRACK_STOP, 2}, {6144, 2560},
+                           {6144, 4096}, {4096, 4096}, {2048, 4096}},
+                          6);
+    const int car = L.objectarea(n);
+    LevelPlan p = L.finish("train.map");
+    const MapBuilder &b = p.map;
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(b.sector(car).lotag, 501);
+    EXPECT_EQ(b.sector(car).hitag, 0);
+    // The route's eight, a second on the start (an object takes the point after its nearest as reached) and one
+    // giving the speed back on the stop.
+    const auto pts = trackpoints(b, 0);
+    ASSERT_EQ(pts.size(), 10u);
+    EXPECT_EQ(pts[1]->x, 2048);
+    EXPECT_EQ(pts[1]->y, 2048);
+    EXPECT_EQ(pts[1]->lotag, 0);
+    EXPECT_EQ(pts[5]->lotag, TRACK_STOP);
+    EXPECT_EQ(pts[6]->lotag, TRACK_SPEED);
+    EXPECT_EQ(pts[6]->hitag, 6);
+    EXPECT_EQ(pts[6]->x, 6144);
+    EXPECT_EQ(pts[6]->y, 1024);
+    EXPECT_EQ(objectsectors(b, 0), std::set<int>{car});
+    EXPECT_EQ(outerwalls(b, car), 4);
+    EXPECT_EQ(outerwalls(b, hall), 0);
+    const auto centre = spritesof(b, MARKER, 27);
+    ASSERT_EQ(centre.size(), 1u);
+    EXPECT_EQ(centre[0]->x, 2048);
+    EXPECT_EQ(centre[0]->y, 2048);
+    const auto speed = spritesof(b, MARKER, 49), angle = spritesof(b, MARKER, 16);
+    ASSERT_EQ(speed.size(), 1u);
+    ASSERT_EQ(angle.size(), 1u);
+    EXPECT_EQ(speed[0]->lotag, 6);
+    EXPECT_EQ(speed[0]->sectnum, car);
+    EXPECT_EQ(angle[0]->sectnum, car);
+    // The first leg runs north (angle 1536), the body lies east-west: it faces east or west, 512 off either way.
+    EXPECT_TRUE(angle[0]->ang == 0 || angle[0]->ang == 1024) << angle[0]->ang;
+    EXPECT_EQ(b.sector(car).floorz, -512);
+}
+
+TEST(LevelBuilderObjects, ABodyThatWouldLeaveItsRoomOrHoldAStrangerIsRefused)
+{
+    {
+        int hall;
+        LevelBuilder L = base(hall);
+        EXPECT_THROW(L.train({1536, 1792, 2560, 2304}, -512, Plain, {{2048, 2048}, {8000, 2048}}), std::logic_error);
+        EXPECT_THROW(L.train({1536, 1792, 2560, 2304}, -512, Plain, {{100, 100}, {2048, 4000}}), std::logic_error);
+    }
+    {
+        // A pillar standing beside the cart inside its box: the game would carry it off.
+        int hall;
+        LevelBuilder L = base(hall);
+        L.train({1536, 1792, 2560, 2304}, -512, Plain, {{2048, 2048}, {2048, 5000}});
+        L.island(hall, "pillar", LevelBuilder::outline({2570, 1800, 2610, 1900}), -4096, -16384, Plain);
+        EXPECT_THROW(L.finish("bad.map"), std::logic_error);
+    }
+}
+
+TEST(LevelBuilderObjects, TheVehiclesCarryTheMarkersTheirDrivingReads)
+{
+    LevelBuilder L;
+    const int yard = L.room("yard", {0, 0, 16384, 8192}, 0, -32768, Plain);
+    const int pool = L.room("pool", {16384, 0, 24576, 8192}, 2048, -32768, Plain);
+    L.start(2048, 6144, 0);
+    const int tank = L.tank({3000, 1000, 3640, 2024}, Side::North);
+    const int boat = L.boat({19000, 3000, 21304, 4024}, Side::East);
+    const int gun = L.turret(8192, 2048, 640, Side::North, 256);
+    const int autogun = L.autoturret(12288, 2048, 512, Side::West, 0, 20);
+    L.remotestation(1024, 7168, tank, 1536);
+    LevelPlan p = L.finish("vehicles.map");
+    const MapBuilder &b = p.map;
+    struct Want {
+        int object;
+        int16_t track;
+        size_t sectors;
+    } wants[] = {{tank, 98, 3}, {boat, 99, 1}, {gun, 97, 3}, {autogun, 96, 3}};
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.object);
+        const int c = L.objectarea(w.object);
+        EXPECT_EQ(b.sector(c).lotag, 501 + 5 * w.object);
+        EXPECT_EQ(b.sector(c).hitag, w.track);
+        const std::set<int> in = objectsectors(b, w.object);
+        EXPECT_EQ(in.size(), w.sectors);
+        EXPECT_TRUE(in.count(c));
+        EXPECT_FALSE(in.count(yard));
+        EXPECT_FALSE(in.count(pool));
+    }
+    // The tank is clipped by its four corners: exactly four outer walls, and its drive marker asks for that.
+    EXPECT_EQ(outerwalls(b, L.objectarea(tank)), 4);
+    const auto drive = spritesof(b, MARKER, 147);
+    ASSERT_EQ(drive.size(), 1u);
+    EXPECT_EQ(drive[0]->extra & 0x200, 0x200);
+    EXPECT_EQ(drive[0]->sectnum, L.objectarea(tank));
+    // Those a player works are marked operational in their centre sector; the automatic one is not, and aims itself.
+    int operational = 0;
+    for (const MapSprite *m : spritesof(b, MARKER, 1)) {
+        EXPECT_NE(m->sectnum, L.objectarea(autogun));
+        operational++;
+    }
+    EXPECT_EQ(operational, 3);
+    ASSERT_EQ(spritesof(b, MARKER, 81).size(), 1u);
+    EXPECT_EQ(spritesof(b, MARKER, 81)[0]->sectnum, L.objectarea(autogun));
+    // A gun at each turret's tip, in the gun block, shooting the way it faces.
+    const auto shoot = spritesof(b, MARKER, 62);
+    ASSERT_EQ(shoot.size(), 2u);
+    for (const MapSprite *s : shoot) EXPECT_TRUE(objectsectors(b, gun).count(s->sectnum) || objectsectors(b, autogun).count(s->sectnum));
+    EXPECT_EQ(shoot[1]->xvel, 20);
+    // The manned turret turns within 256 of north.
+    const auto limit = spritesof(b, MARKER, 68);
+    ASSERT_EQ(limit.size(), 1u);
+    EXPECT_EQ(limit[0]->lotag, 256);
+    EXPECT_EQ(limit[0]->ang, 1536);
+    // The station drives the tank.
+    const auto station = spritesof(b, MARKER, 140);
+    ASSERT_EQ(station.size(), 1u);
+    EXPECT_EQ(station[0]->zvel, tank << 8);
+    // Each engine hums on its own sound spot, riding with it.
+    std::set<int16_t> matches;
+    for (const MapSprite *m : spritesof(b, MARKER, 134)) {
+        matches.insert(m->lotag);
+        EXPECT_EQ(m->extra & 0x80, 0x80);
+    }
+    EXPECT_EQ(matches.size(), 3u);
+    EXPECT_EQ(levellimits("vehicles.map", b), "");
+}
+
 }  // namespace
