@@ -562,4 +562,52 @@ TEST(LevelBuilderMechanics, TeleportersBreakableWallsMirrorsFlagsAndStarts)
     }
 }
 
+// A hall with a balcony over it, an alcove off the balcony at its height and a corridor off the hall at the ground.
+struct Stack {
+    LevelBuilder L;
+    int hall, balcony, alcove, corridor;
+    Stack()
+    {
+        hall = L.room("hall", {0, 0, 4096, 4096}, 0, -8192, Plain);
+        balcony = L.over(hall, "balcony", -24576, Plain);
+        alcove = L.room("alcove", {-1024, 1024, 0, 3072}, -8192, -24576, Plain);
+        corridor = L.room("corridor", {4096, 1024, 6144, 3072}, 0, -8192, Plain);
+        L.start(5120, 2048, 0);
+    }
+};
+
+TEST(LevelBuilderStacks, ARoomOverARoomJoinsOnlyTheRoomsOfItsOwnLevel)
+{
+    Stack k;
+    EXPECT_EQ(k.L.areaat(2048, 2048), k.hall);
+    k.L.thingin(k.balcony, 2048, 1024, PILLAR);
+    EXPECT_THROW(k.L.over(k.balcony, "attic", -40000, Plain), std::logic_error);
+    EXPECT_THROW(k.L.over(k.corridor, "low", 0, Plain), std::logic_error);
+    LevelPlan p = k.L.finish("stack.map");
+    const MapBuilder &b = p.map;
+    EXPECT_EQ(portals(b, k.hall, k.corridor).size(), 1u);
+    EXPECT_EQ(portals(b, k.balcony, k.alcove).size(), 1u);
+    EXPECT_TRUE(portals(b, k.hall, k.alcove).empty());
+    EXPECT_TRUE(portals(b, k.balcony, k.corridor).empty());
+    EXPECT_TRUE(portals(b, k.hall, k.balcony).empty());
+    expectportalsconsistent(b);
+    EXPECT_EQ(b.sector(k.balcony).floorz, b.sector(k.hall).ceilingz);
+    EXPECT_EQ(b.sector(k.hall).ceilingpicnum, 341);
+    EXPECT_EQ(b.sector(k.balcony).floorpicnum, 341);
+    EXPECT_EQ(b.sector(k.balcony).floorstat & 0x8000, 0x8000);
+    // Each kind of view marker once, in its level, all of one match.
+    std::set<int16_t> matches;
+    for (int16_t kind : {110, 120, 111, 121}) {
+        const auto m = spritesof(b, MARKER, kind);
+        ASSERT_EQ(m.size(), 1u) << kind;
+        EXPECT_EQ(m[0]->sectnum, kind == 110 || kind == 120 ? k.hall : k.balcony) << kind;
+        matches.insert(m[0]->lotag);
+    }
+    EXPECT_EQ(matches.size(), 1u);
+    const auto pillar = spritesof(b, PILLAR);
+    ASSERT_EQ(pillar.size(), 1u);
+    EXPECT_EQ(pillar[0]->sectnum, k.balcony);
+    EXPECT_EQ(pillar[0]->z, -8192);
+}
+
 }  // namespace

@@ -401,6 +401,7 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
         if (a.look.sky) sec.ceilingstat |= 1;
         for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) b.wall(w).nojoin = a.nojoin;
     }
+    if (std::any_of(areas_.begin(), areas_.end(), [](const Area &a) { return a.below >= 0; })) stackjoins(b);
     b.joinportals();
 
     // Walls: the area's material at an even texel size, framed doors, marked lifts and trimmed step edges.
@@ -1168,6 +1169,78 @@ MapSprite &LevelBuilder::slidingdoor(int a, Side opens, int16_t match, int16_t s
             if (b.wall(v).nextsector == slab) b.wall(v).picnum = TILE_LV_DOOR, b.wall(v).xrepeat = 8;
     });
     return sp;
+}
+
+// ---- Room over room -----------------------------------------------------------------------------
+
+namespace {
+constexpr int16_t VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121, CEILING_ADJUST = 97;
+constexpr int16_t VIEW_PICTURE = 341;
+}  // namespace
+
+int LevelBuilder::over(int lower, const std::string &name, int32_t ceilz, const Look &look)
+{
+    const Area lo = areas_.at((size_t)lower);
+    if (lo.below >= 0 || lo.nojoin) throw std::logic_error("a room over a room that is itself over another");
+    if (ceilz >= lo.ceilz) throw std::logic_error("a room over another with its ceiling below its floor");
+    const int u = room(name, lo.r, lo.ceilz, ceilz, look);
+    areas_[(size_t)u].shape = lo.shape;
+    areas_[(size_t)u].below = lower;
+    const int16_t match = nextsoundmatch_++;
+    // The view markers and the anchors at one place in both levels, and the glass: the lower ceiling closed to
+    // height queries by an adjustment, the upper floor by its floor flag.
+    const MapPoint c{(lo.r.x0 + lo.r.x1) / 2, (lo.r.y0 + lo.r.y1) / 2};
+    markerin(lower, c.x, c.y, VIEW_CEILING, match);
+    markerin(lower, c.x, c.y, THRU_CEILING, match);
+    markerin(lower, c.x, c.y, CEILING_ADJUST, 1);
+    markerin(u, c.x, c.y, VIEW_FLOOR, match);
+    markerin(u, c.x, c.y, THRU_FLOOR, match);
+    later([lower, u](LevelPlan &p) {
+        p.map.sector(lower).ceilingpicnum = VIEW_PICTURE;
+        p.map.sector(lower).ceilingstat &= ~1;
+        p.map.sector(u).floorpicnum = VIEW_PICTURE;
+        p.map.sector(u).floorstat = (int16_t)(p.map.sector(u).floorstat | 0x8000);
+    });
+    return u;
+}
+
+MapSprite &LevelBuilder::thingin(int a, int32_t x, int32_t y, int16_t pic, int16_t ang)
+{
+    MapSprite sp;
+    sp.x = x, sp.y = y, sp.z = areas_.at((size_t)a).floorz;
+    sp.picnum = pic;
+    sp.ang = ang;
+    return addsprite(a, sp);
+}
+
+void LevelBuilder::stackjoins(MapBuilder &b) const
+{
+    // The heights an area spans: a door's up to its open height.
+    auto span = [&](int s) {
+        const Area &a = areas_[(size_t)s];
+        return std::make_pair(a.kind == AreaKind::Door ? a.openz : a.ceilz, a.floorz);
+    };
+    // Each wall joins only when some area across it (a wall running back along it) shares heights with its own.
+    std::vector<std::pair<int, int>> owner((size_t)b.numwalls());
+    for (int s = 0; s < b.numsectors(); s++)
+        for (int w = b.sector(s).wallptr; w < b.sector(s).wallptr + b.sector(s).wallnum; w++) owner[(size_t)w] = {s, w};
+    for (int w = 0; w < b.numwalls(); w++) {
+        MapWall &mw = b.wall(w);
+        if (mw.nojoin) continue;
+        const int s = owner[(size_t)w].first;
+        const MapWall &end = b.wall(mw.point2);
+        bool across = false, shared = false;
+        for (int v = 0; v < b.numwalls() && !shared; v++) {
+            const MapWall &o = b.wall(v);
+            const int t = owner[(size_t)v].first;
+            if (t == s || o.x != end.x || o.y != end.y || b.wall(o.point2).x != mw.x || b.wall(o.point2).y != mw.y)
+                continue;
+            across = true;
+            const auto a = span(s), c = span(t);
+            shared = std::max(a.first, c.first) < std::min(a.second, c.second);
+        }
+        if (across && !shared) mw.nojoin = true;
+    }
 }
 
 }  // namespace fixtures

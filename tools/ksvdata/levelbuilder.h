@@ -64,6 +64,7 @@ struct Area {
     bool nojoin = false;   // never joined to neighbours (an under-water layer apart from the map)
     std::vector<MapPoint> shape;              // a free outline instead of the rectangle (r is then its bounds)
     std::vector<std::vector<MapPoint>> holes; // loops cut out of the area that other areas fill
+    int below = -1;                           // a room over room: the area this one stands over
 };
 
 // Compass sides of a rectangle, for the wall a switch or sign hangs on.
@@ -268,6 +269,13 @@ public:
     // against its `opens` side, and slides open toward that side on the use key or its match (match > 0), shutting
     // again after wait x 15 tics (0: stays until used again).
     MapSprite &slidingdoor(int a, Side opens, int16_t match, int16_t speed = 8, int16_t wait = 8);
+    // A room over room: an area over the whole of area `lower` (same outline), its floor at lower's ceiling and
+    // its ceiling at ceilz; each is seen through the other's glass (lower's ceiling, its floor). Where layers are
+    // stacked, areas join only those neighbours whose heights overlap theirs (an upper room joins the rooms of its
+    // own level). Things on it: markerin / thingin, since a point finds the lower area.
+    int over(int lower, const std::string &name, int32_t ceilz, const Look &look);
+    // A thing on the floor of area a at (x, y) (for a point shared by stacked areas).
+    MapSprite &thingin(int a, int32_t x, int32_t y, int16_t pic, int16_t ang = 0);
 
 private:
     struct Object {
@@ -282,6 +290,7 @@ private:
     int hostof(Rect r) const;
     void enginesound(int object, int16_t idle, int16_t moving);
     int turretbody(int32_t cx, int32_t cy, int32_t radius, Side facing, int16_t track, int &gun);
+    void stackjoins(MapBuilder &b) const;
     struct Pending {
         int area;
         MapSprite sp;
