@@ -477,6 +477,16 @@ TEST(LevelBuilderMechanics, LightsSpikesTurnersAndQuakesCarryTheFieldsTheGameRea
     EXPECT_EQ(q[0]->yvel, 6);
 }
 
+TEST(LevelBuilderMechanics, AnAreasMarkerStandsInTheAreaNotInAnIslandAtItsMiddle)
+{
+    int hall;
+    LevelBuilder L = base(hall);
+    const int dais = L.island(hall, "dais", LevelBuilder::ring(4096, 4096, 1024, 8), -1024, -16384, Plain);
+    const MapSprite &m = L.light(hall, LightKind::Steady, 8, 8);
+    EXPECT_EQ(L.areaat(m.x, m.y), hall);
+    EXPECT_NE(L.areaat(m.x, m.y), dais);
+}
+
 TEST(LevelBuilderMechanics, ASlidingDoorHasItsSlabInAPocketAndItsEdgeTagged)
 {
     Rooms r;

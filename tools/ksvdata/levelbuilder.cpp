@@ -713,10 +713,7 @@ int LevelBuilder::sectorobject(const std::vector<int> &areas, int16_t track, Map
 MapSprite &LevelBuilder::objectmarker(int object, int16_t kind, int16_t lotag)
 {
     const Object &o = objects_.at((size_t)object);
-    const Area &c = areas_.at((size_t)o.areas.front());
-    MapPoint at = o.pivot;
-    const bool in = c.shape.empty() ? inside(c.r, at.x, at.y) : inloop(c.shape, at.x, at.y, false);
-    if (!in) at = {(c.r.x0 + c.r.x1) / 2, (c.r.y0 + c.r.y1) / 2};
+    const MapPoint at = areaat(o.pivot.x, o.pivot.y) == o.areas.front() ? o.pivot : pointin(o.areas.front());
     return markerin(o.areas.front(), at.x, at.y, kind, lotag);
 }
 
@@ -832,7 +829,6 @@ int LevelBuilder::hostof(Rect r) const
 void LevelBuilder::enginesound(int object, int16_t idle, int16_t moving)
 {
     MapSprite &sp = objectmarker(object, SOUND_SPOT, nextsoundmatch_++);
-    sp.x += 64;
     sp.ang = idle;
     sp.xvel = moving;
     sp.extra = 0x80;
@@ -929,8 +925,7 @@ int LevelBuilder::turret(int32_t cx, int32_t cy, int32_t radius, Side facing, in
 {
     int gun = -1;
     const int n = turretbody(cx, cy, radius, facing, machinegun ? TURRET_MGUN : TURRET, gun);
-    MapSprite &op = objectmarker(n, OPERATIONAL);
-    op.x += radius / 3;
+    objectmarker(n, OPERATIONAL);
     if (range > 0) objectmarker(n, LIMIT_TURN, range).ang = sideangle(facing);
     enginesound(n, TURRET_IDLE, TURRET_MOVING);
     const MapPoint tip = turned({cx, cy}, radius * 9 / 10 - 16, 0, facing);
@@ -976,9 +971,8 @@ constexpr int16_t START_KINDS[2] = {START_MULTI, START_COOP};
 MapSprite &LevelBuilder::light(int a, LightKind kind, int16_t bright, int16_t dark, int16_t match, int16_t interval,
                                bool on)
 {
-    const Area &ar = areas_.at((size_t)a);
-    MapSprite &sp = markerin(a, (ar.r.x0 + ar.r.x1) / 2, (ar.r.y0 + ar.r.y1) / 2, LIGHTING,
-                             match ? match : nextsoundmatch_++);
+    const MapPoint at = pointin(a);
+    MapSprite &sp = markerin(a, at.x, at.y, LIGHTING, match ? match : nextsoundmatch_++);
     sp.clipdist = (uint8_t)kind;
     sp.xvel = bright;
     sp.yvel = dark;
@@ -1004,11 +998,10 @@ MapSprite &LevelBuilder::spike(int a, int32_t x, int32_t y, int32_t z, int16_t m
 MapSprite &LevelBuilder::rotator(int a, MapPoint pivot, int16_t openangle, int16_t match, int16_t speed, int16_t wait)
 {
     if (match <= 0) throw std::logic_error("a turning sector needs a match (its use key reads it)");
-    const Area &ar = areas_.at((size_t)a);
     const int under = areaat(pivot.x, pivot.y);
-    MapSprite &pv = markerin(under >= 0 ? under : a, pivot.x, pivot.y, ROTATOR_PIVOT, match);
-    (void)pv;
-    MapSprite &sp = markerin(a, (ar.r.x0 + ar.r.x1) / 2, (ar.r.y0 + ar.r.y1) / 2, ROTATOR, match);
+    markerin(under >= 0 ? under : a, pivot.x, pivot.y, ROTATOR_PIVOT, match);
+    const MapPoint at = pointin(a);
+    MapSprite &sp = markerin(a, at.x, at.y, ROTATOR, match);
     sp.xvel = openangle;
     sp.zvel = (int16_t)(speed << 8); // speed in the high byte, no acceleration
     sp.owner = (int16_t)(wait << 8);
@@ -1029,9 +1022,9 @@ MapSprite &LevelBuilder::quake(int32_t x, int32_t y, int16_t match, int16_t seco
 
 void LevelBuilder::teleporter(int pad, int32_t tx, int32_t ty)
 {
-    const Area &ar = areas_.at((size_t)pad);
     const int16_t match = nextsoundmatch_++;
-    markerin(pad, (ar.r.x0 + ar.r.x1) / 2, (ar.r.y0 + ar.r.y1) / 2, TELEPORTER, match).owner = 0;
+    const MapPoint at = pointin(pad);
+    markerin(pad, at.x, at.y, TELEPORTER, match).owner = 0;
     MapSprite &to = marker(tx, ty, TELEPORTER, match);
     to.owner = 1; // a destination only: it sends nothing away
 }
@@ -1048,7 +1041,8 @@ void LevelBuilder::breakablewall(int a, Side side, int16_t pic)
     case Side::West: p0 = {r.x0, r.y0}, p1 = {r.x0, r.y1}; break;
     }
     // The break marker: the walls vanish (kind 1) at the first hit that breaks them.
-    MapSprite &m = markerin(a, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, BREAKABLE, match);
+    const MapPoint at = pointin(a);
+    MapSprite &m = markerin(a, at.x, at.y, BREAKABLE, match);
     m.zvel = 1;
     m.xvel = pic;
     later([=](LevelPlan &p) {
@@ -1241,6 +1235,21 @@ void LevelBuilder::stackjoins(MapBuilder &b) const
         }
         if (across && !shared) mw.nojoin = true;
     }
+}
+
+MapPoint LevelBuilder::pointin(int a) const
+{
+    // The middle of its bounds, or else the first point of a grid over them that lies in the area itself (not in
+    // an island or a hole of it).
+    const Rect r = areas_.at((size_t)a).r;
+    const MapPoint mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    if (areaat(mid.x, mid.y) == a) return mid;
+    for (int i = 1; i < 16; i++)
+        for (int j = 1; j < 16; j++) {
+            const MapPoint q{r.x0 + (r.x1 - r.x0) * i / 16, r.y0 + (r.y1 - r.y0) * j / 16};
+            if (areaat(q.x, q.y) == a) return q;
+        }
+    return mid;
 }
 
 }  // namespace fixtures

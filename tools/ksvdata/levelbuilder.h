@@ -291,6 +291,7 @@ private:
     void enginesound(int object, int16_t idle, int16_t moving);
     int turretbody(int32_t cx, int32_t cy, int32_t radius, Side facing, int16_t track, int &gun);
     void stackjoins(MapBuilder &b) const;
+    MapPoint pointin(int a) const;
     struct Pending {
         int area;
         MapSprite sp;
