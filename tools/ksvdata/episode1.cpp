@@ -135,6 +135,8 @@ LevelPlan dozer()
     const int bluedoor = L.door({12288, 512, 12544, 1536}, 0, -96 * PX, 2);
     L.room("loading bay", {12544, -512, 15616, 2560}, 0, -128 * PX, bay);
     L.secret(store);
+    // A site cart on rails runs to and fro along the yard's north side.
+    L.train({1024, 384, 2048, 896}, -8 * PX, shed, {{1536, 640}, {3072, 640}, {4608, 640, TRACK_REVERSE, 0}}, 6);
 
     L.start(1024, 2048, 0);
 
@@ -174,6 +176,7 @@ LevelPlan dozer()
     L.exitswitch(15104, 1024, Side::East);
 
     L.walk(3072, 2048);
+    L.walk(3584, 1536); // by the cart's rails
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
