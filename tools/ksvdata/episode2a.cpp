@@ -109,21 +109,21 @@ LevelPlan whirl()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4608, 1536, NINJA, 1024, 1);
     L.enemy(9216, 1536, NINJA, 1024);
-    L.enemy(10752, 4608, COOLIE, 1024);
-    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
+    L.enemy(11264, 8704, COOLIE, 1536, 1);
+    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 3);
     L.enemy(9216, -4608, GIRL_NINJA, 512);
-    L.enemy(11264, -5376, NINJA, 512, 1);
+    L.enemy(11264, -5376, NINJA, 512, 3);
     L.enemy(7424, -3072, GHOST, 0, 2);
     L.enemy(17408, 4608, HORNET, 1024);
-    L.enemy(9728, 8192, RIPPER, 1536);
-    L.enemy(11264, 7168, NINJA, 1536, 1);
+    L.enemy(9728, 8192, RIPPER, 1536, 1);
+    L.enemy(8192, 8704, NINJA, 1536, 2);
+    L.enemy(11264, 7168, NINJA, 1536, 3);
     L.enemy(11776, 12800, NINJA, 1536);
     L.enemy(12544, 13568, GIRL_NINJA, 1536, 2);
 
-    L.item(4608, 4608, UZI);
-    L.item(4096, 4608, UZI_AMMO);
+    L.item(3584, 3072, UZI);
+    L.item(4608, 4608, UZI_AMMO);
     L.item(7168, 5376, SMALL_MEDKIT);
     L.item(11776, -5376, SHOTGUN);
     L.item(11520, -5376, SHELLS);
@@ -236,24 +236,26 @@ LevelPlan tank()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(5120, 1536, NINJA, 1024);
-    L.enemy(5632, 4608, HORNET, 1024, 1);
-    L.enemy(11264, 2048, COOLIE, 1024);
+    L.enemy(5120, 1536, NINJA, 1024, 3);
+    L.enemy(5632, 4608, HORNET, 1024, 3);
+    L.enemy(11264, 2048, NINJA, 1024, 2);
+    L.enemy(11776, -2560, COOLIE, 512, 3);
     L.enemy(11264, 4352, NINJA, 1024);
-    L.enemy(9472, 4352, NINJA_CRAWLER, 1024, 2);
-    L.enemy(9472, -2560, GHOST, 512);
-    L.enemy(11776, -3584, NINJA, 512, 1);
-    L.enemy(17408, 3072, RIPPER_BIG, 1024);
-    L.enemy(18432, 6144, NINJA, 1024);
-    L.enemy(14336, 6656, COOLIE, 0, 2);
+    L.enemy(9472, 4352, NINJA_CRAWLER, 1024, 3);
+    L.enemy(9472, -2560, GHOST, 512, 2);
+    L.enemy(11776, -3584, NINJA, 512, 3);
+    L.enemy(17408, 3072, RIPPER_BIG, 1024, 3);
+    L.enemy(17920, 4096, NINJA, 1024);
+    L.enemy(18432, 6144, NINJA, 1024, 2);
+    L.enemy(14336, 6656, COOLIE, 0, 3);
     L.enemy(16384, 1024, HORNET, 1024, 1);
     L.enemy(18944, -3584, GIRL_NINJA, 512);
-    L.enemy(20480, -4096, NINJA, 512, 2);
+    L.enemy(20480, -4096, NINJA, 512, 3);
 
-    L.item(6144, 1024, GRENADE_LAUNCHER);
+    L.item(5120, 3072, SHOTGUN);
     L.item(6144, 5120, GRENADES);
     L.item(2048, 5120, SMALL_MEDKIT);
-    L.item(9216, 4608, SHOTGUN);
+    L.item(9216, -3584, GRENADE_LAUNCHER);
     L.item(9216, 1536, SHELLS);
     L.item(12032, -1536, MEDKIT);
     L.item(7936, -3328, ARMOR);
@@ -392,21 +394,21 @@ LevelPlan boat()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4608, 1536, COOLIE, 1024);
-    L.enemy(4608, 4608, NINJA, 1024, 1);
+    L.enemy(4608, 4608, NINJA, 1024, 3);
+    L.enemy(15360, 4608, COOLIE, 1024, 1);
     L.enemy(8448, 1536, NINJA, 1024);
-    L.enemy(10752, 4608, NINJA_CRAWLER, 1024);
-    L.enemy(9216, 3072, GIRL_NINJA, 1024, 2);
+    L.enemy(10752, 4608, NINJA_CRAWLER, 1024, 1);
+    L.enemy(8448, -3072, GIRL_NINJA, 512, 1);
     L.enemy(9728, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 1);
+    L.enemy(11264, -5376, GHOST, 512, 2);
     L.enemy(14336, 2048, RIPPER, 1024);
-    L.enemy(15360, 6144, NINJA, 1024, 1);
+    L.enemy(15360, 6144, NINJA, 1024, 3);
     L.enemy(20480, 5120, HORNET, 1024);
-    L.enemy(21504, 8192, HORNET, 1024, 2);
+    L.enemy(21504, 8192, HORNET, 1024, 3);
     L.enemy(15360, -3072, NINJA, 512);
-    L.enemy(16384, -4096, COOLIE, 512, 2);
+    L.enemy(16384, -4096, COOLIE, 512, 3);
 
-    L.item(3584, 1024, UZI);
+    L.item(3584, 3072, UZI);
     L.item(3584, 5120, UZI_AMMO);
     L.item(7168, 5376, SMALL_MEDKIT);
     L.item(11776, 5376, SHOTGUN);
@@ -540,21 +542,24 @@ LevelPlan garden()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4608, 1536, NINJA, 1024);
-    L.enemy(4608, 4608, HORNET, 1024, 2);
-    L.enemy(9216, 1536, GIRL_NINJA, 1024);
-    L.enemy(10752, 4608, RIPPER, 1024, 1);
+    L.enemy(4608, 1536, NINJA, 1024, 3);
+    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(9216, 1536, NINJA, 1024);
+    L.enemy(10752, 4608, RIPPER, 1024, 3);
+    L.enemy(10752, 4352, NINJA, 1024, 1);
+    L.enemy(14336, 4608, GIRL_NINJA, 1024, 1);
     L.enemy(9216, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 1);
-    L.enemy(14336, 1536, COOLIE, 1024);
+    L.enemy(11264, -5376, GHOST, 512, 3);
+    L.enemy(16384, 1536, NINJA, 1024, 2);
+    L.enemy(18944, -4608, COOLIE, 512, 2);
     L.enemy(16384, 4608, NINJA, 1024);
-    L.enemy(15360, 3072, NINJA_CRAWLER, 1024, 2);
+    L.enemy(15360, 3072, NINJA_CRAWLER, 1024, 3);
     L.enemy(15872, -3072, GIRL_NINJA, 512);
-    L.enemy(17920, -4608, NINJA, 512, 1);
+    L.enemy(17920, -4608, NINJA, 512, 3);
     L.enemy(21248, -3072, RIPPER_BIG, 1024);
     L.enemy(22016, -4352, GHOST, 1024, 2);
 
-    L.item(3584, 1024, UZI);
+    L.item(3584, 3072, UZI);
     L.item(3584, 5120, UZI_AMMO);
     L.item(7168, 5376, GRENADE_LAUNCHER);
     L.item(7424, 5376, GRENADES);
