@@ -173,6 +173,7 @@ LevelPlan whirl()
     L.walk(9216, -3072);
     L.walk(9216, -1024);
     L.walk(9216, 1024);
+    L.walk(11776, 1024);
     L.walk(10240, 5632);
     L.use(10240, 6136);
     L.walk(9216, 5632);
@@ -308,6 +309,8 @@ LevelPlan tank()
     L.walk(12032, 3072);
     L.use(12672, 3072);
     L.walk(13824, 3072);
+    L.walk(14592, 6400);
+    L.walk(15680, 6400);
     L.fight(16384, 2048);
     L.walk(19968, 1024);
     L.walk(19968, -512);
@@ -323,13 +326,13 @@ LevelPlan tank()
     // it runs over is crushed), and its treads' stripes run as it goes.
     MapBuilder &b = p.map;
     const int32_t tx = 15680, ty = 5120;
-    const int hull = inside(p, {box(tx - 320, ty - 512, tx + 320, ty + 512)}, -1024, -192 * PX)[0];
+    const int hull = inside(p, {box(tx - 320, ty - 512, tx + 320, ty + 512)}, -2048, -192 * PX)[0];
     for (int w = b.sector(hull).wallptr; w < b.sector(hull).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
     const std::vector<MapPoint> treadl = box(tx - 288, ty - 448, tx - 160, ty + 448);
     const std::vector<MapPoint> treadr = box(tx + 160, ty - 448, tx + 288, ty + 448);
     b.addloop(treadl);
     b.addloop(treadr);
-    const int tl = b.addsector(treadl, -512, -192 * PX), tr = b.addsector(treadr, -512, -192 * PX);
+    const int tl = b.addsector(treadl, -3584, -192 * PX), tr = b.addsector(treadr, -3584, -192 * PX);
     b.joinportals();
     paint(b, hull, {TILE_METAL, TILE_DIAMONDPLATE, 0, 0, true});
     for (int s : {tl, tr}) {
@@ -459,6 +462,7 @@ LevelPlan boat()
     L.use(12416, 3072);
     L.walk(13312, 3072);
     L.fight(14336, 2048);
+    L.walk(15872, 3072);
     L.walk(15872, 1024);
     L.walk(15872, -512);
     L.use(16376, -512);
