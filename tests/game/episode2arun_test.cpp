@@ -15,6 +15,7 @@
 #include "predict.h"
 #include "sector.h"
 #include "sobj.h"
+#include "sobjmove.h"
 #include "sprite.h"
 #include "track.h"
 #include "vehicle.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -122,7 +124,8 @@ TEST(Episode2aLevels, TheHarboursGangwayRocksByItself)
     EXPECT_TRUE(level) << "and comes level again";
 }
 
-// The driving levels with their objects set up as a level load does, and a player at the controls.
+// The driving levels (and the temple's wheels) with their objects set up as a level load does, and a player at the
+// controls.
 struct Driving : ::testing::Test {
     PlayerRec *pp = nullptr;
 
@@ -172,6 +175,31 @@ struct Driving : ::testing::Test {
     }
 };
 
+TEST_F(Driving, TheTemplesSunWheelsTurnInPlaceEachItsWayCarryingTheirItems)
+{
+    load(5);
+    for (int n = 0; n < 2; n++) {
+        SCOPED_TRACE(n);
+        SECTOR_OBJECT *sop = &SectorObject[n];
+        ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+        EXPECT_TRUE(n == 0 ? sop->spin_speed > 0 : sop->spin_speed < 0) << "one each way";
+        int16_t item = -1;
+        for (int16_t i = headspritesect[sop->sector[0]]; i >= 0; i = nextspritesect[i])
+            if (sprite[i].picnum == (n == 0 ? MEDKIT : ROCKETS)) item = i;
+        ASSERT_GE(item, 0);
+        const int32_t x0 = sop->xmid, y0 = sop->ymid, wx = wall[sector[sop->sector[0]].wallptr].x;
+        const int32_t ix = sprite[item].x, iy = sprite[item].y;
+        const double r = std::hypot(ix - x0, iy - y0);
+        ASSERT_GT(r, 128.0) << "the item lies off the pivot, so its ride shows";
+        for (int t = 0; t < 60; t++) MoveSectorObjects(sop, 2);
+        EXPECT_EQ(sop->xmid, x0) << "it stays where it is";
+        EXPECT_EQ(sop->ymid, y0);
+        EXPECT_NE(wall[sector[sop->sector[0]].wallptr].x, wx) << "and turns";
+        EXPECT_TRUE(sprite[item].x != ix || sprite[item].y != iy) << "the item rides round";
+        EXPECT_NEAR(std::hypot(sprite[item].x - x0, sprite[item].y - y0), r, 16.0) << "at its distance";
+    }
+}
+
 TEST_F(Driving, TheTankOfTheKillingFieldsIsTakenAndDrivenNorth)
 {
     load(6);
@@ -187,6 +215,8 @@ TEST_F(Driving, TheTankOfTheKillingFieldsIsTakenAndDrivenNorth)
     for (int t = 0; t < 12; t++) tick(0, -1200);
     EXPECT_LT(sop->ymid, y0 - 200);
     EXPECT_EQ(pp->PosY, sop->ymid) << "the driver rides along";
+    EXPECT_EQ(sop->max_damage, 300) << "it can be wrecked";
+    EXPECT_EQ(sop->ram_damage, 40);
 }
 
 TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)

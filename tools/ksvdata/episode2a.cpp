@@ -16,6 +16,9 @@ constexpr int16_t MARKER = 2307;
 // Marker kinds (a marker's hitag).
 constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39, DRIVABLE = 147, SOUND_SPOT = 134,
                   SPIKE = 106, ROTATOR = 143, PIVOT = 144, SLIDOR = 145;
+// Sector-object settings, in an object's centre sector.
+constexpr int16_t SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
+                  SO_SYNC2 = 65, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77, SO_KILLABLE = 80;
 // The kinds a mover's shade holds: worked by the use key and its match, by its match only, or running by itself.
 constexpr int8_t BY_USE = 0, BY_MATCH = 1, BY_ITSELF = 2;
 // An outline wall of a sector object that drags the floor around it along.
@@ -65,6 +68,15 @@ std::vector<MapPoint> box(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
+// A regular octagon about (cx, cy), its points on whole units so that every build gives the same map.
+std::vector<MapPoint> octagon(int32_t cx, int32_t cy, int32_t r)
+{
+    static const int32_t c[8] = {1000, 707, 0, -707, -1000, -707, 0, 707};
+    std::vector<MapPoint> pts;
+    for (int i = 0; i < 8; i++) pts.push_back({cx + r * c[i] / 1000, cy + r * c[(i + 6) % 8] / 1000});
+    return pts;
+}
+
 // The walls of every sector facing sector `to` take a picture: the sides of a pit seen from the rooms round it.
 void facing(MapBuilder &b, int to, int16_t pic)
 {
@@ -76,7 +88,8 @@ void facing(MapBuilder &b, int to, int16_t pic)
 // A temple of the sun on a mountain at dawn. The dawn court, the sun hall opening on to the abyss where a bridge
 // lies along the near edge (a switch whirls it a quarter turn across to the sunrise ledge and its armour), the
 // stairs up to the sunrise gallery (the red key; a shrine niche behind it), the red door down to the pagoda garden
-// and its koi pond, and the lift up to the bell tower with the exit.
+// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge), and
+// the lift up to the bell tower with the exit.
 LevelPlan whirl()
 {
     LevelBuilder L;
@@ -104,7 +117,7 @@ LevelPlan whirl()
     L.lift({11264, 10240, 12288, 11264}, 0, -64 * PX, -160 * PX, Side::West, 51);
     L.room("bell tower", {10240, 11264, 13312, 14336}, -64 * PX, -160 * PX, tower);
     // Last, so the bridge can stand inside it: the abyss beyond the hall.
-    const int pit = L.room("abyss", {12288, 512, 16384, 5632}, 2400 * PX, -192 * PX, abyss);
+    const int pit = L.room("abyss", {12288, 512, 16384, 8704}, 2400 * PX, -192 * PX, abyss);
     L.secret(hideout);
 
     L.start(1024, 3072, 0);
@@ -193,10 +206,32 @@ LevelPlan whirl()
     // The bridge: a deck lying along the abyss's near edge, whirled a quarter turn about its south end (both switches
     // work it, and it stays where it was sent) so that it spans the abyss to the ledge.
     MapBuilder &b = p.map;
-    const int deck = inside(p, {box(12440, 1024, 12952, 4864)}, 0, -192 * PX)[0];
+    // Beside the garden, two sun wheels whirl in the abyss, one each way, each a sector object turning in place
+    // and carrying what lies on it; the nearer is a step from the garden's edge.
+    const std::vector<int> made =
+        inside(p, {box(12440, 1024, 12952, 4864), octagon(13312, 7552, 896), octagon(15104, 6912, 640)}, 0, -192 * PX);
+    const int deck = made[0];
     paint(b, deck, {TILE_BEAM, TILE_PLANKS, 0, 6, true});
     facing(b, pit, TILE_RUBBLE);
     facing(b, deck, TILE_BEAM);
+    for (int n = 0; n < 2; n++) {
+        const int wheel = made[(size_t)n + 1];
+        const int32_t cx = n == 0 ? 13312 : 15104, cy = n == 0 ? 7552 : 6912, r = n == 0 ? 896 : 640;
+        paint(b, wheel, {TILE_LV_PANEL, TILE_PLANKS_DARK, 0, 4, true});
+        b.sector(wheel).floorstat |= 0x40; // the boards turn with the wheel
+        facing(b, wheel, TILE_LV_PANEL);
+        for (int w = b.sector(wheel).wallptr; w < b.sector(wheel).wallptr + 8; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+        // A track with no points: the wheel stays where it is and only turns.
+        b.sector(wheel).lotag = (int16_t)(501 + 5 * n);
+        b.sector(wheel).hitag = 80;
+        marker(b, pit, cx - r - 96, cy - r - 96, (int16_t)(500 + 5 * n));
+        marker(b, pit, cx + r + 96, cy + r + 96, (int16_t)(501 + 5 * n));
+        marker(b, wheel, cx, cy, SO_SET_SPEED, 0);
+        marker(b, wheel, cx, cy, n == 0 ? SO_SPIN : SO_SPIN_REVERSE, n == 0 ? 4 : 6);
+        marker(b, wheel, cx, cy, n == 0 ? SO_SYNC1 : SO_SYNC2);
+    }
+    b.addsprite(made[1], 13312 + 384, 7552, 0, MEDKIT);
+    b.addsprite(made[2], 15104 + 256, 6912, 0, ROCKETS);
     MapSprite &turn = marker(b, deck, 12696, 2048, ROTATOR, 52);
     turn.shade = BY_MATCH;
     turn.xvel = 512;
@@ -346,6 +381,9 @@ LevelPlan tank()
     marker(b, yardroom, tx + 420, ty + 612, 501);
     marker(b, hull, tx, ty, OPERATIONAL);
     marker(b, hull, tx, ty + 64, SO_ANGLE).ang = 1536;
+    // It takes 300 points of damage before it is wrecked, and deals 40 to what it rams.
+    marker(b, hull, tx - 64, ty, SO_MAX_DAMAGE, 300);
+    marker(b, hull, tx - 64, ty + 64, SO_RAM_DAMAGE, 40);
     MapSprite &drive = marker(b, hull, tx, ty - 64, DRIVABLE);
     drive.extra = 0x200;
     drive.z = -4096;
@@ -500,6 +538,13 @@ LevelPlan boat()
         marker(b, water, 19820, y + 620, (int16_t)(501 + 5 * n));
         marker(b, d, 18176, y, OPERATIONAL);
         marker(b, d, 18176, y + 64, CLIP_DIST, 700);
+        if (n == 0) {
+            // The first rides a heavier swell; the second can be sunk by fire (200 points).
+            marker(b, d, 18176, y - 64, SO_BOB_START, 3);
+        } else {
+            marker(b, d, 18176, y - 64, SO_MAX_DAMAGE, 200);
+            marker(b, d, 18112, y - 64, SO_KILLABLE);
+        }
         MapSprite &hum = marker(b, d, 18240, y, SOUND_SPOT, (int16_t)(70 + n));
         hum.ang = 144; // idle, then moving
         hum.xvel = 145;
