@@ -1,6 +1,6 @@
-// The machines of levels 5-8 as a level load sets them up: the whirling bridge of the temple spans the abyss to the
-// ledge and swings back, the tank of the killing fields and the harbour's boats are taken and driven, the harbour's
-// gangway rocks by itself, and the villa's paper doors slide apart.
+// The machines of levels 5-8 as a level load sets them up: the temple's bridge whirls across the abyss and back and
+// its sun wheels turn, the tank and the boats are taken and driven, the harbour's gangway rocks by itself, the villa's
+// paper doors slide apart, and in the study an ink pool wobbles and a switch makes the idol's plinth grow.
 #include "gamesim.h"
 
 #include "build.h"
@@ -8,6 +8,7 @@
 #include "levelplan.h"
 
 #include "game.h"
+#include "morph.h"
 #include "mover.h"
 #include "net.h"
 #include "ninja.h"
@@ -198,6 +199,29 @@ TEST_F(Driving, TheTemplesSunWheelsTurnInPlaceEachItsWayCarryingTheirItems)
         EXPECT_TRUE(sprite[item].x != ix || sprite[item].y != iy) << "the item rides round";
         EXPECT_NEAR(std::hypot(sprite[item].x - x0, sprite[item].y - y0), r, 16.0) << "at its distance";
     }
+}
+
+TEST_F(Driving, TheStudysInkPoolWobblesAndItsSwitchMakesTheIdolGrow)
+{
+    load(8);
+    SECTOR_OBJECT *pool = &SectorObject[0], *idol = &SectorObject[1];
+    ASSERT_NE(pool->xmid, 0x7FFFFFFF);
+    ASSERT_NE(idol->xmid, 0x7FFFFFFF);
+    const int16_t ps = pool->sector[0], is = idol->sector[0];
+    const Box pool0 = outline(ps), idol0 = outline(is);
+    for (int t = 0; t < 120; t++) gamesim::runticks(1);
+    const Box pool1 = outline(ps);
+    EXPECT_TRUE(pool1.x0 != pool0.x0 || pool1.x1 != pool0.x1 || pool1.y0 != pool0.y0 || pool1.y1 != pool0.y1)
+        << "the rim wobbles by itself";
+    const Box held = outline(is);
+    EXPECT_EQ(held.x1 - held.x0, idol0.x1 - idol0.x0) << "the idol waits for its switch";
+    DoSectorObjectSetScale(idol->match_event); // what the switch beside it does
+    gamesim::runticks(200);
+    const Box grown = outline(is);
+    EXPECT_GT(grown.x1 - grown.x0, idol0.x1 - idol0.x0 + 256) << "the switch's match makes it grow";
+    EXPECT_GT(grown.y1 - grown.y0, grown.x1 - grown.x0) << "deeper than wide";
+    EXPECT_GT(grown.x0, 19712) << "inside the study's walls";
+    EXPECT_LT(grown.y1, -1024);
 }
 
 TEST_F(Driving, TheTankOfTheKillingFieldsIsTakenAndDrivenNorth)

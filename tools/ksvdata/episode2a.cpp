@@ -18,7 +18,8 @@ constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39
                   SPIKE = 106, ROTATOR = 143, PIVOT = 144, SLIDOR = 145;
 // Sector-object settings, in an object's centre sector.
 constexpr int16_t SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
-                  SO_SYNC2 = 65, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77, SO_KILLABLE = 80;
+                  SO_SYNC2 = 65, SO_MATCH_EVENT = 70, SO_AMOEBA = 75, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77,
+                  SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102;
 // The kinds a mover's shade holds: worked by the use key and its match, by its match only, or running by itself.
 constexpr int8_t BY_USE = 0, BY_MATCH = 1, BY_ITSELF = 2;
 // An outline wall of a sector object that drags the floor around it along.
@@ -556,7 +557,7 @@ LevelPlan boat()
 // ---- Level 8: Murgon's Villa ----------------------------------------------------------------
 // The villa's gate yard, the raked garden with its koi pond and the steps up to the tea house (the yellow key; a
 // moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and
-// the yellow door to Murgon's study with the exit.
+// the yellow door to Murgon's study with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
 LevelPlan garden()
 {
     LevelBuilder L;
@@ -586,7 +587,7 @@ LevelPlan garden()
     L.lift({17408, -1024, 18432, 0}, 0, -64 * PX, -160 * PX, Side::East, 81);
     L.room("upper gallery", {14336, -5120, 19456, -1024}, -64 * PX, -160 * PX, gallery);
     const int yellowdoor = L.door({19456, -3584, 19712, -2560}, -64 * PX, -144 * PX, 4);
-    L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
+    const int room = L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
     L.secret(hideout);
 
     L.start(1024, 3072, 0);
@@ -620,7 +621,7 @@ LevelPlan garden()
     L.item(17664, 5376, ROCKETS);
     L.item(17408, 5376, MICRO_GUN);
     L.item(14848, -1536, CLOAK);
-    L.item(20224, -1536, SMALL_MEDKIT);
+    L.item(22272, -1536, SMALL_MEDKIT);
 
     L.key(7168, -5376, 4);
     L.lock(19456, -1792, Side::East, yellowdoor);
@@ -699,6 +700,49 @@ LevelPlan garden()
     }
     facing(b, north, TILE_SHOJI);
     facing(b, south, TILE_SHOJI);
+
+    // Murgon's study (the last area): an ink pool whose rim wobbles by itself (object 0), and the plinth of his idol,
+    // which the switch beside it makes grow and shrink again (object 1, scaled on the switch's match).
+    const std::vector<MapPoint> plinth = box(20224, -2048, 20736, -1536);
+    const std::vector<int> made = inside(p, {octagon(20736, -4352, 448), plinth}, -60 * PX, -176 * PX);
+    const int pool = made[0], idol = made[1];
+    b.sector(idol).floorz = -96 * PX;
+    paint(b, pool, {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 18});
+    paint(b, idol, {TILE_LV_PANEL, TILE_LV_PANEL, TILE_COFFERS, 10});
+    facing(b, pool, TILE_STONE_TRIM);
+    facing(b, idol, TILE_LV_PANEL);
+    for (int w = b.sector(pool).wallptr; w < b.sector(pool).wallptr + 8; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    for (int w = b.sector(idol).wallptr; w < b.sector(idol).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    b.sector(pool).lotag = 501;
+    b.sector(idol).lotag = 506;
+    for (int s : {pool, idol}) b.sector(s).hitag = 80; // no track: they stay where they are
+    marker(b, room, 20736 - 640, -4352 - 640, 500);
+    marker(b, room, 20736 + 640, -4352 + 640, 501);
+    marker(b, room, 20224 - 160, -2048 - 160, 505);
+    marker(b, room, 20736 + 160, -1536 + 160, 506);
+    marker(b, pool, 20736, -4352, SO_SET_SPEED, 0);
+    marker(b, pool, 20736, -4352, SO_AMOEBA);
+    marker(b, idol, 20480, -1792, SO_SET_SPEED, 0);
+    marker(b, idol, 20480, -1792, SO_MATCH_EVENT, 83);
+    {
+        // Held at its smallest until the match; each firing takes it once to the other end.
+        MapSprite &sc = marker(b, idol, 20480, -1792, SO_SCALE_INFO, 24);
+        sc.xvel = 0;
+        sc.yvel = 256;
+        sc.ang = 1;
+        sc.zvel = 2 << 8;
+        sc.clipdist = 0;
+        MapSprite &mult = marker(b, idol, 20480, -1792, SO_SCALE_XY_MULT);
+        mult.xvel = 256;
+        mult.yvel = 384; // it grows deeper than wide
+    }
+    b.addsprite(idol, 20480, -1792, -96 * PX, VASE); // the idol itself, riding its plinth
+    MapSprite &lever = b.addsprite(room, 19720, -1792, -64 * PX - 9216, 551);
+    lever.cstat = 0x10;
+    lever.ang = 0;
+    lever.xrepeat = lever.yrepeat = 32;
+    lever.lotag = 208; // a switch that scales the sector object of its match
+    lever.hitag = 83;
     return p;
 }
 
