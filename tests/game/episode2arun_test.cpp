@@ -258,6 +258,15 @@ TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)
         for (int t = 0; t < 40; t++) tick(1500, 0);
         EXPECT_GT(sop->xmid, x0 + 500) << "east across the basin";
         EXPECT_LE(sop->xmid, 24576 - 700) << "the basin's wall holds it";
+        // The first bobs on the swell; the second, moored steady, keeps its deck's height.
+        int32_t lo = INT_MAX, hi = INT_MIN;
+        for (int t = 0; t < 200; t++) {
+            totalsynctics++; // the swell follows the game clock
+            tick(0, 0);
+            lo = std::min(lo, sector[sop->sector[0]].floorz), hi = std::max(hi, sector[sop->sector[0]].floorz);
+        }
+        if (n == 0) EXPECT_GT(hi - lo, 512);
+        else EXPECT_EQ(hi, lo);
         TearDown();
     }
 }

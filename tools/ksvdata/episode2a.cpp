@@ -17,7 +17,7 @@ constexpr int16_t MARKER = 2307;
 constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39, DRIVABLE = 147, SOUND_SPOT = 134,
                   SPIKE = 106, ROTATOR = 143, PIVOT = 144, SLIDOR = 145;
 // Sector-object settings, in an object's centre sector.
-constexpr int16_t SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
+constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
                   SO_SYNC2 = 65, SO_MATCH_EVENT = 70, SO_AMOEBA = 75, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77,
                   SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102;
 // The kinds a mover's shade holds: worked by the use key and its match, by its match only, or running by itself.
@@ -194,6 +194,7 @@ LevelPlan whirl()
     L.use(9216, 6272);
     L.walk(9216, 7168);
     L.fight(9728, 8192);
+    L.walk(11776, 7680);
     L.walk(11776, 9728);
     L.walk(11776, 10752);
     L.use(11272, 10752);
@@ -540,9 +541,11 @@ LevelPlan boat()
         marker(b, d, 18176, y, OPERATIONAL);
         marker(b, d, 18176, y + 64, CLIP_DIST, 700);
         if (n == 0) {
-            // The first rides a heavier swell; the second can be sunk by fire (200 points).
+            // The first rides a heavier swell; the second lies steady on its moorings and can be sunk by fire (200
+            // points).
             marker(b, d, 18176, y - 64, SO_BOB_START, 3);
         } else {
+            marker(b, d, 18240, y - 64, SO_DONT_BOB);
             marker(b, d, 18176, y - 64, SO_MAX_DAMAGE, 200);
             marker(b, d, 18112, y - 64, SO_KILLABLE);
         }
