@@ -1,13 +1,765 @@
-// Levels 5-8 of the level table, each written as a plan on the level builder.
+// Levels 5-8 of the level table (the second episode's first four), each written as a plan on the level builder,
+// with the movers and machines the builder has no function for laid over the finished map.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "levelbuilder.h"
 #include "levelgroups.h"
+#include "sampledata.h"
 
 namespace fixtures {
 
-// pending: the plans of levels 5-8 (an empty plan until each is written)
-LevelPlan episode2aplan(int)
+namespace {
+
+constexpr int16_t MARKER = 2307;
+// Marker kinds (a marker's hitag).
+constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39, DRIVABLE = 147, SOUND_SPOT = 134,
+                  SPIKE = 106, ROTATOR = 143, PIVOT = 144, SLIDOR = 145;
+// Sector-object settings, in an object's centre sector.
+constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
+                  SO_SYNC2 = 65, SO_MATCH_EVENT = 70, SO_AMOEBA = 75, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77,
+                  SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102;
+// The kinds a mover's shade holds: worked by the use key and its match, by its match only, or running by itself.
+constexpr int8_t BY_USE = 0, BY_MATCH = 1, BY_ITSELF = 2;
+// An outline wall of a sector object that drags the floor around it along.
+constexpr int16_t WALL_LOOP_OUTER = 0x10;
+
+MapSprite &marker(MapBuilder &b, int s, int32_t x, int32_t y, int16_t kind, int16_t lotag = 0)
 {
-    return LevelPlan{};
+    MapSprite &sp = b.addsprite(s, x, y, b.sector(s).floorz, MARKER);
+    sp.hitag = kind;
+    sp.lotag = lotag;
+    return sp;
+}
+
+// Paints a sector laid over a finished plan: its walls at an even texel size, its floor and ceiling.
+void paint(MapBuilder &b, int s, const Look &look)
+{
+    MapSector &sec = b.sector(s);
+    sec.floorpicnum = look.floor;
+    sec.ceilingpicnum = look.sky ? (int16_t)TILE_SKY : look.ceil;
+    if (look.sky) sec.ceilingstat |= 1;
+    sec.floorshade = sec.ceilingshade = look.shade;
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        MapWall &mw = b.wall(w);
+        const MapWall &next = b.wall(mw.point2);
+        mw.picnum = look.wall;
+        mw.shade = look.shade;
+        mw.xrepeat = (uint8_t)std::clamp((std::abs(next.x - mw.x) + std::abs(next.y - mw.y)) / 128, 1, 255);
+    }
+}
+
+// Sectors standing inside the plan's last area (a pit, a yard, a basin): each outline becomes a hole in that area
+// and a sector of its own, joined to it. The last area's sector is the map's last, so its loops may still be added.
+// Returns the new sectors in the order given.
+std::vector<int> inside(LevelPlan &p, const std::vector<std::vector<MapPoint>> &outlines, int32_t floorz,
+                        int32_t ceilz)
+{
+    MapBuilder &b = p.map;
+    for (const std::vector<MapPoint> &o : outlines) b.addloop(o);
+    std::vector<int> made;
+    for (const std::vector<MapPoint> &o : outlines) made.push_back(b.addsector(o, floorz, ceilz));
+    b.joinportals();
+    return made;
+}
+
+std::vector<MapPoint> box(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// A regular octagon about (cx, cy), its points on whole units so that every build gives the same map.
+std::vector<MapPoint> octagon(int32_t cx, int32_t cy, int32_t r)
+{
+    static const int32_t c[8] = {1000, 707, 0, -707, -1000, -707, 0, 707};
+    std::vector<MapPoint> pts;
+    for (int i = 0; i < 8; i++) pts.push_back({cx + r * c[i] / 1000, cy + r * c[(i + 6) % 8] / 1000});
+    return pts;
+}
+
+// The walls of every sector facing sector `to` take a picture: the sides of a pit seen from the rooms round it.
+void facing(MapBuilder &b, int to, int16_t pic)
+{
+    for (int w = 0; w < b.numwalls(); w++)
+        if (b.wall(w).nextsector == to) b.wall(w).picnum = pic;
+}
+
+// ---- Level 5: Rising Son --------------------------------------------------------------------
+// A temple of the sun on a mountain at dawn. The dawn court, the sun hall opening on to the abyss where a bridge
+// lies along the near edge (a switch whirls it a quarter turn across to the sunrise ledge and its armour), the
+// stairs up to the sunrise gallery (the red key; a shrine niche behind it), the red door down to the pagoda garden
+// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge), and
+// the lift up to the bell tower with the exit.
+LevelPlan whirl()
+{
+    LevelBuilder L;
+    const Look court{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 0, true, TILE_STONE_TRIM};
+    const Look hall{TILE_LV_PANEL, TILE_TATAMI, TILE_COFFERS, 10, false, TILE_BEAM};
+    const Look steps{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_COFFERS, 10, false, TILE_LV_STEP};
+    const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 6, false, TILE_BEAM};
+    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 22};
+    const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
+    const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
+    const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
+    const Look tower{TILE_POST, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
+    const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
+
+    L.room("dawn court", {0, 0, 6144, 6144}, 0, -192 * PX, court);
+    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
+    L.room("sun hall", {6400, 0, 12288, 6144}, 0, -128 * PX, hall);
+    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -128 * PX, steps);
+    L.room("sunrise gallery", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, gallery);
+    const int hideout = L.room("shrine niche", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, niche);
+    L.room("sunrise ledge", {16384, 3584, 18432, 5632}, 0, -192 * PX, ledge);
+    const int reddoor = L.door({8704, 6144, 9728, 6400}, 0, -112 * PX, 1);
+    L.room("pagoda garden", {6400, 6400, 12288, 10240}, 0, -192 * PX, garden);
+    L.pool("koi pond", {7168, 10240, 9216, 12288}, 0, -192 * PX, 48, pond);
+    L.lift({11264, 10240, 12288, 11264}, 0, -64 * PX, -160 * PX, Side::West, 51);
+    L.room("bell tower", {10240, 11264, 13312, 14336}, -64 * PX, -160 * PX, tower);
+    // Last, so the bridge can stand inside it: the abyss beyond the hall.
+    const int pit = L.room("abyss", {12288, 512, 16384, 8704}, 2400 * PX, -192 * PX, abyss);
+    L.secret(hideout);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(9216, 1536, NINJA, 1024);
+    L.enemy(11264, 8704, COOLIE, 1536, 1);
+    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 3);
+    L.enemy(9216, -4608, GIRL_NINJA, 512);
+    L.enemy(11264, -5376, NINJA, 512, 3);
+    L.enemy(7424, -3072, GHOST, 0, 2);
+    L.enemy(17408, 4608, HORNET, 1024);
+    L.enemy(9728, 8192, RIPPER, 1536, 1);
+    L.enemy(8192, 8704, NINJA, 1536, 2);
+    L.enemy(11264, 7168, NINJA, 1536, 3);
+    L.enemy(11776, 12800, NINJA, 1536);
+    L.enemy(12544, 13568, GIRL_NINJA, 1536, 2);
+
+    L.item(3584, 3072, UZI);
+    L.item(4608, 4608, UZI_AMMO);
+    L.item(7168, 5376, SMALL_MEDKIT);
+    L.item(11776, -5376, SHOTGUN);
+    L.item(11520, -5376, SHELLS);
+    L.item(5632, -4608, CLOAK);
+    L.item(5888, -4608, MEDKIT);
+    L.item(17920, 4096, ARMOR);
+    L.item(17920, 5120, NIGHT_VISION);
+    L.item(7168, 7168, SMALL_MEDKIT);
+    L.item(10752, 13824, UZI_AMMO);
+
+    L.key(7168, -5376, 1);
+    L.lock(10240, 6144, Side::South, reddoor);
+
+    // Landmarks: the sun banners on the hall's back wall and the gallery's, lanterns up the court and the garden.
+    L.wallpicture(8192, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(11264, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(9216, -6144, Side::North, TILE_LV_BANNER);
+    L.wallpicture(18432, 4608, Side::East, TILE_LV_BANNER);
+    for (int k = 0; k < 4; k++) {
+        L.thing(1024 + 1280 * k, 640, STONE_LANTERN);
+        L.thing(1024 + 1280 * k, 5504, STONE_LANTERN);
+    }
+    for (int k = 0; k < 3; k++) L.thing(7424 + 1536 * k, 4864, PILLAR);
+    L.thing(6912, 9728, BUSH);
+    L.thing(9728, 9728, STONE_LANTERN);
+    L.thing(12800, 11776, VASE);
+
+    // The bridge's switches: on the hall's east wall beside the abyss and on the ledge.
+    L.wallswitch(12288, 256, Side::East, 52);
+    L.wallswitch(18432, 3840, Side::East, 52);
+
+    L.exitswitch(11776, 14336, Side::South);
+
+    L.walk(3072, 3072);
+    L.walk(5632, 3072);
+    L.use(6272, 3072);
+    L.walk(7168, 3072);
+    L.fight(9216, 2048);
+    L.walk(9216, 512);
+    L.walk(9216, -1024);
+    L.walk(9216, -3072);
+    L.fight(9216, -4096);
+    L.walk(7168, -5376);
+    L.walk(6912, -4608);
+    L.walk(5632, -4608);
+    L.walk(6912, -4608);
+    L.walk(9216, -3072);
+    L.walk(9216, -1024);
+    L.walk(9216, 1024);
+    L.walk(11776, 1024);
+    L.walk(10240, 5632);
+    L.use(10240, 6136);
+    L.walk(9216, 5632);
+    L.use(9216, 6272);
+    L.walk(9216, 7168);
+    L.fight(9728, 8192);
+    L.walk(11776, 7680);
+    L.walk(11776, 9728);
+    L.walk(11776, 10752);
+    L.use(11272, 10752);
+    L.wait(11776, 10752, 160);
+    L.walk(11776, 12288);
+    L.fight(11776, 12800);
+    L.walk(11776, 13824);
+    L.use(11776, 14328);
+    LevelPlan p = L.finish("$whirl.map");
+
+    // The bridge: a deck lying along the abyss's near edge, whirled a quarter turn about its south end (both switches
+    // work it, and it stays where it was sent) so that it spans the abyss to the ledge.
+    MapBuilder &b = p.map;
+    // Beside the garden, two sun wheels whirl in the abyss, one each way, each a sector object turning in place
+    // and carrying what lies on it; the nearer is a step from the garden's edge.
+    const std::vector<int> made =
+        inside(p, {box(12440, 1024, 12952, 4864), octagon(13312, 7552, 896), octagon(15104, 6912, 640)}, 0, -192 * PX);
+    const int deck = made[0];
+    paint(b, deck, {TILE_BEAM, TILE_PLANKS, 0, 6, true});
+    facing(b, pit, TILE_RUBBLE);
+    facing(b, deck, TILE_BEAM);
+    for (int n = 0; n < 2; n++) {
+        const int wheel = made[(size_t)n + 1];
+        const int32_t cx = n == 0 ? 13312 : 15104, cy = n == 0 ? 7552 : 6912, r = n == 0 ? 896 : 640;
+        paint(b, wheel, {TILE_LV_PANEL, TILE_PLANKS_DARK, 0, 4, true});
+        b.sector(wheel).floorstat |= 0x40; // the boards turn with the wheel
+        facing(b, wheel, TILE_LV_PANEL);
+        for (int w = b.sector(wheel).wallptr; w < b.sector(wheel).wallptr + 8; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+        // A track with no points: the wheel stays where it is and only turns.
+        b.sector(wheel).lotag = (int16_t)(501 + 5 * n);
+        b.sector(wheel).hitag = 80;
+        marker(b, pit, cx - r - 96, cy - r - 96, (int16_t)(500 + 5 * n));
+        marker(b, pit, cx + r + 96, cy + r + 96, (int16_t)(501 + 5 * n));
+        marker(b, wheel, cx, cy, SO_SET_SPEED, 0);
+        marker(b, wheel, cx, cy, n == 0 ? SO_SPIN : SO_SPIN_REVERSE, n == 0 ? 4 : 6);
+        marker(b, wheel, cx, cy, n == 0 ? SO_SYNC1 : SO_SYNC2);
+    }
+    b.addsprite(made[1], 13312 + 384, 7552, 0, MEDKIT);
+    b.addsprite(made[2], 15104 + 256, 6912, 0, ROCKETS);
+    MapSprite &turn = marker(b, deck, 12696, 2048, ROTATOR, 52);
+    turn.shade = BY_MATCH;
+    turn.xvel = 512;
+    turn.zvel = 8 << 8;
+    marker(b, deck, 12696, 4608, PIVOT, 52);
+    return p;
+}
+
+// ---- Level 6: Killing Fields ----------------------------------------------------------------
+// A scorched field on the front, the shelled farmhouse with the stairs up to its hayloft (the blue key; an ammo
+// cache behind the gable), the blue door out to the tank yard where a tank stands ready to drive, a flooded shell
+// crater, and the lift up to the command post with the exit.
+LevelPlan tank()
+{
+    LevelBuilder L;
+    const Look field{TILE_RUBBLE, TILE_GRASS_DRY, 0, 4, true, TILE_STONE_TRIM};
+    const Look farm{TILE_PLASTER_WORN, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_PLASTER_TRIM};
+    const Look steps{TILE_BOARDS_GREY, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_LV_STEP};
+    const Look loft{TILE_BOARDS, TILE_PLANKS_DARK, TILE_ROOF, 10, false, TILE_BEAM};
+    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 22};
+    const Look crater{TILE_EARTH, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
+    const Look post{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
+    const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
+
+    L.room("scorched field", {0, 0, 8192, 6144}, 0, -192 * PX, field);
+    L.door({8192, 2560, 8448, 3584}, 0, -112 * PX);
+    L.room("farmhouse", {8448, 1024, 12544, 5120}, 0, -128 * PX, farm);
+    L.stairs({9472, -1024, 11520, 1024}, Side::North, 6, 0, -48 * PX, -144 * PX, steps);
+    L.room("hayloft", {8448, -4096, 12544, -1024}, -48 * PX, -144 * PX, loft);
+    const int hideout = L.room("ammo cache", {7424, -3584, 8448, -2560}, -48 * PX, -120 * PX, cache);
+    const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -112 * PX, 2);
+    L.pool("shell crater", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, crater);
+    L.lift({19456, -1024, 20480, 0}, 0, -64 * PX, -160 * PX, Side::East, 61);
+    L.room("command post", {17408, -5120, 21504, -1024}, -64 * PX, -160 * PX, post);
+    // Last, so the tank can stand inside it.
+    const int yardroom = L.room("tank yard", {12800, 0, 20480, 8192}, 0, -192 * PX, yard);
+    L.secret(hideout);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(5120, 1536, NINJA, 1024, 3);
+    L.enemy(5632, 4608, HORNET, 1024, 3);
+    L.enemy(11264, 2048, NINJA, 1024, 2);
+    L.enemy(11776, -2560, COOLIE, 512, 3);
+    L.enemy(11264, 4352, NINJA, 1024);
+    L.enemy(9472, 4352, NINJA_CRAWLER, 1024, 3);
+    L.enemy(9472, -2560, GHOST, 512, 2);
+    L.enemy(11776, -3584, NINJA, 512, 3);
+    L.enemy(17408, 3072, RIPPER_BIG, 1024, 3);
+    L.enemy(17920, 4096, NINJA, 1024);
+    L.enemy(18432, 6144, NINJA, 1024, 2);
+    L.enemy(14336, 6656, COOLIE, 0, 3);
+    L.enemy(16384, 1024, HORNET, 1024, 1);
+    L.enemy(18944, -3584, GIRL_NINJA, 512);
+    L.enemy(20480, -4096, NINJA, 512, 3);
+
+    L.item(5120, 3072, SHOTGUN);
+    L.item(6144, 5120, GRENADES);
+    L.item(2048, 5120, SMALL_MEDKIT);
+    L.item(9216, -3584, GRENADE_LAUNCHER);
+    L.item(9216, 1536, SHELLS);
+    L.item(12032, -1536, MEDKIT);
+    L.item(7936, -3328, ARMOR);
+    L.item(7936, -3072, MICRO_GUN);
+    L.item(7936, -2816, ROCKETS);
+    L.item(13568, 7424, MEDKIT);
+    L.item(19968, 7424, GRENADES);
+    L.item(15680, 6400, REPAIR_KIT);
+    L.item(17920, -1536, SMALL_MEDKIT);
+
+    L.key(10496, -3584, 2);
+    L.lock(12544, 4352, Side::East, bluedoor);
+
+    // Landmarks: wrecked farm carts of crates and barrels, banners at the command post, bushes along the field.
+    for (int k = 0; k < 4; k++) {
+        L.thing(768 + 1792 * k, 640, BUSH);
+        L.thing(768 + 1792 * k, 5504, BUSH);
+    }
+    L.thing(7424, 5376, BARREL);
+    L.thing(7040, 5376, CRATE);
+    L.thing(10240, 4864, CRATE);
+    L.thing(9088, -3584, CRATE);
+    for (int k = 0; k < 3; k++) L.thing(13568 + 640 * k, 640, BARREL);
+    L.thing(19840, 5888, CRATE);
+    L.thing(19840, 6528, CRATE);
+    L.wallpicture(18432, -5120, Side::North, TILE_LV_BANNER);
+    L.wallpicture(20480, -5120, Side::North, TILE_LV_BANNER);
+    L.wallpicture(19456, 8192, Side::South, TILE_SIGN);
+
+    L.exitswitch(19456, -5120, Side::North);
+
+    L.walk(4096, 3072);
+    L.walk(7680, 3072);
+    L.use(8320, 3072);
+    L.walk(9472, 3072);
+    L.fight(10496, 3072);
+    L.walk(10496, 1536);
+    L.walk(10496, 0);
+    L.walk(10496, -2048);
+    L.fight(10496, -2560);
+    L.walk(10496, -3584);
+    L.walk(8960, -3072);
+    L.walk(7936, -3072);
+    L.walk(8960, -3072);
+    L.walk(10496, -2048);
+    L.walk(10496, 0);
+    L.walk(10496, 2048);
+    L.walk(12032, 4352);
+    L.use(12536, 4352);
+    L.walk(12032, 3072);
+    L.use(12672, 3072);
+    L.walk(13824, 3072);
+    L.walk(14592, 6400);
+    L.walk(15680, 6400);
+    L.fight(16384, 2048);
+    L.walk(19968, 1024);
+    L.walk(19968, -512);
+    L.use(20472, -512);
+    L.wait(19968, -512, 160);
+    L.walk(19968, -2048);
+    L.fight(19456, -3072);
+    L.walk(19456, -4608);
+    L.use(19456, -5112);
+    LevelPlan p = L.finish("$tank.map");
+
+    // The tank: a hull with two tread strips, object 0, facing north; standing on it, the use key drives it (what
+    // it runs over is crushed), and its treads' stripes run as it goes.
+    MapBuilder &b = p.map;
+    const int32_t tx = 15680, ty = 5120;
+    const int hull = inside(p, {box(tx - 320, ty - 512, tx + 320, ty + 512)}, -2048, -192 * PX)[0];
+    for (int w = b.sector(hull).wallptr; w < b.sector(hull).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    const std::vector<MapPoint> treadl = box(tx - 288, ty - 448, tx - 160, ty + 448);
+    const std::vector<MapPoint> treadr = box(tx + 160, ty - 448, tx + 288, ty + 448);
+    b.addloop(treadl);
+    b.addloop(treadr);
+    const int tl = b.addsector(treadl, -3584, -192 * PX), tr = b.addsector(treadr, -3584, -192 * PX);
+    b.joinportals();
+    paint(b, hull, {TILE_METAL, TILE_DIAMONDPLATE, 0, 0, true});
+    for (int s : {tl, tr}) {
+        paint(b, s, {TILE_METAL_RUST, TILE_FLOORGRATE, 0, 0, true});
+        b.sector(s).floorstat |= 0x40; // the grating turns with the tank
+    }
+    facing(b, hull, TILE_METAL);
+    b.sector(hull).lotag = 501;
+    b.sector(hull).hitag = 98;
+    marker(b, yardroom, tx - 420, ty - 612, 500);
+    marker(b, yardroom, tx + 420, ty + 612, 501);
+    marker(b, hull, tx, ty, OPERATIONAL);
+    marker(b, hull, tx, ty + 64, SO_ANGLE).ang = 1536;
+    // It takes 300 points of damage before it is wrecked, and deals 40 to what it rams.
+    marker(b, hull, tx - 64, ty, SO_MAX_DAMAGE, 300);
+    marker(b, hull, tx - 64, ty + 64, SO_RAM_DAMAGE, 40);
+    MapSprite &drive = marker(b, hull, tx, ty - 64, DRIVABLE);
+    drive.extra = 0x200;
+    drive.z = -4096;
+    MapSprite &hum = marker(b, hull, tx + 64, ty, SOUND_SPOT, 60);
+    hum.ang = 142; // idle, then moving
+    hum.xvel = 143;
+    hum.extra = 0x80;
+    for (int s : {tl, tr}) {
+        MapSprite &pan = marker(b, s, s == tl ? tx - 224 : tx + 224, ty, FLOOR_PAN);
+        pan.extra = 0x40;
+        pan.ang = 512;
+    }
+    return p;
+}
+
+// ---- Level 7: Hara-Kiri Harbor --------------------------------------------------------------
+// The fish market on the waterfront, the net warehouse and the stairs up to the harbour office (the green key; a
+// smugglers' closet behind it), the green door out on to the quay with its dock pool and the tilting gangway, the
+// harbour basin where two boats are moored, and the lift up to the harbour master's tower with the exit.
+LevelPlan boat()
+{
+    LevelBuilder L;
+    const Look market{TILE_BRICK, TILE_COBBLES, 0, 2, true, TILE_BRICK_TRIM};
+    const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
+    const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_LV_STEP};
+    const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
+    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
+    const Look quay{TILE_ASHLAR, TILE_PLANKS, 0, 0, true, TILE_STONE_TRIM};
+    const Look gangway{TILE_BEAM, TILE_BOARDS_GREY, 0, 0, true, TILE_BEAM};
+    const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
+    const Look tower{TILE_BRICK, TILE_FLOORTILES, TILE_COFFERS, 6, false, TILE_BRICK_TRIM};
+    const Look basin{TILE_ASHLAR_SAND, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
+
+    L.room("fish market", {0, 0, 6144, 6144}, 0, -192 * PX, market);
+    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
+    L.room("net warehouse", {6400, 0, 12288, 6144}, 0, -144 * PX, shed);
+    L.stairs({10240, -2048, 12288, 0}, Side::North, 4, 0, -32 * PX, -144 * PX, steps);
+    L.room("harbour office", {7424, -6144, 12288, -2048}, -32 * PX, -128 * PX, office);
+    const int hideout = L.room("smugglers' closet", {6400, -5120, 7424, -4096}, -32 * PX, -112 * PX, closet);
+    const int greendoor = L.door({12288, 2560, 12544, 3584}, 0, -112 * PX, 3);
+    L.room("quay", {12544, 0, 16384, 8192}, 0, -192 * PX, quay);
+    const int plank = L.room("gangway", {13312, 8192, 14336, 10240}, 0, -192 * PX, gangway);
+    L.pool("dock pool", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, dock);
+    L.lift({15360, -1024, 16384, 0}, 0, -64 * PX, -160 * PX, Side::East, 71);
+    L.room("harbour master's tower", {13312, -5120, 17408, -1024}, -64 * PX, -160 * PX, tower);
+    // Last, so the boats can ride inside it: the basin, a little below the quay.
+    const int water = L.room("harbour basin", {16384, 0, 24576, 10240}, 2048, -192 * PX, basin);
+    L.secret(hideout);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(4608, 4608, NINJA, 1024, 3);
+    L.enemy(15360, 4608, COOLIE, 1024, 1);
+    L.enemy(8448, 1536, NINJA, 1024);
+    L.enemy(10752, 4608, NINJA_CRAWLER, 1024, 1);
+    L.enemy(8448, -3072, GIRL_NINJA, 512, 1);
+    L.enemy(9728, -4608, NINJA, 512);
+    L.enemy(11264, -5376, GHOST, 512, 2);
+    L.enemy(14336, 2048, RIPPER, 1024);
+    L.enemy(15360, 6144, NINJA, 1024, 3);
+    L.enemy(20480, 5120, HORNET, 1024);
+    L.enemy(21504, 8192, HORNET, 1024, 3);
+    L.enemy(15360, -3072, NINJA, 512);
+    L.enemy(16384, -4096, COOLIE, 512, 3);
+
+    L.item(3584, 3072, UZI);
+    L.item(3584, 5120, UZI_AMMO);
+    L.item(7168, 5376, SMALL_MEDKIT);
+    L.item(11776, 5376, SHOTGUN);
+    L.item(11520, 5376, SHELLS);
+    L.item(6912, -4864, CLOAK);
+    L.item(6912, -4352, ARMOR);
+    L.item(8192, -5376, MEDKIT);
+    L.item(15872, 7424, ROCKETS);
+    L.item(13056, 1024, MICRO_GUN);
+    L.item(22528, 9216, NIGHT_VISION);
+    L.item(14080, -1536, SMALL_MEDKIT);
+
+    L.key(11776, -5376, 3);
+    L.lock(12288, 4352, Side::East, greendoor);
+
+    // Landmarks: fish crates and barrels, lanterns along the quay, banners in the tower.
+    for (int k = 0; k < 3; k++) L.thing(1536 + 1536 * k, 5504, CRATE);
+    L.thing(640, 640, BARREL);
+    for (int k = 0; k < 4; k++) L.thing(7168 + 640 * k, 640, CRATE);
+    L.thing(9728, 5376, BARREL);
+    for (int k = 0; k < 3; k++) L.thing(13056 + 1280 * k, 7680, STONE_LANTERN);
+    L.thing(13056, 512, STONE_LANTERN);
+    L.wallpicture(15360, -5120, Side::North, TILE_LV_BANNER);
+    L.wallpicture(9728, 6144, Side::South, TILE_LV_BANNER);
+    L.wallpicture(12288, 1024, Side::East, TILE_SIGN);
+
+    L.exitswitch(14336, -5120, Side::North);
+
+    L.walk(3072, 3072);
+    L.walk(5632, 3072);
+    L.use(6272, 3072);
+    L.walk(7168, 3072);
+    L.fight(9216, 3072);
+    L.walk(11264, 1024);
+    L.walk(11264, -1024);
+    L.walk(11264, -3072);
+    L.fight(10240, -4096);
+    L.walk(11776, -5376);
+    L.walk(8192, -4608);
+    L.walk(6912, -4608);
+    L.walk(8192, -4608);
+    L.walk(11264, -3072);
+    L.walk(11264, -1024);
+    L.walk(11264, 1024);
+    L.walk(11776, 4352);
+    L.use(12280, 4352);
+    L.walk(11776, 3072);
+    L.use(12416, 3072);
+    L.walk(13312, 3072);
+    L.fight(14336, 2048);
+    L.walk(15872, 3072);
+    L.walk(15872, 1024);
+    L.walk(15872, -512);
+    L.use(16376, -512);
+    L.wait(15872, -512, 160);
+    L.walk(15872, -2048);
+    L.fight(15360, -3072);
+    L.walk(14336, -4608);
+    L.use(14336, -5112);
+    LevelPlan p = L.finish("$boat.map");
+    MapBuilder &b = p.map;
+
+    // The gangway rocks with the swell: its far end dips a little and rises again, by itself.
+    MapSprite &rock = marker(b, plank, 13824, 9984, SPIKE);
+    rock.z = 3072;
+    rock.shade = BY_ITSELF;
+    rock.ang = 4;
+    rock.zvel = (int16_t)0x8000;
+    rock.owner = 2 << 8;
+
+    // Two boats moored in the basin, objects 0 and 1; standing on one, the use key steers it.
+    const int32_t y0 = 3072, y1 = 7168;
+    auto hull = [](int32_t y) {
+        return std::vector<MapPoint>{{17408, y - 512}, {18944, y - 512}, {19712, y}, {18944, y + 512}, {17408, y + 512}};
+    };
+    const std::vector<int> decks = inside(p, {hull(y0), hull(y1)}, 1024, -192 * PX);
+    facing(b, water, TILE_STONE_TRIM);
+    for (int n = 0; n < 2; n++) {
+        const int d = decks[(size_t)n];
+        const int32_t y = n == 0 ? y0 : y1;
+        paint(b, d, {TILE_BOARDS_GREY, TILE_PLANKS_DARK, 0, 0, true});
+        for (int w = b.sector(d).wallptr; w < b.sector(d).wallptr + 5; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+        b.sector(d).lotag = (int16_t)(501 + 5 * n);
+        b.sector(d).hitag = 99;
+        marker(b, water, 17300, y - 620, (int16_t)(500 + 5 * n));
+        marker(b, water, 19820, y + 620, (int16_t)(501 + 5 * n));
+        marker(b, d, 18176, y, OPERATIONAL);
+        marker(b, d, 18176, y + 64, CLIP_DIST, 700);
+        if (n == 0) {
+            // The first rides a heavier swell; the second lies steady on its moorings and can be sunk by fire (200
+            // points).
+            marker(b, d, 18176, y - 64, SO_BOB_START, 3);
+        } else {
+            marker(b, d, 18240, y - 64, SO_DONT_BOB);
+            marker(b, d, 18176, y - 64, SO_MAX_DAMAGE, 200);
+            marker(b, d, 18112, y - 64, SO_KILLABLE);
+        }
+        MapSprite &hum = marker(b, d, 18240, y, SOUND_SPOT, (int16_t)(70 + n));
+        hum.ang = 144; // idle, then moving
+        hum.xvel = 145;
+        hum.extra = 0x80;
+    }
+    return p;
+}
+
+// ---- Level 8: Murgon's Villa ----------------------------------------------------------------
+// The villa's gate yard, the raked garden with its koi pond and the steps up to the tea house (the yellow key; a
+// moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and
+// the yellow door to Murgon's study with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
+LevelPlan garden()
+{
+    LevelBuilder L;
+    const Look gate{TILE_GARDENWALL, TILE_GRAVEL, 0, 2, true, TILE_ROOF_TRIM};
+    const Look raked{TILE_GARDENWALL, TILE_SAND, 0, 0, true, TILE_ROOF_TRIM};
+    const Look pond{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
+    const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
+    const Look teahouse{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
+    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 20};
+    const Look slab{TILE_SHOJI, TILE_PLANKS_DARK, TILE_BEAM, 4};
+    const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 8, false, TILE_PLASTER_TRIM};
+    const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
+    const Look study{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
+
+    L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, gate);
+    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
+    L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
+    L.pool("koi pond", {8192, 6144, 10240, 8192}, 0, -192 * PX, 48, pond);
+    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -192 * PX, steps);
+    L.room("tea house", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, teahouse);
+    const int hideout = L.room("moon-viewing alcove", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, alcove);
+    // The sliding paper doors: two slabs meeting at a narrow seam.
+    const int north = L.room("shoji", {12288, 2048, 12544, 3064}, 0, 0, slab);
+    L.room("seam", {12288, 3064, 12544, 3080}, 0, -128 * PX, slab);
+    const int south = L.room("shoji", {12288, 3080, 12544, 4096}, 0, 0, slab);
+    L.room("villa hall", {12544, 0, 18432, 6144}, 0, -128 * PX, hall);
+    L.lift({17408, -1024, 18432, 0}, 0, -64 * PX, -160 * PX, Side::East, 81);
+    L.room("upper gallery", {14336, -5120, 19456, -1024}, -64 * PX, -160 * PX, gallery);
+    const int yellowdoor = L.door({19456, -3584, 19712, -2560}, -64 * PX, -144 * PX, 4);
+    const int room = L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
+    L.secret(hideout);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(4608, 1536, NINJA, 1024, 3);
+    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(9216, 1536, NINJA, 1024);
+    L.enemy(10752, 4608, RIPPER, 1024, 3);
+    L.enemy(10752, 4352, NINJA, 1024, 1);
+    L.enemy(14336, 4608, GIRL_NINJA, 1024, 1);
+    L.enemy(9216, -4608, NINJA, 512);
+    L.enemy(11264, -5376, GHOST, 512, 3);
+    L.enemy(16384, 1536, NINJA, 1024, 2);
+    L.enemy(18944, -4608, COOLIE, 512, 2);
+    L.enemy(16384, 4608, NINJA, 1024);
+    L.enemy(15360, 3072, NINJA_CRAWLER, 1024, 3);
+    L.enemy(15872, -3072, GIRL_NINJA, 512);
+    L.enemy(17920, -4608, NINJA, 512, 3);
+    L.enemy(21248, -3072, RIPPER_BIG, 1024);
+    L.enemy(22016, -4352, GHOST, 1024, 2);
+
+    L.item(3584, 3072, UZI);
+    L.item(3584, 5120, UZI_AMMO);
+    L.item(7168, 5376, GRENADE_LAUNCHER);
+    L.item(7424, 5376, GRENADES);
+    L.item(11776, -5376, SHOTGUN);
+    L.item(11520, -5376, SHELLS);
+    L.item(5632, -4608, NIGHT_VISION);
+    L.item(5888, -4608, ARMOR);
+    L.item(13312, 5376, MEDKIT);
+    L.item(17664, 5376, ROCKETS);
+    L.item(17408, 5376, MICRO_GUN);
+    L.item(14848, -1536, CLOAK);
+    L.item(22272, -1536, SMALL_MEDKIT);
+
+    L.key(7168, -5376, 4);
+    L.lock(19456, -1792, Side::East, yellowdoor);
+
+    // Landmarks: lanterns and bushes round the raked garden, pillars down the villa hall, banners in the study.
+    for (int k = 0; k < 4; k++) L.thing(768 + 1536 * k, 640, STONE_LANTERN);
+    L.thing(6912, 640, BUSH);
+    L.thing(11776, 640, BUSH);
+    L.thing(7424, 2304, STONE_LANTERN);
+    L.thing(11264, 2304, STONE_LANTERN);
+    for (int k = 0; k < 3; k++) {
+        L.thing(13824 + 1536 * k, 1024, PILLAR);
+        L.thing(13824 + 1536 * k, 5120, PILLAR);
+    }
+    L.thing(12032, -2560, VASE);
+    L.wallpicture(15360, 6144, Side::South, TILE_LV_BANNER);
+    L.wallpicture(22784, -4096, Side::East, TILE_LV_BANNER);
+    L.wallpicture(21248, -5120, Side::North, TILE_LV_BANNER);
+
+    L.exitswitch(22784, -2048, Side::East);
+
+    L.walk(3072, 3072);
+    L.walk(5632, 3072);
+    L.use(6272, 3072);
+    L.walk(7168, 3072);
+    L.fight(9216, 2048);
+    L.walk(9216, 512);
+    L.walk(9216, -1024);
+    L.walk(9216, -3072);
+    L.fight(9216, -4096);
+    L.walk(7168, -5376);
+    L.walk(6912, -4608);
+    L.walk(5632, -4608);
+    L.walk(6912, -4608);
+    L.walk(9216, -3072);
+    L.walk(9216, -1024);
+    L.walk(9216, 1024);
+    L.walk(11776, 3072);
+    L.use(12416, 2560);
+    L.wait(11776, 3072, 40);
+    L.walk(12416, 3072);
+    L.walk(13312, 3072);
+    L.fight(15360, 3072);
+    L.walk(17920, 1024);
+    L.walk(17920, -512);
+    L.use(18424, -512);
+    L.wait(17920, -512, 160);
+    L.walk(17920, -2048);
+    L.fight(16896, -3072);
+    L.walk(18944, -1792);
+    L.use(19448, -1792);
+    L.walk(18944, -3072);
+    L.use(19584, -3072);
+    L.walk(20480, -3072);
+    L.fight(21248, -3072);
+    L.walk(22272, -2048);
+    L.use(22776, -2048);
+    LevelPlan p = L.finish("$garden.map");
+    MapBuilder &b = p.map;
+
+    // The paper doors slide apart along their wall when used (either opens both) and close again after a while,
+    // turning back on whoever stands in them; the seam's edge of each moves.
+    for (const int s : {north, south}) {
+        const int32_t edge = s == north ? 3064 : 3080;
+        const MapSector &sec = b.sector(s);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            const MapWall &a = b.wall(w), &c = b.wall(a.point2);
+            if (a.y == edge && c.y == edge) b.wall(w).lotag = s == north ? 222 : 223;
+        }
+        MapSprite &m = marker(b, s, 12416, s == north ? 2560 : 3584, SLIDOR, 82);
+        m.shade = BY_USE;
+        m.xvel = 960;
+        m.zvel = 24 << 8;
+        m.owner = 6 << 8;
+        m.extra = 0x100;
+    }
+    facing(b, north, TILE_SHOJI);
+    facing(b, south, TILE_SHOJI);
+
+    // Murgon's study (the last area): an ink pool whose rim wobbles by itself (object 0), and the plinth of his idol,
+    // which the switch beside it makes grow and shrink again (object 1, scaled on the switch's match).
+    const std::vector<MapPoint> plinth = box(20224, -2048, 20736, -1536);
+    const std::vector<int> made = inside(p, {octagon(20736, -4352, 448), plinth}, -60 * PX, -176 * PX);
+    const int pool = made[0], idol = made[1];
+    b.sector(idol).floorz = -96 * PX;
+    paint(b, pool, {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 18});
+    paint(b, idol, {TILE_LV_PANEL, TILE_LV_PANEL, TILE_COFFERS, 10});
+    facing(b, pool, TILE_STONE_TRIM);
+    facing(b, idol, TILE_LV_PANEL);
+    for (int w = b.sector(pool).wallptr; w < b.sector(pool).wallptr + 8; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    for (int w = b.sector(idol).wallptr; w < b.sector(idol).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    b.sector(pool).lotag = 501;
+    b.sector(idol).lotag = 506;
+    for (int s : {pool, idol}) b.sector(s).hitag = 80; // no track: they stay where they are
+    marker(b, room, 20736 - 640, -4352 - 640, 500);
+    marker(b, room, 20736 + 640, -4352 + 640, 501);
+    marker(b, room, 20224 - 160, -2048 - 160, 505);
+    marker(b, room, 20736 + 160, -1536 + 160, 506);
+    marker(b, pool, 20736, -4352, SO_SET_SPEED, 0);
+    marker(b, pool, 20736, -4352, SO_AMOEBA);
+    marker(b, idol, 20480, -1792, SO_SET_SPEED, 0);
+    marker(b, idol, 20480, -1792, SO_MATCH_EVENT, 83);
+    {
+        // Held at its smallest until the match; each firing takes it once to the other end.
+        MapSprite &sc = marker(b, idol, 20480, -1792, SO_SCALE_INFO, 24);
+        sc.xvel = 0;
+        sc.yvel = 256;
+        sc.ang = 1;
+        sc.zvel = 2 << 8;
+        sc.clipdist = 0;
+        MapSprite &mult = marker(b, idol, 20480, -1792, SO_SCALE_XY_MULT);
+        mult.xvel = 256;
+        mult.yvel = 384; // it grows deeper than wide
+    }
+    b.addsprite(idol, 20480, -1792, -96 * PX, VASE); // the idol itself, riding its plinth
+    MapSprite &lever = b.addsprite(room, 19720, -1792, -64 * PX - 9216, 551);
+    lever.cstat = 0x10;
+    lever.ang = 0;
+    lever.xrepeat = lever.yrepeat = 32;
+    lever.lotag = 208; // a switch that scales the sector object of its match
+    lever.hitag = 83;
+    return p;
+}
+
+}  // namespace
+
+LevelPlan episode2aplan(int level)
+{
+    switch (level) {
+    case 5: return whirl();
+    case 6: return tank();
+    case 7: return boat();
+    case 8: return garden();
+    default: return LevelPlan{};
+    }
 }
 
 }  // namespace fixtures
