@@ -367,7 +367,7 @@ LevelPlan rippervalley()
     LevelBuilder L;
     ArenaLooks k;
     k.corner[0] = {TILE_RUBBLE_MOSS, TILE_GRASS, 0, 12, true, TILE_STONE_TRIM};
-    k.corner[1] = {TILE_FENCE, TILE_GRASS_DRY, 0, 8, true, TILE_POST};
+    k.corner[1] = {TILE_GARDENWALL, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
     k.corner[2] = {TILE_RUBBLE, TILE_EARTH, 0, 16, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_GARDENWALL, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
     k.corridor = {TILE_RUBBLE_MOSS, TILE_EARTH, 0, 18, true, TILE_STONE_TRIM};
@@ -428,7 +428,7 @@ LevelPlan lotsurinrally()
     k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
     k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_BRICK_OLD, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
-    k.corridor = {TILE_FENCE, TILE_GRAVEL, 0, 10, true, TILE_POST};
+    k.corridor = {TILE_BRICK_OLD, TILE_GRAVEL, 0, 10, true, TILE_BRICK_TRIM};
     k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
     ringarena(L, k, Middle::Flat, -192 * PX);
@@ -536,8 +536,8 @@ LevelPlan killingfields()
     LevelBuilder L;
     const Look north{TILE_BRICK, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
     const Look south{TILE_METAL_RUST, TILE_GRAVEL, 0, 4, true, TILE_METAL_TRIM};
-    const Look field{TILE_FENCE, TILE_GRASS, 0, 8, true, TILE_POST};
-    const Look fielddry{TILE_FENCE, TILE_GRASS_DRY, 0, 6, true, TILE_POST};
+    const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
+    const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
     const Look bunker{TILE_ASHLAR, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_STONE_TRIM};
 
