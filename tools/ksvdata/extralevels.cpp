@@ -20,6 +20,8 @@ enum : int16_t {
     WASH_GIRL = 5032,
 };
 enum : int16_t { UZI_FLOOR = 1807, NUKE = 1809, HEAT_CARD = 1819, FIREBALL_AMMO = 3035 };
+// The key cards: the second picture of a key, the same key to its lock.
+enum : int16_t { BLUE_CARD = 1767, RED_CARD = 1771 };
 
 // The markers of the network starts, as the game reads them: hitag 42 a death-match start, 48 a cooperative
 // one, lotag the player slot 0..7.
@@ -113,7 +115,8 @@ LevelPlan shore()
     L.item(6656, -3328, REPAIR_KIT);
     L.item(12032, 3584, MEDKIT);
 
-    L.key(9216, -4608, 1);
+    // The red key is the ship's key card here: the card picture opens the same lock as the key.
+    L.key(9216, -4608, 1).picnum = RED_CARD;
     L.lock(11264, 1024, Side::East, reddoor);
 
     L.wallpicture(8832, 4096, Side::South, TILE_LV_BANNER);
@@ -211,7 +214,7 @@ LevelPlan automaul()
     L.item(5888, -5376, FLASH_BOMB);
     L.item(13056, 2560, MEDKIT);
 
-    L.key(10240, -6400, 2);
+    L.key(10240, -6400, 2).picnum = BLUE_CARD; // the mall's security card for the blue door
     L.lock(12288, 2816, Side::East, bluedoor);
 
     L.wallpicture(9216, -7168, Side::North, TILE_LV_BANNER);
