@@ -291,6 +291,7 @@ TEST(NetGame, ADeathMatchOnHeavyMetalStaysInStep)
     for (int i = 0; i < 2; i++) start(games[(size_t)i], "tank.map", gameargs(30 + i, tics), netargs(i, ports));
     finish(games);
     expectinstep(games, tics);
+    for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
 }
 
 TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
@@ -303,6 +304,8 @@ TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
               "NetTeamPlay = 1\nNetColor = " + std::to_string(i) + "\n");
     finish(games);
     expectinstep(games, tics);
+    // The flags set up in a network game without a complaint.
+    for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
     // The players start at their own forts, far apart: the spread team starts, not the single player's start.
     for (const Game &g : games) {
         std::istringstream in(g.trace());
