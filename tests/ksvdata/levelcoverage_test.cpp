@@ -90,6 +90,9 @@ struct Coverage {
 // The second picture of a kind that another picture already shows: the ghost's (1441) second picture sets up
 // the same ghost.
 const std::set<int> SamePictureKind = {4277};
+// Items the game sets up but has no pick-up rule for: touching one only deletes it, so there is nothing of them
+// to see in play (the fly, the large rocket, the riot gun, the rocket and the spell).
+const std::set<int> NoPickupRule = {1782, 1796, 1822, 1843, 1880};
 
 Coverage coverage(const std::vector<LevelPlan> &plans)
 {
@@ -111,7 +114,7 @@ Coverage coverage(const std::vector<LevelPlan> &plans)
     for (int pic = 0; pic < 32768; pic++) {
         const int16_t p = (int16_t)pic;
         if (ActorKindPicture(p) && !SamePictureKind.count(pic)) need("actors", pic, pictures.count(pic) > 0);
-        if (ItemState(p)) need("items", pic, pictures.count(pic) > 0);
+        if (ItemState(p) && !NoPickupRule.count(pic)) need("items", pic, pictures.count(pic) > 0);
         if (KeyEntryOfPic(p) >= 0) need("keys", pic, pictures.count(pic) > 0);
     }
     auto tags = [&](const std::string &what, const TagKinds &k, const std::set<int> &have) {
@@ -153,6 +156,7 @@ TEST(LevelCoverage, TheKindsComeFromTheGamesTablesAndAPlanTakesItsKindsOff)
     EXPECT_FALSE(listed("actors", 4277));       // the ghost's second picture
     EXPECT_TRUE(listed("items", 1794));         // the shotgun
     EXPECT_TRUE(listed("items", 2520));         // the flag
+    EXPECT_FALSE(listed("items", 1880));        // the spell: no pick-up rule
     EXPECT_TRUE(listed("keys", 1770));          // the red key
     EXPECT_TRUE(listed("marker kinds", 92));    // a mover
     EXPECT_TRUE(listed("marker kinds", 106));   // spikes

@@ -59,6 +59,20 @@ void spreadstarts(LevelPlan &plan, const LevelBuilder &L, const std::array<Spot,
     }
 }
 
+// A skeleton key's lock (keys 5..8: gold, silver, bronze, red) on a wall near its door: the lock picture in the
+// key's palette. The builder's locks are for the four coloured keys; the plan's lock entry is added by the caller
+// once the plan is finished.
+constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765;
+MapSprite &skeletonlock(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_t key)
+{
+    static const uint8_t pal[4] = {20, 17, 24, 25};
+    MapSprite &l = L.wallpicture(x, y, side, KEY_LOCK);
+    l.lotag = LOCK_DOOR;
+    l.hitag = key;
+    l.pal = pal[key - 5];
+    return l;
+}
+
 // A team's flag on the floor (only in network fights).
 void flag(LevelBuilder &L, int32_t x, int32_t y, uint8_t pal, bool detonates)
 {
@@ -169,6 +183,7 @@ LevelPlan automaul()
     const Look stock{TILE_BOARDS_GREY, TILE_EARTH, TILE_BOARDS, 24};
     const Look garage{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
     const Look parlour{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 0, false, TILE_PLASTER_TRIM};
+    const Look vault{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 18, false, TILE_METAL_TRIM};
 
     L.room("car park", {0, 0, 6144, 4096}, 0, -192 * PX, park);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
@@ -181,6 +196,9 @@ LevelPlan automaul()
     const int hidden = L.room("stock room", {5376, -6144, 6400, -5120}, -48 * PX, -128 * PX, stock);
     const int bluedoor = L.door({12288, 512, 12544, 1536}, 0, -96 * PX, 2);
     L.room("garage", {12544, -512, 16384, 3072}, 0, -128 * PX, garage);
+    // The manager's vault behind the garage, shut with the gold skeleton key from the stock room.
+    const int vaultdoor = L.door({14080, -768, 15104, -512}, 0, -96 * PX, 5);
+    L.room("vault", {13568, -3072, 15616, -768}, 0, -112 * PX, vault);
     L.secret(hidden);
 
     L.start(1024, 2048, 0);
@@ -215,6 +233,11 @@ LevelPlan automaul()
     L.item(13056, 2560, MEDKIT);
 
     L.key(10240, -6400, 2).picnum = BLUE_CARD; // the mall's security card for the blue door
+    L.key(5888, -5760, 5).picnum = GOLD_SKELETON_KEY;
+    const MapSprite vaultlock = skeletonlock(L, 13824, -512, Side::North, 5);
+    L.item(14080, -2560, RAIL_AMMO);
+    L.item(15104, -2560, MEDKIT);
+    L.item(14592, -1536, HEAT_CARD);
     L.lock(12288, 2816, Side::East, bluedoor);
 
     L.wallpicture(9216, -7168, Side::North, TILE_LV_BANNER);
@@ -250,8 +273,17 @@ LevelPlan automaul()
     L.use(12416, 1024);
     L.walk(13312, 1024);
     L.fight(14080, 1280);
+    L.walk(13824, 0);
+    L.use(13824, -504);
+    L.walk(14592, 0);
+    L.use(14592, -640);
+    L.walk(14592, -1536);
+    L.walk(14592, 0);
+    L.walk(15360, 1024);
     L.use(16376, 1024);
-    return L.finish("$auto.map");
+    LevelPlan p = L.finish("$auto.map");
+    p.locks.push_back({5, vaultdoor, {vaultlock.x, vaultlock.y, L.areaat(vaultlock.x, vaultlock.y)}});
+    return p;
 }
 
 // ---- The death-match arenas ------------------------------------------------------------------
