@@ -62,7 +62,7 @@ void spreadstarts(LevelPlan &plan, const LevelBuilder &L, const std::array<Spot,
 // A skeleton key's lock (keys 5..8: gold, silver, bronze, red) on a wall near its door: the lock picture in the
 // key's palette. The builder's locks are for the four coloured keys; the plan's lock entry is added by the caller
 // once the plan is finished.
-constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765;
+constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765, SILVER_SKELETON_KEY = 1769;
 MapSprite &skeletonlock(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_t key)
 {
     static const uint8_t pal[4] = {20, 17, 24, 25};
@@ -104,6 +104,9 @@ LevelPlan shore()
     const int hidden = L.room("cabin", {6144, -4096, 7168, -3072}, -64 * PX, -144 * PX, cabin);
     const int reddoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 1);
     L.room("bridge", {11520, 0, 14336, 4096}, 0, -128 * PX, bridge);
+    // The captain's strong room under the bridge, shut with the silver skeleton key hidden in the cabin.
+    const int strongdoor = L.door({12416, 4096, 13440, 4352}, 0, -96 * PX, 6);
+    L.room("strong room", {11904, 4352, 13952, 6144}, 0, -112 * PX, cabin);
     L.secret(hidden);
 
     L.start(1024, 2048, 0);
@@ -131,6 +134,10 @@ LevelPlan shore()
 
     // The red key is the ship's key card here: the card picture opens the same lock as the key.
     L.key(9216, -4608, 1).picnum = RED_CARD;
+    L.key(6656, -3712, 6).picnum = SILVER_SKELETON_KEY;
+    const MapSprite stronglock = skeletonlock(L, 12032, 4096, Side::South, 6);
+    L.item(12416, 5632, SHELLS);
+    L.item(13440, 5632, SMALL_MEDKIT);
     L.lock(11264, 1024, Side::East, reddoor);
 
     L.wallpicture(8832, 4096, Side::South, TILE_LV_BANNER);
@@ -165,8 +172,17 @@ LevelPlan shore()
     L.use(11392, 2048);
     L.walk(12288, 2048);
     L.fight(13056, 2048);
+    L.walk(12032, 3584);
+    L.use(12032, 4088);
+    L.walk(12928, 3584);
+    L.use(12928, 4224);
+    L.walk(12928, 5120);
+    L.walk(12928, 3584);
+    L.walk(13568, 2048);
     L.use(14328, 2048);
-    return L.finish("$shore.map");
+    LevelPlan p = L.finish("$shore.map");
+    p.locks.push_back({6, strongdoor, {stronglock.x, stronglock.y, L.areaat(stronglock.x, stronglock.y)}});
+    return p;
 }
 
 // ---- Level 22: Auto Maul ---------------------------------------------------------------------
