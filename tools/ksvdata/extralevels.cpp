@@ -62,7 +62,8 @@ void spreadstarts(LevelPlan &plan, const LevelBuilder &L, const std::array<Spot,
 // A skeleton key's lock (keys 5..8: gold, silver, bronze, red) on a wall near its door: the lock picture in the
 // key's palette. The builder's locks are for the four coloured keys; the plan's lock entry is added by the caller
 // once the plan is finished.
-constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765, SILVER_SKELETON_KEY = 1769;
+constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765, SILVER_SKELETON_KEY = 1769,
+                BRONZE_SKELETON_KEY = 1773;
 MapSprite &skeletonlock(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_t key)
 {
     static const uint8_t pal[4] = {20, 17, 24, 25};
@@ -215,6 +216,9 @@ LevelPlan automaul()
     // The manager's vault behind the garage, shut with the gold skeleton key from the stock room.
     const int vaultdoor = L.door({14080, -768, 15104, -512}, 0, -96 * PX, 5);
     L.room("vault", {13568, -3072, 15616, -768}, 0, -112 * PX, vault);
+    // And the bronze key found in the vault opens the cash room off the garage.
+    const int cashdoor = L.door({13824, 3072, 14848, 3328}, 0, -96 * PX, 7);
+    L.room("cash room", {13568, 3328, 15104, 4608}, 0, -112 * PX, vault);
     L.secret(hidden);
 
     L.start(1024, 2048, 0);
@@ -254,6 +258,9 @@ LevelPlan automaul()
     L.item(14080, -2560, RAIL_AMMO);
     L.item(15104, -2560, MEDKIT);
     L.item(14592, -1536, HEAT_CARD);
+    L.key(13824, -2816, 7).picnum = BRONZE_SKELETON_KEY;
+    const MapSprite cashlock = skeletonlock(L, 15360, 3072, Side::South, 7);
+    L.item(14336, 4096, ARMOR);
     L.lock(12288, 2816, Side::East, bluedoor);
 
     L.wallpicture(9216, -7168, Side::North, TILE_LV_BANNER);
@@ -294,11 +301,20 @@ LevelPlan automaul()
     L.walk(14592, 0);
     L.use(14592, -640);
     L.walk(14592, -1536);
+    L.walk(13824, -2816);
+    L.walk(14592, -1536);
     L.walk(14592, 0);
+    L.walk(15360, 2560);
+    L.use(15360, 3064);
+    L.walk(14336, 2560);
+    L.use(14336, 3200);
+    L.walk(14336, 3968);
+    L.walk(14336, 2560);
     L.walk(15360, 1024);
     L.use(16376, 1024);
     LevelPlan p = L.finish("$auto.map");
     p.locks.push_back({5, vaultdoor, {vaultlock.x, vaultlock.y, L.areaat(vaultlock.x, vaultlock.y)}});
+    p.locks.push_back({7, cashdoor, {cashlock.x, cashlock.y, L.areaat(cashlock.x, cashlock.y)}});
     return p;
 }
 
