@@ -51,18 +51,19 @@ struct Game {
     std::string trace() const { return readtext(home->file("trace.txt")); }
 };
 
-void makehome(const Game &g)
+void makehome(const Game &g, const std::string &options = "")
 {
     const std::string data = g.home->path() + "/data", user = data + "/zvkestrava";
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-    const std::string cfg = "[Setup]\nForceSetup = 0\n";
+    const std::string cfg = "[Setup]\nForceSetup = 0\n" + (options.empty() ? "" : "[Options]\n" + options);
     ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 }
 
-void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs, const std::vector<std::string> &netargs)
+void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs, const std::vector<std::string> &netargs,
+           const std::string &options = "")
 {
-    makehome(g);
+    makehome(g, options);
     std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-map", map, "-trace" + g.home->file("trace.txt")};
     args.insert(args.end(), gameargs.begin(), gameargs.end());
     args.push_back("-net");
@@ -276,6 +277,48 @@ TEST(NetGame, DifferentSimulationSettingsStopTheStart)
         EXPECT_EQ(g.status, 1) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
         EXPECT_NE(out.find("packet duplication (-f2/-f4/-f8)"), std::string::npos);
         EXPECT_EQ(summary(out).tics, -1) << "no game was played";
+    }
+}
+
+
+// The table's own fight levels from the data set: a death-match in the foundry arena and a flag game on the ruins
+// with team play, each player in its team's colour (the first red, the second blue, as the flags are).
+TEST(NetGame, ADeathMatchOnHeavyMetalStaysInStep)
+{
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    const int tics = 600;
+    std::vector<Game> games(2);
+    for (int i = 0; i < 2; i++) start(games[(size_t)i], "tank.map", gameargs(30 + i, tics), netargs(i, ports));
+    finish(games);
+    expectinstep(games, tics);
+    for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
+}
+
+TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
+{
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    const int tics = 600;
+    std::vector<Game> games(2);
+    for (int i = 0; i < 2; i++)
+        start(games[(size_t)i], "shotgun.map", gameargs(40 + i, tics), netargs(i, ports),
+              "NetTeamPlay = 1\nNetColor = " + std::to_string(i) + "\n");
+    finish(games);
+    expectinstep(games, tics);
+    // The flags set up in a network game without a complaint.
+    for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
+    // The players start at their own forts, far apart: the spread team starts, not the single player's start.
+    for (const Game &g : games) {
+        std::istringstream in(g.trace());
+        std::string line, first0, first1;
+        while (std::getline(in, line) && (first0.empty() || first1.empty())) {
+            if (first0.empty() && line.find(" player 0 ") != std::string::npos) first0 = line;
+            if (first1.empty() && line.find(" player 1 ") != std::string::npos) first1 = line;
+        }
+        long x0 = 0, x1 = 0;
+        ASSERT_EQ(std::sscanf(first0.c_str() + first0.find(" pos ") + 5, "%ld", &x0), 1) << first0;
+        ASSERT_EQ(std::sscanf(first1.c_str() + first1.find(" pos ") + 5, "%ld", &x1), 1) << first1;
+        EXPECT_LT(x0, 6 * 1024) << first0;
+        EXPECT_GT(x1, 18 * 1024) << first1;
     }
 }
 

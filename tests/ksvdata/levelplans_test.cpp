@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "levelbuilder.h"
+#include "levelgroups.h"
 #include "levelplan.h"
 
 namespace {
@@ -27,6 +28,11 @@ std::vector<int> builtlevels()
 }
 
 bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// Levels 23..28 are the death-match and flag levels: no exit, keys or enemies, but starts, weapons and loops for
+// fights (their own checks at the end).
+constexpr int FIRST_FIGHT_LEVEL = 23;
+bool fightlevel(int n) { return n >= FIRST_FIGHT_LEVEL; }
 
 // Whether (x, y) lies inside the sector's outline (crossings of a ray toward +x).
 bool insector(const MapBuilder &b, int s, int32_t x, int32_t y)
@@ -130,7 +136,7 @@ TEST(LevelPlans, TheExitIsReachableWithEachKeyFoundBeforeItsDoor)
 {
     for (int n : builtlevels()) {
         const LevelPlan p = levelplan(n);
-        if (n == 0) continue; // the backdrop has no exit
+        if (n == 0 || fightlevel(n)) continue; // the backdrop and the fight levels have no exit
         SCOPED_TRACE(p.mapname);
         ASSERT_GE(p.start.sector, 0);
         ASSERT_GE(p.exit.sector, 0);
@@ -235,7 +241,9 @@ TEST(LevelPlans, RoutePointsLieInTheMapAndTheRouteEndsAtTheExit)
             EXPECT_TRUE(in) << "route point " << r.x << "," << r.y << " lies outside the map";
         }
         const RouteStep &last = p.route.back();
-        EXPECT_LE(std::hypot(last.x - p.exit.x, last.y - p.exit.y), 64.0) << "the route ends away from the exit";
+        if (!fightlevel(n)) {
+            EXPECT_LE(std::hypot(last.x - p.exit.x, last.y - p.exit.y), 64.0) << "the route ends away from the exit";
+        }
         // The route passes each key's spot before it uses that key's lock.
         for (const PlanLock &l : p.locks) {
             size_t keyat = p.route.size(), lockat = p.route.size();
@@ -255,7 +263,7 @@ TEST(LevelPlans, RoutePointsLieInTheMapAndTheRouteEndsAtTheExit)
 TEST(LevelPlans, EachLevelHoldsWhatALevelNeeds)
 {
     for (int n : builtlevels()) {
-        if (n == 0) continue;
+        if (n == 0 || fightlevel(n)) continue;
         const LevelPlan p = levelplan(n);
         SCOPED_TRACE(p.mapname);
         int enemies[4] = {}, items = 0, switches = 0;
@@ -318,6 +326,138 @@ TEST(LevelPlans, TwoBuildsGiveTheSameBytes)
         const std::vector<uint8_t> a = levelplan(n).map.bytes(7), b = levelplan(n).map.bytes(7);
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << levelplan(n).mapname;
+    }
+}
+
+
+// ---- The death-match and flag levels ----------------------------------------------------------
+
+// The weapons a player picks up, by their map pictures.
+const std::set<int16_t> WeaponPictures = {STARS, SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN, RAILGUN, HEART, MINES};
+
+// Whether a sector is joined to any other (an under-water layer apart from the map is not).
+bool joined(const MapBuilder &b, int s)
+{
+    const MapSector &sec = b.sector(s);
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+        if (b.wall(w).nextsector >= 0) return true;
+    return false;
+}
+
+TEST(LevelPlans, FightLevelsSpreadEightStartsOverLoopsWithoutADeadEnd)
+{
+    for (int n : builtlevels()) {
+        if (!fightlevel(n)) continue;
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        const MapBuilder &b = p.map;
+        // Eight starts apart from each other, each marked once for each kind of game at its spot.
+        ASSERT_EQ(p.starts.size(), 8u);
+        for (size_t i = 0; i < 8; i++) {
+            const PlanSpot &s = p.starts[i];
+            ASSERT_GE(s.sector, 0);
+            EXPECT_TRUE(insector(b, s.sector, s.x, s.y)) << "start " << i;
+            for (size_t j = 0; j < i; j++)
+                EXPECT_GE(std::hypot(s.x - p.starts[j].x, s.y - p.starts[j].y), 1024.0) << "starts " << j << " and " << i;
+            for (int16_t kind : {42, 48}) {
+                int marks = 0;
+                for (int k = 0; k < b.numsprites(); k++) {
+                    const MapSprite &m = b.sprite(k);
+                    if (m.picnum != 2307 || m.hitag != kind || m.lotag != (int16_t)i) continue;
+                    marks++;
+                    EXPECT_EQ(m.x, s.x);
+                    EXPECT_EQ(m.y, s.y);
+                    EXPECT_EQ(m.sectnum, s.sector);
+                    EXPECT_EQ(m.z, b.sector(s.sector).floorz);
+                }
+                EXPECT_EQ(marks, 1) << "slot " << i << " kind " << kind;
+            }
+        }
+        // Every place is reached from the start, and every place has two ways on: no fight ends in a corner.
+        std::vector<int16_t> order;
+        const std::vector<bool> seen = flood(p, order);
+        const std::set<int16_t> nokeys;
+        for (int s = 0; s < b.numsectors(); s++) {
+            if (!joined(b, s)) continue;
+            EXPECT_TRUE(seen[(size_t)s]) << "sector " << s << " cannot be reached";
+            std::set<int> ways;
+            const MapSector &sec = b.sector(s);
+            for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+                const int nb = b.wall(w).nextsector;
+                if (nb >= 0 && passable(p, s, nb, nokeys) && passable(p, nb, s, nokeys)) ways.insert(nb);
+            }
+            EXPECT_GE(ways.size(), 2u) << "sector " << s << " is a dead end";
+        }
+        // Weapons of several kinds, spread over several places, each where a player gets to.
+        std::set<int16_t> kinds;
+        std::set<int> places;
+        for (int k = 0; k < b.numsprites(); k++) {
+            const MapSprite &m = b.sprite(k);
+            if (!WeaponPictures.count(m.picnum)) continue;
+            kinds.insert(m.picnum);
+            places.insert(m.sectnum);
+            EXPECT_TRUE(seen[(size_t)m.sectnum]) << "weapon " << m.picnum << " out of reach";
+        }
+        EXPECT_GE(kinds.size(), 4u);
+        EXPECT_GE(places.size(), 4u);
+        // Nothing a fight has no use for: keys (a death-match removes them) or an exit.
+        EXPECT_TRUE(p.keys.empty());
+        EXPECT_LT(p.exit.sector, 0);
+    }
+}
+
+TEST(LevelPlans, FlagLevelsGiveEachTeamAFlagAScoringSectorAndFairArms)
+{
+    int flaglevels = 0;
+    for (int n : builtlevels()) {
+        const LevelPlan p = levelplan(n);
+        const MapBuilder &b = p.map;
+        std::vector<int> flags;
+        for (int k = 0; k < b.numsprites(); k++)
+            if (b.sprite(k).picnum == 2520) flags.push_back(k);
+        if (n == 27 || n == 28) {
+            EXPECT_EQ(flags.size(), 2u) << p.mapname;
+        }
+        if (flags.empty()) continue;
+        flaglevels++;
+        SCOPED_TRACE(p.mapname);
+        ASSERT_TRUE(fightlevel(n));
+        ASSERT_EQ(flags.size(), 2u);
+        const MapSprite &a = b.sprite(flags[0]), &c = b.sprite(flags[1]);
+        // Two teams' colours, a player's body palettes (16 + its colour), shown only in network fights.
+        EXPECT_NE(a.pal, c.pal);
+        for (const MapSprite *f : {&a, &c}) {
+            EXPECT_GE(f->pal, 16);
+            EXPECT_LE(f->pal, 23);
+            EXPECT_TRUE(f->extra & 0x200) << "a flag in a single player's game";
+            // The flag's sector becomes its team's scoring sector when the level is set up: it must carry no tag
+            // of its own that this would overwrite, and be a room, not a door or lift.
+            EXPECT_EQ(b.sector(f->sectnum).lotag, 0);
+            EXPECT_EQ(b.sector(f->sectnum).hitag, 0);
+            EXPECT_FALSE(contains(p.doors, f->sectnum));
+            EXPECT_EQ(liftof(p, f->sectnum), nullptr);
+        }
+        EXPECT_NE(a.sectnum, c.sectnum) << "both teams score in one sector";
+        std::vector<int16_t> order;
+        const std::vector<bool> seen = flood(p, order);
+        EXPECT_TRUE(seen[(size_t)a.sectnum] && seen[(size_t)c.sectnum]);
+        // Four starts by each flag, and the same arms on each team's side.
+        auto nearer = [&](int32_t x, int32_t y) { return std::hypot(x - a.x, y - a.y) < std::hypot(x - c.x, y - c.y); };
+        int bya = 0;
+        for (const PlanSpot &s : p.starts) bya += nearer(s.x, s.y);
+        EXPECT_EQ(bya, 4);
+        std::multiset<int16_t> armsa, armsc;
+        for (int k = 0; k < b.numsprites(); k++) {
+            const MapSprite &m = b.sprite(k);
+            if (m.picnum < 1793 || m.picnum > 1845 || m.picnum == 2520) continue;
+            const double da = std::hypot(m.x - a.x, m.y - a.y), dc = std::hypot(m.x - c.x, m.y - c.y);
+            if (std::fabs(da - dc) < 1.0) continue; // half-way: nobody's
+            (da < dc ? armsa : armsc).insert(m.picnum);
+        }
+        EXPECT_TRUE(armsa == armsc) << "one team's side is better armed";
+    }
+    if (!levelplan(27).mapname.empty()) {
+        EXPECT_GT(flaglevels, 0);
     }
 }
 

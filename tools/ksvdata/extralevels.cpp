@@ -1,13 +1,688 @@
-// Levels 21-28 of the level table, each written as a plan on the level builder.
+// Levels 21-28 of the level table, each written as a plan on the level builder: two compact levels, four
+// death-match arenas and two capture-the-flag fields.
+#include <array>
+#include <vector>
+
 #include "levelbuilder.h"
 #include "levelgroups.h"
+#include "sampledata.h"
 
 namespace fixtures {
 
-// pending: the plans of levels 21-28 (an empty plan until each is written)
-LevelPlan extraplan(int)
+namespace {
+
+constexpr int32_t U = 1024; // the grid the arenas are laid out on
+
+// The townsfolk and machines of the game's world, by their map pictures; and items the shared names lack.
+enum : int16_t {
+    PACHINKO_LIGHT = 623, TRASH_CAN = 2540, MECHANIC_GIRL = 4590, CAR_GIRL = 4594, SAILOR_GIRL = 4600,
+    PRUNE_GIRL = 4604, PACHINKO1 = 4768, PACHINKO2 = 4792, PACHINKO3 = 4816, PACHINKO4 = 4840, TOILET_GIRL = 5023,
+    WASH_GIRL = 5032,
+};
+enum : int16_t { UZI_FLOOR = 1807, NUKE = 1809, HEAT_CARD = 1819, FIREBALL_AMMO = 3035 };
+// The key cards: the second picture of a key, the same key to its lock.
+enum : int16_t { BLUE_CARD = 1767, RED_CARD = 1771 };
+
+// The markers of the network starts, as the game reads them: hitag 42 a death-match start, 48 a cooperative
+// one, lotag the player slot 0..7.
+constexpr int16_t START_MARKER = 2307, START_MULTI = 42, START_COOP = 48;
+// A flag: its palette is its team's colour (a player's body wears palette 16 + its colour), and the sector it
+// stands in becomes that team's scoring sector when the level is set up. hitag 1003: carried, it never blows up.
+constexpr int16_t FLAG = 2520, FLAG_NO_DETONATE = 1003;
+// Sprite extra bit: the thing appears only in a network game that is not cooperative.
+constexpr int16_t NET_ONLY = 0x200;
+
+struct Spot {
+    int32_t x, y;
+    int16_t ang;
+};
+
+// Spreads the eight network start spots over the arena: the builder set them in two rows behind the single
+// player's start, which suits a cooperative game but not a fight. Both markers of slot n move to spots[n].
+void spreadstarts(LevelPlan &plan, const LevelBuilder &L, const std::array<Spot, 8> &spots)
 {
-    return LevelPlan{};
+    plan.starts.clear();
+    for (int n = 0; n < 8; n++) {
+        const Spot &s = spots[(size_t)n];
+        const int a = L.areaat(s.x, s.y);
+        plan.starts.push_back({s.x, s.y, a});
+    }
+    for (int i = 0; i < plan.map.numsprites(); i++) {
+        MapSprite &m = plan.map.sprite(i);
+        if (m.picnum != START_MARKER || (m.hitag != START_MULTI && m.hitag != START_COOP) || m.lotag < 0 || m.lotag > 7)
+            continue;
+        const Spot &s = spots[(size_t)m.lotag];
+        const PlanSpot &p = plan.starts[(size_t)m.lotag];
+        m.x = s.x, m.y = s.y, m.ang = s.ang;
+        m.z = plan.map.sector(p.sector).floorz;
+        m.sectnum = (int16_t)p.sector;
+    }
+}
+
+// A skeleton key's lock (keys 5..8: gold, silver, bronze, red) on a wall near its door: the lock picture in the
+// key's palette. The builder's locks are for the four coloured keys; the plan's lock entry is added by the caller
+// once the plan is finished.
+constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765, SILVER_SKELETON_KEY = 1769,
+                BRONZE_SKELETON_KEY = 1773;
+MapSprite &skeletonlock(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_t key)
+{
+    static const uint8_t pal[4] = {20, 17, 24, 25};
+    MapSprite &l = L.wallpicture(x, y, side, KEY_LOCK);
+    l.lotag = LOCK_DOOR;
+    l.hitag = key;
+    l.pal = pal[key - 5];
+    return l;
+}
+
+// A team's flag on the floor (only in network fights).
+void flag(LevelBuilder &L, int32_t x, int32_t y, uint8_t pal, bool detonates)
+{
+    MapSprite &f = L.thing(x, y, FLAG);
+    f.pal = pal;
+    f.extra = NET_ONLY;
+    if (!detonates) f.hitag = FLAG_NO_DETONATE;
+}
+
+// ---- Level 21: Shanghai Shipwreck ------------------------------------------------------------
+// A beach at dusk with the sea lapping in, a wrecked freighter's hold through its torn hull door, the cargo lift
+// up to the tilted deck (the red key, a hidden cabin beside it), and the red door aft to the bridge with the exit.
+LevelPlan shore()
+{
+    LevelBuilder L;
+    const Look beach{TILE_RUBBLE_MOSS, TILE_SAND, 0, 6, true, TILE_STONE_TRIM};
+    const Look sea{TILE_RUBBLE, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
+    const Look hold{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 16, false, TILE_METAL_TRIM};
+    const Look deck{TILE_METAL, TILE_PLANKS_DARK, 0, 4, true, TILE_METAL_TRIM};
+    const Look cabin{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 22};
+    const Look bridge{TILE_BOARDS_GREY, TILE_FLOORGRATE, TILE_METAL, 8, false, TILE_BEAM};
+
+    L.room("beach", {0, 0, 6144, 4096}, 0, -192 * PX, beach);
+    L.pool("surf", {0, 4096, 4096, 6144}, 0, -192 * PX, 48, sea);
+    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
+    L.room("hold", {6400, 0, 11264, 4096}, 0, -160 * PX, hold);
+    L.lift({10240, -1024, 11264, 0}, 0, -64 * PX, -192 * PX, Side::East, 211);
+    L.room("deck", {7168, -5120, 11264, -1024}, -64 * PX, -224 * PX, deck);
+    const int hidden = L.room("cabin", {6144, -4096, 7168, -3072}, -64 * PX, -144 * PX, cabin);
+    const int reddoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 1);
+    L.room("bridge", {11520, 0, 14336, 4096}, 0, -128 * PX, bridge);
+    // The captain's strong room under the bridge, shut with the silver skeleton key hidden in the cabin.
+    const int strongdoor = L.door({12416, 4096, 13440, 4352}, 0, -96 * PX, 6);
+    L.room("strong room", {11904, 4352, 13952, 6144}, 0, -112 * PX, cabin);
+    L.secret(hidden);
+
+    L.start(1024, 2048, 0);
+
+    L.enemy(4608, 1024, COOLIE, 1024);
+    L.enemy(3072, 3072, SKULL, 0, 1);
+    L.enemy(8704, 1024, NINJA, 1024);
+    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
+    L.enemy(8448, -3072, NINJA, 0);
+    L.enemy(10240, -4352, HORNET, 512, 1);
+    L.enemy(13056, 1024, GIRL_NINJA, 1024);
+    L.enemy(13312, 3072, NINJA, 1024, 2);
+    // The wreck's survivors: a sailor on the deck, an old woman gathering driftwood on the beach.
+    L.thing(8192, -1792, SAILOR_GIRL, 1536);
+    L.thing(2048, 3584, PRUNE_GIRL, 0);
+
+    L.item(3584, 1024, SHOTGUN);
+    L.item(3584, 3072, SHELLS);
+    L.item(5120, 3584, SMALL_MEDKIT);
+    L.item(7168, 3584, UZI_AMMO);
+    L.item(7680, -2048, GRENADES);
+    L.item(6656, -3584, ARMOR);
+    L.item(6656, -3328, REPAIR_KIT);
+    L.item(12032, 3584, MEDKIT);
+
+    // The red key is the ship's key card here: the card picture opens the same lock as the key.
+    L.key(9216, -4608, 1).picnum = RED_CARD;
+    L.key(6656, -3712, 6).picnum = SILVER_SKELETON_KEY;
+    const MapSprite stronglock = skeletonlock(L, 12032, 4096, Side::South, 6);
+    L.item(12416, 5632, SHELLS);
+    L.item(13440, 5632, SMALL_MEDKIT);
+    L.lock(11264, 1024, Side::East, reddoor);
+
+    L.wallpicture(8832, 4096, Side::South, TILE_LV_BANNER);
+    L.wallpicture(9216, -5120, Side::North, TILE_LV_BANNER);
+    for (int k = 0; k < 3; k++) L.thing(7040 + 768 * k, 512, CRATE);
+    L.thing(10752, 3584, BARREL);
+    L.thing(5632, 640, BUSH);
+    L.thing(5632, 3456, BUSH);
+
+    L.exitswitch(13824, 2048, Side::East);
+
+    L.walk(3072, 2048);
+    L.walk(5632, 2048);
+    L.use(6272, 2048);
+    L.walk(7168, 2048);
+    L.fight(8704, 2048);
+    L.walk(10752, 1024);
+    L.walk(10752, -512);
+    L.use(11256, -512);
+    L.wait(10752, -512, 200);
+    L.walk(10752, -1536);
+    L.fight(8704, -3072);
+    L.walk(9216, -4608);
+    L.walk(7680, -3584);
+    L.walk(6656, -3584);
+    L.walk(7680, -3584);
+    L.walk(10752, -2048);
+    L.walk(10752, -512);
+    L.walk(10752, 1024);
+    L.use(11256, 1024);
+    L.walk(10752, 2048);
+    L.use(11392, 2048);
+    L.walk(12288, 2048);
+    L.fight(13056, 2048);
+    L.walk(12032, 3584);
+    L.use(12032, 4088);
+    L.walk(12928, 3584);
+    L.use(12928, 4224);
+    L.walk(12928, 5120);
+    L.walk(12928, 3584);
+    L.walk(13568, 2048);
+    L.use(14328, 2048);
+    LevelPlan p = L.finish("$shore.map");
+    p.locks.push_back({6, strongdoor, {stronglock.x, stronglock.y, L.areaat(stronglock.x, stronglock.y)}});
+    return p;
+}
+
+// ---- Level 22: Auto Maul ---------------------------------------------------------------------
+// A car park, the shopping hall with its fountain, the escalator steps and the service lift up to the gallery of
+// shops (the blue key, a stock room behind), and the blue door to the garage with the exit.
+LevelPlan automaul()
+{
+    LevelBuilder L;
+    const Look park{TILE_BRICK, TILE_GRAVEL, 0, 4, true, TILE_BRICK_TRIM};
+    const Look hall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILSTRIPS, 2, false, TILE_PLASTER_TRIM};
+    const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
+    const Look escalator{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 6, false, TILE_LV_STEP};
+    const Look gallery{TILE_SHOJI, TILE_FLOORTILES_TERRA, TILE_CEILPLASTER, 10, false, TILE_BEAM};
+    const Look stock{TILE_BOARDS_GREY, TILE_EARTH, TILE_BOARDS, 24};
+    const Look garage{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
+    const Look parlour{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 0, false, TILE_PLASTER_TRIM};
+    const Look vault{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 18, false, TILE_METAL_TRIM};
+
+    L.room("car park", {0, 0, 6144, 4096}, 0, -192 * PX, park);
+    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
+    L.room("shopping hall", {6400, -2048, 12288, 4096}, 0, -192 * PX, hall);
+    L.pool("fountain", {8192, 4096, 10240, 6144}, 0, -192 * PX, 32, fountain);
+    L.room("pachinko parlour", {10240, 4096, 12288, 6144}, 0, -128 * PX, parlour);
+    L.stairs({7168, -4096, 8192, -2048}, Side::North, 4, 0, -48 * PX, -192 * PX, escalator);
+    L.room("gallery", {6400, -7168, 12288, -4096}, -48 * PX, -192 * PX, gallery);
+    L.lift({11264, -4096, 12288, -2048}, 0, -48 * PX, -192 * PX, Side::East, 221);
+    const int hidden = L.room("stock room", {5376, -6144, 6400, -5120}, -48 * PX, -128 * PX, stock);
+    const int bluedoor = L.door({12288, 512, 12544, 1536}, 0, -96 * PX, 2);
+    L.room("garage", {12544, -512, 16384, 3072}, 0, -128 * PX, garage);
+    // The manager's vault behind the garage, shut with the gold skeleton key from the stock room.
+    const int vaultdoor = L.door({14080, -768, 15104, -512}, 0, -96 * PX, 5);
+    L.room("vault", {13568, -3072, 15616, -768}, 0, -112 * PX, vault);
+    // And the bronze key found in the vault opens the cash room off the garage.
+    const int cashdoor = L.door({13824, 3072, 14848, 3328}, 0, -96 * PX, 7);
+    L.room("cash room", {13568, 3328, 15104, 4608}, 0, -112 * PX, vault);
+    L.secret(hidden);
+
+    L.start(1024, 2048, 0);
+
+    L.enemy(4608, 1024, NINJA, 1024);
+    L.enemy(8448, 1024, COOLIE, 1024);
+    L.enemy(10752, 2816, SKELETON, 1024, 1);
+    L.enemy(9728, -1024, NINJA_CRAWLER, 1024, 2);
+    L.enemy(9728, -5632, GIRL_NINJA, 512);
+    L.enemy(11264, -6400, GHOST, 512, 2);
+    L.enemy(14080, 1280, GORO, 1024);
+    L.enemy(15360, 256, NINJA, 1024, 1);
+    // The mall's own people and machines: a row of pachinko machines under their light, the shop girls on the
+    // gallery, the mechanic and the car girl in the garage, a bin in the car park.
+    const int16_t machines[4] = {PACHINKO1, PACHINKO2, PACHINKO3, PACHINKO4};
+    for (int k = 0; k < 4; k++) L.thing(10624 + 480 * k, 5760, machines[k], 1536);
+    L.thing(11264, 4864, PACHINKO_LIGHT);
+    L.thing(8192, -4864, WASH_GIRL, 512);
+    L.thing(11264, -5632, TOILET_GIRL, 1024);
+    L.thing(13824, 2560, MECHANIC_GIRL, 1024);
+    L.thing(15104, 2560, CAR_GIRL, 1024);
+    L.thing(5632, 3584, TRASH_CAN);
+
+    L.item(3584, 1024, UZI);
+    L.item(3584, 3072, UZI_AMMO);
+    L.item(7168, 3584, SMALL_MEDKIT);
+    L.item(7168, -1536, MINES);
+    L.item(8704, -6400, RAILGUN);
+    L.item(8960, -6400, RAIL_AMMO);
+    L.item(5888, -5632, ARMOR);
+    L.item(5888, -5376, FLASH_BOMB);
+    L.item(13056, 2560, MEDKIT);
+
+    L.key(10240, -6400, 2).picnum = BLUE_CARD; // the mall's security card for the blue door
+    L.key(5888, -5760, 5).picnum = GOLD_SKELETON_KEY;
+    const MapSprite vaultlock = skeletonlock(L, 13824, -512, Side::North, 5);
+    L.item(14080, -2560, RAIL_AMMO);
+    L.item(15104, -2560, MEDKIT);
+    L.item(14592, -1536, HEAT_CARD);
+    L.key(13824, -2816, 7).picnum = BRONZE_SKELETON_KEY;
+    const MapSprite cashlock = skeletonlock(L, 15360, 3072, Side::South, 7);
+    L.item(14336, 4096, ARMOR);
+    L.lock(12288, 2816, Side::East, bluedoor);
+
+    L.wallpicture(9216, -7168, Side::North, TILE_LV_BANNER);
+    L.wallpicture(9216, -2048, Side::North, TILE_SIGN);
+    for (int k = 0; k < 3; k++) L.thing(7296 + 1536 * k, 3456, PILLAR);
+    L.thing(640, 640, BARREL);
+    L.thing(640, 3456, BARREL);
+    L.thing(15872, 2560, CRATE);
+
+    L.exitswitch(15872, 1024, Side::East);
+
+    L.walk(3072, 2048);
+    L.walk(5632, 2048);
+    L.use(6272, 2048);
+    L.walk(7168, 2048);
+    L.fight(9216, 1024);
+    L.walk(11776, -1024);
+    L.walk(11776, -3072);
+    L.use(12280, -3072);
+    L.wait(11776, -3072, 200);
+    L.walk(11776, -4608);
+    L.fight(9728, -5632);
+    L.walk(10240, -6400);
+    L.walk(7168, -5632);
+    L.walk(5888, -5632);
+    L.walk(7168, -5632);
+    L.walk(7680, -4608);
+    L.walk(7680, -3072);
+    L.walk(7680, -1536);
+    L.walk(11776, 2816);
+    L.use(12280, 2816);
+    L.walk(11776, 1024);
+    L.use(12416, 1024);
+    L.walk(13312, 1024);
+    L.fight(14080, 1280);
+    L.walk(13824, 0);
+    L.use(13824, -504);
+    L.walk(14592, 0);
+    L.use(14592, -640);
+    L.walk(14592, -1536);
+    L.walk(13824, -2816);
+    L.walk(14592, -1536);
+    L.walk(14592, 0);
+    L.walk(15360, 2560);
+    L.use(15360, 3064);
+    L.walk(14336, 2560);
+    L.use(14336, 3200);
+    L.walk(14336, 3968);
+    L.walk(14336, 2560);
+    L.walk(15360, 1024);
+    L.use(16376, 1024);
+    LevelPlan p = L.finish("$auto.map");
+    p.locks.push_back({5, vaultdoor, {vaultlock.x, vaultlock.y, L.areaat(vaultlock.x, vaultlock.y)}});
+    p.locks.push_back({7, cashdoor, {cashlock.x, cashlock.y, L.areaat(cashlock.x, cashlock.y)}});
+    return p;
+}
+
+// ---- The death-match arenas ------------------------------------------------------------------
+// Four corner rooms joined round a ring of corridors, each corridor opening through a passage into the middle
+// hall: every room has two ways out and every way leads round, so nobody is cornered. The middle lies lower or
+// higher behind steps, or is a lake, by the arena.
+struct ArenaLooks {
+    Look corner[4];
+    Look corridor, passage, middle;
+};
+enum class Middle : uint8_t { Flat, Pit, Raised, Lake };
+
+struct Arena {
+    int corner[4]; // NW, NE, SW, SE
+    int middle;
+};
+
+Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
+{
+    Arena a{};
+    const char *names[4] = {"north-west hall", "north-east hall", "south-west hall", "south-east hall"};
+    const Rect corners[4] = {{0, 0, 4 * U, 4 * U}, {8 * U, 0, 12 * U, 4 * U}, {0, 8 * U, 4 * U, 12 * U},
+                             {8 * U, 8 * U, 12 * U, 12 * U}};
+    for (int c = 0; c < 4; c++) a.corner[c] = L.room(names[c], corners[c], 0, ceil, k.corner[c]);
+    L.room("north corridor", {4 * U, 1 * U, 8 * U, 3 * U}, 0, ceil + 32 * PX, k.corridor);
+    L.room("south corridor", {4 * U, 9 * U, 8 * U, 11 * U}, 0, ceil + 32 * PX, k.corridor);
+    L.room("west corridor", {1 * U, 4 * U, 3 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
+    L.room("east corridor", {9 * U, 4 * U, 11 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
+    const int32_t mz = kind == Middle::Pit ? 32 * PX : kind == Middle::Raised ? -48 * PX : 0;
+    const Rect middle{4 * U, 4 * U, 8 * U, 8 * U};
+    if (kind == Middle::Lake) a.middle = L.pool("lake", middle, 0, ceil, 40, k.middle);
+    else a.middle = L.room("middle hall", middle, mz, ceil, k.middle);
+    const int32_t h = U / 2;
+    const Rect passages[4] = {{6 * U - h, 3 * U, 6 * U + h, 4 * U}, {6 * U - h, 8 * U, 6 * U + h, 9 * U},
+                              {3 * U, 6 * U - h, 4 * U, 6 * U + h}, {8 * U, 6 * U - h, 9 * U, 6 * U + h}};
+    const Side inward[4] = {Side::South, Side::North, Side::East, Side::West};
+    for (int p = 0; p < 4; p++) {
+        if (mz == 0) L.room("passage", passages[p], 0, ceil + 32 * PX, k.passage);
+        else L.stairs(passages[p], inward[p], 4, 0, mz, ceil, k.passage);
+    }
+    return a;
+}
+
+// Weapons and items shared out so that no corner is better than another: each corner has a weapon of its own
+// and its ammunition, the corridors health and armour, the middle the strongest weapon.
+void arenaitems(LevelBuilder &L, const std::array<int16_t, 4> &weapons, const std::array<int16_t, 4> &ammo,
+                int16_t prize, int16_t prizeammo)
+{
+    const int32_t cx[4] = {2 * U, 10 * U, 2 * U, 10 * U}, cy[4] = {2 * U, 2 * U, 10 * U, 10 * U};
+    for (int c = 0; c < 4; c++) {
+        L.item(cx[c], cy[c], weapons[(size_t)c]);
+        L.item(cx[c] + 512, cy[c], ammo[(size_t)c]);
+    }
+    L.item(6 * U, 2 * U, MEDKIT);
+    L.item(6 * U, 10 * U, MEDKIT);
+    L.item(2 * U, 6 * U, ARMOR);
+    L.item(10 * U, 6 * U, ARMOR);
+    L.item(5 * U, 2 * U, SMALL_MEDKIT);
+    L.item(7 * U, 10 * U, SMALL_MEDKIT);
+    L.item(6 * U, 6 * U, prize);
+    L.item(6 * U + 512, 6 * U, prizeammo);
+}
+
+// Two starts in each corner, facing the way out; slot n and n + 4 in opposite corners.
+const std::array<Spot, 8> ArenaStarts = {{{1 * U, 1 * U, 256},
+                                          {11 * U, 11 * U, 1280},
+                                          {11 * U, 1 * U, 768},
+                                          {1 * U, 11 * U, 1792},
+                                          {3 * U, 3 * U, 256},
+                                          {9 * U, 9 * U, 1280},
+                                          {9 * U, 3 * U, 768},
+                                          {3 * U, 9 * U, 1792}}};
+
+// The tour of an arena for the views: round the ring through every corner, then across the middle.
+void arenatour(LevelBuilder &L)
+{
+    const int32_t pts[][2] = {{2 * U, 2 * U},  {6 * U, 2 * U},  {10 * U, 2 * U}, {10 * U, 6 * U},
+                              {10 * U, 10 * U}, {6 * U, 10 * U}, {2 * U, 10 * U}, {2 * U, 6 * U},
+                              {2 * U, 2 * U},  {6 * U, 2 * U},  {6 * U, 6 * U},  {6 * U, 10 * U}};
+    for (const auto &p : pts) L.walk(p[0], p[1]);
+}
+
+// Level 23: Heavy Metal. A foundry: rusted halls round a sunken casting pit lit by its furnace glow.
+LevelPlan heavymetal()
+{
+    LevelBuilder L;
+    ArenaLooks k;
+    k.corner[0] = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_METAL_TRIM};
+    k.corner[1] = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 4, false, TILE_METAL_TRIM};
+    k.corner[2] = {TILE_BRICK_OLD, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_BRICK_TRIM};
+    k.corner[3] = {TILE_BRICK, TILE_FLOORGRATE, TILE_METAL_RUST, 6, false, TILE_BRICK_TRIM};
+    k.corridor = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 18, false, TILE_METAL_TRIM};
+    k.passage = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_LV_STEP};
+    k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 0, true, TILE_METAL_TRIM};
+    const Arena a = ringarena(L, k, Middle::Pit, -176 * PX);
+    L.start(2 * U, 3 * U, 0);
+    arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, ROCKETS}, RAILGUN, RAIL_AMMO);
+    for (int c = 0; c < 4; c++) L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, BARREL);
+    L.item(6 * U, 6 * U - 512, NUKE);
+    L.item(6 * U, 2 * U + 512, BATTERY);
+    L.item(6 * U, 10 * U - 512, BATTERY);
+    L.thing(5 * U, 5 * U, CRATE);
+    L.thing(7 * U, 7 * U, CRATE);
+    L.wallpicture(2 * U, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(10 * U, 12 * U, Side::South, TILE_LV_BANNER);
+    arenatour(L);
+    (void)a;
+    LevelPlan p = L.finish("tank.map");
+    spreadstarts(p, L, ArenaStarts);
+    return p;
+}
+
+// Level 24: Ripper Valley. Clearings in a dark valley round a lake: four glades with their own grass and stone.
+LevelPlan rippervalley()
+{
+    LevelBuilder L;
+    ArenaLooks k;
+    k.corner[0] = {TILE_RUBBLE_MOSS, TILE_GRASS, 0, 12, true, TILE_STONE_TRIM};
+    k.corner[1] = {TILE_GARDENWALL, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
+    k.corner[2] = {TILE_RUBBLE, TILE_EARTH, 0, 16, true, TILE_STONE_TRIM};
+    k.corner[3] = {TILE_GARDENWALL, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
+    k.corridor = {TILE_RUBBLE_MOSS, TILE_EARTH, 0, 18, true, TILE_STONE_TRIM};
+    k.passage = {TILE_RUBBLE, TILE_GRAVEL, 0, 14, true, TILE_STONE_TRIM};
+    k.middle = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
+    ringarena(L, k, Middle::Lake, -224 * PX);
+    L.start(2 * U, 3 * U, 0);
+    arenaitems(L, {STARS, SHOTGUN, UZI, GRENADE_LAUNCHER}, {CALTROPS, SHELLS, UZI_AMMO, GRENADES}, HEART, HEART_AMMO);
+    for (int c = 0; c < 4; c++) {
+        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 8 * U + 512 : 3 * U + 512, BUSH);
+        L.thing(c & 1 ? 8 * U + 512 : 3 * U + 512, c & 2 ? 11 * U + 512 : 512, BUSH);
+    }
+    L.item(2 * U, 6 * U + 512, HEAT_CARD);
+    L.item(10 * U, 6 * U + 512, FIREBALL_AMMO);
+    L.wallpicture(6 * U, 1 * U, Side::North, TILE_LV_BANNER);
+    arenatour(L);
+    LevelPlan p = L.finish("$dmwoods.map");
+    spreadstarts(p, L, ArenaStarts);
+    return p;
+}
+
+// Level 25: House of Tsurin. A temple: lacquered halls round a raised sanctuary up four flights of steps.
+LevelPlan houseoftsurin()
+{
+    LevelBuilder L;
+    ArenaLooks k;
+    k.corner[0] = {TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
+    k.corner[1] = {TILE_SHOJI, TILE_TATAMI_OLD, TILE_CEILPLASTER, 10, false, TILE_BEAM};
+    k.corner[2] = {TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 14, false, TILE_BEAM};
+    k.corner[3] = {TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
+    k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 16, false, TILE_BEAM};
+    k.passage = {TILE_ASHLAR, TILE_ASHLAR_SAND, TILE_COFFERS, 8, false, TILE_LV_STEP};
+    k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 2, false, TILE_BEAM};
+    ringarena(L, k, Middle::Raised, -208 * PX);
+    L.start(2 * U, 3 * U, 0);
+    arenaitems(L, {STARS, SHOTGUN, MICRO_GUN, UZI}, {CALTROPS, SHELLS, ROCKETS, UZI_AMMO}, HEART, HEART_AMMO);
+    for (int k2 = 0; k2 < 4; k2++) L.thing(k2 & 1 ? 7 * U + 512 : 4 * U + 512, k2 & 2 ? 7 * U + 512 : 4 * U + 512, PILLAR);
+    L.item(2 * U, 6 * U + 512, UZI_FLOOR);
+    L.item(10 * U, 6 * U + 512, HEAD);
+    L.thing(2 * U, 512, STONE_LANTERN);
+    L.thing(10 * U, 512, STONE_LANTERN);
+    L.thing(2 * U, 12 * U - 512, VASE);
+    L.thing(10 * U, 12 * U - 512, VASE);
+    L.wallpicture(5 * U, 4 * U, Side::North, TILE_LV_BANNER);
+    L.wallpicture(7 * U, 8 * U, Side::South, TILE_LV_BANNER);
+    arenatour(L);
+    LevelPlan p = L.finish("$dmshrin.map");
+    spreadstarts(p, L, ArenaStarts);
+    return p;
+}
+
+// Level 26: Lo Tsurin Rally. A race yard: paved pits round a flat open square, every way wide for running.
+LevelPlan lotsurinrally()
+{
+    LevelBuilder L;
+    ArenaLooks k;
+    k.corner[0] = {TILE_BRICK, TILE_COBBLES, 0, 2, true, TILE_BRICK_TRIM};
+    k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
+    k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
+    k.corner[3] = {TILE_BRICK_OLD, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
+    k.corridor = {TILE_BRICK_OLD, TILE_GRAVEL, 0, 10, true, TILE_BRICK_TRIM};
+    k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
+    k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
+    ringarena(L, k, Middle::Flat, -192 * PX);
+    L.start(2 * U, 3 * U, 0);
+    arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, ROCKETS);
+    for (int c = 0; c < 4; c++) {
+        L.thing(c & 1 ? 8 * U - 512 : 4 * U + 512, c & 2 ? 8 * U - 512 : 4 * U + 512, BARREL);
+        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, CRATE);
+    }
+    L.item(6 * U, 5 * U, BOOSTER);
+    L.item(6 * U, 7 * U, CLOAK);
+    L.wallpicture(12 * U, 2 * U, Side::East, TILE_LV_BANNER);
+    L.wallpicture(0, 10 * U, Side::West, TILE_LV_BANNER);
+    arenatour(L);
+    LevelPlan p = L.finish("$rush.map");
+    spreadstarts(p, L, ArenaStarts);
+    return p;
+}
+
+// ---- The flag fields ---------------------------------------------------------------------------
+// Two bases, each with its team's flag standing in it (the red team's wears palette 16, the blue team's 17: the
+// colours of the first two players), joined by two lanes that cross in the middle; the starts split four and
+// four, the even slots at the red base and the odd ones at the blue.
+constexpr uint8_t RED_TEAM = 16, BLUE_TEAM = 17;
+
+// Level 27: Ruins of the Ronin. Two ruined forts west and east; a north and a south lane through broken halls,
+// linked by a gate in the middle. The carried flag never blows up here.
+LevelPlan ruinsoftheronin()
+{
+    LevelBuilder L;
+    const Look fortw{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
+    const Look forte{TILE_BRICK_OLD, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
+    const Look lane{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
+    const Look ruinn{TILE_ASHLAR, TILE_RUBBLE, 0, 8, true, TILE_STONE_TRIM};
+    const Look ruins{TILE_ASHLAR_SAND, TILE_GRAVEL, 0, 10, true, TILE_STONE_TRIM};
+    const Look gate{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_BOARDS, 16, false, TILE_BEAM};
+    const int32_t h = U / 2;
+
+    const int red = L.room("red fort", {0, 2 * U, 5 * U, 10 * U}, 0, -192 * PX, fortw);
+    const int blue = L.room("blue fort", {19 * U, 2 * U, 24 * U, 10 * U}, 0, -192 * PX, forte);
+    L.room("north-west lane", {5 * U, 2 * U + h, 9 * U, 4 * U + h}, 0, -160 * PX, lane);
+    L.room("north ruin", {9 * U, 1 * U, 15 * U, 5 * U}, 0, -208 * PX, ruinn);
+    L.room("north-east lane", {15 * U, 2 * U + h, 19 * U, 4 * U + h}, 0, -160 * PX, lane);
+    L.room("south-west lane", {5 * U, 7 * U + h, 9 * U, 9 * U + h}, 0, -160 * PX, lane);
+    L.room("south ruin", {9 * U, 7 * U, 15 * U, 11 * U}, 0, -208 * PX, ruins);
+    L.room("south-east lane", {15 * U, 7 * U + h, 19 * U, 9 * U + h}, 0, -160 * PX, lane);
+    L.room("gatehouse", {11 * U, 5 * U, 13 * U, 7 * U}, 0, -128 * PX, gate);
+    (void)red, (void)blue;
+
+    L.start(2 * U, 6 * U, 0);
+
+    flag(L, 1 * U, 6 * U, RED_TEAM, false);
+    flag(L, 23 * U, 6 * U, BLUE_TEAM, false);
+    // Each fort holds the same arms; the ruins the heavier ones, one in each lane.
+    for (int side = 0; side < 2; side++) {
+        const int32_t x = side ? 21 * U : 3 * U;
+        L.item(x, 3 * U, SHOTGUN);
+        L.item(x, 3 * U + 512, SHELLS);
+        L.item(x, 9 * U, UZI);
+        L.item(x, 9 * U - 512, UZI_AMMO);
+        L.item(side ? 23 * U : 1 * U, 3 * U, ARMOR);
+        L.item(side ? 23 * U : 1 * U, 9 * U, MEDKIT);
+        L.item(side ? 17 * U : 7 * U, 3 * U + h, SMALL_MEDKIT);
+        L.item(side ? 17 * U : 7 * U, 8 * U + h, SMALL_MEDKIT);
+    }
+    L.item(12 * U, 2 * U, GRENADE_LAUNCHER);
+    L.item(12 * U, 2 * U + 512, GRENADES);
+    L.item(12 * U, 10 * U, MICRO_GUN);
+    L.item(12 * U, 10 * U - 512, ROCKETS);
+    L.item(12 * U, 6 * U, HEART);
+
+    for (int k = 0; k < 3; k++) {
+        L.thing(10 * U + 2 * U * k, 1 * U + 512, PILLAR);
+        L.thing(10 * U + 2 * U * k, 11 * U - 512, PILLAR);
+    }
+    L.thing(4 * U + 512, 2 * U + 512, STONE_LANTERN);
+    L.thing(19 * U + 512, 2 * U + 512, STONE_LANTERN);
+    L.wallpicture(0, 6 * U, Side::West, TILE_LV_BANNER);
+    L.wallpicture(24 * U, 6 * U, Side::East, TILE_LV_BANNER);
+
+    // The tour: out of the red fort by the north lane, across to the blue fort, back by the south lane and
+    // through the gatehouse.
+    const int32_t pts[][2] = {{4 * U, 4 * U}, {7 * U, 3 * U + h}, {12 * U, 3 * U},  {17 * U, 3 * U + h}, {21 * U, 4 * U},
+                              {21 * U, 8 * U}, {17 * U, 8 * U + h}, {12 * U, 9 * U}, {12 * U, 6 * U}, {12 * U, 3 * U},
+                              {7 * U, 3 * U + h}, {4 * U, 4 * U}, {3 * U, 6 * U}};
+    for (const auto &p : pts) L.walk(p[0], p[1]);
+
+    LevelPlan p = L.finish("shotgun.map");
+    spreadstarts(p, L,
+                 {{{2 * U, 4 * U, 0},
+                   {22 * U, 8 * U, 1024},
+                   {2 * U, 8 * U, 0},
+                   {22 * U, 4 * U, 1024},
+                   {4 * U, 5 * U, 0},
+                   {20 * U, 7 * U, 1024},
+                   {4 * U, 7 * U, 0},
+                   {20 * U, 5 * U, 1024}}});
+    return p;
+}
+
+// Level 28: Killing Fields. Two walled compounds north and south with open fields down both sides between them
+// and a raised bunker in the middle that looks over both fields. The carried flag blows up if held too long.
+LevelPlan killingfields()
+{
+    LevelBuilder L;
+    const Look north{TILE_BRICK, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
+    const Look south{TILE_METAL_RUST, TILE_GRAVEL, 0, 4, true, TILE_METAL_TRIM};
+    const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
+    const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
+    const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
+    const Look bunker{TILE_ASHLAR, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_STONE_TRIM};
+
+    L.room("red compound", {2 * U, 0, 10 * U, 5 * U}, 0, -192 * PX, north);
+    L.room("blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, 0, -192 * PX, south);
+    L.room("west field", {0, 5 * U, 4 * U, 19 * U}, 0, -256 * PX, field);
+    L.room("east field", {8 * U, 5 * U, 12 * U, 19 * U}, 0, -256 * PX, fielddry);
+    L.stairs({4 * U, 11 * U, 5 * U, 13 * U}, Side::East, 4, 0, -32 * PX, -192 * PX, steps);
+    L.stairs({7 * U, 11 * U, 8 * U, 13 * U}, Side::West, 4, 0, -32 * PX, -192 * PX, steps);
+    L.room("bunker", {5 * U, 8 * U, 7 * U, 16 * U}, -32 * PX, -144 * PX, bunker);
+
+    L.start(6 * U, 2 * U, 512);
+
+    flag(L, 6 * U, 1 * U, RED_TEAM, true);
+    flag(L, 6 * U, 23 * U, BLUE_TEAM, true);
+    for (int side = 0; side < 2; side++) {
+        const int32_t y = side ? 21 * U : 3 * U, ya = side ? 21 * U - 512 : 3 * U + 512;
+        L.item(3 * U, y, SHOTGUN);
+        L.item(3 * U, ya, SHELLS);
+        L.item(9 * U, y, UZI);
+        L.item(9 * U, ya, UZI_AMMO);
+        L.item(6 * U, side ? 22 * U : 2 * U, ARMOR);
+        L.item(2 * U, side ? 17 * U : 7 * U, MEDKIT);
+        L.item(10 * U, side ? 17 * U : 7 * U, SMALL_MEDKIT);
+    }
+    L.item(2 * U, 12 * U, RAILGUN);
+    L.item(2 * U + 512, 12 * U, RAIL_AMMO);
+    L.item(10 * U, 12 * U, GRENADE_LAUNCHER);
+    L.item(10 * U - 512, 12 * U, GRENADES);
+    L.item(6 * U, 12 * U, MICRO_GUN);
+    L.item(6 * U + 512, 12 * U, ROCKETS);
+    L.item(6 * U, 9 * U, CHEM_BOMB);
+    L.item(6 * U, 15 * U, CHEM_BOMB);
+    L.item(5 * U + 512, 12 * U, NIGHT_VISION);
+
+    for (int k = 0; k < 3; k++) {
+        L.thing(1 * U, 8 * U + 3 * U * k, BUSH);
+        L.thing(11 * U, 8 * U + 3 * U * k, BUSH);
+    }
+    L.thing(3 * U, 1 * U, CRATE);
+    L.thing(9 * U, 23 * U, CRATE);
+    L.wallpicture(6 * U, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(6 * U, 24 * U, Side::South, TILE_LV_BANNER);
+
+    const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 10 * U}, {4 * U + 512, 12 * U},
+                              {6 * U, 12 * U},  {6 * U, 9 * U},  {6 * U, 15 * U}, {7 * U + 512, 12 * U},
+                              {10 * U, 14 * U}, {9 * U, 20 * U}, {6 * U, 21 * U}, {3 * U, 20 * U},
+                              {2 * U, 14 * U},  {2 * U, 6 * U},  {6 * U, 3 * U}};
+    for (const auto &p : pts) L.walk(p[0], p[1]);
+
+    LevelPlan p = L.finish("$dmdrop.map");
+    spreadstarts(p, L,
+                 {{{4 * U, 2 * U, 512},
+                   {8 * U, 22 * U, 1536},
+                   {8 * U, 2 * U, 512},
+                   {4 * U, 22 * U, 1536},
+                   {4 * U, 4 * U, 512},
+                   {8 * U, 20 * U, 1536},
+                   {8 * U, 4 * U, 512},
+                   {4 * U, 20 * U, 1536}}});
+    return p;
+}
+
+}  // namespace
+
+LevelPlan extraplan(int level)
+{
+    switch (level) {
+    case 21: return shore();
+    case 22: return automaul();
+    case 23: return heavymetal();
+    case 24: return rippervalley();
+    case 25: return houseoftsurin();
+    case 26: return lotsurinrally();
+    case 27: return ruinsoftheronin();
+    case 28: return killingfields();
+    default: return LevelPlan{};
+    }
 }
 
 }  // namespace fixtures
