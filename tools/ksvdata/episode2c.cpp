@@ -1,13 +1,592 @@
-// Levels 13-16 of the level table, each written as a plan on the level builder.
+// Levels 13-16 of the level table, each written as a plan on the level builder: the airport, the refinery, the
+// coolie mines and the submarine pens of the second episode.
+#include <initializer_list>
+
 #include "levelbuilder.h"
 #include "levelgroups.h"
+#include "sampledata.h"
+#include "wallmoverooms.h"
 
 namespace fixtures {
 
-// pending: the plans of levels 13-16 (an empty plan until each is written)
-LevelPlan episode2cplan(int)
+namespace {
+
+// Sector tags: a trip sector that fires its match once as the player enters.
+constexpr int16_t TRIP_ONCE = 216;
+constexpr int16_t MARKER = 2307, VATOR = 92, FLOOR_PAN = 19, TRACK_POINT = 1900;
+// Track point kinds.
+constexpr int16_t TRACK_START = 700, TRACK_END = 701, TRACK_WAIT_FOR_PLAYER = 799;
+// An actor whose lotag is this plus n follows track n.
+constexpr int16_t ON_TRACK = 30000;
+
+struct TrackStop {
+    int32_t x, y;
+    int16_t tag = 0, value = 0;
+};
+
+// A patrol: track n's points, hidden, and the actor beside its first point that walks it round and round until it
+// sees the player.
+void patrol(LevelBuilder &L, int16_t n, std::initializer_list<TrackStop> stops, int16_t pic, int16_t minskill)
 {
-    return LevelPlan{};
+    const TrackStop &first = *stops.begin();
+    for (const TrackStop &p : stops) {
+        MapSprite &sp = L.thing(p.x, p.y, (int16_t)(TRACK_POINT + n));
+        sp.lotag = p.tag;
+        sp.hitag = p.value;
+        sp.cstat = (int16_t)0x8000;
+    }
+    L.enemy(first.x + 256, first.y, pic, 0, minskill).lotag = (int16_t)(ON_TRACK + n);
+}
+
+// A surface that moves by itself between its map height and z for good, waiting wait x 15 tics at each end: a
+// crusher when it is a ceiling coming down near the floor, a platform when it is a floor.
+void automover(LevelBuilder &L, int32_t x, int32_t y, int32_t z, bool ceiling, int16_t speed, int wait)
+{
+    MapSprite &v = L.thing(x, y, MARKER);
+    v.z = z;
+    v.hitag = VATOR;
+    v.shade = 2;
+    v.ang = speed;
+    v.owner = (int16_t)(wait << 8);
+    if (ceiling) v.cstat = 0x8;
+}
+
+// A floor that sinks by `drop` once when its match fires, and stays down.
+void sinkingfloor(LevelBuilder &L, int32_t x, int32_t y, int32_t drop, int16_t match)
+{
+    MapSprite &v = L.thing(x, y, MARKER);
+    v.z += drop;
+    v.hitag = VATOR;
+    v.lotag = match;
+    v.shade = 1;
+    v.ang = 16;
+    v.extra = 0x80;
+}
+
+// A floor that pans along ang at speed: a moving belt.
+void belt(LevelBuilder &L, int32_t x, int32_t y, int16_t ang, int16_t speed)
+{
+    MapSprite &m = L.thing(x, y, MARKER);
+    m.hitag = FLOOR_PAN;
+    m.lotag = speed;
+    m.ang = ang;
+}
+
+// A platform the plan's reachability treats like a lift: it rides between the two heights by itself.
+void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_back({area, lowz, highz}); }
+
+// ---- Level 13: Unfriendly Skies -------------------------------------------------------------
+// An airfield at night: the tarmac where a ninja walks his round, the terminal with its fountain and the baggage
+// belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the secret), the red door to
+// the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to the control tower and
+// the exit.
+LevelPlan airport()
+{
+    LevelBuilder L;
+    const Look tarmac{TILE_FENCE, TILE_GRAVEL, 0, 12, true, TILE_POST};
+    const Look terminal{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_METAL_TRIM};
+    const Look baggage{TILE_METAL, TILE_CEILSTRIPS, TILE_CEILSTRIPS, 8, false, TILE_METAL_TRIM};
+    const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
+    const Look steps{TILE_PLASTER, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
+    const Look lounge{TILE_WINDOW, TILE_TATAMI, TILE_CEILPLASTER, 2, false, TILE_PLASTER_TRIM};
+    const Look store{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILPLASTER, 20};
+    const Look hangar{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
+    const Look mezzanine{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 18, false, TILE_METAL_TRIM};
+    const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_LV_LIFT};
+    const Look tower{TILE_WINDOW, TILE_BOARDS_GREY, TILE_CEILPLASTER, 6, false, TILE_METAL_TRIM};
+
+    L.room("tarmac", {0, 0, 8192, 6144}, 0, -192 * PX, tarmac);
+    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    L.room("terminal", {8448, 0, 14592, 6144}, 0, -160 * PX, terminal);
+    L.room("baggage belt", {9472, 6144, 13568, 7168}, 0, -96 * PX, baggage);
+    L.pool("fountain", {8704, -2048, 9984, 0}, 0, -160 * PX, 48, fountain);
+    L.stairs({12288, -1024, 13824, 0}, Side::North, 4, 0, -32 * PX, -160 * PX, steps);
+    L.room("departure lounge", {10240, -5120, 14592, -1024}, -32 * PX, -128 * PX, lounge);
+    const int dutyfree = L.room("duty-free store", {9216, -4096, 10240, -3072}, -32 * PX, -112 * PX, store);
+    const int reddoor = L.door({14592, 2560, 14848, 3584}, 0, -96 * PX, 1);
+    L.room("hangar", {14848, -1024, 22016, 7168}, 0, -224 * PX, hangar);
+    const int cargo = L.room("cargo platform", {19968, 7168, 20992, 8192}, 0, -224 * PX, platform);
+    L.room("mezzanine", {20992, 7168, 23040, 9216}, -64 * PX, -224 * PX, mezzanine);
+    L.lift({20992, -2048, 22016, -1024}, 0, -96 * PX, -192 * PX, Side::East, 131);
+    L.room("control tower", {18944, -6144, 23040, -2048}, -96 * PX, -192 * PX, tower);
+    L.secret(dutyfree);
+
+    L.start(1024, 3072, 0);
+
+    // The belt runs west under the baggage; the cargo platform rises to the mezzanine and back by itself.
+    belt(L, 11520, 6656, 1024, 6);
+    automover(L, 20480, 7680, -64 * PX, false, 24, 8);
+
+    // Enemies: a ninja walks the tarmac and another the hangar floor; more from the middle skills up.
+    patrol(L, 0, {{2560, 1280, TRACK_START}, {6912, 1280}, {6912, 4864}, {2560, 4864, TRACK_END}}, NINJA, 0);
+    L.enemy(6144, 3072, HORNET, 1024, 1);
+    L.enemy(11264, 2048, NINJA, 1024);
+    L.enemy(12800, 4608, RIPPER, 1024, 1);
+    L.enemy(11904, 6656, COOLIE, 1536, 2);
+    L.enemy(12288, -3072, NINJA, 512);
+    L.enemy(11008, -4608, GIRL_NINJA, 0, 1);
+    patrol(L, 1, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
+                  {16384, 5632, TRACK_END}},
+           NINJA, 0);
+    L.enemy(18432, 3072, RIPPER, 1024);
+    L.enemy(19456, 1024, HORNET, 1024, 2);
+    L.enemy(21504, 8448, NINJA_CRAWLER, 1024, 1);
+    L.enemy(20480, -4096, NINJA, 512);
+    L.enemy(22016, -5120, RIPPER_BIG, 1024, 2);
+
+    // Weapons and items.
+    L.item(4096, 1024, UZI);
+    L.item(4096, 5120, UZI_AMMO);
+    L.item(7424, 5632, SMALL_MEDKIT);
+    L.item(9216, 5120, SHELLS);
+    L.item(13824, 5376, SHOTGUN);
+    L.item(14080, -4608, SMALL_MEDKIT);
+    L.item(9728, -3840, ARMOR);
+    L.item(9728, -3328, CLOAK);
+    L.item(16128, 6400, GRENADE_LAUNCHER);
+    L.item(16640, 6400, GRENADES);
+    L.item(22528, 8704, MICRO_GUN);
+    L.item(22528, 7680, ROCKETS);
+    L.item(15616, 0, MEDKIT);
+    L.item(19712, -5376, NIGHT_VISION);
+
+    L.key(13312, -4352, 1);
+    L.lock(14592, 4352, Side::East, reddoor);
+
+    // Landmarks: banners over the terminal's doors, signs, baggage crates, fuel barrels in the hangar.
+    L.wallpicture(11520, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(21504, 9216, Side::South, TILE_SIGN);
+    L.wallpicture(8192, 1536, Side::East, TILE_SIGN);
+    L.wallpicture(12416, -5120, Side::North, TILE_LV_BANNER);
+    for (int32_t x : {9984, 10752, 13056}) L.thing(x, 6656, CRATE);
+    for (int k = 0; k < 4; k++) L.thing(15616 + 1536 * k, -512, k == 0 ? LAMP : BARREL);
+    L.thing(21248, 6400, BARREL);
+    L.thing(640, 640, LAMP);
+    L.thing(640, 5504, LAMP);
+    L.thing(7552, 640, LAMP);
+
+    L.exitswitch(21504, -6144, Side::North);
+
+    L.walk(3072, 3072);
+    L.walk(7680, 3072);
+    L.use(8320, 3072);
+    L.walk(9472, 3072);
+    L.fight(11264, 3072);
+    L.walk(13056, 1024);
+    L.walk(13056, -512);
+    L.walk(13056, -2048);
+    L.fight(12288, -3072);
+    L.walk(13312, -4352);
+    L.walk(11264, -3584);
+    L.walk(9728, -3584);
+    L.walk(11264, -3584);
+    L.walk(13056, -2048);
+    L.walk(13056, -512);
+    L.walk(13056, 1024);
+    L.walk(14080, 4352);
+    L.use(14584, 4352);
+    L.walk(14080, 3072);
+    L.use(14720, 3072);
+    L.walk(15872, 3072);
+    L.fight(18432, 3072);
+    L.walk(21504, 512);
+    L.walk(21504, -1536);
+    L.use(22008, -1536);
+    L.wait(21504, -1536, 200);
+    L.walk(21504, -3072);
+    L.fight(20480, -4096);
+    L.walk(21504, -5632);
+    L.use(21504, -6136);
+    LevelPlan p = L.finish("$airport.map");
+    riding(p, cargo, 0, -64 * PX);
+    return p;
+}
+
+// ---- Level 14: Crude Oil --------------------------------------------------------------------
+// A refinery: the gate yard, the pump hall with its oil sump and barrel belt, the lift up to the catwalk (the blue
+// key; a line of presses guards the old oil store, the secret), the blue door to the tank farm where a ninja walks
+// between the tanks, the offices past the tank farm with their sliding plate, blast panel and changing room, and the
+// control room with the exit.
+LevelPlan refinery()
+{
+    LevelBuilder L;
+    const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
+    const Look pumps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
+    const Look barrels{TILE_METAL_RUST, TILE_CEILSTRIPS, TILE_METAL, 12, false, TILE_METAL_TRIM};
+    const Look sump{TILE_METAL_RUST, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 20, false, TILE_METAL_TRIM};
+    const Look catwalk{TILE_GRATE, TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
+    const Look press{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
+    const Look store{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
+    const Look tanks{TILE_METAL_RUST, TILE_EARTH, 0, 4, true, TILE_METAL_TRIM};
+    const Look passage{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_BRICK_TRIM};
+    const Look control{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
+
+    L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, yard);
+    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    L.room("pump hall", {6400, 0, 12544, 6144}, 0, -160 * PX, pumps);
+    L.room("barrel belt", {7424, 6144, 11520, 7168}, 0, -96 * PX, barrels);
+    L.pool("oil sump", {8192, -2048, 10240, 0}, 0, -160 * PX, 48, sump);
+    L.lift({11520, -1024, 12544, 0}, 0, -64 * PX, -192 * PX, Side::East, 141);
+    L.room("catwalk", {10496, -5120, 12800, -1024}, -64 * PX, -192 * PX, catwalk);
+    for (int k = 0; k < 3; k++)
+        L.room("press", {7424 + 1024 * k, -4608, 8448 + 1024 * k, -3584}, -64 * PX, -144 * PX, press);
+    const int hidden = L.room("oil store", {6400, -5120, 7424, -3072}, -64 * PX, -144 * PX, store);
+    const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -96 * PX, 2);
+    L.room("tank farm", {12800, -1024, 19968, 7168}, 0, -224 * PX, tanks);
+    L.door({16384, -1280, 17408, -1024}, 0, -96 * PX);
+    L.room("control room", {15360, -5376, 18432, -1280}, 0, -128 * PX, control);
+    L.room("office passage", {19968, 2048, 20992, 4096}, 0, -96 * PX, passage);
+    L.secret(hidden);
+
+    L.start(1024, 3072, 0);
+
+    // The belt carries the barrels east; the three presses stamp by themselves, each to its own beat.
+    belt(L, 9472, 6656, 0, 6);
+    automover(L, 7936, -4096, -72 * PX, true, 48, 2);
+    automover(L, 8960, -4096, -72 * PX, true, 64, 3);
+    automover(L, 9984, -4096, -72 * PX, true, 40, 4);
+
+    patrol(L, 0, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
+    L.enemy(4608, 1536, NINJA, 1024);
+    L.enemy(4608, 4608, HORNET, 1024, 1);
+    L.enemy(10240, 3072, RIPPER, 1024, 1);
+    L.enemy(10752, 6656, COOLIE, 1024, 2);
+    L.enemy(11520, -3072, NINJA, 512);
+    L.enemy(11776, -4608, GIRL_NINJA, 512, 1);
+    patrol(L, 1, {{14336, 512, TRACK_START}, {18432, 512}, {18432, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
+                  {14336, 5632, TRACK_END}},
+           NINJA, 0);
+    L.enemy(16384, 3072, RIPPER, 1024);
+    L.enemy(17408, 4608, SKULL, 1024, 1);
+    L.enemy(18944, 1536, HORNET, 1024, 2);
+    L.enemy(16896, -3072, NINJA, 512);
+    L.enemy(17920, -4608, RIPPER_BIG, 1024, 2);
+
+    L.item(2560, 1024, UZI);
+    L.item(2560, 5120, UZI_AMMO);
+    L.item(5120, 3072, SMALL_MEDKIT);
+    L.item(7168, 5632, MINES);
+    L.item(11776, 5632, UZI_AMMO);
+    L.item(6912, -4608, ARMOR);
+    L.item(6912, -3584, CLOAK);
+    L.item(11008, -4608, MEDKIT);
+    L.item(13568, 6656, MICRO_GUN);
+    L.item(14336, 6656, ROCKETS);
+    L.item(19200, -512, CHEM_BOMB);
+    L.item(15872, -4864, SMALL_MEDKIT);
+    L.item(18048, -1792, NIGHT_VISION);
+
+    L.key(12288, -4352, 2);
+    L.lock(12544, 4352, Side::East, bluedoor);
+
+    L.wallpicture(7296, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(19968, 1024, Side::East, TILE_SIGN);
+    L.wallpicture(17920, -5376, Side::North, TILE_LV_BANNER);
+    L.wallpicture(6016, 1536, Side::East, TILE_SIGN);
+    for (int32_t x : {8192, 10240}) L.thing(x, 6656, BARREL);
+    for (int k = 0; k < 3; k++) {
+        L.thing(14080 + 2048 * k, 2304, BARREL);
+        L.thing(14080 + 2048 * k, 3840, CRATE);
+    }
+    L.thing(640, 640, LAMP);
+    L.thing(640, 5504, LAMP);
+    L.thing(13312, -512, LAMP);
+    L.thing(19456, 6656, LAMP);
+
+    L.exitswitch(16896, -5376, Side::North);
+
+    L.walk(3072, 3072);
+    L.walk(5632, 3072);
+    L.use(6272, 3072);
+    L.walk(7424, 3072);
+    L.fight(9472, 3072);
+    L.walk(12032, 1024);
+    L.walk(12032, -512);
+    L.use(12536, -512);
+    L.wait(12032, -512, 200);
+    L.walk(12032, -2048);
+    L.fight(11520, -3072);
+    L.walk(12288, -4352);
+    L.walk(11008, -4096);
+    L.walk(12032, -2048);
+    L.walk(12032, -512);
+    L.walk(12032, 1024);
+    L.walk(12032, 4352);
+    L.use(12536, 4352);
+    L.walk(12032, 3072);
+    L.use(12672, 3072);
+    L.walk(13824, 3072);
+    L.fight(16384, 3072);
+    L.walk(16896, 512);
+    L.use(16896, -1152);
+    L.walk(16896, -2048);
+    L.fight(16896, -3072);
+    L.walk(16896, -4608);
+    L.use(16896, -5368);
+    LevelPlan p = L.finish("$refiner.map");
+    // The offices east of the tank farm, entered from the passage's east end: a plate a switch pushes back, a panel
+    // a blast shoves away and a plain room a switch turns into a paper-walled one.
+    addwallmoverooms(p.map, 20992, 2048, 151);
+    return p;
+}
+
+// ---- Level 15: Coolie Mines -----------------------------------------------------------------
+// A mine in the hills: the mine mouth, the shaft hall where coolies walk the cart rails past the underground lake,
+// the old gallery whose rotten floor gives way under the player, the lift up to the upper workings (the green key;
+// a pair of stamps guards the powder store, the secret), the green door to the ghosts' cavern with its ore hoist,
+// and the foreman's office up its steps with the exit.
+LevelPlan newmine()
+{
+    LevelBuilder L;
+    const Look mouth{TILE_RUBBLE, TILE_EARTH, 0, 10, true, TILE_BEAM};
+    const Look shaft{TILE_RUBBLE, TILE_GRAVEL, TILE_BEAM, 16, false, TILE_BEAM};
+    const Look lake{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, TILE_RUBBLE, 20, false, TILE_STONE_TRIM};
+    const Look gallery{TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_BEAM, 18, false, TILE_BEAM};
+    const Look workings{TILE_RUBBLE_MOSS, TILE_EARTH, TILE_RUBBLE, 12, false, TILE_BEAM};
+    const Look stamp{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
+    const Look powder{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 24};
+    const Look cavern{TILE_RUBBLE, TILE_GRAVEL, TILE_RUBBLE_MOSS, 20, false, TILE_STONE_TRIM};
+    const Look hoist{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_RUBBLE, 16, false, TILE_LV_LIFT};
+    const Look ledge{TILE_RUBBLE, TILE_GRAVEL, TILE_RUBBLE_MOSS, 20, false, TILE_STONE_TRIM};
+    const Look steps{TILE_BOARDS, TILE_PLANKS, TILE_CEILPLASTER, 8, false, TILE_LV_STEP};
+    const Look office{TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_CEILPLASTER, 4, false, TILE_BEAM};
+
+    L.room("mine mouth", {0, 0, 6144, 6144}, 0, -192 * PX, mouth);
+    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    L.room("shaft hall", {6400, -1024, 13568, 6144}, 0, -176 * PX, shaft);
+    L.pool("underground lake", {8192, 6144, 11264, 8192}, 0, -176 * PX, 48, lake);
+    const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
+    L.lift({15616, 0, 16640, 1024}, 0, -96 * PX, -192 * PX, Side::East, 161);
+    L.room("upper workings", {14592, -4096, 16640, 0}, -96 * PX, -192 * PX, workings);
+    L.room("stamp", {12544, -3328, 13568, -2560}, -96 * PX, -176 * PX, stamp);
+    L.room("stamp", {13568, -3328, 14592, -2560}, -96 * PX, -176 * PX, stamp);
+    const int hidden = L.room("powder store", {11520, -3584, 12544, -2304}, -96 * PX, -176 * PX, powder);
+    const int greendoor = L.door({16640, 1536, 16896, 2560}, 0, -96 * PX, 3);
+    L.room("ghosts' cavern", {16896, -1024, 23040, 6144}, 0, -224 * PX, cavern);
+    const int ore = L.room("ore hoist", {21504, 6144, 22528, 7168}, 0, -224 * PX, hoist);
+    L.room("ore ledge", {22528, 6144, 24576, 8192}, -64 * PX, -224 * PX, ledge);
+    L.stairs({23040, 1536, 24064, 3584}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
+    L.room("foreman's office", {24064, 512, 27136, 4608}, -32 * PX, -128 * PX, office);
+    L.secret(hidden);
+
+    L.start(1024, 3072, 0);
+
+    // The gallery's floor sinks a little the first time it is walked on; the stamps pound; the hoist rides.
+    sinkingfloor(L, 15104, 2048, 12 * PX, 162);
+    automover(L, 13056, -2944, -104 * PX, true, 56, 2);
+    automover(L, 14080, -2944, -104 * PX, true, 40, 3);
+    automover(L, 22016, 6656, -64 * PX, false, 24, 8);
+
+    // Coolies walk the cart rails of the shaft hall, a ghost drifts round the cavern.
+    patrol(L, 0, {{7680, 4864, TRACK_START}, {12288, 4864}, {12288, 256}, {7680, 256, TRACK_END}}, COOLIE, 0);
+    patrol(L, 1, {{12288, 2560, TRACK_START}, {7936, 2560}, {7936, 3840}, {12288, 3840, TRACK_END}}, COOLIE, 2);
+    patrol(L, 2, {{18432, 512, TRACK_START}, {21504, 512}, {21504, 4608}, {18432, 4608, TRACK_END}}, GHOST, 0);
+    L.enemy(4608, 1536, COOLIE, 1024);
+    L.enemy(4608, 4608, HORNET, 1024, 1);
+    L.enemy(10240, 1536, NINJA, 1024, 1);
+    L.enemy(14848, 1536, NINJA_CRAWLER, 1024, 1);
+    L.enemy(16128, -2048, NINJA, 512);
+    L.enemy(15360, -3328, GHOST, 512, 1);
+    L.enemy(19456, 2560, RIPPER, 1024);
+    L.enemy(20480, 5120, GHOST, 1024, 2);
+    L.enemy(22272, -256, COOLIE, 1024, 1);
+    L.enemy(25600, 1536, NINJA, 1024);
+    L.enemy(26112, 3584, RIPPER_BIG, 1024, 2);
+
+    L.item(2560, 1024, UZI);
+    L.item(2560, 5120, UZI_AMMO);
+    L.item(5120, 3072, NIGHT_VISION);
+    L.item(7424, 5632, SMALL_MEDKIT);
+    L.item(12800, 5632, MINES);
+    L.item(11776, -3328, ARMOR);
+    L.item(12032, -2816, CLOAK);
+    L.item(15872, -3840, MEDKIT);
+    L.item(15104, -3584, GRENADES);
+    L.item(17920, 5632, GRENADE_LAUNCHER);
+    L.item(23808, 7680, ROCKETS);
+    L.item(23808, 6656, MEDKIT);
+    L.item(24576, 4096, SMALL_MEDKIT);
+
+    L.key(16128, -3328, 3);
+    L.lock(16640, 2816, Side::East, greendoor);
+
+    L.wallpicture(9984, -1024, Side::North, TILE_LV_BANNER);
+    L.wallpicture(16128, -4096, Side::North, TILE_SIGN);
+    L.wallpicture(23040, 5376, Side::East, TILE_LV_BANNER);
+    L.wallpicture(27136, 1536, Side::East, TILE_SIGN);
+    for (int k = 0; k < 4; k++) L.thing(7680 + 1536 * k, 1792, k % 2 ? CRATE : LAMP);
+    for (int k = 0; k < 3; k++) L.thing(17920 + 2048 * k, -512, LAMP);
+    L.thing(640, 640, LAMP);
+    L.thing(640, 5504, LAMP);
+    L.thing(24576, 1024, BARREL);
+
+    L.exitswitch(27136, 2560, Side::East);
+
+    L.walk(3072, 3072);
+    L.walk(5632, 3072);
+    L.use(6272, 3072);
+    L.walk(7424, 3072);
+    L.fight(10240, 3072);
+    L.walk(13056, 2048);
+    L.walk(14592, 2048);
+    L.walk(16128, 1792);
+    L.walk(16128, 512);
+    L.use(16632, 512);
+    L.wait(16128, 512, 240);
+    L.walk(16128, -1024);
+    L.fight(16128, -2048);
+    L.walk(16128, -3328);
+    L.walk(15104, -3584);
+    L.walk(15104, -1024);
+    L.walk(15104, 1792);
+    L.walk(16128, 2816);
+    L.use(16632, 2816);
+    L.walk(16128, 2048);
+    L.use(16768, 2048);
+    L.walk(17920, 2048);
+    L.fight(19968, 2560);
+    L.walk(22528, 2560);
+    L.walk(24576, 2560);
+    L.fight(25600, 2560);
+    L.use(27128, 2560);
+    LevelPlan p = L.finish("$newmine.map");
+    // Walking on to the gallery fires its floor's match once.
+    p.map.sector(old).lotag = TRIP_ONCE;
+    p.map.sector(old).hitag = 162;
+    riding(p, ore, 0, -64 * PX);
+    return p;
+}
+
+// ---- Level 16: Subpen 7 ---------------------------------------------------------------------
+// A submarine base under the cliffs: the dock beside the flooded pen, the bulkhead to the torpedo bay where a
+// platform rides up to the periscope loft, the lift up to the gantry (the yellow key; a pair of rams guards the
+// torpedo locker, the secret), the yellow door to the reactor hall, and up its steps to the command room and the
+// exit.
+LevelPlan subbase()
+{
+    LevelBuilder L;
+    const Look dock{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
+    const Look pen{TILE_METAL_RUST, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
+    const Look bay{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
+    const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_LV_LIFT};
+    const Look loft{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 6, false, TILE_METAL_TRIM};
+    const Look gantry{TILE_GRATE, TILE_FLOORGRATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
+    const Look ram{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
+    const Look locker{TILE_METAL, TILE_FLOORTILES, TILE_METAL, 22};
+    const Look reactor{TILE_METAL, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_METAL_TRIM};
+    const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
+    const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
+
+    L.room("dock", {0, 0, 8192, 6144}, 0, -192 * PX, dock);
+    L.pool("submarine pen", {2048, 6144, 6144, 10240}, 0, -192 * PX, 48, pen);
+    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    L.room("torpedo bay", {8448, -1024, 14592, 6144}, 0, -192 * PX, bay);
+    const int lift = L.room("platform", {9472, -2048, 10496, -1024}, 0, -192 * PX, platform);
+    L.room("periscope loft", {8448, -4096, 10496, -2048}, -96 * PX, -192 * PX, loft);
+    L.lift({13568, -2048, 14592, -1024}, 0, -96 * PX, -192 * PX, Side::East, 171);
+    L.room("gantry", {11264, -6144, 15616, -2048}, -96 * PX, -192 * PX, gantry);
+    L.room("ram", {15616, -5120, 16640, -4096}, -96 * PX, -176 * PX, ram);
+    L.room("ram", {16640, -5120, 17664, -4096}, -96 * PX, -176 * PX, ram);
+    const int hidden = L.room("torpedo locker", {17664, -5632, 18688, -3584}, -96 * PX, -176 * PX, locker);
+    const int yellowdoor = L.door({14592, 2560, 14848, 3584}, 0, -96 * PX, 4);
+    L.room("reactor hall", {14848, -512, 21504, 6656}, 0, -224 * PX, reactor);
+    L.stairs({21504, 2048, 22528, 4096}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
+    L.room("command room", {22528, 1024, 25600, 5120}, -32 * PX, -128 * PX, command);
+    L.secret(hidden);
+
+    L.start(1024, 3072, 0);
+
+    automover(L, 9984, -1536, -96 * PX, false, 24, 8);
+    automover(L, 16128, -4608, -104 * PX, true, 48, 2);
+    automover(L, 17152, -4608, -104 * PX, true, 64, 3);
+
+    patrol(L, 0, {{1536, 1024, TRACK_START}, {6656, 1024}, {6656, 5376}, {1536, 5376, TRACK_END}}, NINJA, 1);
+    patrol(L, 1, {{9472, 512, TRACK_START}, {13568, 512}, {13568, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
+                  {9472, 5632, TRACK_END}},
+           NINJA, 0);
+    patrol(L, 2, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632}, {16384, 5632, TRACK_END}}, GIRL_NINJA, 0);
+    L.enemy(5120, 3072, NINJA, 1024);
+    L.enemy(11520, 3072, RIPPER, 1024);
+    L.enemy(12288, 5120, HORNET, 1024, 2);
+    L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);
+    L.enemy(12800, -4096, NINJA, 512);
+    L.enemy(14592, -5120, SKULL, 512, 1);
+    L.enemy(18432, 3072, RIPPER_BIG, 1024);
+    L.enemy(19456, 1024, BETTY, 1024, 2);
+    L.enemy(17408, 4608, SKULL, 1024, 1);
+    L.enemy(24576, 2048, NINJA, 1024);
+    L.enemy(24576, 4096, RIPPER, 1024, 2);
+
+    L.item(3072, 1024, UZI);
+    L.item(3072, 5120, UZI_AMMO);
+    L.item(7424, 5632, SMALL_MEDKIT);
+    L.item(10240, 5632, GRENADE_LAUNCHER);
+    L.item(10752, 5632, GRENADES);
+    L.item(9472, -3584, ARMOR);
+    L.item(8960, -2560, NIGHT_VISION);
+    L.item(12032, -5632, MEDKIT);
+    L.item(18176, -5120, CLOAK);
+    L.item(18176, -4096, MINES);
+    L.item(15872, 6144, MICRO_GUN);
+    L.item(16640, 6144, ROCKETS);
+    L.item(20992, 0, MEDKIT);
+    L.item(23296, 4608, CHEM_BOMB);
+
+    L.key(13056, -5376, 4);
+    L.lock(14592, 4352, Side::East, yellowdoor);
+
+    L.wallpicture(4096, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(11520, -1024, Side::North, TILE_SIGN);
+    L.wallpicture(21504, 5632, Side::East, TILE_LV_BANNER);
+    L.wallpicture(25600, 1536, Side::East, TILE_SIGN);
+    for (int k = 0; k < 3; k++) L.thing(9984 + 1536 * k, 2048, k == 1 ? BARREL : CRATE);
+    for (int k = 0; k < 3; k++) L.thing(16384 + 2048 * k, 3072, PILLAR);
+    L.thing(640, 640, LAMP);
+    L.thing(7552, 640, LAMP);
+
+    L.exitswitch(25600, 3072, Side::East);
+
+    L.walk(3072, 3072);
+    L.walk(7680, 3072);
+    L.use(8320, 3072);
+    L.walk(9472, 3072);
+    L.fight(11520, 3072);
+    L.walk(14080, 1024);
+    L.walk(14080, -1536);
+    L.use(14584, -1536);
+    L.wait(14080, -1536, 200);
+    L.walk(14080, -3072);
+    L.fight(12800, -4096);
+    L.walk(13056, -5376);
+    L.walk(13568, -3072);
+    L.walk(14080, -1536);
+    L.walk(14080, 1024);
+    L.walk(14080, 4352);
+    L.use(14584, 4352);
+    L.walk(14080, 3072);
+    L.use(14720, 3072);
+    L.walk(15872, 3072);
+    L.fight(18432, 3072);
+    L.walk(21248, 3072);
+    L.walk(23040, 3072);
+    L.fight(24576, 3072);
+    L.use(25592, 3072);
+    LevelPlan p = L.finish("$subbase.map");
+    riding(p, lift, 0, -96 * PX);
+    return p;
+}
+
+}  // namespace
+
+LevelPlan episode2cplan(int level)
+{
+    switch (level) {
+    case 13: return airport();
+    case 14: return refinery();
+    case 15: return newmine();
+    case 16: return subbase();
+    default: return LevelPlan{};
+    }
 }
 
 }  // namespace fixtures
