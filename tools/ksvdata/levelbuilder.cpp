@@ -3,6 +3,7 @@
 #include "levelbuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -38,6 +39,47 @@ void onwall(const Rect &r, Side side, int32_t &x, int32_t &y, int16_t &ang)
 }
 
 const uint8_t KeyPalette[4] = {25, 23, 22, 20};
+
+// Whether q lies on the segment p0-p1, strictly between its ends.
+bool onedge(MapPoint q, MapPoint p0, MapPoint p1)
+{
+    const int64_t dx = p1.x - p0.x, dy = p1.y - p0.y, qx = q.x - p0.x, qy = q.y - p0.y;
+    if (dx * qy - dy * qx != 0) return false;
+    const int64_t along = dx * qx + dy * qy;
+    return along > 0 && along < dx * dx + dy * dy;
+}
+
+// Whether (x, y) lies inside the loop; a point on its edge counts as `edges` says.
+bool inloop(const std::vector<MapPoint> &loop, int32_t x, int32_t y, bool edges)
+{
+    bool in = false;
+    for (size_t e = 0; e < loop.size(); e++) {
+        const MapPoint a = loop[e], c = loop[(e + 1) % loop.size()];
+        if ((a.x == x && a.y == y) || onedge({x, y}, a, c)) return edges;
+        if ((a.y > y) != (c.y > y)) {
+            // The crossing's x against x, in exact integers (the sign flips with the edge's direction).
+            const int64_t lhs = (int64_t)(x - a.x) * (c.y - a.y), rhs = (int64_t)(y - a.y) * (c.x - a.x);
+            if ((c.y > a.y) ? lhs < rhs : lhs > rhs) in = !in;
+        }
+    }
+    return in;
+}
+
+// The corners of an area a neighbour's edge may pass through: its outline's and its holes'.
+std::vector<MapPoint> cornersof(const Area &a)
+{
+    std::vector<MapPoint> pts = a.shape.empty() ? LevelBuilder::outline(a.r) : a.shape;
+    for (const std::vector<MapPoint> &h : a.holes) pts.insert(pts.end(), h.begin(), h.end());
+    return pts;
+}
+
+Rect bounds(const std::vector<MapPoint> &pts)
+{
+    Rect r{pts.at(0).x, pts.at(0).y, pts.at(0).x, pts.at(0).y};
+    for (const MapPoint &p : pts)
+        r.x0 = std::min(r.x0, p.x), r.y0 = std::min(r.y0, p.y), r.x1 = std::max(r.x1, p.x), r.y1 = std::max(r.y1, p.y);
+    return r;
+}
 
 }  // namespace
 
@@ -183,6 +225,9 @@ int LevelBuilder::areaat(int32_t x, int32_t y) const
     for (int a = 0; a < (int)areas_.size(); a++) {
         const Area &ar = areas_[(size_t)a];
         if (ar.nojoin || !inside(ar.r, x, y)) continue;
+        if (!ar.shape.empty() && !inloop(ar.shape, x, y, true)) continue;
+        if (std::any_of(ar.holes.begin(), ar.holes.end(), [&](const auto &h) { return inloop(h, x, y, false); }))
+            continue;
         if (best < 0 || rectarea(ar.r) < rectarea(areas_[(size_t)best].r)) best = a;
     }
     return best;
@@ -320,40 +365,35 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
     plan.mapname = mapname;
     MapBuilder &b = plan.map;
 
-    // Each rectangle's outline, with a corner wherever a corner of a joined neighbour lies on one of its edges,
-    // so that shared stretches of wall become portals.
+    // Each area's outline (its rectangle or its free shape) and its holes, with a corner wherever a corner of a
+    // joined neighbour lies on one of its edges, so that shared stretches of wall become portals.
     for (size_t i = 0; i < areas_.size(); i++) {
         const Area &a = areas_[i];
-        const Rect &r = a.r;
-        const MapPoint corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
-        std::vector<MapPoint> pts;
-        for (int e = 0; e < 4; e++) {
-            const MapPoint p0 = corners[e], p1 = corners[(e + 1) % 4];
-            pts.push_back(p0);
-            std::vector<MapPoint> mid;
-            if (!a.nojoin)
-                for (size_t j = 0; j < areas_.size(); j++) {
-                    if (j == i || areas_[j].nojoin) continue;
-                    const Rect &o = areas_[j].r;
-                    for (const MapPoint q : {MapPoint{o.x0, o.y0}, MapPoint{o.x1, o.y0}, MapPoint{o.x1, o.y1},
-                                             MapPoint{o.x0, o.y1}}) {
-                        const bool onx = p0.y == p1.y && q.y == p0.y && q.x > std::min(p0.x, p1.x) &&
-                                         q.x < std::max(p0.x, p1.x);
-                        const bool ony = p0.x == p1.x && q.x == p0.x && q.y > std::min(p0.y, p1.y) &&
-                                         q.y < std::max(p0.y, p1.y);
-                        if (onx || ony) mid.push_back(q);
+        auto split = [&](const std::vector<MapPoint> &loop) {
+            std::vector<MapPoint> pts;
+            for (size_t e = 0; e < loop.size(); e++) {
+                const MapPoint p0 = loop[e], p1 = loop[(e + 1) % loop.size()];
+                pts.push_back(p0);
+                std::vector<MapPoint> mid;
+                if (!a.nojoin)
+                    for (size_t j = 0; j < areas_.size(); j++) {
+                        if (j == i || areas_[j].nojoin) continue;
+                        for (const MapPoint q : cornersof(areas_[j]))
+                            if (onedge(q, p0, p1)) mid.push_back(q);
                     }
-                }
-            // In order along the edge, once each.
-            std::sort(mid.begin(), mid.end(), [&](const MapPoint &u, const MapPoint &v) {
-                return std::abs(u.x - p0.x) + std::abs(u.y - p0.y) < std::abs(v.x - p0.x) + std::abs(v.y - p0.y);
-            });
-            mid.erase(std::unique(mid.begin(), mid.end(),
-                                  [](const MapPoint &u, const MapPoint &v) { return u.x == v.x && u.y == v.y; }),
-                      mid.end());
-            pts.insert(pts.end(), mid.begin(), mid.end());
-        }
-        const int s = b.addsector(pts, a.floorz, a.ceilz);
+                // In order along the edge, once each.
+                std::sort(mid.begin(), mid.end(), [&](const MapPoint &u, const MapPoint &v) {
+                    return std::abs(u.x - p0.x) + std::abs(u.y - p0.y) < std::abs(v.x - p0.x) + std::abs(v.y - p0.y);
+                });
+                mid.erase(std::unique(mid.begin(), mid.end(),
+                                      [](const MapPoint &u, const MapPoint &v) { return u.x == v.x && u.y == v.y; }),
+                          mid.end());
+                pts.insert(pts.end(), mid.begin(), mid.end());
+            }
+            return pts;
+        };
+        const int s = b.addsector(split(a.shape.empty() ? outline(a.r) : a.shape), a.floorz, a.ceilz);
+        for (const std::vector<MapPoint> &h : a.holes) b.addloop(split(h));
         MapSector &sec = b.sector(s);
         sec.floorpicnum = a.look.floor;
         sec.ceilingpicnum = a.look.sky ? (int16_t)TILE_SKY : a.look.ceil;
@@ -402,6 +442,7 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
         sp = p.sp;
         sp.sectnum = (int16_t)p.area;
     }
+    for (const auto &fn : later_) fn(plan);
     return plan;
 }
 
@@ -434,6 +475,124 @@ std::string levellimits(const std::string &mapname, const MapBuilder &map)
         if (points[(size_t)t] > MAX_TRACK_POINTS)
             return over(("points on track " + std::to_string(t)).c_str(), points[(size_t)t], MAX_TRACK_POINTS);
     return "";
+}
+
+// ---- Free shapes, tags and markers -------------------------------------------------------------
+
+std::vector<MapPoint> LevelBuilder::outline(Rect r) { return {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}}; }
+
+std::vector<MapPoint> LevelBuilder::ring(int32_t cx, int32_t cy, int32_t radius, int n)
+{
+    std::vector<MapPoint> pts;
+    for (int i = 0; i < n; i++) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back({cx + (int32_t)std::lround(radius * std::cos(a)), cy + (int32_t)std::lround(radius * std::sin(a))});
+    }
+    return pts;
+}
+
+int LevelBuilder::shape(const std::string &name, const std::vector<MapPoint> &pts, int32_t floorz, int32_t ceilz,
+                        const Look &look)
+{
+    if (pts.size() < 3) throw std::logic_error("a shape of fewer than three points");
+    const int a = room(name, bounds(pts), floorz, ceilz, look);
+    areas_[(size_t)a].shape = pts;
+    return a;
+}
+
+void LevelBuilder::hole(int host, const std::vector<MapPoint> &pts)
+{
+    if (pts.size() < 3) throw std::logic_error("a hole of fewer than three points");
+    areas_.at((size_t)host).holes.push_back(pts);
+}
+
+int LevelBuilder::island(int host, const std::string &name, const std::vector<MapPoint> &pts, int32_t floorz,
+                         int32_t ceilz, const Look &look)
+{
+    hole(host, pts);
+    return shape(name, pts, floorz, ceilz, look);
+}
+
+void LevelBuilder::sectortags(int a, int16_t lotag, int16_t hitag, int16_t extra)
+{
+    areas_.at((size_t)a);
+    later([=](LevelPlan &p) {
+        MapSector &sec = p.map.sector(a);
+        sec.lotag = lotag;
+        sec.hitag = hitag;
+        sec.extra |= extra;
+    });
+}
+
+void LevelBuilder::walltags(int a, int16_t lotag, int16_t hitag, int16_t extra)
+{
+    areas_.at((size_t)a);
+    later([=](LevelPlan &p) {
+        // The outer loop: the walls from the first until the one that closes back on it.
+        MapBuilder &b = p.map;
+        const int first = b.sector(a).wallptr;
+        int w = first;
+        do {
+            MapWall &mw = b.wall(w);
+            mw.lotag = lotag, mw.hitag = hitag, mw.extra |= extra;
+            w = mw.point2;
+        } while (w != first);
+    });
+}
+
+void LevelBuilder::walltags(int a, Side side, int16_t lotag, int16_t hitag, int16_t extra)
+{
+    const Rect r = areas_.at((size_t)a).r;
+    switch (side) {
+    case Side::North: walltags(a, MapPoint{r.x0, r.y0}, MapPoint{r.x1, r.y0}, lotag, hitag, extra); break;
+    case Side::East: walltags(a, MapPoint{r.x1, r.y0}, MapPoint{r.x1, r.y1}, lotag, hitag, extra); break;
+    case Side::South: walltags(a, MapPoint{r.x0, r.y1}, MapPoint{r.x1, r.y1}, lotag, hitag, extra); break;
+    case Side::West: walltags(a, MapPoint{r.x0, r.y0}, MapPoint{r.x0, r.y1}, lotag, hitag, extra); break;
+    }
+}
+
+void LevelBuilder::walltags(int a, MapPoint p0, MapPoint p1, int16_t lotag, int16_t hitag, int16_t extra)
+{
+    areas_.at((size_t)a);
+    later([=](LevelPlan &p) {
+        MapBuilder &b = p.map;
+        const MapSector &sec = b.sector(a);
+        auto on = [&](MapPoint q) { return (q.x == p0.x && q.y == p0.y) || (q.x == p1.x && q.y == p1.y) || onedge(q, p0, p1); };
+        int n = 0;
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            MapWall &mw = b.wall(w);
+            const MapWall &next = b.wall(mw.point2);
+            if (!on({mw.x, mw.y}) || !on({next.x, next.y})) continue;
+            mw.lotag = lotag, mw.hitag = hitag, mw.extra |= extra;
+            n++;
+        }
+        if (!n) throw std::logic_error("wall tags on no wall of area " + std::to_string(a));
+    });
+}
+
+MapSprite &LevelBuilder::marker(int32_t x, int32_t y, int16_t kind, int16_t lotag)
+{
+    const int a = areaat(x, y);
+    if (a < 0) throw std::logic_error("a marker outside every area");
+    return markerin(a, x, y, kind, lotag);
+}
+
+MapSprite &LevelBuilder::markerin(int a, int32_t x, int32_t y, int16_t kind, int16_t lotag)
+{
+    MapSprite m;
+    m.x = x, m.y = y, m.z = areas_.at((size_t)a).floorz;
+    m.picnum = MARKER;
+    m.hitag = kind;
+    m.lotag = lotag;
+    return addsprite(a, m);
+}
+
+MapSprite &LevelBuilder::tagged(int32_t x, int32_t y, int16_t pic, int16_t lotag, int16_t hitag)
+{
+    MapSprite &sp = thing(x, y, pic);
+    sp.lotag = lotag;
+    sp.hitag = hitag;
+    return sp;
 }
 
 }  // namespace fixtures

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,8 @@ struct Area {
     int16_t key = 0;       // a door's key, 0 unlocked
     int32_t openz = 0;     // a door's ceiling when open
     bool nojoin = false;   // never joined to neighbours (an under-water layer apart from the map)
+    std::vector<MapPoint> shape;              // a free outline instead of the rectangle (r is then its bounds)
+    std::vector<std::vector<MapPoint>> holes; // loops cut out of the area that other areas fill
 };
 
 // Compass sides of a rectangle, for the wall a switch or sign hangs on.
@@ -126,6 +129,36 @@ public:
     // marked lifts, trimmed steps), then the sprites.
     LevelPlan finish(const std::string &mapname);
 
+    // ---- Free shapes, tags and markers ----------------------------------------------------------------------
+    // An area of any outline (at least 3 points, either turn): a round room, a slanted hall. It joins the areas
+    // whose edges run along its own, as rectangles do.
+    int shape(const std::string &name, const std::vector<MapPoint> &pts, int32_t floorz, int32_t ceilz,
+              const Look &look);
+    // A hole cut in area host's floor plan, for areas added inside it to fill (they join host along its edges).
+    void hole(int host, const std::vector<MapPoint> &pts);
+    // An area standing in a hole of its own inside host: a dais, a pillar, a pit, a platform that turns or rides.
+    int island(int host, const std::string &name, const std::vector<MapPoint> &pts, int32_t floorz, int32_t ceilz,
+               const Look &look);
+    // The outline of a rectangle, and a regular polygon of n points about (cx, cy), the first due east.
+    static std::vector<MapPoint> outline(Rect r);
+    static std::vector<MapPoint> ring(int32_t cx, int32_t cy, int32_t radius, int n);
+    // The area's sector tags; extra is ORed into the sector's extra bits. Set when the map is finished, after the
+    // builder's own tags (a secret's), so these win.
+    void sectortags(int a, int16_t lotag, int16_t hitag = 0, int16_t extra = 0);
+    // Tags of the area's walls: every wall of its outline, those on one side of its rectangle, or those lying
+    // along the segment p0-p1. extra is ORed in.
+    void walltags(int a, int16_t lotag, int16_t hitag = 0, int16_t extra = 0);
+    void walltags(int a, Side side, int16_t lotag, int16_t hitag = 0, int16_t extra = 0);
+    void walltags(int a, MapPoint p0, MapPoint p1, int16_t lotag, int16_t hitag = 0, int16_t extra = 0);
+    // A marker sprite (the map's invisible marker picture) of the kind (its hitag) with the lotag, on the floor of
+    // the area under (x, y), or of area a.
+    MapSprite &marker(int32_t x, int32_t y, int16_t kind, int16_t lotag = 0);
+    MapSprite &markerin(int a, int32_t x, int32_t y, int16_t kind, int16_t lotag = 0);
+    // A sprite with its lotag and hitag (a tagged switch, a breakable, a trigger sprite) on the floor under it.
+    MapSprite &tagged(int32_t x, int32_t y, int16_t pic, int16_t lotag, int16_t hitag = 0);
+    // Work on the finished plan (its map's sectors, walls and sprites), run in order at the end of finish().
+    void later(std::function<void(LevelPlan &)> fn) { later_.push_back(std::move(fn)); }
+
 private:
     struct Pending {
         int area;
@@ -139,6 +172,7 @@ private:
     int16_t nextpool_ = 1;
     LevelPlan plan_;
     bool started_ = false;
+    std::vector<std::function<void(LevelPlan &)>> later_;
 };
 
 // The world's limits a level must keep (sectors, walls, sprites, sector objects, tracks), with the message naming
