@@ -1,6 +1,8 @@
 // Levels 13-16 of the level table, each written as a plan on the level builder: the airport, the refinery, the
 // coolie mines and the submarine pens of the second episode.
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "levelbuilder.h"
 #include "levelgroups.h"
@@ -48,7 +50,7 @@ void automover(LevelBuilder &L, int32_t x, int32_t y, int32_t z, bool ceiling, i
     v.shade = 2;
     v.ang = speed;
     v.owner = (int16_t)(wait << 8);
-    if (ceiling) v.cstat = 0x8;
+    v.cstat = (int16_t)(ceiling ? 0x8008 : 0x8000);
 }
 
 // A floor that sinks by `drop` once when its match fires, and stays down.
@@ -61,6 +63,7 @@ void sinkingfloor(LevelBuilder &L, int32_t x, int32_t y, int32_t drop, int16_t m
     v.shade = 1;
     v.ang = 16;
     v.extra = 0x80;
+    v.cstat = (int16_t)0x8000;
 }
 
 // A floor that pans along ang at speed: a moving belt.
@@ -70,10 +73,92 @@ void belt(LevelBuilder &L, int32_t x, int32_t y, int16_t ang, int16_t speed)
     m.hitag = FLOOR_PAN;
     m.lotag = speed;
     m.ang = ang;
+    m.cstat = (int16_t)0x8000;
 }
 
 // A platform the plan's reachability treats like a lift: it rides between the two heights by itself.
 void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_back({area, lowz, highz}); }
+
+// Sector objects: marker kinds, and the kinds of object a centre sector's hitag names (below 90, its track).
+constexpr int16_t SO_OPERATIONAL = 1, SO_ANGLE = 16, SO_DONT_ROTATE = 45, SO_SHOOT_POINT = 62, SO_LIMIT_TURN = 68,
+                  SO_AUTO_TURRET = 81;
+constexpr int16_t KIND_AUTO_TURRET = 96, KIND_TURRET = 97;
+constexpr int16_t WALL_LOOP_OUTER = 0x10;
+
+// Sector object n: its areas (the first is its centre) standing in holes of host, the centre tagged with its track
+// or kind, the corners of a box just round it, and the walls where it meets host moving with it (they drag the
+// hole's walls along).
+void sectorobject(LevelBuilder &L, int16_t n, const std::vector<int> &areas, int16_t hitag, Rect box, int host)
+{
+    L.sectortags(areas[0], (int16_t)(501 + 5 * n), hitag);
+    L.markerin(host, box.x0 - 64, box.y0 - 64, (int16_t)(500 + 5 * n)).cstat = (int16_t)0x8000;
+    L.markerin(host, box.x1 + 64, box.y1 + 64, (int16_t)(501 + 5 * n)).cstat = (int16_t)0x8000;
+    L.later([areas, host](LevelPlan &p) {
+        for (int s : areas) {
+            const MapSector &sec = p.map.sector(s);
+            for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+                if (p.map.wall(w).nextsector == host) p.map.wall(w).extra |= WALL_LOOP_OUTER;
+        }
+    });
+}
+
+// A unit step along a compass facing (0 east, 512 south, 1024 west, 1536 north).
+int32_t stepx(int16_t ang) { return ang == 0 ? 1 : ang == 1024 ? -1 : 0; }
+int32_t stepy(int16_t ang) { return ang == 512 ? 1 : ang == 1536 ? -1 : 0; }
+
+// A machine-gun turret, object n: a steel pedestal in host at (x, y) that turns within range of facing centre by
+// itself and fires from two guns at a player it sees.
+void gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
+{
+    const Look steel{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
+    const Area &h = L.area(host);
+    const Rect r{x - 384, y - 384, x + 384, y + 384};
+    const int t = L.island(host, "gun turret", LevelBuilder::outline(r), h.floorz - 2048, h.ceilz, steel);
+    sectorobject(L, n, {t}, KIND_AUTO_TURRET, r, host);
+    L.markerin(t, x, y, SO_AUTO_TURRET).cstat = (int16_t)0x8000;
+    MapSprite &a = L.markerin(t, x, y, SO_ANGLE);
+    a.ang = centre;
+    a.cstat = (int16_t)0x8000;
+    MapSprite &lim = L.markerin(t, x, y, SO_LIMIT_TURN, range);
+    lim.ang = centre;
+    lim.cstat = (int16_t)0x8000;
+    const int32_t fx = stepx(centre), fy = stepy(centre);
+    for (int32_t side : {-128, 128}) {
+        MapSprite &gun = L.markerin(t, x + fx * 320 - fy * side, y + fy * 320 + fx * side, SO_SHOOT_POINT);
+        gun.z = h.floorz - 6144;
+        gun.ang = centre;
+        gun.xvel = 24; // fire delay
+        gun.cstat = (int16_t)0x8000;
+    }
+}
+
+// A deck gun the player mans, object n: a round platform in host at (x, y) with its barrel block pointing along
+// centre; standing on it, the use key takes its controls (it turns within range of centre and fires its gun).
+void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
+{
+    const Look deck{TILE_METAL_TRIM, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
+    const Look barrel{TILE_METAL, TILE_METAL, TILE_METAL, 4, false, TILE_METAL_TRIM};
+    const Area &h = L.area(host);
+    const int32_t floorz = h.floorz, ceilz = h.ceilz;
+    const int t = L.island(host, "deck gun", LevelBuilder::ring(x, y, 512, 8), floorz - 512, ceilz, deck);
+    const int32_t fx = stepx(centre), fy = stepy(centre);
+    // The barrel: 96 either side of the line of fire, from 160 to 448 out.
+    const int32_t ax = x + fx * 160 - fy * 96, ay = y + fy * 160 + fx * 96;
+    const int32_t bx = x + fx * 448 + fy * 96, by = y + fy * 448 - fx * 96;
+    const Rect br{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    const int b = L.island(t, "gun barrel", LevelBuilder::outline(br), floorz - 3072, ceilz, barrel);
+    sectorobject(L, n, {t, b}, KIND_TURRET, {x - 512, y - 512, x + 512, y + 512}, host);
+    L.markerin(t, x - fy * 256, y + fx * 256, SO_OPERATIONAL).cstat = (int16_t)0x8000;
+    MapSprite &a = L.markerin(t, x - fy * 256, y + fx * 256 + 64, SO_ANGLE);
+    a.ang = centre;
+    a.cstat = (int16_t)0x8000;
+    MapSprite &lim = L.markerin(t, x + fy * 256, y - fx * 256, SO_LIMIT_TURN, range);
+    lim.ang = centre;
+    lim.cstat = (int16_t)0x8000;
+    MapSprite &gun = L.markerin(b, x + fx * 432, y + fy * 432, SO_SHOOT_POINT);
+    gun.z = floorz - 4096;
+    gun.cstat = (int16_t)0x8000;
+}
 
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
 // An airfield at night: the tarmac where a ninja walks his round, the terminal with its fountain and the baggage
@@ -83,7 +168,7 @@ void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_
 LevelPlan airport()
 {
     LevelBuilder L;
-    const Look tarmac{TILE_FENCE, TILE_GRAVEL, 0, 12, true, TILE_POST};
+    const Look tarmac{TILE_BRICK, TILE_GRAVEL, 0, 12, true, TILE_BRICK_TRIM};
     const Look terminal{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_METAL_TRIM};
     const Look baggage{TILE_METAL, TILE_CEILSTRIPS, TILE_CEILSTRIPS, 8, false, TILE_METAL_TRIM};
     const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
@@ -104,12 +189,14 @@ LevelPlan airport()
     L.room("departure lounge", {10240, -5120, 14592, -1024}, -32 * PX, -128 * PX, lounge);
     const int dutyfree = L.room("duty-free store", {9216, -4096, 10240, -3072}, -32 * PX, -112 * PX, store);
     const int reddoor = L.door({14592, 2560, 14848, 3584}, 0, -96 * PX, 1);
-    L.room("hangar", {14848, -1024, 22016, 7168}, 0, -224 * PX, hangar);
+    const int hangarfloor = L.room("hangar", {14848, -1024, 22016, 7168}, 0, -224 * PX, hangar);
     const int cargo = L.room("cargo platform", {19968, 7168, 20992, 8192}, 0, -224 * PX, platform);
     L.room("mezzanine", {20992, 7168, 23040, 9216}, -64 * PX, -224 * PX, mezzanine);
     L.lift({20992, -2048, 22016, -1024}, 0, -96 * PX, -192 * PX, Side::East, 131);
     L.room("control tower", {18944, -6144, 23040, -2048}, -96 * PX, -192 * PX, tower);
     L.secret(dutyfree);
+    // A machine-gun turret guards the hangar from its south side, watching the red door.
+    gunturret(L, 0, hangarfloor, 18432, 4352, 1024, 384);
 
     L.start(1024, 3072, 0);
 
@@ -128,7 +215,7 @@ LevelPlan airport()
     patrol(L, 1, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
                   {16384, 5632, TRACK_END}},
            NINJA, 0);
-    L.enemy(18432, 3072, RIPPER, 1024);
+    L.enemy(17408, 2048, RIPPER, 1024);
     L.enemy(19456, 1024, HORNET, 1024, 2);
     L.enemy(21504, 8448, NINJA_CRAWLER, 1024, 1);
     L.enemy(20480, -4096, NINJA, 512);
@@ -214,7 +301,7 @@ LevelPlan refinery()
     const Look pumps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look barrels{TILE_METAL_RUST, TILE_CEILSTRIPS, TILE_METAL, 12, false, TILE_METAL_TRIM};
     const Look sump{TILE_METAL_RUST, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 20, false, TILE_METAL_TRIM};
-    const Look catwalk{TILE_GRATE, TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
+    const Look catwalk{TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look press{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
     const Look store{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
     const Look tanks{TILE_METAL_RUST, TILE_EARTH, 0, 4, true, TILE_METAL_TRIM};
@@ -353,7 +440,7 @@ LevelPlan newmine()
 
     L.room("mine mouth", {0, 0, 6144, 6144}, 0, -192 * PX, mouth);
     L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
-    L.room("shaft hall", {6400, -1024, 13568, 6144}, 0, -176 * PX, shaft);
+    const int hall = L.room("shaft hall", {6400, -1024, 13568, 6144}, 0, -176 * PX, shaft);
     L.pool("underground lake", {8192, 6144, 11264, 8192}, 0, -176 * PX, 48, lake);
     const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
     L.lift({15616, 0, 16640, 1024}, 0, -96 * PX, -192 * PX, Side::East, 161);
@@ -368,6 +455,21 @@ LevelPlan newmine()
     L.stairs({23040, 1536, 24064, 3584}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
     L.room("foreman's office", {24064, 512, 27136, 4608}, -32 * PX, -128 * PX, office);
     L.secret(hidden);
+    // The mine cart: object 0 on track 3, along the rail by the hall's north wall. It runs east, waits at the far
+    // end and rolls back to its start without turning round.
+    const Look cartlook{TILE_METAL_RUST, TILE_PLANKS_DARK, TILE_BEAM, 12, false, TILE_METAL_TRIM};
+    const Rect cartbox{7168, -768, 8192, -256};
+    const int cart = L.island(hall, "mine cart", LevelBuilder::outline(cartbox), -512, -176 * PX, cartlook);
+    sectorobject(L, 0, {cart}, 3, cartbox, hall);
+    L.markerin(cart, 7680, -448, SO_DONT_ROTATE).cstat = (int16_t)0x8000;
+    for (const TrackStop &p : {TrackStop{7680, -512, TRACK_START}, TrackStop{7936, -512, 702, 6},
+                               TrackStop{10240, -512}, TrackStop{12544, -512, 703, 2},
+                               TrackStop{12544, -512, 702, 6}, TrackStop{12800, -512, TRACK_END}}) {
+        MapSprite &sp = L.thing(p.x, p.y, (int16_t)(TRACK_POINT + 3));
+        sp.lotag = p.tag;
+        sp.hitag = p.value;
+        sp.cstat = (int16_t)0x8000;
+    }
 
     L.start(1024, 3072, 0);
 
@@ -470,14 +572,14 @@ LevelPlan subbase()
     const Look bay{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
     const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_LV_LIFT};
     const Look loft{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 6, false, TILE_METAL_TRIM};
-    const Look gantry{TILE_GRATE, TILE_FLOORGRATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
+    const Look gantry{TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look ram{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
     const Look locker{TILE_METAL, TILE_FLOORTILES, TILE_METAL, 22};
     const Look reactor{TILE_METAL, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_METAL_TRIM};
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
     const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
-    L.room("dock", {0, 0, 8192, 6144}, 0, -192 * PX, dock);
+    const int dockfloor = L.room("dock", {0, 0, 8192, 6144}, 0, -192 * PX, dock);
     L.pool("submarine pen", {2048, 6144, 6144, 10240}, 0, -192 * PX, 48, pen);
     L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
     L.room("torpedo bay", {8448, -1024, 14592, 6144}, 0, -192 * PX, bay);
@@ -489,10 +591,13 @@ LevelPlan subbase()
     L.room("ram", {16640, -5120, 17664, -4096}, -96 * PX, -176 * PX, ram);
     const int hidden = L.room("torpedo locker", {17664, -5632, 18688, -3584}, -96 * PX, -176 * PX, locker);
     const int yellowdoor = L.door({14592, 2560, 14848, 3584}, 0, -96 * PX, 4);
-    L.room("reactor hall", {14848, -512, 21504, 6656}, 0, -224 * PX, reactor);
+    const int hall = L.room("reactor hall", {14848, -512, 21504, 6656}, 0, -224 * PX, reactor);
     L.stairs({21504, 2048, 22528, 4096}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
     L.room("command room", {22528, 1024, 25600, 5120}, -32 * PX, -128 * PX, command);
     L.secret(hidden);
+    // The deck gun on the dock points at the pen; a machine-gun turret watches the reactor hall's door.
+    mannedgun(L, 0, dockfloor, 4608, 4608, 512, 384);
+    gunturret(L, 1, hall, 19456, 4608, 1024, 384);
 
     L.start(1024, 3072, 0);
 
@@ -511,7 +616,7 @@ LevelPlan subbase()
     L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);
     L.enemy(12800, -4096, NINJA, 512);
     L.enemy(14592, -5120, SKULL, 512, 1);
-    L.enemy(18432, 3072, RIPPER_BIG, 1024);
+    L.enemy(17408, 2048, RIPPER_BIG, 1024);
     L.enemy(19456, 1024, BETTY, 1024, 2);
     L.enemy(17408, 4608, SKULL, 1024, 1);
     L.enemy(24576, 2048, NINJA, 1024);
