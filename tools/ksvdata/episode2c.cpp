@@ -297,14 +297,14 @@ LevelPlan airport()
 LevelPlan refinery()
 {
     LevelBuilder L;
-    const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
+    const Look yard{TILE_BRICK_OLD, TILE_GRAVEL, 0, 6, true, TILE_BRICK_TRIM};
     const Look pumps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look barrels{TILE_METAL_RUST, TILE_CEILSTRIPS, TILE_METAL, 12, false, TILE_METAL_TRIM};
     const Look sump{TILE_METAL_RUST, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 20, false, TILE_METAL_TRIM};
     const Look catwalk{TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look press{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
     const Look store{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
-    const Look tanks{TILE_METAL_RUST, TILE_EARTH, 0, 4, true, TILE_METAL_TRIM};
+    const Look tanks{TILE_ASHLAR, TILE_SAND, 0, 4, true, TILE_STONE_TRIM};
     const Look passage{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_BRICK_TRIM};
     const Look control{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
@@ -539,8 +539,9 @@ LevelPlan newmine()
     L.fight(16128, -2048);
     L.walk(16128, -3328);
     L.walk(15104, -3584);
-    L.walk(15104, -1024);
-    L.walk(15104, 1792);
+    L.walk(16128, -1024);
+    L.walk(16128, 512);
+    L.walk(16128, 1792);
     L.walk(16128, 2816);
     L.use(16632, 2816);
     L.walk(16128, 2048);
@@ -567,7 +568,7 @@ LevelPlan newmine()
 LevelPlan subbase()
 {
     LevelBuilder L;
-    const Look dock{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
+    const Look dock{TILE_BRICK, TILE_FLAGSTONES, TILE_METAL_RUST, 8, false, TILE_BRICK_TRIM};
     const Look pen{TILE_METAL_RUST, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
     const Look bay{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
     const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL, 12, false, TILE_LV_LIFT};
@@ -575,7 +576,7 @@ LevelPlan subbase()
     const Look gantry{TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look ram{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_LV_LIFT, 16, false, TILE_LV_LIFT};
     const Look locker{TILE_METAL, TILE_FLOORTILES, TILE_METAL, 22};
-    const Look reactor{TILE_METAL, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_METAL_TRIM};
+    const Look reactor{TILE_ASHLAR, TILE_FLOORTILES, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
     const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
@@ -645,7 +646,7 @@ LevelPlan subbase()
     L.wallpicture(21504, 5632, Side::East, TILE_LV_BANNER);
     L.wallpicture(25600, 1536, Side::East, TILE_SIGN);
     for (int k = 0; k < 3; k++) L.thing(9984 + 1536 * k, 2048, k == 1 ? BARREL : CRATE);
-    for (int k = 0; k < 3; k++) L.thing(16384 + 2048 * k, 3072, PILLAR);
+    for (int k = 0; k < 3; k++) L.thing(16384 + 2048 * k, 1536, PILLAR);
     L.thing(640, 640, LAMP);
     L.thing(7552, 640, LAMP);
 
