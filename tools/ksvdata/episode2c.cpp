@@ -80,10 +80,14 @@ void belt(LevelBuilder &L, int32_t x, int32_t y, int16_t ang, int16_t speed)
 void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_back({area, lowz, highz}); }
 
 // Sector objects: marker kinds, and the kinds of object a centre sector's hitag names (below 90, its track).
-constexpr int16_t SO_OPERATIONAL = 1, SO_ANGLE = 16, SO_DONT_ROTATE = 45, SO_SHOOT_POINT = 62, SO_LIMIT_TURN = 68,
-                  SO_AUTO_TURRET = 81;
+constexpr int16_t SO_OPERATIONAL = 1, SO_ANGLE = 16, SO_DONT_ROTATE = 45, SO_SET_SPEED = 49, SO_SHOOT_POINT = 62,
+                  SO_LIMIT_TURN = 68, SO_MATCH_EVENT = 70, SO_AUTO_TURRET = 81, SO_SCALE_INFO = 100;
+// A switch's lotag that scales the sector objects of its match.
+constexpr int16_t SWITCH_SCALE = 208;
 constexpr int16_t KIND_AUTO_TURRET = 96, KIND_TURRET = 97;
 constexpr int16_t WALL_LOOP_OUTER = 0x10;
+// How far the refinery's pressure column swells.
+constexpr int16_t PRESSURE_GROWTH = 512;
 
 // Sector object n: its areas (the first is its centre) standing in holes of host, the centre tagged with its track
 // or kind, the corners of a box just round it, and the walls where it meets host moving with it (they drag the
@@ -158,6 +162,26 @@ void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
     MapSprite &gun = L.markerin(b, x + fx * 432, y + fy * 432, SO_SHOOT_POINT);
     gun.z = floorz - 4096;
     gun.cstat = (int16_t)0x8000;
+}
+
+// A column, object n, in host at (x, y) that a match makes swell by 512 and shrink back at the next (a scaling
+// object held at its smallest size, run once to the other end at each match). It keeps to no track.
+void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t match)
+{
+    const Look brass{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 6, false, TILE_METAL_TRIM};
+    const Area &h = L.area(host);
+    const Rect r{x - 256, y - 256, x + 256, y + 256};
+    const int c = L.island(host, "pressure column", LevelBuilder::outline(r), h.floorz - 8192, h.ceilz, brass);
+    sectorobject(L, n, {c}, 0, r, host);
+    L.markerin(c, x, y, SO_SET_SPEED, 0).cstat = (int16_t)0x8000;
+    L.markerin(c, x, y, SO_MATCH_EVENT, match).cstat = (int16_t)0x8000;
+    MapSprite &s = L.markerin(c, x, y, SO_SCALE_INFO, 32);
+    s.xvel = 0;
+    s.yvel = PRESSURE_GROWTH;
+    s.ang = 1;
+    s.zvel = 2 << 8;
+    s.clipdist = 0;
+    s.cstat = (int16_t)0x8000;
 }
 
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
@@ -321,9 +345,13 @@ LevelPlan refinery()
     const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -96 * PX, 2);
     L.room("tank farm", {12800, -1024, 19968, 7168}, 0, -224 * PX, tanks);
     L.door({16384, -1280, 17408, -1024}, 0, -96 * PX);
-    L.room("control room", {15360, -5376, 18432, -1280}, 0, -128 * PX, control);
+    const int controlroom = L.room("control room", {15360, -5376, 18432, -1280}, 0, -128 * PX, control);
     L.room("office passage", {19968, 2048, 20992, 4096}, 0, -96 * PX, passage);
     L.secret(hidden);
+    // The pressure column in the control room: a sector object that the switch on the west wall makes swell, and
+    // shrink back at the next press.
+    pressurecolumn(L, 0, controlroom, 16128, -3584, 181);
+    L.wallswitch(15360, -2560, Side::West, 181).lotag = SWITCH_SCALE;
 
     L.start(1024, 3072, 0);
 
@@ -333,20 +361,20 @@ LevelPlan refinery()
     automover(L, 8960, -4096, -72 * PX, true, 64, 3);
     automover(L, 9984, -4096, -72 * PX, true, 40, 4);
 
-    patrol(L, 0, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
+    patrol(L, 1, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
     L.enemy(4608, 1536, NINJA, 1024);
     L.enemy(4608, 4608, HORNET, 1024, 1);
     L.enemy(10240, 3072, RIPPER, 1024, 1);
     L.enemy(10752, 6656, COOLIE, 1024, 2);
     L.enemy(11520, -3072, NINJA, 512);
     L.enemy(11776, -4608, GIRL_NINJA, 512, 1);
-    patrol(L, 1, {{14336, 512, TRACK_START}, {18432, 512}, {18432, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
+    patrol(L, 2, {{14336, 512, TRACK_START}, {18432, 512}, {18432, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
                   {14336, 5632, TRACK_END}},
            NINJA, 0);
     L.enemy(16384, 3072, RIPPER, 1024);
     L.enemy(17408, 4608, SKULL, 1024, 1);
     L.enemy(18944, 1536, HORNET, 1024, 2);
-    L.enemy(16896, -3072, NINJA, 512);
+    L.enemy(17664, -2560, NINJA, 512);
     L.enemy(17920, -4608, RIPPER_BIG, 1024, 2);
 
     L.item(2560, 1024, UZI);
@@ -406,9 +434,9 @@ LevelPlan refinery()
     L.fight(16384, 3072);
     L.walk(16896, 512);
     L.use(16896, -1152);
-    L.walk(16896, -2048);
-    L.fight(16896, -3072);
-    L.walk(16896, -4608);
+    L.walk(17408, -2048);
+    L.fight(17408, -3072);
+    L.walk(16896, -4864);
     L.use(16896, -5368);
     LevelPlan p = L.finish("$refiner.map");
     // The offices east of the tank farm, entered from the passage's east end: a plate a switch pushes back, a panel
