@@ -115,9 +115,10 @@ int32_t stepy(int16_t ang) { return ang == 512 ? 1 : ang == 1536 ? -1 : 0; }
 void gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
 {
     const Look steel{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
-    const Area &h = L.area(host);
+    // (Copies: adding areas moves the builder's list.)
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const Rect r{x - 384, y - 384, x + 384, y + 384};
-    const int t = L.island(host, "gun turret", LevelBuilder::outline(r), h.floorz - 2048, h.ceilz, steel);
+    const int t = L.island(host, "gun turret", LevelBuilder::outline(r), floorz - 2048, ceilz, steel);
     sectorobject(L, n, {t}, KIND_AUTO_TURRET, r, host);
     L.markerin(t, x, y, SO_AUTO_TURRET).cstat = (int16_t)0x8000;
     MapSprite &a = L.markerin(t, x, y, SO_ANGLE);
@@ -129,7 +130,7 @@ void gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
     const int32_t fx = stepx(centre), fy = stepy(centre);
     for (int32_t side : {-128, 128}) {
         MapSprite &gun = L.markerin(t, x + fx * 320 - fy * side, y + fy * 320 + fx * side, SO_SHOOT_POINT);
-        gun.z = h.floorz - 6144;
+        gun.z = floorz - 6144;
         gun.ang = centre;
         gun.xvel = 24; // fire delay
         gun.cstat = (int16_t)0x8000;
@@ -142,8 +143,7 @@ void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
 {
     const Look deck{TILE_METAL_TRIM, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
     const Look barrel{TILE_METAL, TILE_METAL, TILE_METAL, 4, false, TILE_METAL_TRIM};
-    const Area &h = L.area(host);
-    const int32_t floorz = h.floorz, ceilz = h.ceilz;
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const int t = L.island(host, "deck gun", LevelBuilder::ring(x, y, 512, 8), floorz - 512, ceilz, deck);
     const int32_t fx = stepx(centre), fy = stepy(centre);
     // The barrel: 96 either side of the line of fire, from 160 to 448 out.
@@ -169,9 +169,9 @@ void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
 void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t match)
 {
     const Look brass{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 6, false, TILE_METAL_TRIM};
-    const Area &h = L.area(host);
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const Rect r{x - 256, y - 256, x + 256, y + 256};
-    const int c = L.island(host, "pressure column", LevelBuilder::outline(r), h.floorz - 8192, h.ceilz, brass);
+    const int c = L.island(host, "pressure column", LevelBuilder::outline(r), floorz - 8192, ceilz, brass);
     sectorobject(L, n, {c}, 0, r, host);
     L.markerin(c, x, y, SO_SET_SPEED, 0).cstat = (int16_t)0x8000;
     L.markerin(c, x, y, SO_MATCH_EVENT, match).cstat = (int16_t)0x8000;
