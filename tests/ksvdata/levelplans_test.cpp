@@ -215,8 +215,13 @@ TEST(LevelPlans, NoSpriteStandsInAWall)
             const MapSprite &sp = b.sprite(i);
             ASSERT_GE(sp.sectnum, 0);
             ASSERT_LT(sp.sectnum, b.numsectors());
-            EXPECT_TRUE(insector(b, sp.sectnum, sp.x, sp.y)) << "sprite " << i << " (picture " << sp.picnum << ") at "
-                                                             << sp.x << "," << sp.y << " lies outside its sector";
+            // A wall mover's marker stands on the wall point it moves, on its sector's outline by its nature.
+            const bool onoutline = sp.picnum == 2307 && sp.hitag == 103;
+            if (!onoutline) {
+                EXPECT_TRUE(insector(b, sp.sectnum, sp.x, sp.y))
+                    << "sprite " << i << " (picture " << sp.picnum << ") at " << sp.x << "," << sp.y
+                    << " lies outside its sector";
+            }
             const double d = walldistance(b, sp.sectnum, sp.x, sp.y);
             if (sp.cstat & 0x10) {
                 // Pictures on walls lie flat against one.
