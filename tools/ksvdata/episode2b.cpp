@@ -46,8 +46,8 @@ MapSprite &marker(LevelPlan &p, int s, int32_t x, int32_t y, int32_t z, int16_t 
     return sp;
 }
 
-// A light over a whole area, switched on from the start: shades run from -bright to dark, a step every interval
-// clock counts (a pulse moves its shade by step each time).
+// A light over a whole area, switched on from the start unless said otherwise: the area's own shade plus one running
+// from -bright to dark, a step every interval clock counts (a pulse or fade moves it by step each time).
 struct Light {
     int area;
     int32_t x, y, z;
@@ -271,7 +271,7 @@ LevelPlan outpost()
     // over, the other level too).
     mirror(p, bell, mirrorback);
     // Candles flicker in the relic room; the bell tower's lamp pulses slowly.
-    addlight(p, {relics, midx(L, relics), midy(L, relics), -64 * PX, LIGHT_FLICKER, 4, 20, 9, 0, 190});
+    addlight(p, {relics, midx(L, relics), midy(L, relics), -64 * PX, LIGHT_FLICKER, 4, 10, 9, 0, 190});
     addlight(p, {bell, midx(L, bell), midy(L, bell), -40 * PX, LIGHT_PULSE, 6, 14, 6, 1, 191});
     // Wind over the gate yard, water in the cloister.
     marker(p, gate, 3072, 2048, -48 * PX, AMBIENT, 2);
@@ -398,8 +398,8 @@ LevelPlan hidtemp()
     window(p, hall, glasscase);
     glasswalls(p, glasscase, true, 6656);
     // The idols' glow pulses; a torch gutters in the crypt.
-    addlight(p, {hall, midx(L, hall), midy(L, hall), -32 * PX, LIGHT_PULSE, 4, 16, 5, 1, 192});
-    addlight(p, {gallery, midx(L, gallery), midy(L, gallery), -128 * PX, LIGHT_FLICKER, 2, 18, 12, 0, 193});
+    addlight(p, {hall, midx(L, hall), midy(L, hall), -32 * PX, LIGHT_PULSE, 4, 12, 5, 1, 192});
+    addlight(p, {gallery, midx(L, gallery), midy(L, gallery), -128 * PX, LIGHT_FLICKER, 2, 10, 12, 0, 193});
     // The vault lies dark until one steps in: its lamps fade up then (and down again on the next step in).
     addlight(p, {treasury, midx(L, treasury), midy(L, treasury), -32 * PX, LIGHT_FADE_ONCE, 6, 20, 4, 1, 197}, false);
     p.map.sector(treasury).lotag = LIGHT_TRIP;
@@ -643,7 +643,7 @@ LevelPlan bath()
     // Steam: the bath hall's light fades to and fro and the hot bath follows it a little behind.
     addlight(p, {hall, midx(L, hall), midy(L, hall), 0, LIGHT_PULSE, 2, 12, 10, 1, 195});
     adddiffuse(p, hot, 13824, 7168, 0, 195, 0, 2);
-    addlight(p, {boilers, midx(L, boilers), midy(L, boilers), -64 * PX, LIGHT_FLICKER, 2, 18, 15, 0, 196});
+    addlight(p, {boilers, midx(L, boilers), midy(L, boilers), -64 * PX, LIGHT_FLICKER, 2, 10, 15, 0, 196});
     // The street's night noises, the hiss of the boilers, the lapping bath.
     marker(p, road, 3072, 2048, -48 * PX, AMBIENT, 2);
     marker(p, boilers, 14848, -4096, -112 * PX, AMBIENT, 13);
