@@ -1,13 +1,667 @@
-// Levels 9-12 of the level table, each written as a plan on the level builder.
+// Levels 9-12 of the level table, each written as a plan on the level builder: the monastery, the hidden temple of
+// the lost Tsurin, the sumo's sky palace (its fall ends the level) and the bath house. Besides the standard pieces
+// they show sector lights (flicker, pulse, a fade that spreads), ambient sound spots, mirrors and a camera screen,
+// breakable walls and things (urns, lanterns, glass), a palace under a parallax sky and eels in a bath's water.
 #include "levelbuilder.h"
 #include "levelgroups.h"
+#include "sampledata.h"
 
 namespace fixtures {
 
-// pending: the plans of levels 9-12 (an empty plan until each is written)
-LevelPlan episode2bplan(int)
+namespace {
+
+// ---- Map pieces the builder has no function for: markers and walls set on the finished map -----------------
+
+constexpr int16_t MARKER = 2307;
+constexpr int16_t LIGHTING = 108, LIGHTING_DIFFUSE = 109, TV_CAMERA = 1000, AMBIENT = 1002;
+// Room over room: the view surface picture, and the markers of a stack (the lower level's view ceiling and anchor,
+// the upper level's view floor and anchor, the lower ceiling closed to height queries).
+constexpr int16_t VIEW_PIC = 341;
+constexpr int16_t CEILING_ADJUST = 97, VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121;
+// The over picture that makes a wall a mirror, and the wall tag that makes a mirror a camera's screen.
+constexpr int16_t MIRROR_OVER = 340, CAMERA_SCREEN = 306;
+// A mirror wall: the mirror flag, blocking, and stopping shots.
+constexpr int16_t MIRROR_CSTAT = 0x20 | 0x1 | 0x40;
+// Light kinds: a random flicker, a pulse that fades to and fro between its bright and dark shades.
+constexpr uint8_t LIGHT_FLICKER = 1, LIGHT_PULSE = 2, LIGHT_FADE_ONCE = 4;
+constexpr int16_t LIGHT_ON = 0x40;
+// A sector that works the lights of its hitag's match as one steps into it.
+constexpr int16_t LIGHT_TRIP = 210;
+
+// Breakable things by their pictures: a stone urn, a glass bottle, a paper lantern, a wooden crate.
+constexpr int16_t URN = 498, BOTTLE = 2676, PAPER_LANTERN = 2700, WOOD_CRATE = 379;
+// Breakable walls: a pane of glass in a frame (it cracks open when shot), and a window pane between two rooms.
+constexpr int16_t GLASS_WALL = 633, WINDOW_PANE = 253;
+
+// The middle of an area's rectangle.
+int32_t midx(LevelBuilder &L, int a) { return (L.area(a).r.x0 + L.area(a).r.x1) / 2; }
+int32_t midy(LevelBuilder &L, int a) { return (L.area(a).r.y0 + L.area(a).r.y1) / 2; }
+
+MapSprite &marker(LevelPlan &p, int s, int32_t x, int32_t y, int32_t z, int16_t kind, int16_t lotag)
 {
-    return LevelPlan{};
+    MapSprite &sp = p.map.addsprite(s, x, y, z, MARKER);
+    sp.hitag = kind;
+    sp.lotag = lotag;
+    sp.cstat = (int16_t)0x8000;
+    return sp;
+}
+
+// A light over a whole area, switched on from the start unless said otherwise: the area's own shade plus one running
+// from -bright to dark, a step every interval clock counts (a pulse or fade moves it by step each time).
+struct Light {
+    int area;
+    int32_t x, y, z;
+    uint8_t kind;
+    int16_t bright, dark, interval, step, match;
+};
+void addlight(LevelPlan &p, const Light &l, bool on = true)
+{
+    MapSprite &sp = marker(p, l.area, l.x, l.y, l.z, LIGHTING, l.match);
+    sp.clipdist = l.kind;
+    sp.xvel = l.bright;
+    sp.yvel = l.dark;
+    sp.ang = l.interval;
+    sp.zvel = (int16_t)(l.step << 8);
+    sp.extra = on ? LIGHT_ON : 0;
+}
+
+// A neighbour that follows a light of the same match, a rank behind it (its shade lags by (rank + 1) * lag).
+void adddiffuse(LevelPlan &p, int area, int32_t x, int32_t y, int32_t z, int16_t match, uint8_t rank, int16_t lag)
+{
+    MapSprite &sp = marker(p, area, x, y, z, LIGHTING_DIFFUSE, match);
+    sp.clipdist = rank;
+    sp.ang = lag;
+}
+
+// The wall of area `room` that opens into area `behind`.
+int wallinto(const LevelPlan &p, int room, int behind)
+{
+    const MapSector &sec = p.map.sector(room);
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+        if (p.map.wall(w).nextsector == behind) return w;
+    return -1;
+}
+
+// The opening from `room` into the closet `behind` becomes a mirror; with a camera number, that camera's screen.
+void mirror(LevelPlan &p, int room, int behind, int16_t camera = 0)
+{
+    MapWall &w = p.map.wall(wallinto(p, room, behind));
+    w.cstat = MIRROR_CSTAT;
+    w.overpicnum = MIRROR_OVER;
+    w.picnum = TILE_MIRROR;
+    if (camera) {
+        w.lotag = CAMERA_SCREEN;
+        w.hitag = camera;
+    }
+}
+
+// A window of breakable glass in the opening between two areas, both faces.
+void window(LevelPlan &p, int room, int behind)
+{
+    const int w = wallinto(p, room, behind);
+    for (int side : {w, (int)p.map.wall(w).nextwall}) {
+        p.map.wall(side).overpicnum = WINDOW_PANE;
+        p.map.wall(side).cstat = 0x10 | 0x1 | 0x40;
+    }
+}
+
+// Every solid wall of an area on the given line (x or y fixed) shows breakable glass panes.
+void glasswalls(LevelPlan &p, int room, bool alongx, int32_t at)
+{
+    const MapSector &sec = p.map.sector(room);
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        MapWall &a = p.map.wall(w);
+        const MapWall &b = p.map.wall(a.point2);
+        if (a.nextsector >= 0) continue;
+        if (alongx ? (a.y == at && b.y == at) : (a.x == at && b.x == at)) a.picnum = GLASS_WALL;
+    }
+}
+
+// Room over room: the upper area stands over the lower one on the same ground (the same rectangle, kept apart from
+// every neighbour) and the lower one's ceiling is glass through which the upper level is seen, and back.
+void stack(LevelPlan &p, LevelBuilder &L, int lower, int upper, int16_t match)
+{
+    MapSector &lo = p.map.sector(lower), &up = p.map.sector(upper);
+    lo.ceilingpicnum = VIEW_PIC;
+    up.floorpicnum = VIEW_PIC;
+    up.floorstat = (int16_t)0x8000;
+    const Rect &r = L.area(lower).r;
+    const int32_t ax = (r.x0 + r.x1) / 2, ay = (r.y0 + r.y1) / 2;
+    marker(p, lower, r.x0 + 512, r.y1 - 512, lo.floorz, VIEW_CEILING, match);
+    marker(p, lower, ax, ay, lo.floorz, THRU_CEILING, match);
+    marker(p, lower, r.x0 + 512, r.y1 - 1024, lo.floorz, CEILING_ADJUST, 1);
+    marker(p, upper, r.x0 + 512, r.y1 - 512, up.floorz, VIEW_FLOOR, match);
+    marker(p, upper, ax, ay, up.floorz, THRU_FLOOR, match);
+}
+
+// A thing that breaks when struck (blocking, and hit by shots).
+void breakable(LevelBuilder &L, int32_t x, int32_t y, int16_t pic)
+{
+    MapSprite &sp = L.thing(x, y, pic);
+    sp.cstat = 0x101;
+    sp.xrepeat = sp.yrepeat = 48;
+}
+
+// ---- Level 9: Monastery ---------------------------------------------------------------------
+// A walled gate yard in the mountain wind, the lacquered prayer hall (urns, a glass ceiling under the shrine of
+// lanterns, the lift to the scriptorium loft that looks down on it: the red key there, a candle-lit relic room
+// behind), the red door to the cloister garden and its koi pond, and the steps up to the bell tower (a tall
+// mirror) with the exit under its pulsing lamp.
+LevelPlan outpost()
+{
+    LevelBuilder L;
+    const Look yard{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
+    const Look hall{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 8, false, TILE_BEAM};
+    const Look loft{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 10, false, TILE_BEAM};
+    const Look relic{TILE_PLASTER_WORN, TILE_TATAMI, TILE_BOARDS, 18};
+    const Look glass{TILE_PLASTER, TILE_PLANKS_DARK, TILE_COFFERS, 8};
+    const Look cloister{TILE_PLASTER_TIMBER, TILE_GRASS, 0, 2, true, TILE_PLASTER_TRIM};
+    const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
+    const Look steps{TILE_ASHLAR_SAND, TILE_ASHLAR_SAND, TILE_BOARDS, 8, false, TILE_LV_STEP};
+    const Look tower{TILE_ASHLAR, TILE_FLOORTILES_TERRA, TILE_BOARDS, 6, false, TILE_STONE_TRIM};
+
+    const int gate = L.room("gate yard", {0, 0, 6144, 4096}, 0, -160 * PX, yard);
+    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
+    // The shrine of lanterns over the prayer hall, seen through its glass ceiling. It comes first: a search for the
+    // sector under a point runs from the last sector down and so finds the hall, where one walks.
+    const int shrine = L.room("shrine of lanterns", {6400, 0, 11520, 4096}, -144 * PX, -272 * PX, loft);
+    L.area(shrine).nojoin = true;
+    const int prayer = L.room("prayer hall", {6400, 0, 11520, 4096}, 0, -144 * PX, hall);
+    const int scriptorium = L.room("scriptorium loft", {7168, -5120, 10496, 0}, -64 * PX, -160 * PX, loft);
+    L.lift({10496, -1024, 11520, 0}, 0, -64 * PX, -160 * PX, Side::East, 91);
+    const int relics = L.room("relic room", {6144, -4096, 7168, -3072}, -64 * PX, -144 * PX, relic);
+    const int reddoor = L.door({11520, 1536, 11776, 2560}, 0, -96 * PX, 1);
+    const int garden = L.room("cloister garden", {11776, -1024, 17920, 5120}, 0, -192 * PX, cloister);
+    L.pool("koi pond", {13312, 5120, 16384, 7168}, 0, -192 * PX, 48, pond);
+    L.stairs({17920, 1024, 18944, 3072}, Side::East, 4, 0, -40 * PX, -176 * PX, steps);
+    const int bell = L.room("bell tower", {18944, 0, 22016, 4096}, -40 * PX, -176 * PX, tower);
+    const int mirrorback = L.room("behind the mirror", {19968, -512, 21504, 0}, -40 * PX, -176 * PX, glass);
+    L.secret(relics);
+
+    L.start(1024, 2048, 0);
+
+    // Ghosts and skeletons haunt the old house; its warrior monks and a goro in the garden.
+    L.enemy(4608, 1024, NINJA, 1024);
+    L.enemy(4608, 3328, GHOST, 1024, 1);
+    L.enemy(9472, 2560, SKELETON, 1024);
+    L.enemy(10240, 1024, SKELETON, 1024, 2);
+    L.enemy(8192, 1280, NINJA, 1024, 1);
+    L.enemy(8704, -3584, GHOST, 512);
+    L.enemy(9600, -4352, GIRL_NINJA, 512, 2);
+    L.enemy(14848, 1024, NINJA, 1024);
+    L.enemy(16384, 3584, SKELETON, 1024, 1);
+    L.enemy(15360, -256, GORO, 1024, 2);
+    L.enemy(20480, 2048, GIRL_NINJA, 1024);
+    L.enemy(21248, 768, GHOST, 1024, 1);
+
+    L.item(3072, 768, STARS);
+    L.item(3072, 3328, UZI);
+    L.item(3584, 3328, UZI_AMMO);
+    L.item(7168, 3584, SMALL_MEDKIT);
+    L.item(7808, -1024, CALTROPS);
+    L.item(8448, -2048, FLASH_BOMB);
+    L.item(6656, -3584, BOOSTER);
+    L.item(6656, -3328, ARMOR);
+    L.item(12800, 4352, SHOTGUN);
+    L.item(13312, 4352, SHELLS);
+    L.item(17152, 0, MEDKIT);
+    L.item(19712, 3584, SMALL_MEDKIT);
+
+    L.key(9216, -4352, 1);
+    L.lock(11520, 3328, Side::East, reddoor);
+
+    // Urns along the prayer hall, paper lanterns in the loft: they break when struck.
+    for (int k = 0; k < 3; k++) {
+        breakable(L, 7424 + 1536 * k, 384, URN);
+        breakable(L, 7168 + 1536 * k, 3712, URN);
+    }
+    breakable(L, 7552, -4736, PAPER_LANTERN);
+    breakable(L, 10112, -4736, PAPER_LANTERN);
+    L.wallpicture(6400, 3328, Side::West, TILE_LV_BANNER);
+    L.wallpicture(8832, -5120, Side::North, TILE_LV_BANNER);
+    L.wallpicture(22016, 1024, Side::East, TILE_LV_BANNER);
+    for (int k = 0; k < 3; k++) {
+        L.thing(12416 + 2048 * k, -640, STONE_LANTERN);
+        L.thing(12416 + 2048 * k, 4736, BUSH);
+    }
+    L.thing(640, 640, STONE_LANTERN);
+    L.thing(640, 3456, STONE_LANTERN);
+    L.thing(19456, 512, PILLAR);
+    L.thing(19456, 3584, PILLAR);
+
+    L.exitswitch(21504, 2048, Side::East);
+
+    L.walk(3072, 2048);
+    L.walk(5632, 2048);
+    L.use(6272, 2048);
+    L.walk(7168, 2048);
+    L.fight(9472, 2048);
+    L.walk(11008, 1024);
+    L.walk(11008, -512);
+    L.use(11512, -512);
+    L.wait(11008, -512, 200);
+    L.walk(9728, -512);
+    L.fight(8704, -2560);
+    L.walk(9216, -4352);
+    L.walk(7680, -3584);
+    L.walk(6656, -3584);
+    L.walk(7680, -3584);
+    L.walk(8704, -1536);
+    L.walk(8704, 1024);
+    L.walk(10752, 3328);
+    L.use(11512, 3328);
+    L.walk(10752, 2048);
+    L.use(11648, 2048);
+    L.walk(12800, 2048);
+    L.fight(14848, 2048);
+    L.walk(17408, 2048);
+    L.walk(19456, 2048);
+    L.fight(20480, 2048);
+    L.use(22008, 2048);
+
+    LevelPlan p = L.finish("$outpost.map");
+    // The prayer hall's glass ceiling and the shrine over it, with its lanterns.
+    stack(p, L, prayer, shrine, 1);
+    for (int k = 0; k < 3; k++) {
+        p.map.addsprite(shrine, 7424 + 1536 * k, 1024, -144 * PX, STONE_LANTERN);
+        p.map.addsprite(shrine, 7424 + 1536 * k, 3072, -144 * PX, STONE_LANTERN);
+    }
+    p.map.addsprite(shrine, 11008, 2048, -144 * PX, PILLAR);
+    // The tall mirror on the bell tower's north wall (away from the glass ceiling: a mirror covers all it is drawn
+    // over, the other level too).
+    mirror(p, bell, mirrorback);
+    // Candles flicker in the relic room; the bell tower's lamp pulses slowly.
+    addlight(p, {relics, midx(L, relics), midy(L, relics), -64 * PX, LIGHT_FLICKER, 4, 10, 9, 0, 190});
+    addlight(p, {bell, midx(L, bell), midy(L, bell), -40 * PX, LIGHT_PULSE, 6, 14, 6, 1, 191});
+    // Wind over the gate yard, water in the cloister.
+    marker(p, gate, 3072, 2048, -48 * PX, AMBIENT, 2);
+    marker(p, garden, 14848, 4096, -48 * PX, AMBIENT, 9);
+    (void)scriptorium;
+    return p;
+}
+
+// ---- Level 10: Raider of the Lost Tsurin ----------------------------------------------------
+// A jungle clearing, ruined steps up to the terrace by the sacred well, the temple's hall of idols (a pulsing glow,
+// urns, the Tsurin's armour behind a glass case), the lift to the crypt gallery where skulls and bouncing betties
+// guard the blue key (a sealed tomb beside it), and the blue door to the dark vault of the Tsurin, whose lamps fade
+// up as one steps in, with the exit.
+LevelPlan hidtemp()
+{
+    LevelBuilder L;
+    const Look jungle{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
+    const Look ruinsteps{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 8, true, TILE_LV_STEP};
+    const Look terrace{TILE_ASHLAR_SAND, TILE_COBBLES, 0, 6, true, TILE_STONE_TRIM};
+    const Look well{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
+    const Look idols{TILE_ASHLAR, TILE_FLAGSTONES, TILE_RUBBLE, 12, false, TILE_STONE_TRIM};
+    const Look showcase{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6};
+    const Look crypt{TILE_RUBBLE, TILE_GRAVEL, TILE_RUBBLE, 16, false, TILE_STONE_TRIM};
+    const Look tomb{TILE_BRICK_OLD, TILE_EARTH, TILE_RUBBLE_MOSS, 22};
+    const Look vault{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
+
+    const int clearing = L.room("jungle clearing", {0, 0, 6144, 6144}, 0, -192 * PX, jungle);
+    L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -192 * PX, ruinsteps);
+    L.room("temple terrace", {7168, 0, 10240, 6144}, -32 * PX, -192 * PX, terrace);
+    L.pool("sacred well", {7168, 6144, 10240, 8192}, -32 * PX, -192 * PX, 48, well);
+    L.door({10240, 2560, 10496, 3584}, -32 * PX, -128 * PX);
+    const int hall = L.room("hall of idols", {10496, 0, 16640, 6144}, -32 * PX, -224 * PX, idols);
+    const int glasscase = L.room("glass case", {12800, 6144, 13824, 6656}, -32 * PX, -128 * PX, showcase);
+    L.lift({15616, -1024, 16640, 0}, -32 * PX, -128 * PX, -256 * PX, Side::East, 101);
+    const int gallery = L.room("crypt gallery", {11776, -4096, 15616, 0}, -128 * PX, -240 * PX, crypt);
+    const int sealed = L.room("sealed tomb", {10752, -3072, 11776, -2048}, -128 * PX, -208 * PX, tomb);
+    const int bluedoor = L.door({16640, 2560, 16896, 3584}, -32 * PX, -128 * PX, 2);
+    const int treasury = L.room("vault of the Tsurin", {16896, 1024, 20992, 5120}, -32 * PX, -160 * PX, vault);
+    L.secret(sealed);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(4096, 1536, NINJA, 1024);
+    L.enemy(4608, 4864, HORNET, 1024, 1);
+    L.enemy(8704, 1024, NINJA_CRAWLER, 1024);
+    L.enemy(8704, 4608, NINJA, 1024, 2);
+    L.enemy(12544, 1536, GORO, 1024);
+    L.enemy(14336, 4608, SKELETON, 1024, 1);
+    L.enemy(14848, 1536, GORO, 1024, 2);
+    L.enemy(13568, -2048, SKULL, 512);
+    L.enemy(12544, -3328, BETTY, 512);
+    L.enemy(14592, -3328, BETTY, 512, 1);
+    L.enemy(12800, -1024, SKULL, 512, 2);
+    L.enemy(18944, 3072, GIRL_NINJA, 1024);
+    L.enemy(20224, 1792, GORO, 1024, 1);
+    L.enemy(20224, 4352, SKULL, 1024, 2);
+
+    L.item(2560, 1024, RAILGUN);
+    L.item(2560, 5120, RAIL_AMMO);
+    L.item(5120, 3072, SMALL_MEDKIT);
+    L.item(9472, 512, CALTROPS);
+    L.item(11264, 5376, SHELLS);
+    L.item(11264, 768, SHOTGUN);
+    L.item(13312, 6400, ARMOR);
+    L.item(15104, 5376, MEDKIT);
+    L.item(11264, -2560, REPAIR_KIT);
+    L.item(11264, -2304, HEART_AMMO);
+    L.item(12288, -512, RAIL_AMMO);
+    L.item(17664, 4608, MEDKIT);
+
+    L.key(13568, -3584, 2);
+    L.lock(16640, 4352, Side::East, bluedoor);
+
+    // Urns of offerings in the hall of idols and the vault, crates left by the last raiders on the terrace.
+    for (int k = 0; k < 4; k++) breakable(L, 11520 + 1280 * k, 384, URN);
+    breakable(L, 17536, 1664, URN);
+    breakable(L, 17536, 4480, URN);
+    breakable(L, 9728, 5632, WOOD_CRATE);
+    breakable(L, 9728, 5120, WOOD_CRATE);
+    for (int k = 0; k < 3; k++) {
+        L.thing(11776 + 1536 * k, 2048, PILLAR);
+        L.thing(11776 + 1536 * k, 4096, PILLAR);
+    }
+    L.wallpicture(13312, -4096, Side::North, TILE_LV_BANNER);
+    L.wallpicture(20992, 3072, Side::East, TILE_LV_BANNER);
+    for (int k = 0; k < 4; k++) {
+        L.thing(640 + 1536 * k, 640, BUSH);
+        L.thing(640 + 1536 * k, 5504, BUSH);
+    }
+    L.thing(7680, 640, STONE_LANTERN);
+
+    L.exitswitch(20480, 2048, Side::East);
+
+    L.walk(3072, 3072);
+    L.walk(6656, 3072);
+    L.fight(8704, 3072);
+    L.walk(9728, 3072);
+    L.use(10368, 3072);
+    L.walk(11264, 3072);
+    L.fight(13568, 3072);
+    L.walk(16128, 1024);
+    L.walk(16128, -512);
+    L.use(16632, -512);
+    L.wait(16128, -512, 200);
+    L.walk(14848, -512);
+    L.fight(13568, -2048);
+    L.walk(13568, -3584);
+    L.walk(12288, -2560);
+    L.walk(11264, -2560);
+    L.walk(12288, -2560);
+    L.walk(13568, -1024);
+    L.walk(13568, 1024);
+    L.walk(15872, 4352);
+    L.use(16632, 4352);
+    L.walk(15872, 3072);
+    L.use(16768, 3072);
+    L.walk(17920, 3072);
+    L.fight(18944, 3072);
+    L.walk(20224, 2048);
+    L.use(20984, 2048);
+
+    LevelPlan p = L.finish("$hidtemp.map");
+    // The Tsurin's armour lies behind glass that breaks when shot; more panes on the case's back wall.
+    window(p, hall, glasscase);
+    glasswalls(p, glasscase, true, 6656);
+    // The idols' glow pulses; a torch gutters in the crypt.
+    addlight(p, {hall, midx(L, hall), midy(L, hall), -32 * PX, LIGHT_PULSE, 4, 12, 5, 1, 192});
+    addlight(p, {gallery, midx(L, gallery), midy(L, gallery), -128 * PX, LIGHT_FLICKER, 2, 10, 12, 0, 193});
+    // The vault lies dark until one steps in: its lamps fade up then (and down again on the next step in).
+    addlight(p, {treasury, midx(L, treasury), midy(L, treasury), -32 * PX, LIGHT_FADE_ONCE, 6, 20, 4, 1, 197}, false);
+    p.map.sector(treasury).lotag = LIGHT_TRIP;
+    p.map.sector(treasury).hitag = 197;
+    // Birds and insects in the jungle, a low hum in the vault.
+    marker(p, clearing, 3072, 3072, -64 * PX, AMBIENT, 5);
+    marker(p, treasury, 18944, 3072, -80 * PX, AMBIENT, 12);
+    return p;
+}
+
+// ---- Level 11: Sumo Sky Palace --------------------------------------------------------------
+// A landing terrace in the clouds, the bridge to the gatehouse, the court of clouds round its fountain, the lift to
+// the pagoda balcony (the green key; a tea room hidden beside it), and the green gate to the sumo's open throne
+// hall: the sumo's fall ends the level.
+LevelPlan plax1()
+{
+    LevelBuilder L;
+    const Look landing{TILE_PLASTER_TIMBER, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_ROOF_TRIM};
+    const Look bridge{TILE_POST, TILE_PLANKS, 0, 0, true, TILE_BEAM};
+    const Look court{TILE_LV_PANEL, TILE_FLOORTILES, 0, 2, true, TILE_ROOF_TRIM};
+    const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
+    const Look balcony{TILE_ROOF_RED, TILE_PLANKS_DARK, 0, 4, true, TILE_ROOF_TRIM};
+    const Look tearoom{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 14};
+    const Look throne{TILE_LV_PANEL, TILE_TATAMI_OLD, 0, 6, true, TILE_ROOF_TRIM};
+
+    const int terrace = L.room("landing terrace", {0, 0, 6144, 6144}, 0, -256 * PX, landing);
+    L.room("cloud bridge", {6144, 2560, 9216, 3584}, 0, -256 * PX, bridge);
+    L.door({9216, 2560, 9472, 3584}, 0, -128 * PX);
+    const int clouds = L.room("court of clouds", {9472, 0, 15616, 6144}, 0, -256 * PX, court);
+    L.pool("fountain", {11264, 6144, 13824, 8192}, 0, -256 * PX, 48, fountain);
+    L.lift({14592, -1024, 15616, 0}, 0, -96 * PX, -256 * PX, Side::East, 111);
+    const int pagoda = L.room("pagoda balcony", {10496, -5120, 14592, 0}, -96 * PX, -256 * PX, balcony);
+    const int tea = L.room("tea room", {9472, -4096, 10496, -3072}, -96 * PX, -176 * PX, tearoom);
+    const int greengate = L.door({15616, 2560, 15872, 3584}, 0, -128 * PX, 3);
+    const int hall = L.room("throne hall", {15872, -2048, 24064, 8192}, 0, -256 * PX, throne);
+    L.secret(tea);
+
+    L.start(1024, 3072, 0);
+
+    L.enemy(4608, 1536, GIRL_NINJA, 1024);
+    L.enemy(4608, 4608, NINJA, 1024, 1);
+    L.enemy(11264, 1536, NINJA, 1024);
+    L.enemy(13312, 4608, GIRL_NINJA, 1024);
+    L.enemy(12288, 3072, HORNET, 1024, 1);
+    L.enemy(14080, 1024, GORO, 1024, 2);
+    L.enemy(12544, -2560, GIRL_NINJA, 512);
+    L.enemy(11264, -4352, SKULL, 512, 1);
+    L.enemy(13824, -4352, NINJA, 512, 2);
+    L.enemy(17408, 0, GIRL_NINJA, 1024, 1);
+    L.enemy(17408, 6144, GIRL_NINJA, 1024, 2);
+    L.enemy(20992, 3072, SUMO, 1024);
+
+    L.item(2560, 1024, MICRO_GUN);
+    L.item(2560, 5120, ROCKETS);
+    L.item(5120, 3072, SMALL_MEDKIT);
+    L.item(10240, 5376, CHEM_BOMB);
+    L.item(14848, 5376, MEDKIT);
+    L.item(11008, -1024, HEART);
+    L.item(9984, -3584, ARMOR);
+    L.item(9984, -3328, BOOSTER);
+    L.item(16640, -1024, ROCKETS);
+    L.item(16640, 7168, MEDKIT);
+    L.item(16640, 3072, HEART_AMMO);
+
+    L.key(12544, -4352, 3);
+    L.lock(15616, 4352, Side::East, greengate);
+
+    L.wallpicture(24064, 1536, Side::East, TILE_LV_BANNER);
+    L.wallpicture(24064, 4608, Side::East, TILE_LV_BANNER);
+    L.wallpicture(12544, -5120, Side::North, TILE_LV_BANNER);
+    for (int k = 0; k < 4; k++) {
+        L.thing(17408 + 1792 * k, -1280, PILLAR);
+        L.thing(17408 + 1792 * k, 7424, PILLAR);
+    }
+    for (int k = 0; k < 3; k++) {
+        L.thing(10240 + 2048 * k, 512, STONE_LANTERN);
+        breakable(L, 11008 + 1536 * k, -4864, PAPER_LANTERN);
+    }
+    L.thing(768, 768, STONE_LANTERN);
+    L.thing(768, 5376, STONE_LANTERN);
+
+    L.bossexit(20992, 3072);
+
+    L.walk(3072, 3072);
+    L.walk(7680, 3072);
+    L.use(9344, 3072);
+    L.walk(10240, 3072);
+    L.fight(12288, 3072);
+    L.walk(15104, 1024);
+    L.walk(15104, -512);
+    L.use(15608, -512);
+    L.wait(15104, -512, 240);
+    L.walk(13824, -512);
+    L.fight(12544, -2560);
+    L.walk(12544, -4352);
+    L.walk(11008, -3584);
+    L.walk(9984, -3584);
+    L.walk(11008, -3584);
+    L.walk(12288, -1536);
+    L.walk(12288, 1024);
+    L.walk(14848, 4352);
+    L.use(15608, 4352);
+    L.walk(14848, 3072);
+    L.use(15744, 3072);
+    L.walk(17152, 3072);
+    L.fight(20992, 3072);
+
+    LevelPlan p = L.finish("$plax1.map");
+    // Lanterns pulse over the throne hall; wind howls round the terrace and the court.
+    addlight(p, {hall, 19968, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
+    marker(p, terrace, 3072, 3072, -96 * PX, AMBIENT, 2);
+    marker(p, clouds, 12544, 3072, -96 * PX, AMBIENT, 20);
+    (void)pagoda;
+    return p;
+}
+
+// ---- Level 12: Bath House -------------------------------------------------------------------
+// A night street, the changing room (a mirror, and a screen showing the bath hall's camera), the steaming bath hall
+// with its hot bath where eels swim and glass panes to the night, the lift to the boiler gallery (the yellow key; a
+// linen store behind it), and the yellow door to the private bath with the exit.
+LevelPlan bath()
+{
+    LevelBuilder L;
+    const Look street{TILE_BRICK, TILE_COBBLES, 0, 12, true, TILE_BRICK_TRIM};
+    const Look changing{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 4, false, TILE_PLASTER_TRIM};
+    const Look closet{TILE_PLASTER, TILE_TATAMI, TILE_CEILSTRIPS, 4};
+    const Look bathhall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_PLASTER_TRIM};
+    const Look hotbath{TILE_FLOORTILES, (int16_t)TILE_ANIM_WATER, TILE_CEILPLASTER, 6, false, TILE_STONE_TRIM};
+    const Look boiler{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
+    const Look linen{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 14};
+    const Look privatebath{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
+    const Look stone{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 4, false, TILE_STONE_TRIM};
+
+    const int road = L.room("street", {0, 0, 6144, 4096}, 0, -160 * PX, street);
+    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
+    const int room = L.room("changing room", {6400, 0, 10496, 4096}, 0, -112 * PX, changing);
+    const int mirrorback = L.room("behind the mirror", {7168, 4096, 8704, 4608}, 0, -112 * PX, closet);
+    const int screenback = L.room("behind the screen", {7680, -512, 9216, 0}, 0, -112 * PX, closet);
+    L.door({10496, 1536, 10752, 2560}, 0, -96 * PX);
+    const int hall = L.room("bath hall", {10752, -2048, 17920, 6144}, 0, -192 * PX, bathhall);
+    const int hot = L.pool("hot bath", {12288, 6144, 15360, 8192}, 0, -192 * PX, 64, hotbath);
+    L.lift({16896, -3072, 17920, -2048}, 0, -64 * PX, -192 * PX, Side::East, 121);
+    const int boilers = L.room("boiler gallery", {12800, -6144, 16896, -2048}, -64 * PX, -192 * PX, boiler);
+    const int store = L.room("linen store", {11776, -5120, 12800, -4096}, -64 * PX, -144 * PX, linen);
+    const int yellowdoor = L.door({17920, 1536, 18176, 2560}, 0, -96 * PX, 4);
+    const int priv = L.room("private bath", {18176, 0, 22272, 4096}, 0, -128 * PX, privatebath);
+    const int cold = L.pool("cold plunge", {19456, 4096, 21504, 5632}, 0, -128 * PX, 48, stone);
+    L.secret(store);
+
+    L.start(1024, 2048, 0);
+
+    L.enemy(4608, 1024, NINJA, 1024);
+    L.enemy(4608, 3072, COOLIE, 1024, 2);
+    L.enemy(9216, 2560, GIRL_NINJA, 1024);
+    L.enemy(9728, 1024, NINJA, 1024, 1);
+    L.enemy(13312, 1024, NINJA, 1024);
+    L.enemy(15360, 3584, GIRL_NINJA, 1024, 1);
+    L.enemy(16384, 1024, GORO, 1024, 2);
+    L.enemy(14336, -4096, COOLIE, 512);
+    L.enemy(15872, -5120, NINJA, 512, 1);
+    L.enemy(20736, 2048, GIRL_NINJA, 1024);
+    L.enemy(21248, 768, GORO, 1024, 1);
+
+    L.item(3072, 768, UZI);
+    L.item(3072, 3328, UZI_AMMO);
+    L.item(7168, 3584, SMALL_MEDKIT);
+    L.item(11520, 5376, FLASH_BOMB);
+    L.item(12032, -1536, MINES);
+    L.item(16896, 5376, MEDKIT);
+    L.item(13568, -5376, REPAIR_KIT);
+    L.item(12288, -4608, BOOSTER);
+    L.item(12288, -4352, ARMOR);
+    L.item(19200, 3584, SMALL_MEDKIT);
+    L.item(18944, 512, GRENADES);
+
+    L.key(14848, -5376, 4);
+    L.lock(17920, 3328, Side::East, yellowdoor);
+
+    // Sake bottles and lanterns to break, barrels of water by the boilers.
+    for (int32_t y : {-1664, 5632}) {
+        breakable(L, 11392, y, BOTTLE);
+        breakable(L, 11904, y, BOTTLE);
+    }
+    breakable(L, 6912, 384, PAPER_LANTERN);
+    breakable(L, 10048, 384, PAPER_LANTERN);
+    breakable(L, 18688, 384, PAPER_LANTERN);
+    breakable(L, 21760, 384, PAPER_LANTERN);
+    L.thing(13312, -2560, BARREL);
+    L.thing(16384, -5632, BARREL);
+    L.wallpicture(17920, 5120, Side::East, TILE_LV_BANNER);
+    L.wallpicture(20224, 0, Side::North, TILE_LV_BANNER);
+    L.wallpicture(6144, 640, Side::East, TILE_SIGN);
+    for (int k = 0; k < 3; k++) L.thing(12288 + 2048 * k, 3840, PILLAR);
+
+    L.exitswitch(21760, 2048, Side::East);
+
+    L.walk(3072, 2048);
+    L.walk(5632, 2048);
+    L.use(6272, 2048);
+    L.walk(7168, 2048);
+    L.fight(9216, 2048);
+    L.use(10624, 2048);
+    L.walk(11520, 2048);
+    L.fight(14336, 2048);
+    L.walk(17408, 0);
+    L.walk(17408, -2560);
+    L.use(17912, -2560);
+    L.wait(17408, -2560, 200);
+    L.walk(16384, -2560);
+    L.fight(14848, -4096);
+    L.walk(14848, -5376);
+    L.walk(13312, -4608);
+    L.walk(12288, -4608);
+    L.walk(13312, -4608);
+    L.walk(14336, -3072);
+    L.walk(14336, -1024);
+    L.walk(17152, 3328);
+    L.use(17912, 3328);
+    L.walk(17152, 2048);
+    L.use(18048, 2048);
+    L.walk(19200, 2048);
+    L.fight(20736, 2048);
+    L.use(22264, 2048);
+
+    LevelPlan p = L.finish("$bath.map");
+    mirror(p, room, mirrorback);
+    // The screen on the changing room's north wall shows the bath hall from a camera high in its corner.
+    mirror(p, room, screenback, 3);
+    MapSprite &cam = marker(p, hall, 11264, -1536, -160 * PX, TV_CAMERA, 3);
+    cam.ang = 384;
+    cam.cstat = 0;
+    // Glass panes along the bath hall's east wall onto the night.
+    glasswalls(p, hall, false, 17920);
+    // Eels swim in the hot bath's water and the cold plunge's.
+    for (int k = 0; k < 2; k++) {
+        MapSprite &eel = p.map.addsprite(hot + 1, 12288 + 65536 + 1024 + 1024 * k, 7168, 16384, EEL);
+        eel.extra = (int16_t)k;
+    }
+    MapSprite &eel = p.map.addsprite(cold + 1, 20480 + 65536, 4864, 16384, EEL);
+    eel.extra = 1;
+    // Steam: the bath hall's light fades to and fro and the hot bath follows it a little behind.
+    addlight(p, {hall, midx(L, hall), midy(L, hall), 0, LIGHT_PULSE, 2, 12, 10, 1, 195});
+    adddiffuse(p, hot, 13824, 7168, 0, 195, 0, 2);
+    addlight(p, {boilers, midx(L, boilers), midy(L, boilers), -64 * PX, LIGHT_FLICKER, 2, 10, 15, 0, 196});
+    // The street's night noises, the hiss of the boilers, the lapping bath.
+    marker(p, road, 3072, 2048, -48 * PX, AMBIENT, 2);
+    marker(p, boilers, 14848, -4096, -112 * PX, AMBIENT, 13);
+    marker(p, priv, 20224, 2048, -48 * PX, AMBIENT, 9);
+    return p;
+}
+
+}  // namespace
+
+LevelPlan episode2bplan(int level)
+{
+    switch (level) {
+    case 9: return outpost();
+    case 10: return hidtemp();
+    case 11: return plax1();
+    case 12: return bath();
+    default: return LevelPlan{};
+    }
 }
 
 }  // namespace fixtures
