@@ -128,7 +128,7 @@ LevelPlan rock()
     const Look gate{TILE_LV_JAMB, TILE_DIAMONDPLATE, TILE_LV_JAMB, 8};
 
     L.room("cell block", {0, 0, 4096, 4096}, 0, -128 * PX, cells);
-    const int pad = L.room("tunnel", {1536, 4096, 2560, 4864}, 0, -80 * PX, tunnel);
+    const int pad = L.room("tunnel", {1024, 4096, 3072, 4864}, 0, -80 * PX, tunnel);
     L.door({4096, 1536, 4352, 2560}, 0, -96 * PX);
     L.room("guard hall", {4352, 0, 9472, 4096}, 0, -128 * PX, guard);
     L.stairs({6144, -1024, 7680, 0}, Side::North, 4, 0, -32 * PX, -128 * PX, guard);
@@ -217,7 +217,7 @@ LevelPlan rock()
 
     LevelPlan p = L.finish("$rock.map");
     // The tunnel comes out at the gallery's west end; the laundry press guards the store.
-    teleporter(p, pad, 2048, 4480, upper, 5120, -3072, 171 + 100);
+    teleporter(p, pad, 2048, 4480, upper, 6144, -3072, 171 + 100);
     crusher(p, laundry, 3840, -4096, -40 * PX);
     matchgate(p, armourygate, 16000, 2048, -96 * PX, 172);
     doorfaces(p, armourygate, TILE_LV_DOOR, 96 * PX);
@@ -452,8 +452,8 @@ LevelPlan seabase()
 // ---- Level 20: Stone Rain ------------------------------------------------------------------------------------
 // The volcano. From the ash field with its hot spring, up the steps to the lava terrace by the lava field that
 // throws stones (a hidden ledge across it), up the lift to the crater rim for the yellow key, where the ground
-// shakes (the lever there shakes it too), and through the yellow gate into the caldera: the serpent, the sumo and
-// Murgon; Murgon's fall ends the episode.
+// shakes (the lever there shakes it too), and through the yellow gate into the caldera between its lava flows: the
+// serpent, the sumo and Murgon; Murgon's fall ends the episode.
 LevelPlan volcano()
 {
     LevelBuilder L;
@@ -464,7 +464,7 @@ LevelPlan volcano()
     const Look lava{TILE_RUBBLE, (int16_t)TILE_ANIM_LAVA, 0, -4, true, TILE_STONE_TRIM};
     const Look ledge{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 20};
     const Look rim{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
-    const Look caldera{TILE_LV_PANEL, TILE_FLAGSTONES, 0, 14, true, TILE_STONE_TRIM};
+    const Look caldera{TILE_RUBBLE, TILE_FLAGSTONES, 0, 12, true, TILE_STONE_TRIM};
 
     L.room("ash field", {0, 0, 6144, 6144}, 0, -256 * PX, ash);
     L.pool("hot spring", {2048, 6144, 4096, 8192}, 0, -256 * PX, 48, spring);
@@ -475,7 +475,10 @@ LevelPlan volcano()
     L.lift({10240, -1024, 11264, 0}, -32 * PX, -128 * PX, -256 * PX, Side::East, 201);
     const int crater = L.room("crater rim", {7168, -5120, 12288, -1024}, -128 * PX, -256 * PX, rim);
     const int gate = L.door({11264, 2560, 11520, 3584}, -32 * PX, -160 * PX, 4);
-    const int arena = L.room("caldera", {11520, -2048, 20736, 8192}, -32 * PX, -288 * PX, caldera);
+    L.room("caldera", {11520, -1024, 20736, 7168}, -32 * PX, -288 * PX, caldera);
+    // Lava along the caldera's north and south walls.
+    const int northlava = L.room("north lava", {11520, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
+    const int southlava = L.room("south lava", {11520, 7168, 20736, 8192}, -24 * PX, -288 * PX, lava);
     L.secret(hidden);
 
     L.start(1024, 3072, 0);
@@ -489,7 +492,7 @@ LevelPlan volcano()
     L.enemy(9728, -3072, GIRL_NINJA, 512);
     L.enemy(8448, -4352, SKULL, 512, 1);
     L.enemy(11264, -2304, HORNET, 512, 2);
-    L.enemy(13568, 7168, RIPPER, 1024, 2);
+    L.enemy(13568, 6400, RIPPER, 1024, 2);
     // The three bosses of the caldera (at every skill: their fall is the level's end).
     L.enemy(14848, -512, SERPENT, 1024);
     L.enemy(14848, 6656, SUMO, 1024);
@@ -513,8 +516,8 @@ LevelPlan volcano()
     L.item(12544, 6144, CHEM_BOMB);
     L.item(12032, 1024, CALTROPS);
     L.item(12032, 5120, NIGHT_VISION);
-    L.item(20096, 7552, CLOAK);
-    L.item(20096, -1408, REPAIR_KIT);
+    L.item(20096, 6528, CLOAK);
+    L.item(20096, -384, REPAIR_KIT);
 
     L.key(9728, -4352, 4);
     L.lock(11264, 4352, Side::East, gate);
@@ -523,8 +526,8 @@ LevelPlan volcano()
     L.wallpicture(20736, 4608, Side::East, TILE_LV_BANNER);
     L.wallpicture(9728, -5120, Side::North, TILE_LV_BANNER);
     for (int k = 0; k < 4; k++) {
-        L.thing(13312 + 1792 * k, -1408, STONE_LANTERN);
-        L.thing(13312 + 1792 * k, 7552, STONE_LANTERN);
+        L.thing(13312 + 1792 * k, -640, STONE_LANTERN);
+        L.thing(13312 + 1792 * k, 6784, STONE_LANTERN);
     }
     for (const int32_t x : {640, 5504})
         for (const int32_t y : {640, 5504}) L.thing(x, y, BUSH);
@@ -556,9 +559,13 @@ LevelPlan volcano()
     LevelPlan p = L.finish("$volcano.map");
     burning(p, lavafield, 9216, 7680, 12);
     eruption(p, lavafield, 9216, 7680, 48, 6, 12);
-    eruption(p, arena, 16640, 7168, 32, 4, 20);
+    for (const int s : {northlava, southlava}) {
+        const int32_t y = s == northlava ? -1536 : 7680;
+        burning(p, s, 16128, y, 12);
+        eruption(p, s, 16128, y, 32, 4, 20);
+    }
     quakespot(p, crater, 9728, -3072, 205, 2, 3);
-    quakespot(p, arena, 16128, 3072, 205, 3, 6);
+    quakespot(p, L.areaat(16128, 3072), 16128, 3072, 205, 3, 6);
     flicker(p, crater, 10240, -2048, 207);
     return p;
 }
