@@ -11,7 +11,7 @@ namespace {
 
 constexpr int16_t MARKER = 2307, MURGON = 5426;
 // Marker kinds the game reads from the map.
-constexpr int16_t VATOR = 92, DAMAGE = 82, TELEPORTER = 84, LAVA_ERUPT = 56, QUAKE_SPOT = 133, LIGHTING = 108;
+constexpr int16_t VATOR = 92, SPIKE = 106, DAMAGE = 82, TELEPORTER = 84, LAVA_ERUPT = 56, QUAKE_SPOT = 133, LIGHTING = 108;
 // Switch uses: the movers of a match, a light's match, everything of a match (quakes too).
 constexpr int16_t OPERATE_MATCH = 206, LIGHT_MATCH = 210, MATCH_EVERYTHING = 211;
 // Switch pictures besides the builder's lever: a shootable target and another lever plate.
@@ -42,6 +42,17 @@ void crusher(LevelPlan &p, int s, int32_t x, int32_t y, int32_t crushz)
     v.ang = 96;
     v.owner = (int16_t)(3 << 8);
     v.cstat = 0x8;
+}
+
+// A floor that tips up through (x, y) to tipz and back by itself, hinged on the area's first (north) wall.
+void tippingfloor(LevelPlan &p, int s, int32_t x, int32_t y, int32_t tipz)
+{
+    MapSprite &v = marker(p, s, x, y, SPIKE, 0);
+    v.z = tipz;
+    v.shade = 2; // runs by itself
+    v.ang = 48;
+    v.owner = (int16_t)(4 << 8);
+    v.zvel = (int16_t)0xFF00; // the surface of its own sector
 }
 
 // A gate shut at rest that a switch of the match raises to openz (and lowers when worked again).
@@ -347,7 +358,7 @@ LevelPlan yamato()
 // ---- Level 19: Water Torture ---------------------------------------------------------------------------------
 // A base on the sea floor. The airlock, the pump hall over its great tank (eels in the water below), the lift to
 // the control deck for the green key (a diver's locker hidden off it; the transport tube there returns to the
-// airlock), and the green door to the laboratory with its moon pool and the exit.
+// airlock), and the green door to the laboratory with its moon pool, the pump trap's tipping floor and the exit.
 LevelPlan seabase()
 {
     LevelBuilder L;
@@ -359,6 +370,7 @@ LevelPlan seabase()
     const Look locker{TILE_BOARDS_GREY, TILE_PLANKS, TILE_METAL, 22};
     const Look lab{TILE_FLOORTILES, TILE_FLOORTILES_TERRA, TILE_CEILPLASTER, 2, false, TILE_PLASTER_TRIM};
     const Look moonpool{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILPLASTER, 8, false, TILE_STONE_TRIM};
+    const Look trapfloor{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_CEILPLASTER, 12, false, TILE_LV_LIFT};
 
     const int entry = L.room("airlock", {0, 0, 4096, 4096}, 0, -112 * PX, airlock);
     L.door({4096, 1536, 4352, 2560}, 0, -96 * PX);
@@ -371,6 +383,7 @@ LevelPlan seabase()
     const int greendoor = L.door({10496, 1536, 10752, 2560}, 0, -96 * PX, 3);
     L.room("laboratory", {10752, -512, 15872, 4608}, 0, -128 * PX, lab);
     const int moon = L.pool("moon pool", {12288, 4608, 14336, 6656}, 0, -128 * PX, 48, moonpool);
+    const int trap = L.room("pump trap", {14336, 4608, 15872, 6144}, 0, -128 * PX, trapfloor);
     L.secret(hidden);
 
     L.start(1024, 2048, 0);
@@ -398,6 +411,7 @@ LevelPlan seabase()
     L.item(12288, 3840, ARMOR);
     L.item(15360, 3840, MEDKIT);
     L.item(11520, 256, RAIL_AMMO);
+    L.item(15104, 5632, SMALL_MEDKIT);
 
     L.key(9728, -4608, 3);
     L.lock(10496, 3328, Side::East, greendoor);
@@ -446,6 +460,8 @@ LevelPlan seabase()
     eel(bigtank + 1, 65536 + 6144, 5632, 0);
     eel(bigtank + 1, 65536 + 8704, 5632, 1);
     eel(moon + 1, 65536 + 13312, 5632, 2);
+    // The pump trap's plate tips up at its far end and drops again.
+    tippingfloor(p, trap, 15104, 5888, -32 * PX);
     return p;
 }
 
@@ -485,7 +501,7 @@ LevelPlan volcano()
 
     L.enemy(4608, 1536, HORNET, 0);
     L.enemy(4608, 4608, BUNNY, 1024, 1);
-    L.enemy(3072, 5120, SKULL, 0, 2);
+    L.enemy(8448, 5120, SKULL, 0, 2);
     L.enemy(9216, 1536, RIPPER, 1024);
     L.enemy(9728, 4608, RIPPER_BIG, 1024, 1);
     L.enemy(8448, 3072, NINJA, 1024, 2);
