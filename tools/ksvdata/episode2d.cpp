@@ -236,9 +236,10 @@ LevelPlan rock()
 }
 
 // ---- Level 18: Floating Fortress -----------------------------------------------------------------------------
-// A battleship at sea. From the foredeck into the turret hall, down the companionway to the hold with its flooded
+// A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway to the hold with its flooded
 // bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston pit beside it crushes), up
-// the lift to the bridge for the blue key (a chart room hidden beside it), and the blue door aft to the exit.
+// the lift to the bridge for the blue key (a chart room hidden beside it), and the blue door to the aft deck, where
+// a gun turns on the player by itself, and the exit.
 LevelPlan yamato()
 {
     LevelBuilder L;
@@ -269,6 +270,9 @@ LevelPlan yamato()
     const int bluedoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 2);
     L.room("aft deck", {11520, -512, 16640, 4608}, 0, -192 * PX, aft);
     L.secret(chartroom);
+    // The foredeck's gun a player works, and the aft deck's gun that aims by itself.
+    L.turret(3584, 3072, 640, Side::North, 384, true);
+    L.autoturret(15360, 3584, 512, Side::West, 0, 24);
 
     L.start(1024, 2048, 0);
 
@@ -285,7 +289,7 @@ LevelPlan yamato()
     L.enemy(11264, -4096, RIPPER_BIG, 512, 2);
     L.enemy(14336, 2048, NINJA, 1024);
     L.enemy(15360, 512, GHOST, 1024, 2);
-    L.enemy(15360, 3584, COOLIE, 1024, 1);
+    L.enemy(13824, 3584, COOLIE, 1024, 1);
 
     L.item(4608, 2048, UZI_AMMO);
     L.item(2560, 3584, SMALL_MEDKIT);
@@ -314,7 +318,7 @@ LevelPlan yamato()
     L.thing(10752, 5632, BARREL);
     L.thing(768, 768, BARREL);
     L.thing(768, 3328, BARREL);
-    L.thing(16000, 4096, CRATE);
+    L.thing(16128, -128, CRATE);
     // The engine room's lamp switch.
     wallswitchof(L, 9856, 11264, Side::South, LEVER_SWITCH, LIGHT_MATCH, 182);
 
