@@ -11,7 +11,8 @@ namespace {
 
 constexpr int16_t MARKER = 2307, MURGON = 5426;
 // Marker kinds the game reads from the map.
-constexpr int16_t VATOR = 92, SPIKE = 106, DAMAGE = 82, TELEPORTER = 84, LAVA_ERUPT = 56, QUAKE_SPOT = 133, LIGHTING = 108;
+constexpr int16_t VATOR = 92, SPIKE = 106, DAMAGE = 82, TELEPORTER = 84, LAVA_ERUPT = 56, QUAKE_SPOT = 133;
+constexpr int16_t LIGHTING = 108, WARP_CEILING = 85, WARP_FLOOR = 86;
 // Switch uses: the movers of a match, a light's match, everything of a match (quakes too).
 constexpr int16_t OPERATE_MATCH = 206, LIGHT_MATCH = 210, MATCH_EVERYTHING = 211;
 // Switch pictures besides the builder's lever: a shootable target and another lever plate.
@@ -30,7 +31,18 @@ MapSprite &marker(LevelPlan &p, int s, int32_t x, int32_t y, int16_t hitag, int1
 void teleporter(LevelPlan &p, int pad, int32_t px, int32_t py, int dest, int32_t dx, int32_t dy, int16_t match)
 {
     marker(p, pad, px, py, TELEPORTER, match).owner = 0;
-    marker(p, dest, dx, dy, TELEPORTER, match).owner = 1; // only a landing
+    marker(p, dest, dx, dy, TELEPORTER, match).owner = 1;  // only a landing
+}
+
+// A shaft whose fall leads elsewhere: whoever drops past fromz in area `from` comes out at toz over the spot in area
+// `to` (the same place about it) and falls on.
+void chute(LevelPlan &p, int from, int32_t fx, int32_t fy, int32_t fromz, int to, int32_t tx, int32_t ty, int32_t toz,
+           int16_t match)
+{
+    marker(p, from, fx, fy, WARP_FLOOR, match).z = fromz;
+    MapSprite &d = marker(p, to, tx, ty, WARP_CEILING, match);
+    d.z = toz;
+    d.owner = 1;  // only a landing: nothing rising past it goes back up
 }
 
 // A ceiling that comes down to crushz and goes back up by itself, over and over.
@@ -38,7 +50,7 @@ void crusher(LevelPlan &p, int s, int32_t x, int32_t y, int32_t crushz)
 {
     MapSprite &v = marker(p, s, x, y, VATOR, 0);
     v.z = crushz;
-    v.shade = 2; // runs by itself
+    v.shade = 2;  // runs by itself
     v.ang = 96;
     v.owner = (int16_t)(3 << 8);
     v.cstat = 0x8;
@@ -49,10 +61,10 @@ void tippingfloor(LevelPlan &p, int s, int32_t x, int32_t y, int32_t tipz)
 {
     MapSprite &v = marker(p, s, x, y, SPIKE, 0);
     v.z = tipz;
-    v.shade = 2; // runs by itself
+    v.shade = 2;  // runs by itself
     v.ang = 48;
     v.owner = (int16_t)(4 << 8);
-    v.zvel = (int16_t)0xFF00; // the surface of its own sector
+    v.zvel = (int16_t)0xFF00;  // the surface of its own sector
 }
 
 // A gate shut at rest that a switch of the match raises to openz (and lowers when worked again).
@@ -83,7 +95,7 @@ void burning(LevelPlan &p, int s, int32_t x, int32_t y, int16_t damage) { marker
 void eruption(LevelPlan &p, int s, int32_t x, int32_t y, int16_t strength, int on, int off)
 {
     MapSprite &e = marker(p, s, x, y, LAVA_ERUPT, strength);
-    e.clipdist = 1; // stones, not shards
+    e.clipdist = 1;  // stones, not shards
     e.owner = (int16_t)((on << 8) | off);
 }
 
@@ -94,7 +106,7 @@ void quakespot(LevelPlan &p, int s, int32_t x, int32_t y, int16_t match, int16_t
     q.xvel = seconds;
     q.yvel = interval;
     q.clipdist = 6;
-    q.ang = 4000; // reaches 32000 round the spot
+    q.ang = 4000;  // reaches 32000 round the spot
     q.zvel = (int16_t)(8 << 8);
     q.owner = 0;
 }
@@ -236,10 +248,11 @@ LevelPlan rock()
 }
 
 // ---- Level 18: Floating Fortress -----------------------------------------------------------------------------
-// A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway to the hold with its flooded
-// bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston pit beside it crushes), up
-// the lift to the bridge for the blue key (a chart room hidden beside it), and the blue door to the aft deck, where
-// a gun turns on the player by itself, and the exit.
+// A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
+// to the hold with its flooded bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston
+// pit beside it crushes), up the lift to the bridge for the blue key (a chart room hidden beside it; the hatch at
+// its east end drops back into the hold), and the blue door to the aft deck, where a gun turns on the player by
+// itself, and the exit.
 LevelPlan yamato()
 {
     LevelBuilder L;
@@ -254,12 +267,13 @@ LevelPlan yamato()
     const Look bridge{TILE_BOARDS, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_BEAM};
     const Look charts{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_CEILSTRIPS, 22};
     const Look aft{TILE_METAL_RUST, TILE_PLANKS_DARK, 0, 0, true, TILE_METAL_TRIM};
+    const Look shaft{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 26, false, TILE_LV_LIFT};
 
     L.room("foredeck", {0, 0, 6144, 4096}, 0, -192 * PX, deck);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
     L.room("turret hall", {6400, 0, 11264, 4096}, 0, -128 * PX, turret);
     L.stairs({7680, 4096, 9216, 5120}, Side::North, 4, 32 * PX, 0, -128 * PX, companion);
-    L.room("hold", {6400, 5120, 11264, 9216}, 32 * PX, -96 * PX, hold);
+    const int holdroom = L.room("hold", {6400, 5120, 11264, 9216}, 32 * PX, -96 * PX, hold);
     L.pool("bilge", {6400, 9216, 8448, 11264}, 32 * PX, -96 * PX, 48, bilge);
     L.room("sick bay", {11264, 6144, 13312, 8192}, 32 * PX, -64 * PX, sickbay);
     const int engines = L.room("engine room", {8448, 9216, 11264, 11264}, 32 * PX, -96 * PX, engine);
@@ -267,6 +281,7 @@ LevelPlan yamato()
     L.lift({10240, -1024, 11264, 0}, 0, -64 * PX, -192 * PX, Side::East, 181);
     L.room("bridge", {7168, -5120, 12288, -1024}, -64 * PX, -192 * PX, bridge);
     const int chartroom = L.room("chart room", {6144, -4096, 7168, -3072}, -64 * PX, -160 * PX, charts);
+    const int hatch = L.room("hatch", {12288, -3072, 13312, -2048}, 256 * PX, -192 * PX, shaft);
     const int bluedoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 2);
     L.room("aft deck", {11520, -512, 16640, 4608}, 0, -192 * PX, aft);
     L.secret(chartroom);
@@ -356,6 +371,8 @@ LevelPlan yamato()
     LevelPlan p = L.finish("$yamato.map");
     flicker(p, engines, 9856, 10240, 182);
     crusher(p, pit, 11776, 9728, 24 * PX);
+    // The hatch beside the bridge drops down into the hold.
+    chute(p, hatch, 12800, -2560, -16 * PX, holdroom, 9472, 7168, -88 * PX, 183);
     return p;
 }
 
