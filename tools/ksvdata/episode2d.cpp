@@ -200,6 +200,9 @@ LevelPlan rock()
 
     L.wallpicture(6912, 4096, Side::South, TILE_LV_BANNER);
     L.wallpicture(2048, 0, Side::North, TILE_SIGN);
+    // The cells' barred doors along the block's walls.
+    for (const int32_t x : {768, 3328}) L.wallpicture(x, 0, Side::North, TILE_GRATE).xrepeat = 48;
+    for (const int32_t y : {1024, 3072}) L.wallpicture(0, y, Side::West, TILE_GRATE).xrepeat = 48;
     L.wallpicture(6912, -5120, Side::North, TILE_LV_BANNER);
     L.thing(640, 640, CRATE);
     L.thing(640, 3456, CRATE);
