@@ -15,7 +15,9 @@
 #include "sector.h"
 #include "sobj.h"
 #include "sobjmove.h"
+#include "mover.h"
 #include "sobjop.h"
+#include "switch.h"
 #include "sprite.h"
 #include "track.h"
 #include "vehicle.h"
@@ -144,6 +146,57 @@ TEST(BuilderObjects, TheVehiclesComeUpDriveableAndTheAutomaticTurretAims)
     EXPECT_EQ(SectorObject[gun].limit_ang_center, 1536);
     EXPECT_EQ(SectorObject[gun].limit_ang_delta, 256);
     EXPECT_NE(SectorObject[autogun].Animator, nullptr);
+}
+
+// The movers the builder lays out, worked in the game's ticks: a sliding door shut at load opens on the use key at
+// its slab and shuts again, and a turning bridge swings about its pivot on its match.
+TEST(BuilderObjects, ASlidingDoorOpensFromItsSlabAndAGateTurnsOnItsMatch)
+{
+    LevelBuilder L;
+    const int north = L.room("north", {0, 0, 8192, 4096}, 0, -16384, Plain);
+    const int doorway = L.room("doorway", {3584, 4096, 4608, 4352}, 0, -16384, Plain);
+    L.room("south", {0, 4352, 8192, 8192}, 0, -16384, Plain);
+    L.start(6144, 6144, 1536);
+    L.slidingdoor(doorway, Side::West, 21, 16, 4);
+    const int gate = L.island(north, "gate", LevelBuilder::outline({1024, 1024, 2048, 1280}), 0, -16384, Plain);
+    L.rotator(gate, {1024, 1152}, 512, 9, 16, 0);
+    const LevelPlan p = L.finish("movers.map");
+    int slab = -1;
+    for (int s = 0; s < p.map.numsectors(); s++)
+        if (p.map.sector(s).lotag == 220) slab = s;
+    ASSERT_GE(slab, 0);
+    ASSERT_TRUE(gamesim::loadlevel(p.map));
+
+    // The doorway's west edge (the slab's east edge) runs along x; shut, it stands at the far side.
+    auto edgex = [&]() {
+        const sectorrec &sec = sector[doorway];
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (wall[w].nextsector == slab) return wall[w].x;
+        return -1;
+    };
+    EXPECT_GE(edgex(), 4600);
+    GlobPlayerP = &Player[0];
+    EXPECT_EQ(OperateSector((int16_t)slab, true), 1);
+    int32_t widest = edgex();
+    for (int t = 0; t < 120; t++) {
+        gamesim::tick();
+        widest = std::min(widest, edgex());
+    }
+    EXPECT_EQ(widest, 3584); // fully open
+    gamesim::runticks(200);
+    EXPECT_GE(edgex(), 4600); // and shut again after its wait
+
+    // The gate: a quarter turn about its west end, so its east end swings from x 2048 to about x 1024.
+    auto farthest = [&]() {
+        int32_t best = 0;
+        const sectorrec &sec = sector[gate];
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) best = std::max(best, wall[w].x);
+        return best;
+    };
+    EXPECT_EQ(farthest(), 2048);
+    EXPECT_GE(DoRotatorMatch(nullptr, 9, false), 0);
+    gamesim::runticks(60);
+    EXPECT_LE(farthest(), 1024 + 160);
 }
 
 }  // namespace

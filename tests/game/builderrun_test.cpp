@@ -96,4 +96,18 @@ TEST(BuilderRun, APlayerTakesATanksControlsAndDrivesIt)
     EXPECT_GT(std::abs(t.back().x - 4096) + std::abs(t.back().y - 8704), 2000);
 }
 
+TEST(BuilderRun, ARoomOverARoomLoadsAndRuns)
+{
+    LevelBuilder L;
+    const int hall = L.room("hall", {0, 0, 4096, 4096}, 0, -8192, Plain);
+    L.over(hall, "balcony", -24576, Plain);
+    L.room("alcove", {-1024, 1024, 0, 3072}, -8192, -24576, Plain);
+    L.room("corridor", {4096, 1024, 6144, 3072}, 0, -8192, Plain);
+    L.start(5120, 2048, 1024);
+    // Into the hall under the balcony and on.
+    const std::vector<TraceLine> t = run(L.finish("built.map"), "60 -3000 0 0 0\n60 0 0 0 0\n", 150);
+    ASSERT_GT(t.size(), 100u);
+    EXPECT_LT(t.back().x, 4096);
+}
+
 }  // namespace

@@ -301,11 +301,11 @@ TEST(LevelBuilderObjects, ATrainIsAnObjectOnItsTrackWithItsBoxAndOuterLoop)
     EXPECT_EQ(pts[1]->x, 2048);
     EXPECT_EQ(pts[1]->y, 2048);
     EXPECT_EQ(pts[1]->lotag, 0);
-    EXPECT_EQ(pts[5]->lotag, TRACK_STOP);
-    EXPECT_EQ(pts[6]->lotag, TRACK_SPEED);
-    EXPECT_EQ(pts[6]->hitag, 6);
-    EXPECT_EQ(pts[6]->x, 6144);
-    EXPECT_EQ(pts[6]->y, 1024);
+    EXPECT_EQ(pts[4]->lotag, TRACK_STOP);
+    EXPECT_EQ(pts[5]->lotag, TRACK_SPEED);
+    EXPECT_EQ(pts[5]->hitag, 6);
+    EXPECT_EQ(pts[5]->x, 6144);
+    EXPECT_EQ(pts[5]->y, 1024);
     EXPECT_EQ(objectsectors(b, 0), std::set<int>{car});
     EXPECT_EQ(outerwalls(b, car), 4);
     EXPECT_EQ(outerwalls(b, hall), 0);
@@ -408,6 +408,216 @@ TEST(LevelBuilderObjects, TheVehiclesCarryTheMarkersTheirDrivingReads)
     }
     EXPECT_EQ(matches.size(), 3u);
     EXPECT_EQ(levellimits("vehicles.map", b), "");
+}
+
+// ---- Movers, effects and game spots --------------------------------------------------------------
+
+// Two rooms, north and south, joined by a doorway between them, with a side room east of the north one.
+struct Rooms {
+    LevelBuilder L;
+    int north, south, doorway, side;
+    Rooms()
+    {
+        north = L.room("north", {0, 0, 8192, 4096}, 0, -16384, Plain);
+        doorway = L.room("doorway", {3584, 4096, 4608, 4352}, 0, -16384, Plain);
+        south = L.room("south", {0, 4352, 8192, 8192}, 0, -16384, Plain);
+        side = L.room("side", {8192, 1024, 10240, 3072}, 0, -16384, Plain);
+        L.start(6144, 6144, 1536);
+    }
+};
+
+TEST(LevelBuilderMechanics, LightsSpikesTurnersAndQuakesCarryTheFieldsTheGameReads)
+{
+    Rooms r;
+    const MapSprite &flicker = r.L.light(r.north, LightKind::Flicker, 8, 20, 0, 6);
+    const int16_t flickermatch = flicker.lotag;
+    const MapSprite &pulse = r.L.light(r.side, LightKind::Pulse, 4, 4, 77, 0, false);
+    EXPECT_EQ(pulse.ang, 1); // a step every tic at least
+    EXPECT_EQ(pulse.extra & 0x40, 0);
+    const MapSprite &sp = r.L.spike(r.side, 9216, 2900, -2048, 5, true, 4, 6);
+    EXPECT_EQ(sp.zvel & 0xFF00, 0x8000);
+    r.L.rotator(r.doorway, {3584, 4224}, 512, 9, 16, 4);
+    EXPECT_THROW(r.L.rotator(r.doorway, {3584, 4224}, 512, 0), std::logic_error);
+    r.L.quake(2048, 2048, 11, 3, 8192, 10, 6);
+    LevelPlan p = r.L.finish("mech.map");
+    const MapBuilder &b = p.map;
+    const auto lights = spritesof(b, MARKER, 108);
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0]->sectnum, r.north);
+    EXPECT_EQ(lights[0]->clipdist, 1);
+    EXPECT_EQ(lights[0]->xvel, 8);
+    EXPECT_EQ(lights[0]->yvel, 20);
+    EXPECT_EQ(lights[0]->ang, 6);
+    EXPECT_EQ(lights[0]->extra & 0x40, 0x40);
+    EXPECT_GT(flickermatch, 0);
+    EXPECT_EQ(lights[1]->lotag, 77);
+    EXPECT_EQ(lights[1]->clipdist, 2);
+    const auto spikes = spritesof(b, MARKER, 106);
+    ASSERT_EQ(spikes.size(), 1u);
+    EXPECT_EQ(spikes[0]->sectnum, r.side);
+    EXPECT_EQ(spikes[0]->z, -2048);
+    EXPECT_EQ(spikes[0]->shade, 2);
+    EXPECT_EQ(spikes[0]->ang, 4);
+    EXPECT_EQ(spikes[0]->owner, 6 << 8);
+    const auto turn = spritesof(b, MARKER, 143), pivot = spritesof(b, MARKER, 144);
+    ASSERT_EQ(turn.size(), 1u);
+    ASSERT_EQ(pivot.size(), 1u);
+    EXPECT_EQ(turn[0]->sectnum, r.doorway);
+    EXPECT_EQ(turn[0]->lotag, 9);
+    EXPECT_EQ(pivot[0]->lotag, 9);
+    EXPECT_EQ(turn[0]->xvel, 512);
+    EXPECT_EQ(turn[0]->zvel, 16 << 8);
+    EXPECT_EQ(pivot[0]->x, 3584);
+    const auto q = spritesof(b, MARKER, 133);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0]->lotag, 11);
+    EXPECT_EQ(q[0]->xvel, 3);
+    EXPECT_EQ(q[0]->ang, 1024);
+    EXPECT_EQ(q[0]->clipdist, 10);
+    EXPECT_EQ(q[0]->yvel, 6);
+}
+
+TEST(LevelBuilderMechanics, AnAreasMarkerStandsInTheAreaNotInAnIslandAtItsMiddle)
+{
+    int hall;
+    LevelBuilder L = base(hall);
+    const int dais = L.island(hall, "dais", LevelBuilder::ring(4096, 4096, 1024, 8), -1024, -16384, Plain);
+    const MapSprite &m = L.light(hall, LightKind::Steady, 8, 8);
+    EXPECT_EQ(L.areaat(m.x, m.y), hall);
+    EXPECT_NE(L.areaat(m.x, m.y), dais);
+}
+
+TEST(LevelBuilderMechanics, ASlidingDoorHasItsSlabInAPocketAndItsEdgeTagged)
+{
+    Rooms r;
+    const MapSprite &m = r.L.slidingdoor(r.doorway, Side::West, 21, 8, 4);
+    EXPECT_EQ(m.xvel, 1023);
+    EXPECT_EQ(m.extra & 0x400, 0x400);
+    EXPECT_THROW(r.L.slidingdoor(r.doorway, Side::East, 0), std::logic_error);
+    LevelPlan p = r.L.finish("slide.map");
+    const MapBuilder &b = p.map;
+    const int slab = b.numsectors() - 1;
+    EXPECT_EQ(b.sector(slab).floorz, b.sector(slab).ceilingz);
+    EXPECT_EQ(b.sector(slab).lotag, 220);
+    EXPECT_EQ(b.sector(slab).hitag, 21);
+    // The doorway's west edge is the slab's east edge: it carries the sliding tag and moves toward the marker.
+    const auto edge = portals(b, r.doorway, slab);
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_EQ(b.wall(edge[0]).lotag, 220);
+    EXPECT_EQ(b.wall(edge[0]).x, 3584);
+    // The slab meets both rooms: a door face on each side.
+    EXPECT_EQ(portals(b, r.north, slab).size(), 1u);
+    EXPECT_EQ(portals(b, r.south, slab).size(), 1u);
+    EXPECT_EQ(b.wall(portals(b, r.north, slab)[0]).picnum, TILE_LV_DOOR);
+    const auto marker = spritesof(b, MARKER, 145);
+    ASSERT_EQ(marker.size(), 1u);
+    EXPECT_EQ(marker[0]->sectnum, r.doorway);
+    EXPECT_EQ(marker[0]->lotag, 21);
+    expectportalsconsistent(b);
+}
+
+TEST(LevelBuilderMechanics, TeleportersBreakableWallsMirrorsFlagsAndStarts)
+{
+    Rooms r;
+    const int pad = r.L.island(r.north, "pad", LevelBuilder::outline({1024, 1024, 1536, 1536}), -256, -16384, Plain);
+    r.L.teleporter(pad, 7000, 7000);
+    r.L.breakablewall(r.side, Side::West, 7150);
+    const int m = r.L.mirror(r.south, Side::South, 1024, 3072);
+    EXPECT_THROW(r.L.mirror(r.north, Side::East, 1024, 3072), std::logic_error); // the side room lies behind
+    r.L.flag(2048, 6144, 17);
+    const std::vector<MapPoint> spots{{500, 500}, {7600, 500}, {500, 3600}, {7600, 3600},
+                                      {500, 4900}, {7600, 4900}, {500, 7600}, {7600, 7600}};
+    r.L.spreadstarts(spots, 512);
+    LevelPlan p = r.L.finish("spots.map");
+    const MapBuilder &b = p.map;
+    const auto tele = spritesof(b, MARKER, 84);
+    ASSERT_EQ(tele.size(), 2u);
+    EXPECT_EQ(tele[0]->sectnum, pad);
+    EXPECT_EQ(tele[0]->lotag, tele[1]->lotag);
+    EXPECT_EQ(tele[0]->owner & 0xFF, 0);
+    EXPECT_EQ(tele[1]->owner & 0xFF, 1);
+    EXPECT_EQ(tele[1]->sectnum, r.south);
+    // The side room's west portal into the north room, both faces: blocking, masked, hit by shots, matched.
+    const auto br = spritesof(b, MARKER, 132);
+    ASSERT_EQ(br.size(), 1u);
+    const auto faces = portals(b, r.side, r.north);
+    ASSERT_EQ(faces.size(), 1u);
+    for (int w : {faces[0], (int)b.wall(faces[0]).nextwall}) {
+        EXPECT_EQ(b.wall(w).cstat & 0x51, 0x51);
+        EXPECT_EQ(b.wall(w).overpicnum, 7150);
+        EXPECT_EQ(b.wall(w).hitag, br[0]->lotag);
+    }
+    EXPECT_EQ(br[0]->zvel & 0xFF, 1);
+    // The mirror: a room behind the south wall, the wall into it marked.
+    const auto into = portals(b, r.south, m);
+    ASSERT_EQ(into.size(), 1u);
+    EXPECT_EQ(b.wall(into[0]).overpicnum, 340);
+    EXPECT_EQ(b.wall(into[0]).cstat & 0x21, 0x21);
+    EXPECT_EQ(b.sector(m).floorz, b.sector(r.south).floorz);
+    const auto flags = spritesof(b, 2520);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0]->pal, 17);
+    EXPECT_EQ(flags[0]->hitag, 1003);
+    // The start spots: eight of each kind, one per player number, at the places given.
+    ASSERT_EQ(p.starts.size(), 8u);
+    for (int16_t kind : {42, 48}) {
+        const auto st = spritesof(b, MARKER, kind);
+        ASSERT_EQ(st.size(), 8u);
+        for (const MapSprite *s : st) {
+            EXPECT_EQ(s->x, spots[(size_t)s->lotag].x);
+            EXPECT_EQ(s->y, spots[(size_t)s->lotag].y);
+            EXPECT_EQ(s->ang, 512);
+            EXPECT_EQ(s->sectnum, s->y < 4096 ? r.north : r.south);
+        }
+    }
+}
+
+// A hall with a balcony over it, an alcove off the balcony at its height and a corridor off the hall at the ground.
+struct Stack {
+    LevelBuilder L;
+    int hall, balcony, alcove, corridor;
+    Stack()
+    {
+        hall = L.room("hall", {0, 0, 4096, 4096}, 0, -8192, Plain);
+        balcony = L.over(hall, "balcony", -24576, Plain);
+        alcove = L.room("alcove", {-1024, 1024, 0, 3072}, -8192, -24576, Plain);
+        corridor = L.room("corridor", {4096, 1024, 6144, 3072}, 0, -8192, Plain);
+        L.start(5120, 2048, 0);
+    }
+};
+
+TEST(LevelBuilderStacks, ARoomOverARoomJoinsOnlyTheRoomsOfItsOwnLevel)
+{
+    Stack k;
+    EXPECT_EQ(k.L.areaat(2048, 2048), k.hall);
+    k.L.thingin(k.balcony, 2048, 1024, PILLAR);
+    EXPECT_THROW(k.L.over(k.balcony, "attic", -40000, Plain), std::logic_error);
+    EXPECT_THROW(k.L.over(k.corridor, "low", 0, Plain), std::logic_error);
+    LevelPlan p = k.L.finish("stack.map");
+    const MapBuilder &b = p.map;
+    EXPECT_EQ(portals(b, k.hall, k.corridor).size(), 1u);
+    EXPECT_EQ(portals(b, k.balcony, k.alcove).size(), 1u);
+    EXPECT_TRUE(portals(b, k.hall, k.alcove).empty());
+    EXPECT_TRUE(portals(b, k.balcony, k.corridor).empty());
+    EXPECT_TRUE(portals(b, k.hall, k.balcony).empty());
+    expectportalsconsistent(b);
+    EXPECT_EQ(b.sector(k.balcony).floorz, b.sector(k.hall).ceilingz);
+    EXPECT_EQ(b.sector(k.hall).ceilingpicnum, 341);
+    EXPECT_EQ(b.sector(k.balcony).floorpicnum, 341);
+    EXPECT_EQ(b.sector(k.balcony).floorstat & 0x8000, 0x8000);
+    // Each kind of view marker once, in its level, all of one match.
+    std::set<int16_t> matches;
+    for (int16_t kind : {110, 120, 111, 121}) {
+        const auto m = spritesof(b, MARKER, kind);
+        ASSERT_EQ(m.size(), 1u) << kind;
+        EXPECT_EQ(m[0]->sectnum, kind == 110 || kind == 120 ? k.hall : k.balcony) << kind;
+        matches.insert(m[0]->lotag);
+    }
+    EXPECT_EQ(matches.size(), 1u);
+    const auto pillar = spritesof(b, PILLAR);
+    ASSERT_EQ(pillar.size(), 1u);
+    EXPECT_EQ(pillar[0]->sectnum, k.balcony);
+    EXPECT_EQ(pillar[0]->z, -8192);
 }
 
 }  // namespace

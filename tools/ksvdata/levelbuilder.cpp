@@ -401,6 +401,7 @@ LevelPlan LevelBuilder::finish(const std::string &mapname)
         if (a.look.sky) sec.ceilingstat |= 1;
         for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) b.wall(w).nojoin = a.nojoin;
     }
+    if (std::any_of(areas_.begin(), areas_.end(), [](const Area &a) { return a.below >= 0; })) stackjoins(b);
     b.joinportals();
 
     // Walls: the area's material at an even texel size, framed doors, marked lifts and trimmed step edges.
@@ -712,10 +713,7 @@ int LevelBuilder::sectorobject(const std::vector<int> &areas, int16_t track, Map
 MapSprite &LevelBuilder::objectmarker(int object, int16_t kind, int16_t lotag)
 {
     const Object &o = objects_.at((size_t)object);
-    const Area &c = areas_.at((size_t)o.areas.front());
-    MapPoint at = o.pivot;
-    const bool in = c.shape.empty() ? inside(c.r, at.x, at.y) : inloop(c.shape, at.x, at.y, false);
-    if (!in) at = {(c.r.x0 + c.r.x1) / 2, (c.r.y0 + c.r.y1) / 2};
+    const MapPoint at = areaat(o.pivot.x, o.pivot.y) == o.areas.front() ? o.pivot : pointin(o.areas.front());
     return markerin(o.areas.front(), at.x, at.y, kind, lotag);
 }
 
@@ -831,7 +829,6 @@ int LevelBuilder::hostof(Rect r) const
 void LevelBuilder::enginesound(int object, int16_t idle, int16_t moving)
 {
     MapSprite &sp = objectmarker(object, SOUND_SPOT, nextsoundmatch_++);
-    sp.x += 64;
     sp.ang = idle;
     sp.xvel = moving;
     sp.extra = 0x80;
@@ -928,8 +925,7 @@ int LevelBuilder::turret(int32_t cx, int32_t cy, int32_t radius, Side facing, in
 {
     int gun = -1;
     const int n = turretbody(cx, cy, radius, facing, machinegun ? TURRET_MGUN : TURRET, gun);
-    MapSprite &op = objectmarker(n, OPERATIONAL);
-    op.x += radius / 3;
+    objectmarker(n, OPERATIONAL);
     if (range > 0) objectmarker(n, LIMIT_TURN, range).ang = sideangle(facing);
     enginesound(n, TURRET_IDLE, TURRET_MOVING);
     const MapPoint tip = turned({cx, cy}, radius * 9 / 10 - 16, 0, facing);
@@ -961,6 +957,299 @@ MapSprite &LevelBuilder::remotestation(int32_t x, int32_t y, int object, int16_t
     sp.ang = ang;
     sp.extra = 0x40;
     return sp;
+}
+
+// ---- Movers, effects and game spots --------------------------------------------------------------
+
+namespace {
+constexpr int16_t LIGHTING = 108, SPIKE = 106, ROTATOR = 143, ROTATOR_PIVOT = 144, QUAKE_SPOT = 133,
+                  TELEPORTER = 84, BREAKABLE = 132, SLIDOR = 145;
+constexpr int16_t MIRROR_PICTURE = 340, CAPTURE_FLAG = 2520, FLAG_NO_DETONATOR = 1003;
+constexpr int16_t START_KINDS[2] = {START_MULTI, START_COOP};
+}  // namespace
+
+MapSprite &LevelBuilder::light(int a, LightKind kind, int16_t bright, int16_t dark, int16_t match, int16_t interval,
+                               bool on)
+{
+    const MapPoint at = pointin(a);
+    MapSprite &sp = markerin(a, at.x, at.y, LIGHTING, match ? match : nextsoundmatch_++);
+    sp.clipdist = (uint8_t)kind;
+    sp.xvel = bright;
+    sp.yvel = dark;
+    sp.ang = std::max<int16_t>(interval, 1); // an animated light steps every ang tics: 0 would never step
+    sp.zvel = 1 << 8;                        // the pulse's fade step
+    if (on) sp.extra |= 0x40;
+    return sp;
+}
+
+MapSprite &LevelBuilder::spike(int a, int32_t x, int32_t y, int32_t z, int16_t match, bool automatic, int16_t speed,
+                               int16_t wait)
+{
+    MapSprite &sp = markerin(a, x, y, SPIKE, match);
+    sp.z = z;
+    sp.shade = automatic ? 2 : 0;
+    sp.ang = speed;
+    sp.owner = (int16_t)(wait << 8);
+    // The high byte names what tilts: 128 and up its own sector (below, a sector object's floors).
+    sp.zvel = (int16_t)0x8000;
+    return sp;
+}
+
+MapSprite &LevelBuilder::rotator(int a, MapPoint pivot, int16_t openangle, int16_t match, int16_t speed, int16_t wait)
+{
+    if (match <= 0) throw std::logic_error("a turning sector needs a match (its use key reads it)");
+    const int under = areaat(pivot.x, pivot.y);
+    markerin(under >= 0 ? under : a, pivot.x, pivot.y, ROTATOR_PIVOT, match);
+    const MapPoint at = pointin(a);
+    MapSprite &sp = markerin(a, at.x, at.y, ROTATOR, match);
+    sp.xvel = openangle;
+    sp.zvel = (int16_t)(speed << 8); // speed in the high byte, no acceleration
+    sp.owner = (int16_t)(wait << 8);
+    return sp;
+}
+
+MapSprite &LevelBuilder::quake(int32_t x, int32_t y, int16_t match, int16_t seconds, int32_t radius, int16_t magnitude,
+                               int16_t every)
+{
+    MapSprite &sp = marker(x, y, QUAKE_SPOT, match);
+    sp.xvel = seconds;
+    sp.clipdist = (uint8_t)magnitude;
+    sp.ang = (int16_t)(radius / 8);
+    sp.zvel = (int16_t)(4 << 8 | 4); // a little turning shake and a little sideways shake
+    sp.yvel = every;
+    return sp;
+}
+
+void LevelBuilder::teleporter(int pad, int32_t tx, int32_t ty)
+{
+    const int16_t match = nextsoundmatch_++;
+    const MapPoint at = pointin(pad);
+    markerin(pad, at.x, at.y, TELEPORTER, match).owner = 0;
+    MapSprite &to = marker(tx, ty, TELEPORTER, match);
+    to.owner = 1; // a destination only: it sends nothing away
+}
+
+void LevelBuilder::breakablewall(int a, Side side, int16_t pic)
+{
+    const int16_t match = nextsoundmatch_++;
+    const Rect r = areas_.at((size_t)a).r;
+    MapPoint p0{}, p1{};
+    switch (side) {
+    case Side::North: p0 = {r.x0, r.y0}, p1 = {r.x1, r.y0}; break;
+    case Side::East: p0 = {r.x1, r.y0}, p1 = {r.x1, r.y1}; break;
+    case Side::South: p0 = {r.x0, r.y1}, p1 = {r.x1, r.y1}; break;
+    case Side::West: p0 = {r.x0, r.y0}, p1 = {r.x0, r.y1}; break;
+    }
+    // The break marker: the walls vanish (kind 1) at the first hit that breaks them.
+    const MapPoint at = pointin(a);
+    MapSprite &m = markerin(a, at.x, at.y, BREAKABLE, match);
+    m.zvel = 1;
+    m.xvel = pic;
+    later([=](LevelPlan &p) {
+        MapBuilder &b = p.map;
+        const MapSector &sec = b.sector(a);
+        int n = 0;
+        auto on = [&](MapPoint q) { return (q.x == p0.x && q.y == p0.y) || (q.x == p1.x && q.y == p1.y) || onedge(q, p0, p1); };
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            MapWall &mw = b.wall(w);
+            const MapWall &next = b.wall(mw.point2);
+            if (mw.nextwall < 0 || !on({mw.x, mw.y}) || !on({next.x, next.y})) continue;
+            for (MapWall *f : {&mw, &b.wall(mw.nextwall)}) {
+                f->cstat |= 0x1 | 0x10 | 0x40; // blocks, shows its over picture, stops shots
+                f->overpicnum = pic;
+                f->hitag = match;
+            }
+            n++;
+        }
+        if (!n) throw std::logic_error("a breakable wall on a side of area " + std::to_string(a) + " with no neighbour");
+    });
+}
+
+int LevelBuilder::mirror(int a, Side side, int32_t from, int32_t to)
+{
+    const Area &ar = areas_.at((size_t)a);
+    if (!ar.shape.empty()) throw std::logic_error("a mirror on a shaped area");
+    const Rect r = ar.r;
+    constexpr int32_t DEPTH = 256;
+    const int32_t lo = std::min(from, to), hi = std::max(from, to);
+    Rect behind{};
+    switch (side) {
+    case Side::North: behind = {lo, r.y0 - DEPTH, hi, r.y0}; break;
+    case Side::South: behind = {lo, r.y1, hi, r.y1 + DEPTH}; break;
+    case Side::West: behind = {r.x0 - DEPTH, lo, r.x0, hi}; break;
+    case Side::East: behind = {r.x1, lo, r.x1 + DEPTH, hi}; break;
+    }
+    if (areaat((behind.x0 + behind.x1) / 2, (behind.y0 + behind.y1) / 2) >= 0)
+        throw std::logic_error("a mirror's room behind it overlaps another area");
+    const int m = room("mirror", behind, ar.floorz, ar.ceilz, ar.look);
+    later([=](LevelPlan &p) {
+        MapBuilder &b = p.map;
+        const MapSector &sec = b.sector(a);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            MapWall &mw = b.wall(w);
+            if (mw.nextsector != m) continue;
+            mw.overpicnum = MIRROR_PICTURE;
+            mw.cstat |= 0x20 | 0x1 | 0x40; // the mirror's flag; it blocks and stops shots like a wall
+        }
+    });
+    return m;
+}
+
+MapSprite &LevelBuilder::flag(int32_t x, int32_t y, uint8_t teampal, bool detonator)
+{
+    MapSprite &sp = thing(x, y, CAPTURE_FLAG);
+    sp.pal = teampal;
+    if (!detonator) sp.hitag = FLAG_NO_DETONATOR;
+    return sp;
+}
+
+void LevelBuilder::spreadstarts(const std::vector<MapPoint> &spots, int16_t ang)
+{
+    if (spots.size() != 8) throw std::logic_error("eight start spots");
+    if (!started_) throw std::logic_error("spread starts before the start");
+    plan_.starts.clear();
+    for (size_t n = 0; n < spots.size(); n++) {
+        const int a = areaat(spots[n].x, spots[n].y);
+        if (a < 0) throw std::logic_error("a start spot outside every area");
+        plan_.starts.push_back({spots[n].x, spots[n].y, a});
+    }
+    for (Pending &p : sprites_) {
+        const bool kind = p.sp.hitag == START_KINDS[0] || p.sp.hitag == START_KINDS[1];
+        if (p.sp.picnum != MARKER || !kind || p.sp.lotag < 0 || p.sp.lotag >= 8) continue;
+        const PlanSpot &s = plan_.starts[(size_t)p.sp.lotag];
+        p.area = s.sector;
+        p.sp.x = s.x, p.sp.y = s.y, p.sp.z = areas_[(size_t)s.sector].floorz;
+        p.sp.ang = ang;
+    }
+}
+
+MapSprite &LevelBuilder::slidingdoor(int a, Side opens, int16_t match, int16_t speed, int16_t wait)
+{
+    if (match <= 0) throw std::logic_error("a sliding door needs a match (its use key reads it)");
+    const Area &ar = areas_.at((size_t)a);
+    if (!ar.shape.empty()) throw std::logic_error("a sliding door in a shaped area");
+    const Rect r = ar.r;
+    const int32_t w = r.x1 - r.x0, d = r.y1 - r.y0;
+    // The slab: a solid sector (its floor at its ceiling) in a pocket in the wall beside the doorway, as wide as
+    // the doorway. Shut, it fills the doorway; opening, it slides back into its pocket.
+    Rect pocket{};
+    int16_t tag = 0;
+    int32_t mx = 0, my = (r.y0 + r.y1) / 2;
+    switch (opens) {
+    case Side::West: pocket = {r.x0 - w, r.y0, r.x0, r.y1}, tag = 220, mx = r.x1 - 1; break;
+    case Side::East: pocket = {r.x1, r.y0, r.x1 + w, r.y1}, tag = 221, mx = r.x0 + 1; break;
+    case Side::North: pocket = {r.x0, r.y0 - d, r.x1, r.y0}, tag = 222, mx = (r.x0 + r.x1) / 2, my = r.y1 - 1; break;
+    case Side::South: pocket = {r.x0, r.y1, r.x1, r.y1 + d}, tag = 223, mx = (r.x0 + r.x1) / 2, my = r.y0 + 1; break;
+    }
+    if (areaat((pocket.x0 + pocket.x1) / 2, (pocket.y0 + pocket.y1) / 2) >= 0)
+        throw std::logic_error("a sliding door's pocket overlaps another area");
+    const Look slablook{TILE_LV_DOOR, TILE_DIAMONDPLATE, TILE_LV_JAMB, ar.look.shade};
+    const int slab = room("door slab", pocket, ar.floorz, ar.floorz, slablook);
+    walltags(a, opens, tag);
+    // The use key at the shut door meets the slab: it works the door through the same match.
+    sectortags(slab, 220, match);
+    // Shut, the edge stands one unit short of the far side (the marker must lie in the doorway): it opens by the
+    // rest, back to where the map draws it.
+    const int16_t openby = (int16_t)(((opens == Side::West || opens == Side::East) ? w : d) - 1);
+    MapSprite &sp = markerin(a, mx, my, SLIDOR, match);
+    sp.xvel = openby;
+    sp.zvel = (int16_t)(speed << 8);
+    sp.owner = (int16_t)(wait << 8);
+    sp.extra = 0x400 | 0x100; // shut at load; shutting on someone sends it open again
+    later([slab](LevelPlan &p) {
+        // The slab's faces: the door picture, one door across.
+        MapBuilder &b = p.map;
+        for (int v = 0; v < b.numwalls(); v++)
+            if (b.wall(v).nextsector == slab) b.wall(v).picnum = TILE_LV_DOOR, b.wall(v).xrepeat = 8;
+    });
+    return sp;
+}
+
+// ---- Room over room -----------------------------------------------------------------------------
+
+namespace {
+constexpr int16_t VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121, CEILING_ADJUST = 97;
+constexpr int16_t VIEW_PICTURE = 341;
+}  // namespace
+
+int LevelBuilder::over(int lower, const std::string &name, int32_t ceilz, const Look &look)
+{
+    const Area lo = areas_.at((size_t)lower);
+    if (lo.below >= 0 || lo.nojoin) throw std::logic_error("a room over a room that is itself over another");
+    if (ceilz >= lo.ceilz) throw std::logic_error("a room over another with its ceiling below its floor");
+    const int u = room(name, lo.r, lo.ceilz, ceilz, look);
+    areas_[(size_t)u].shape = lo.shape;
+    areas_[(size_t)u].below = lower;
+    const int16_t match = nextsoundmatch_++;
+    // The view markers and the anchors at one place in both levels, and the glass: the lower ceiling closed to
+    // height queries by an adjustment, the upper floor by its floor flag.
+    const MapPoint c{(lo.r.x0 + lo.r.x1) / 2, (lo.r.y0 + lo.r.y1) / 2};
+    markerin(lower, c.x, c.y, VIEW_CEILING, match);
+    markerin(lower, c.x, c.y, THRU_CEILING, match);
+    markerin(lower, c.x, c.y, CEILING_ADJUST, 1);
+    markerin(u, c.x, c.y, VIEW_FLOOR, match);
+    markerin(u, c.x, c.y, THRU_FLOOR, match);
+    later([lower, u](LevelPlan &p) {
+        p.map.sector(lower).ceilingpicnum = VIEW_PICTURE;
+        p.map.sector(lower).ceilingstat &= ~1;
+        p.map.sector(u).floorpicnum = VIEW_PICTURE;
+        p.map.sector(u).floorstat = (int16_t)(p.map.sector(u).floorstat | 0x8000);
+    });
+    return u;
+}
+
+MapSprite &LevelBuilder::thingin(int a, int32_t x, int32_t y, int16_t pic, int16_t ang)
+{
+    MapSprite sp;
+    sp.x = x, sp.y = y, sp.z = areas_.at((size_t)a).floorz;
+    sp.picnum = pic;
+    sp.ang = ang;
+    return addsprite(a, sp);
+}
+
+void LevelBuilder::stackjoins(MapBuilder &b) const
+{
+    // The heights an area spans: a door's up to its open height.
+    auto span = [&](int s) {
+        const Area &a = areas_[(size_t)s];
+        return std::make_pair(a.kind == AreaKind::Door ? a.openz : a.ceilz, a.floorz);
+    };
+    // Each wall joins only when some area across it (a wall running back along it) shares heights with its own.
+    std::vector<std::pair<int, int>> owner((size_t)b.numwalls());
+    for (int s = 0; s < b.numsectors(); s++)
+        for (int w = b.sector(s).wallptr; w < b.sector(s).wallptr + b.sector(s).wallnum; w++) owner[(size_t)w] = {s, w};
+    for (int w = 0; w < b.numwalls(); w++) {
+        MapWall &mw = b.wall(w);
+        if (mw.nojoin) continue;
+        const int s = owner[(size_t)w].first;
+        const MapWall &end = b.wall(mw.point2);
+        bool across = false, shared = false;
+        for (int v = 0; v < b.numwalls() && !shared; v++) {
+            const MapWall &o = b.wall(v);
+            const int t = owner[(size_t)v].first;
+            if (t == s || o.x != end.x || o.y != end.y || b.wall(o.point2).x != mw.x || b.wall(o.point2).y != mw.y)
+                continue;
+            across = true;
+            const auto a = span(s), c = span(t);
+            shared = std::max(a.first, c.first) < std::min(a.second, c.second);
+        }
+        if (across && !shared) mw.nojoin = true;
+    }
+}
+
+MapPoint LevelBuilder::pointin(int a) const
+{
+    // The middle of its bounds, or else the first point of a grid over them that lies in the area itself (not in
+    // an island or a hole of it).
+    const Rect r = areas_.at((size_t)a).r;
+    const MapPoint mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    if (areaat(mid.x, mid.y) == a) return mid;
+    for (int i = 1; i < 16; i++)
+        for (int j = 1; j < 16; j++) {
+            const MapPoint q{r.x0 + (r.x1 - r.x0) * i / 16, r.y0 + (r.y1 - r.y0) * j / 16};
+            if (areaat(q.x, q.y) == a) return q;
+        }
+    return mid;
 }
 
 }  // namespace fixtures

@@ -64,6 +64,7 @@ struct Area {
     bool nojoin = false;   // never joined to neighbours (an under-water layer apart from the map)
     std::vector<MapPoint> shape;              // a free outline instead of the rectangle (r is then its bounds)
     std::vector<std::vector<MapPoint>> holes; // loops cut out of the area that other areas fill
+    int below = -1;                           // a room over room: the area this one stands over
 };
 
 // Compass sides of a rectangle, for the wall a switch or sign hangs on.
@@ -96,6 +97,10 @@ enum TrackTag : int16_t {
     TRACK_MATCH = 728,       // fire match value each time it passes
     TRACK_MATCH_ONCE = 729,  // fire match value the first time only
 };
+
+// How a light behaves: steady (switched by its match), flickering, pulsing (fading to and fro), flickering until it
+// stays bright, or fading once each time its match is fired.
+enum class LightKind : uint8_t { Steady = 0, Flicker = 1, Pulse = 2, FlickerStop = 3, FadeOnce = 4 };
 
 // A point of a track: where, and its tag and value (0: a plain point on the way).
 struct TrackPoint {
@@ -225,6 +230,53 @@ public:
     // A remote-control station: the use key on (x, y) drives the object from there; leaving, the player faces ang.
     MapSprite &remotestation(int32_t x, int32_t y, int object, int16_t ang);
 
+    // ---- Movers, effects and game spots ---------------------------------------------------------------------
+    // A light over area a: its floor, ceiling and walls brighten by `bright` shades when on and darken by `dark`
+    // when off (or as they flicker or pulse), a step every `interval` tics. match 0 gives it a match of its own
+    // (a switch or trigger with the light's lotag works it). Starts on unless told otherwise.
+    MapSprite &light(int a, LightKind kind, int16_t bright, int16_t dark, int16_t match = 0, int16_t interval = 12,
+                     bool on = true);
+    // A tilting floor: area a's floor turns about its first wall (a rectangle's north edge, a shape's first edge)
+    // so that the point (x, y) rises or sinks to height z. With automatic it rocks by itself, waiting `wait`
+    // x 15 tics at each end; otherwise its match (or the use key in it, with match 0) works it. speed: units a tic.
+    MapSprite &spike(int a, int32_t x, int32_t y, int32_t z, int16_t match, bool automatic, int16_t speed = 8,
+                     int16_t wait = 8);
+    // A turning sector (a revolving door, a swinging bridge): area a's points turn about the pivot by openangle
+    // (2048 a full turn, negative the other way) when its match is fired or the use key is pressed in it, and
+    // back after wait x 15 tics (0: stays until used again). Its neighbours' shared points follow. match > 0.
+    MapSprite &rotator(int a, MapPoint pivot, int16_t openangle, int16_t match, int16_t speed = 16, int16_t wait = 0);
+    // A quake about (x, y): its match shakes every player within radius for `seconds`, magnitude the height shake
+    // in steps of 256; with every > 0 it also shakes by itself every `every` x 10 seconds.
+    MapSprite &quake(int32_t x, int32_t y, int16_t match, int16_t seconds, int32_t radius, int16_t magnitude = 8,
+                     int16_t every = 0);
+    // A teleporter: whoever enters the pad area comes out at (tx, ty) (the same offset from it as from the pad's
+    // middle). One way: the place it leads to sends nothing back.
+    void teleporter(int pad, int32_t tx, int32_t ty);
+    // A breakable wall: the portal walls of area a on that side (toward its neighbour) show `pic` and block until
+    // a weapon breaks them; then they vanish and open the way (both faces).
+    void breakablewall(int a, Side side, int16_t pic);
+    // A mirror on the wall `side` of rectangular area a, from `from` to `to` along that wall (x for north and
+    // south, y for east and west): a small room behind it, which nothing else may overlap, shows the reflection.
+    int mirror(int a, Side side, int32_t from, int32_t to);
+    // A flag for capture the flag, of the team whose players' palette is teampal (16 + the team's colour). The
+    // area it stands in becomes that team's scoring sector: give it a base of its own. With detonator the flag
+    // blows up in the hands of a carrier who keeps it too long.
+    MapSprite &flag(int32_t x, int32_t y, uint8_t teampal, bool detonator = false);
+    // The eight network start spots (set by start) moved to the given places, for a death-match level whose
+    // players start spread out; each faces `ang`. Exactly eight places.
+    void spreadstarts(const std::vector<MapPoint> &spots, int16_t ang);
+    // A sliding door across the doorway area a (a rectangle between two rooms): it is shut at load, squeezed
+    // against its `opens` side, and slides open toward that side on the use key or its match (match > 0), shutting
+    // again after wait x 15 tics (0: stays until used again).
+    MapSprite &slidingdoor(int a, Side opens, int16_t match, int16_t speed = 8, int16_t wait = 8);
+    // A room over room: an area over the whole of area `lower` (same outline), its floor at lower's ceiling and
+    // its ceiling at ceilz; each is seen through the other's glass (lower's ceiling, its floor). Where layers are
+    // stacked, areas join only those neighbours whose heights overlap theirs (an upper room joins the rooms of its
+    // own level). Things on it: markerin / thingin, since a point finds the lower area.
+    int over(int lower, const std::string &name, int32_t ceilz, const Look &look);
+    // A thing on the floor of area a at (x, y) (for a point shared by stacked areas).
+    MapSprite &thingin(int a, int32_t x, int32_t y, int16_t pic, int16_t ang = 0);
+
 private:
     struct Object {
         std::vector<int> areas;
@@ -233,11 +285,13 @@ private:
     };
     std::vector<Object> objects_;
     int16_t nexttrack_ = 0;
-    int16_t nextsoundmatch_ = 900;
+    int16_t nextsoundmatch_ = 900; // matches the builder hands out (sound spots, lights, breakables, teleporters)
     void objectsfinish(LevelPlan &p) const;
     int hostof(Rect r) const;
     void enginesound(int object, int16_t idle, int16_t moving);
     int turretbody(int32_t cx, int32_t cy, int32_t radius, Side facing, int16_t track, int &gun);
+    void stackjoins(MapBuilder &b) const;
+    MapPoint pointin(int a) const;
     struct Pending {
         int area;
         MapSprite sp;
