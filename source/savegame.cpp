@@ -517,7 +517,15 @@ static void writegame(Writer &w, int16_t save_num)
     w.num(connectpoint2);
 
     for (int32_t i = 0; i < np; i++) {
-        w.records(&Player[i], 1, FILE_PLAYER, &Player[i]);
+        // The idle-hands clock goes in the record's spare bytes after its fields: the hands come up after the same
+        // idle time in the loaded game as in the saved one.
+        Pack p;
+        p.owner = &Player[i];
+        p.linkpos = Writer::linkposition;
+        visit(p, Player[i]);
+        p.n(i == myconnectindex ? ChopTics : (int32_t)0);
+        p.pad(FILE_PLAYER - p.b.size());
+        w.raw(p.b.data(), FILE_PLAYER, 1);
         playerrefs(w, Player[i]);
     }
     for (int32_t i = 0; i < np; i++) {
@@ -727,6 +735,7 @@ struct SavedAnim {
 
 struct Scratch {
     int16_t level, skill;
+    int32_t choptics = 0;
     int32_t np, myconnect, head;
     int32_t connect2[MAXMULTIPLAYERS];
     std::vector<PlayerRec> players;
@@ -909,7 +918,14 @@ static void readgame(Reader &r, Scratch &s)
     s.panels.resize((size_t)s.np);
     for (int32_t i = 0; i < s.np && r.ok(); i++) {
         std::memset(&s.players[i], 0, sizeof(PlayerRec));
-        r.records(&s.players[i], 1, FILE_PLAYER, "a player", &s.playerlinks[i]);
+        std::vector<uint8_t> b(FILE_PLAYER);
+        if (!r.raw(b.data(), FILE_PLAYER, 1, "a player")) return;
+        Unpack u{b.data()};
+        u.links = &s.playerlinks[i];
+        visit(u, s.players[i]);
+        int32_t idle;
+        u.n(idle);
+        if (i == s.myconnect) s.choptics = idle;
         Refs refs{r, "a player"};
         playerrefs(refs, s.players[i]);
     }
@@ -1219,6 +1235,7 @@ static void commitgame(Scratch &s)
     JS_UnInitLockouts();
 
     numplayers = s.np, myconnectindex = s.myconnect, connecthead = s.head;
+    ChopTics = s.choptics;
     std::memcpy(connectpoint2, s.connect2, sizeof(connectpoint2));
     for (int32_t i = 0; i < s.np; i++) {
         PlayerRec *pp = &Player[i];

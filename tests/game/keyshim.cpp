@@ -3,7 +3,9 @@
 // frame drawn after that. It can also type a text on the wall clock (KSV_SHIM_TYPE, starting KSV_SHIM_TYPE_AT
 // milliseconds after the first read): each character is a key press with its character and, 60 ms later, its
 // release, the next one 60 ms after that; '\n' (a line feed in the text, or the two characters \ n) is Enter,
-// '@' presses F12, '~' holds the Up arrow for a second and '|' waits 500 ms. Everything else comes from the real event queue.
+// '@' presses F12, '~' holds the Up arrow for a second and '|' waits 500 ms; a key name in braces presses that key
+// ({F2}, {F6}, {F9}, {Esc}, {Up}, {Down}; with a '~' after the name, {Down~}, it is held for a second), and {quit} asks the program to end as a window close does. Everything
+// else comes from the real event queue.
 #include <SDL/SDL.h>
 
 #include <dlfcn.h>
@@ -67,6 +69,32 @@ bool typed(Typist &t, SDL_Event *event)
         }
         SDLKey sym;
         Uint16 uni = (Uint16)(unsigned char)c;
+        if (c == '{') {
+            const size_t close = t.keys.find('}', t.next);
+            std::string name = t.keys.substr(t.next, close == std::string::npos ? std::string::npos : close - t.next);
+            const bool hold = !name.empty() && name.back() == '~';
+            if (hold) name.pop_back();
+            t.next = close == std::string::npos ? t.keys.size() : close + 1;
+            if (name == "quit") {
+                std::memset(event, 0, sizeof(*event));
+                event->type = SDL_QUIT;
+                return true;
+            }
+            static const struct {
+                const char *name;
+                SDLKey sym;
+            } named[] = {{"F2", SDLK_F2},   {"F6", SDLK_F6}, {"F9", SDLK_F9},
+                         {"Esc", SDLK_ESCAPE}, {"Up", SDLK_UP}, {"Down", SDLK_DOWN}};
+            sym = SDLK_UNKNOWN;
+            for (const auto &n : named)
+                if (name == n.name) sym = n.sym;
+            if (sym == SDLK_UNKNOWN) continue; // an unknown name presses nothing
+            keyevent(event, sym, 0, true);
+            t.held = sym;
+            t.up = true;
+            t.due = now + (hold ? 1000 : 60);
+            return true;
+        }
         if (c == '\n') {
             sym = SDLK_RETURN;
             uni = 13;

@@ -98,7 +98,7 @@ TEST(SaveRegistry, RecordsFitTheirFileSizes)
         const char *name;
         size_t fields, file;
     } const cases[] = {
-        {"PlayerRec", SaveFieldBytes<PlayerRec>(), 21020},
+        {"PlayerRec and the idle-hands clock", SaveFieldBytes<PlayerRec>() + 4, 21020},
         {"UserRec", SaveFieldBytes<UserRec>(), 288},
         {"SECTOR_OBJECT", SaveFieldBytes<SECTOR_OBJECT>() * MAX_SECTOR_OBJECTS, 120560},
         {"TrackRec", SaveFieldBytes<TrackRec>() * MAX_TRACKS, 1200},
@@ -169,6 +169,8 @@ void buildlevel()
     fixtures::MapBuilder b = fixtures::patrolmap();
     gNet = NetRulesRec{};
     JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
+    AnimClear();
+    ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
@@ -220,7 +222,9 @@ void buildlevel()
 // Everything in the game the file holds, pointers as their references: a second save of the same state.
 std::vector<uint8_t> image(int slot)
 {
-    EXPECT_EQ(SaveGame((int16_t)slot), 0);
+    const int32_t saved = SaveGame((int16_t)slot);
+    const std::vector<uint8_t> noted = readfile("savegame symbols missing.txt");
+    EXPECT_EQ(saved, 0) << "unregistered: " << std::string(noted.begin(), noted.end());
     char name[32];
     std::snprintf(name, sizeof(name), "game%d.sav", slot);
     return readfile(name);
@@ -552,6 +556,8 @@ void buildzoo()
     gNet = NetRulesRec{};
     Skill = 3;
     JS_UnInitLockouts();  // the last level's replaced pictures go, as at a level end
+    AnimClear();
+    ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
@@ -633,6 +639,9 @@ void buildsamplelevel(const fixtures::MapBuilder &b)
 {
     gNet = NetRulesRec{};
     JS_UnInitLockouts();
+    // What the game's level start clears besides the map: the last level's animations and interpolations.
+    AnimClear();
+    ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
     const std::vector<uint8_t> tables = fixtures::buildtablesdat(); // the arctangents that turn the objects
     settablesdat(tables.data(), (int32_t)tables.size());
@@ -724,3 +733,69 @@ TEST(SaveRegistryWalk, EveryPointerOfTheSectorObjectLevelsIsRegistered)
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sector objects on the move
+
+// The running game's clocks and voice state as a real run keeps them at a save.
+void asinagame()
+{
+    SetRedrawScreen(&Player[0]);
+    Player[0].PlayerTalking = 0;
+    Player[0].TalkVocnum = Player[0].TalkVocHandle = -1;
+    totalclock = ototalclock = totalsynctics;
+    InitNetVars();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+}
+
+// The sample levels whose sector objects follow tracks: saved with everything moving, loaded, saved again; and the
+// same ticks after the save and after the load end in the same game (the whole file the same, not only a digest).
+TEST_F(SaveLoad, MovingSectorObjectsLoadBackWholeAndGoOnTheSame)
+{
+    struct Sample {
+        const char *name;
+        fixtures::MapBuilder (*map)();
+        int before;  // ticks run before the save: the objects under way
+    } const samples[] = {{"train.map", fixtures::trainmap, 200},
+                         // the idle hands come up 1200 quiet ticks after the start: within the ticks after the load
+                         {"train.map", fixtures::trainmap, 1100},
+                         {"machines.map", fixtures::machinesmap, 150},
+                         {"vehicles.map", fixtures::vehiclesmap, 150}};
+    for (const Sample &s : samples) {
+        SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(s.before) + " ticks");
+        buildsamplelevel(s.map());
+        for (int t = 0; t < s.before; t++) tickwith(0);
+        asinagame();
+        std::snprintf(SaveGameDescr[0], 80, "moving");
+        std::snprintf(SaveGameDescr[1], 80, "moving");
+        std::snprintf(SaveGameDescr[2], 80, "moving");
+        std::snprintf(SaveGameDescr[3], 80, "moving");
+        const std::vector<uint8_t> first = image(0);
+        const uint32_t digest = gamesim::worlddigest();
+        const int32_t krand0 = krandcount;
+
+        for (int t = 0; t < 60; t++) tickwith(0);
+        const uint32_t after = gamesim::worlddigest();
+        const int32_t krandlater = krandcount;
+        const std::vector<uint8_t> later = image(2);
+
+        ASSERT_EQ(LoadGame(0), 0);
+        krandcount = krand0;  // a count of draws kept for tests, not game state
+        EXPECT_EQ(gamesim::worlddigest(), digest);
+        const std::vector<uint8_t> second = image(1);
+        EXPECT_EQ(first.size(), second.size());
+        if (first != second) ADD_FAILURE() << "save, load, save:\n" << firstdifferences(first, second);
+
+        for (int t = 0; t < 60; t++) tickwith(0);
+        EXPECT_EQ(gamesim::worlddigest(), after);
+        EXPECT_EQ(krandcount, krandlater);
+        const std::vector<uint8_t> later2 = image(3);
+        EXPECT_EQ(later.size(), later2.size());
+        if (later != later2) ADD_FAILURE() << "60 ticks on:\n" << firstdifferences(later, later2);
+    }
+}
+
+}  // namespace
+
