@@ -25,12 +25,11 @@ enum : int16_t { BLUE_CARD = 1767, RED_CARD = 1771, GREEN_CARD = 1775, YELLOW_CA
 constexpr int16_t LAVA_MONSTER = 2355;
 // Marker kinds (the marker picture's hitag), as the game's marker set-up reads them.
 enum : int16_t {
-    SECT_CURRENT = 3, SECT_NO_RIDE = 5, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
-    SO_DONT_BOB = 32, SO_SINK_DEST = 33, SO_DONT_SINK = 34, SO_WHIRLPOOL = 37, SECT_ACTOR_BLOCK = 38,
-    FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, SO_BOB_SPEED = 53, SO_TURN_SPEED = 55,
-    LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
+    SECT_CURRENT = 3, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
+    SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
     SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
-    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150,
+    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
+    WALL_DONT_STICK = 148,
 };
 // The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
 constexpr int16_t TRAPS = 60, SILENCE = 61;
@@ -166,6 +165,17 @@ LevelPlan shore()
     L.thing(5632, 3456, BUSH);
 
     L.exitswitch(13824, 2048, Side::East);
+
+    // The sea: the surf runs east along the shore and keeps its own colour on what swims in it.
+    MapSprite &current = L.marker(512, 5888, SECT_CURRENT, 4);
+    current.ang = 0;
+    L.marker(3584, 5888, DONT_COPY_PALETTE);
+    // The beach's sky spans two tiles, lets thrown things fly far above it, and the sand takes the feet.
+    L.marker(5632, 1024, PARALLAX_LEVEL, 1);
+    L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
+    L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
+    // Nothing thrown sticks to the hold's oily hull plates.
+    L.marker(8704, 3840, WALL_DONT_STICK).ang = 512;
 
     L.walk(3072, 2048);
     L.walk(5632, 2048);
