@@ -29,7 +29,7 @@ enum : int16_t {
     SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
     SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
     SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
-    WALL_DONT_STICK = 148,
+    WALL_DONT_STICK = 148, FLOOR_SLOPE_DONT_DRAW = 99,
 };
 // The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
 constexpr int16_t TRAPS = 60, SILENCE = 61;
@@ -378,6 +378,7 @@ LevelPlan automaul()
     // wall pans its banner; a service ladder by the lift climbs to the gallery.
     MapSprite &belt = L.markerin(conveyor, 2176, 512, SLIDE_SECTOR, 6);
     belt.ang = 0;
+    L.markerin(conveyor, 3968, 512, FLOOR_SLOPE_DONT_DRAW); // the belt is drawn level: the slide comes unseen
     MapSprite &cpan = L.marker(7168, -6912, CEILING_PAN, 2);
     cpan.ang = 512;
     MapSprite &wpan = L.marker(10240, -1920, WALL_PAN_SPEED, 2);
