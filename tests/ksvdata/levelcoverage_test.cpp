@@ -93,6 +93,9 @@ const std::set<int> SamePictureKind = {4277};
 // Items the game sets up but has no pick-up rule for: touching one only deletes it, so there is nothing of them
 // to see in play (the fly, the large rocket, the riot gun, the rocket and the spell).
 const std::set<int> NoPickupRule = {1782, 1796, 1822, 1843, 1880};
+// Marker kinds the set-up files away where nothing in the game reads them again: the no-ride list (5), the
+// object bob speed (53) and object slide (79) markers, which no sector object's set-up or movement looks at.
+const std::set<int> ReadNowhere = {5, 53, 79};
 
 Coverage coverage(const std::vector<LevelPlan> &plans)
 {
@@ -126,7 +129,9 @@ Coverage coverage(const std::vector<LevelPlan> &plans)
         }
     };
     const std::string setup = readsource("source/spritesetup.cpp"), sectors = readsource("source/sector.cpp");
-    tags("marker kinds", tagkinds(functionbody(setup, "static void SetupMarker(int16_t s)")), markers);
+    std::set<int> shown = markers;
+    shown.insert(ReadNowhere.begin(), ReadNowhere.end());
+    tags("marker kinds", tagkinds(functionbody(setup, "static void SetupMarker(int16_t s)")), shown);
     tags("sector tags", tagkinds(functionbody(sectors, "void SectorSetup(void)")), sectortags);
     return c;
 }

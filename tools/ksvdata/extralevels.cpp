@@ -21,7 +21,23 @@ enum : int16_t {
 };
 enum : int16_t { UZI_FLOOR = 1807, NUKE = 1809, HEAT_CARD = 1819, FIREBALL_AMMO = 3035 };
 // The key cards: the second picture of a key, the same key to its lock.
-enum : int16_t { BLUE_CARD = 1767, RED_CARD = 1771 };
+enum : int16_t { BLUE_CARD = 1767, RED_CARD = 1771, GREEN_CARD = 1775, YELLOW_CARD = 1779 };
+constexpr int16_t LAVA_MONSTER = 2355;
+// Marker kinds (the marker picture's hitag), as the game's marker set-up reads them.
+enum : int16_t {
+    SECT_CURRENT = 3, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
+    SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
+    SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
+    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
+    WALL_DONT_STICK = 148, FLOOR_SLOPE_DONT_DRAW = 99,
+};
+// The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
+constexpr int16_t TRAPS = 60, SILENCE = 61;
+// A sound spot (marker 134): its first sound in the x and y offsets (the set-up copies its angle there); with
+// SPOT_FOLLOW it keeps playing until a stop spot silences it. The alarm is the warning sound.
+constexpr int16_t SOUND_SPOT = 134, SPOT_FOLLOW = 0x80, ALARM_SOUND = 486;
+// A spawn-items marker's clip distance names what it spawns: 59 a small medkit.
+constexpr uint8_t SPAWN_SMALL_MEDKIT = 59;
 
 // The markers of the network starts, as the game reads them: hitag 42 a death-match start, 48 a cooperative
 // one, lotag the player slot 0..7.
@@ -63,7 +79,7 @@ void spreadstarts(LevelPlan &plan, const LevelBuilder &L, const std::array<Spot,
 // key's palette. The builder's locks are for the four coloured keys; the plan's lock entry is added by the caller
 // once the plan is finished.
 constexpr int16_t KEY_LOCK = 1846, LOCK_DOOR = 29, GOLD_SKELETON_KEY = 1765, SILVER_SKELETON_KEY = 1769,
-                BRONZE_SKELETON_KEY = 1773;
+                BRONZE_SKELETON_KEY = 1773, RED_SKELETON_KEY = 1777;
 MapSprite &skeletonlock(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_t key)
 {
     static const uint8_t pal[4] = {20, 17, 24, 25};
@@ -150,6 +166,17 @@ LevelPlan shore()
 
     L.exitswitch(13824, 2048, Side::East);
 
+    // The sea: the surf runs east along the shore and keeps its own colour on what swims in it.
+    MapSprite &current = L.marker(512, 5888, SECT_CURRENT, 4);
+    current.ang = 0;
+    L.marker(3584, 5888, DONT_COPY_PALETTE);
+    // The beach's sky spans two tiles, lets thrown things fly far above it, and the sand takes the feet.
+    L.marker(5632, 1024, PARALLAX_LEVEL, 1);
+    L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
+    L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
+    // Nothing thrown sticks to the hold's oily hull plates.
+    L.marker(8704, 3840, WALL_DONT_STICK).ang = 512;
+
     L.walk(3072, 2048);
     L.walk(5632, 2048);
     L.use(6272, 2048);
@@ -219,6 +246,26 @@ LevelPlan automaul()
     // And the bronze key found in the vault opens the cash room off the garage.
     const int cashdoor = L.door({13824, 3072, 14848, 3328}, 0, -96 * PX, 7);
     L.room("cash room", {13568, 3328, 15104, 4608}, 0, -112 * PX, vault);
+    // The boiler house south of the car park, behind the green card: a lava pit with its monster, bubbling slag
+    // floors, a trip plate that springs the traps; west the yellow-card workshop with the red skeleton key, south
+    // the red skeleton key's control room.
+    const Look boiler{TILE_BRICK, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
+    const Look lava{TILE_BRICK, (int16_t)TILE_ANIM_LAVA, TILE_METAL, -8, false, TILE_STONE_TRIM};
+    const Look slag{TILE_BRICK, TILE_RUBBLE, TILE_METAL, 6, false, TILE_METAL_TRIM};
+    const int greendoor = L.door({2560, 4096, 3584, 4352}, 0, -96 * PX, 3);
+    const int furnace = L.room("boiler house", {0, 4352, 6144, 7168}, 0, -192 * PX, boiler);
+    const int yellowdoor = L.door({-256, 5376, 0, 6400}, 0, -96 * PX, 4);
+    const int workshop = L.room("workshop", {-3072, 4352, -256, 7168}, 0, -128 * PX, garage);
+    const int reddoor = L.door({2560, 7168, 3584, 7424}, 0, -96 * PX, 8);
+    const int control = L.room("control room", {1536, 7424, 4608, 9216}, 0, -112 * PX, vault);
+    const int pit = L.island(furnace, "lava pit", LevelBuilder::outline({4352, 5376, 5632, 6656}), 24 * PX, -192 * PX, lava);
+    const int slag1 = L.island(furnace, "slag floor", LevelBuilder::outline({768, 6528, 1536, 6912}), 0, -192 * PX, slag);
+    const int slag2 = L.island(furnace, "slag vent", LevelBuilder::outline({1792, 6528, 2304, 6912}), 0, -192 * PX, slag);
+    const int slag3 = L.island(furnace, "slag pool", LevelBuilder::outline({4608, 4608, 5632, 5120}), 0, -192 * PX, slag);
+    const int plate = L.island(furnace, "trip plate", LevelBuilder::outline({2688, 5888, 3456, 6400}), 0, -192 * PX, slag);
+    const int cracked = L.island(furnace, "cracked slab", LevelBuilder::outline({384, 4608, 1152, 5120}), 0, -192 * PX, slag);
+    const int conveyor = L.island(0, "conveyor", LevelBuilder::outline({2048, 256, 4096, 768}), 0, -192 * PX, escalator);
+
     L.secret(hidden);
 
     L.start(1024, 2048, 0);
@@ -263,6 +310,89 @@ LevelPlan automaul()
     L.item(14336, 4096, ARMOR);
     L.lock(12288, 2816, Side::East, bluedoor);
 
+    // The boiler house's keys and locks, its monster and its machinery.
+    L.key(7680, 2560, 3).picnum = GREEN_CARD;
+    L.key(2048, 4864, 4).picnum = YELLOW_CARD;
+    L.key(-1536, 5888, 8).picnum = RED_SKELETON_KEY;
+    L.lock(2304, 4096, Side::South, greendoor);
+    L.lock(0, 5120, Side::West, yellowdoor);
+    const MapSprite redlock = skeletonlock(L, 2304, 7168, Side::South, 8);
+    L.enemy(5120, 4736, LAVA_MONSTER, 1024);
+    L.enemy(-2048, 6656, NINJA, 0, 1);
+    L.enemy(3840, 8704, GIRL_NINJA, 1536, 1);
+    L.item(-2560, 4864, UZI_AMMO);
+    L.item(2048, 8704, MEDKIT);
+    L.item(4096, 8704, ARMOR);
+    // The lava: it burns, keeps the boiler house's walkers out, and erupts once somebody is inside.
+    MapSprite &burn = L.markerin(pit, 4992, 6016, SECT_DAMAGE, 10);
+    burn.extra = 0x40;
+    L.markerin(pit, 4608, 5632, SECT_ACTOR_BLOCK);
+    L.markerin(pit, 5376, 6400, LAVA_ERUPT).extra = 0x40;
+    L.marker(1536, 5376, TRIGGER_SECTOR).xvel = 1;
+    // Bubbling slag: a floor that heaves, a hood that breathes over the vent, a pool whose floor and hood both do.
+    L.sectortags(slag1, 400, 0, 0);
+    L.sectortags(slag2, 420, 0, 0);
+    L.sectortags(slag3, 440, 0, 0);
+    L.later([slag1, slag2, slag3](LevelPlan &pl) {
+        pl.map.sector(slag1).hitag = 12;
+        pl.map.sector(slag2).hitag = 16;
+        pl.map.sector(slag3).hitag = 8;
+    });
+    // The trip plate springs the boiler house once: fire from the east wall, a bolt from the west, spears from
+    // the south; the cracked slab bursts open, debris falls, the crate by the plate is gone, a spare medkit
+    // appears, the boilers' hiss stops and the plate goes dark.
+    L.sectortags(plate, 212, TRAPS, 0);
+    L.markerin(plate, 3072, 6144, SECT_MATCH, TRAPS);
+    MapSprite &fire = L.marker(6016, 6016, FIREBALL_TRAP, TRAPS);
+    fire.ang = 1024;
+    fire.z -= 48 * PX;
+    MapSprite &bolt = L.marker(128, 6016, BOLT_TRAP, TRAPS);
+    bolt.ang = 0;
+    bolt.z -= 48 * PX;
+    MapSprite &spear = L.marker(3072, 7040, SPEAR_TRAP, TRAPS);
+    spear.ang = 1536;
+    spear.z -= 16 * PX;
+    L.markerin(cracked, 768, 4864, EXPLODING_CEIL_FLOOR, TRAPS);
+    MapSprite &debris = L.marker(3072, 5504, SPAWN_SPOT, TRAPS);
+    debris.z = -160 * PX;
+    debris.xvel = 1;
+    L.thing(3840, 6144, CRATE);
+    L.marker(3840, 6144, DELETE_SPRITE, TRAPS);
+    L.marker(3328, 5248, SPAWN_ITEMS, TRAPS).clipdist = SPAWN_SMALL_MEDKIT;
+    MapSprite &change = L.markerin(plate, 2816, 6272, SECT_CHANGOR, TRAPS);
+    change.ang = TILE_RUBBLE_MOSS;
+    change.zvel = (int16_t)(8 << 8); // eight shades darker
+    // The plate sounds the alarm over the boilers; entering the control room silences it.
+    MapSprite &alarm = L.marker(5888, 4736, SOUND_SPOT, TRAPS);
+    alarm.xoffset = (int8_t)(ALARM_SOUND & 0xFF);
+    alarm.yoffset = (int8_t)(ALARM_SOUND >> 8);
+    alarm.ang = ALARM_SOUND;
+    alarm.extra = SPOT_FOLLOW;
+    L.sectortags(control, 212, SILENCE, 0);
+    L.marker(2048, 8960, STOP_SOUND_SPOT, SILENCE).xvel = TRAPS;
+    // The camera the attract show looks through, over the boiler house.
+    MapSprite &cam = L.marker(5760, 6784, DEMO_CAMERA);
+    cam.ang = 1280;
+    cam.z = -160 * PX;
+    // The car park's conveyor carries whoever stands on it east; the gallery's ceiling drifts; the hall's north
+    // wall pans its banner; a service ladder by the lift climbs to the gallery.
+    MapSprite &belt = L.markerin(conveyor, 2176, 512, SLIDE_SECTOR, 6);
+    belt.ang = 0;
+    L.markerin(conveyor, 3968, 512, FLOOR_SLOPE_DONT_DRAW); // the belt is drawn level: the slide comes unseen
+    MapSprite &cpan = L.marker(7168, -6912, CEILING_PAN, 2);
+    cpan.ang = 512;
+    MapSprite &wpan = L.marker(10240, -1920, WALL_PAN_SPEED, 2);
+    wpan.ang = 1536;
+    wpan.yvel = 0;
+    MapSprite &ladder = L.marker(12160, -2432, CLIMB_MARKER);
+    ladder.ang = 0;
+    // The conveyor is a slippery ramp: its floor falls away from its north edge, and whoever steps on it slides.
+    L.later([conveyor](LevelPlan &pl) {
+        pl.map.sector(conveyor).floorstat |= 2;
+        pl.map.sector(conveyor).floorheinum = 512;
+    });
+    L.sectortags(workshop, 115, 0, 0); // the workshop's walls are oily: nothing thrown sticks to them
+
     L.wallpicture(9216, -7168, Side::North, TILE_LV_BANNER);
     L.wallpicture(9216, -2048, Side::North, TILE_SIGN);
     for (int k = 0; k < 3; k++) L.thing(7296 + 1536 * k, 3456, PILLAR);
@@ -277,6 +407,32 @@ LevelPlan automaul()
     L.use(6272, 2048);
     L.walk(7168, 2048);
     L.fight(9216, 1024);
+    L.walk(7680, 2560);
+    L.walk(5632, 2048);
+    L.walk(2304, 3584);
+    L.use(2304, 4088);
+    L.walk(3072, 3584);
+    L.use(3072, 4224);
+    L.walk(3072, 4736);
+    L.fight(5120, 4736);
+    L.walk(2048, 4864);
+    L.walk(512, 5120);
+    L.use(8, 5120);
+    L.walk(512, 5888);
+    L.use(-128, 5888);
+    L.walk(-1536, 5888);
+    L.walk(512, 5888);
+    L.walk(3072, 6144);
+    L.walk(2304, 6784);
+    L.use(2304, 7160);
+    L.walk(3072, 6784);
+    L.use(3072, 7296);
+    L.walk(3072, 8320);
+    L.walk(3072, 6784);
+    L.walk(3072, 4736);
+    L.walk(3072, 3584);
+    L.walk(5632, 2048);
+    L.walk(7680, 2048);
     L.walk(11776, -1024);
     L.walk(11776, -3072);
     L.use(12280, -3072);
@@ -315,6 +471,7 @@ LevelPlan automaul()
     LevelPlan p = L.finish("$auto.map");
     p.locks.push_back({5, vaultdoor, {vaultlock.x, vaultlock.y, L.areaat(vaultlock.x, vaultlock.y)}});
     p.locks.push_back({7, cashdoor, {cashlock.x, cashlock.y, L.areaat(cashlock.x, cashlock.y)}});
+    p.locks.push_back({8, reddoor, {redlock.x, redlock.y, L.areaat(redlock.x, redlock.y)}});
     return p;
 }
 
