@@ -1158,9 +1158,11 @@ void ChooseLevel(void)
 void InitLevel(void)
 {
     Terminate3DSounds();
-    InitLevelGlobals();
     if (!DemoMode) StopSong();
+    // A game loaded from outside a level has already put back its animations, sky, boss state, time left and idle
+    // clock: resetting the level's globals now would throw them away.
     if (LoadGameOutsideMoveLoop) return;
+    InitLevelGlobals();
 
     InitTimingVars();
     TotalKillable = 0;

@@ -26,6 +26,7 @@
 #include "weapon.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -92,6 +93,13 @@ void FreeUser(int16_t spritenum)
             std::free(u->MoverData->ys);
             std::free(u->MoverData);
             u->MoverData = nullptr;
+        }
+        // Animations aimed into the record (a carried sprite's sink offset) end with it: the pool slot is handed
+        // to the next sprite that takes this number, which they would otherwise keep writing into.
+        const uintptr_t lo = reinterpret_cast<uintptr_t>(u), hi = lo + sizeof(*u);
+        for (int16_t i = (int16_t)(AnimCnt - 1); i >= 0; i--) {
+            const uintptr_t p = reinterpret_cast<uintptr_t>(Anim[i].ptr);
+            if (p >= lo && p < hi) Anim[i] = Anim[--AnimCnt];
         }
     }
     User[spritenum] = nullptr;

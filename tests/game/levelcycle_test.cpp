@@ -163,6 +163,24 @@ TEST_F(LevelCycle, LoadedGameKeepsItsPlayTime)
     EXPECT_EQ(PlayClock, 1234);
 }
 
+TEST_F(LevelCycle, ALevelStartedByALoadedGameKeepsWhatTheFileRestored)
+{
+    int32_t floorz = 0;
+    AnimCnt = 0;
+    AnimSet(&floorz, 4096, 8);
+    ChopTics = 700;
+    BossSpriteNum[0] = 12;
+    LoadGameOutsideMoveLoop = 1;
+    InitLevel();
+    EXPECT_EQ(AnimCnt, 1);
+    EXPECT_EQ(ChopTics, 700);
+    EXPECT_EQ(BossSpriteNum[0], 12);
+    LoadGameOutsideMoveLoop = 0;
+    AnimCnt = 0;
+    BossSpriteNum[0] = -1;
+    ChopTics = 0;
+}
+
 TEST_F(LevelCycle, BrightnessKeyFollowsThePaletteEffect)
 {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "game.h"
 #include "player.h"
+#include "sector.h"
 #include "sprite.h"
 #include "track.h"
 
@@ -244,6 +245,27 @@ TEST_F(Sprites, KillSpriteClearsEveryLinkToIt)
 
     KillSprite(o); // a second removal changes nothing
     EXPECT_EQ(sprite[o].statnum, MAXSTATUS);
+}
+
+TEST_F(Sprites, AnimationsIntoARemovedSpritesRecordEndWithIt)
+{
+    const int16_t carried = spawn(STAT_ENEMY, s_Long), other = spawn(STAT_ENEMY, s_Long);
+    AnimCnt = 0;
+    int32_t floorz = 0;
+    AnimSet(&User[carried]->SaveZ, 4096, 8);
+    AnimSet(&floorz, 4096, 8);
+    AnimSet(&User[other]->SaveZ, 4096, 8);
+    ASSERT_EQ(AnimCnt, 3);
+
+    KillSprite(carried);
+    EXPECT_EQ(AnimCnt, 2);
+    EXPECT_GE(AnimGetGoal(&floorz), 0);
+    EXPECT_GE(AnimGetGoal(&User[other]->SaveZ), 0);
+    // The slot taken again starts with no animation running into it.
+    const int16_t again = spawn(STAT_ENEMY, s_Long);
+    ASSERT_EQ(again, carried);
+    EXPECT_LT(AnimGetGoal(&User[again]->SaveZ), 0);
+    AnimCnt = 0;
 }
 
 TEST_F(Sprites, KillSpriteLeavesItsObjectListAndFreesItsTrack)
