@@ -32,7 +32,7 @@ namespace {
 
 const char USAGE[] =
     "usage: ksvpilot -grp ksv.grp (-level N | -map file.map -route file.txt) -out demo.dmo [-title] [-run demos.run]\n"
-    "       ksvpilot -grp ksv.grp -level N -episode [-window] [-shots folder]\n"
+    "       ksvpilot -grp ksv.grp -level N -episode [-upto M] [-window] [-shots folder]\n"
     "  -level N     plays level N of the level table along the route its plan gives\n"
     "  -map, -route plays a map file along a route text (\"walk x y\", \"use x y\", \"fight x y\", \"wait x y tics\")\n"
     "  -title       plays the route up to its last step, the exit's, and stops there (a title demo must not\n"
@@ -40,6 +40,7 @@ const char USAGE[] =
     "  -run         also writes a demo list naming the demo\n"
     "  -episode     plays from level N on, each level along its plan's route, to the episode's end, through its end\n"
     "               sequence and back to the title screen, which it leaves after a while with the main menu up\n"
+    "  -upto M      ends the episode run as the level after level M begins\n"
     "  -window      runs in a window (the video driver SDL_VIDEODRIVER names, x11 by default) instead of headless;\n"
     "               the pilot presses Space on the screens that wait for it\n"
     "  -shots       keeps screenshots (TGA) in the folder: each level's start, the end sequence, the title's menu\n";
@@ -103,6 +104,8 @@ struct Episode {
     std::vector<std::string> shots;
 } Ep;
 bool ShotsWanted = false;
+int32_t UpTo = 0;        // with -upto: the run ends as the level after this one begins
+bool StoppedAfter = false;
 
 void shot(const char *what)
 {
@@ -124,6 +127,12 @@ void episodenext(InputPacketRec *rec)
         const fixtures::LevelPlan plan = fixtures::levelplan(Level);
         std::vector<PilotStep> route;
         for (const fixtures::RouteStep &s : plan.route) route.push_back(PilotStep{s.x, s.y, (PilotStep::Act)s.act, s.arg});
+        if (UpTo > 0 && Ep.level >= UpTo) {
+            StoppedAfter = true;
+            QuitFlag = 1;
+            std::memset(rec, 0, sizeof(*rec));
+            return;
+        }
         // Space pressed on the last level's bonus screen is let go.
         keystatus[sc_Space] = 0;
         Ep.level = Level;
@@ -258,6 +267,10 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
 
     if (status != 0) return fail("the game ended with status " + std::to_string(status));
     if (Ep.failed) return fail("the pilot did not get through level " + std::to_string(Ep.level) + ": " + PilotResult().why);
+    if (StoppedAfter) {
+        std::printf("Pilot: stopped as the level after level %d began.\n", UpTo);
+        return 0;
+    }
     if (!Ep.ended) return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ")");
     if (!Ep.atmenu) return fail("the game did not come back to the title's main menu after the episode's end");
     std::printf("Pilot: back at the title screen after the episode's end sequence: Level %d, the main menu up for %d "
@@ -292,6 +305,8 @@ int main(int argc, char **argv)
             title = true;
         else if (a == "-episode")
             episode = true;
+        else if (a == "-upto" && more)
+            UpTo = std::atoi(argv[++i]);
         else if (a == "-window")
             window = true;
         else if (a == "-shots" && more)
