@@ -60,6 +60,8 @@
 #define SCREEN_ORIENT (2 | 8)
 
 int32_t ScreenWaitLimitMs = 3000;
+void (*ScreenWaitHook)(void) = nullptr;
+void (*MenuLevelHook)(void) = nullptr;
 
 static void fullscreenpic(int32_t pic, int32_t shade)
 {
@@ -77,6 +79,7 @@ static void centredtext(int32_t y, const char *text, int16_t shade, int16_t pal)
 static bool waitends(uint64_t started)
 {
     handleevents();
+    if (ScreenWaitHook) ScreenWaitHook();
     if (quitevent) QuitFlag = 1;
     if (QuitFlag) return true;
     return videowindowless() && getticks() - started >= (uint64_t)ScreenWaitLimitMs;
@@ -286,6 +289,7 @@ void MenuLevel(void)
         menulevelbackground();
         MNU_DrawMenu();
         nextpage();
+        if (MenuLevelHook) MenuLevelHook();
         usleep(1000);
     }
     ExitLevel = 0;

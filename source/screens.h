@@ -38,3 +38,8 @@ int32_t StatDeaths(int32_t n);
 
 // A run without a window (the dummy video driver): the waits of these screens end on their own after a while.
 extern int32_t ScreenWaitLimitMs;
+// For a player driven from inside the program (the pilot tool): called on each pass of a screen that waits for a key
+// (the bonus screen, the totals, the credits), and on each pass of the title screen's loop after its frame is drawn.
+// Null by default.
+extern void (*ScreenWaitHook)(void);
+extern void (*MenuLevelHook)(void);

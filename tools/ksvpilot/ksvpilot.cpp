@@ -3,9 +3,15 @@
 #include "pilot.h"
 
 #include "baselayer.h"
+#include "engine2d.h"
+#include "mmulti.h"
+#include "keyboard.h"
 
 #include "game.h"
 #include "inputscript.h"
+#include "player.h"
+#include "menus.h"
+#include "screens.h"
 
 #include "levelplan.h"
 
@@ -26,11 +32,18 @@ namespace {
 
 const char USAGE[] =
     "usage: ksvpilot -grp ksv.grp (-level N | -map file.map -route file.txt) -out demo.dmo [-title] [-run demos.run]\n"
+    "       ksvpilot -grp ksv.grp -level N -episode [-upto M] [-window] [-shots folder]\n"
     "  -level N     plays level N of the level table along the route its plan gives\n"
     "  -map, -route plays a map file along a route text (\"walk x y\", \"use x y\", \"fight x y\", \"wait x y tics\")\n"
     "  -title       plays the route up to its last step, the exit's, and stops there (a title demo must not\n"
     "               reach the exit); otherwise the level must end through its exit\n"
-    "  -run         also writes a demo list naming the demo\n";
+    "  -run         also writes a demo list naming the demo\n"
+    "  -episode     plays from level N on, each level along its plan's route, to the episode's end, through its end\n"
+    "               sequence and back to the title screen, which it leaves after a while with the main menu up\n"
+    "  -upto M      ends the episode run as the level after level M begins\n"
+    "  -window      runs in a window (the video driver SDL_VIDEODRIVER names, x11 by default) instead of headless;\n"
+    "               the pilot presses Space on the screens that wait for it\n"
+    "  -shots       keeps screenshots (TGA) in the folder: each level's start, the end sequence, the title's menu\n";
 
 bool readfile(const std::string &path, std::string *out)
 {
@@ -74,13 +87,205 @@ int fail(const std::string &msg)
     return 1;
 }
 
+// The episode run: the pilot takes up each level's route as the level begins, and the title screen after the
+// episode's end is watched until the main menu has stood for a while.
+struct Episode {
+    int32_t level = -1;       // the level whose route is flown, -1 before the first
+    int32_t leveltics = 0;    // tics sampled in it
+    bool shotstart = false;   // its start was photographed
+    bool ended = false;       // the last level of the episode ended (its boss fell)
+    int32_t endedlevel = -1;
+    bool shotend = false;
+    bool failed = false;
+    uint64_t lastpress = 0;   // when Space was last pressed on a waiting screen
+    int32_t menupasses = 0;   // title passes with the main menu up
+    bool atmenu = false;
+    int32_t menulevel = -1;   // Level as the title's main menu stood
+    std::vector<std::string> shots;
+} Ep;
+bool ShotsWanted = false;
+int32_t UpTo = 0;        // with -upto: the run ends as the level after this one begins
+bool StoppedAfter = false;
+
+void shot(const char *what)
+{
+    if (!ShotsWanted) return;
+    // The game's own capture, into its data folder as ksvcpNNNN.tga; named by what it shows after the run.
+    if (screencapture("ksvcpxxxx.tga", 0) == 0) Ep.shots.push_back(what);
+    else std::printf("Pilot: the screenshot of %s was not written.\n", what);
+}
+
+void episodenext(InputPacketRec *rec)
+{
+    const PlayerRec *pp = &Player[myconnectindex];
+    if (!Ep.ended && Level != Ep.level && pp->MoveFifoEnd == 0) {
+        if (Ep.level >= 0) {
+            const PilotOutcome &o = PilotResult();
+            std::printf("Pilot: level %d ended through its exit after %d tics, kills %d, secrets %d.\n", Ep.level,
+                        PilotResult().tics, o.kills, o.secrets);
+        }
+        const fixtures::LevelPlan plan = fixtures::levelplan(Level);
+        std::vector<PilotStep> route;
+        for (const fixtures::RouteStep &s : plan.route) route.push_back(PilotStep{s.x, s.y, (PilotStep::Act)s.act, s.arg});
+        if (UpTo > 0 && Ep.level >= UpTo) {
+            StoppedAfter = true;
+            QuitFlag = 1;
+            std::memset(rec, 0, sizeof(*rec));
+            return;
+        }
+        // Space pressed on the last level's bonus screen is let go.
+        keystatus[sc_Space] = 0;
+        Ep.level = Level;
+        Ep.leveltics = 0;
+        Ep.shotstart = false;
+        if (route.empty()) {
+            std::printf("Pilot: level %d has no route.\n", (int)Level);
+            Ep.failed = true;
+            QuitFlag = 1;
+            std::memset(rec, 0, sizeof(*rec));
+            return;
+        }
+        PilotBegin(route, false);
+    }
+    // A few tics in, the level's first views are on the screen.
+    if (++Ep.leveltics == 8 && !Ep.shotstart) {
+        Ep.shotstart = true;
+        const std::string what = "the start of level " + std::to_string(Ep.level);
+        shot(what.c_str());
+    }
+    PilotNext(rec);
+    if (PilotResult().died || PilotResult().stuck) Ep.failed = true;
+}
+
+// The end of a level: only an episode's end matters here; the game goes on into its end sequence.
+void episodelevelended(void)
+{
+    if (!FinishAnim) return;
+    PilotGameOver();
+    Ep.ended = true;
+    Ep.endedlevel = Ep.level;
+    const PilotOutcome &o = PilotResult();
+    std::printf("Pilot: level %d, the episode's last, ended through its exit after %d tics, kills %d, secrets %d; "
+                "the end sequence follows.\n", Ep.level, o.tics, o.kills, o.secrets);
+}
+
+// A screen waiting for a key: a person would look at it and press Space after a moment.
+void episodewait(void)
+{
+    const uint64_t now = getticks();
+    if (Ep.lastpress == 0 || now < Ep.lastpress) Ep.lastpress = now;
+    if (now - Ep.lastpress < 1500) return;
+    if (Ep.ended && !Ep.shotend) {
+        Ep.shotend = true;
+        shot("the end sequence");
+    }
+    Ep.lastpress = now;
+    keystatus[sc_Space] = 1;
+}
+
+// The title screen after the episode: once the main menu has stood for 300 passes of the title's loop (the game
+// kept running there), the run is over.
+void episodemenu(void)
+{
+    if (!Ep.ended || !InMenuLevel || !UsingMenus || currentmenu != &maingroup) {
+        Ep.menupasses = 0;
+        return;
+    }
+    if (++Ep.menupasses == 100) shot("the title's main menu after the episode");
+    if (Ep.menupasses < 300) return;
+    Ep.atmenu = true;
+    Ep.menulevel = Level;
+    QuitFlag = 1;
+}
+
+int playepisode(std::string grp, int32_t level, bool window, std::string shots)
+{
+    grp = absolute(grp);
+    if (!shots.empty()) {
+        shots = absolute(shots);
+        mkdir(shots.c_str(), 0755);
+        ShotsWanted = true;
+    }
+    char home[] = "/tmp/ksvpilot.XXXXXX";
+    if (!mkdtemp(home)) return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
+    const std::string data = std::string(home) + "/data", user = data + "/zvkestrava";
+    mkdir(data.c_str(), 0700);
+    mkdir(user.c_str(), 0700);
+    const char cfg[] = "[Setup]\nForceSetup = 0\n";
+    if (!writefile(user + "/ksv.cfg", cfg, sizeof(cfg) - 1)) {
+        removetree(home);
+        return fail("cannot write the settings in the scratch folder");
+    }
+    setenv("HOME", home, 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("KSVGRP", grp.c_str(), 1);
+    if (window) {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+    } else {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end.
+    std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
+                                  "-endtics" + std::to_string(PILOT_MAX_TICS + 400)};
+    std::vector<char *> argp;
+    for (std::string &s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    InputScriptGenerator(episodenext);
+    LevelEndHook = episodelevelended;
+    ScreenWaitHook = episodewait;
+    MenuLevelHook = episodemenu;
+    app_sethooks();
+    buildkeytranslationtable();
+    vorlenargc = (int32_t)args.size();
+    vorlenargv = argp.data();
+    baselayer_init();
+    const int32_t status = app_main((int32_t)args.size(), argp.data());
+    InputScriptGenerator(nullptr);
+    LevelEndHook = nullptr;
+    ScreenWaitHook = nullptr;
+    MenuLevelHook = nullptr;
+
+    if (!shots.empty()) {
+        // The captures in the order they were taken, renamed by what they show.
+        for (size_t i = 0; i < Ep.shots.size(); i++) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "/ksvcp%04d.tga", (int)i);
+            std::string what = Ep.shots[i];
+            for (char &c : what) if (c == ' ' || c == '\'') c = '_';
+            const std::string to = shots + "/" + std::to_string(i) + "_" + what + ".tga";
+            if (std::rename((user + name).c_str(), to.c_str()) == 0) std::printf("Pilot: shot %s\n", to.c_str());
+            else std::printf("Pilot: the shot of %s is missing (%s)\n", Ep.shots[i].c_str(), (user + name).c_str());
+        }
+    }
+    removetree(home);
+
+    if (status != 0) return fail("the game ended with status " + std::to_string(status));
+    if (Ep.failed) return fail("the pilot did not get through level " + std::to_string(Ep.level) + ": " + PilotResult().why);
+    if (StoppedAfter) {
+        std::printf("Pilot: stopped as the level after level %d began.\n", UpTo);
+        return 0;
+    }
+    if (!Ep.ended) return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ")");
+    if (!Ep.atmenu) return fail("the game did not come back to the title's main menu after the episode's end");
+    std::printf("Pilot: back at the title screen after the episode's end sequence: Level %d, the main menu up for %d "
+                "passes.\n", Ep.menulevel, Ep.menupasses);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string grp, map, routefile, out, run;
     int level = -1;
-    bool title = false;
+    bool title = false, episode = false, window = false;
+    std::string shots;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -98,15 +303,26 @@ int main(int argc, char **argv)
             run = argv[++i];
         else if (a == "-title")
             title = true;
+        else if (a == "-episode")
+            episode = true;
+        else if (a == "-upto" && more)
+            UpTo = std::atoi(argv[++i]);
+        else if (a == "-window")
+            window = true;
+        else if (a == "-shots" && more)
+            shots = argv[++i];
         else {
             std::fputs(USAGE, stderr);
             return 2;
         }
     }
-    if (grp.empty() || out.empty() || (level < 0) == map.empty() || map.empty() != routefile.empty()) {
+    if (episode ? grp.empty() || level < 1 || !map.empty() || !out.empty() || title || !run.empty()
+                : grp.empty() || out.empty() || (level < 0) == map.empty() || map.empty() != routefile.empty() ||
+                      window || !shots.empty()) {
         std::fputs(USAGE, stderr);
         return 2;
     }
+    if (episode) return playepisode(grp, level, window, shots);
 
     std::vector<PilotStep> route;
     std::string why;
