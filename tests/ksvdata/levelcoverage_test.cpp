@@ -194,8 +194,8 @@ TEST(LevelCoverage, TheKindsComeFromTheGamesTablesAndAPlanTakesItsKindsOff)
     EXPECT_FALSE(still("marker kinds (any of a range)", 500));
 }
 
-// Every kind across the whole table. Disabled until the second episode's levels hold what the team log lists as
-// missing; run it with --gtest_also_run_disabled_tests to see the list.
+// Every kind across the whole table. Switched off while some marker kinds are still in no level; run it with
+// --gtest_also_run_disabled_tests to see which.
 TEST(LevelCoverage, DISABLED_EveryKindAppearsSomewhereInTheTable)
 {
     const Coverage c = coverage(allplans());
