@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,14 +53,43 @@ struct TagKinds {
     std::set<int> single;
     std::vector<std::pair<int, int>> ranges;
 };
+// Skips spaces from i; then, when the text at i is `word`, moves past it and says so.
+bool skipword(const std::string &t, size_t &i, const std::string &word)
+{
+    while (i < t.size() && std::isspace((unsigned char)t[i])) i++;
+    if (t.compare(i, word.size(), word) != 0) return false;
+    i += word.size();
+    return true;
+}
+// Reads a decimal number after spaces at i; -1 when there is none.
+int readnumber(const std::string &t, size_t &i)
+{
+    while (i < t.size() && std::isspace((unsigned char)t[i])) i++;
+    if (i >= t.size() || !std::isdigit((unsigned char)t[i])) return -1;
+    int n = 0;
+    while (i < t.size() && std::isdigit((unsigned char)t[i])) n = n * 10 + (t[i++] - '0');
+    return n;
+}
 TagKinds tagkinds(const std::string &body)
 {
     TagKinds k;
-    const std::regex onecase(R"(case\s+(\d+)\s*:)"), range(R"(tag\s*>=\s*(\d+)\s*&&\s*tag\s*(<=|<)\s*(\d+))");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), onecase); it != std::sregex_iterator(); ++it)
-        k.single.insert(std::stoi((*it)[1]));
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), range); it != std::sregex_iterator(); ++it)
-        k.ranges.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]) - ((*it)[2] == "<" ? 1 : 0)});
+    for (size_t at = body.find("case"); at != std::string::npos; at = body.find("case", at + 1)) {
+        if (at > 0 && (std::isalnum((unsigned char)body[at - 1]) || body[at - 1] == '_')) continue;
+        size_t i = at + 4;
+        const int n = readnumber(body, i);
+        if (n >= 0 && skipword(body, i, ":")) k.single.insert(n);
+    }
+    for (size_t at = body.find("tag"); at != std::string::npos; at = body.find("tag", at + 1)) {
+        if (at > 0 && (std::isalnum((unsigned char)body[at - 1]) || body[at - 1] == '_')) continue;
+        size_t i = at + 3;
+        if (!skipword(body, i, ">=")) continue;
+        const int lo = readnumber(body, i);
+        if (lo < 0 || !skipword(body, i, "&&") || !skipword(body, i, "tag")) continue;
+        const bool inclusive = skipword(body, i, "<=");
+        if (!inclusive && !skipword(body, i, "<")) continue;
+        const int hi = readnumber(body, i);
+        if (hi >= 0) k.ranges.push_back({lo, inclusive ? hi : hi - 1});
+    }
     return k;
 }
 
