@@ -776,7 +776,7 @@ int LevelBuilder::train(Rect body, int32_t floorz, const Look &look, const std::
     int32_t reach = 0;
     for (const MapPoint c : outline(body))
         reach = std::max(reach, (int32_t)std::ceil(std::hypot((double)(c.x - pv.x), (double)(c.y - pv.y))));
-    const Area &h = areas_[(size_t)host];
+    const Area h = areas_[(size_t)host]; // a copy: the areas added below move the list
     for (const TrackPoint &q : route)
         for (const MapPoint c : outline({q.x - reach, q.y - reach, q.x + reach, q.y + reach})) {
             const bool in = h.shape.empty() ? inside(h.r, c.x, c.y) : inloop(h.shape, c.x, c.y, true);
@@ -818,7 +818,7 @@ int LevelBuilder::hostof(Rect r) const
 {
     const int host = areaat((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     if (host < 0) throw std::logic_error("a body outside every area");
-    const Area &h = areas_[(size_t)host];
+    const Area h = areas_[(size_t)host]; // a copy: the areas added below move the list
     for (const MapPoint c : outline(r)) {
         const bool in = h.shape.empty() ? inside(h.r, c.x, c.y) : inloop(h.shape, c.x, c.y, true);
         if (!in) throw std::logic_error("a body reaching out of its area " + h.name);
@@ -837,7 +837,7 @@ void LevelBuilder::enginesound(int object, int16_t idle, int16_t moving)
 int LevelBuilder::tank(Rect hull, Side facing)
 {
     const int host = hostof(hull);
-    const Area &h = areas_[(size_t)host];
+    const Area h = areas_[(size_t)host]; // a copy: the areas added below move the list
     const int32_t ground = h.floorz, ceilz = h.ceilz;
     const Look body{TILE_METAL, TILE_DIAMONDPLATE, h.look.ceil, h.look.shade, h.look.sky};
     const int a = island(host, "tank", outline(hull), ground - 1024, ceilz, body);
@@ -881,7 +881,7 @@ int LevelBuilder::tank(Rect hull, Side facing)
 int LevelBuilder::boat(Rect deck, Side facing)
 {
     const int host = hostof(deck);
-    const Area &h = areas_[(size_t)host];
+    const Area h = areas_[(size_t)host]; // a copy: the areas added below move the list
     const int32_t w = deck.x1 - deck.x0, d = deck.y1 - deck.y0, cx = (deck.x0 + deck.x1) / 2, cy = (deck.y0 + deck.y1) / 2;
     std::vector<MapPoint> hullpts;
     switch (facing) {
@@ -903,7 +903,7 @@ int LevelBuilder::boat(Rect deck, Side facing)
 int LevelBuilder::turretbody(int32_t cx, int32_t cy, int32_t radius, Side facing, int16_t track, int &gun)
 {
     const int host = hostof({cx - radius, cy - radius, cx + radius, cy + radius});
-    const Area &h = areas_[(size_t)host];
+    const Area h = areas_[(size_t)host]; // a copy: the areas added below move the list
     const int32_t ground = h.floorz, ceilz = h.ceilz;
     const Look deck{TILE_METAL_TRIM, TILE_DIAMONDPLATE, h.look.ceil, h.look.shade, h.look.sky};
     const Look metal{TILE_METAL, TILE_METAL, h.look.ceil, h.look.shade, h.look.sky};
@@ -1067,7 +1067,7 @@ void LevelBuilder::breakablewall(int a, Side side, int16_t pic)
 
 int LevelBuilder::mirror(int a, Side side, int32_t from, int32_t to)
 {
-    const Area &ar = areas_.at((size_t)a);
+    const Area ar = areas_.at((size_t)a); // a copy: the areas added below move the list
     if (!ar.shape.empty()) throw std::logic_error("a mirror on a shaped area");
     const Rect r = ar.r;
     constexpr int32_t DEPTH = 256;
@@ -1126,7 +1126,7 @@ void LevelBuilder::spreadstarts(const std::vector<MapPoint> &spots, int16_t ang)
 MapSprite &LevelBuilder::slidingdoor(int a, Side opens, int16_t match, int16_t speed, int16_t wait)
 {
     if (match <= 0) throw std::logic_error("a sliding door needs a match (its use key reads it)");
-    const Area &ar = areas_.at((size_t)a);
+    const Area ar = areas_.at((size_t)a); // a copy: the areas added below move the list
     if (!ar.shape.empty()) throw std::logic_error("a sliding door in a shaped area");
     const Rect r = ar.r;
     const int32_t w = r.x1 - r.x0, d = r.y1 - r.y0;
