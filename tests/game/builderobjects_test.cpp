@@ -42,20 +42,10 @@ struct Level {
         const std::vector<uint8_t> tables = buildtablesdat();
         settablesdat(tables.data(), (int32_t)tables.size());
         EXPECT_TRUE(gamesim::loadlevel(p.map));
-        AnimCnt = 0;
-        TrackSetup();
-        SectorSetup();
-        PlaceSectorObjectsOnTracks();
-        PostSetupSectorObject();
+        gamesim::setupobjects();
     }
     ~Level() { FreeAllTracks(); }
-    static void tick()
-    {
-        totalsynctics += 3;
-        DoAnim(3);
-        for (SECTOR_OBJECT &so : SectorObject)
-            if (so.xmid != 0x7FFFFFFF && !so.Animator) MoveSectorObjects(&so, 3);
-    }
+    static void tick() { gamesim::objectstick(); }
 };
 
 TEST(BuilderObjects, ATrainRidesItsTrackWithItsCarAndWaitsAtItsStop)

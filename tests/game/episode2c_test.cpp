@@ -31,20 +31,10 @@ struct Level {
     explicit Level(int n) : plan(levelplan(n))
     {
         EXPECT_TRUE(gamesim::loadlevel(plan.map));
-        AnimCnt = 0;
-        TrackSetup();
-        SectorSetup();
-        PlaceSectorObjectsOnTracks();
-        PostSetupSectorObject();
+        gamesim::setupobjects();
     }
     ~Level() { FreeAllTracks(); }
-    static void tick()
-    {
-        totalsynctics += 3;
-        DoAnim(3);
-        for (SECTOR_OBJECT &so : SectorObject)
-            if (so.xmid != 0x7FFFFFFF && !so.Animator) MoveSectorObjects(&so, 3);
-    }
+    static void tick() { gamesim::objectstick(); }
     // The sector of the plan whose outline holds the point, the smallest one when several do.
     int sectorat(int32_t x, int32_t y) const
     {

@@ -10,7 +10,11 @@
 #include "weapon.h"
 #include "player.h"
 #include "panel.h"
+#include "sector.h"
+#include "sobj.h"
+#include "sobjmove.h"
 #include "sprite.h"
+#include "track.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +22,23 @@
 #include <set>
 
 namespace gamesim {
+
+void setupobjects()
+{
+    AnimCnt = 0;
+    TrackSetup();
+    SectorSetup();
+    PlaceSectorObjectsOnTracks();
+    PostSetupSectorObject();
+}
+
+void objectstick()
+{
+    totalsynctics += 3;
+    DoAnim(3);
+    for (SECTOR_OBJECT &so : SectorObject)
+        if (so.xmid != 0x7FFFFFFF && !so.Animator) MoveSectorObjects(&so, 3);
+}
 
 bool loadlevel(const fixtures::MapBuilder &b, int version)
 {

@@ -27,6 +27,12 @@ namespace gamesim {
 // set-up of the map's sprites. Returns false when the map does not load.
 bool loadlevel(const fixtures::MapBuilder &b, int version = 7);
 
+// The level's set-up of tracks and sector objects as the game runs it after the sprites are filed (the
+// animation table cleared first); tests of moving objects call it after loadlevel.
+void setupobjects();
+// One tick of the animations and of every placed sector object at the near rate.
+void objectstick();
+
 // Gives a picture a size (width, height) so that heights and floor sprites mean something without art files.
 void settile(int pic, int w, int h);
 

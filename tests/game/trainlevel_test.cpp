@@ -30,22 +30,12 @@ struct Level {
     {
         MapBuilder b = trainmap();
         EXPECT_TRUE(gamesim::loadlevel(b));
-        AnimCnt = 0;
         Fired.clear();
-        TrackSetup();
-        SectorSetup();
-        PlaceSectorObjectsOnTracks();
-        PostSetupSectorObject();
+        gamesim::setupobjects();
     }
     ~Level() { FreeAllTracks(); }
     // One game tick of the objects, every one at the near rate.
-    static void tick()
-    {
-        totalsynctics += 3;
-        DoAnim(3);
-        for (SECTOR_OBJECT &so : SectorObject)
-            if (so.xmid != 0x7FFFFFFF && !so.Animator) MoveSectorObjects(&so, 3);
-    }
+    static void tick() { gamesim::objectstick(); }
 };
 
 TEST(TrainLevel, EveryRideIsSetUpOnItsTrack)
