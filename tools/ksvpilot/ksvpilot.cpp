@@ -87,6 +87,30 @@ int fail(const std::string &msg)
     return 1;
 }
 
+// A scratch home for the game's settings and log, never the user's own folder: made with settings that skip the
+// set-up window, and named in HOME and XDG_DATA_HOME. False, with the reason, when it cannot be made.
+bool scratchhome(std::string *home, std::string *why)
+{
+    char name[] = "/tmp/ksvpilot.XXXXXX";
+    if (!mkdtemp(name)) {
+        *why = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+        return false;
+    }
+    *home = name;
+    const std::string data = *home + "/data", user = data + "/zvkestrava";
+    mkdir(data.c_str(), 0700);
+    mkdir(user.c_str(), 0700);
+    const char cfg[] = "[Setup]\nForceSetup = 0\n";
+    if (!writefile(user + "/ksv.cfg", cfg, sizeof(cfg) - 1)) {
+        removetree(*home);
+        *why = "cannot write the settings in the scratch folder";
+        return false;
+    }
+    setenv("HOME", home->c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    return true;
+}
+
 // The episode run: the pilot takes up each level's route as the level begins, and the title screen after the
 // episode's end is watched until the main menu has stood for a while.
 struct Episode {
@@ -206,18 +230,8 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
         mkdir(shots.c_str(), 0755);
         ShotsWanted = true;
     }
-    char home[] = "/tmp/ksvpilot.XXXXXX";
-    if (!mkdtemp(home)) return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
-    const std::string data = std::string(home) + "/data", user = data + "/zvkestrava";
-    mkdir(data.c_str(), 0700);
-    mkdir(user.c_str(), 0700);
-    const char cfg[] = "[Setup]\nForceSetup = 0\n";
-    if (!writefile(user + "/ksv.cfg", cfg, sizeof(cfg) - 1)) {
-        removetree(home);
-        return fail("cannot write the settings in the scratch folder");
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::string home, why;
+    if (!scratchhome(&home, &why)) return fail(why);
     setenv("KSVGRP", grp.c_str(), 1);
     if (window) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -259,6 +273,7 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
             std::string what = Ep.shots[i];
             for (char &c : what) if (c == ' ' || c == '\'') c = '_';
             const std::string to = shots + "/" + std::to_string(i) + "_" + what + ".tga";
+            const std::string user = home + "/data/zvkestrava";
             if (std::rename((user + name).c_str(), to.c_str()) == 0) std::printf("Pilot: shot %s\n", to.c_str());
             else std::printf("Pilot: the shot of %s is missing (%s)\n", Ep.shots[i].c_str(), (user + name).c_str());
         }
@@ -345,19 +360,8 @@ int main(int argc, char **argv)
     out = absolute(out);
     if (!run.empty()) run = absolute(run);
 
-    // A scratch home: the game's settings and log go there, never into the user's own folder.
-    char home[] = "/tmp/ksvpilot.XXXXXX";
-    if (!mkdtemp(home)) return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
-    const std::string data = std::string(home) + "/data", user = data + "/zvkestrava";
-    mkdir(data.c_str(), 0700);
-    mkdir(user.c_str(), 0700);
-    const char cfg[] = "[Setup]\nForceSetup = 0\n";
-    if (!writefile(user + "/ksv.cfg", cfg, sizeof(cfg) - 1)) {
-        removetree(home);
-        return fail("cannot write the settings in the scratch folder");
-    }
-    setenv("HOME", home, 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::string home;
+    if (!scratchhome(&home, &why)) return fail(why);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("KSVGRP", grp.c_str(), 1);
