@@ -239,3 +239,16 @@ TEST(PilotRun, ARouteThatCannotBeFinishedFailsAndWritesNoDemo)
     struct stat st;
     EXPECT_NE(stat(h.home.file("shut.dmo").c_str(), &st), 0);
 }
+
+// The watch stands the player still at a level's start and reports the tics it watched and the health left; a level
+// the table does not build is refused.
+TEST(PilotRun, TheWatchStandsStillAtALevelsStartAndReportsTheHealthLeft)
+{
+    RouteHome h;
+    const gamerun::result quiet = runpilot(h, "-level 1 -watch 60 -skill 1");
+    EXPECT_TRUE(ok(quiet)) << quiet.out;
+    EXPECT_NE(quiet.out.find("Watch: level 1, 60 tics at skill 1: the player's health is 100."), std::string::npos) << quiet.out;
+    const gamerun::result none = runpilot(h, "-level 99 -watch 60");
+    EXPECT_FALSE(ok(none)) << none.out;
+    EXPECT_NE(none.out.find("level 99 has no plan"), std::string::npos) << none.out;
+}

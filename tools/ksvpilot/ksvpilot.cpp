@@ -3,6 +3,7 @@
 #include "pilot.h"
 
 #include "baselayer.h"
+#include "build.h"
 #include "engine2d.h"
 #include "mmulti.h"
 #include "keyboard.h"
@@ -10,6 +11,8 @@
 #include "game.h"
 #include "inputscript.h"
 #include "player.h"
+#include "rooms.h"
+#include "sprite.h"
 #include "menus.h"
 #include "screens.h"
 
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +47,10 @@ const char USAGE[] =
     "  -upto M      ends the episode run as the level after level M begins\n"
     "  -window      runs in a window (the video driver SDL_VIDEODRIVER names, x11 by default) instead of headless;\n"
     "               the pilot presses Space on the screens that wait for it\n"
-    "  -shots       keeps screenshots (TGA) in the folder: each level's start, the end sequence, the title's menu\n";
+    "  -shots       keeps screenshots (TGA) in the folder: each level's start, the end sequence, the title's menu\n"
+    "       ksvpilot -grp ksv.grp -level N -watch TICS [-skill S]\n"
+    "  -watch       stands still at the level's start for TICS tics (at skill S, 1-4, 3 as the menu offers) and\n"
+    "               tells which enemies wake, from where, and what is near each time the player is hurt\n";
 
 bool readfile(const std::string &path, std::string *out)
 {
@@ -293,6 +300,92 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
     return 0;
 }
 
+// ---- Watching a level's start -------------------------------------------------------------------------------
+
+// What the watch remembers of each actor: where the level placed it and whether it was awake at the last tic.
+struct Watched {
+    bool known = false, awake = false;
+    int32_t x = 0, y = 0;
+};
+std::vector<Watched> WatchActors;
+int32_t WatchTic = 0, WatchHealth = -1;
+
+int32_t distancetoplayer(const spriterec *sp, const PlayerRec *pp)
+{
+    return (int32_t)std::lround(std::hypot((double)sp->x - pp->PosX, (double)sp->y - pp->PosY));
+}
+
+bool seesplayer(const spriterec *sp, const PlayerRec *pp)
+{
+    return FAFcansee(sp->x, sp->y, sp->z - (32 << 8), sp->sectnum, pp->PosX, pp->PosY, pp->PosZ, pp->Sector) != 0;
+}
+
+// The input of a player who stands still: nothing pressed; on the way, the actors' waking and the player's hurts.
+void watchnext(InputPacketRec *rec)
+{
+    std::memset(rec, 0, sizeof(*rec));
+    const PlayerRec *pp = &Player[myconnectindex];
+    if (pp->PlayerSprite < 0 || !User[pp->PlayerSprite]) return;
+    WatchTic++;
+    WatchActors.resize(MAXSPRITES);
+    for (int16_t i = 0; i < MAXSPRITES; i++) {
+        const spriterec *sp = &sprite[i];
+        Watched &w = WatchActors[i];
+        if (sp->statnum >= MAXSTATUS || !User[i] || i == pp->PlayerSprite || !ActorKindPicture(User[i]->ID)) {
+            w = Watched{};
+            continue;
+        }
+        if (!w.known) w.known = true, w.x = sp->x, w.y = sp->y;
+        const bool awake = (User[i]->Flags & U_ACTIVE) != 0;
+        if (awake && !w.awake)
+            std::printf("Watch: tic %d: actor %d (picture %d) placed at %d,%d wakes at %d,%d, %d from the player%s\n",
+                        WatchTic, i, User[i]->ID, w.x, w.y, sp->x, sp->y, distancetoplayer(sp, pp),
+                        seesplayer(sp, pp) ? ", in sight" : "");
+        w.awake = awake;
+    }
+    const int32_t health = User[pp->PlayerSprite]->Health;
+    if (WatchHealth >= 0 && health < WatchHealth) {
+        std::printf("Watch: tic %d: the player is hurt, %d -> %d; actors near:", WatchTic, WatchHealth, health);
+        for (int16_t i = 0; i < MAXSPRITES; i++) {
+            const Watched &w = WatchActors[i];
+            if (!w.known || User[i]->Health <= 0 || distancetoplayer(&sprite[i], pp) >= 10000) continue;
+            std::printf(" [%d placed %d,%d now %d away%s%s]", User[i]->ID, w.x, w.y, distancetoplayer(&sprite[i], pp),
+                        w.awake ? ", awake" : "", seesplayer(&sprite[i], pp) ? ", in sight" : "");
+        }
+        std::printf("\n");
+    }
+    WatchHealth = health;
+}
+
+int watchstart(const std::string &grp, int level, int tics, int skill)
+{
+    std::string home, why;
+    if (!scratchhome(&home, &why)) return fail(why);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("KSVGRP", absolute(grp).c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
+                                  "-s" + std::to_string(skill), "-endtics" + std::to_string(tics)};
+    std::vector<char *> argp;
+    for (std::string &s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    InputScriptGenerator(watchnext);
+    app_sethooks();
+    buildkeytranslationtable();
+    vorlenargc = (int32_t)args.size();
+    vorlenargv = argp.data();
+    baselayer_init();
+    const int32_t status = app_main((int32_t)args.size(), argp.data());
+    InputScriptGenerator(nullptr);
+    removetree(home);
+    if (status != 0) return fail("the game ended with status " + std::to_string(status));
+    std::printf("Watch: level %d, %d tics at skill %d: the player's health is %d.\n", level, WatchTic, skill, WatchHealth);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -301,6 +394,7 @@ int main(int argc, char **argv)
     int level = -1;
     bool title = false, episode = false, window = false;
     std::string shots;
+    int watch = 0, skill = 3;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -326,10 +420,22 @@ int main(int argc, char **argv)
             window = true;
         else if (a == "-shots" && more)
             shots = argv[++i];
+        else if (a == "-watch" && more)
+            watch = std::atoi(argv[++i]);
+        else if (a == "-skill" && more)
+            skill = std::atoi(argv[++i]);
         else {
             std::fputs(USAGE, stderr);
             return 2;
         }
+    }
+    if (watch > 0) {
+        if (grp.empty() || level < 1 || episode || !map.empty() || !out.empty() || skill < 1 || skill > 4) {
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
+        if (fixtures::levelplan(level).mapname.empty()) return fail("level " + std::to_string(level) + " has no plan");
+        return watchstart(grp, level, watch, skill);
     }
     if (episode ? grp.empty() || level < 1 || !map.empty() || !out.empty() || title || !run.empty()
                 : grp.empty() || out.empty() || (level < 0) == map.empty() || map.empty() != routefile.empty() ||
