@@ -232,8 +232,8 @@ LevelPlan shrine()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(7168, 1536, NINJA, 1024);
-    L.enemy(7168, 4608, NINJA_CRAWLER, 1024, 1);
+    L.enemy(7168, 768, NINJA, 1024);
+    L.enemy(7168, 5376, NINJA_CRAWLER, 1024, 1);
     L.enemy(11264, 3072, RIPPER, 1024);
     L.enemy(13312, 1536, GIRL_NINJA, 1024, 1);
     L.enemy(14336, 4608, RIPPER, 1024, 2);
