@@ -257,7 +257,7 @@ int dustdevil(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_
 // larger). Returns its centre area.
 int mudpit(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r)
 {
-    const Look mud{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 14, false, TILE_STONE_TRIM};
+    const Look mud{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 4, false, TILE_STONE_TRIM};
     const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const std::vector<int> parts =
         fan(L, host, "mud pit", x, y, r, 8, floorz, ceilz, mud, {SLOPE_FLOOR_TO_POINT, SLOPE_CEILING_TO_POINT});
@@ -274,6 +274,12 @@ void gasholder(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32
     const Look skin{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 8, L.area(host).look.sky, TILE_METAL_TRIM};
     const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const int g = L.island(host, "gas holder", LevelBuilder::ring(x, y, r, 12), floorz - 128 * PX, ceilz, skin);
+    // Its skin as the host sees it: the walls of the host's hole round it.
+    L.later([host, g](LevelPlan &p) {
+        const MapSector &sec = p.map.sector(host);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (p.map.wall(w).nextsector == g) p.map.wall(w).picnum = TILE_METAL_RUST;
+    });
     sectorobject(L, n, {g}, NO_TRACK, {x - r, y - r, x + r, y + r}, host);
     L.markerin(g, x, y, SO_SET_SPEED, 0).cstat = (int16_t)0x8000;
     MapSprite &s = L.markerin(g, x, y, SO_SCALE_INFO, 0);
@@ -620,7 +626,7 @@ LevelPlan newmine()
     L.stairs({23040, 1536, 24064, 3584}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
     L.room("foreman's office", {24064, 512, 27136, 4608}, -32 * PX, -128 * PX, office);
     // North of the ghosts' cavern the mud cavern opens, where the mud pit heaves by itself.
-    const Look mudcave{TILE_RUBBLE_MOSS, TILE_EARTH, TILE_RUBBLE, 18, false, TILE_STONE_TRIM};
+    const Look mudcave{TILE_RUBBLE_MOSS, TILE_GRAVEL, TILE_RUBBLE, 10, false, TILE_STONE_TRIM};
     const int mudcavern = L.room("mud cavern", {16896, -12288, 27136, -1024}, 0, -352 * PX, mudcave);
     L.secret(hidden);
     // The mine cart: object 0 on track 3, along the rail by the hall's north wall. It runs east, waits at the far
