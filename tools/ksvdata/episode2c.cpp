@@ -2,6 +2,7 @@
 // coolie mines and the submarine pens of the second episode.
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "levelbuilder.h"
@@ -112,7 +113,7 @@ int32_t stepy(int16_t ang) { return ang == 512 ? 1 : ang == 1536 ? -1 : 0; }
 
 // A machine-gun turret, object n: a steel pedestal in host at (x, y) that turns within range of facing centre by
 // itself and fires from two guns at a player it sees.
-void gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
+int gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
 {
     const Look steel{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
     // (Copies: adding areas moves the builder's list.)
@@ -135,11 +136,12 @@ void gunturret(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
         gun.xvel = 24; // fire delay
         gun.cstat = (int16_t)0x8000;
     }
+    return t;
 }
 
 // A deck gun the player mans, object n: a round platform in host at (x, y) with its barrel block pointing along
 // centre; standing on it, the use key takes its controls (it turns within range of centre and fires its gun).
-void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
+int mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16_t centre, int16_t range)
 {
     const Look deck{TILE_METAL_TRIM, TILE_DIAMONDPLATE, TILE_METAL, 4, false, TILE_METAL_TRIM};
     const Look barrel{TILE_METAL, TILE_METAL, TILE_METAL, 4, false, TILE_METAL_TRIM};
@@ -162,6 +164,132 @@ void mannedgun(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int16
     MapSprite &gun = L.markerin(b, x + fx * 432, y + fy * 432, SO_SHOOT_POINT);
     gun.z = floorz - 4096;
     gun.cstat = (int16_t)0x8000;
+    return t;
+}
+
+// Marker kinds of objects that change shape: the pivot, the sectors whose slope follows the object's wandering
+// point, the tornado and floor-morph presets and the points' own scaling.
+constexpr int16_t WALL_MOVE_CANSEE = 104;
+constexpr int16_t SO_CENTER = 27, SLOPE_FLOOR_TO_POINT = 71, SLOPE_CEILING_TO_POINT = 72, SO_TORNADO = 73,
+                  SO_FLOOR_MORPH = 74, SO_SCALE_POINT_INFO = 101;
+// A wall lotag: the point of the object that its morph drags about.
+constexpr int16_t MORPH_POINT = 550;
+// Scale kinds: every wall point in and out by itself.
+constexpr int16_t SCALE_POINTS = 5;
+// No track: a track number no level uses (the set-up then keeps the object where it stands).
+constexpr int16_t NO_TRACK = -1;
+
+// How far a fan's band reaches out past its triangles.
+constexpr int32_t FAN_BAND = 128;
+
+// A fan of n triangles about (cx, cy) out to radius r, in a band out to r + FAN_BAND that fills a hole of host:
+// each triangle's first wall lies on the rim, so a slope hinges there and tilts toward the middle point they share,
+// which is the point a morph drags about (the wall of the first triangle that starts there). Each triangle gets a
+// marker of every kind in slopekinds. The band keeps the walls that border host (the ones that drag host's points
+// along as the object moves) apart from the triangles: a point shared by such a wall and a wall of a sector listed
+// after it would be moved twice. Returns the triangles, then the band.
+std::vector<int> fan(LevelBuilder &L, int host, const std::string &name, int32_t cx, int32_t cy, int32_t r, int n,
+                     int32_t floorz, int32_t ceilz, const Look &look, std::initializer_list<int16_t> slopekinds)
+{
+    const std::vector<MapPoint> rim = LevelBuilder::ring(cx, cy, r, n);
+    const int band = L.island(host, name + " rim", LevelBuilder::ring(cx, cy, r + FAN_BAND, n), floorz, ceilz, look);
+    L.hole(band, rim);
+    std::vector<int> parts;
+    for (int k = 0; k < n; k++) {
+        const MapPoint a = rim[(size_t)k], b = rim[(size_t)((k + 1) % n)];
+        // The ring turns the way an outer loop does, so the builder keeps the points in this order.
+        const int t = L.shape(name, {a, b, {cx, cy}}, floorz, ceilz, look);
+        for (int16_t kind : slopekinds)
+            L.markerin(t, (a.x + b.x + cx) / 3, (a.y + b.y + cy) / 3, kind).cstat = (int16_t)0x8000;
+        parts.push_back(t);
+    }
+    const int first = parts.front();
+    parts.push_back(band);
+    L.later([first, cx, cy](LevelPlan &p) {
+        const MapSector &sec = p.map.sector(first);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (p.map.wall(w).x == cx && p.map.wall(w).y == cy) p.map.wall(w).lotag = MORPH_POINT;
+    });
+    return parts;
+}
+
+// Pivot markers for every object of a level whose pivot is not its centre sector's middle: the set-up hands them
+// out in sprite order to the objects in the order of their centre sectors, so once one object has one, all do.
+// A fan's pivot stands this far off the middle point, so that its marker lies inside the first triangle rather than
+// on the corner all of them share.
+constexpr int32_t EYE_DX = 2, EYE_DY = 1;
+struct Pivot {
+    int area;
+    int32_t x, y;
+};
+void pivots(LevelBuilder &L, std::vector<Pivot> list)
+{
+    std::sort(list.begin(), list.end(), [](const Pivot &u, const Pivot &v) { return u.area < v.area; });
+    for (const Pivot &pv : list) {
+        // At the height the set-up would take from the sector itself.
+        const int32_t z = (L.area(pv.area).floorz + L.area(pv.area).ceilz) >> 1;
+        L.later([pv, z](LevelPlan &p) {
+            MapSprite &m = p.map.addsprite(pv.area, pv.x, pv.y, z, MARKER);
+            m.hitag = SO_CENTER;
+            m.cstat = (int16_t)0x8000;
+        });
+    }
+}
+
+// A dust devil, object n, in host about (x, y): a fan of cloud whose ceiling funnels down to its wandering middle
+// point, spinning, swelling and shrinking, and roaming the host (it keeps 2500 from its walls) by itself: r +
+// FAN_BAND swollen by 1024 must stay below 2500. Returns its centre area.
+int dustdevil(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r)
+{
+    const Look cloud{TILE_GRAVEL, L.area(host).look.floor, TILE_RUBBLE, 10, false};
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz + 32 * PX;
+    const std::vector<int> parts =
+        fan(L, host, "dust devil", x, y, r, 8, floorz, ceilz, cloud, {SLOPE_CEILING_TO_POINT});
+    const int32_t reach = r + FAN_BAND;
+    sectorobject(L, n, parts, NO_TRACK, {x - reach, y - reach, x + reach, y + reach}, host);
+    // Inside the first triangle, which is the centre sector.
+    L.markerin(parts[0], x + r / 2, y + r / 5, SO_TORNADO).cstat = (int16_t)0x8000;
+    return parts[0];
+}
+
+// A mud pit, object n, in host about (x, y): a fan of mud whose floor heaves up into a mound and sinks into a
+// funnel about its wandering middle point by itself (the point keeps within 4000 of the middle, so r must be
+// larger). Returns its centre area.
+int mudpit(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r)
+{
+    const Look mud{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 4, false, TILE_STONE_TRIM};
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
+    const std::vector<int> parts =
+        fan(L, host, "mud pit", x, y, r, 8, floorz, ceilz, mud, {SLOPE_FLOOR_TO_POINT, SLOPE_CEILING_TO_POINT});
+    const int32_t reach = r + FAN_BAND;
+    sectorobject(L, n, parts, NO_TRACK, {x - reach, y - reach, x + reach, y + reach}, host);
+    L.markerin(parts[0], x + r / 2, y + r / 8, SO_FLOOR_MORPH).cstat = (int16_t)0x8000;
+    return parts[0];
+}
+
+// A gas holder, object n, in host at (x, y): a round drum of radius r whose skin heaves, every point of its rim
+// in and out by itself between r - 128 and r + 192.
+void gasholder(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r)
+{
+    const Look skin{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 8, L.area(host).look.sky, TILE_METAL_TRIM};
+    const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
+    const int g = L.island(host, "gas holder", LevelBuilder::ring(x, y, r, 12), floorz - 128 * PX, ceilz, skin);
+    // Its skin as the host sees it: the walls of the host's hole round it.
+    L.later([host, g](LevelPlan &p) {
+        const MapSector &sec = p.map.sector(host);
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (p.map.wall(w).nextsector == g) p.map.wall(w).picnum = TILE_METAL_RUST;
+    });
+    sectorobject(L, n, {g}, NO_TRACK, {x - r, y - r, x + r, y + r}, host);
+    L.markerin(g, x, y, SO_SET_SPEED, 0).cstat = (int16_t)0x8000;
+    MapSprite &s = L.markerin(g, x, y, SO_SCALE_INFO, 0);
+    s.ang = SCALE_POINTS;
+    s.cstat = (int16_t)0x8000;
+    MapSprite &pt = L.markerin(g, x, y, SO_SCALE_POINT_INFO, 6);
+    pt.xvel = 128;
+    pt.yvel = 192;
+    pt.ang = 24; // how often a point turns back at random
+    pt.cstat = (int16_t)0x8000;
 }
 
 // A column, object n, in host at (x, y) that a match makes swell by 512 and shrink back at the next (a scaling
@@ -220,7 +348,13 @@ LevelPlan airport()
     L.room("control tower", {18944, -6144, 23040, -2048}, -96 * PX, -192 * PX, tower);
     L.secret(dutyfree);
     // A machine-gun turret guards the hangar from its south side, watching the red door.
-    gunturret(L, 0, hangarfloor, 18432, 4352, 1024, 384);
+    const int turret = gunturret(L, 0, hangarfloor, 18432, 4352, 1024, 384);
+    // North of the tarmac, through a gap in its wall, the old runway where a dust devil roams.
+    const Look runwaylook{TILE_BRICK_OLD, TILE_FLAGSTONES, 0, 10, true, TILE_BRICK_TRIM};
+    L.room("runway gap", {3584, -1024, 4608, 0}, 0, -192 * PX, tarmac);
+    const int runway = L.room("old runway", {0, -9216, 8192, -1024}, 0, -256 * PX, runwaylook);
+    const int devil = dustdevil(L, 1, runway, 4096, -5120, 1280);
+    pivots(L, {{turret, 18432, 4352}, {devil, 4096 + EYE_DX, -5120 + EYE_DY}});
 
     L.start(1024, 3072, 0);
 
@@ -343,7 +477,7 @@ LevelPlan refinery()
         L.room("press", {7424 + 1024 * k, -4608, 8448 + 1024 * k, -3584}, -64 * PX, -144 * PX, press);
     const int hidden = L.room("oil store", {6400, -5120, 7424, -3072}, -64 * PX, -144 * PX, store);
     const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -96 * PX, 2);
-    L.room("tank farm", {12800, -1024, 19968, 7168}, 0, -224 * PX, tanks);
+    const int farm = L.room("tank farm", {12800, -1024, 19968, 7168}, 0, -224 * PX, tanks);
     L.door({16384, -1280, 17408, -1024}, 0, -96 * PX);
     const int controlroom = L.room("control room", {15360, -5376, 18432, -1280}, 0, -128 * PX, control);
     L.room("office passage", {19968, 2048, 20992, 4096}, 0, -96 * PX, passage);
@@ -352,6 +486,8 @@ LevelPlan refinery()
     // shrink back at the next press.
     pressurecolumn(L, 0, controlroom, 16128, -3584, 181);
     L.wallswitch(15360, -2560, Side::West, 181).lotag = SWITCH_SCALE;
+    // The gas holder in the tank farm's north-east corner, its skin heaving.
+    gasholder(L, 1, farm, 18944, 256, 576);
 
     L.start(1024, 3072, 0);
 
@@ -368,7 +504,7 @@ LevelPlan refinery()
     L.enemy(10752, 6656, COOLIE, 1024, 2);
     L.enemy(11520, -3072, NINJA, 512);
     L.enemy(11776, -4608, GIRL_NINJA, 512, 1);
-    patrol(L, 2, {{14336, 512, TRACK_START}, {18432, 512}, {18432, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
+    patrol(L, 2, {{14336, 512, TRACK_START}, {17664, 512}, {17664, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
                   {14336, 5632, TRACK_END}},
            NINJA, 0);
     L.enemy(16384, 3072, RIPPER, 1024);
@@ -387,7 +523,7 @@ LevelPlan refinery()
     L.item(11008, -4608, MEDKIT);
     L.item(13568, 6656, MICRO_GUN);
     L.item(14336, 6656, ROCKETS);
-    L.item(19200, -512, CHEM_BOMB);
+    L.item(19456, -768, CHEM_BOMB);
     L.item(15872, -4864, SMALL_MEDKIT);
     L.item(18048, -1792, NIGHT_VISION);
 
@@ -441,7 +577,14 @@ LevelPlan refinery()
     LevelPlan p = L.finish("$refiner.map");
     // The offices east of the tank farm, entered from the passage's east end: a plate a switch pushes back, a panel
     // a blast shoves away and a plain room a switch turns into a paper-walled one.
+    const int offices = p.map.numsectors();
     addwallmoverooms(p.map, 20992, 2048, 151);
+    // A blast shoves the cracked panel only when it goes off where the panel can see it: not from the plain room
+    // behind the blast room's solid east wall.
+    MapSprite &view = p.map.addsprite(offices + 2, 20992 + 2048, 2048 + 3840, -8192, MARKER);
+    view.hitag = WALL_MOVE_CANSEE;
+    view.lotag = 152;
+    view.cstat = (int16_t)0x8000;
     return p;
 }
 
@@ -482,6 +625,9 @@ LevelPlan newmine()
     L.room("ore ledge", {22528, 6144, 24576, 8192}, -64 * PX, -224 * PX, ledge);
     L.stairs({23040, 1536, 24064, 3584}, Side::East, 4, 0, -32 * PX, -160 * PX, steps);
     L.room("foreman's office", {24064, 512, 27136, 4608}, -32 * PX, -128 * PX, office);
+    // North of the ghosts' cavern the mud cavern opens, where the mud pit heaves by itself.
+    const Look mudcave{TILE_RUBBLE_MOSS, TILE_GRAVEL, TILE_RUBBLE, 10, false, TILE_STONE_TRIM};
+    const int mudcavern = L.room("mud cavern", {16896, -12288, 27136, -1024}, 0, -352 * PX, mudcave);
     L.secret(hidden);
     // The mine cart: object 0 on track 3, along the rail by the hall's north wall. It runs east, waits at the far
     // end and rolls back to its start without turning round.
@@ -490,6 +636,8 @@ LevelPlan newmine()
     const int cart = L.island(hall, "mine cart", LevelBuilder::outline(cartbox), -512, -176 * PX, cartlook);
     sectorobject(L, 0, {cart}, 3, cartbox, hall);
     L.markerin(cart, 7680, -448, SO_DONT_ROTATE).cstat = (int16_t)0x8000;
+    const int pit = mudpit(L, 1, mudcavern, 22016, -6656, 4608);
+    pivots(L, {{cart, 7680, -512}, {pit, 22016 + EYE_DX, -6656 + EYE_DY}});
     for (const TrackStop &p : {TrackStop{7680, -512, TRACK_START}, TrackStop{7936, -512, 702, 6},
                                TrackStop{10240, -512}, TrackStop{12544, -512, 703, 2},
                                TrackStop{12544, -512, 702, 6}, TrackStop{12800, -512, TRACK_END}}) {
@@ -625,8 +773,11 @@ LevelPlan subbase()
     L.room("command room", {22528, 1024, 25600, 5120}, -32 * PX, -128 * PX, command);
     L.secret(hidden);
     // The deck gun on the dock points at the pen; a machine-gun turret watches the reactor hall's door.
-    mannedgun(L, 0, dockfloor, 4608, 4608, 512, 384);
-    gunturret(L, 1, hall, 19456, 4608, 1024, 384);
+    const int deckgun = mannedgun(L, 0, dockfloor, 4608, 4608, 512, 384);
+    const int turret = gunturret(L, 1, hall, 19456, 4608, 1024, 384);
+    // The deck gun's platform has its barrel's hole in it, which pulls its sector's middle off the platform's own:
+    // it turns about the pivot marker instead.
+    pivots(L, {{deckgun, 4608, 4608}, {turret, 19456, 4608}});
 
     L.start(1024, 3072, 0);
 
