@@ -70,12 +70,19 @@ std::vector<Tic> play(LevelPlan plan, int32_t x, int32_t y, int16_t ang, int s, 
     return result;
 }
 
+// The first marker of the kind; null when there is none.
+const MapSprite *markerof(const LevelPlan &plan, int16_t kind)
+{
+    for (int i = 0; i < plan.map.numsprites(); i++)
+        if (plan.map.sprite(i).picnum == MARKER && plan.map.sprite(i).hitag == kind) return &plan.map.sprite(i);
+    return nullptr;
+}
+
 // The sector holding a marker of the kind; -1 when none does.
 int markersector(const LevelPlan &plan, int16_t kind)
 {
-    for (int i = 0; i < plan.map.numsprites(); i++)
-        if (plan.map.sprite(i).picnum == MARKER && plan.map.sprite(i).hitag == kind) return plan.map.sprite(i).sectnum;
-    return -1;
+    const MapSprite *m = markerof(plan, kind);
+    return m ? m->sectnum : -1;
 }
 
 // The first tic from `from` on in sector s (with the diving flag as asked), -1 when there is none.
@@ -123,9 +130,10 @@ TEST(Episode2dRun, TheSeaBasesDiverGoesDownThroughTwoLayersOfWaterAndComesBackUp
 TEST(Episode2dRun, TheBattleshipsHatchDropsIntoTheHoldsWell)
 {
     const LevelPlan plan = levelplan(18);
-    const int hatch = markersector(plan, 86), well = markersector(plan, 85);
-    ASSERT_GE(hatch, 0);
-    ASSERT_GE(well, 0);
+    const MapSprite *drop = markerof(plan, 86), *landing = markerof(plan, 85);
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(landing, nullptr);
+    const int hatch = drop->sectnum, well = landing->sectnum;
     // From the bridge, a step east into the hatch: the fall comes out in the well at the same place about its spot
     // and lands on the hold's floor.
     int bridge = -1;
@@ -139,7 +147,7 @@ TEST(Episode2dRun, TheBattleshipsHatchDropsIntoTheHoldsWell)
     ASSERT_GE(firstin(t, hatch, false), 0) << "never stepped into the hatch";
     const Tic &last = t.back();
     EXPECT_EQ(last.sect, well);
-    EXPECT_NEAR(last.y, 7168 + (-2432 + 2560), 64);
+    EXPECT_NEAR(last.y, landing->y + (-2432 - drop->y), 64);
     EXPECT_NEAR(last.z, plan.map.sector(well).floorz - EYE, 512) << "standing on the hold's floor";
     EXPECT_EQ(last.state, "DoPlayerRun");
 }

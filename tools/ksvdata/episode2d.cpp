@@ -291,7 +291,8 @@ LevelPlan yamato()
     const Look bridge{TILE_BOARDS, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_BEAM};
     const Look charts{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_CEILSTRIPS, 22};
     const Look aft{TILE_METAL_RUST, TILE_PLANKS_DARK, 0, 0, true, TILE_METAL_TRIM};
-    const Look shaft{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 26, false, TILE_LV_LIFT};
+    const Look shaft{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_LV_LIFT};
+    const Look well{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 22, false, TILE_LV_LIFT};
 
     L.room("foredeck", {0, 0, 6144, 4096}, 0, -192 * PX, deck);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
@@ -306,12 +307,12 @@ LevelPlan yamato()
     L.room("bridge", {7168, -5120, 12288, -1024}, -64 * PX, -192 * PX, bridge);
     const int chartroom = L.room("chart room", {6144, -4096, 7168, -3072}, -64 * PX, -160 * PX, charts);
     // The hatch's shaft falls as deep as the hold's floor: its bottom stands for the well in the hold's ceiling.
-    const int hatch = L.room("hatch", {12288, -3072, 13312, -2048}, 32 * PX, -192 * PX, shaft);
+    const int hatch = L.room("hatch", {12288, -3072, 14336, -2048}, 32 * PX, -192 * PX, shaft);
     const int bluedoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 2);
     L.room("aft deck", {11520, -512, 16640, 4608}, 0, -192 * PX, aft);
     // The well in the hold's ceiling where the hatch comes out.
-    const int well = L.island(holdroom, "hatch well", LevelBuilder::outline({8960, 6656, 9984, 7680}), 32 * PX, -192 * PX,
-                              shaft);
+    const int wellarea = L.island(holdroom, "hatch well", LevelBuilder::outline({8704, 6656, 10752, 7680}), 32 * PX,
+                                  -192 * PX, well);
     L.secret(chartroom);
     // The foredeck's gun a player works, and the aft deck's gun that aims by itself.
     L.turret(3584, 3072, 640, Side::North, 384, true);
@@ -341,7 +342,7 @@ LevelPlan yamato()
     L.item(12800, 7168, MEDKIT);
     L.item(12544, 6656, SMALL_MEDKIT);
     L.item(11776, 9728, BOOSTER);
-    L.item(9728, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
+    L.item(10240, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
     L.item(8960, 10752, MINES);
     L.item(8192, -2304, MICRO_GUN);
     L.item(8448, -2304, ROCKETS);
@@ -402,7 +403,7 @@ LevelPlan yamato()
     crusher(p, pit, 11776, 9728, 24 * PX);
     // The hatch beside the bridge drops down through the well into the hold, at the same heights: looking down the
     // hatch shows who waits in the well below, and from the hold one sees whoever falls.
-    chute(p, hatch, 12800, -2560, -80 * PX, well, 9472, 7168, -80 * PX, 183);
+    chute(p, hatch, 13312, -2560, -80 * PX, wellarea, 9728, 7168, -80 * PX, 183);
     return p;
 }
 
@@ -414,7 +415,7 @@ LevelPlan yamato()
 LevelPlan seabase()
 {
     LevelBuilder L;
-    const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_METAL_TRIM};
+    const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 10, false, TILE_METAL_TRIM};
     const Look pumps{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
     const Look tank{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 12, false, TILE_STONE_TRIM};
     const Look control{TILE_FLOORTILES, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 6, false, TILE_METAL_TRIM};
@@ -431,7 +432,7 @@ LevelPlan seabase()
     // Under the tank's bed the flooded intake goes on down, a third layer of water apart from the map like the one
     // over it.
     const Area &bed = L.area(bigtank + 1);
-    const Look intakelook{TILE_METAL_RUST, TILE_FLOORGRATE, 0, 26, false, TILE_METAL_TRIM};
+    const Look intakelook{TILE_METAL_RUST, TILE_FLOORGRATE, 0, 20, false, TILE_METAL_TRIM};
     const int intake = L.room("intake", bed.r, bed.floorz + 160 * PX, bed.floorz, intakelook);
     L.area(intake).nojoin = true;
     L.area(intake).kind = AreaKind::Under;
