@@ -15,6 +15,7 @@
 #include "engine2d.h"
 #include "mapfile.h"
 #include "renderpriv.h"
+#include "hitscan.h"
 #include "sectorgeom.h"
 
 #include <sys/wait.h>
@@ -107,6 +108,34 @@ viewcheck::Shot viewfrom(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t &
     return viewcheck::grabframe();
 }
 
+// A route point often stands right in front of what it looks at (a switch, a lock, a shut door): the eye steps
+// back from it, away from where it looks, while the floor behind stays in the map and in sight of the point, up to
+// a distance that shows the thing in its room.
+template <class View> View standback(View v, int16_t sect)
+{
+    const double dx = v.x - v.tx, dy = v.y - v.ty, len = std::sqrt(dx * dx + dy * dy);
+    if (len < 1) return v;
+    int32_t cz, fz;
+    getzsofslope(sect, v.x, v.y, &cz, &fz);
+    const int32_t z = std::max(fz - 14848, cz + 1024);
+    // The eye keeps one step clear of the last floor that passed, so that it never stands on a wall's line.
+    View best = v, clear = v;
+    for (int back = 64; back <= 832; back += 64) {
+        const int32_t x = v.x + (int32_t)std::lround(dx / len * back), y = v.y + (int32_t)std::lround(dy / len * back);
+        int16_t s = sect;
+        updatesector(x, y, &s);
+        if (s < 0) break;
+        int32_t scz, sfz;
+        getzsofslope(s, x, y, &scz, &sfz);
+        const int32_t ez = std::max(sfz - 14848, scz + 1024);
+        // Not down into a pool or a pit, nor up a ledge: the eye keeps to the floor it stands on.
+        if (std::abs(sfz - fz) > (32 << 8) || ez >= sfz || !cansee(x, y, ez, s, v.x, v.y, z, sect)) break;
+        best = clear;
+        clear.x = x, clear.y = y;
+    }
+    return best;
+}
+
 void savepng(const viewcheck::Shot &s, const std::string &name)
 {
     fixtures::PngImage png;
@@ -131,38 +160,46 @@ TEST(LevelsRun, ViewsFromTheStartAndRoutePointsShowTheLevel)
         int32_t x, y, z;
         int16_t ang, sect;
         ASSERT_GE(loadboard(name, 0, &x, &y, &z, &ang, &sect), 0);
+        // The game hides its markers when it sets them up; a bare load still shows them.
+        for (int16_t i = 0; i < MAXSPRITES; i++)
+            if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307) sprite[i].cstat |= (int16_t)0x8000;
         visibility = 512;
         parallaxtype = 1;
         pskyoff[0] = 0;
         pskybits = 0;
         parallaxyscale = 8192;
 
-        // The start, then every route point looking on to the next; a switch, door or lock is seen from the point
-        // before it.
+        // The start, then every route point looking on to the next; a switch, door or lock is looked at from the
+        // point before it.
         struct View {
             int32_t x, y, tx, ty;
+            bool use;
         };
         std::vector<View> views;
         int32_t px = p.start.x, py = p.start.y;
         for (size_t i = 0; i <= p.route.size(); i++) {
             int32_t tx = px + 1024, ty = py;
+            const bool use = i < p.route.size() && p.route[i].act == fixtures::RouteStep::Use;
             for (size_t j = i; j < p.route.size(); j++)
-                if (std::abs(p.route[j].x - px) + std::abs(p.route[j].y - py) > 256) {
+                if ((use && j == i && (p.route[j].x != px || p.route[j].y != py)) ||
+                    std::abs(p.route[j].x - px) + std::abs(p.route[j].y - py) > 256) {
                     tx = p.route[j].x, ty = p.route[j].y;
                     break;
                 }
-            views.push_back({px, py, tx, ty});
-            if (i < p.route.size() && p.route[i].act != fixtures::RouteStep::Use) px = p.route[i].x, py = p.route[i].y;
+            views.push_back({px, py, tx, ty, use});
+            if (!use && i < p.route.size()) px = p.route[i].x, py = p.route[i].y;
         }
         const std::string stem = "level" + std::to_string(n);
         for (size_t i = 0; i < views.size(); i++) {
             int16_t vs = sect;
-            const viewcheck::Shot s = viewfrom(views[i].x, views[i].y, views[i].tx, views[i].ty, vs);
+            updatesector(views[i].x, views[i].y, &vs);
             ASSERT_GE(vs, 0) << "point " << i << " lies outside the map";
+            const View v = standback(views[i], vs);
+            const viewcheck::Shot s = viewfrom(v.x, v.y, v.tx, v.ty, vs);
             // A view into a level shows walls and floor in their shades, not a void of one colour.
             EXPECT_GT(viewcheck::colours(s), 3) << "point " << i;
-            // Only a few views are kept as pictures: the start and every fourth point.
-            if (i % 4 == 0) savepng(s, stem + "_view" + std::to_string(i));
+            // Only a few views are kept as pictures: the start, every fourth point and what the route uses.
+            if (i % 4 == 0 || v.use) savepng(s, stem + "_view" + std::to_string(i));
         }
     }
 }
