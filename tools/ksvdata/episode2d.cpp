@@ -12,7 +12,10 @@ namespace {
 constexpr int16_t MARKER = 2307, MURGON = 5426;
 // Marker kinds the game reads from the map.
 constexpr int16_t VATOR = 92, SPIKE = 106, DAMAGE = 82, TELEPORTER = 84, LAVA_ERUPT = 56, QUAKE_SPOT = 133;
-constexpr int16_t LIGHTING = 108, WARP_CEILING = 85, WARP_FLOOR = 86;
+constexpr int16_t LIGHTING = 108, WARP_CEILING = 85, WARP_FLOOR = 86, WARP_COPY_FROM = 87, WARP_COPY_TO = 88;
+// Water without a surface of its own, and its kind; the view markers and anchors of a stack.
+constexpr int16_t FLOODED = 9, WATER_KIND = 11;
+constexpr int16_t VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121, VIEW_PICTURE = 341;
 // Switch uses: the movers of a match, a light's match, everything of a match (quakes too).
 constexpr int16_t OPERATE_MATCH = 206, LIGHT_MATCH = 210, MATCH_EVERYTHING = 211;
 // Switch pictures besides the builder's lever: a shootable target and another lever plate.
@@ -35,7 +38,8 @@ void teleporter(LevelPlan &p, int pad, int32_t px, int32_t py, int dest, int32_t
 }
 
 // A shaft whose fall leads elsewhere: whoever drops past fromz in area `from` comes out at toz over the spot in area
-// `to` (the same place about it) and falls on.
+// `to` (the same place about it) and falls on. The two areas are drawn as one shaft: whatever is in either is also
+// seen in the other, at the same place about the spots.
 void chute(LevelPlan &p, int from, int32_t fx, int32_t fy, int32_t fromz, int to, int32_t tx, int32_t ty, int32_t toz,
            int16_t match)
 {
@@ -43,6 +47,23 @@ void chute(LevelPlan &p, int from, int32_t fx, int32_t fy, int32_t fromz, int to
     MapSprite &d = marker(p, to, tx, ty, WARP_CEILING, match);
     d.z = toz;
     d.owner = 1;  // only a landing: nothing rising past it goes back up
+    marker(p, from, fx, fy, WARP_COPY_FROM, match).z = fromz;
+    marker(p, to, tx, ty, WARP_COPY_TO, match).z = toz;
+}
+
+// Under a pool's under-water layer `under`, a deeper water layer `deep` of the same outline whose ceiling is the
+// layer's bed: the bed turns to glass, both are seen through it and a diver swims down into the deep water and back
+// up. The deep water has no surface of its own (the way out is up through the glass). (x, y) lies in both.
+void deepwater(LevelPlan &p, int under, int deep, int32_t x, int32_t y, int16_t match)
+{
+    marker(p, under, x, y, VIEW_FLOOR, match);
+    marker(p, under, x, y, THRU_FLOOR, match);
+    marker(p, deep, x, y, VIEW_CEILING, match);
+    marker(p, deep, x, y, THRU_CEILING, match);
+    marker(p, deep, x + 256, y, FLOODED, 0);
+    marker(p, deep, x + 512, y, WATER_KIND, 0);
+    p.map.sector(under).floorpicnum = VIEW_PICTURE;
+    p.map.sector(deep).ceilingpicnum = VIEW_PICTURE;
 }
 
 // A ceiling that comes down to crushz and goes back up by itself, over and over.
@@ -254,7 +275,7 @@ LevelPlan rock()
 // A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
 // to the hold with its flooded bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston
 // pit beside it crushes), up the lift to the bridge for the blue key (a chart room hidden beside it; the hatch at
-// its east end drops back into the hold), and the blue door to the aft deck, where a gun turns on the player by
+// its east end drops back into the hold through a well in its ceiling), and the blue door to the aft deck, where a gun turns on the player by
 // itself, and the exit.
 LevelPlan yamato()
 {
@@ -270,7 +291,8 @@ LevelPlan yamato()
     const Look bridge{TILE_BOARDS, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_BEAM};
     const Look charts{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_CEILSTRIPS, 22};
     const Look aft{TILE_METAL_RUST, TILE_PLANKS_DARK, 0, 0, true, TILE_METAL_TRIM};
-    const Look shaft{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 26, false, TILE_LV_LIFT};
+    const Look shaft{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_LV_LIFT};
+    const Look well{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 22, false, TILE_LV_LIFT};
 
     L.room("foredeck", {0, 0, 6144, 4096}, 0, -192 * PX, deck);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
@@ -284,9 +306,13 @@ LevelPlan yamato()
     L.lift({10240, -1024, 11264, 0}, 0, -64 * PX, -192 * PX, Side::East, 181);
     L.room("bridge", {7168, -5120, 12288, -1024}, -64 * PX, -192 * PX, bridge);
     const int chartroom = L.room("chart room", {6144, -4096, 7168, -3072}, -64 * PX, -160 * PX, charts);
-    const int hatch = L.room("hatch", {12288, -3072, 13312, -2048}, 256 * PX, -192 * PX, shaft);
+    // The hatch's shaft falls as deep as the hold's floor: its bottom stands for the well in the hold's ceiling.
+    const int hatch = L.room("hatch", {12288, -3072, 14336, -2048}, 32 * PX, -192 * PX, shaft);
     const int bluedoor = L.door({11264, 1536, 11520, 2560}, 0, -96 * PX, 2);
     L.room("aft deck", {11520, -512, 16640, 4608}, 0, -192 * PX, aft);
+    // The well in the hold's ceiling where the hatch comes out.
+    const int wellarea = L.island(holdroom, "hatch well", LevelBuilder::outline({8704, 6656, 10752, 7680}), 32 * PX,
+                                  -192 * PX, well);
     L.secret(chartroom);
     // The foredeck's gun a player works, and the aft deck's gun that aims by itself.
     L.turret(3584, 3072, 640, Side::North, 384, true);
@@ -316,6 +342,7 @@ LevelPlan yamato()
     L.item(12800, 7168, MEDKIT);
     L.item(12544, 6656, SMALL_MEDKIT);
     L.item(11776, 9728, BOOSTER);
+    L.item(10240, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
     L.item(8960, 10752, MINES);
     L.item(8192, -2304, MICRO_GUN);
     L.item(8448, -2304, ROCKETS);
@@ -374,19 +401,21 @@ LevelPlan yamato()
     LevelPlan p = L.finish("$yamato.map");
     flicker(p, engines, 9856, 10240, 182);
     crusher(p, pit, 11776, 9728, 24 * PX);
-    // The hatch beside the bridge drops down into the hold.
-    chute(p, hatch, 12800, -2560, -16 * PX, holdroom, 9472, 7168, -88 * PX, 183);
+    // The hatch beside the bridge drops down through the well into the hold, at the same heights: looking down the
+    // hatch shows who waits in the well below, and from the hold one sees whoever falls.
+    chute(p, hatch, 13312, -2560, -80 * PX, wellarea, 9728, 7168, -80 * PX, 183);
     return p;
 }
 
 // ---- Level 19: Water Torture ---------------------------------------------------------------------------------
-// A base on the sea floor. The airlock, the pump hall over its great tank (eels in the water below), the lift to
+// A base on the sea floor. The airlock, the pump hall over its great tank (eels in the water below, and below that,
+// seen through the tank's glass bed, the flooded intake with a stash on its floor), the lift to
 // the control deck for the green key (a diver's locker hidden off it; the transport tube there returns to the
 // airlock), and the green door to the laboratory with its moon pool, the pump trap's tipping floor and the exit.
 LevelPlan seabase()
 {
     LevelBuilder L;
-    const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_METAL_TRIM};
+    const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 10, false, TILE_METAL_TRIM};
     const Look pumps{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
     const Look tank{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 12, false, TILE_STONE_TRIM};
     const Look control{TILE_FLOORTILES, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 6, false, TILE_METAL_TRIM};
@@ -400,6 +429,13 @@ LevelPlan seabase()
     L.door({4096, 1536, 4352, 2560}, 0, -96 * PX);
     L.room("pump hall", {4352, 0, 10496, 4096}, 0, -160 * PX, pumps);
     const int bigtank = L.pool("great tank", {5120, 4096, 9728, 7168}, 0, -160 * PX, 64, tank);
+    // Under the tank's bed the flooded intake goes on down, a third layer of water apart from the map like the one
+    // over it.
+    const Area &bed = L.area(bigtank + 1);
+    const Look intakelook{TILE_METAL_RUST, TILE_FLOORGRATE, 0, 20, false, TILE_METAL_TRIM};
+    const int intake = L.room("intake", bed.r, bed.floorz + 160 * PX, bed.floorz, intakelook);
+    L.area(intake).nojoin = true;
+    L.area(intake).kind = AreaKind::Under;
     L.lift({9472, -1024, 10496, 0}, 0, -64 * PX, -160 * PX, Side::East, 191);
     L.room("control deck", {6144, -5120, 10496, -1024}, -64 * PX, -160 * PX, control);
     const int pad = L.room("transport tube", {5120, -3584, 6144, -2560}, -64 * PX, -144 * PX, tube);
@@ -484,6 +520,11 @@ LevelPlan seabase()
     eel(bigtank + 1, 65536 + 6144, 5632, 0);
     eel(bigtank + 1, 65536 + 8704, 5632, 1);
     eel(moon + 1, 65536 + 13312, 5632, 2);
+    eel(intake, 65536 + 7424, 6656, 1);
+    // The tank's bed is glass over the intake; a stash of rail slugs and armour lies on the intake's floor.
+    deepwater(p, bigtank + 1, intake, 65536 + 5632, 4608, 195);
+    for (const auto &[x, pic] : {std::pair{65536 + 6144, RAIL_AMMO}, std::pair{65536 + 6656, ARMOR}})
+        p.map.addsprite(intake, x, 6144, p.map.sector(intake).floorz, pic);
     // The pump trap's plate tips up at its far end and drops again.
     tippingfloor(p, trap, 15104, 5888, -32 * PX);
     return p;
