@@ -271,4 +271,82 @@ TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)
     }
 }
 
+TEST_F(Driving, TheFarSunWheelTurnsAboutAStillHub)
+{
+    load(5);
+    SECTOR_OBJECT *sop = &SectorObject[1];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    ASSERT_EQ(sop->num_sectors, 2) << "the wheel and its hub";
+    const int16_t wheel = sop->mid_sector, hub = sop->sector[0] == wheel ? sop->sector[1] : sop->sector[0];
+    // The hub's walls and the wheel's edge round it (the walls facing the hub) keep their places; the rim turns.
+    auto stillwalls = [&]() {
+        std::vector<int32_t> v;
+        for (int16_t s : {hub, wheel})
+            for (int w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++)
+                if (s == hub || wall[w].nextsector == hub) v.push_back(wall[w].x), v.push_back(wall[w].y);
+        return v;
+    };
+    const std::vector<int32_t> still = stillwalls();
+    ASSERT_EQ(still.size(), 32u);
+    const int32_t rimx = wall[sector[wheel].wallptr].x, rimy = wall[sector[wheel].wallptr].y;
+    for (int t = 0; t < 60; t++) MoveSectorObjects(sop, 2);
+    EXPECT_EQ(stillwalls(), still) << "the hub stands still";
+    EXPECT_TRUE(wall[sector[wheel].wallptr].x != rimx || wall[sector[wheel].wallptr].y != rimy) << "the rim turns";
+    EXPECT_NEAR(std::hypot(wall[sector[wheel].wallptr].x - sop->xmid, wall[sector[wheel].wallptr].y - sop->ymid),
+                std::hypot(rimx - sop->xmid, rimy - sop->ymid), 4.0)
+        << "about the hub";
+}
+
+TEST_F(Driving, TheHarbourLeverCastsTheJunkOffIntoAWhirlpoolThatSwallowsItButNotItsBuoy)
+{
+    load(7);
+    SECTOR_OBJECT *sop = &SectorObject[2];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    ASSERT_EQ(sop->num_sectors, 3);
+    const int16_t hull = sop->mid_sector;
+    int16_t eddy = -1, buoy = -1;
+    for (int i = 0; i < sop->num_sectors; i++) {
+        const int16_t s = sop->sector[i];
+        const SectUserRec *su = SectUser[s];
+        if (s == hull || !su) continue;
+        if (su->Special == 37) eddy = s;
+        else if (su->Flags & SECTFU_SO_DONT_SINK) buoy = s;
+    }
+    ASSERT_GE(eddy, 0);
+    ASSERT_GE(buoy, 0);
+    EXPECT_TRUE(SectUser[eddy]->Flags & SECTFU_SO_SINK_DEST) << "the hull goes down into the eddy";
+    EXPECT_FALSE(SectUser[hull] && (SectUser[hull]->Flags & SECTFU_SO_DONT_SINK));
+    int16_t crate = -1;
+    for (int16_t i = headspritesect[hull]; i >= 0; i = nextspritesect[i])
+        if (sprite[i].picnum == CRATE) crate = i;
+    ASSERT_GE(crate, 0);
+    const int32_t x0 = sop->xmid, y0 = sop->ymid, eddy0 = sector[eddy].floorz, buoy0 = sector[buoy].floorz;
+    const int32_t depth = SectUser[eddy]->WhirlpoolDepth * 256;
+    ASSERT_GT(depth, 0);
+    gamesim::runticks(300);
+    EXPECT_EQ(sop->xmid, x0) << "moored until the lever";
+    EXPECT_EQ(sop->ymid, y0);
+    DoMatchEverything(nullptr, sop->match_event, -1); // what the lever on the quay does
+    // Under way it swings to each new heading slowly: a turn speed shift of 6 takes a 64th of what is left each tic.
+    int32_t fastest = 0, sunk = -1;
+    int16_t ang = sop->ang;
+    for (int t = 0; t < 4000 && sunk < 0; t++) {
+        gamesim::runticks(1);
+        fastest = std::max<int32_t>(fastest, std::abs(GetDeltaAngle(sop->ang, ang)));
+        ang = sop->ang;
+        if (sector[hull].floorz == sector[eddy].floorz) sunk = t;
+    }
+    ASSERT_GE(sunk, 0) << "the hull goes under";
+    EXPECT_GT(fastest, 0) << "it turns on its way";
+    EXPECT_LE(fastest, (1024 >> 6) + 1);
+    EXPECT_LT(sop->xmid, x0 - 1200) << "out west of its mooring";
+    EXPECT_GT(sop->ymid, y0 + 2800) << "and south";
+    EXPECT_EQ(sector[eddy].floorz, eddy0 + depth) << "the eddy deepened into a whirlpool and stayed so";
+    EXPECT_EQ(sector[hull].floorpicnum, sector[eddy].floorpicnum) << "water over the sunk deck";
+    EXPECT_LT(std::abs(sector[buoy].floorz - buoy0), 1024) << "the buoy stays afloat";
+    gamesim::runticks(200);
+    EXPECT_GT(sprite[crate].z, sector[hull].floorz) << "its cargo went down with it";
+    EXPECT_LT(std::hypot(sprite[crate].x - sop->xmid, sprite[crate].y - sop->ymid), 512.0) << "where it sank";
+}
+
 } // namespace
