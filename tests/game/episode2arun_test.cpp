@@ -271,7 +271,7 @@ TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)
     }
 }
 
-TEST_F(Driving, TheFarSunWheelTurnsAboutAStillHub)
+TEST_F(Driving, TheFarSunWheelTurnsAboutAStillHubThatCarriesNoOne)
 {
     load(5);
     SECTOR_OBJECT *sop = &SectorObject[1];
@@ -289,12 +289,23 @@ TEST_F(Driving, TheFarSunWheelTurnsAboutAStillHub)
     const std::vector<int32_t> still = stillwalls();
     ASSERT_EQ(still.size(), 32u);
     const int32_t rimx = wall[sector[wheel].wallptr].x, rimy = wall[sector[wheel].wallptr].y;
+    // A player on the hub, off its middle, stays where he stands; on the rim he would ride round.
+    pp->PosX = sop->xmid + 96, pp->PosY = sop->ymid;
+    pp->LoSector = &sector[hub];
     for (int t = 0; t < 60; t++) MoveSectorObjects(sop, 2);
+    EXPECT_EQ(pp->PosX, sop->xmid + 96) << "no ride on the hub";
+    EXPECT_EQ(pp->PosY, sop->ymid);
     EXPECT_EQ(stillwalls(), still) << "the hub stands still";
     EXPECT_TRUE(wall[sector[wheel].wallptr].x != rimx || wall[sector[wheel].wallptr].y != rimy) << "the rim turns";
     EXPECT_NEAR(std::hypot(wall[sector[wheel].wallptr].x - sop->xmid, wall[sector[wheel].wallptr].y - sop->ymid),
                 std::hypot(rimx - sop->xmid, rimy - sop->ymid), 4.0)
         << "about the hub";
+    const int32_t ax = sop->xmid + 400, ay = sop->ymid;
+    pp->PosX = ax, pp->PosY = ay;
+    pp->LoSector = &sector[wheel];
+    for (int t = 0; t < 20; t++) MoveSectorObjects(sop, 2);
+    EXPECT_TRUE(pp->PosX != ax || pp->PosY != ay) << "the rim carries whoever stands on it";
+    pp->LoSector = nullptr;
 }
 
 TEST_F(Driving, TheHarbourLeverCastsTheJunkOffIntoAWhirlpoolThatSwallowsItButNotItsBuoy)

@@ -23,6 +23,8 @@ constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REV
 // Settings of one sector of an object: where its floors sink to, a floor that does not sink, a floor that deepens
 // into a whirlpool (lotag: how far, in pixels).
 constexpr int16_t SO_WALL_DONT_MOVE_UPPER = 130, SO_WALL_DONT_MOVE_LOWER = 131; // the corners of a box of still walls
+// A sector whose floor carries no one along when its object moves.
+constexpr int16_t SECT_NO_RIDE = 5;
 constexpr int16_t SECT_SO_SINK_DEST = 33, SECT_SO_DONT_SINK = 34, SECT_SO_FORM_WHIRLPOOL = 37;
 // The harbour lever's match, which casts the smugglers' junk off.
 constexpr int16_t CAST_OFF = 72;
@@ -257,9 +259,11 @@ LevelPlan whirl()
     b.addsprite(made[1], 13312 + 384, 7552, 0, MEDKIT);
     b.addsprite(made[2], 15104 + 400, 6912, 0, ROCKETS);
     // The far wheel turns about a still stone axle: the hub is one of its sectors, but the walls inside the box of
-    // the two markers stay where they are (the hub's, and the wheel's edge round it).
+    // the two markers stay where they are (the hub's, and the wheel's edge round it), and whoever stands on the hub
+    // is not carried round.
     const int hub = inside(p, {octagon(15104, 6912, 192)}, -16 * PX, -192 * PX)[0];
     paint(b, hub, {TILE_ASHLAR_SAND, TILE_ASHLAR, 0, 2, true});
+    marker(b, hub, 15104, 6912, SECT_NO_RIDE);
     marker(b, made[2], 15104 - 256, 6912 - 256, SO_WALL_DONT_MOVE_UPPER, 1);
     marker(b, made[2], 15104 + 256, 6912 + 256, SO_WALL_DONT_MOVE_LOWER, 1);
     MapSprite &turn = marker(b, deck, 12696, 2048, ROTATOR, 52);
