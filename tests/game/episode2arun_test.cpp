@@ -360,4 +360,32 @@ TEST_F(Driving, TheHarbourLeverCastsTheJunkOffIntoAWhirlpoolThatSwallowsItButNot
     EXPECT_LT(std::hypot(sprite[crate].x - sop->xmid, sprite[crate].y - sop->ymid), 512.0) << "where it sank";
 }
 
+TEST_F(Driving, TheVillasLanternsDriftRoundTheGardenAtTheirHeightAndTheirDaisStaysPut)
+{
+    load(8);
+    SECTOR_OBJECT *sop = &SectorObject[2];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    EXPECT_TRUE(sop->flags & SOBJ_SPRITE_OBJ);
+    const int16_t dais = sop->mid_sector;
+    std::vector<int16_t> lamps;
+    for (int16_t s : sop->sp_num)
+        if (s >= 0 && sprite[s].picnum == LAMP) lamps.push_back(s);
+    ASSERT_EQ(lamps.size(), 3u) << "the flight rides the object";
+    std::vector<int32_t> x0, y0, z0;
+    for (int16_t s : lamps) x0.push_back(sprite[s].x), y0.push_back(sprite[s].y), z0.push_back(sprite[s].z);
+    const Box dais0 = outline(dais);
+    int32_t farthest = 0;
+    for (int t = 0; t < 1500; t++) {
+        gamesim::runticks(1);
+        farthest = std::max<int32_t>(farthest, (int32_t)std::hypot(sprite[lamps[0]].x - x0[0], sprite[lamps[0]].y - y0[0]));
+        for (size_t k = 0; k < lamps.size(); k++) ASSERT_EQ(sprite[lamps[k]].z, z0[k]) << "at their height, tic " << t;
+    }
+    EXPECT_GT(farthest, 2048) << "they drift off round the garden";
+    const Box dais1 = outline(dais);
+    EXPECT_EQ(dais1.x0, dais0.x0) << "the dais stays put";
+    EXPECT_EQ(dais1.y0, dais0.y0);
+    EXPECT_EQ(dais1.x1, dais0.x1);
+    EXPECT_EQ(dais1.y1, dais0.y1);
+}
+
 } // namespace

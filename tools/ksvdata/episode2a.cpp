@@ -25,6 +25,8 @@ constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REV
 constexpr int16_t SO_WALL_DONT_MOVE_UPPER = 130, SO_WALL_DONT_MOVE_LOWER = 131; // the corners of a box of still walls
 // A sector whose floor carries no one along when its object moves.
 constexpr int16_t SECT_NO_RIDE = 5;
+// An object that carries only the sprites in its box, leaving its sectors where they are.
+constexpr int16_t SECT_SO_SPRITE_OBJ = 31;
 constexpr int16_t SECT_SO_SINK_DEST = 33, SECT_SO_DONT_SINK = 34, SECT_SO_FORM_WHIRLPOOL = 37;
 // The harbour lever's match, which casts the smugglers' junk off.
 constexpr int16_t CAST_OFF = 72;
@@ -629,7 +631,21 @@ LevelPlan garden()
     L.door({-256, 2560, 0, 3584}, 0, -128 * PX);
     L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, gate);
     L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
+    const int rakedgarden = L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
+    // A flight of paper lanterns rests in the air over a stone dais in the garden, drifts round the garden at their
+    // height and comes back to rest: a sector object of sprites only (object 2), the dais its still centre.
+    const Rect daisr{9472, 4352, 9984, 4864};
+    const int dais = L.island(rakedgarden, "lantern dais", LevelBuilder::outline(daisr), -8 * PX, -192 * PX,
+                              {TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 0, true});
+    for (const MapPoint d : {MapPoint{9728, 4448}, MapPoint{9600, 4736}, MapPoint{9856, 4736}})
+        L.thing(d.x, d.y, LAMP).z = -(8 + 80) * PX;
+    const int drift = L.track({{9728, 4608},
+                               {9728, 4608, TRACK_STOP, 3},
+                               {9728, 4608, TRACK_SPEED, 3},
+                               {11264, 4608},
+                               {11264, 1280},
+                               {7680, 1280},
+                               {7680, 4608}});
     L.pool("koi pond", {8192, 6144, 10240, 8192}, 0, -192 * PX, 48, pond);
     L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -192 * PX, steps);
     L.room("tea house", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, teahouse);
@@ -804,6 +820,15 @@ LevelPlan garden()
         mult.yvel = 384; // it grows deeper than wide
     }
     b.addsprite(idol, 20480, -1792, -96 * PX, VASE); // the idol itself, riding its plinth
+
+    // The lanterns' dais is the centre of object 2; its walls never move (the object is its sprites).
+    b.sector(dais).lotag = 511;
+    b.sector(dais).hitag = (int16_t)drift;
+    for (int w = b.sector(dais).wallptr; w < b.sector(dais).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    marker(b, rakedgarden, daisr.x0 - 64, daisr.y0 - 64, 510);
+    marker(b, rakedgarden, daisr.x1 + 64, daisr.y1 + 64, 511);
+    marker(b, dais, 9728, 4608, SECT_SO_SPRITE_OBJ);
+    marker(b, dais, 9728, 4608, SO_SET_SPEED, 3);
     MapSprite &lever = b.addsprite(room, 19720, -1792, -64 * PX - 9216, 551);
     lever.cstat = 0x10;
     lever.ang = 0;
