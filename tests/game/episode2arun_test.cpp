@@ -377,7 +377,8 @@ TEST_F(Driving, TheVillasLanternsDriftRoundTheGardenAtTheirHeightAndTheirDaisSta
     int32_t farthest = 0;
     for (int t = 0; t < 1500; t++) {
         gamesim::runticks(1);
-        farthest = std::max<int32_t>(farthest, (int32_t)std::hypot(sprite[lamps[0]].x - x0[0], sprite[lamps[0]].y - y0[0]));
+        const double d = std::hypot(sprite[lamps[0]].x - x0[0], sprite[lamps[0]].y - y0[0]);
+        farthest = std::max<int32_t>(farthest, (int32_t)d);
         for (size_t k = 0; k < lamps.size(); k++) ASSERT_EQ(sprite[lamps[k]].z, z0[k]) << "at their height, tic " << t;
     }
     EXPECT_GT(farthest, 2048) << "they drift off round the garden";

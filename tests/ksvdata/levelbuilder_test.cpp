@@ -442,7 +442,8 @@ TEST(LevelBuilderObjects, ABoatsMarkersStandOnItsDeckWhicheverWayItPoints)
         EXPECT_EQ(objectsectors(b, boat), std::set<int>{hull});
         // Its settings, its engine's sound spot and its centre: every marker in its box but the box's corners stands
         // on the deck.
-        const auto lo = spritesof(b, MARKER, (int16_t)(500 + 5 * boat)), hi = spritesof(b, MARKER, (int16_t)(501 + 5 * boat));
+        const auto lo = spritesof(b, MARKER, (int16_t)(500 + 5 * boat));
+        const auto hi = spritesof(b, MARKER, (int16_t)(501 + 5 * boat));
         ASSERT_EQ(lo.size(), 1u);
         ASSERT_EQ(hi.size(), 1u);
         int onboard = 0;

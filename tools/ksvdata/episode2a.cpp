@@ -109,7 +109,7 @@ LevelPlan whirl()
     const Look hall{TILE_LV_PANEL, TILE_TATAMI, TILE_COFFERS, 10, false, TILE_BEAM};
     const Look steps{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_COFFERS, 10, false, TILE_LV_STEP};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 6, false, TILE_BEAM};
-    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 22};
+    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 16};
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
     const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
     const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
@@ -287,7 +287,7 @@ LevelPlan tank()
     const Look farm{TILE_PLASTER_WORN, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_PLASTER_TRIM};
     const Look steps{TILE_BOARDS_GREY, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_LV_STEP};
     const Look loft{TILE_BOARDS, TILE_PLANKS_DARK, TILE_ROOF, 10, false, TILE_BEAM};
-    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 22};
+    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 16};
     const Look crater{TILE_EARTH, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
     const Look post{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
@@ -447,7 +447,7 @@ LevelPlan boat()
     const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_LV_STEP};
     const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
+    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 16};
     const Look quay{TILE_ASHLAR, TILE_PLANKS, 0, 0, true, TILE_STONE_TRIM};
     const Look gangway{TILE_BEAM, TILE_BOARDS_GREY, 0, 0, true, TILE_BEAM};
     const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
@@ -476,8 +476,8 @@ LevelPlan boat()
     L.objectmarker(steady, SO_MAX_DAMAGE, 200);
     L.objectmarker(steady, SO_KILLABLE);
     // The smugglers' junk, moored in an eddy at the basin's east end, swings round on its mooring to point
-    // downstream; the lever on the quay casts it off. It drifts south, swings slowly west (a heavy hull turns late), and there the eddy becomes a whirlpool that swallows it
-    // with its cargo; its marker buoy stays afloat.
+    // downstream; the lever on the quay casts it off. It drifts south, swings slowly west (a heavy hull turns late),
+    // and there the eddy becomes a whirlpool that swallows it with its cargo; its marker buoy stays afloat.
     const int32_t jx = 22528, jy = 2560;
     const int eddy = L.island(water, "eddy", LevelBuilder::ring(jx, jy, 1024, 8), 2048, -192 * PX, basin);
     const int junk = L.island(eddy, "junk",
@@ -603,8 +603,8 @@ LevelPlan boat()
 
 // ---- Level 8: Murgon's Villa ----------------------------------------------------------------
 // The road to the villa, the bridge over its lily moat to the gate in its outer wall, the gate yard, the raked
-// garden with its koi pond and the steps up to the tea house (the yellow key; a moon-viewing alcove behind it), the
-// sliding paper doors into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study
+// garden with its koi pond, where a flight of paper lanterns drifts round and back to its dais, and the steps up to
+// the tea house (the yellow key; a moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study
 // with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
 LevelPlan garden()
 {
@@ -614,7 +614,7 @@ LevelPlan garden()
     const Look pond{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
     const Look teahouse{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 20};
+    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 16};
     const Look slab{TILE_SHOJI, TILE_PLANKS_DARK, TILE_BEAM, 4};
     const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 8, false, TILE_PLASTER_TRIM};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
