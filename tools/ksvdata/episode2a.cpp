@@ -20,13 +20,14 @@ constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39
 constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
                   SO_SYNC2 = 65, SO_MATCH_EVENT = 70, SO_AMOEBA = 75, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77,
                   SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102, SO_TURN_SPEED = 55;
-// Settings of one sector of an object: where its floors sink to, a floor that does not sink, a floor that deepens
-// into a whirlpool (lotag: how far, in pixels).
-constexpr int16_t SO_WALL_DONT_MOVE_UPPER = 130, SO_WALL_DONT_MOVE_LOWER = 131; // the corners of a box of still walls
+// The corners of a box whose walls stay where they are when the object around them moves.
+constexpr int16_t SO_WALL_DONT_MOVE_UPPER = 130, SO_WALL_DONT_MOVE_LOWER = 131;
 // A sector whose floor carries no one along when its object moves.
 constexpr int16_t SECT_NO_RIDE = 5;
 // An object that carries only the sprites in its box, leaving its sectors where they are.
 constexpr int16_t SECT_SO_SPRITE_OBJ = 31;
+// Settings of one sector of an object: where its floors sink to, a floor that does not sink, a floor that deepens
+// into a whirlpool (lotag: how far, in pixels).
 constexpr int16_t SECT_SO_SINK_DEST = 33, SECT_SO_DONT_SINK = 34, SECT_SO_FORM_WHIRLPOOL = 37;
 // The harbour lever's match, which casts the smugglers' junk off.
 constexpr int16_t CAST_OFF = 72;
@@ -113,7 +114,7 @@ LevelPlan whirl()
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
     const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
     const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_POST, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
+    const Look tower{TILE_BOARDS, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
     const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
     const Look approach{TILE_RUBBLE_MOSS, TILE_GRAVEL, 0, 12, true, TILE_STONE_TRIM};
     const Look climb{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 6, true, TILE_LV_STEP};
