@@ -591,6 +591,13 @@ LevelPlan boat()
     LevelPlan p = L.finish("$boat.map");
     MapBuilder &b = p.map;
 
+    // When the eddy deepens, its sides show as a funnel of water; the junk's and the buoy's sides keep their own.
+    for (int w = b.sector(eddy).wallptr; w < b.sector(eddy).wallptr + b.sector(eddy).wallnum; w++) {
+        const int next = b.wall(w).nextsector;
+        b.wall(w).picnum = next == junk ? (int16_t)TILE_BOARDS : next == buoy ? (int16_t)TILE_ROOF_RED
+                                                                               : (int16_t)TILE_ANIM_WATER;
+    }
+
     // The gangway rocks with the swell: its far end dips a little and rises again, by itself.
     MapSprite &rock = marker(b, plank, 13824, 9984, SPIKE);
     rock.z = 3072;
