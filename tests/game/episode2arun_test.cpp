@@ -271,4 +271,122 @@ TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)
     }
 }
 
+TEST_F(Driving, TheFarSunWheelTurnsAboutAStillHubThatCarriesNoOne)
+{
+    load(5);
+    SECTOR_OBJECT *sop = &SectorObject[1];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    ASSERT_EQ(sop->num_sectors, 2) << "the wheel and its hub";
+    const int16_t wheel = sop->mid_sector, hub = sop->sector[0] == wheel ? sop->sector[1] : sop->sector[0];
+    // The hub's walls and the wheel's edge round it (the walls facing the hub) keep their places; the rim turns.
+    auto stillwalls = [&]() {
+        std::vector<int32_t> v;
+        for (int16_t s : {hub, wheel})
+            for (int w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++)
+                if (s == hub || wall[w].nextsector == hub) v.push_back(wall[w].x), v.push_back(wall[w].y);
+        return v;
+    };
+    const std::vector<int32_t> still = stillwalls();
+    ASSERT_EQ(still.size(), 32u);
+    const int32_t rimx = wall[sector[wheel].wallptr].x, rimy = wall[sector[wheel].wallptr].y;
+    // A player on the hub, off its middle, stays where he stands; on the rim he would ride round.
+    pp->PosX = sop->xmid + 96, pp->PosY = sop->ymid;
+    pp->LoSector = &sector[hub];
+    for (int t = 0; t < 60; t++) MoveSectorObjects(sop, 2);
+    EXPECT_EQ(pp->PosX, sop->xmid + 96) << "no ride on the hub";
+    EXPECT_EQ(pp->PosY, sop->ymid);
+    EXPECT_EQ(stillwalls(), still) << "the hub stands still";
+    EXPECT_TRUE(wall[sector[wheel].wallptr].x != rimx || wall[sector[wheel].wallptr].y != rimy) << "the rim turns";
+    EXPECT_NEAR(std::hypot(wall[sector[wheel].wallptr].x - sop->xmid, wall[sector[wheel].wallptr].y - sop->ymid),
+                std::hypot(rimx - sop->xmid, rimy - sop->ymid), 4.0)
+        << "about the hub";
+    const int32_t ax = sop->xmid + 400, ay = sop->ymid;
+    pp->PosX = ax, pp->PosY = ay;
+    pp->LoSector = &sector[wheel];
+    for (int t = 0; t < 20; t++) MoveSectorObjects(sop, 2);
+    EXPECT_TRUE(pp->PosX != ax || pp->PosY != ay) << "the rim carries whoever stands on it";
+    pp->LoSector = nullptr;
+}
+
+TEST_F(Driving, TheHarbourLeverCastsTheJunkOffIntoAWhirlpoolThatSwallowsItButNotItsBuoy)
+{
+    load(7);
+    SECTOR_OBJECT *sop = &SectorObject[2];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    ASSERT_EQ(sop->num_sectors, 3);
+    const int16_t hull = sop->mid_sector;
+    int16_t eddy = -1, buoy = -1;
+    for (int i = 0; i < sop->num_sectors; i++) {
+        const int16_t s = sop->sector[i];
+        const SectUserRec *su = SectUser[s];
+        if (s == hull || !su) continue;
+        if (su->Special == 37) eddy = s;
+        else if (su->Flags & SECTFU_SO_DONT_SINK) buoy = s;
+    }
+    ASSERT_GE(eddy, 0);
+    ASSERT_GE(buoy, 0);
+    EXPECT_TRUE(SectUser[eddy]->Flags & SECTFU_SO_SINK_DEST) << "the hull goes down into the eddy";
+    EXPECT_FALSE(SectUser[hull] && (SectUser[hull]->Flags & SECTFU_SO_DONT_SINK));
+    int16_t crate = -1;
+    for (int16_t i = headspritesect[hull]; i >= 0; i = nextspritesect[i])
+        if (sprite[i].picnum == CRATE) crate = i;
+    ASSERT_GE(crate, 0);
+    const int32_t x0 = sop->xmid, y0 = sop->ymid, eddy0 = sector[eddy].floorz, buoy0 = sector[buoy].floorz;
+    const int32_t depth = SectUser[eddy]->WhirlpoolDepth * 256;
+    ASSERT_GT(depth, 0);
+    gamesim::runticks(300);
+    EXPECT_EQ(sop->xmid, x0) << "moored until the lever";
+    EXPECT_EQ(sop->ymid, y0);
+    DoMatchEverything(nullptr, sop->match_event, -1); // what the lever on the quay does
+    // Under way it swings to each new heading slowly: a turn speed shift of 6 takes a 64th of what is left each tic.
+    int32_t fastest = 0, sunk = -1;
+    int16_t ang = sop->ang;
+    for (int t = 0; t < 4000 && sunk < 0; t++) {
+        gamesim::runticks(1);
+        fastest = std::max<int32_t>(fastest, std::abs(GetDeltaAngle(sop->ang, ang)));
+        ang = sop->ang;
+        if (sector[hull].floorz == sector[eddy].floorz) sunk = t;
+    }
+    ASSERT_GE(sunk, 0) << "the hull goes under";
+    EXPECT_GT(fastest, 0) << "it turns on its way";
+    EXPECT_LE(fastest, (1024 >> 6) + 1);
+    EXPECT_LT(sop->xmid, x0 - 1200) << "out west of its mooring";
+    EXPECT_GT(sop->ymid, y0 + 2800) << "and south";
+    EXPECT_EQ(sector[eddy].floorz, eddy0 + depth) << "the eddy deepened into a whirlpool and stayed so";
+    EXPECT_EQ(sector[hull].floorpicnum, sector[eddy].floorpicnum) << "water over the sunk deck";
+    EXPECT_LT(std::abs(sector[buoy].floorz - buoy0), 1024) << "the buoy stays afloat";
+    gamesim::runticks(200);
+    EXPECT_GT(sprite[crate].z, sector[hull].floorz) << "its cargo went down with it";
+    EXPECT_LT(std::hypot(sprite[crate].x - sop->xmid, sprite[crate].y - sop->ymid), 512.0) << "where it sank";
+}
+
+TEST_F(Driving, TheVillasLanternsDriftRoundTheGardenAtTheirHeightAndTheirDaisStaysPut)
+{
+    load(8);
+    SECTOR_OBJECT *sop = &SectorObject[2];
+    ASSERT_NE(sop->xmid, 0x7FFFFFFF);
+    EXPECT_TRUE(sop->flags & SOBJ_SPRITE_OBJ);
+    const int16_t dais = sop->mid_sector;
+    std::vector<int16_t> lamps;
+    for (int16_t s : sop->sp_num)
+        if (s >= 0 && sprite[s].picnum == LAMP) lamps.push_back(s);
+    ASSERT_EQ(lamps.size(), 3u) << "the flight rides the object";
+    std::vector<int32_t> x0, y0, z0;
+    for (int16_t s : lamps) x0.push_back(sprite[s].x), y0.push_back(sprite[s].y), z0.push_back(sprite[s].z);
+    const Box dais0 = outline(dais);
+    int32_t farthest = 0;
+    for (int t = 0; t < 1500; t++) {
+        gamesim::runticks(1);
+        const double d = std::hypot(sprite[lamps[0]].x - x0[0], sprite[lamps[0]].y - y0[0]);
+        farthest = std::max<int32_t>(farthest, (int32_t)d);
+        for (size_t k = 0; k < lamps.size(); k++) ASSERT_EQ(sprite[lamps[k]].z, z0[k]) << "at their height, tic " << t;
+    }
+    EXPECT_GT(farthest, 2048) << "they drift off round the garden";
+    const Box dais1 = outline(dais);
+    EXPECT_EQ(dais1.x0, dais0.x0) << "the dais stays put";
+    EXPECT_EQ(dais1.y0, dais0.y0);
+    EXPECT_EQ(dais1.x1, dais0.x1);
+    EXPECT_EQ(dais1.y1, dais0.y1);
+}
+
 } // namespace

@@ -410,6 +410,63 @@ TEST(LevelBuilderObjects, TheVehiclesCarryTheMarkersTheirDrivingReads)
     EXPECT_EQ(levellimits("vehicles.map", b), "");
 }
 
+// Whether (x, y) lies inside sector s's outline (crossings of a ray toward +x).
+bool insector(const MapBuilder &b, int s, int32_t x, int32_t y)
+{
+    const MapSector &sec = b.sector(s);
+    bool in = false;
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        const MapWall &a = b.wall(w), &c = b.wall(a.point2);
+        if ((a.y > y) != (c.y > y)) {
+            const double cx = a.x + (double)(y - a.y) * (c.x - a.x) / (double)(c.y - a.y);
+            if (cx > x) in = !in;
+        }
+    }
+    return in;
+}
+
+TEST(LevelBuilderObjects, ABoatsMarkersStandOnItsDeckWhicheverWayItPoints)
+{
+    for (Side s : {Side::North, Side::East, Side::South, Side::West}) {
+        SCOPED_TRACE((int)s);
+        LevelBuilder L;
+        L.room("quay", {0, 0, 4096, 8192}, 0, -32768, Plain);
+        const int pool = L.pool("pool", {4096, 0, 12288, 8192}, 0, -32768, 48, Plain);
+        L.start(2048, 4096, 0);
+        const bool alongx = s == Side::East || s == Side::West;
+        const Rect deck = alongx ? Rect{6144, 3584, 8448, 4608} : Rect{7680, 2944, 8704, 5248};
+        const int boat = L.boat(deck, s);
+        LevelPlan p = L.finish("boat.map");
+        const MapBuilder &b = p.map;
+        const int hull = L.objectarea(boat);
+        EXPECT_EQ(objectsectors(b, boat), std::set<int>{hull});
+        // Its settings, its engine's sound spot and its centre: every marker in its box but the box's corners stands
+        // on the deck.
+        const auto lo = spritesof(b, MARKER, (int16_t)(500 + 5 * boat));
+        const auto hi = spritesof(b, MARKER, (int16_t)(501 + 5 * boat));
+        ASSERT_EQ(lo.size(), 1u);
+        ASSERT_EQ(hi.size(), 1u);
+        int onboard = 0;
+        for (int i = 0; i < b.numsprites(); i++) {
+            const MapSprite &sp = b.sprite(i);
+            if (sp.picnum != MARKER || sp.x <= lo[0]->x || sp.x >= hi[0]->x || sp.y <= lo[0]->y || sp.y >= hi[0]->y)
+                continue;
+            EXPECT_EQ(sp.sectnum, hull) << "marker kind " << sp.hitag;
+            EXPECT_TRUE(insector(b, hull, sp.x, sp.y)) << "marker kind " << sp.hitag << " at " << sp.x << "," << sp.y;
+            EXPECT_NE(sp.sectnum, pool);
+            onboard++;
+        }
+        EXPECT_GE(onboard, 5); // operational, angle, clip distance, sound spot, centre
+        // The pool's own markers, which stood at its middle under the hull, still lie in the pool's sector.
+        for (int i = 0; i < b.numsprites(); i++)
+            EXPECT_TRUE(insector(b, b.sprite(i).sectnum, b.sprite(i).x, b.sprite(i).y))
+                << "sprite " << i << " (kind " << b.sprite(i).hitag << ") at " << b.sprite(i).x << "," << b.sprite(i).y;
+        EXPECT_FALSE(spritesof(b, MARKER, 11).empty());
+        EXPECT_EQ(spritesof(b, MARKER, 134).size(), 1u) << "one engine, one sound spot";
+        EXPECT_EQ(levellimits("boat.map", b), "");
+    }
+}
+
 // ---- Movers, effects and game spots --------------------------------------------------------------
 
 // Two rooms, north and south, joined by a doorway between them, with a side room east of the north one.

@@ -19,7 +19,18 @@ constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39
 // Sector-object settings, in an object's centre sector.
 constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
                   SO_SYNC2 = 65, SO_MATCH_EVENT = 70, SO_AMOEBA = 75, SO_MAX_DAMAGE = 76, SO_RAM_DAMAGE = 77,
-                  SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102;
+                  SO_KILLABLE = 80, SO_SCALE_INFO = 100, SO_SCALE_XY_MULT = 102, SO_TURN_SPEED = 55;
+// The corners of a box whose walls stay where they are when the object around them moves.
+constexpr int16_t SO_WALL_DONT_MOVE_UPPER = 130, SO_WALL_DONT_MOVE_LOWER = 131;
+// A sector whose floor carries no one along when its object moves.
+constexpr int16_t SECT_NO_RIDE = 5;
+// An object that carries only the sprites in its box, leaving its sectors where they are.
+constexpr int16_t SECT_SO_SPRITE_OBJ = 31;
+// Settings of one sector of an object: where its floors sink to, a floor that does not sink, a floor that deepens
+// into a whirlpool (lotag: how far, in pixels).
+constexpr int16_t SECT_SO_SINK_DEST = 33, SECT_SO_DONT_SINK = 34, SECT_SO_FORM_WHIRLPOOL = 37;
+// The harbour lever's match, which casts the smugglers' junk off.
+constexpr int16_t CAST_OFF = 72;
 // The kinds a mover's shade holds: worked by the use key and its match, by its match only, or running by itself.
 constexpr int8_t BY_USE = 0, BY_MATCH = 1, BY_ITSELF = 2;
 // An outline wall of a sector object that drags the floor around it along.
@@ -86,11 +97,12 @@ void facing(MapBuilder &b, int to, int16_t pic)
 }
 
 // ---- Level 5: Rising Son --------------------------------------------------------------------
-// A temple of the sun on a mountain at dawn. The dawn court, the sun hall opening on to the abyss where a bridge
+// A temple of the sun on a mountain at dawn. The pilgrims' path climbs out of the shadow up steps between lanterns to
+// the court's gate posts; the dawn court, the sun hall opening on to the abyss where a bridge
 // lies along the near edge (a switch whirls it a quarter turn across to the sunrise ledge and its armour), the
 // stairs up to the sunrise gallery (the red key; a shrine niche behind it), the red door down to the pagoda garden
-// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge), and
-// the lift up to the bell tower with the exit.
+// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge, the far
+// one about a still stone hub), and the lift up to the bell tower with the exit.
 LevelPlan whirl()
 {
     LevelBuilder L;
@@ -98,13 +110,18 @@ LevelPlan whirl()
     const Look hall{TILE_LV_PANEL, TILE_TATAMI, TILE_COFFERS, 10, false, TILE_BEAM};
     const Look steps{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_COFFERS, 10, false, TILE_LV_STEP};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 6, false, TILE_BEAM};
-    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 22};
+    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 16};
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
     const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
     const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_POST, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
+    const Look tower{TILE_BOARDS, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
     const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
+    const Look approach{TILE_RUBBLE_MOSS, TILE_GRAVEL, 0, 12, true, TILE_STONE_TRIM};
+    const Look climb{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 6, true, TILE_LV_STEP};
 
+    // The pilgrims' path climbs from below, out of the morning mist, to the court's south gate.
+    L.room("pilgrims' path", {1536, 8448, 4608, 12288}, 64 * PX, -128 * PX, approach);
+    L.stairs({2048, 6144, 4096, 8448}, Side::North, 6, 64 * PX, 0, -192 * PX, climb);
     L.room("dawn court", {0, 0, 6144, 6144}, 0, -192 * PX, court);
     L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
     L.room("sun hall", {6400, 0, 12288, 6144}, 0, -128 * PX, hall);
@@ -121,7 +138,7 @@ LevelPlan whirl()
     const int pit = L.room("abyss", {12288, 512, 16384, 8704}, 2400 * PX, -192 * PX, abyss);
     L.secret(hideout);
 
-    L.start(1024, 3072, 0);
+    L.start(3072, 11008, 1536);
 
     L.enemy(9216, 1536, NINJA, 1024);
     L.enemy(11264, 8704, COOLIE, 1536, 1);
@@ -156,10 +173,17 @@ LevelPlan whirl()
     L.wallpicture(11264, 0, Side::North, TILE_LV_BANNER);
     L.wallpicture(9216, -6144, Side::North, TILE_LV_BANNER);
     L.wallpicture(18432, 4608, Side::East, TILE_LV_BANNER);
-    for (int k = 0; k < 4; k++) {
-        L.thing(1024 + 1280 * k, 640, STONE_LANTERN);
-        L.thing(1024 + 1280 * k, 5504, STONE_LANTERN);
+    // Landmarks of the way up: lanterns beside the path, the gate's two red posts at the top of the steps, and the
+    // court's bronze urn between the gate and the hall's door.
+    for (int k = 0; k < 3; k++) {
+        L.thing(1920, 9216 + 1152 * k, STONE_LANTERN);
+        L.thing(4224, 9216 + 1152 * k, STONE_LANTERN);
     }
+    L.thing(1792, 5760, PILLAR);
+    L.thing(4352, 5760, PILLAR);
+    L.thing(1536, 2048, VASE);
+    L.thing(640, 640, BUSH);
+    L.thing(640, 5504, BUSH);
     for (int k = 0; k < 3; k++) L.thing(7424 + 1536 * k, 4864, PILLAR);
     L.thing(6912, 9728, BUSH);
     L.thing(9728, 9728, STONE_LANTERN);
@@ -171,7 +195,9 @@ LevelPlan whirl()
 
     L.exitswitch(11776, 14336, Side::South);
 
-    L.walk(3072, 3072);
+    L.walk(3072, 9728);
+    L.walk(3072, 7296);
+    L.walk(3072, 5120);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7168, 3072);
@@ -228,12 +254,21 @@ LevelPlan whirl()
         b.sector(wheel).hitag = 80;
         marker(b, pit, cx - r - 96, cy - r - 96, (int16_t)(500 + 5 * n));
         marker(b, pit, cx + r + 96, cy + r + 96, (int16_t)(501 + 5 * n));
-        marker(b, wheel, cx, cy, SO_SET_SPEED, 0);
-        marker(b, wheel, cx, cy, n == 0 ? SO_SPIN : SO_SPIN_REVERSE, n == 0 ? 4 : 6);
-        marker(b, wheel, cx, cy, n == 0 ? SO_SYNC1 : SO_SYNC2);
+        // Its settings off the middle, where the far wheel's hub will stand.
+        marker(b, wheel, cx - r / 2, cy, SO_SET_SPEED, 0);
+        marker(b, wheel, cx - r / 2, cy, n == 0 ? SO_SPIN : SO_SPIN_REVERSE, n == 0 ? 4 : 6);
+        marker(b, wheel, cx - r / 2, cy, n == 0 ? SO_SYNC1 : SO_SYNC2);
     }
     b.addsprite(made[1], 13312 + 384, 7552, 0, MEDKIT);
-    b.addsprite(made[2], 15104 + 256, 6912, 0, ROCKETS);
+    b.addsprite(made[2], 15104 + 400, 6912, 0, ROCKETS);
+    // The far wheel turns about a still stone axle: the hub is one of its sectors, but the walls inside the box of
+    // the two markers stay where they are (the hub's, and the wheel's edge round it), and whoever stands on the hub
+    // is not carried round.
+    const int hub = inside(p, {octagon(15104, 6912, 192)}, -16 * PX, -192 * PX)[0];
+    paint(b, hub, {TILE_ASHLAR_SAND, TILE_ASHLAR, 0, 2, true});
+    marker(b, hub, 15104, 6912, SECT_NO_RIDE);
+    marker(b, made[2], 15104 - 256, 6912 - 256, SO_WALL_DONT_MOVE_UPPER, 1);
+    marker(b, made[2], 15104 + 256, 6912 + 256, SO_WALL_DONT_MOVE_LOWER, 1);
     MapSprite &turn = marker(b, deck, 12696, 2048, ROTATOR, 52);
     turn.shade = BY_MATCH;
     turn.xvel = 512;
@@ -253,7 +288,7 @@ LevelPlan tank()
     const Look farm{TILE_PLASTER_WORN, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_PLASTER_TRIM};
     const Look steps{TILE_BOARDS_GREY, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_LV_STEP};
     const Look loft{TILE_BOARDS, TILE_PLANKS_DARK, TILE_ROOF, 10, false, TILE_BEAM};
-    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 22};
+    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 16};
     const Look crater{TILE_EARTH, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
     const Look post{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
@@ -404,7 +439,8 @@ LevelPlan tank()
 // ---- Level 7: Hara-Kiri Harbor --------------------------------------------------------------
 // The fish market on the waterfront, the net warehouse and the stairs up to the harbour office (the green key; a
 // smugglers' closet behind it), the green door out on to the quay with its dock pool and the tilting gangway, the
-// harbour basin where two boats are moored, and the lift up to the harbour master's tower with the exit.
+// harbour basin where two boats are moored and the lever on the quay casts the smugglers' junk off into the
+// whirlpool, and the lift up to the harbour master's tower with the exit.
 LevelPlan boat()
 {
     LevelBuilder L;
@@ -412,7 +448,7 @@ LevelPlan boat()
     const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_LV_STEP};
     const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
+    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 16};
     const Look quay{TILE_ASHLAR, TILE_PLANKS, 0, 0, true, TILE_STONE_TRIM};
     const Look gangway{TILE_BEAM, TILE_BOARDS_GREY, 0, 0, true, TILE_BEAM};
     const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
@@ -431,8 +467,47 @@ LevelPlan boat()
     L.pool("dock pool", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, dock);
     L.lift({15360, -1024, 16384, 0}, 0, -64 * PX, -160 * PX, Side::East, 71);
     L.room("harbour master's tower", {13312, -5120, 17408, -1024}, -64 * PX, -160 * PX, tower);
-    // Last, so the boats can ride inside it: the basin, a little below the quay.
+    // The basin, a little below the quay, with its boats and the smugglers' junk riding on it.
     const int water = L.room("harbour basin", {16384, 0, 24576, 10240}, 2048, -192 * PX, basin);
+    // Two boats moored in the basin; standing on one, the use key steers it. The first rides the swell; the second
+    // lies steady on its moorings and can be sunk by fire (200 points).
+    L.boat({17408, 2560, 19712, 3584}, Side::East);
+    const int steady = L.boat({17408, 6656, 19712, 7680}, Side::East);
+    L.objectmarker(steady, SO_DONT_BOB);
+    L.objectmarker(steady, SO_MAX_DAMAGE, 200);
+    L.objectmarker(steady, SO_KILLABLE);
+    // The smugglers' junk, moored in an eddy at the basin's east end, swings round on its mooring to point
+    // downstream; the lever on the quay casts it off. It drifts south, swings slowly west (a heavy hull turns late),
+    // and there the eddy becomes a whirlpool that swallows it with its cargo; its marker buoy stays afloat.
+    const int32_t jx = 22528, jy = 2560;
+    const int eddy = L.island(water, "eddy", LevelBuilder::ring(jx, jy, 1024, 8), 2048, -192 * PX, basin);
+    const int junk = L.island(eddy, "junk",
+                              {{jx - 576, jy - 320}, {jx + 192, jy - 320}, {jx + 576, jy}, {jx + 192, jy + 320},
+                               {jx - 576, jy + 320}},
+                              1024, -192 * PX, {TILE_BOARDS, TILE_PLANKS_DARK, 0, 2, true});
+    const int buoy = L.island(eddy, "buoy", LevelBuilder::outline({jx - 640, jy - 704, jx - 448, jy - 512}), 1536,
+                              -192 * PX, {TILE_ROOF_RED, TILE_ROOF_RED, 0, 0, true});
+    const int casting = L.track({{jx, jy},
+                                 {jx, jy, TRACK_WAIT_MATCH, CAST_OFF},
+                                 {jx, jy + 3072},
+                                 {jx - 1536, jy + 3072, TRACK_WHIRLPOOL},
+                                 {jx - 1536, jy + 3072, TRACK_STOP, 2},
+                                 {jx - 1536, jy + 3072, TRACK_SINK, 48},
+                                 {jx - 1536, jy + 3072, TRACK_WAIT_MATCH, 0}});
+    const int smugglers = L.sectorobject({junk, eddy, buoy}, (int16_t)casting, {jx, jy});
+    L.objectmarker(smugglers, SO_SET_SPEED, 5);
+    L.objectmarker(smugglers, SO_TURN_SPEED, 6);
+    L.objectmarker(smugglers, SO_BOB_START, 2);
+    // The eddy stays flat on the water while the hull bobs; it is what the whirlpool deepens and where the hull
+    // goes down to, and it does not sink into itself. The buoy does not go down with the junk.
+    L.markerin(eddy, jx - 768, jy, SO_DONT_BOB);
+    L.markerin(eddy, jx - 768, jy + 64, SECT_SO_FORM_WHIRLPOOL, 40);
+    L.markerin(eddy, jx - 768, jy - 64, SECT_SO_SINK_DEST);
+    L.markerin(eddy, jx - 704, jy, SECT_SO_DONT_SINK);
+    L.markerin(buoy, jx - 544, jy - 608, SECT_SO_DONT_SINK);
+    L.thing(jx - 256, jy, CRATE);
+    L.thing(jx + 64, jy + 128, BARREL);
+    L.wallswitch(13824, 0, Side::North, CAST_OFF);
     L.secret(hideout);
 
     L.start(1024, 3072, 0);
@@ -502,6 +577,8 @@ LevelPlan boat()
     L.use(12416, 3072);
     L.walk(13312, 3072);
     L.fight(14336, 2048);
+    L.walk(13824, 512);
+    L.use(13824, 8);
     L.walk(15872, 3072);
     L.walk(15872, 1024);
     L.walk(15872, -512);
@@ -514,6 +591,13 @@ LevelPlan boat()
     LevelPlan p = L.finish("$boat.map");
     MapBuilder &b = p.map;
 
+    // When the eddy deepens, its sides show as a funnel of water; the junk's and the buoy's sides keep their own.
+    for (int w = b.sector(eddy).wallptr; w < b.sector(eddy).wallptr + b.sector(eddy).wallnum; w++) {
+        const int next = b.wall(w).nextsector;
+        b.wall(w).picnum = next == junk ? (int16_t)TILE_BOARDS : next == buoy ? (int16_t)TILE_ROOF_RED
+                                                                               : (int16_t)TILE_ANIM_WATER;
+    }
+
     // The gangway rocks with the swell: its far end dips a little and rises again, by itself.
     MapSprite &rock = marker(b, plank, 13824, 9984, SPIKE);
     rock.z = 3072;
@@ -522,45 +606,14 @@ LevelPlan boat()
     rock.zvel = (int16_t)0x8000;
     rock.owner = 2 << 8;
 
-    // Two boats moored in the basin, objects 0 and 1; standing on one, the use key steers it.
-    const int32_t y0 = 3072, y1 = 7168;
-    auto hull = [](int32_t y) {
-        return std::vector<MapPoint>{{17408, y - 512}, {18944, y - 512}, {19712, y}, {18944, y + 512}, {17408, y + 512}};
-    };
-    const std::vector<int> decks = inside(p, {hull(y0), hull(y1)}, 1024, -192 * PX);
-    facing(b, water, TILE_STONE_TRIM);
-    for (int n = 0; n < 2; n++) {
-        const int d = decks[(size_t)n];
-        const int32_t y = n == 0 ? y0 : y1;
-        paint(b, d, {TILE_BOARDS_GREY, TILE_PLANKS_DARK, 0, 0, true});
-        for (int w = b.sector(d).wallptr; w < b.sector(d).wallptr + 5; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
-        b.sector(d).lotag = (int16_t)(501 + 5 * n);
-        b.sector(d).hitag = 99;
-        marker(b, water, 17300, y - 620, (int16_t)(500 + 5 * n));
-        marker(b, water, 19820, y + 620, (int16_t)(501 + 5 * n));
-        marker(b, d, 18176, y, OPERATIONAL);
-        marker(b, d, 18176, y + 64, CLIP_DIST, 700);
-        if (n == 0) {
-            // The first rides a heavier swell; the second lies steady on its moorings and can be sunk by fire (200
-            // points).
-            marker(b, d, 18176, y - 64, SO_BOB_START, 3);
-        } else {
-            marker(b, d, 18240, y - 64, SO_DONT_BOB);
-            marker(b, d, 18176, y - 64, SO_MAX_DAMAGE, 200);
-            marker(b, d, 18112, y - 64, SO_KILLABLE);
-        }
-        MapSprite &hum = marker(b, d, 18240, y, SOUND_SPOT, (int16_t)(70 + n));
-        hum.ang = 144; // idle, then moving
-        hum.xvel = 145;
-        hum.extra = 0x80;
-    }
     return p;
 }
 
 // ---- Level 8: Murgon's Villa ----------------------------------------------------------------
-// The villa's gate yard, the raked garden with its koi pond and the steps up to the tea house (the yellow key; a
-// moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and
-// the yellow door to Murgon's study with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
+// The road to the villa, the bridge over its lily moat to the gate in its outer wall, the gate yard, the raked
+// garden with its koi pond, where a flight of paper lanterns drifts round and back to its dais, and the steps up to
+// the tea house (the yellow key; a moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study
+// with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
 LevelPlan garden()
 {
     LevelBuilder L;
@@ -569,15 +622,38 @@ LevelPlan garden()
     const Look pond{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
     const Look teahouse{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 20};
+    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 16};
     const Look slab{TILE_SHOJI, TILE_PLANKS_DARK, TILE_BEAM, 4};
     const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 8, false, TILE_PLASTER_TRIM};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
     const Look study{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
+    const Look road{TILE_ASHLAR, TILE_COBBLES, 0, 6, true, TILE_STONE_TRIM};
+    const Look moat{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
+    const Look bridge{TILE_BEAM, TILE_PLANKS, 0, 4, true, TILE_BEAM};
 
+    // The road to the villa, the lily moat along its outer wall and the bridge to the roofed gate.
+    L.room("villa road", {-6144, 1024, -2304, 5120}, 0, -192 * PX, road);
+    L.room("lily moat", {-2304, 0, -256, 2560}, 8 * PX, -192 * PX, moat);
+    L.room("moat bridge", {-2304, 2560, -256, 3584}, 0, -192 * PX, bridge);
+    L.room("lily moat", {-2304, 3584, -256, 6144}, 8 * PX, -192 * PX, moat);
+    L.door({-256, 2560, 0, 3584}, 0, -128 * PX);
     L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, gate);
     L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
+    const int rakedgarden = L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
+    // A flight of paper lanterns rests in the air over a stone dais in the garden, drifts round the garden at their
+    // height and comes back to rest: a sector object of sprites only (object 2), the dais its still centre.
+    const Rect daisr{9472, 4352, 9984, 4864};
+    const int dais = L.island(rakedgarden, "lantern dais", LevelBuilder::outline(daisr), -8 * PX, -192 * PX,
+                              {TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 0, true});
+    for (const MapPoint d : {MapPoint{9728, 4448}, MapPoint{9600, 4736}, MapPoint{9856, 4736}})
+        L.thing(d.x, d.y, LAMP).z = -(8 + 80) * PX;
+    const int drift = L.track({{9728, 4608},
+                               {9728, 4608, TRACK_STOP, 3},
+                               {9728, 4608, TRACK_SPEED, 3},
+                               {11264, 4608},
+                               {11264, 1280},
+                               {7680, 1280},
+                               {7680, 4608}});
     L.pool("koi pond", {8192, 6144, 10240, 8192}, 0, -192 * PX, 48, pond);
     L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -192 * PX, steps);
     L.room("tea house", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, teahouse);
@@ -593,7 +669,7 @@ LevelPlan garden()
     const int room = L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
     L.secret(hideout);
 
-    L.start(1024, 3072, 0);
+    L.start(-5120, 3072, 0);
 
     L.enemy(4608, 1536, NINJA, 1024, 3);
     L.enemy(4608, 4608, HORNET, 1024, 3);
@@ -630,7 +706,15 @@ LevelPlan garden()
     L.lock(19456, -1792, Side::East, yellowdoor);
 
     // Landmarks: lanterns and bushes round the raked garden, pillars down the villa hall, banners in the study.
-    for (int k = 0; k < 4; k++) L.thing(768 + 1536 * k, 640, STONE_LANTERN);
+    for (int k = 0; k < 3; k++) {
+        L.thing(-5632 + 1280 * k, 1536, BUSH);
+        L.thing(-5632 + 1280 * k, 4608, BUSH);
+    }
+    L.wallpicture(-384, 1280, Side::East, TILE_LV_BANNER);
+    L.wallpicture(-384, 4864, Side::East, TILE_LV_BANNER);
+    L.thing(640, 1920, STONE_LANTERN);
+    L.thing(640, 4224, STONE_LANTERN);
+    for (int k = 0; k < 3; k++) L.thing(2304 + 1280 * k, 640, STONE_LANTERN);
     L.thing(6912, 640, BUSH);
     L.thing(11776, 640, BUSH);
     L.thing(7424, 2304, STONE_LANTERN);
@@ -646,6 +730,10 @@ LevelPlan garden()
 
     L.exitswitch(22784, -2048, Side::East);
 
+    L.walk(-3584, 3072);
+    L.walk(-1024, 3072);
+    L.use(-128, 3072);
+    L.walk(1024, 3072);
     L.walk(3072, 3072);
     L.walk(5632, 3072);
     L.use(6272, 3072);
@@ -740,6 +828,15 @@ LevelPlan garden()
         mult.yvel = 384; // it grows deeper than wide
     }
     b.addsprite(idol, 20480, -1792, -96 * PX, VASE); // the idol itself, riding its plinth
+
+    // The lanterns' dais is the centre of object 2; its walls never move (the object is its sprites).
+    b.sector(dais).lotag = 511;
+    b.sector(dais).hitag = (int16_t)drift;
+    for (int w = b.sector(dais).wallptr; w < b.sector(dais).wallptr + 4; w++) b.wall(w).extra |= WALL_LOOP_OUTER;
+    marker(b, rakedgarden, daisr.x0 - 64, daisr.y0 - 64, 510);
+    marker(b, rakedgarden, daisr.x1 + 64, daisr.y1 + 64, 511);
+    marker(b, dais, 9728, 4608, SECT_SO_SPRITE_OBJ);
+    marker(b, dais, 9728, 4608, SO_SET_SPEED, 3);
     MapSprite &lever = b.addsprite(room, 19720, -1792, -64 * PX - 9216, 551);
     lever.cstat = 0x10;
     lever.ang = 0;

@@ -892,6 +892,31 @@ int LevelBuilder::boat(Rect deck, Side facing)
     }
     const Look look{TILE_BOARDS_GREY, TILE_PLANKS_DARK, h.look.ceil, h.look.shade, h.look.sky};
     const int a = island(host, "boat", hullpts, h.floorz - 1024, h.ceilz, look);
+    // What the water holds of its own (a pool's depth and dive markers stand at its middle) would now lie under the
+    // hull, outside the water's sector, and in the boat's box, which carries off whatever lies in it: those things
+    // move together to the first spot of the water clear of the box.
+    const int32_t clear = BOX_MARGIN + 128;
+    const Rect keepout{deck.x0 - clear, deck.y0 - clear, deck.x1 + clear, deck.y1 + clear};
+    std::vector<size_t> under;
+    for (size_t i = 0; i < sprites_.size(); i++)
+        if (sprites_[i].area == host && inside(keepout, sprites_[i].sp.x, sprites_[i].sp.y)) under.push_back(i);
+    if (!under.empty()) {
+        const MapPoint first{sprites_[under[0]].sp.x, sprites_[under[0]].sp.y};
+        bool moved = false;
+        for (int i = 1; i < 32 && !moved; i++)
+            for (int j = 1; j < 32 && !moved; j++) {
+                const int32_t dx = h.r.x0 + (h.r.x1 - h.r.x0) * i / 32 - first.x;
+                const int32_t dy = h.r.y0 + (h.r.y1 - h.r.y0) * j / 32 - first.y;
+                const bool fits = std::all_of(under.begin(), under.end(), [&](size_t k) {
+                    const int32_t x = sprites_[k].sp.x + dx, y = sprites_[k].sp.y + dy;
+                    return areaat(x, y) == host && !inside(keepout, x, y);
+                });
+                if (!fits) continue;
+                for (size_t k : under) sprites_[k].sp.x += dx, sprites_[k].sp.y += dy;
+                moved = true;
+            }
+        if (!moved) throw std::logic_error("a boat filling its water " + h.name + ": no room left for what the water holds");
+    }
     const int n = sectorobject({a}, BOAT, {cx, cy});
     objectmarker(n, OPERATIONAL);
     objectmarker(n, SO_ANGLE).ang = sideangle(facing);
