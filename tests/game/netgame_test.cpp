@@ -282,7 +282,8 @@ TEST(NetGame, DifferentSimulationSettingsStopTheStart)
 
 
 // The table's own fight levels from the data set: a death-match in the foundry arena and a flag game on the ruins
-// with team play, each player in its team's colour (the first red, the second blue, as the flags are).
+// with team play, each player in its team's colour (the first red, the second blue, as the flags are: the menu's
+// colours 3 and 7).
 TEST(NetGame, ADeathMatchOnHeavyMetalStaysInStep)
 {
     const std::vector<uint16_t> ports = nettest::freeports(2);
@@ -301,7 +302,7 @@ TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
     std::vector<Game> games(2);
     for (int i = 0; i < 2; i++)
         start(games[(size_t)i], "shotgun.map", gameargs(40 + i, tics), netargs(i, ports),
-              "NetTeamPlay = 1\nNetColor = " + std::to_string(i) + "\n");
+              "NetTeamPlay = 1\nNetColor = " + std::to_string(i ? 7 : 3) + "\n");
     finish(games);
     expectinstep(games, tics);
     // The flags set up in a network game without a complaint.
