@@ -323,4 +323,27 @@ TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
     }
 }
 
+// The other fight levels of the table: each set up for two players with no complaint and played in step, the
+// flag field with team play in the flags' colours.
+TEST(NetGame, EachOtherFightLevelStaysInStep)
+{
+    struct Case {
+        const char *map;
+        bool teams;
+    };
+    const Case cases[] = {{"$dmwoods.map", false}, {"$dmshrin.map", false}, {"$rush.map", false}, {"$dmdrop.map", true}};
+    const int tics = 400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::vector<uint16_t> ports = nettest::freeports(2);
+        std::vector<Game> games(2);
+        for (int i = 0; i < 2; i++)
+            start(games[(size_t)i], c.map, gameargs(60 + i, tics), netargs(i, ports),
+                  c.teams ? "NetTeamPlay = 1\nNetColor = " + std::to_string(i ? 7 : 3) + "\n" : "");
+        finish(games);
+        expectinstep(games, tics);
+        for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
+    }
+}
+
 } // namespace
