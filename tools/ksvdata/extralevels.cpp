@@ -872,7 +872,7 @@ LevelPlan killingfields()
     const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
     const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
-    const Look bunker{TILE_ASHLAR, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_STONE_TRIM};
+    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 10, false, TILE_BRICK_TRIM};
 
     L.room("red compound", {2 * U, 0, 10 * U, 5 * U}, 0, -192 * PX, north);
     L.room("blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, 0, -192 * PX, south);
