@@ -833,6 +833,8 @@ LevelPlan ruinsoftheronin()
     L.item(12 * U, 10 * U, MICRO_GUN);
     L.item(12 * U, 10 * U - 512, ROCKETS);
     L.item(12 * U, 6 * U, HEART);
+    // The ruins' heavy arms belong to nobody: each on a grey disc.
+    for (const int32_t y : {2 * U + 256, 10 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
 
     for (int k = 0; k < 3; k++) {
         L.thing(10 * U + 2 * U * k, 1 * U + 512, PILLAR);
@@ -904,6 +906,8 @@ LevelPlan killingfields()
     L.item(10 * U - 512, 12 * U, GRENADES);
     L.item(6 * U, 12 * U, MICRO_GUN);
     L.item(6 * U + 512, 12 * U, ROCKETS);
+    // The fields' and the bunker's heavy arms belong to nobody: each on a grey disc.
+    for (const int32_t x : {2 * U + 256, 10 * U - 256, 6 * U + 256}) colourdisc(L, x, 12 * U, 3, PAL_NEUTRAL, 1024);
     L.item(6 * U, 9 * U, CHEM_BOMB);
     L.item(6 * U, 15 * U, CHEM_BOMB);
     L.item(5 * U + 512, 12 * U, NIGHT_VISION);
