@@ -329,9 +329,10 @@ LevelPlan automaul()
     // The boiler house south of the car park, behind the green card: a lava pit with its monster, bubbling slag
     // floors, a trip plate that springs the traps; west the yellow-card workshop with the red skeleton key, south
     // the red skeleton key's control room.
-    const Look boiler{TILE_BRICK, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
-    const Look lava{TILE_BRICK, (int16_t)TILE_ANIM_LAVA, TILE_METAL, -8, false, TILE_STONE_TRIM};
-    const Look slag{TILE_BRICK, TILE_RUBBLE, TILE_METAL, 6, false, TILE_METAL_TRIM};
+    // Sooty old brick, apart from the car park's red brick next door.
+    const Look boiler{TILE_BRICK_OLD, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
+    const Look lava{TILE_BRICK_OLD, (int16_t)TILE_ANIM_LAVA, TILE_METAL, -8, false, TILE_STONE_TRIM};
+    const Look slag{TILE_BRICK_OLD, TILE_RUBBLE, TILE_METAL, 6, false, TILE_METAL_TRIM};
     const int greendoor = L.door({2560, 4096, 3584, 4352}, 0, -96 * PX, 3);
     const int furnace = L.room("boiler house", {0, 4352, 6144, 7168}, 0, -192 * PX, boiler);
     const int yellowdoor = L.door({-256, 5376, 0, 6400}, 0, -96 * PX, 4);
