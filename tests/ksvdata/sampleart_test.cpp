@@ -575,3 +575,29 @@ TEST(SampleArt, TheLacquerPanelsFieldsAreSmooth)
     ASSERT_GT(pairs, 0);
     EXPECT_LT(jumps * 10, pairs) << jumps << " of " << pairs << " neighbouring texels jump in colour";
 }
+
+// The fight levels' banners and floor discs (7400..7407) take a team's or a corner's colour from their sprite's
+// palette, which recolours only the blue ramp: their coloured parts must be painted in it, the rest in greys
+// (the emblem) or the pole's brown, and colour 255 round them.
+TEST(SampleArt, TheTeamPicturesArePaintedInTheRampThePlayerPalettesRecolour)
+{
+    int found = 0;
+    for (const auto &[n, tile] : sampletiles()) {
+        if (n < 7400 || n > 7407) continue;
+        found++;
+        int opaque = 0, blue = 0, clear = 0;
+        for (uint8_t c : tile.pixels) {
+            if (c == 255) {
+                clear++;
+                continue;
+            }
+            opaque++;
+            const int r = rampof(c);
+            blue += r == RAMP_BLUE;
+            EXPECT_TRUE(r == RAMP_BLUE || r == RAMP_GREY || r == RAMP_BROWN) << "tile " << n << " colour " << (int)c;
+        }
+        EXPECT_GT(clear, 0) << "tile " << n << " has no see-through surround";
+        EXPECT_GT(blue * 2, opaque) << "tile " << n << " is mostly not in the recoloured ramp";
+    }
+    EXPECT_EQ(found, 8);
+}
