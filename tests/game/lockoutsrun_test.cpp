@@ -4,12 +4,14 @@
 
 #include "bytes.h"
 #include "gamerun.h"
+#include "netpeer.h"
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,11 +43,14 @@ TEST(LockoutsRun, MachinesWithTheLockSetDifferentlyStayInStep)
     fixtures::TempDir on, off;
     config(on, 1);
     config(off, 0);
+    // Ports the system hands out free now: fixed numbers clash with another run of this test on the same machine.
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    const std::string p0 = std::to_string(ports[0]), p1 = std::to_string(ports[1]);
     auto first = std::async(std::launch::async, [&] {
-        return rungame(on, "-map lockouts.map -endtics300 -net -p23713 -n1 127.0.0.1:23714");
+        return rungame(on, "-map lockouts.map -endtics300 -net -p" + p0 + " -n1 127.0.0.1:" + p1);
     });
     auto second = std::async(std::launch::async, [&] {
-        return rungame(off, "-map lockouts.map -endtics300 -net -p23714 127.0.0.1:23713 -n1");
+        return rungame(off, "-map lockouts.map -endtics300 -net -p" + p1 + " 127.0.0.1:" + p0 + " -n1");
     });
     for (const result &r : {first.get(), second.get()}) {
         ASSERT_TRUE(WIFEXITED(r.status)) << r.out;

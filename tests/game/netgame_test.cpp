@@ -282,7 +282,8 @@ TEST(NetGame, DifferentSimulationSettingsStopTheStart)
 
 
 // The table's own fight levels from the data set: a death-match in the foundry arena and a flag game on the ruins
-// with team play, each player in its team's colour (the first red, the second blue, as the flags are).
+// with team play, each player in its team's colour (the first red, the second blue, as the flags are: the menu's
+// colours 3 and 7).
 TEST(NetGame, ADeathMatchOnHeavyMetalStaysInStep)
 {
     const std::vector<uint16_t> ports = nettest::freeports(2);
@@ -301,7 +302,7 @@ TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
     std::vector<Game> games(2);
     for (int i = 0; i < 2; i++)
         start(games[(size_t)i], "shotgun.map", gameargs(40 + i, tics), netargs(i, ports),
-              "NetTeamPlay = 1\nNetColor = " + std::to_string(i) + "\n");
+              "NetTeamPlay = 1\nNetColor = " + std::to_string(i ? 7 : 3) + "\n");
     finish(games);
     expectinstep(games, tics);
     // The flags set up in a network game without a complaint.
@@ -319,6 +320,29 @@ TEST(NetGame, AFlagGameOnTheRuinsOfTheRoninStaysInStep)
         ASSERT_EQ(std::sscanf(first1.c_str() + first1.find(" pos ") + 5, "%ld", &x1), 1) << first1;
         EXPECT_LT(x0, 6 * 1024) << first0;
         EXPECT_GT(x1, 18 * 1024) << first1;
+    }
+}
+
+// The other fight levels of the table: each set up for two players with no complaint and played in step, the
+// flag field with team play in the flags' colours.
+TEST(NetGame, EachOtherFightLevelStaysInStep)
+{
+    struct Case {
+        const char *map;
+        bool teams;
+    };
+    const Case cases[] = {{"$dmwoods.map", false}, {"$dmshrin.map", false}, {"$rush.map", false}, {"$dmdrop.map", true}};
+    const int tics = 400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::vector<uint16_t> ports = nettest::freeports(2);
+        std::vector<Game> games(2);
+        for (int i = 0; i < 2; i++)
+            start(games[(size_t)i], c.map, gameargs(60 + i, tics), netargs(i, ports),
+                  c.teams ? "NetTeamPlay = 1\nNetColor = " + std::to_string(i ? 7 : 3) + "\n" : "");
+        finish(games);
+        expectinstep(games, tics);
+        for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
     }
 }
 

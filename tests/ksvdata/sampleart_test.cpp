@@ -551,3 +551,53 @@ TEST(SampleArt, ImpactSparksAndMarksAreDrawn)
 }
 
 } // namespace
+
+// The lacquered panels of the great halls and the title backdrop are smooth dark red fields in gold frames: a
+// strong dither turned them into a speckled mesh of unrelated colours that read as a grille from any distance.
+// Inside each panel's field, neighbouring texels stay on one ramp and close in shade.
+TEST(SampleArt, TheLacquerPanelsFieldsAreSmooth)
+{
+    const ArtTile *panel = nullptr;
+    for (const auto &[n, tile] : sampletiles())
+        if (n == 7043) panel = &tile; // the level builder's lacquer panel
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->w, 64);
+    ASSERT_EQ(panel->h, 128);
+    int pairs = 0, jumps = 0;
+    for (int x = 0; x + 1 < panel->w; x++)
+        for (int y = 0; y < panel->h; y++) {
+            const int px = x % 32, py = y % 64;
+            if (px < 4 || px > 26 || py < 4 || py > 59) continue; // the frame and its edge
+            const uint8_t a = panel->pixels[(size_t)x * panel->h + y], b = panel->pixels[(size_t)(x + 1) * panel->h + y];
+            pairs++;
+            if (rampof(a) != rampof(b) || std::abs(a - b) > 3) jumps++;
+        }
+    ASSERT_GT(pairs, 0);
+    EXPECT_LT(jumps * 10, pairs) << jumps << " of " << pairs << " neighbouring texels jump in colour";
+}
+
+// The fight levels' banners and floor discs (7400..7407) take a team's or a corner's colour from their sprite's
+// palette, which recolours only the blue ramp: their coloured parts must be painted in it, the rest in greys
+// (the emblem) or the pole's brown, and colour 255 round them.
+TEST(SampleArt, TheTeamPicturesArePaintedInTheRampThePlayerPalettesRecolour)
+{
+    int found = 0;
+    for (const auto &[n, tile] : sampletiles()) {
+        if (n < 7400 || n > 7407) continue;
+        found++;
+        int opaque = 0, blue = 0, clear = 0;
+        for (uint8_t c : tile.pixels) {
+            if (c == 255) {
+                clear++;
+                continue;
+            }
+            opaque++;
+            const int r = rampof(c);
+            blue += r == RAMP_BLUE;
+            EXPECT_TRUE(r == RAMP_BLUE || r == RAMP_GREY || r == RAMP_BROWN) << "tile " << n << " colour " << (int)c;
+        }
+        EXPECT_GT(clear, 0) << "tile " << n << " has no see-through surround";
+        EXPECT_GT(blue * 2, opaque) << "tile " << n << " is mostly not in the recoloured ramp";
+    }
+    EXPECT_EQ(found, 8);
+}

@@ -304,7 +304,7 @@ LevelPlan shrine()
 LevelPlan woods()
 {
     LevelBuilder L;
-    const Look clearing{TILE_POST, TILE_GRASS, 0, 10, true, TILE_BEAM};
+    const Look clearing{TILE_BOARDS, TILE_GRASS, 0, 10, true, TILE_BEAM}; // a board palisade round the clearing
     const Look path{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 14, true, TILE_STONE_TRIM};
     const Look lake{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 12, true, TILE_STONE_TRIM};
     const Look glade{TILE_RUBBLE_MOSS, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};

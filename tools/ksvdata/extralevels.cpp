@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include <cmath>
+
+#include "artcore.h"
 #include "levelbuilder.h"
 #include "levelgroups.h"
 #include "sampledata.h"
@@ -47,6 +50,83 @@ constexpr int16_t START_MARKER = 2307, START_MULTI = 42, START_COOP = 48;
 constexpr int16_t FLAG = 2520, FLAG_NO_DETONATE = 1003;
 // Sprite extra bit: the thing appears only in a network game that is not cooperative.
 constexpr int16_t NET_ONLY = 0x200;
+
+// ---- The fight levels' own pictures --------------------------------------------------------------
+// A banner and a floor disc for each of four emblems (a ring, a square, a triangle, a diamond), painted in the
+// palette's blue ramp: the player colour palettes (16 + colour) recolour exactly that ramp, so one picture
+// takes the colour of whichever team or corner its sprite's palette names, the same colour the players of
+// that team wear. The emblems keep the corners apart for whoever does not tell the colours apart.
+enum : int16_t { TILE_XL_BANNER = 7400, TILE_XL_DISC = 7404, TILE_XL_END = 7408 };
+
+// Whether (x, y) lies in emblem e drawn round (cx, cy) with size r.
+bool inemblem(int e, float x, float y, float cx, float cy, float r)
+{
+    const float dx = x - cx, dy = y - cy;
+    switch (e) {
+    case 0: return std::hypot(dx, dy) < r && std::hypot(dx, dy) > r * 0.55f;
+    case 1: return std::fabs(dx) < r * 0.8f && std::fabs(dy) < r * 0.8f;
+    case 2: return dy < r * 0.7f && dy > -r && std::fabs(dx) < (dy + r) * 0.58f;
+    default: return std::fabs(dx) + std::fabs(dy) < r;
+    }
+}
+
+// A banner on its pole, in the blue ramp, its emblem in white on a darker field; colour 255 round it.
+Canvas teambanner(int e)
+{
+    Canvas cv(32, 64, 255);
+    const uint8_t cloth = rampcolour(RAMP_BLUE, 0.45f), dark = rampcolour(RAMP_BLUE, 0.15f),
+                  field = rampcolour(RAMP_BLUE, 0.3f), white = rampcolour(RAMP_GREY, 0.95f),
+                  pole = rampcolour(RAMP_BROWN, 0.3f);
+    for (int x = 0; x < 32; x++) cv.rect(x, 0, x + 1, 3, pole);
+    for (int x = 3; x < 29; x++)
+        for (int y = 3; y < 58 - (x > 10 && x < 21 ? 6 : 0); y++) cv.set(x, y, (x == 3 || x == 28 || y == 3) ? dark : cloth);
+    for (int y = 12; y < 38; y++)
+        for (int x = 6; x < 26; x++) {
+            const bool in = inemblem(e, x + 0.5f, y + 0.5f, 16.0f, 25.0f, 8.5f);
+            cv.set(x, y, in ? white : field);
+        }
+    return cv;
+}
+
+// A floor disc: a broad coloured ring with the emblem in the middle, white edged; colour 255 outside.
+Canvas teamdisc(int e)
+{
+    Canvas cv(64, 64, 255);
+    const uint8_t ring = rampcolour(RAMP_BLUE, 0.4f), inner = rampcolour(RAMP_BLUE, 0.2f),
+                  white = rampcolour(RAMP_GREY, 0.9f);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            if (d >= 31.5f) continue;
+            if (d >= 29.0f || (d >= 21.0f && d < 23.0f)) cv.set(x, y, white);
+            else if (d >= 23.0f) cv.set(x, y, ring);
+            else cv.set(x, y, inemblem(e, x + 0.5f, y + 0.5f, 32.0f, 32.0f, 13.0f) ? ring : inner);
+        }
+    return cv;
+}
+
+// The colours the pictures are shown in: the players' palettes of the menu's red, blue and green, and the gold
+// one past them; a neutral grey for what belongs to nobody.
+constexpr uint8_t PAL_RED = 19, PAL_BLUE = 23, PAL_GREEN = 22, PAL_GOLD = 27, PAL_NEUTRAL = 17;
+
+// A coloured banner on a wall (two texels a unit wider than the shared banner, as that one).
+MapSprite &colourbanner(LevelBuilder &L, int32_t x, int32_t y, Side side, int emblem, uint8_t pal)
+{
+    MapSprite &b = L.wallpicture(x, y, side, (int16_t)(TILE_XL_BANNER + emblem));
+    b.xrepeat = b.yrepeat = 64;
+    b.pal = pal;
+    return b;
+}
+
+// A coloured disc flat on the floor, `size` units across.
+MapSprite &colourdisc(LevelBuilder &L, int32_t x, int32_t y, int emblem, uint8_t pal, int32_t size)
+{
+    MapSprite &d = L.thing(x, y, (int16_t)(TILE_XL_DISC + emblem));
+    d.cstat = 0x20;
+    d.xrepeat = d.yrepeat = (uint8_t)(size * 4 / 64);
+    d.pal = pal;
+    return d;
+}
 
 struct Spot {
     int32_t x, y;
@@ -249,9 +329,10 @@ LevelPlan automaul()
     // The boiler house south of the car park, behind the green card: a lava pit with its monster, bubbling slag
     // floors, a trip plate that springs the traps; west the yellow-card workshop with the red skeleton key, south
     // the red skeleton key's control room.
-    const Look boiler{TILE_BRICK, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
-    const Look lava{TILE_BRICK, (int16_t)TILE_ANIM_LAVA, TILE_METAL, -8, false, TILE_STONE_TRIM};
-    const Look slag{TILE_BRICK, TILE_RUBBLE, TILE_METAL, 6, false, TILE_METAL_TRIM};
+    // Sooty old brick, apart from the car park's red brick next door.
+    const Look boiler{TILE_BRICK_OLD, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_METAL_TRIM};
+    const Look lava{TILE_BRICK_OLD, (int16_t)TILE_ANIM_LAVA, TILE_METAL, -8, false, TILE_STONE_TRIM};
+    const Look slag{TILE_BRICK_OLD, TILE_RUBBLE, TILE_METAL, 6, false, TILE_METAL_TRIM};
     const int greendoor = L.door({2560, 4096, 3584, 4352}, 0, -96 * PX, 3);
     const int furnace = L.room("boiler house", {0, 4352, 6144, 7168}, 0, -192 * PX, boiler);
     const int yellowdoor = L.door({-256, 5376, 0, 6400}, 0, -96 * PX, 4);
@@ -286,7 +367,7 @@ LevelPlan automaul()
     L.thing(8192, -4864, WASH_GIRL, 512);
     L.thing(11264, -5632, TOILET_GIRL, 1024);
     L.thing(13824, 2560, MECHANIC_GIRL, 1024);
-    L.thing(15104, 2560, CAR_GIRL, 1024);
+    L.thing(15616, 1792, CAR_GIRL, 1024);
     L.thing(5632, 3584, TRASH_CAN);
 
     L.item(3584, 1024, UZI);
@@ -304,7 +385,7 @@ LevelPlan automaul()
     const MapSprite vaultlock = skeletonlock(L, 13824, -512, Side::North, 5);
     L.item(14080, -2560, RAIL_AMMO);
     L.item(15104, -2560, MEDKIT);
-    L.item(14592, -1536, HEAT_CARD);
+    L.item(15104, -1280, HEAT_CARD);
     L.key(13824, -2816, 7).picnum = BRONZE_SKELETON_KEY;
     const MapSprite cashlock = skeletonlock(L, 15360, 3072, Side::South, 7);
     L.item(14336, 4096, ARMOR);
@@ -536,6 +617,23 @@ void arenaitems(LevelBuilder &L, const std::array<int16_t, 4> &weapons, const st
     L.item(6 * U + 512, 6 * U, prizeammo);
 }
 
+// Each corner hall in its own colour and emblem (north-west red ring, north-east blue square, south-west green
+// triangle, south-east gold diamond): a banner on each of its two outer walls and a disc on the floor under its
+// weapon, so a player knows at a glance which corner this is and where its weapon lies. The middle's prize lies on
+// a grey disc, unless the middle is a lake.
+void cornercolours(LevelBuilder &L, bool middledisc)
+{
+    static const uint8_t pals[4] = {PAL_RED, PAL_BLUE, PAL_GREEN, PAL_GOLD};
+    for (int c = 0; c < 4; c++) {
+        const bool east = c & 1, south = c & 2;
+        const int32_t cx = east ? 10 * U : 2 * U, cy = south ? 10 * U : 2 * U;
+        colourdisc(L, cx + 256, cy, c, pals[c], 1024);
+        colourbanner(L, cx, south ? 12 * U - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
+        colourbanner(L, east ? 12 * U - 512 : 512, cy, east ? Side::East : Side::West, c, pals[c]);
+    }
+    if (middledisc) colourdisc(L, 6 * U + 256, 6 * U, 3, PAL_NEUTRAL, 1024);
+}
+
 // Two starts in each corner, facing the way out; slot n and n + 4 in opposite corners.
 const std::array<Spot, 8> ArenaStarts = {{{1 * U, 1 * U, 256},
                                           {11 * U, 11 * U, 1280},
@@ -576,8 +674,7 @@ LevelPlan heavymetal()
     L.item(6 * U, 10 * U - 512, BATTERY);
     L.thing(5 * U, 5 * U, CRATE);
     L.thing(7 * U, 7 * U, CRATE);
-    L.wallpicture(2 * U, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(10 * U, 12 * U, Side::South, TILE_LV_BANNER);
+    cornercolours(L, true);
     arenatour(L);
     (void)a;
     LevelPlan p = L.finish("tank.map");
@@ -593,7 +690,7 @@ LevelPlan rippervalley()
     k.corner[0] = {TILE_RUBBLE_MOSS, TILE_GRASS, 0, 12, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_GARDENWALL, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
     k.corner[2] = {TILE_RUBBLE, TILE_EARTH, 0, 16, true, TILE_STONE_TRIM};
-    k.corner[3] = {TILE_GARDENWALL, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
+    k.corner[3] = {TILE_ASHLAR_SAND, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
     k.corridor = {TILE_RUBBLE_MOSS, TILE_EARTH, 0, 18, true, TILE_STONE_TRIM};
     k.passage = {TILE_RUBBLE, TILE_GRAVEL, 0, 14, true, TILE_STONE_TRIM};
     k.middle = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
@@ -607,6 +704,7 @@ LevelPlan rippervalley()
     L.item(2 * U, 6 * U + 512, HEAT_CARD);
     L.item(10 * U, 6 * U + 512, FIREBALL_AMMO);
     L.wallpicture(6 * U, 1 * U, Side::North, TILE_LV_BANNER);
+    cornercolours(L, false);
     arenatour(L);
     LevelPlan p = L.finish("$dmwoods.map");
     spreadstarts(p, L, ArenaStarts);
@@ -620,8 +718,8 @@ LevelPlan houseoftsurin()
     ArenaLooks k;
     k.corner[0] = {TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
     k.corner[1] = {TILE_SHOJI, TILE_TATAMI_OLD, TILE_CEILPLASTER, 10, false, TILE_BEAM};
-    k.corner[2] = {TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 14, false, TILE_BEAM};
-    k.corner[3] = {TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
+    k.corner[2] = {TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_CEILPLASTER, 14, false, TILE_BEAM};
+    k.corner[3] = {TILE_PLASTER, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
     k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 16, false, TILE_BEAM};
     k.passage = {TILE_ASHLAR, TILE_ASHLAR_SAND, TILE_COFFERS, 8, false, TILE_LV_STEP};
     k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 2, false, TILE_BEAM};
@@ -637,6 +735,7 @@ LevelPlan houseoftsurin()
     L.thing(10 * U, 12 * U - 512, VASE);
     L.wallpicture(5 * U, 4 * U, Side::North, TILE_LV_BANNER);
     L.wallpicture(7 * U, 8 * U, Side::South, TILE_LV_BANNER);
+    cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$dmshrin.map");
     spreadstarts(p, L, ArenaStarts);
@@ -648,10 +747,10 @@ LevelPlan lotsurinrally()
 {
     LevelBuilder L;
     ArenaLooks k;
-    k.corner[0] = {TILE_BRICK, TILE_COBBLES, 0, 2, true, TILE_BRICK_TRIM};
+    k.corner[0] = {TILE_ASHLAR, TILE_COBBLES, 0, 2, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
     k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
-    k.corner[3] = {TILE_BRICK_OLD, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
+    k.corner[3] = {TILE_BRICK, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
     k.corridor = {TILE_BRICK_OLD, TILE_GRAVEL, 0, 10, true, TILE_BRICK_TRIM};
     k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
@@ -664,8 +763,7 @@ LevelPlan lotsurinrally()
     }
     L.item(6 * U, 5 * U, BOOSTER);
     L.item(6 * U, 7 * U, CLOAK);
-    L.wallpicture(12 * U, 2 * U, Side::East, TILE_LV_BANNER);
-    L.wallpicture(0, 10 * U, Side::West, TILE_LV_BANNER);
+    cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$rush.map");
     spreadstarts(p, L, ArenaStarts);
@@ -673,10 +771,21 @@ LevelPlan lotsurinrally()
 }
 
 // ---- The flag fields ---------------------------------------------------------------------------
-// Two bases, each with its team's flag standing in it (the red team's wears palette 16, the blue team's 17: the
-// colours of the first two players), joined by two lanes that cross in the middle; the starts split four and
+// Two bases, each with its team's flag standing in it (the red team's wears palette 19, the blue team's 23: the
+// body colours of players who chose red or blue in the menu), joined by two lanes that cross in the middle; the starts split four and
 // four, the even slots at the red base and the odd ones at the blue.
-constexpr uint8_t RED_TEAM = 16, BLUE_TEAM = 17;
+constexpr uint8_t RED_TEAM = PAL_RED, BLUE_TEAM = PAL_BLUE;
+
+// A team's base: the flag stands on a wide disc of the team's colour, and banners of that colour hang on the walls
+// round it (the red team's emblem the ring, the blue team's the square).
+void flagbase(LevelBuilder &L, int32_t x, int32_t y, bool blue, bool detonates,
+              const std::vector<std::pair<MapPoint, Side>> &banners)
+{
+    const uint8_t pal = blue ? BLUE_TEAM : RED_TEAM;
+    colourdisc(L, x, y, blue ? 1 : 0, pal, 1536);
+    flag(L, x, y, pal, detonates);
+    for (const auto &b : banners) colourbanner(L, b.first.x, b.first.y, b.second, blue ? 1 : 0, pal);
+}
 
 // Level 27: Ruins of the Ronin. Two ruined forts west and east; a north and a south lane through broken halls,
 // linked by a gate in the middle. The carried flag never blows up here.
@@ -704,8 +813,10 @@ LevelPlan ruinsoftheronin()
 
     L.start(2 * U, 6 * U, 0);
 
-    flag(L, 1 * U, 6 * U, RED_TEAM, false);
-    flag(L, 23 * U, 6 * U, BLUE_TEAM, false);
+    flagbase(L, 1 * U, 6 * U, false, false,
+             {{{512, 6 * U}, Side::West}, {{5 * U / 2, 2 * U + 512}, Side::North}, {{5 * U / 2, 10 * U - 512}, Side::South}});
+    flagbase(L, 23 * U, 6 * U, true, false,
+             {{{24 * U - 512, 6 * U}, Side::East}, {{43 * U / 2, 2 * U + 512}, Side::North}, {{43 * U / 2, 10 * U - 512}, Side::South}});
     // Each fort holds the same arms; the ruins the heavier ones, one in each lane.
     for (int side = 0; side < 2; side++) {
         const int32_t x = side ? 21 * U : 3 * U;
@@ -723,6 +834,8 @@ LevelPlan ruinsoftheronin()
     L.item(12 * U, 10 * U, MICRO_GUN);
     L.item(12 * U, 10 * U - 512, ROCKETS);
     L.item(12 * U, 6 * U, HEART);
+    // The ruins' heavy arms belong to nobody: each on a grey disc.
+    for (const int32_t y : {2 * U + 256, 10 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
 
     for (int k = 0; k < 3; k++) {
         L.thing(10 * U + 2 * U * k, 1 * U + 512, PILLAR);
@@ -730,8 +843,6 @@ LevelPlan ruinsoftheronin()
     }
     L.thing(4 * U + 512, 2 * U + 512, STONE_LANTERN);
     L.thing(19 * U + 512, 2 * U + 512, STONE_LANTERN);
-    L.wallpicture(0, 6 * U, Side::West, TILE_LV_BANNER);
-    L.wallpicture(24 * U, 6 * U, Side::East, TILE_LV_BANNER);
 
     // The tour: out of the red fort by the north lane, across to the blue fort, back by the south lane and
     // through the gatehouse.
@@ -758,12 +869,13 @@ LevelPlan ruinsoftheronin()
 LevelPlan killingfields()
 {
     LevelBuilder L;
-    const Look north{TILE_BRICK, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
+    // The red compound in grey stone, so its team's banners stand out (they would be lost on red brick).
+    const Look north{TILE_ASHLAR, TILE_COBBLES, 0, 4, true, TILE_STONE_TRIM};
     const Look south{TILE_METAL_RUST, TILE_GRAVEL, 0, 4, true, TILE_METAL_TRIM};
     const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
     const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
-    const Look bunker{TILE_ASHLAR, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_STONE_TRIM};
+    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 10, false, TILE_BRICK_TRIM};
 
     L.room("red compound", {2 * U, 0, 10 * U, 5 * U}, 0, -192 * PX, north);
     L.room("blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, 0, -192 * PX, south);
@@ -775,8 +887,10 @@ LevelPlan killingfields()
 
     L.start(6 * U, 2 * U, 512);
 
-    flag(L, 6 * U, 1 * U, RED_TEAM, true);
-    flag(L, 6 * U, 23 * U, BLUE_TEAM, true);
+    flagbase(L, 6 * U, 1 * U, false, true,
+             {{{6 * U, 512}, Side::North}, {{2 * U + 512, 5 * U / 2}, Side::West}, {{10 * U - 512, 5 * U / 2}, Side::East}});
+    flagbase(L, 6 * U, 23 * U, true, true,
+             {{{6 * U, 24 * U - 512}, Side::South}, {{2 * U + 512, 43 * U / 2}, Side::West}, {{10 * U - 512, 43 * U / 2}, Side::East}});
     for (int side = 0; side < 2; side++) {
         const int32_t y = side ? 21 * U : 3 * U, ya = side ? 21 * U - 512 : 3 * U + 512;
         L.item(3 * U, y, SHOTGUN);
@@ -793,6 +907,8 @@ LevelPlan killingfields()
     L.item(10 * U - 512, 12 * U, GRENADES);
     L.item(6 * U, 12 * U, MICRO_GUN);
     L.item(6 * U + 512, 12 * U, ROCKETS);
+    // The fields' and the bunker's heavy arms belong to nobody: each on a grey disc.
+    for (const int32_t x : {2 * U + 256, 10 * U - 256, 6 * U + 256}) colourdisc(L, x, 12 * U, 3, PAL_NEUTRAL, 1024);
     L.item(6 * U, 9 * U, CHEM_BOMB);
     L.item(6 * U, 15 * U, CHEM_BOMB);
     L.item(5 * U + 512, 12 * U, NIGHT_VISION);
@@ -803,8 +919,6 @@ LevelPlan killingfields()
     }
     L.thing(3 * U, 1 * U, CRATE);
     L.thing(9 * U, 23 * U, CRATE);
-    L.wallpicture(6 * U, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(6 * U, 24 * U, Side::South, TILE_LV_BANNER);
 
     const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 10 * U}, {4 * U + 512, 12 * U},
                               {6 * U, 12 * U},  {6 * U, 9 * U},  {6 * U, 15 * U}, {7 * U + 512, 12 * U},
@@ -826,6 +940,14 @@ LevelPlan killingfields()
 }
 
 }  // namespace
+
+void addextraleveltiles(std::vector<std::pair<int, ArtTile>> &tiles)
+{
+    for (int e = 0; e < 4; e++) {
+        tiles.emplace_back(TILE_XL_BANNER + e, teambanner(e).tile());
+        tiles.emplace_back(TILE_XL_DISC + e, teamdisc(e).tile());
+    }
+}
 
 LevelPlan extraplan(int level)
 {

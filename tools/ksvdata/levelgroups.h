@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "enginedata.h"
 
 #include "levelplan.h"
 
@@ -28,6 +32,10 @@ enum : int16_t {
     MINES = 1842, ROCKETS = 1843, ARMOR = 3030, NIGHT_VISION = 3031, HEAD = 1814, HEART_AMMO = 1820, BATTERY = 1800,
 };
 enum : int16_t { PILLAR = 80, LAMP = 81, BARREL = 85, CRATE = 86, STONE_LANTERN = 87, VASE = 88, BUSH = 89 };
+
+// The extra levels' own pictures (tiles 7400..7407): banners and floor discs that take a team's or a corner's
+// colour from their sprite's palette.
+void addextraleveltiles(std::vector<std::pair<int, ArtTile>> &tiles);
 
 // Heights: z grows downward, 256 to a pixel.
 constexpr int32_t PX = 256;

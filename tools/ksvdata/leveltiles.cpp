@@ -135,7 +135,7 @@ Canvas lacquerpanel()
             const float n = fbm(x / 16.0f, y / 16.0f, 4, 8, 3, 913);
             img.at(x, y) = edge ? rgb8(214, 170, 64) * (0.8f + 0.3f * n) : rgb8(110, 24, 22) * (0.7f + 0.4f * n);
         }
-    return quantise(img, ALLRAMPS, 1.0f);
+    return quantise(img, ALLRAMPS, 0.03f);
 }
 
 // A red banner with a gold circle and bar, hanging from a pole; colour 255 round it.
