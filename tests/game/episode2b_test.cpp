@@ -159,7 +159,8 @@ void savepng(const viewcheck::Shot &s, const std::string &name)
     png.ctype = 2;
     png.filter = 0;
     for (uint8_t c : s.pix)
-        png.samples.push_back((uint32_t)palette[c * 3] << 18 | (uint32_t)palette[c * 3 + 1] << 10 | (uint32_t)palette[c * 3 + 2] << 2);
+        png.samples.push_back((uint32_t)palette[c * 3] << 18 | (uint32_t)palette[c * 3 + 1] << 10 |
+                              (uint32_t)palette[c * 3 + 2] << 2);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name + ".png", fixtures::pngfile(png));
 }
 

@@ -151,10 +151,9 @@ void stackpair(LevelBuilder &L, int lower, int16_t lowerkind, int upper, int16_t
 {
     const Rect r = L.area(lower).r;
     const int32_t x = (r.x0 + r.x1) / 2, y = (r.y0 + r.y1) / 2;
-    L.markerin(lower, x, y, lowerkind, match);
-    L.markerin(lower, x, y, THRU_CEILING, match);
-    L.markerin(upper, x, y, upperkind, match);
-    L.markerin(upper, x, y, THRU_FLOOR, match);
+    const std::pair<int, int16_t> parts[] = {
+        {lower, lowerkind}, {lower, THRU_CEILING}, {upper, upperkind}, {upper, THRU_FLOOR}};
+    for (const auto &[a, kind] : parts) L.markerin(a, x, y, kind, match).cstat = (int16_t)0x8000; // unseen in views
 }
 
 // While the player's view is drawn, area a's ceiling (or floor) shows `pic` masked, so that the other level drawn
@@ -165,6 +164,7 @@ void overlay(LevelBuilder &L, int a, bool floor, int16_t pic)
     MapSprite &m = L.markerin(a, (r.x0 + r.x1) / 2 + 128, (r.y0 + r.y1) / 2, PIC_OVERRIDE, pic);
     m.clipdist = floor ? 1 : 0;
     m.zvel = 1 << 8; // drawn masked
+    m.cstat = (int16_t)0x8000;
 }
 
 // A thing that breaks when struck (blocking, and hit by shots).
@@ -230,7 +230,7 @@ LevelPlan outpost()
     overlay(L, top, true, TILE_GRATE);
     // The belfry stands open to the sky: what flies or leaps there may rise a little past its roof line, out of the
     // walls, where other skies stop movement at the line itself.
-    L.markerin(top, 20480 + 256, 2048, CEILING_ADJUST, 24);
+    L.markerin(top, 20480 + 256, 2048, CEILING_ADJUST, 24).cstat = (int16_t)0x8000;
     L.secret(relics);
 
     L.start(1024, 2048, 0);
@@ -614,7 +614,7 @@ LevelPlan bath()
     const Look bathhall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_PLASTER_TRIM};
     const Look hotbath{TILE_FLOORTILES, (int16_t)TILE_ANIM_WATER, TILE_CEILPLASTER, 6, false, TILE_STONE_TRIM};
     const Look boiler{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
-    const Look linen{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 14};
+    const Look linen{TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_BOARDS_GREY, 14, false, TILE_BEAM};
     const Look grating{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
     const Look firepit{TILE_METAL_RUST, (int16_t)TILE_ANIM_LAVA, TILE_METAL, 0};
     const Look privatebath{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
