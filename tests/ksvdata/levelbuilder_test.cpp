@@ -601,6 +601,7 @@ TEST(LevelBuilderMechanics, TeleportersBreakableWallsMirrorsFlagsAndStarts)
     ASSERT_EQ(faces.size(), 1u);
     for (int w : {faces[0], (int)b.wall(faces[0]).nextwall}) {
         EXPECT_EQ(b.wall(w).cstat & 0x51, 0x51);
+        EXPECT_EQ(b.wall(w).lotag, 307) << "a weapon's hit breaks only walls tagged breakable";
         EXPECT_EQ(b.wall(w).overpicnum, 7150);
         EXPECT_EQ(b.wall(w).hitag, br[0]->lotag);
     }

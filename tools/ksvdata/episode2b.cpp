@@ -14,16 +14,22 @@ namespace {
 
 constexpr int16_t MARKER = 2307;
 constexpr int16_t LIGHTING = 108, LIGHTING_DIFFUSE = 109, TV_CAMERA = 1000, AMBIENT = 1002;
-// Room over room: the view surface picture, and the markers of a stack (the lower level's view ceiling and anchor,
-// the upper level's view floor and anchor, the lower ceiling closed to height queries).
-constexpr int16_t VIEW_PIC = 341;
-constexpr int16_t CEILING_ADJUST = 97, VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121;
+// Room over room: the markers of a stack (the lower level's view ceiling and anchor, the upper level's view floor and
+// anchor, and the kinds of a storey that belongs to a stack without looking through it: the first, second, third and
+// fourth such kind), and the marker that draws a ceiling or floor as a picture over the level seen through it.
+constexpr int16_t VIEW_CEILING = 110, VIEW_FLOOR = 111, THRU_CEILING = 120, THRU_FLOOR = 121;
+constexpr int16_t VIEW_MEMBER3 = 112, VIEW_MEMBER4 = 113, VIEW_MEMBER5 = 114, VIEW_MEMBER6 = 115;
+constexpr int16_t PIC_OVERRIDE = 136;
+// A marker that raises its sector's ceiling, for movement only, by its lotag in pixels.
+constexpr int16_t CEILING_ADJUST = 97;
+// The marker that says how a wall or thing tagged with its match breaks.
+constexpr int16_t BREAKABLE_MARKER = 132;
 // The over picture that makes a wall a mirror, and the wall tag that makes a mirror a camera's screen.
 constexpr int16_t MIRROR_OVER = 340, CAMERA_SCREEN = 306;
 // A mirror wall: the mirror flag, blocking, and stopping shots.
 constexpr int16_t MIRROR_CSTAT = 0x20 | 0x1 | 0x40;
 // Light kinds: a random flicker, a pulse that fades to and fro between its bright and dark shades.
-constexpr uint8_t LIGHT_FLICKER = 1, LIGHT_PULSE = 2, LIGHT_FADE_ONCE = 4;
+constexpr uint8_t LIGHT_STEADY = 0, LIGHT_FLICKER = 1, LIGHT_PULSE = 2, LIGHT_FADE_ONCE = 4;
 constexpr int16_t LIGHT_ON = 0x40;
 // A sector that works the lights of its hitag's match as one steps into it.
 constexpr int16_t LIGHT_TRIP = 210;
@@ -117,21 +123,48 @@ void glasswalls(LevelPlan &p, int room, bool alongx, int32_t at)
     }
 }
 
-// Room over room: the upper area stands over the lower one on the same ground (the same rectangle, kept apart from
-// every neighbour) and the lower one's ceiling is glass through which the upper level is seen, and back.
-void stack(LevelPlan &p, LevelBuilder &L, int lower, int upper, int16_t match)
+// Room over room. A storey stands over area `lower` (the same outline, its floor at lower's ceiling); the builder joins
+// each storey only to the neighbours that share its heights.
+int storey(LevelBuilder &L, int lower, const std::string &name, int32_t ceilz, const Look &look)
 {
-    MapSector &lo = p.map.sector(lower), &up = p.map.sector(upper);
-    lo.ceilingpicnum = VIEW_PIC;
-    up.floorpicnum = VIEW_PIC;
-    up.floorstat = (int16_t)0x8000;
-    const Rect &r = L.area(lower).r;
-    const int32_t ax = (r.x0 + r.x1) / 2, ay = (r.y0 + r.y1) / 2;
-    marker(p, lower, r.x0 + 512, r.y1 - 512, lo.floorz, VIEW_CEILING, match);
-    marker(p, lower, ax, ay, lo.floorz, THRU_CEILING, match);
-    marker(p, lower, r.x0 + 512, r.y1 - 1024, lo.floorz, CEILING_ADJUST, 1);
-    marker(p, upper, r.x0 + 512, r.y1 - 512, up.floorz, VIEW_FLOOR, match);
-    marker(p, upper, ax, ay, up.floorz, THRU_FLOOR, match);
+    const Area lo = L.area(lower); // a copy: the room added moves the list
+    const int u = L.room(name, lo.r, lo.ceilz, ceilz, look);
+    L.area(u).below = lower;
+    return u;
+}
+
+// A pit under area `upper` (the same rectangle), its floor at floorz and its ceiling at upper's floor.
+int pitunder(LevelBuilder &L, int upper, const std::string &name, int32_t floorz, const Look &look)
+{
+    const Area up = L.area(upper);
+    const int d = L.room(name, up.r, floorz, up.floorz, look);
+    L.area(upper).below = d;
+    return d;
+}
+
+// Stack `match` of a lower and an upper area over the same ground: its two anchors and each area's part, VIEW_CEILING
+// for a lower area that looks up through its ceiling, VIEW_FLOOR for an upper one that looks down through its floor,
+// or a member kind for an area that only belongs to the stack (the search for the other level finds it; it looks
+// through nothing itself, being out of reach or looking into another stack). Every view surface keeps its own
+// picture, so that it is solid underfoot and seen whole from the other levels; overlay draws it see-through.
+void stackpair(LevelBuilder &L, int lower, int16_t lowerkind, int upper, int16_t upperkind, int16_t match)
+{
+    const Rect r = L.area(lower).r;
+    const int32_t x = (r.x0 + r.x1) / 2, y = (r.y0 + r.y1) / 2;
+    const std::pair<int, int16_t> parts[] = {
+        {lower, lowerkind}, {lower, THRU_CEILING}, {upper, upperkind}, {upper, THRU_FLOOR}};
+    for (const auto &[a, kind] : parts) L.markerin(a, x, y, kind, match).cstat = (int16_t)0x8000; // unseen in views
+}
+
+// While the player's view is drawn, area a's ceiling (or floor) shows `pic` masked, so that the other level drawn
+// first shows through its holes (a lattice, a grate).
+void overlay(LevelBuilder &L, int a, bool floor, int16_t pic)
+{
+    const Rect r = L.area(a).r;
+    MapSprite &m = L.markerin(a, (r.x0 + r.x1) / 2 + 128, (r.y0 + r.y1) / 2, PIC_OVERRIDE, pic);
+    m.clipdist = floor ? 1 : 0;
+    m.zvel = 1 << 8; // drawn masked
+    m.cstat = (int16_t)0x8000;
 }
 
 // A thing that breaks when struck (blocking, and hit by shots).
@@ -143,10 +176,11 @@ void breakable(LevelBuilder &L, int32_t x, int32_t y, int16_t pic)
 }
 
 // ---- Level 9: Monastery ---------------------------------------------------------------------
-// A walled gate yard in the mountain wind, the lacquered prayer hall (urns, a glass ceiling under the shrine of
-// lanterns, the lift to the scriptorium loft that looks down on it: the red key there, a candle-lit relic room
-// behind), the red door to the cloister garden and its koi pond, and the steps up to the bell tower (a tall
-// mirror) with the exit under its pulsing lamp.
+// A walled gate yard in the mountain wind, the lacquered prayer hall (urns, a lattice ceiling under the shrine of
+// lanterns, the lift to the scriptorium loft: the red key there, a candle-lit relic room behind), the red door to
+// the cloister garden and its koi pond, and the steps up to the bell tower (a tall mirror) with the exit under its
+// pulsing lamp. Over the tower's hall stand two storeys, the bell chamber and the open belfry, each seen from the
+// one below through its lattice or from above through its grate, and reached by two lifts from the tower's landing.
 LevelPlan outpost()
 {
     LevelBuilder L;
@@ -159,10 +193,12 @@ LevelPlan outpost()
     const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR_SAND, TILE_ASHLAR_SAND, TILE_BOARDS, 8, false, TILE_LV_STEP};
     const Look tower{TILE_ASHLAR, TILE_FLOORTILES_TERRA, TILE_BOARDS, 6, false, TILE_STONE_TRIM};
+    const Look belfry{TILE_PLASTER_TIMBER, TILE_FLOORGRATE, TILE_BOARDS_GREY, 10, false, TILE_BEAM};
+    const Look belfrytop{TILE_ROOF_RED, TILE_FLOORGRATE, 0, 2, true, TILE_ROOF_TRIM};
 
     const int gate = L.room("gate yard", {0, 0, 6144, 4096}, 0, -160 * PX, yard);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
-    // The shrine of lanterns over the prayer hall, seen through its glass ceiling. It comes first: a search for the
+    // The shrine of lanterns over the prayer hall, seen through its lattice ceiling. It comes first: a search for the
     // sector under a point runs from the last sector down and so finds the hall, where one walks.
     const int shrine = L.room("shrine of lanterns", {6400, 0, 11520, 4096}, -144 * PX, -272 * PX, loft);
     L.area(shrine).nojoin = true;
@@ -173,9 +209,28 @@ LevelPlan outpost()
     const int reddoor = L.door({11520, 1536, 11776, 2560}, 0, -96 * PX, 1);
     const int garden = L.room("cloister garden", {11776, -1024, 17920, 5120}, 0, -192 * PX, cloister);
     L.pool("koi pond", {13312, 5120, 16384, 7168}, 0, -192 * PX, 48, pond);
-    L.stairs({17920, 1024, 18944, 3072}, Side::East, 4, 0, -40 * PX, -176 * PX, steps);
-    const int bell = L.room("bell tower", {18944, 0, 22016, 4096}, -40 * PX, -176 * PX, tower);
-    const int mirrorback = L.room("behind the mirror", {19968, -512, 21504, 0}, -40 * PX, -176 * PX, glass);
+    L.stairs({17920, 1024, 18944, 3072}, Side::East, 4, 0, -40 * PX, -144 * PX, steps);
+    const int bell = L.room("bell tower", {18944, 0, 22016, 4096}, -40 * PX, -144 * PX, tower);
+    const int mirrorback = L.room("behind the mirror", {19968, -512, 21504, 0}, -40 * PX, -144 * PX, glass);
+    // The tower's storeys stand over its hall: the bell chamber, and the open belfry on top. The tower's lattice
+    // ceiling shows the chamber; the chamber's grated floor shows the hall, and the belfry's the chamber. From the
+    // hall's south landing a lift climbs to a passage into the chamber, and a second lift from there to the belfry.
+    const int chamber = storey(L, bell, "bell chamber", -248 * PX, belfry);
+    const int top = storey(L, chamber, "open belfry", -352 * PX, belfrytop);
+    L.room("tower landing", {19456, 4096, 20480, 5120}, -40 * PX, -144 * PX, tower);
+    L.lift({19456, 5120, 20480, 6144}, -40 * PX, -144 * PX, -248 * PX, Side::West, 92);
+    L.room("chamber passage", {20480, 4096, 21504, 6144}, -144 * PX, -248 * PX, belfry);
+    L.lift({20480, 6144, 21504, 7168}, -144 * PX, -248 * PX, -352 * PX, Side::South, 93);
+    L.room("belfry stair head", {21504, 4096, 22016, 7168}, -248 * PX, -352 * PX, belfrytop);
+    stackpair(L, bell, VIEW_CEILING, chamber, VIEW_FLOOR, 1);
+    // The chamber already looks down into the hall: in the belfry's stack it only belongs.
+    stackpair(L, chamber, VIEW_MEMBER3, top, VIEW_FLOOR, 2);
+    overlay(L, bell, false, TILE_FENCE);
+    overlay(L, chamber, true, TILE_GRATE);
+    overlay(L, top, true, TILE_GRATE);
+    // The belfry stands open to the sky: what flies or leaps there may rise a little past its roof line, out of the
+    // walls, where other skies stop movement at the line itself.
+    L.markerin(top, 20480 + 256, 2048, CEILING_ADJUST, 24).cstat = (int16_t)0x8000;
     L.secret(relics);
 
     L.start(1024, 2048, 0);
@@ -259,16 +314,25 @@ LevelPlan outpost()
     L.fight(20480, 2048);
     L.use(22008, 2048);
 
+    // The prayer hall's lattice ceiling shows the shrine of lanterns over it, a room no one reaches: it only belongs.
+    stackpair(L, prayer, VIEW_CEILING, shrine, VIEW_MEMBER4, 3);
+    overlay(L, prayer, false, TILE_FENCE);
+    // The bell chamber's bronze bells (lanterns hung high) and the belfry's lamps.
+    L.thingin(chamber, 19968, 1024, STONE_LANTERN);
+    L.thingin(chamber, 21248, 3072, STONE_LANTERN);
+    L.thingin(chamber, 19712, 3328, PILLAR);
+    L.thingin(chamber, 21504, 768, ARMOR);
+    L.thingin(top, 19456, 512, LAMP);
+    L.thingin(top, 21504, 3584, LAMP);
+    L.thingin(top, 21248, 1024, MEDKIT);
+
     LevelPlan p = L.finish("$outpost.map");
-    // The prayer hall's glass ceiling and the shrine over it, with its lanterns.
-    stack(p, L, prayer, shrine, 1);
     for (int k = 0; k < 3; k++) {
         p.map.addsprite(shrine, 7424 + 1536 * k, 1024, -144 * PX, STONE_LANTERN);
         p.map.addsprite(shrine, 7424 + 1536 * k, 3072, -144 * PX, STONE_LANTERN);
     }
     p.map.addsprite(shrine, 11008, 2048, -144 * PX, PILLAR);
-    // The tall mirror on the bell tower's north wall (away from the glass ceiling: a mirror covers all it is drawn
-    // over, the other level too).
+    // The tall mirror on the bell tower's north wall.
     mirror(p, bell, mirrorback);
     // Candles flicker in the relic room; the bell tower's lamp pulses slowly.
     addlight(p, {relics, midx(L, relics), midy(L, relics), -64 * PX, LIGHT_FLICKER, 4, 10, 9, 0, 190});
@@ -283,8 +347,8 @@ LevelPlan outpost()
 // ---- Level 10: Raider of the Lost Tsurin ----------------------------------------------------
 // A jungle clearing, ruined steps up to the terrace by the sacred well, the temple's hall of idols (a pulsing glow,
 // urns, the Tsurin's armour behind a glass case), the lift to the crypt gallery where skulls and bouncing betties
-// guard the blue key (a sealed tomb beside it), and the blue door to the dark vault of the Tsurin, whose lamps fade
-// up as one steps in, with the exit.
+// guard the blue key (an iron grate over the ossuary; beside it a walled-up tomb that a shot breaks open, lighting its
+// lamp), and the blue door to the dark vault of the Tsurin, whose lamps fade up as one steps in, with the exit.
 LevelPlan hidtemp()
 {
     LevelBuilder L;
@@ -296,6 +360,8 @@ LevelPlan hidtemp()
     const Look showcase{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6};
     const Look crypt{TILE_RUBBLE, TILE_GRAVEL, TILE_RUBBLE, 16, false, TILE_STONE_TRIM};
     const Look tomb{TILE_BRICK_OLD, TILE_EARTH, TILE_RUBBLE_MOSS, 22};
+    const Look grating{TILE_RUBBLE, TILE_FLOORGRATE, TILE_RUBBLE, 16, false, TILE_METAL_TRIM};
+    const Look bones{TILE_BRICK_OLD, TILE_EARTH, TILE_RUBBLE, 6};
     const Look vault{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
 
     const int clearing = L.room("jungle clearing", {0, 0, 6144, 6144}, 0, -192 * PX, jungle);
@@ -308,6 +374,12 @@ LevelPlan hidtemp()
     L.lift({15616, -1024, 16640, 0}, -32 * PX, -128 * PX, -256 * PX, Side::East, 101);
     const int gallery = L.room("crypt gallery", {11776, -4096, 15616, 0}, -128 * PX, -240 * PX, crypt);
     const int sealed = L.room("sealed tomb", {10752, -3072, 11776, -2048}, -128 * PX, -208 * PX, tomb);
+    // A grate in the gallery's floor over the ossuary, a pit of bones no one reaches: it only belongs to the stack.
+    const int grate = L.island(gallery, "iron grate", LevelBuilder::outline({12544, -2816, 13312, -1280}), -128 * PX,
+                               -240 * PX, grating);
+    const int ossuary = pitunder(L, grate, "ossuary", -24 * PX, bones);
+    stackpair(L, ossuary, VIEW_MEMBER5, grate, VIEW_FLOOR, 1);
+    overlay(L, grate, true, TILE_GRATE);
     const int bluedoor = L.door({16640, 2560, 16896, 3584}, -32 * PX, -128 * PX, 2);
     const int treasury = L.room("vault of the Tsurin", {16896, 1024, 20992, 5120}, -32 * PX, -160 * PX, vault);
     L.secret(sealed);
@@ -344,6 +416,12 @@ LevelPlan hidtemp()
 
     L.key(13568, -3584, 2);
     L.lock(16640, 4352, Side::East, bluedoor);
+    // The sealed tomb's doorway is walled up with old bricks that a shot or a blow breaks open.
+    L.breakablewall(sealed, Side::East, TILE_BRICK_OLD);
+    // Lanterns left burning among the bones of the ossuary, seen through the grate.
+    L.thingin(ossuary, 12800, -2560, STONE_LANTERN);
+    L.thingin(ossuary, 13056, -1536, STONE_LANTERN);
+    L.thingin(ossuary, 12928, -2048, URN);
 
     // Urns of offerings in the hall of idols and the vault, crates left by the last raiders on the terrace.
     for (int k = 0; k < 4; k++) breakable(L, 11520 + 1280 * k, 384, URN);
@@ -379,9 +457,7 @@ LevelPlan hidtemp()
     L.walk(14848, -512);
     L.fight(13568, -2048);
     L.walk(13568, -3584);
-    L.walk(12288, -2560);
-    L.walk(11264, -2560);
-    L.walk(12288, -2560);
+    L.walk(12032, -2560);
     L.walk(13568, -1024);
     L.walk(13568, 1024);
     L.walk(15872, 4352);
@@ -394,6 +470,15 @@ LevelPlan hidtemp()
     L.use(20984, 2048);
 
     LevelPlan p = L.finish("$hidtemp.map");
+    // The tomb's lamp is matched to the bricks that wall it up: breaking them lights it.
+    for (int i = 0; i < p.map.numsprites(); i++) {
+        const MapSprite &m = p.map.sprite(i);
+        if (m.picnum == MARKER && m.hitag == BREAKABLE_MARKER && m.sectnum == sealed) {
+            addlight(p, {sealed, midx(L, sealed), midy(L, sealed), -128 * PX, LIGHT_STEADY, 14, 6, 0, 0, m.lotag},
+                     false);
+            break;
+        }
+    }
     // The Tsurin's armour lies behind glass that breaks when shot; more panes on the case's back wall.
     window(p, hall, glasscase);
     glasswalls(p, glasscase, true, 6656);
@@ -518,8 +603,8 @@ LevelPlan plax1()
 
 // ---- Level 12: Bath House -------------------------------------------------------------------
 // A night street, the changing room (a mirror, and a screen showing the bath hall's camera), the steaming bath hall
-// with its hot bath where eels swim and glass panes to the night, the lift to the boiler gallery (the yellow key; a
-// linen store behind it), and the yellow door to the private bath with the exit.
+// with its hot bath where eels swim and glass panes to the night, the lift to the boiler gallery (a grate over the
+// fire pit, the yellow key; a linen store behind it), and the yellow door to the private bath with the exit.
 LevelPlan bath()
 {
     LevelBuilder L;
@@ -528,8 +613,10 @@ LevelPlan bath()
     const Look closet{TILE_PLASTER, TILE_TATAMI, TILE_CEILSTRIPS, 4};
     const Look bathhall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_PLASTER_TRIM};
     const Look hotbath{TILE_FLOORTILES, (int16_t)TILE_ANIM_WATER, TILE_CEILPLASTER, 6, false, TILE_STONE_TRIM};
-    const Look boiler{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
-    const Look linen{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 14};
+    const Look boiler{TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
+    const Look linen{TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_BOARDS_GREY, 14, false, TILE_BEAM};
+    const Look grating{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL, 14, false, TILE_METAL_TRIM};
+    const Look firepit{TILE_METAL_RUST, (int16_t)TILE_ANIM_LAVA, TILE_METAL, 0};
     const Look privatebath{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
     const Look stone{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 4, false, TILE_STONE_TRIM};
 
@@ -544,6 +631,12 @@ LevelPlan bath()
     L.lift({16896, -3072, 17920, -2048}, 0, -64 * PX, -192 * PX, Side::East, 121);
     const int boilers = L.room("boiler gallery", {12800, -6144, 16896, -2048}, -64 * PX, -192 * PX, boiler);
     const int store = L.room("linen store", {11776, -5120, 12800, -4096}, -64 * PX, -144 * PX, linen);
+    // A grate in the gallery's floor over the fire pit under the boilers, which no one reaches: it only belongs.
+    const int bgrate = L.island(boilers, "boiler grate", LevelBuilder::outline({15104, -4608, 16384, -3328}), -64 * PX,
+                                -192 * PX, grating);
+    const int pit = pitunder(L, bgrate, "fire pit", 48 * PX, firepit);
+    stackpair(L, pit, VIEW_MEMBER6, bgrate, VIEW_FLOOR, 1);
+    overlay(L, bgrate, true, TILE_GRATE);
     const int yellowdoor = L.door({17920, 1536, 18176, 2560}, 0, -96 * PX, 4);
     const int priv = L.room("private bath", {18176, 0, 22272, 4096}, 0, -128 * PX, privatebath);
     const int cold = L.pool("cold plunge", {19456, 4096, 21504, 5632}, 0, -128 * PX, 48, stone);
@@ -588,6 +681,8 @@ LevelPlan bath()
     breakable(L, 18688, 384, PAPER_LANTERN);
     breakable(L, 21760, 384, PAPER_LANTERN);
     L.thing(13312, -2560, BARREL);
+    L.thingin(pit, 15360, -4352, BARREL);
+    L.thingin(pit, 16128, -3584, BARREL);
     L.thing(16384, -5632, BARREL);
     L.wallpicture(17920, 5120, Side::East, TILE_LV_BANNER);
     L.wallpicture(20224, 0, Side::North, TILE_LV_BANNER);

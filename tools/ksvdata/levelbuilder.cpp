@@ -1082,6 +1082,7 @@ void LevelBuilder::breakablewall(int a, Side side, int16_t pic)
             for (MapWall *f : {&mw, &b.wall(mw.nextwall)}) {
                 f->cstat |= 0x1 | 0x10 | 0x40; // blocks, shows its over picture, stops shots
                 f->overpicnum = pic;
+                f->lotag = 307; // breakable: a weapon's hit goes to its break marker (any picture, not only the table's)
                 f->hitag = match;
             }
             n++;
