@@ -48,6 +48,38 @@ TEST(LevelsRun, EachLevelLoadsAndRunsWithoutAWarning)
     }
 }
 
+// A level lets a new player look round first: standing still at its start at the skill the menu offers, the player
+// is not hurt in the first three seconds (no enemy stands in the start's sight or close enough to reach it that
+// soon). The woods (level 4) are the exception by design: the first fight is an ambush in the clearing, which the
+// episode's played route goes through. `ksvpilot -level N -watch TICS` tells who comes when a level fails this.
+TEST(LevelsRun, APlayerStandingAtTheStartIsLeftAloneAtFirst)
+{
+    const int ambush = 4;
+    for (int n = 1; n <= fixtures::LEVELPLAN_LAST; n++) {
+        const fixtures::LevelPlan p = fixtures::levelplan(n);
+        if (p.mapname.empty() || n == ambush) continue;
+        SCOPED_TRACE(p.mapname);
+        fixtures::TempDir home;
+        const result r = rungame(home, levelargs(n) + " -s3 -endtics120 -trace" + home.file("trace.txt"));
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+        ASSERT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+        const std::vector<uint8_t> bytes = fixtures::readfile(home.file("trace.txt"));
+        const std::string trace(bytes.begin(), bytes.end());
+        int lines = 0, hurtat = -1;
+        for (size_t at = 0; at < trace.size();) {
+            const size_t end = std::min(trace.find('\n', at), trace.size());
+            const std::string line = trace.substr(at, end - at);
+            at = end + 1;
+            const size_t h = line.find(" health ");
+            if (h == std::string::npos) continue;
+            lines++;
+            if (hurtat < 0 && std::atoi(line.c_str() + h + 8) < 100) hurtat = std::atoi(line.c_str() + 4);
+        }
+        EXPECT_GE(lines, 120);
+        EXPECT_EQ(hurtat, -1) << "hurt at tic " << hurtat;
+    }
+}
+
 TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
 {
     // The player walks east from a room into its neighbour: an exit trigger, or a pit deep enough to die in.

@@ -122,9 +122,10 @@ const std::set<int> SamePictureKind = {4277};
 // Items the game sets up but has no pick-up rule for: touching one only deletes it, so there is nothing of them
 // to see in play (the fly, the large rocket, the riot gun, the rocket and the spell).
 const std::set<int> NoPickupRule = {1782, 1796, 1822, 1843, 1880};
-// Marker kinds the set-up files away where nothing in the game reads them again: the no-ride list (5), the
-// object bob speed (53) and object slide (79) markers, which no sector object's set-up or movement looks at.
-const std::set<int> ReadNowhere = {5, 53, 79};
+// Marker kinds the set-up files away where nothing in the game reads them again: the object bob speed (53) and
+// object slide (79) markers, which no sector object's set-up or movement looks at, and the vertical mover's
+// partner (94), filed on the movers' list without the game record a mover is run by, so every tick passes it by.
+const std::set<int> ReadNowhere = {53, 79, 94};
 
 Coverage coverage(const std::vector<LevelPlan> &plans)
 {
@@ -223,9 +224,8 @@ TEST(LevelCoverage, TheKindsComeFromTheGamesTablesAndAPlanTakesItsKindsOff)
     EXPECT_FALSE(still("marker kinds (any of a range)", 500));
 }
 
-// Every kind across the whole table. Switched off while some marker kinds are still in no level; run it with
-// --gtest_also_run_disabled_tests to see which.
-TEST(LevelCoverage, DISABLED_EveryKindAppearsSomewhereInTheTable)
+// Every kind across the whole table.
+TEST(LevelCoverage, EveryKindAppearsSomewhereInTheTable)
 {
     const Coverage c = coverage(allplans());
     EXPECT_TRUE(c.complete()) << "missing from every level:\n" << c.text();

@@ -236,8 +236,8 @@ LevelPlan outpost()
     L.start(1024, 2048, 0);
 
     // Ghosts and skeletons haunt the old house; its warrior monks and a goro in the garden.
-    L.enemy(4608, 1024, NINJA, 1024);
-    L.enemy(4608, 3328, GHOST, 1024, 1);
+    L.enemy(4608, 1024, NINJA, 1024, 3);
+    L.enemy(4608, 3328, GHOST, 1024, 3);
     L.enemy(9472, 2560, SKELETON, 1024);
     L.enemy(10240, 1024, SKELETON, 1024, 2);
     L.enemy(8192, 1280, NINJA, 1024, 1);
@@ -386,8 +386,8 @@ LevelPlan hidtemp()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4096, 1536, NINJA, 1024);
-    L.enemy(4608, 4864, HORNET, 1024, 1);
+    L.enemy(4096, 1536, NINJA, 1024, 3);
+    L.enemy(4608, 4864, HORNET, 1024, 3);
     L.enemy(8704, 1024, NINJA_CRAWLER, 1024);
     L.enemy(8704, 4608, NINJA, 1024, 2);
     L.enemy(12544, 1536, GORO, 1024);
@@ -524,8 +524,8 @@ LevelPlan plax1()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4608, 1536, GIRL_NINJA, 1024);
-    L.enemy(4608, 4608, NINJA, 1024, 1);
+    L.enemy(4608, 1536, GIRL_NINJA, 1024, 3);
+    L.enemy(4608, 4608, NINJA, 1024, 3);
     L.enemy(11264, 1536, NINJA, 1024);
     L.enemy(13312, 4608, GIRL_NINJA, 1024);
     L.enemy(12288, 3072, HORNET, 1024, 1);
@@ -644,8 +644,8 @@ LevelPlan bath()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024);
-    L.enemy(4608, 3072, COOLIE, 1024, 2);
+    L.enemy(4608, 1024, NINJA, 1024, 3);
+    L.enemy(4608, 3072, COOLIE, 1024, 3);
     L.enemy(9216, 2560, GIRL_NINJA, 1024);
     L.enemy(9728, 1024, NINJA, 1024, 1);
     L.enemy(13312, 1024, NINJA, 1024);

@@ -364,7 +364,7 @@ LevelPlan airport()
 
     // Enemies: a ninja walks the tarmac and another the hangar floor; more from the middle skills up.
     patrol(L, 0, {{2560, 1280, TRACK_START}, {6912, 1280}, {6912, 4864}, {2560, 4864, TRACK_END}}, NINJA, 0);
-    L.enemy(6144, 3072, HORNET, 1024, 1);
+    L.enemy(6144, 3072, HORNET, 1024, 3);
     L.enemy(11264, 2048, NINJA, 1024);
     L.enemy(12800, 4608, RIPPER, 1024, 1);
     L.enemy(11904, 6656, COOLIE, 1536, 2);
@@ -498,8 +498,8 @@ LevelPlan refinery()
     automover(L, 9984, -4096, -72 * PX, true, 40, 4);
 
     patrol(L, 1, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
-    L.enemy(4608, 1536, NINJA, 1024);
-    L.enemy(4608, 4608, HORNET, 1024, 1);
+    L.enemy(4608, 1536, NINJA, 1024, 3);
+    L.enemy(4608, 4608, HORNET, 1024, 3);
     L.enemy(10240, 3072, RIPPER, 1024, 1);
     L.enemy(10752, 6656, COOLIE, 1024, 2);
     L.enemy(11520, -3072, NINJA, 512);
@@ -659,8 +659,8 @@ LevelPlan newmine()
     patrol(L, 0, {{7680, 4864, TRACK_START}, {12288, 4864}, {12288, 256}, {7680, 256, TRACK_END}}, COOLIE, 0);
     patrol(L, 1, {{12288, 2560, TRACK_START}, {7936, 2560}, {7936, 3840}, {12288, 3840, TRACK_END}}, COOLIE, 2);
     patrol(L, 2, {{18432, 512, TRACK_START}, {21504, 512}, {21504, 4608}, {18432, 4608, TRACK_END}}, GHOST, 0);
-    L.enemy(4608, 1536, COOLIE, 1024);
-    L.enemy(4608, 4608, HORNET, 1024, 1);
+    L.enemy(4608, 1536, COOLIE, 1024, 3);
+    L.enemy(4608, 4608, HORNET, 1024, 3);
     L.enemy(10240, 1536, NINJA, 1024, 1);
     L.enemy(14848, 1536, NINJA_CRAWLER, 1024, 1);
     L.enemy(16128, -2048, NINJA, 512);
@@ -790,7 +790,7 @@ LevelPlan subbase()
                   {9472, 5632, TRACK_END}},
            NINJA, 0);
     patrol(L, 2, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632}, {16384, 5632, TRACK_END}}, GIRL_NINJA, 0);
-    L.enemy(5120, 3072, NINJA, 1024);
+    L.enemy(5120, 3072, NINJA, 1024, 3);
     L.enemy(11520, 3072, RIPPER, 1024);
     L.enemy(12288, 5120, HORNET, 1024, 2);
     L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);

@@ -320,8 +320,8 @@ LevelPlan yamato()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024);
-    L.enemy(4608, 3328, HORNET, 1024, 1);
+    L.enemy(4608, 1024, NINJA, 1024, 3);
+    L.enemy(4608, 3328, HORNET, 1024, 3);
     L.enemy(9472, 1024, RIPPER_BIG, 1024);
     L.enemy(10240, 3072, NINJA, 1024, 2);
     L.enemy(8192, 7168, SKULL, 512);
@@ -564,12 +564,12 @@ LevelPlan volcano()
 
     L.start(1024, 3072, 0);
 
-    L.enemy(4608, 1536, HORNET, 0);
-    L.enemy(4608, 4608, BUNNY, 1024, 1);
+    L.enemy(4608, 1536, HORNET, 0, 3);
+    L.enemy(4608, 4608, BUNNY, 1024, 3);
     L.enemy(8448, 5120, SKULL, 0, 2);
     L.enemy(9216, 1536, RIPPER, 1024);
     L.enemy(9728, 4608, RIPPER_BIG, 1024, 1);
-    L.enemy(8448, 3072, NINJA, 1024, 2);
+    L.enemy(8448, 3072, NINJA, 1024, 3);
     L.enemy(9728, -3072, GIRL_NINJA, 512);
     L.enemy(8448, -4352, SKULL, 512, 1);
     L.enemy(11264, -2304, HORNET, 512, 2);

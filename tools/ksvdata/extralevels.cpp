@@ -208,7 +208,7 @@ LevelPlan shore()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, COOLIE, 1024);
+    L.enemy(4608, 1024, COOLIE, 1024, 3);
     L.enemy(3072, 3072, SKULL, 0, 1);
     L.enemy(8704, 1024, NINJA, 1024);
     L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
@@ -351,7 +351,7 @@ LevelPlan automaul()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024);
+    L.enemy(4608, 1024, NINJA, 1024, 3);
     L.enemy(8448, 1024, COOLIE, 1024);
     L.enemy(10752, 2816, SKELETON, 1024, 1);
     L.enemy(9728, -1024, NINJA_CRAWLER, 1024, 2);
