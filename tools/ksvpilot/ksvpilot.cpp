@@ -118,6 +118,24 @@ bool scratchhome(std::string *home, std::string *why)
     return true;
 }
 
+// Runs the game program in this process with the arguments and the input generator given, in the program's own
+// start-up order without a start-up window; returns the program's status.
+int32_t playgame(std::vector<std::string> args, void (*generator)(InputPacketRec *rec))
+{
+    std::vector<char *> argp;
+    for (std::string &s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+    InputScriptGenerator(generator);
+    app_sethooks();
+    buildkeytranslationtable();
+    vorlenargc = (int32_t)args.size();
+    vorlenargv = argp.data();
+    baselayer_init();
+    const int32_t status = app_main((int32_t)args.size(), argp.data());
+    InputScriptGenerator(nullptr);
+    return status;
+}
+
 // The episode run: the pilot takes up each level's route as the level begins, and the title screen after the
 // episode's end is watched until the main menu has stood for a while.
 struct Episode {
@@ -253,21 +271,10 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
     // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end.
     std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
                                   "-endtics" + std::to_string(PILOT_MAX_TICS + 400)};
-    std::vector<char *> argp;
-    for (std::string &s : args) argp.push_back(s.data());
-    argp.push_back(nullptr);
-
-    InputScriptGenerator(episodenext);
     LevelEndHook = episodelevelended;
     ScreenWaitHook = episodewait;
     MenuLevelHook = episodemenu;
-    app_sethooks();
-    buildkeytranslationtable();
-    vorlenargc = (int32_t)args.size();
-    vorlenargv = argp.data();
-    baselayer_init();
-    const int32_t status = app_main((int32_t)args.size(), argp.data());
-    InputScriptGenerator(nullptr);
+    const int32_t status = playgame(args, episodenext);
     LevelEndHook = nullptr;
     ScreenWaitHook = nullptr;
     MenuLevelHook = nullptr;
@@ -368,18 +375,7 @@ int watchstart(const std::string &grp, int level, int tics, int skill)
     unsetenv("WAYLAND_DISPLAY");
     std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
                                   "-s" + std::to_string(skill), "-endtics" + std::to_string(tics)};
-    std::vector<char *> argp;
-    for (std::string &s : args) argp.push_back(s.data());
-    argp.push_back(nullptr);
-
-    InputScriptGenerator(watchnext);
-    app_sethooks();
-    buildkeytranslationtable();
-    vorlenargc = (int32_t)args.size();
-    vorlenargv = argp.data();
-    baselayer_init();
-    const int32_t status = app_main((int32_t)args.size(), argp.data());
-    InputScriptGenerator(nullptr);
+    const int32_t status = playgame(args, watchnext);
     removetree(home);
     if (status != 0) return fail("the game ended with status " + std::to_string(status));
     std::printf("Watch: level %d, %d tics at skill %d: the player's health is %d.\n", level, WatchTic, skill, WatchHealth);
@@ -488,29 +484,13 @@ int main(int argc, char **argv)
     } else {
         args.push_back("-level" + std::to_string(level));
     }
-    std::vector<char *> argp;
-    for (std::string &s : args) argp.push_back(s.data());
-    argp.push_back(nullptr);
-
     // A tic limit past any run's: the game then ends after an episode's end sequence once the pilot quits, instead
     // of going back to the menu.
     args.push_back("-endtics" + std::to_string(PILOT_MAX_TICS + 400));
-    argp.clear();
-    for (std::string &s : args) argp.push_back(s.data());
-    argp.push_back(nullptr);
 
     PilotBegin(route, title);
-    InputScriptGenerator(PilotNext);
     LevelEndHook = PilotLevelEnded;
-
-    // The program's own start-up order, without a start-up window.
-    app_sethooks();
-    buildkeytranslationtable();
-    vorlenargc = (int32_t)args.size();
-    vorlenargv = argp.data();
-    baselayer_init();
-    const int32_t status = app_main((int32_t)args.size(), argp.data());
-    InputScriptGenerator(nullptr);
+    const int32_t status = playgame(args, PilotNext);
     PilotGameOver();
     removetree(home);
 
