@@ -134,25 +134,12 @@ struct Driving : ::testing::Test {
     {
         gNet = NetRulesRec{};
         ASSERT_TRUE(gamesim::loadlevel(quietmap(level)));
-        InitAllPlayers();
-        InitMultiPlayerInfo();
-        InitAllPlayerSprites();
-        TrackSetup();
-        SectorSetup();
-        PlaceSectorObjectsOnTracks();
-        PostSetupSectorObject();
-        pp = &Player[0];
-        ASSERT_GE(pp->PlayerSprite, 0);
-        User[pp->PlayerSprite]->Health = 100;
-        pp->KeyLatch = 0xFFFFFFFFu;
-        Prediction = 0;
-        MoveSkip4 = 1;
-        movefifoplc = 10;
-        std::memset(pp->InputFifo, 0, sizeof pp->InputFifo);
+        pp = gamesim::readytodrive();
+        ASSERT_NE(pp, nullptr);
     }
     void TearDown() override
     {
-        for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
+        gamesim::leavevehicles();
     }
     void standon(const SECTOR_OBJECT &sop)
     {

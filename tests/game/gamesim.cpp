@@ -9,7 +9,9 @@
 #include "net.h"
 #include "weapon.h"
 #include "player.h"
+#include "ninja.h"
 #include "panel.h"
+#include "predict.h"
 #include "sector.h"
 #include "sobj.h"
 #include "sobjmove.h"
@@ -30,6 +32,31 @@ void setupobjects()
     SectorSetup();
     PlaceSectorObjectsOnTracks();
     PostSetupSectorObject();
+}
+
+PlayerRec *readytodrive()
+{
+    InitAllPlayers();
+    InitMultiPlayerInfo();
+    InitAllPlayerSprites();
+    TrackSetup();
+    SectorSetup();
+    PlaceSectorObjectsOnTracks();
+    PostSetupSectorObject();
+    PlayerRec *pp = &Player[0];
+    if (pp->PlayerSprite < 0) return nullptr;
+    User[pp->PlayerSprite]->Health = 100;
+    pp->KeyLatch = 0xFFFFFFFFu;
+    Prediction = 0;
+    MoveSkip4 = 1;
+    movefifoplc = 10;
+    std::memset(pp->InputFifo, 0, sizeof pp->InputFifo);
+    return pp;
+}
+
+void leavevehicles()
+{
+    for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
 }
 
 void objectstick()

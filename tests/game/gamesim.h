@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct PlayerRec;
+
 namespace gamesim {
 
 // Loads the map into the engine's world and starts a level for the sprite code: game records, sector records,
@@ -32,6 +34,13 @@ bool loadlevel(const fixtures::MapBuilder &b, int version = 7);
 void setupobjects();
 // One tick of the animations and of every placed sector object at the near rate.
 void objectstick();
+
+// After loadlevel, a level ready for player 0 to drive its vehicles: the players' records and sprites, tracks and
+// sector objects set up as the level start does, player 0 at full health with every key let go, no prediction
+// and an empty input queue. Returns player 0, or nullptr when the player has no sprite.
+PlayerRec *readytodrive();
+// Lets go of every sector object the players held, so the next level starts with none.
+void leavevehicles();
 
 // Gives a picture a size (width, height) so that heights and floor sprites mean something without art files.
 void settile(int pic, int w, int h);

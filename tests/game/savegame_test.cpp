@@ -728,7 +728,7 @@ TEST(SaveRegistryWalk, EveryPointerOfTheSectorObjectLevelsIsRegistered)
     }
     EXPECT_EQ(pp->SectObj, &SectorObject[fixtures::VEH_TANK_OBJECT]);
     for (const std::string &f : found) faults.insert("vehicles.map, driving: " + f);
-    for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
+    gamesim::leavevehicles();
     for (const std::string &f : faults) ADD_FAILURE() << f;
 }
 

@@ -124,7 +124,7 @@ struct Yard : ::testing::Test {
     }
     void TearDown() override
     {
-        for (PlayerRec &p : Player) p.SectObj = p.SectObjControl = p.RemoteSectObj = p.SectObjRiding = nullptr;
+        gamesim::leavevehicles();
     }
 
     // The packet of this tick goes into the ring as the tick does; the previous one stays two back.
