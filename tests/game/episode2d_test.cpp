@@ -1,6 +1,7 @@
 // Levels 17-20 in play: in the sea base a diver goes down through the great tank's under-water layer and its glass
 // bed into the flooded intake and comes back up to the surface; on the battleship the hatch drops a player into
 // the hold's well, and whatever is in the hatch or the well is drawn in the other as one shaft.
+#include "gamerun.h"
 #include "gamesim.h"
 #include "levelgroups.h"
 #include "levelplan.h"
@@ -46,13 +47,10 @@ std::vector<Tic> play(LevelPlan plan, int32_t x, int32_t y, int16_t ang, int s, 
                             home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map " + map + " -monst -endtics" + std::to_string(tics) +
                             " -script" + scr + " -trace" + trace + " 2>&1 </dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    if (!p) return {};
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
-    pclose(p);
+    const gamerun::result run = gamerun::runcommand(cmd);
+    EXPECT_NE(run.status, -1);
+    if (run.status == -1) return {};
+    const std::string &out = run.out;
     std::vector<Tic> result;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {

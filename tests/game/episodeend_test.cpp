@@ -3,6 +3,8 @@
 // back to the title screen with the main menu up, and stay there: no new level, no quit, no loop through the film.
 #include <gtest/gtest.h>
 
+#include "gamerun.h"
+
 #include "bytes.h"
 
 #include <sys/wait.h>
@@ -16,15 +18,9 @@ std::string runpilot(const fixtures::TempDir &home, const std::string &args, int
 {
     const std::string cmd = "cd " + home.path() + " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " +
                             args + " 2>&1 </dev/null";
-    std::string out;
-    *status = -1;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    *status = pclose(p);
-    return out;
+    const gamerun::result r = gamerun::runcommand(cmd);
+    *status = r.status;
+    return r.out;
 }
 
 size_t count(const std::string &text, const std::string &what)

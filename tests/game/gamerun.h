@@ -15,14 +15,10 @@ struct result {
     std::string out;
 };
 
-// `zvkestrava args` with the dummy video and audio drivers, no display, the home and data folders inside `home`,
-// and the group file `grp` (the sample data by default).
-inline result rungame(const fixtures::TempDir &home, const std::string &args,
-                      const std::string &grp = KSV_BINARY_DIR "/ksv.grp")
+// A command run through the shell, with what it printed on its standard output (a command adds 2>&1 for its
+// errors); the status is -1 when it could not be started.
+inline result runcommand(const std::string &cmd)
 {
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" + grp + " " +
-                            KSV_BINARY_DIR "/zvkestrava " + args + " 2>&1 </dev/null";
     result r{-1, ""};
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -31,6 +27,17 @@ inline result rungame(const fixtures::TempDir &home, const std::string &args,
     while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
     r.status = pclose(p);
     return r;
+}
+
+// `zvkestrava args` with the dummy video and audio drivers, no display, the home and data folders inside `home`,
+// and the group file `grp` (the sample data by default).
+inline result rungame(const fixtures::TempDir &home, const std::string &args,
+                      const std::string &grp = KSV_BINARY_DIR "/ksv.grp")
+{
+    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
+                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" + grp + " " +
+                            KSV_BINARY_DIR "/zvkestrava " + args + " 2>&1 </dev/null";
+    return runcommand(cmd);
 }
 
 } // namespace gamerun

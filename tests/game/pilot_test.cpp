@@ -113,16 +113,8 @@ struct RouteHome {
 
 gamerun::result runpilot(const RouteHome &h, const std::string &args)
 {
-    gamerun::result r{-1, ""};
-    const std::string cmd = "cd " + h.home.path() + " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " +
-                            args + " 2>&1 </dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
-    r.status = pclose(p);
-    return r;
+    return gamerun::runcommand("cd " + h.home.path() + " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " +
+                               args + " 2>&1 </dev/null");
 }
 
 bool ok(const gamerun::result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }

@@ -56,17 +56,8 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 
     // The pilot's run.
-    gamerun::result pilot{-1, ""};
-    {
-        const std::string cmd = KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level 1 -out " + user +
-                                "/level1.dmo 2>&1 </dev/null";
-        FILE *p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) pilot.out.append(buf, n);
-        pilot.status = pclose(p);
-    }
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level 1 -out " +
+                                                      user + "/level1.dmo 2>&1 </dev/null");
     ASSERT_TRUE(ok(pilot.status)) << pilot.out;
     const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
     ASSERT_GT(tics, 0) << pilot.out;
@@ -105,15 +96,9 @@ TEST_P(EpisodeLevel, IsPlayedToItsEnd)
 {
     const int level = GetParam();
     fixtures::TempDir home;
-    gamerun::result pilot{-1, ""};
-    const std::string cmd = KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " + std::to_string(level) +
-                            " -out " + home.path() + "/level.dmo 2>&1 </dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) pilot.out.append(buf, n);
-    pilot.status = pclose(p);
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " +
+                                                      std::to_string(level) + " -out " + home.path() +
+                                                      "/level.dmo 2>&1 </dev/null");
     EXPECT_TRUE(ok(pilot.status)) << pilot.out;
     const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
     EXPECT_GT(tics, 0) << pilot.out;
