@@ -410,21 +410,6 @@ TEST(LevelBuilderObjects, TheVehiclesCarryTheMarkersTheirDrivingReads)
     EXPECT_EQ(levellimits("vehicles.map", b), "");
 }
 
-// Whether (x, y) lies inside sector s's outline (crossings of a ray toward +x).
-bool insector(const MapBuilder &b, int s, int32_t x, int32_t y)
-{
-    const MapSector &sec = b.sector(s);
-    bool in = false;
-    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
-        const MapWall &a = b.wall(w), &c = b.wall(a.point2);
-        if ((a.y > y) != (c.y > y)) {
-            const double cx = a.x + (double)(y - a.y) * (c.x - a.x) / (double)(c.y - a.y);
-            if (cx > x) in = !in;
-        }
-    }
-    return in;
-}
-
 TEST(LevelBuilderObjects, ABoatsMarkersStandOnItsDeckWhicheverWayItPoints)
 {
     for (Side s : {Side::North, Side::East, Side::South, Side::West}) {
@@ -452,14 +437,14 @@ TEST(LevelBuilderObjects, ABoatsMarkersStandOnItsDeckWhicheverWayItPoints)
             if (sp.picnum != MARKER || sp.x <= lo[0]->x || sp.x >= hi[0]->x || sp.y <= lo[0]->y || sp.y >= hi[0]->y)
                 continue;
             EXPECT_EQ(sp.sectnum, hull) << "marker kind " << sp.hitag;
-            EXPECT_TRUE(insector(b, hull, sp.x, sp.y)) << "marker kind " << sp.hitag << " at " << sp.x << "," << sp.y;
+            EXPECT_TRUE(b.inside(hull, sp.x, sp.y)) << "marker kind " << sp.hitag << " at " << sp.x << "," << sp.y;
             EXPECT_NE(sp.sectnum, pool);
             onboard++;
         }
         EXPECT_GE(onboard, 5); // operational, angle, clip distance, sound spot, centre
         // The pool's own markers, which stood at its middle under the hull, still lie in the pool's sector.
         for (int i = 0; i < b.numsprites(); i++)
-            EXPECT_TRUE(insector(b, b.sprite(i).sectnum, b.sprite(i).x, b.sprite(i).y))
+            EXPECT_TRUE(b.inside(b.sprite(i).sectnum, b.sprite(i).x, b.sprite(i).y))
                 << "sprite " << i << " (kind " << b.sprite(i).hitag << ") at " << b.sprite(i).x << "," << b.sprite(i).y;
         EXPECT_FALSE(spritesof(b, MARKER, 11).empty());
         EXPECT_EQ(spritesof(b, MARKER, 134).size(), 1u) << "one engine, one sound spot";

@@ -34,21 +34,6 @@ bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.
 constexpr int FIRST_FIGHT_LEVEL = 23;
 bool fightlevel(int n) { return n >= FIRST_FIGHT_LEVEL; }
 
-// Whether (x, y) lies inside the sector's outline (crossings of a ray toward +x).
-bool insector(const MapBuilder &b, int s, int32_t x, int32_t y)
-{
-    const MapSector &sec = b.sector(s);
-    bool in = false;
-    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
-        const MapWall &a = b.wall(w), &c = b.wall(a.point2);
-        if ((a.y > y) != (c.y > y)) {
-            const double cx = a.x + (double)(y - a.y) * (c.x - a.x) / (double)(c.y - a.y);
-            if (cx > x) in = !in;
-        }
-    }
-    return in;
-}
-
 // Distance from (x, y) to the nearest solid wall of the sector.
 double walldistance(const MapBuilder &b, int s, int32_t x, int32_t y)
 {
@@ -218,7 +203,7 @@ TEST(LevelPlans, NoSpriteStandsInAWall)
             // A wall mover's marker stands on the wall point it moves, on its sector's outline by its nature.
             const bool onoutline = sp.picnum == 2307 && sp.hitag == 103;
             if (!onoutline) {
-                EXPECT_TRUE(insector(b, sp.sectnum, sp.x, sp.y))
+                EXPECT_TRUE(b.inside(sp.sectnum, sp.x, sp.y))
                     << "sprite " << i << " (picture " << sp.picnum << ") at " << sp.x << "," << sp.y
                     << " lies outside its sector";
             }
@@ -242,7 +227,7 @@ TEST(LevelPlans, RoutePointsLieInTheMapAndTheRouteEndsAtTheExit)
         SCOPED_TRACE(p.mapname);
         for (const RouteStep &r : p.route) {
             bool in = false;
-            for (int s = 0; s < p.map.numsectors() && !in; s++) in = insector(p.map, s, r.x, r.y);
+            for (int s = 0; s < p.map.numsectors() && !in; s++) in = p.map.inside(s, r.x, r.y);
             EXPECT_TRUE(in) << "route point " << r.x << "," << r.y << " lies outside the map";
         }
         const RouteStep &last = p.route.back();
@@ -361,7 +346,7 @@ TEST(LevelPlans, FightLevelsSpreadEightStartsOverLoopsWithoutADeadEnd)
         for (size_t i = 0; i < 8; i++) {
             const PlanSpot &s = p.starts[i];
             ASSERT_GE(s.sector, 0);
-            EXPECT_TRUE(insector(b, s.sector, s.x, s.y)) << "start " << i;
+            EXPECT_TRUE(b.inside(s.sector, s.x, s.y)) << "start " << i;
             for (size_t j = 0; j < i; j++)
                 EXPECT_GE(std::hypot(s.x - p.starts[j].x, s.y - p.starts[j].y), 1024.0) << "starts " << j << " and " << i;
             for (int16_t kind : {42, 48}) {
