@@ -8,7 +8,7 @@ packages=(
   libsdl1.2-dev libvorbis-dev libogg-dev libsquish-dev libgtk-3-dev
   libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libjpeg-dev imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()

@@ -158,7 +158,7 @@ Coverage coverage(const std::vector<LevelPlan> &plans)
             need(what + " (any of a range)", lo, any);
         }
     };
-    const std::string setup = readsource("source/spritesetup.cpp"), sectors = readsource("source/sector.cpp");
+    const std::string setup = readsource("source/actors/spritesetup.cpp"), sectors = readsource("source/world/sector.cpp");
     std::set<int> shown = markers;
     shown.insert(ReadNowhere.begin(), ReadNowhere.end());
     tags("marker kinds", tagkinds(functionbody(setup, "static void SetupMarker(int16_t s)")), shown);
