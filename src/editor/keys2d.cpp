@@ -61,10 +61,11 @@ static void spritepanel(int16_t i)
     enddrawing();
 }
 
-// The game extension's panels and editors draw in the status bar: while they run, ydim16 is the bar's height.
+// The game extension's panels and editors draw in the status bar at rows counted from ydim16, so while they
+// run ydim16 is the top of the bar (the map area's bottom), whatever the screen's height.
 static void exthook(void (*fn)(int16_t), int16_t n)
 {
-    ydim16 = 144;
+    ydim16 = ydim - 144;
     fn(n);
     ydim16 = ydim - 144;
 }

@@ -215,6 +215,33 @@ TEST_F(Keys2D, TabShowsAPanel)
     EXPECT_NE(seen[1], seen[2]);
 }
 
+// F5 and F6 show the game's panels in the status bar, where they stay: none of their text lands in the map area.
+TEST_F(Keys2D, GamePanelsShowInTheStatusBar)
+{
+    struct Case {
+        const char *what;
+        int32_t x, y, key;
+    };
+    for (const Case &c : {Case{"F5 sector", -1024, 0, 0x3F}, Case{"F6 wall", -1024, -1024, 0x40}}) {
+        SCOPED_TRACE(c.what);
+        rooms();
+        int32_t inbar = -1, inmap = -1;
+        edit2d::snapshotfn = [&] {
+            begindrawing();
+            inbar = inmap = 0;
+            for (int32_t y = 0; y < ydim; y++)
+                for (int32_t x = 0; x < xdim; x++)
+                    if (((uint8_t *)frameplace)[(size_t)y * bytesperline + x] == 11) (y >= ydim - 144 ? inbar : inmap)++;
+            enddrawing();
+        };
+        Script s;
+        s.at(c.x, c.y).key(c.key).snapshot();
+        run(s);
+        EXPECT_GT(inbar, 0) << "the panel's text in the status bar";
+        EXPECT_EQ(inmap, 0);
+    }
+}
+
 TEST_F(Keys2D, SInsertsASprite)
 {
     struct {
