@@ -809,7 +809,7 @@ static void insertsprite3d(void)
 
     std::memset(localartfreq, 0, sizeof(localartfreq));
     for (int32_t j = 0; j < MAXSPRITES; j++)
-        if (sprite[j].statnum < MAXSTATUS && sprite[j].picnum >= 0 && sprite[j].picnum < MAXTILES_EDITOR)
+        if (j != i && sprite[j].statnum < MAXSTATUS && sprite[j].picnum >= 0 && sprite[j].picnum < MAXTILES_EDITOR)
             localartfreq[sprite[j].picnum]++;
     int32_t best = 0;
     for (int32_t t = 1; t < MAXTILES_EDITOR; t++)
@@ -1019,6 +1019,22 @@ static void flagkeys(void)
 // ---------------------------------------------------------------------------------------------------------------
 // The key handler
 
+// The aimed object still exists: its wall, sector or sprite lies within the map as it is now.
+static bool aimvalid(void)
+{
+    switch (searchstat) {
+    case 0: case 4:
+        return searchwall >= 0 && searchwall < numwalls && searchsector >= 0 && searchsector < numsectors;
+    case 1: case 2:
+        return searchsector >= 0 && searchsector < numsectors;
+    case 3:
+        return searchwall >= 0 && searchwall < MAXSPRITES && sprite[searchwall].statnum < MAXSTATUS &&
+               searchsector >= 0 && searchsector < numsectors;
+    default:
+        return false;
+    }
+}
+
 void editinput(void)
 {
     // The 2D menu's Quit is ending the editor: no 3D mode is set any more.
@@ -1032,7 +1048,7 @@ void editinput(void)
     movephase();
 
     searchit = (mousebstatus & 1) ? 0 : 2;
-    if (searchstat >= 0 && searchstat <= 4) {
+    if (aimvalid()) {
         shadekeys();
         heightkeys();
         if (pressed(0x0F)) copyattributes();
@@ -1084,5 +1100,13 @@ void editinput(void)
     if (key2d && keystatus[key2d]) {
         overheadeditor();
         keystatus[key2d] = 0;
+        // The 2D editor may have removed or renumbered what was aimed at: nothing is aimed until the next
+        // frame's search.
+        searchstat = -1;
     }
+}
+
+void editpickstart(void)
+{
+    if (searchit == 2) searchstat = -1;
 }

@@ -338,6 +338,7 @@ int32_t app_main(int32_t argc, char **argv)
         }
         OSD_DispatchQueued();
         ExtPreCheckKeys();
+        editpickstart();
         drawrooms(posx, posy, posz, ang, horiz, cursectnum);
         ExtAnalyzeSprites();
         drawmasks();

@@ -324,6 +324,50 @@ TEST_F(Edit3D, SpriteInsertionSnapsToTheGridAndDeleteTakesItAway)
     world();
 }
 
+TEST_F(Edit3D, SpriteInsertionTakesTheOnlySpritesTile)
+{
+    auto b = oneroom();
+    b.addsprite(0, 300, 300, 0, 2);
+    room(b);
+    searchx = 330;
+    searchy = 460;
+    aim(2, 0, 0);
+    press({0x1F});
+    ASSERT_EQ(numsprites, 2);
+    for (int i = 1; i < MAXSPRITES; i++) {
+        if (sprite[i].statnum < MAXSTATUS) {
+            EXPECT_EQ(sprite[i].picnum, 2) << "the new sprite is not counted";
+        }
+    }
+}
+
+// A frame whose search found nothing leaves nothing aimed at, and so does a visit to the 2D editor: the
+// editing keys then change nothing.
+TEST_F(Edit3D, KeysDoNothingWhenNothingIsAimedAt)
+{
+    auto b = oneroom();
+    room(b);
+    aim(0, 2, 0);
+    press({0x4A});
+    ASSERT_EQ(wall[2].shade, 1) << "aimed at: the key works";
+    ASSERT_EQ(searchit, 2) << "the next frame searches";
+    editpickstart(); // the frame then draws and finds nothing under the pointer
+    press({0x4A});
+    press({0x1F});
+    EXPECT_EQ(wall[2].shade, 1);
+    EXPECT_EQ(numsprites, 0);
+
+    aim(0, 2, 0);
+    ASSERT_EQ(edscript_load("wait\npress 9c\nwait\n", "2D visit"), 0);
+    press({0x9C});
+    edscript_stop();
+    press({0x4A});
+    EXPECT_EQ(wall[2].shade, 1) << "what was aimed before the 2D visit is not aimed at after it";
+    aim(0, 9, 0); // a wall number the map does not have
+    press({0x4A});
+    world();
+}
+
 TEST_F(Edit3D, SpriteInsertionWithTheTableFullChangesNothing)
 {
     auto b = oneroom();
