@@ -106,6 +106,31 @@ TEST_F(Keys2D, AltFMakesTheLineTheSectorsFirstWall)
     roundtrip();
 }
 
+// With the wall table nearly full the renumbering has no room for its scratch copy: the message says so.
+TEST_F(Keys2D, AltFRefusedForLackOfRoomSaysSo)
+{
+    MapBuilder b;
+    b.addrect(-2048, -1024, 0, 1024, 0, -16384);
+    // A filler sector far off with a zigzag edge, so the walls leave less room than one sector's copy needs.
+    std::vector<fixtures::MapPoint> pts;
+    const int32_t n = MAXWALLS - 4 - 2 - 2;
+    for (int32_t i = 0; i < n; i++) pts.push_back({-65536 + 8 * i, 4096 + (i & 1) * 8});
+    pts.push_back({-65536 + 8 * (n - 1), 8192});
+    pts.push_back({-65536, 8192});
+    b.addsector(pts);
+    load(b, 8);
+    ASSERT_GT(numwalls + 4, MAXWALLS);
+    const int16_t first = sector[0].wallptr;
+    const int32_t fx = wall[first].x, fy = wall[first].y;
+    Script s;
+    s.at(-2032, 0).with(0x38, 0x21);
+    run(s);
+    EXPECT_EQ(message(), "No room to renumber the walls: first wall unchanged");
+    EXPECT_EQ(wall[sector[0].wallptr].x, fx);
+    EXPECT_EQ(wall[sector[0].wallptr].y, fy);
+    EXPECT_EQ(asksave, 0);
+}
+
 TEST_F(Keys2D, OPutsTheSpriteAgainstTheWallBehindIt)
 {
     rooms();
