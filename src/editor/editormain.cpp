@@ -145,7 +145,17 @@ static void promptline(int32_t y, const char *text)
     lockclock += synctics;
 }
 
-static bool noanswer(void) { return keystatus[0x01] || keystatus[0x1c] || keystatus[0x39] || keystatus[0x31]; }
+// Escape, Enter, Space or N answers no; the key is taken, so it does not go on to act as a key of the loop.
+static bool noanswer(void)
+{
+    bool any = false;
+    for (uint8_t k : {0x01, 0x1c, 0x39, 0x31})
+        if (keystatus[k]) {
+            keystatus[k] = 0;
+            any = true;
+        }
+    return any;
+}
 
 // Saves the map with the player start; false (with a message, the old file kept) when it could not be written.
 static bool savemap(void)
@@ -170,7 +180,7 @@ static bool quitprompt(void)
             quitevent = 0;
             break;
         }
-        if (noanswer()) return false; // the key stays down for whoever reads it next
+        if (noanswer()) return false;
         if (keystatus[0x15]) {
             keystatus[0x15] = 0;
             break;
@@ -261,6 +271,11 @@ int32_t app_main(int32_t argc, char **argv)
     wm_setapptitle("VORLEN");
     boardfilename[0] = 0;
     editstatus = 1;
+    // A run starts with nothing left from an earlier one in the same process: no quit pending from the 2D menu,
+    // no key held and nothing typed.
+    quitfrom2d = 0;
+    std::memset(keystatus, 0, sizeof(keystatus));
+    bflushchars();
 
     bool setup = false;
     const char *mapname = nullptr;
