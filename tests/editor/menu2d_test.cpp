@@ -181,6 +181,27 @@ TEST_F(Menu2D, SaveWritesTheMapAndQuitCanSaveToo)
     }
 }
 
+// The status lists keep their order through a save and a load.
+TEST_F(Menu2D, SaveAndLoadKeepTheOrderOfEachStatusList)
+{
+    MapBuilder b;
+    b.addrect(-2048, -1024, 0, 1024, 0, -16384);
+    for (int16_t k = 1; k <= 4; k++) b.addsprite(0, -1800 + 300 * k, 0, 0, 2, k == 3 ? 5 : 0).lotag = k;
+    load(b);
+    auto lists = [] {
+        std::vector<int16_t> tags;
+        for (int16_t st : {0, 5}) {
+            for (int32_t i = headspritestat[st]; i >= 0; i = nextspritestat[i]) tags.push_back(sprite[i].lotag);
+            tags.push_back(-1);
+        }
+        return tags;
+    };
+    const std::vector<int16_t> before = lists();
+    ASSERT_EQ(before.size(), 6u);
+    roundtrip();
+    EXPECT_EQ(lists(), before);
+}
+
 TEST_F(Menu2D, SaveWithMarkedSectorsKeepsTheirLinksInTheFile)
 {
     MapBuilder b;
