@@ -368,6 +368,35 @@ TEST_F(Edit3D, KeysDoNothingWhenNothingIsAimedAt)
     world();
 }
 
+// With the default bindings the strafe keys only strafe, and comma and full stop only turn the aimed sprite.
+TEST_F(Edit3D, DefaultStrafeKeysAreNotEditingKeys)
+{
+    auto b = oneroom();
+    b.addsprite(0, 1024, 512, 0, 1);
+    room(b);
+    for (uint8_t k : {vorlenkeys[12], vorlenkeys[13]}) {
+        SCOPED_TRACE(k);
+        sprite[0].ang = 0;
+        svel = 0;
+        aim(3, 0, 0);
+        press({k});
+        EXPECT_EQ(sprite[0].ang, 0) << "a strafe key turned the sprite";
+        keystatus[k] = 1;
+        totalclock++;
+        keytimerstuff();
+        keystatus[k] = 0;
+        EXPECT_NE(svel, 0) << "and it strafes";
+    }
+    for (uint8_t k : {0x33, 0x34}) {
+        sprite[0].ang = 0;
+        svel = 0;
+        aim(3, 0, 0);
+        press({k});
+        EXPECT_NE(sprite[0].ang, 0);
+        EXPECT_EQ(svel, 0) << "a turn key strafed";
+    }
+}
+
 TEST_F(Edit3D, SpriteInsertionWithTheTableFullChangesNothing)
 {
     auto b = oneroom();
