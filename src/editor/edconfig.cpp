@@ -85,6 +85,9 @@ int32_t readconfig(FILE *fp, const char *key, char *value, int32_t len)
     return 0;
 }
 
+// Past this the pointer jumps across the screen for the least motion; it also keeps the scaling in range.
+static const double MAXMOUSESENSITIVITY = 64.0;
+
 static bool validdepth(int32_t d) { return d == 8 || d == 16 || d == 24 || d == 32; }
 
 static int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -138,8 +141,12 @@ int32_t loadsetup(const char *filename)
     ydim2d = clampi(ydim2d, 480, MAXYDIM);
     xdimgame = clampi(xdimgame, 320, MAXXDIM);
     ydimgame = clampi(ydimgame, 200, MAXYDIM);
+    // The renderers draw rows in steps of 8 pixels: a width between steps would run past the frame's end.
+    xdim2d &= ~7;
+    xdimgame &= ~7;
     if (!validdepth(bppgame)) bppgame = validdepth(oldbpp) ? oldbpp : 8;
     if (!std::isfinite(msens) || msens <= 0) msens = oldmsens > 0 && std::isfinite(oldmsens) ? oldmsens : 1.0;
+    if (msens > MAXMOUSESENSITIVITY) msens = MAXMOUSESENSITIVITY;
     return 0;
 }
 

@@ -290,7 +290,12 @@ void showmouse(void)
 // it below a pixel for good, and slow motion with a sensitivity below 1 would never move the pointer.
 int32_t scalemouse(int32_t d, int32_t *surp)
 {
-    const int64_t v = (int64_t)((double)((int64_t)d << 16) * msens) + *surp;
+    // In doubles and limited before the conversion: a sensitivity set from the console may be anything.
+    double scaled = (double)((int64_t)d << 16) * msens;
+    if (!(scaled == scaled)) scaled = 0;
+    if (scaled > 0x1p46) scaled = 0x1p46; // 2^30 pixels at most
+    if (scaled < -0x1p46) scaled = -0x1p46;
+    const int64_t v = (int64_t)scaled + *surp;
     *surp = (int32_t)(v % 65536);
     return (int32_t)(v / 65536);
 }

@@ -334,10 +334,19 @@ int32_t app_main(int32_t argc, char **argv)
     std::snprintf(tamsksig, sizeof(tamsksig), "VORLEN");
     if (!loaddefinitionsfile(defsfilename)) initprintf("Definitions file loaded.\n");
 
-    if (setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) < 0) {
+    // A depth the machine cannot give (32 bits with no OpenGL) falls back to the 8-bit mode, so a setting that
+    // cannot work never keeps the editor from starting; the configuration is written back with it.
+    bool modeset = setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) >= 0;
+    if (!modeset && bppgame != 8) {
+        initprintf("%ld-bit mode %ld * %ld not available; using the 8-bit mode\n", (long)bppgame, (long)xdimgame,
+                   (long)ydimgame);
+        bppgame = 8;
+        modeset = setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) >= 0;
+    }
+    if (!modeset) {
         ExtUnInit();
         uninitengine();
-        std::printf("%ld * %ld not supported in this graphics mode\n", (long)xdim, (long)ydim);
+        std::printf("%ld * %ld not supported in this graphics mode\n", (long)xdimgame, (long)ydimgame);
         return 1;
     }
     setbrightness((uint8_t)brightness, palette, 0);

@@ -747,3 +747,13 @@ TEST(MouseScaling, SlowMotionAddsUpInBothDirections)
     }
     msens = saved;
 }
+
+TEST(MouseScaling, HugeSensitivityStaysInRange)
+{
+    const double saved = msens;
+    msens = 1e300;
+    int32_t surp = 0;
+    EXPECT_GT(scalemouse(5, &surp), 0);
+    EXPECT_LT(scalemouse(-5, &surp), 0);
+    msens = saved;
+}

@@ -175,6 +175,22 @@ TEST_F(EditorInProcess, RunAfterA2DMenuQuitStartsAfresh)
     EXPECT_GT(fixtures::readfile(unwritable).size(), 0u) << "the second run's 3D loop saved the map";
 }
 
+// A 32-bit mode the machine cannot set (no OpenGL here) falls back to the 8-bit mode, and the configuration is
+// written back with it, so the next start works too.
+TEST_F(EditorInProcess, ThirtyTwoBitModeWithoutOpenGLFallsBackTo8Bit)
+{
+    const std::string cfg = "forcesetup = 0\nbpp = 32\n";
+    ASSERT_TRUE(fixtures::writefile(home.file("zvkestrava/vorlen.cfg"), std::vector<uint8_t>(cfg.begin(), cfg.end())));
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 2048, 2048, 0, -16384);
+    b.setstart(1024, 1024, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    EXPECT_EQ(run("wait 2\nexpect 3D mode\npress 01\nwait\npress 15\nwait\n", mapfile), 0);
+    EXPECT_EQ(bppgame, 8);
+    EXPECT_NE(slurp(home.file("zvkestrava/vorlen.cfg")).find("bpp = 8\n"), std::string::npos);
+}
+
 // What the 2D mode's keys did, recorded when the next key of the script goes down (F11, which the editor leaves
 // alone).
 std::vector<int32_t> grids;
