@@ -317,7 +317,7 @@ int32_t tessarel_drawtilescreen(int32_t tilex, int32_t tiley, int32_t wallnum, i
     if (wallnum < 0 || wallnum >= MAXTILES) return 0;
     const int32_t sx = tilesizx[wallnum], sy = tilesizy[wallnum];
     float w = (float)sx, h = (float)sy;
-    if (sx > dimen || sy > dimen) {
+    if (sx > 0 && sy > 0) { // fitted to the cell either way, so small tiles are shown large enough to see
         if (sx >= sy) {
             w = (float)dimen;
             h = (float)dimen * (float)sy / (float)sx;
