@@ -37,6 +37,8 @@ void mdinit(void);
 void freeallmodels(void);
 // Deletes every model and voxel skin texture (they are made again on next use).
 void clearskins(void);
+// Drops the skins' textures and forgets the texture records the skin slots point at (before those are freed).
+void mdforgetskins(void);
 // Applies the filter mode and anisotropy to every MD2/MD3 skin texture.
 void mdapplyskinprops(void);
 // Loads the skins of the tile's MD2/MD3 model for a palette, every surface of it.

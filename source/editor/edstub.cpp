@@ -24,6 +24,8 @@
 uint8_t option[10];
 uint8_t kvxloaded = 0;
 int32_t loaded_numwalls = 0;
+// The visibility the loaded map gave (-1 before any map was loaded: a new map takes the editor's visibility).
+static int32_t loadedvisibility = -1;
 uint8_t DebugActorFreeze = 0;
 uint8_t bAutoSize = 1, bVoxelsOn = 1, bSpinBobVoxels = 1;
 int16_t rotang = 0;
@@ -224,7 +226,9 @@ void ExtCheckKeys(void)
 {
     FAF_AfterDrawRooms();
     SetSpriteExtra();
-    sector[0].extra = (int16_t)visibility;
+    // The map keeps its visibility in sector 0's extra word; it is written only once the visibility differs
+    // from what the map gave, so a map whose sector 0 holds something else keeps it until the user changes it.
+    if (numsectors > 0 && visibility != loadedvisibility) sector[0].extra = (int16_t)visibility;
 
     if (qsetmode == 200) {
         const int32_t t = totalclock, old = frameval[framecnt];
@@ -267,6 +271,7 @@ void ExtLoadMap(const char *)
     SetSpriteExtra();
     const int16_t v = sector[0].extra;
     visibility = (v >= 1 && v <= 16383) ? v : 2;
+    loadedvisibility = visibility;
 }
 
 void ExtPreSaveMap(void)

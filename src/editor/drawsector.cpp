@@ -114,9 +114,31 @@ void restorependingloop(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Closing a loop
 
-// The loop N .. E - 1 as a new sector of its own, with the plain look.
+// The tiles a sector drawn on its own gets: those of the map's newest sector (the last ones the mapper used),
+// or in an empty map the first tile after 0 that has pixels; tile 0 is the marker of a missing texture.
+static void islandtiles(int16_t *walltile, int16_t *floortile, int16_t *ceilingtile)
+{
+    if (numsectors > 0) {
+        const sectorrec &last = sector[numsectors - 1];
+        *floortile = last.floorpicnum;
+        *ceilingtile = last.ceilingpicnum;
+        *walltile = (last.wallptr >= 0 && last.wallptr < MAXWALLS) ? wall[last.wallptr].picnum : last.floorpicnum;
+        return;
+    }
+    int16_t t = 0;
+    for (int32_t i = 1; i < MAXTILES; i++)
+        if (tilesizx[i] > 0 && tilesizy[i] > 0) {
+            t = (int16_t)i;
+            break;
+        }
+    *walltile = *floortile = *ceilingtile = t;
+}
+
+// The loop N .. E - 1 as a new sector of its own, with the plain look and the last tiles used.
 static void closeisland(int32_t n, int32_t e)
 {
+    int16_t walltile, floortile, ceilingtile;
+    islandtiles(&walltile, &floortile, &ceilingtile);
     if (clockdir((int16_t)n) == 1) flipwalls((int16_t)n, (int16_t)e);
     sectorrec &sec = sector[numsectors];
     sec = sectorrec{};
@@ -125,12 +147,14 @@ static void closeisland(int32_t n, int32_t e)
     sec.wallnum = (int16_t)(e - n);
     sec.ceilingz = -8192;
     sec.floorz = 8192;
+    sec.floorpicnum = floortile;
+    sec.ceilingpicnum = ceilingtile;
     for (int32_t i = n; i < e; i++) {
         wall[i].cstat = 0;
         wall[i].shade = 0;
         wall[i].yrepeat = 8;
         fixrepeats((int16_t)i);
-        wall[i].picnum = 0;
+        wall[i].picnum = walltile;
         wall[i].overpicnum = 0;
         wall[i].nextwall = wall[i].nextsector = -1;
     }

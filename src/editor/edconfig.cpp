@@ -26,11 +26,12 @@ double msens = 1.0;
 uint8_t keys[NUMEDITORKEYS] = {0xC8, 0xD0, 0xCB, 0xCD, 0x2A, 0x9D, 0x1D, 0x39, 0x1E, 0x2C,
                                0xD1, 0xC9, 0x33, 0x34, 0x9C, 0x1C, 0x0D, 0x0C, 0x0F, 0x45};
 
+// Strafing defaults to Home and End: comma and full stop turn sprites and align walls in the 3D mode.
 const keyentry keytable[NUMEDITORKEYS] = {
     {"keyforward", 0xC8},   {"keybackward", 0xD0},  {"keyturnleft", 0xCB},    {"keyturnright", 0xCD},
     {"keyrun", 0x2A},       {"keystrafe", 0x9D},    {"keyfire", 0x1D},        {"keyuse", 0x39},
     {"keystandhigh", 0x1E}, {"keystandlow", 0x2C},  {"keylookup", 0xD1},      {"keylookdown", 0xC9},
-    {"keystrafeleft", 0x33}, {"keystraferight", 0x34}, {"key2dmode", 0x9C},   {"keyviewcycle", 0x1C},
+    {"keystrafeleft", 0xC7}, {"keystraferight", 0xCF}, {"key2dmode", 0x9C},   {"keyviewcycle", 0x1C},
     {"key2dzoomin", 0x0D},  {"key2dzoomout", 0x0C}, {"keychat", 0x0F},        {"keyconsole", 0x45},
 };
 
@@ -83,6 +84,9 @@ int32_t readconfig(FILE *fp, const char *key, char *value, int32_t len)
     }
     return 0;
 }
+
+// Past this the pointer jumps across the screen for the least motion; it also keeps the scaling in range.
+static const double MAXMOUSESENSITIVITY = 64.0;
 
 static bool validdepth(int32_t d) { return d == 8 || d == 16 || d == 24 || d == 32; }
 
@@ -137,8 +141,12 @@ int32_t loadsetup(const char *filename)
     ydim2d = clampi(ydim2d, 480, MAXYDIM);
     xdimgame = clampi(xdimgame, 320, MAXXDIM);
     ydimgame = clampi(ydimgame, 200, MAXYDIM);
+    // The renderers draw rows in steps of 8 pixels: a width between steps would run past the frame's end.
+    xdim2d &= ~7;
+    xdimgame &= ~7;
     if (!validdepth(bppgame)) bppgame = validdepth(oldbpp) ? oldbpp : 8;
     if (!std::isfinite(msens) || msens <= 0) msens = oldmsens > 0 && std::isfinite(oldmsens) ? oldmsens : 1.0;
+    if (msens > MAXMOUSESENSITIVITY) msens = MAXMOUSESENSITIVITY;
     return 0;
 }
 

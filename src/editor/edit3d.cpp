@@ -290,7 +290,12 @@ void showmouse(void)
 // it below a pixel for good, and slow motion with a sensitivity below 1 would never move the pointer.
 int32_t scalemouse(int32_t d, int32_t *surp)
 {
-    const int64_t v = (int64_t)((double)((int64_t)d << 16) * msens) + *surp;
+    // In doubles and limited before the conversion: a sensitivity set from the console may be anything.
+    double scaled = (double)((int64_t)d << 16) * msens;
+    if (!(scaled == scaled)) scaled = 0;
+    if (scaled > 0x1p46) scaled = 0x1p46; // 2^30 pixels at most
+    if (scaled < -0x1p46) scaled = -0x1p46;
+    const int64_t v = (int64_t)scaled + *surp;
     *surp = (int32_t)(v % 65536);
     return (int32_t)(v / 65536);
 }
@@ -809,7 +814,7 @@ static void insertsprite3d(void)
 
     std::memset(localartfreq, 0, sizeof(localartfreq));
     for (int32_t j = 0; j < MAXSPRITES; j++)
-        if (sprite[j].statnum < MAXSTATUS && sprite[j].picnum >= 0 && sprite[j].picnum < MAXTILES_EDITOR)
+        if (j != i && sprite[j].statnum < MAXSTATUS && sprite[j].picnum >= 0 && sprite[j].picnum < MAXTILES_EDITOR)
             localartfreq[sprite[j].picnum]++;
     int32_t best = 0;
     for (int32_t t = 1; t < MAXTILES_EDITOR; t++)
@@ -1019,6 +1024,22 @@ static void flagkeys(void)
 // ---------------------------------------------------------------------------------------------------------------
 // The key handler
 
+// The aimed object still exists: its wall, sector or sprite lies within the map as it is now.
+static bool aimvalid(void)
+{
+    switch (searchstat) {
+    case 0: case 4:
+        return searchwall >= 0 && searchwall < numwalls && searchsector >= 0 && searchsector < numsectors;
+    case 1: case 2:
+        return searchsector >= 0 && searchsector < numsectors;
+    case 3:
+        return searchwall >= 0 && searchwall < MAXSPRITES && sprite[searchwall].statnum < MAXSTATUS &&
+               searchsector >= 0 && searchsector < numsectors;
+    default:
+        return false;
+    }
+}
+
 void editinput(void)
 {
     // The 2D menu's Quit is ending the editor: no 3D mode is set any more.
@@ -1032,7 +1053,7 @@ void editinput(void)
     movephase();
 
     searchit = (mousebstatus & 1) ? 0 : 2;
-    if (searchstat >= 0 && searchstat <= 4) {
+    if (aimvalid()) {
         shadekeys();
         heightkeys();
         if (pressed(0x0F)) copyattributes();
@@ -1084,5 +1105,13 @@ void editinput(void)
     if (key2d && keystatus[key2d]) {
         overheadeditor();
         keystatus[key2d] = 0;
+        // The 2D editor may have removed or renumbered what was aimed at: nothing is aimed until the next
+        // frame's search.
+        searchstat = -1;
     }
+}
+
+void editpickstart(void)
+{
+    if (searchit == 2) searchstat = -1;
 }

@@ -110,6 +110,9 @@ extern int8_t tempshade;
 extern uint8_t temppal, tempvis, tempxrepeat, tempyrepeat;
 // Once per frame: the camera's flight, then the editing keys on the aimed object, then the 2D-mode key.
 void editinput(void);
+// Before a frame is drawn: when the frame will search for the object under the pointer, nothing is aimed at
+// until the search finds something, so the editing keys act on nothing when the pointer is over nothing.
+void editpickstart(void);
 // The timer callback: the camera's velocities from the movement keys, once per clock value.
 void keytimerstuff(void);
 void showmouse(void);

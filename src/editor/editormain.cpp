@@ -145,7 +145,17 @@ static void promptline(int32_t y, const char *text)
     lockclock += synctics;
 }
 
-static bool noanswer(void) { return keystatus[0x01] || keystatus[0x1c] || keystatus[0x39] || keystatus[0x31]; }
+// Escape, Enter, Space or N answers no; the key is taken, so it does not go on to act as a key of the loop.
+static bool noanswer(void)
+{
+    bool any = false;
+    for (uint8_t k : {0x01, 0x1c, 0x39, 0x31})
+        if (keystatus[k]) {
+            keystatus[k] = 0;
+            any = true;
+        }
+    return any;
+}
 
 // Saves the map with the player start; false (with a message, the old file kept) when it could not be written.
 static bool savemap(void)
@@ -170,7 +180,7 @@ static bool quitprompt(void)
             quitevent = 0;
             break;
         }
-        if (noanswer()) return false; // the key stays down for whoever reads it next
+        if (noanswer()) return false;
         if (keystatus[0x15]) {
             keystatus[0x15] = 0;
             break;
@@ -261,6 +271,11 @@ int32_t app_main(int32_t argc, char **argv)
     wm_setapptitle("VORLEN");
     boardfilename[0] = 0;
     editstatus = 1;
+    // A run starts with nothing left from an earlier one in the same process: no quit pending from the 2D menu,
+    // no key held and nothing typed.
+    quitfrom2d = 0;
+    std::memset(keystatus, 0, sizeof(keystatus));
+    bflushchars();
 
     bool setup = false;
     const char *mapname = nullptr;
@@ -319,10 +334,19 @@ int32_t app_main(int32_t argc, char **argv)
     std::snprintf(tamsksig, sizeof(tamsksig), "VORLEN");
     if (!loaddefinitionsfile(defsfilename)) initprintf("Definitions file loaded.\n");
 
-    if (setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) < 0) {
+    // A depth the machine cannot give (32 bits with no OpenGL) falls back to the 8-bit mode, so a setting that
+    // cannot work never keeps the editor from starting; the configuration is written back with it.
+    bool modeset = setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) >= 0;
+    if (!modeset && bppgame != 8) {
+        initprintf("%ld-bit mode %ld * %ld not available; using the 8-bit mode\n", (long)bppgame, (long)xdimgame,
+                   (long)ydimgame);
+        bppgame = 8;
+        modeset = setgamemode((uint8_t)fullscreen, xdimgame, ydimgame, bppgame) >= 0;
+    }
+    if (!modeset) {
         ExtUnInit();
         uninitengine();
-        std::printf("%ld * %ld not supported in this graphics mode\n", (long)xdim, (long)ydim);
+        std::printf("%ld * %ld not supported in this graphics mode\n", (long)xdimgame, (long)ydimgame);
         return 1;
     }
     setbrightness((uint8_t)brightness, palette, 0);
@@ -338,6 +362,7 @@ int32_t app_main(int32_t argc, char **argv)
         }
         OSD_DispatchQueued();
         ExtPreCheckKeys();
+        editpickstart();
         drawrooms(posx, posy, posz, ang, horiz, cursectnum);
         ExtAnalyzeSprites();
         drawmasks();

@@ -21,6 +21,14 @@ int16_t wallsector(int16_t w)
 // ---------------------------------------------------------------------------------------------------------------
 // Links
 
+// Cuts the link back to wall w from the wall w links to, when that wall points back at w.
+static void unlinkpartner(int16_t w)
+{
+    const int32_t n = wall[w].nextwall;
+    if (n < 0 || n >= MAXWALLS || n == w || wall[n].nextwall != w) return;
+    wall[n].nextwall = wall[n].nextsector = -1;
+}
+
 int32_t checksectorpointer(int16_t i, int16_t s)
 {
     if (i < 0 || i >= MAXWALLS) return 0;
@@ -29,12 +37,18 @@ int32_t checksectorpointer(int16_t i, int16_t s)
     const int32_t nw = wall[i].nextwall;
     if (nw >= 0 && nw < MAXWALLS && samepoint(nw, x2, y2) && samepoint(wall[nw].point2, x1, y1)) return 0;
 
+    // Links are always pairs: a link this wall gives up (its old partner, or an earlier match when several
+    // walls lie on it; the last one is kept), or one its new partner had, is cut on the other side too, so no
+    // wall is left pointing at one that does not point back.
+    unlinkpartner(i);
     wall[i].nextwall = wall[i].nextsector = -1;
     for (int32_t j = 0; j < numsectors; j++) {
         if (j == s) continue;
         const int32_t start = sector[j].wallptr, end = start + sector[j].wallnum;
         for (int32_t k = start; k < end && k < MAXWALLS; k++) {
             if (!samepoint(k, x2, y2) || !samepoint(wall[k].point2, x1, y1)) continue;
+            unlinkpartner(i);
+            unlinkpartner((int16_t)k);
             wall[i].nextwall = (int16_t)k;
             wall[i].nextsector = (int16_t)j;
             wall[k].nextwall = i;

@@ -61,10 +61,11 @@ static void spritepanel(int16_t i)
     enddrawing();
 }
 
-// The game extension's panels and editors draw in the status bar: while they run, ydim16 is the bar's height.
+// The game extension's panels and editors draw in the status bar at rows counted from ydim16, so while they
+// run ydim16 is the top of the bar (the map area's bottom), whatever the screen's height.
 static void exthook(void (*fn)(int16_t), int16_t n)
 {
-    ydim16 = 144;
+    ydim16 = ydim - 144;
     fn(n);
     ydim16 = ydim - 144;
 }
@@ -368,8 +369,17 @@ static void key_f(void)
     if (w < 0) return;
     // The engine renumbers the walls through a scratch copy beyond the map's last wall.
     holdpendingloop();
-    setfirstwall(wallsector((int16_t)w), (int16_t)w);
+    const int16_t s = wallsector((int16_t)w);
+    const int32_t x = wall[w].x, y = wall[w].y, x2 = wall[wall[w].point2].x, y2 = wall[wall[w].point2].y;
+    setfirstwall(s, (int16_t)w);
+    // The engine refuses when the scratch copy finds no room; the first wall then is not the chosen one.
+    const wallrec &first = wall[sector[s].wallptr];
+    const bool done = first.x == x && first.y == y && wall[first.point2].x == x2 && wall[first.point2].y == y2;
     restorependingloop();
+    if (!done) {
+        printmessage16("No room to renumber the walls: first wall unchanged");
+        return;
+    }
     printmessage16("This wall now sector's first wall (sector[].wallptr)");
     asksave = 1;
 }

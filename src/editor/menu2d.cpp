@@ -128,7 +128,21 @@ static bool savewithmessages(const char *name)
         say(msg);
         return false;
     }
-    say("Board saved.");
+    // The message line holds 54 characters: a long name keeps its end, where the file's own name is. The log
+    // gets the whole path.
+    char cwd[4096];
+    if (name[0] != '/' && Bgetcwd(cwd, sizeof(cwd)))
+        initprintf("Board saved to %s/%s\n", cwd, name);
+    else
+        initprintf("Board saved to %s\n", name);
+    const size_t room = 54 - std::strlen("Board saved to ");
+    const size_t len = std::strlen(name);
+    char msg[80];
+    if (len <= room)
+        std::snprintf(msg, sizeof(msg), "Board saved to %s", name);
+    else
+        std::snprintf(msg, sizeof(msg), "Board saved to ...%s", name + len - (room - 3));
+    say(msg);
     return true;
 }
 
@@ -452,6 +466,7 @@ static bool quitmenu(void)
         say("");
         return false;
     }
+    if (!asksave) return true; // nothing changed since the last save or load
     static const char question[] = "Save changes?";
     say(question);
     bflushchars();

@@ -9,6 +9,7 @@
 #include "enginemath.h"
 #include "sectorgeom.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdarg>
@@ -169,6 +170,17 @@ void showsectordata(int16_t sectnum)
     panel(400, 48, "Palookup number: %d", s.floorpal);
 }
 
+// The length of a wall from its squared length: the engine's root while the square fits 32 bits, an exact
+// 64-bit root past that (walls may be longer than 65535 units).
+static int64_t lengthofsquare(uint64_t d2)
+{
+    if (d2 <= UINT32_MAX) return ksqrt((uint32_t)d2);
+    uint64_t r = (uint64_t)std::sqrt((double)d2);
+    while (r * r > d2) r--;
+    while ((r + 1) * (r + 1) <= d2) r++;
+    return (int64_t)r;
+}
+
 void showwalldata(int16_t wallnum)
 {
     if (wallnum < 0 || wallnum >= MAXWALLS) return;
@@ -194,7 +206,7 @@ void showwalldata(int16_t wallnum)
     panel(400, 72, "Extra: %d", w.extra);
     const int64_t dx = (int64_t)wall[w.point2].x - w.x, dy = (int64_t)wall[w.point2].y - w.y;
     const uint64_t d2 = (uint64_t)(dx * dx + dy * dy);
-    panel(400, 48, "Wall length: %ld", (long)(ksqrt((uint32_t)(d2 > UINT32_MAX ? UINT32_MAX : d2)) >> 4));
+    panel(400, 48, "Wall length: %ld", (long)(lengthofsquare(d2) >> 4));
     if (sect >= 0 && sect < MAXSECTORS)
         panel(400, 40, "Pixel height: %ld", (long)(((int64_t)sector[sect].floorz - sector[sect].ceilingz) >> 8));
 }

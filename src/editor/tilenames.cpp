@@ -100,9 +100,24 @@ int32_t loadnames(void)
 // ---------------------------------------------------------------------------------------------------------------
 // The picker's page
 
-static int32_t cellsize(void) { return 64 >> gettilezoom; }
-static int32_t tilesperrow(void) { return (xdim / 64) << gettilezoom; }
-static int32_t tilesperpage(void) { return ((ydim / 64) * (xdim / 64)) << (2 * gettilezoom); }
+// Columns and rows of the page with cells `scale` times the zoom's size.
+static int32_t columns(int32_t scale) { return ((xdim / 64) << gettilezoom) / scale; }
+static int32_t rows(int32_t scale) { return ((ydim / 64) << gettilezoom) / scale; }
+
+// A short list (the few tiles a small map uses) gets larger cells, up to 256 pixels, as long as it still fits
+// on one page: the tiles then fill the screen at a size where they can be told apart.
+static int32_t pagescale(void)
+{
+    int32_t scale = 1;
+    while ((64 >> gettilezoom) * scale * 2 <= 256 && columns(scale * 2) >= 1 && rows(scale * 2) >= 1 &&
+           localartlookupnum <= columns(scale * 2) * rows(scale * 2))
+        scale *= 2;
+    return scale;
+}
+
+static int32_t cellsize(void) { return (64 >> gettilezoom) * pagescale(); }
+static int32_t tilesperrow(void) { return columns(pagescale()); }
+static int32_t tilesperpage(void) { return columns(pagescale()) * rows(pagescale()); }
 
 // Keeps a page start on the tiles: a page larger than all tiles (a big screen at zoom 2) starts at 0.
 static int32_t clamppage(int32_t topleft)
@@ -119,7 +134,8 @@ static int32_t pagestart(int32_t cursor)
 
 static bool hassize(int32_t t) { return t >= 0 && t < MAXTILES && tilesizx[t] > 0 && tilesizy[t] > 0; }
 
-// Copies a tile into the 8-bit frame at (x, y), shrunk by a whole factor when it is larger than the cell.
+// Copies a tile into the 8-bit frame at (x, y), shrunk by a whole factor when it is larger than the cell and
+// grown by the largest whole factor that fits when it is smaller.
 static void drawtilecell(int32_t x, int32_t y, int32_t t, int32_t c)
 {
     const uint8_t *pic = (const uint8_t *)waloff[t];
@@ -127,12 +143,20 @@ static void drawtilecell(int32_t x, int32_t y, int32_t t, int32_t c)
     const int32_t sx = tilesizx[t], sy = tilesizy[t];
     const int32_t big = sx > sy ? sx : sy;
     const int32_t k = (sx <= c && sy <= c) ? 1 : (big + c - 1) / c;
+    const int32_t g = k > 1 ? 1 : (c / sx < c / sy ? c / sx : c / sy);
     for (int32_t xx = 0; xx * k < sx; xx++) {
-        if (x + xx >= xdim) break;
         const uint8_t *col = pic + (int64_t)xx * k * sy;
         for (int32_t yy = 0; yy * k < sy; yy++) {
-            if (y + yy >= ydim) break;
-            *((uint8_t *)frameplace + ylookup[y + yy] + x + xx) = col[yy * k];
+            const uint8_t p = col[yy * k];
+            for (int32_t gx = 0; gx < g; gx++) {
+                const int32_t px = x + xx * g + gx;
+                if (px >= xdim) break;
+                for (int32_t gy = 0; gy < g; gy++) {
+                    const int32_t py = y + yy * g + gy;
+                    if (py >= ydim) break;
+                    *((uint8_t *)frameplace + ylookup[py] + px) = p;
+                }
+            }
         }
     }
 }

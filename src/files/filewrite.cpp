@@ -69,6 +69,11 @@ std::string filewritetemp(const std::string &target, const void *data, size_t le
         p += n;
         left -= (size_t)n;
     }
+    // The bytes reach the disk before the name can point at them, so a power cut leaves the old file or the
+    // new one whole, never a new name on missing data.
+    while (ok && fsync(fd) != 0) {
+        if (errno != EINTR) ok = false;
+    }
     int err = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -80,6 +85,19 @@ std::string filewritetemp(const std::string &target, const void *data, size_t le
         return "";
     }
     return tmp;
+}
+
+// The folder's entry for a renamed or linked file is on disk once the folder itself is synced. A folder that
+// cannot be opened or synced (some file systems refuse) leaves the file in place: the write itself succeeded.
+static void syncfolderof(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (fsync(fd) != 0 && errno == EINTR) {
+    }
+    close(fd);
 }
 
 bool filereplace(const char *name, const void *data, size_t len)
@@ -97,6 +115,7 @@ bool filereplace(const char *name, const void *data, size_t len)
         errno = err;
         return false;
     }
+    syncfolderof(target);
     return true;
 }
 
@@ -112,6 +131,7 @@ bool filecreate(const char *name, const void *data, size_t len)
     const bool ok = link(tmp.c_str(), target.c_str()) == 0;
     const int err = errno;
     std::remove(tmp.c_str());
+    if (ok) syncfolderof(target);
     errno = ok ? 0 : err;
     return ok;
 }

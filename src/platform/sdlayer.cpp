@@ -382,6 +382,9 @@ static bool firsthandleevents = true;
 
 static void keyevent(int32_t code, bool down);
 
+// Lock keys pressed in the last event pass, released at the start of the next one (0 for a free slot).
+static int32_t lockreleases[3];
+
 static bool locklikeplainkeys(void)
 {
     const char *v = std::getenv("SDL_DISABLE_LOCK_KEYS");
@@ -402,11 +405,22 @@ static void handlekey(const SDL_KeyboardEvent &key)
     if (down && key.keysym.unicode >= 1 && key.keysym.unicode <= 127) addchar((char)(key.keysym.unicode & 0x7f));
 
     // SDL reports a lock key (Num Lock, Caps Lock, Scroll Lock) as going down when its lock turns on and up when
-    // it turns off, so one event comes per physical press. Each such event is a whole press here: press and
-    // release. (With SDL_DISABLE_LOCK_KEYS set, SDL reports them as plain keys and they stay plain.)
+    // it turns off, so one event comes per physical press. Each such event is a whole press here: the key goes
+    // down now and comes up at the next event pass, so a program that reads keystatus between passes sees it.
+    // (With SDL_DISABLE_LOCK_KEYS set, SDL reports them as plain keys and they stay plain.)
     if ((sym == SDLK_NUMLOCK || sym == SDLK_CAPSLOCK || sym == SDLK_SCROLLOCK) && !locklikeplainkeys()) {
+        if (code <= 0) return;
+        for (int32_t &pending : lockreleases)
+            if (pending == code) { // a second press in the same pass: the first one ends before it
+                keyevent(code, false);
+                pending = 0;
+            }
         keyevent(code, true);
-        keyevent(code, false);
+        for (int32_t &pending : lockreleases)
+            if (!pending) {
+                pending = code;
+                break;
+            }
         return;
     }
     keyevent(code, down);
@@ -455,6 +469,12 @@ int32_t handleevents(void)
         quitsignalsseen = quitsignals;
         pushquit();
     }
+
+    for (int32_t &pending : lockreleases)
+        if (pending) {
+            keyevent(pending, false);
+            pending = 0;
+        }
 
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {

@@ -49,6 +49,11 @@ void mdinit(void)
 
 void freeallmodels(void)
 {
+    // The voxel models of the tile table (loaded by qloadkvx) go with the rest.
+    for (voxmodel_t *&v : voxmodels) {
+        voxfree(v);
+        v = nullptr;
+    }
     for (int32_t i = 0; i < nextmodelid; i++)
         if (models[i]) mdfree(models[i]);
     std::free(models);
@@ -676,6 +681,21 @@ void clearskins(void)
     }
     for (voxmodel_t *v : voxmodels)
         if (v) dropvoxskins(v);
+}
+
+void mdforgetskins(void)
+{
+    clearskins();
+    for (int32_t i = 0; i < nextmodelid; i++) {
+        mdmodel_t *m = models[i];
+        if (!m || m->mdnum < 2) continue;
+        if (m->mdnum == 2) {
+            auto *m2 = (md2model_t *)m;
+            for (int32_t j = 0; j < m2->numskins * 4; j++) m2->texslot[j] = nullptr;
+        }
+        for (mdskinmap_t *sk = m->skinmap; sk; sk = sk->next)
+            for (GLTextureRec *&t : sk->texslot) t = nullptr;
+    }
 }
 
 static void applyprops(GLTextureRec *t)

@@ -35,7 +35,9 @@ int32_t glmultisample = 0;
 int32_t glnvmultisamplehint = 0;
 int32_t tessareltexverbosity = 1;
 int32_t gltexfiltermode = 5;
-int32_t glanisotropy = 0;
+// The driver's own default (no anisotropic filtering): the maximum can double the frame time of a software
+// OpenGL. 0 still asks for the maximum.
+int32_t glanisotropy = 1;
 int32_t tessareltexfullbright = 256;
 
 // ---------------------------------------------------------------------------------------------------------------

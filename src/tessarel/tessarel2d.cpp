@@ -317,7 +317,12 @@ int32_t tessarel_drawtilescreen(int32_t tilex, int32_t tiley, int32_t wallnum, i
     if (wallnum < 0 || wallnum >= MAXTILES) return 0;
     const int32_t sx = tilesizx[wallnum], sy = tilesizy[wallnum];
     float w = (float)sx, h = (float)sy;
-    if (sx > dimen || sy > dimen) {
+    if (sx > 0 && sy > 0 && sx <= dimen && sy <= dimen) {
+        // A small tile grows by the largest whole factor that fits, as in the 8-bit picker, to be seen.
+        const int32_t g = std::min(dimen / sx, dimen / sy);
+        w = (float)(sx * g);
+        h = (float)(sy * g);
+    } else if (sx > dimen || sy > dimen) {
         if (sx >= sy) {
             w = (float)dimen;
             h = (float)dimen * (float)sy / (float)sx;

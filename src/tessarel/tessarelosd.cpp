@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <strings.h>
 
 // The hardware's largest anisotropy as a whole number.
@@ -103,6 +105,21 @@ static int osdcmd_tessarelvars(const osdparmrec *parm)
     return 1;
 }
 
+// A file name as a quoted definitions-file string: a quote inside it is written \" as the reader expects. A
+// name ending in a backslash would read as an escaped closing quote: false.
+static bool quotedname(const char *name, std::string *out)
+{
+    const size_t n = std::strlen(name);
+    if (n > 0 && name[n - 1] == '\\') return false;
+    *out = "\"";
+    for (const char *c = name; *c; c++) {
+        if (*c == '"') *out += '\\';
+        *out += *c;
+    }
+    *out += '"';
+    return true;
+}
+
 // The replacement table as definitions-file text.
 static int dumptexturedefs(const osdparmrec *)
 {
@@ -113,7 +130,12 @@ static int dumptexturedefs(const osdparmrec *)
         initprintf("texture %d {\n", i);
         for (const hicreplctyp *hr = hicreplc[i]; hr; hr = hr->next) {
             if (!hr->filename) continue;
-            initprintf("    pal %d { name \"%s\" ", hr->palnum, hr->filename);
+            std::string name;
+            if (!quotedname(hr->filename, &name)) {
+                initprintf("    // pal %d: a name ending in a backslash cannot be written\n", hr->palnum);
+                continue;
+            }
+            initprintf("    pal %d { name %s ", hr->palnum, name.c_str());
             if (hr->alphacut >= 0.0f) initprintf("alphacut %g ", (double)hr->alphacut);
             initprintf("}\n");
         }

@@ -2,6 +2,8 @@
 // art, replacement pictures or skybox faces, and the table of GL textures shared by identity.
 #include "tessareltex.h"
 
+#include "mdsprite.h"
+
 #include "baselayer.h"
 #include "build.h"
 #include "cache1d.h"
@@ -626,6 +628,9 @@ static bool pt_load_art(TextureHeadRec *pth)
     bool ok = true;
     for (int32_t layer = 0; layer < 2 && ok; layer++) {
         if (layer == 1 && !hasglow) {
+            // A glow layer the picture no longer has: its texture goes now, not with the record.
+            if (pth->pic[1] && pth->pic[1]->glpic && bglDeleteTextures) bglDeleteTextures(1, &pth->pic[1]->glpic);
+            if (pth->pic[1]) pth->pic[1]->glpic = 0;
             pth->pic[1] = nullptr;
             break;
         }
@@ -798,14 +803,24 @@ static void pt_deletetextures(TextureHeadRec *pth)
     }
 }
 
+// Every texture the manager made goes, also those of records no head points at any more (a glow layer a
+// reloaded picture dropped) and model skins.
 void PTReset(void)
 {
     for (TextureHeadRec *pth : pthashhead)
         for (; pth; pth = pth->next) pt_deletetextures(pth);
+    for (GLTextureRec *t : ptmhashhead)
+        for (; t; t = t->next)
+            if (t->glpic) {
+                if (bglDeleteTextures) bglDeleteTextures(1, &t->glpic);
+                t->glpic = 0;
+            }
 }
 
 void PTClear(void)
 {
+    // The models' skin slots point at texture records freed below: they let go of them first.
+    mdforgetskins();
     PTReset();
     for (TextureHeadRec *&head : pthashhead) {
         while (head) {

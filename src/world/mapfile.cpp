@@ -588,11 +588,13 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
         return -1;
     }
 
-    // The sprites of the status lists, list 0 first, each list from its head; free sprites are
-    // not written. A walk longer than the sprite array means the lists are broken.
+    // The sprites of the status lists, list 0 first, each list from its tail: the loader puts each sprite
+    // it reads at the head of its list, so a saved and loaded map has its lists in the same order. Free
+    // sprites are not written. A walk longer than the sprite array means the lists are broken.
     std::vector<int16_t> order;
     order.reserve(MAXSPRITES);
-    for (int32_t st = 0; st < MAXSTATUS; st++)
+    for (int32_t st = 0; st < MAXSTATUS; st++) {
+        const size_t first = order.size();
         for (int32_t i = headspritestat[st]; i >= 0; i = nextspritestat[i]) {
             if (i >= MAXSPRITES || order.size() >= (size_t)MAXSPRITES) {
                 initprintf("Map %s not saved: the status lists are broken\n", filename);
@@ -600,6 +602,8 @@ int32_t saveboard(const char *filename, const int32_t *daposx, const int32_t *da
             }
             order.push_back((int16_t)i);
         }
+        std::reverse(order.begin() + (std::ptrdiff_t)first, order.end());
+    }
 
     const int32_t count = (int32_t)order.size();
     const int32_t version =

@@ -137,6 +137,8 @@ const ReadCase readcases[] = {
     {"sensitivity infinite", "mousesensitivity = inf\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"sensitivity zero", "mousesensitivity = 0\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"sensitivity negative", "mousesensitivity = -2\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
+    {"sensitivity huge", "mousesensitivity = 1e300\n", 0, 640, 480, 640, 480, 8, 0, 64, 0xC8, 0x45},
+    {"widths between steps of 8", "xdim3d = 641\nxdim2d = 1031\n", 0, 1024, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
 };
 
 TEST_F(EditorConfig, ReadWrittenBackAgainstTheTemplate)

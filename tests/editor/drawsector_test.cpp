@@ -40,8 +40,10 @@ TEST_F(Edit2D, IslandDrawnEitherWayTurnsClockwise)
         EXPECT_EQ(clockdir(0), 0);
         EXPECT_EQ(sector[0].ceilingz, -8192);
         EXPECT_EQ(sector[0].floorz, 8192);
+        EXPECT_EQ(sector[0].floorpicnum, 1) << "the first tile with pixels after tile 0, the missing-texture one";
+        EXPECT_EQ(sector[0].ceilingpicnum, 1);
         for (int32_t w = 0; w < 4; w++) {
-            EXPECT_EQ(wall[w].picnum, 0);
+            EXPECT_EQ(wall[w].picnum, 1);
             EXPECT_EQ(wall[w].yrepeat, 8);
             EXPECT_EQ(wall[w].xrepeat, 8) << "1024 long";
             EXPECT_EQ(wall[w].nextwall, -1);
@@ -49,6 +51,23 @@ TEST_F(Edit2D, IslandDrawnEitherWayTurnsClockwise)
         EXPECT_EQ(asksave, 1);
         roundtrip();
     }
+}
+
+// A sector drawn apart from the others takes the tiles of the newest sector, the ones the mapper last used.
+TEST_F(Edit2D, IslandTakesTheTilesOfTheNewestSector)
+{
+    emptymap();
+    run(square(0, 0, 1024, 1024, true));
+    ASSERT_EQ(numsectors, 1);
+    sector[0].floorpicnum = 5;
+    sector[0].ceilingpicnum = 6;
+    wall[sector[0].wallptr].picnum = 7;
+    run(square(2048, 0, 3072, 1024, true));
+    ASSERT_EQ(numsectors, 2);
+    EXPECT_EQ(sector[1].floorpicnum, 5);
+    EXPECT_EQ(sector[1].ceilingpicnum, 6);
+    for (int32_t w = sector[1].wallptr; w < sector[1].wallptr + sector[1].wallnum; w++) EXPECT_EQ(wall[w].picnum, 7);
+    roundtrip();
 }
 
 TEST_F(Edit2D, SpaceOnTheFirstPointClosesOnlyAfterThreePoints)

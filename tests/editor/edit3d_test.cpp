@@ -324,6 +324,79 @@ TEST_F(Edit3D, SpriteInsertionSnapsToTheGridAndDeleteTakesItAway)
     world();
 }
 
+TEST_F(Edit3D, SpriteInsertionTakesTheOnlySpritesTile)
+{
+    auto b = oneroom();
+    b.addsprite(0, 300, 300, 0, 2);
+    room(b);
+    searchx = 330;
+    searchy = 460;
+    aim(2, 0, 0);
+    press({0x1F});
+    ASSERT_EQ(numsprites, 2);
+    for (int i = 1; i < MAXSPRITES; i++) {
+        if (sprite[i].statnum < MAXSTATUS) {
+            EXPECT_EQ(sprite[i].picnum, 2) << "the new sprite is not counted";
+        }
+    }
+}
+
+// A frame whose search found nothing leaves nothing aimed at, and so does a visit to the 2D editor: the
+// editing keys then change nothing.
+TEST_F(Edit3D, KeysDoNothingWhenNothingIsAimedAt)
+{
+    auto b = oneroom();
+    room(b);
+    aim(0, 2, 0);
+    press({0x4A});
+    ASSERT_EQ(wall[2].shade, 1) << "aimed at: the key works";
+    ASSERT_EQ(searchit, 2) << "the next frame searches";
+    editpickstart(); // the frame then draws and finds nothing under the pointer
+    press({0x4A});
+    press({0x1F});
+    EXPECT_EQ(wall[2].shade, 1);
+    EXPECT_EQ(numsprites, 0);
+
+    aim(0, 2, 0);
+    ASSERT_EQ(edscript_load("wait\npress 9c\nwait\n", "2D visit"), 0);
+    press({0x9C});
+    edscript_stop();
+    press({0x4A});
+    EXPECT_EQ(wall[2].shade, 1) << "what was aimed before the 2D visit is not aimed at after it";
+    aim(0, 9, 0); // a wall number the map does not have
+    press({0x4A});
+    world();
+}
+
+// With the default bindings the strafe keys only strafe, and comma and full stop only turn the aimed sprite.
+TEST_F(Edit3D, DefaultStrafeKeysAreNotEditingKeys)
+{
+    auto b = oneroom();
+    b.addsprite(0, 1024, 512, 0, 1);
+    room(b);
+    for (uint8_t k : {vorlenkeys[12], vorlenkeys[13]}) {
+        SCOPED_TRACE(k);
+        sprite[0].ang = 0;
+        svel = 0;
+        aim(3, 0, 0);
+        press({k});
+        EXPECT_EQ(sprite[0].ang, 0) << "a strafe key turned the sprite";
+        keystatus[k] = 1;
+        totalclock++;
+        keytimerstuff();
+        keystatus[k] = 0;
+        EXPECT_NE(svel, 0) << "and it strafes";
+    }
+    for (uint8_t k : {0x33, 0x34}) {
+        sprite[0].ang = 0;
+        svel = 0;
+        aim(3, 0, 0);
+        press({k});
+        EXPECT_NE(sprite[0].ang, 0);
+        EXPECT_EQ(svel, 0) << "a turn key strafed";
+    }
+}
+
 TEST_F(Edit3D, SpriteInsertionWithTheTableFullChangesNothing)
 {
     auto b = oneroom();
@@ -672,5 +745,15 @@ TEST(MouseScaling, SlowMotionAddsUpInBothDirections)
         EXPECT_EQ(moved, c.want) << c.sens << " x " << c.motion << " over " << c.frames;
         EXPECT_EQ(surp, 0) << "whole pixels leave no rest";
     }
+    msens = saved;
+}
+
+TEST(MouseScaling, HugeSensitivityStaysInRange)
+{
+    const double saved = msens;
+    msens = 1e300;
+    int32_t surp = 0;
+    EXPECT_GT(scalemouse(5, &surp), 0);
+    EXPECT_LT(scalemouse(-5, &surp), 0);
     msens = saved;
 }

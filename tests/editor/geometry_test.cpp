@@ -122,7 +122,7 @@ TEST_F(Geometry, CheckautoinsertFindsPointsInsideWalls)
     EXPECT_EQ(checkautoinsert(100000, 101072, 3), 0) << "only the walls below the count";
 }
 
-TEST_F(Geometry, ChecksectorpointerKeepsARightLinkAndElseTakesTheLastMatch)
+TEST_F(Geometry, ChecksectorpointerKeepsARightLinkElseTakesTheLastMatchAndLeavesNoOneWayLink)
 {
     MapBuilder b;
     b.addrect(0, 0, 1024, 1024);
@@ -137,7 +137,8 @@ TEST_F(Geometry, ChecksectorpointerKeepsARightLinkAndElseTakesTheLastMatch)
     checksectorpointer(a, 0);
     EXPECT_EQ(wall[a].nextwall, w2) << "the last match keeps the link";
     EXPECT_EQ(wall[a].nextsector, 2);
-    EXPECT_EQ(wall[w1].nextwall, a) << "an earlier match keeps its link to the wall";
+    EXPECT_EQ(wall[w1].nextwall, -1) << "an earlier match loses its link: no one-way link is left";
+    EXPECT_EQ(wall[w1].nextsector, -1);
     EXPECT_EQ(wall[w2].nextwall, a);
     EXPECT_EQ(wall[w2].nextsector, 0);
 
@@ -148,12 +149,26 @@ TEST_F(Geometry, ChecksectorpointerKeepsARightLinkAndElseTakesTheLastMatch)
     EXPECT_EQ(wall[a].nextwall, w1);
     EXPECT_EQ(wall[a].nextsector, 1);
 
-    // A wrong link is dropped when nothing matches.
-    wall[wallat(0, 0, 0)].nextwall = w1;
-    wall[wallat(0, 0, 0)].nextsector = 1;
-    checksectorpointer(wallat(0, 0, 0), 0);
-    EXPECT_EQ(wall[wallat(0, 0, 0)].nextwall, -1);
-    EXPECT_EQ(wall[wallat(0, 0, 0)].nextsector, -1);
+    // A wrong link is dropped when nothing matches, on both sides.
+    const int16_t top = wallat(0, 0, 0);
+    wall[top].nextwall = w1;
+    wall[top].nextsector = 1;
+    wall[w1].nextwall = top;
+    wall[w1].nextsector = 0;
+    checksectorpointer(top, 0);
+    EXPECT_EQ(wall[top].nextwall, -1);
+    EXPECT_EQ(wall[top].nextsector, -1);
+    EXPECT_EQ(wall[w1].nextwall, -1) << "the old partner no longer points at the wall";
+
+    // A new partner's old link is cut on its far side too.
+    wall[w2].nextwall = top;
+    wall[w2].nextsector = 0;
+    wall[top].nextwall = w2;
+    wall[top].nextsector = 2;
+    wall[a].nextwall = wall[a].nextsector = -1;
+    checksectorpointer(a, 0);
+    EXPECT_EQ(wall[a].nextwall, w2);
+    EXPECT_EQ(wall[top].nextwall, -1) << "the wall w2 linked before lets go of it";
 }
 
 TEST_F(Geometry, InsertpointOnATwoSidedWall)

@@ -82,7 +82,23 @@ TEST_F(EditorHooks, VisibilityKeptInSectorZero)
     }
     visibility = 777;
     ExtCheckKeys();
-    EXPECT_EQ(sector[0].extra, 777) << "every frame stores the visibility for the map file";
+    EXPECT_EQ(sector[0].extra, 777) << "a changed visibility is stored for the map file";
+}
+
+// A map whose sector 0 holds no visibility keeps its extra word through the frames until the visibility changes.
+TEST_F(EditorHooks, SectorZeroExtraKeptWhileTheVisibilityIsUnchanged)
+{
+    for (int16_t extra : {0, -1, 20000}) {
+        SCOPED_TRACE(extra);
+        sector[0].extra = extra;
+        ExtLoadMap("x.map");
+        ExtCheckKeys();
+        ExtCheckKeys();
+        EXPECT_EQ(sector[0].extra, extra);
+        visibility = 64;
+        ExtCheckKeys();
+        EXPECT_EQ(sector[0].extra, 64);
+    }
 }
 
 TEST_F(EditorHooks, FrameRateFromTheClockOf16FramesAgo)

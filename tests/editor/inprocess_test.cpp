@@ -114,9 +114,35 @@ TEST_F(EditorInProcess, SuccessfulSaveClearsTheChanges)
     EXPECT_GT(fixtures::readfile(unwritable).size(), 0u);
 }
 
+// The key that answers "no" to the quit question is taken by it: held on into the 3D loop it is not seen there
+// (Enter would paste attributes, Space and N have their own 3D meanings). F1 reports what the loop sees.
+std::vector<int> heldafterprompt;
+void reportkeys(int32_t scancode, int32_t pressed)
+{
+    if (scancode == 0x3B && pressed) heldafterprompt.push_back(keystatus[0x1c] + keystatus[0x39] + keystatus[0x31]);
+}
+
+TEST_F(EditorInProcess, QuitPromptTakesTheKeyThatAnsweredNo)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 2048, 2048, 0, -16384);
+    b.setstart(1024, 1024, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    heldafterprompt.clear();
+    setkeypresscallback(reportkeys);
+    std::string script = "wait 2\n";
+    for (const char *k : {"1c", "39", "31"})
+        script += std::string("press 01\nwait\nexpect quit prompt\ndown ") + k + "\nwait 2\nexpect 3D mode\n" +
+                  "press 3b\nwait\nup " + k + "\nwait\n";
+    script += "press 01\nwait\npress 15\nwait\n";
+    EXPECT_EQ(run(script.c_str(), mapfile), 0);
+    EXPECT_EQ(heldafterprompt, (std::vector<int>{0, 0, 0}));
+}
+
 TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
 {
-    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype n\n",
+    const int32_t r = run("wait\nexpect 2D mode\npress 9c\nwait 2\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\n",
                           maps.file("absent"));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(startposx, 32768);
@@ -125,6 +151,44 @@ TEST_F(EditorInProcess, NoMapStartsIn2DWithAnEmptyMap)
     EXPECT_EQ(numsectors, 0);
     EXPECT_EQ(std::string(boardfilename), maps.file("absent.map"));
     EXPECT_NE(slurp(home.file("zvkestrava/vorlen.cfg")).find("forcesetup = 0\n"), std::string::npos);
+}
+
+// A run that ended through the 2D menu's Quit leaves nothing behind for the next run in the same process: its
+// 3D loop runs, takes keys and saves.
+TEST_F(EditorInProcess, RunAfterA2DMenuQuitStartsAfresh)
+{
+    ASSERT_EQ(run("wait\nexpect 2D mode\npress 01\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\n",
+                  maps.file("absent")),
+              0);
+    edscript_stop();
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 2048, 2048, 0, -16384);
+    b.setstart(1024, 1024, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    unwritable = maps.file("second.map");
+    setkeypresscallback(editkey);
+    EXPECT_EQ(run("wait 2\nexpect 3D mode\npress 3b\nwait\npress 01\nwait\npress 15\nwait\nexpect save prompt\n"
+                  "press 15\n",
+                  mapfile),
+              0);
+    EXPECT_GT(fixtures::readfile(unwritable).size(), 0u) << "the second run's 3D loop saved the map";
+}
+
+// A 32-bit mode the machine cannot set (no OpenGL here) falls back to the 8-bit mode, and the configuration is
+// written back with it, so the next start works too.
+TEST_F(EditorInProcess, ThirtyTwoBitModeWithoutOpenGLFallsBackTo8Bit)
+{
+    const std::string cfg = "forcesetup = 0\nbpp = 32\n";
+    ASSERT_TRUE(fixtures::writefile(home.file("zvkestrava/vorlen.cfg"), std::vector<uint8_t>(cfg.begin(), cfg.end())));
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 2048, 2048, 0, -16384);
+    b.setstart(1024, 1024, -8192, 512, room);
+    const std::string mapfile = maps.file("room.map");
+    ASSERT_TRUE(b.write(mapfile, 7));
+    EXPECT_EQ(run("wait 2\nexpect 3D mode\npress 01\nwait\npress 15\nwait\n", mapfile), 0);
+    EXPECT_EQ(bppgame, 8);
+    EXPECT_NE(slurp(home.file("zvkestrava/vorlen.cfg")).find("bpp = 8\n"), std::string::npos);
 }
 
 // What the 2D mode's keys did, recorded when the next key of the script goes down (F11, which the editor leaves

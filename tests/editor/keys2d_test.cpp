@@ -106,6 +106,31 @@ TEST_F(Keys2D, AltFMakesTheLineTheSectorsFirstWall)
     roundtrip();
 }
 
+// With the wall table nearly full the renumbering has no room for its scratch copy: the message says so.
+TEST_F(Keys2D, AltFRefusedForLackOfRoomSaysSo)
+{
+    MapBuilder b;
+    b.addrect(-2048, -1024, 0, 1024, 0, -16384);
+    // A filler sector far off with a zigzag edge, so the walls leave less room than one sector's copy needs.
+    std::vector<fixtures::MapPoint> pts;
+    const int32_t n = MAXWALLS - 4 - 2 - 2;
+    for (int32_t i = 0; i < n; i++) pts.push_back({-65536 + 8 * i, 4096 + (i & 1) * 8});
+    pts.push_back({-65536 + 8 * (n - 1), 8192});
+    pts.push_back({-65536, 8192});
+    b.addsector(pts);
+    load(b, 8);
+    ASSERT_GT(numwalls + 4, MAXWALLS);
+    const int16_t first = sector[0].wallptr;
+    const int32_t fx = wall[first].x, fy = wall[first].y;
+    Script s;
+    s.at(-2032, 0).with(0x38, 0x21);
+    run(s);
+    EXPECT_EQ(message(), "No room to renumber the walls: first wall unchanged");
+    EXPECT_EQ(wall[sector[0].wallptr].x, fx);
+    EXPECT_EQ(wall[sector[0].wallptr].y, fy);
+    EXPECT_EQ(asksave, 0);
+}
+
 TEST_F(Keys2D, OPutsTheSpriteAgainstTheWallBehindIt)
 {
     rooms();
@@ -213,6 +238,33 @@ TEST_F(Keys2D, TabShowsAPanel)
     EXPECT_GT(seen[1], 0) << "the sector's panel";
     EXPECT_GT(seen[2], 0) << "the sprite's panel";
     EXPECT_NE(seen[1], seen[2]);
+}
+
+// F5 and F6 show the game's panels in the status bar, where they stay: none of their text lands in the map area.
+TEST_F(Keys2D, GamePanelsShowInTheStatusBar)
+{
+    struct Case {
+        const char *what;
+        int32_t x, y, key;
+    };
+    for (const Case &c : {Case{"F5 sector", -1024, 0, 0x3F}, Case{"F6 wall", -1024, -1024, 0x40}}) {
+        SCOPED_TRACE(c.what);
+        rooms();
+        int32_t inbar = -1, inmap = -1;
+        edit2d::snapshotfn = [&] {
+            begindrawing();
+            inbar = inmap = 0;
+            for (int32_t y = 0; y < ydim; y++)
+                for (int32_t x = 0; x < xdim; x++)
+                    if (((uint8_t *)frameplace)[(size_t)y * bytesperline + x] == 11) (y >= ydim - 144 ? inbar : inmap)++;
+            enddrawing();
+        };
+        Script s;
+        s.at(c.x, c.y).key(c.key).snapshot();
+        run(s);
+        EXPECT_GT(inbar, 0) << "the panel's text in the status bar";
+        EXPECT_EQ(inmap, 0);
+    }
 }
 
 TEST_F(Keys2D, SInsertsASprite)

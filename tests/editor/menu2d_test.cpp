@@ -88,11 +88,11 @@ TEST_F(Menu2D, SaveAsTable)
         const char *msg;
     };
     const Case cases[] = {
-        {1, "maps/e1l1.map", {'x', 13}, "maps/e1l1x.map", "maps/e1l1x.map", "Board saved."},
-        {0, "maps/e1l1.map", {'x', 13}, "e1l1x.map", "maps/e1l1x.map", "Board saved."},
-        {1, "abcdefgh.map", {'x', ' ', 13}, "abcdefgh.map", "abcdefgh.map", "Board saved."},
-        {1, "abcdefgh.map", {8, ' ', 'z', 13}, "abcdefgz.map", "abcdefgz.map", "Board saved."},
-        {1, "ab", {13}, "ab.map", "ab.map", "Board saved."},
+        {1, "maps/e1l1.map", {'x', 13}, "maps/e1l1x.map", "maps/e1l1x.map", "Board saved to maps/e1l1x.map"},
+        {0, "maps/e1l1.map", {'x', 13}, "e1l1x.map", "maps/e1l1x.map", "Board saved to e1l1x.map"},
+        {1, "abcdefgh.map", {'x', ' ', 13}, "abcdefgh.map", "abcdefgh.map", "Board saved to abcdefgh.map"},
+        {1, "abcdefgh.map", {8, ' ', 'z', 13}, "abcdefgz.map", "abcdefgz.map", "Board saved to abcdefgz.map"},
+        {1, "ab", {13}, "ab.map", "ab.map", "Board saved to ab.map"},
         {1, "maps/e1l1.map", {'y', 27}, "", "maps/e1l1.map", "Operation cancelled"},
     };
     for (const Case &c : cases) {
@@ -153,20 +153,53 @@ TEST_F(Menu2D, SaveWritesTheMapAndQuitCanSaveToo)
     Script s;
     menu(s, 's');
     run(s);
-    EXPECT_EQ(message(), "Board saved.");
+    // The message names the file; a long name keeps its end within the 54 characters of the line.
+    EXPECT_EQ(message().rfind("Board saved to ", 0), 0u) << message();
+    EXPECT_EQ(message().substr(message().size() - 10), "/saved.map") << message();
     EXPECT_EQ(asksave, 0);
     ASSERT_TRUE(exists(dir.file("saved.map")));
     std::remove(dir.file("saved.map").c_str());
 
-    // Quit asks to save whatever asksave says.
-    Script q;
-    q.raw("press 1\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\ntype y\n");
-    ASSERT_EQ(edscript_load(q.text.c_str(), "quit"), 0);
-    overheadeditor();
-    EXPECT_EQ(quitfrom2d, 1);
-    edscript_stop();
-    EXPECT_EQ(edit2d::scriptfailure, "");
-    EXPECT_TRUE(exists(dir.file("saved.map")));
+    // Right after the save Quit asks nothing more; after a change it asks to save.
+    for (int changed : {0, 1}) {
+        SCOPED_TRACE(changed);
+        asksave = (int16_t)changed;
+        quitfrom2d = 0;
+        edit2d::scriptfailure.clear();
+        Script q;
+        q.raw("press 1\nwait\nexpect 2D menu\ntype q\nwait\ntype y\nwait\n");
+        if (changed) q.raw("expect 2D menu\ntype y\n");
+        ASSERT_EQ(edscript_load(q.text.c_str(), "quit"), 0);
+        overheadeditor();
+        EXPECT_EQ(quitfrom2d, 1);
+        edscript_stop();
+        EXPECT_EQ(edit2d::scriptfailure, "");
+        if (!changed) {
+            EXPECT_NE(message(), "Save changes?");
+        }
+        EXPECT_EQ(exists(dir.file("saved.map")), changed == 1);
+    }
+}
+
+// The status lists keep their order through a save and a load.
+TEST_F(Menu2D, SaveAndLoadKeepTheOrderOfEachStatusList)
+{
+    MapBuilder b;
+    b.addrect(-2048, -1024, 0, 1024, 0, -16384);
+    for (int16_t k = 1; k <= 4; k++) b.addsprite(0, -1800 + 300 * k, 0, 0, 2, k == 3 ? 5 : 0).lotag = k;
+    load(b);
+    auto lists = [] {
+        std::vector<int16_t> tags;
+        for (int16_t st : {0, 5}) {
+            for (int32_t i = headspritestat[st]; i >= 0; i = nextspritestat[i]) tags.push_back(sprite[i].lotag);
+            tags.push_back(-1);
+        }
+        return tags;
+    };
+    const std::vector<int16_t> before = lists();
+    ASSERT_EQ(before.size(), 6u);
+    roundtrip();
+    EXPECT_EQ(lists(), before);
 }
 
 TEST_F(Menu2D, SaveWithMarkedSectorsKeepsTheirLinksInTheFile)
@@ -183,7 +216,7 @@ TEST_F(Menu2D, SaveWithMarkedSectorsKeepsTheirLinksInTheFile)
     s.at(-200, -1200).raw("down b8\nwait\n").at(2200, 1200).raw("up b8\nwait\n");
     menu(s, 's').snapshot();
     run(s);
-    EXPECT_EQ(message(), "Board saved.");
+    EXPECT_EQ(message().rfind("Board saved to ", 0), 0u) << message();
     EXPECT_EQ(whilemarked, -1) << "the marked group stays cut loose in the editor";
     const std::string file = dir.file("linked.map");
     std::vector<char> name(file.begin(), file.end());

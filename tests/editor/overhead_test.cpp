@@ -341,3 +341,44 @@ TEST_F(Overhead, PanelsAtBothSizes)
 }
 
 } // namespace
+
+namespace {
+
+// The wall panel's length line, compared pixel by pixel with the same line printed from the expected text.
+TEST_F(Overhead, WallLengthPastTheSixteenBitSquare)
+{
+    struct Case {
+        int32_t length;
+        const char *want;
+    };
+    for (const Case &c : {Case{1024, "Wall length: 64"}, Case{100000, "Wall length: 6250"},
+                          Case{200000, "Wall length: 12500"}}) {
+        SCOPED_TRACE(c.want);
+        numwalls = 0;
+        numsectors = 0;
+        addloop({{-c.length / 2, -512}, {c.length / 2, -512}, {c.length / 2, 512}, {-c.length / 2, 512}}, 0);
+        ASSERT_EQ(qsetmodeany(640, 480), 0);
+        const int32_t y0 = ydim - 48, x0 = 400, w = 8 * 20;
+        auto area = [&] {
+            std::vector<uint8_t> px;
+            for (int32_t y = y0; y < y0 + 8; y++)
+                for (int32_t x = x0; x < x0 + w; x++) px.push_back(pixel(x, y));
+            return px;
+        };
+        auto blank = [&] {
+            begindrawing();
+            for (int32_t y = y0; y < y0 + 8; y++)
+                for (int32_t x = x0; x < x0 + w; x++) ((uint8_t *)frameplace)[(size_t)y * bytesperline + x] = 0;
+        };
+        blank();
+        showwalldata(0);
+        enddrawing();
+        const std::vector<uint8_t> shown = area();
+        blank();
+        printext16(x0, y0, 11, -1, c.want, 0);
+        enddrawing();
+        EXPECT_EQ(shown, area());
+    }
+}
+
+} // namespace

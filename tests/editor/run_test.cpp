@@ -205,17 +205,17 @@ TEST_F(EditorRun, ConfigurationReadAndRewritten)
     EXPECT_NE(text.find("key2dmode = 1C\n"), std::string::npos);
 }
 
-TEST_F(EditorRun, RefusedVideoModeEndsWithFailure)
+TEST_F(EditorRun, RefusedDepthFallsBackTo8BitAndSaysSo)
 {
     const std::string dir = home.file("zvkestrava");
     ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
     // A depth the headless display cannot give (32 bits needs OpenGL).
     const std::string old = "forcesetup = 0\nbpp = 32\n";
     fixtures::writefile(cfg(), std::vector<uint8_t>(old.begin(), old.end()));
-    const result r = run("", "portals.map");
-    EXPECT_NE(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find(" not supported in this graphics mode\n"), std::string::npos) << r.out;
-    EXPECT_NE(slurp(cfg()).find("bpp = 32\n"), std::string::npos) << "the configuration is still written";
+    const result r = run("wait 2\nexpect 3D mode\npress 01\nwait\npress 15\nwait\n", "portals.map");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("32-bit mode 640 * 480 not available; using the 8-bit mode\n"), std::string::npos) << r.out;
+    EXPECT_NE(slurp(cfg()).find("bpp = 8\n"), std::string::npos) << "the next start uses the 8-bit mode";
 }
 
 TEST_F(EditorRun, WatchdogFailsAPromptLeftOpen)

@@ -141,6 +141,8 @@ TEST_F(StackedRun, SpriteHelpOnF6)
     ASSERT_EQ(r.status, 0) << r.out;
     const picture before = readppm(out + "editor_help_before.ppm"), help = readppm(out + "editor_help_f6.ppm");
     ASSERT_EQ(help.w, 640);
-    // the extension's panels draw 144 rows down while they run: the help's first page and its prompt
-    EXPECT_GT(differing(before, help, 144 + 24, 144 + 118), 500);
+    // the extension's panels draw in the status bar (its top 144 rows above the bottom): the help's first page and
+    // its prompt, and nothing of them over the map
+    EXPECT_GT(differing(before, help, 480 - 144 + 24, 480 - 144 + 118), 500);
+    EXPECT_EQ(differing(before, help, 144 + 24, 144 + 118), 0);
 }

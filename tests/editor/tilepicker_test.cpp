@@ -175,11 +175,15 @@ TEST_F(Picker, UsedTilesComeFirstWithTheirCounts)
     EXPECT_EQ(localartfreq[0], 3);
     EXPECT_EQ(localartlookup[1], 7);
     EXPECT_EQ(localartfreq[1], 1);
-    // The page shows the two tiles and nothing after them.
+    // Two tiles fill the page in 256-pixel cells, each 48 x 40 tile grown 5 times (240 x 200), and nothing
+    // after them.
     drawtilescreen(0, 0);
     EXPECT_EQ(pixel(16, 16), 105);
-    EXPECT_EQ(pixel(32 + 16, 16), 107);
-    EXPECT_EQ(pixel(64 + 16, 16), 0);
+    EXPECT_EQ(pixel(239, 199), 105);
+    EXPECT_EQ(pixel(245, 16), 0) << "between the cells";
+    EXPECT_EQ(pixel(256 + 16, 16), 107);
+    EXPECT_EQ(pixel(256 + 239, 150), 107);
+    EXPECT_EQ(pixel(512 + 16, 16), 0);
     // Ceilings and floors count both planes of each sector.
     searchstat = 1;
     EXPECT_EQ(run("press 01\nwait\n", 123), 123);
@@ -280,9 +284,12 @@ TEST_F(Picker, PageAt640x480)
     whitecol = 15;
     const std::string script = "wait\nshot " + fixtures::testoutputdir() + "/editor_picker_used.ppm\npress 01\nwait\n";
     EXPECT_EQ(run(script.c_str(), 200), 200);
-    // The large tile is shrunk by 7 into its cell (29 x 15); the bottom line shows the number, size and name.
+    // The two sprite tiles get 256-pixel cells: the large tile (200 x 100) shown whole, the 48 x 40 one grown 5
+    // times; the bottom line shows the number, size and name.
     EXPECT_EQ(pixel(16, 8), 150);
-    EXPECT_EQ(pixel(16, 20), 0);
+    EXPECT_EQ(pixel(199, 99), 150);
+    EXPECT_EQ(pixel(16, 110), 0);
+    EXPECT_EQ(pixel(256 + 239, 199), 123 + 100) << "the second tile, grown 5 times";
     int text = 0;
     for (int32_t x = 640 - 8 * 11; x < 640; x++)
         for (int32_t y = 472; y < 480; y++) text += pixel(x, y) == 15;

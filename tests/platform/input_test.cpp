@@ -203,6 +203,7 @@ TEST_F(Input, ConsoleKeyIsTheKeyLeftOfOne)
     setkeypresscallback(recordkey);
     key(SDLK_NUMLOCK, true);
     handleevents();
+    handleevents();
     EXPECT_EQ(shownlog, (std::vector<int>{1, 0}));
     EXPECT_EQ(keycalls, (std::vector<std::pair<int, int>>{{0x45, 1}, {0x45, 0}}));
     OSD_SetFunctions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -228,6 +229,33 @@ TEST_F(Input, LockKeyBoundToTheConsoleTogglesOnEveryPress)
     }
     OSD_CaptureKey(0x29);
     OSD_SetFunctions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A lock key's event (its lock turning on or off) is a press the program sees in keystatus until the next
+// event pass: Scroll Lock sets the editor's start position, Caps Lock is the game's run lock.
+TEST_F(Input, LockKeyStaysDownUntilTheNextEventPass)
+{
+    struct Case {
+        int sym;
+        int32_t code;
+    };
+    for (const Case &c : {Case{SDLK_NUMLOCK, 0x45}, Case{SDLK_CAPSLOCK, 0x3a}, Case{SDLK_SCROLLOCK, 0x46}}) {
+        SCOPED_TRACE(c.code);
+        for (bool down : {true, false}) {
+            key(c.sym, down);
+            handleevents();
+            EXPECT_EQ(keystatus[c.code], 1) << "the lock turning " << (down ? "on" : "off") << " is a press";
+            handleevents();
+            EXPECT_EQ(keystatus[c.code], 0) << "and released at the next pass";
+        }
+        // The lock turned on and off within one pass: still one press seen, then released.
+        key(c.sym, true);
+        key(c.sym, false);
+        handleevents();
+        EXPECT_EQ(keystatus[c.code], 1);
+        handleevents();
+        EXPECT_EQ(keystatus[c.code], 0);
+    }
 }
 
 TEST_F(Input, MouseMotionAndButtons)

@@ -254,6 +254,7 @@ TEST_F(Tessarel2D, TextAndThumbnailsAreLeftToSoftwareOutsideTheOpenGL3DScreen)
 
 // ---- Tile thumbnails ---------------------------------------------------------------------------------
 
+// Large tiles shrink to fit; small ones grow by a whole factor so the picker shows them at a size to be seen.
 TEST_F(Tessarel2D, ThumbnailsFitTheirBoxKeepingProportions)
 {
     constexpr int32_t BIG = 300, TALL = 301;
@@ -268,7 +269,7 @@ TEST_F(Tessarel2D, ThumbnailsFitTheirBoxKeepingProportions)
     waloff[TALL] = (intptr_t)tall.data();
     struct Case {
         int32_t tile, box, w, h;
-    } cases[] = {{BIG, 64, 64, 32}, {TALL, 50, 10, 50}, {TILE_SOLID, 64, 16, 16}};
+    } cases[] = {{BIG, 64, 64, 32}, {TALL, 50, 10, 50}, {TILE_SOLID, 64, 64, 64}, {TALL, 250, 40, 200}};
     const palette_t c = curpalette[SOLIDTEXEL];
     for (auto k : cases) {
         bglClear(GL_COLOR_BUFFER_BIT);

@@ -415,6 +415,28 @@ TEST_F(TessarelGL, FullBrightColoursMakeAGlowLayer)
     EXPECT_NEAR(b[((size_t)50 * W + 12) * 3], bright.r, 2);
 }
 
+// A glow layer the picture no longer has (the full-bright colours changed) loses its texture, and a reset
+// leaves no texture of the manager behind.
+TEST_F(TessarelGL, DroppedGlowLayerLeavesNoTexture)
+{
+    tessareltexfullbright = 160;
+    tessarel_texinvalidateall();
+    const TextureHeadRec *pth = PT_GetHead(TILE_TALL48, 0, 0, 0);
+    ASSERT_NE(pth->pic[1], nullptr);
+    GLTextureRec *glow = pth->pic[1];
+    const GLuint name = glow->glpic;
+    ASSERT_NE(name, 0u);
+    tessareltexfullbright = 256;
+    tessarel_texinvalidateall();
+    pth = PT_GetHead(TILE_TALL48, 0, 0, 0);
+    EXPECT_EQ(pth->pic[1], nullptr);
+    PTReset();
+    EXPECT_EQ(glow->glpic, 0u);
+    auto istexture = reinterpret_cast<GLboolean (*)(GLuint)>(SDL_GL_GetProcAddress("glIsTexture"));
+    ASSERT_NE(istexture, nullptr);
+    EXPECT_EQ(istexture(name), GL_FALSE) << "the glow texture is deleted";
+}
+
 TEST_F(TessarelGL, InvalidatedTilesAreMadeAgain)
 {
     static std::vector<uint8_t> px(64 * 64, 5);

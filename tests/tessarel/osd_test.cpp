@@ -6,6 +6,8 @@
 #include "glvorlen.h"
 #include "hightile.h"
 #include "osd.h"
+#include "bytes.h"
+#include "cache1d.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,31 @@ TEST_F(TessarelCommands, DumpTextureDefsWritesDefinitionsText)
                    "    pal 0 { name \"sky.png\" alphacut 0 }\n"
                    "}\n"
                    "// End Texture Dump\n");
+}
+
+// Names with quotes (and a backslash before one) are written so the dump reads back as the same table.
+TEST_F(TessarelCommands, DumpTextureDefsReadsBackWithQuotesInNames)
+{
+    const char *names[] = {"walls/say \"hi\".png", "odd\\\"mix.png", "plain.png"};
+    hicinit();
+    for (int i = 0; i < 3; i++) ASSERT_EQ(hicsetsubsttex(30 + i, 0, names[i], -1.0f, 0), 0);
+    ASSERT_EQ(hicsetsubsttex(40, 0, "trailing\\", -1.0f, 0), 0);
+    const std::string out = run("dumptexturedefs");
+    EXPECT_NE(out.find("// pal 0: a name ending in a backslash cannot be written"), std::string::npos) << out;
+    fixtures::TempDir dir;
+    ASSERT_TRUE(fixtures::writefile(dir.file("dump.def"), std::vector<uint8_t>(out.begin(), out.end())));
+    hicinit();
+    removesearchpaths();
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
+    const int32_t loaded = loaddefinitionsfile("dump.def");
+    removesearchpaths();
+    ASSERT_EQ(loaded, 0) << out;
+    for (int i = 0; i < 3; i++) {
+        ASSERT_NE(hicreplc[30 + i], nullptr) << names[i];
+        ASSERT_NE(hicreplc[30 + i]->filename, nullptr);
+        EXPECT_STREQ(hicreplc[30 + i]->filename, names[i]);
+    }
+    EXPECT_EQ(hicreplc[40], nullptr);
 }
 
 } // namespace

@@ -431,6 +431,68 @@ TEST_F(SkyboxGL, FacesLieWhereTheyBelong)
     EXPECT_EQ(skyclamphack, 0);
 }
 
+// Faces that join seamlessly are drawn joined: each face's picture is the colour of the direction it stands for
+// on the cube (red east, green south, blue down), so a face drawn mirrored or turned shows as a jump in colour at
+// its seams. This is the layout sky pictures must have: a side face as seen from inside, upright; the top face
+// with its top edge against the back face's top edge and its left edge against the left face's; the bottom face
+// with its top edge against the front face's bottom edge and its left edge against the left face's. Looking up
+// and down in eight directions shows every seam.
+TEST_F(SkyboxGL, FacesJoinAtEverySeam)
+{
+    constexpr int N = 64;
+    // Direction of texel centre (u, v) in 0..1 of face i: x east, y south, z down.
+    auto direction = [](int face, double u, double v, double d[3]) {
+        const double a = 2 * u - 1, b = 2 * v - 1;
+        switch (face) {
+        case 0: d[0] = a; d[1] = -1; d[2] = b; break;  // front, north
+        case 1: d[0] = 1; d[1] = a; d[2] = b; break;   // right, east
+        case 2: d[0] = -a; d[1] = 1; d[2] = b; break;  // back, south
+        case 3: d[0] = -1; d[1] = -a; d[2] = b; break; // left, west
+        case 4: d[0] = a; d[1] = -b; d[2] = -1; break; // top: its top edge on the back's, its left on the left's
+        default: d[0] = a; d[1] = b; d[2] = 1; break;  // bottom: its top edge on the front's, its left on the left's
+        }
+    };
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; i++) {
+        fixtures::Picture p(N, N);
+        for (int y = 0; y < N; y++)
+            for (int x = 0; x < N; x++) {
+                double d[3];
+                direction(i, (x + 0.5) / N, (y + 0.5) / N, d);
+                p.at(x, y) = fixtures::argb((int)(128 + 120 * d[0]), (int)(128 + 120 * d[1]), (int)(128 + 120 * d[2]));
+            }
+        names.push_back("seam" + std::to_string(i) + ".png");
+        writepng(names.back(), p);
+    }
+    constexpr int SKYTILE = fixtures::TILE_SKY;
+    setskybox(SKYTILE, names);
+    // A room so wide that its walls make no band at the horizon, which these views do not show anyway.
+    fixtures::MapBuilder b;
+    const int room = b.addrect(-262144, -262144, 262144, 262144, 0, -(16 << 8));
+    b.sector(room).ceilingstat |= 1;
+    b.sector(room).floorstat |= 1;
+    b.sector(room).ceilingpicnum = b.sector(room).floorpicnum = SKYTILE;
+    ASSERT_EQ(fixtures::loadintoworld(b).result, 0);
+    for (int32_t horiz : {290, -90})
+        for (int16_t ang = 0; ang < 2048; ang += 256) {
+            glframe(0, 0, -(8 << 8), ang, horiz, (int16_t)room);
+            ASSERT_EQ(bglGetError(), (GLenum)GL_NO_ERROR);
+            const std::vector<uint8_t> f = readgl();
+            int jumps = 0, worst = 0;
+            for (int y = 0; y + 1 < H; y++)
+                for (int x = 0; x + 1 < W; x++)
+                    for (int k = 0; k < 3; k++) {
+                        const int c = f[((size_t)y * W + x) * 3 + k];
+                        const int right = f[((size_t)y * W + x + 1) * 3 + k], below = f[((size_t)(y + 1) * W + x) * 3 + k];
+                        const int d = std::max(std::abs(c - right), std::abs(c - below));
+                        worst = std::max(worst, d);
+                        jumps += d > 24;
+                    }
+            if (jumps) saveppm("skybox_seams_" + std::to_string(horiz) + "_" + std::to_string(ang), f);
+            EXPECT_EQ(jumps, 0) << "horiz " << horiz << " angle " << ang << ": largest step " << worst;
+        }
+}
+
 // The sample data set's skybox on "sky.map": from its three viewpoints, looking up and down, and turned through a
 // full circle, the sky is covered by the faces (nothing of the clear colour shows but a pixel at a corner of the
 // box) and every frame ends

@@ -306,12 +306,15 @@ TEST(MapFile, SavesSpritesInStatusListOrder)
     fixtures::TempDir dir;
     ASSERT_EQ(save(dir.file("o.map")), 0);
     ASSERT_EQ(load(dir.file("o.map")), 0);
+    // Each list is written from its tail, so the loader's insertions at the head rebuild it in its order.
     EXPECT_EQ(sprite[0].lotag, 5);
-    EXPECT_EQ(sprite[1].lotag, 7);
-    EXPECT_EQ(sprite[2].lotag, 2);
+    EXPECT_EQ(sprite[1].lotag, 2);
+    EXPECT_EQ(sprite[2].lotag, 7);
     EXPECT_EQ(sprite[0].statnum, 0);
     EXPECT_EQ(sprite[1].statnum, 3);
     EXPECT_EQ(sprite[3].statnum, MAXSTATUS);
+    EXPECT_EQ(headspritestat[3], 2);
+    EXPECT_EQ(nextspritestat[2], 1) << "list 3: 7 then 2, as saved";
 }
 
 // 1024 octagons of 8 walls each: exactly the version 7 limits for sectors and walls.
