@@ -2172,7 +2172,9 @@ int WeaponOperate(PlayerRec *pp)
         pp->FirePause = (int16_t)(pp->FirePause - 3);
         if (pp->FirePause < 0) pp->FirePause = 0;
     }
-    const SECTOR_OBJECT *sop = pp->SectObjRiding;
+    // The driver of a vehicle does not ride it (riding is for those carried along): the gun belongs to the object
+    // under the player's control, driven on the spot or from a station.
+    const SECTOR_OBJECT *sop = pp->SectObjControl;
     if (sop && sop->track >= 96 && sop->track <= 99 && (sop->flags & 0x800)) {
         if (FireHeld(pp) && (pp->KeyLatch & FIRE_BIT) && pp->FirePause == 0) InitSobjGun(pp);
         return 0;

@@ -190,6 +190,35 @@ TEST_F(VehiclesMap, TurretHeldWithinItsLimit)
     EXPECT_EQ(sop->ymid, VEH_TURRET_Y);
 }
 
+// The turret's gun takes the fire key through the game's own tick: a shot leaves its shoot point, the hand weapon
+// stays lowered, and the gun waits out its pause before the next.
+TEST_F(VehiclesMap, TurretGunFiresThroughTheTick)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TURRET_OBJECT];
+    standon(VEH_TURRET, VEH_TURRET_X + 300, VEH_TURRET_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTurret);
+    ASSERT_TRUE(sop->flags & 0x800) << "the turret has a gun";
+    ASSERT_EQ(pp->SectObjRiding, nullptr) << "the driver does not ride it";
+    auto missiles = [] {
+        int n = 0;
+        for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i]) n++;
+        return n;
+    };
+    const int before = missiles();
+    InputPacketRec in{};
+    in.bits = SK_SHOOT;
+    int pauses = 0;
+    for (int t = 0; t < 12; t++) {
+        pp->InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)] = in;
+        domovethings();
+        if (pp->FirePause > 0) pauses++;
+    }
+    EXPECT_GT(missiles(), before) << "fire held shoots the turret's gun";
+    EXPECT_GT(pauses, 0) << "and the gun pauses between shots";
+    EXPECT_TRUE(pp->Flags & P_WEAPON_LOCKED);
+}
+
 TEST_F(VehiclesMap, BoatStaysOnThePool)
 {
     SECTOR_OBJECT *sop = &SectorObject[VEH_BOAT_OBJECT];
