@@ -11,6 +11,7 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
+#include "cheats.h"
 #include "config.h"
 #include "game.h"
 #include "player.h"
@@ -425,21 +426,31 @@ void DoPlayerBob(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Horizontal motion
 
-// A crushed living player dies at once; true when the player died (the move stops).
+// A crushed living player dies at once; true when the player died (the move stops). God mode refuses the death,
+// and the move then goes on.
 static bool Crushed(PlayerRec *pp)
 {
     UserRec *u = LiveUser(pp->PlayerSprite);
     if (!u || (pp->Flags & P_DEAD)) return false;
     PlayerUpdateHealth(pp, (int16_t)-u->Health);
     PlayerCheckDeath(pp, -1);
-    return true;
+    return (pp->Flags & P_DEAD) != 0;
 }
 
+// True when the push found no room and the player died of it. A player who lives through it (god mode) and was
+// pushed out of every sector goes back to where the tick's move began.
 static bool PushOut(PlayerRec *pp, int32_t floordist)
 {
     if (pushmove(&pp->PosX, &pp->PosY, &pp->PosZ, &pp->Sector, ClipRadius(pp), pp->CeilingDist, floordist,
-                 PLAYER_CLIPMASK) < 0)
-        return Crushed(pp);
+                 PLAYER_CLIPMASK) >= 0)
+        return false;
+    if (Crushed(pp)) return true;
+    if (pp->Sector < 0) {
+        pp->PosX = pp->PrevX;
+        pp->PosY = pp->PrevY;
+        pp->PosZ = pp->PrevZ;
+        pp->Sector = pp->LastSector;
+    }
     return false;
 }
 
@@ -903,11 +914,13 @@ static bool Land(PlayerRec *pp, int32_t depth, int32_t dip)
         PlaySound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9);
         if (pp->JumpSpeed < PlayerMove.FallDeathSpeed) {
             PlayerUpdateHealth(pp, (int16_t)-((pp->JumpSpeed - PlayerMove.FallHurtSpeed) / PlayerMove.FallHurtDivisor));
-        } else if (UserRec *u = LiveUser(pp->PlayerSprite)) {
+        } else if (UserRec *u = LiveUser(pp->PlayerSprite); u && !GodMode) {
+            // God mode keeps the health as it keeps the player alive.
             PlayerUpdateHealth(pp, (int16_t)-u->Health);
             u->Health = 0;
         }
-        if (PlayerCheckDeath(pp, -1)) return true;
+        PlayerCheckDeath(pp, -1);
+        if (pp->Flags & P_DEAD) return true;
     }
 
     if (Held(pp, SK_CRAWL)) {
@@ -1055,7 +1068,6 @@ void DoPlayerClimb(PlayerRec *pp)
             LeaveLadder(pp);
             pp->JumpSpeed = PlayerMove.ClimbHopSpeed;
             DoPlayerBeginForceJump(pp);
-            return;
         }
     } else if (climbvel < 0) {
         pp->ClimbIndex &= 1023;
