@@ -736,8 +736,12 @@ void DoPlayerRun(PlayerRec *pp)
             // The station names its sector object in the high byte of its zvel; a bad number does nothing.
             const uint32_t so = (uint16_t)m->zvel >> 8;
             if (so < MAX_SECTOR_OBJECTS && SectorObject[so].xmid != 0x7FFFFFFF) {
+                // The take puts the player back at this marker, so it is named first; a refused take (a wreck
+                // without a repair kit) leaves the one before, which the view would otherwise follow.
+                spriterec *const before = pp->RemoteSprite;
                 pp->RemoteSprite = const_cast<spriterec *>(m);
                 DoPlayerBeginRemoteOperate(pp, &SectorObject[so]);
+                if (pp->RemoteSectObj != &SectorObject[so]) pp->RemoteSprite = before;
                 return;
             }
         }

@@ -233,6 +233,21 @@ TEST_F(VehiclesMap, BoatStaysOnThePool)
     EXPECT_GE(sop->xmid, 12288 + 700) << "and so does the west side, above the yard's floor";
 }
 
+// A wrecked tank without a repair kit refuses the station: nothing of the take is left behind, the station marker
+// included (the view turns to it whenever the player next holds a vehicle's controls).
+TEST_F(VehiclesMap, RefusedRemoteTakeLeavesNoStation)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    sop->max_damage = 0;
+    pp->InventoryAmount[INVENTORY_REPAIR_KIT] = 0;
+    pp->RemoteSprite = nullptr;
+    standon(VEH_BOOTH, VEH_STATION_X, VEH_STATION_Y + 200);
+    tick(0, 0, 0, SK_OPERATE);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun);
+    EXPECT_EQ(pp->SectObjControl, nullptr);
+    EXPECT_EQ(pp->RemoteSprite, nullptr);
+}
+
 TEST_F(VehiclesMap, BoothDrivesTheTank)
 {
     SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
