@@ -248,6 +248,37 @@ TEST_F(VehiclesMap, RefusedRemoteTakeLeavesNoStation)
     EXPECT_EQ(pp->RemoteSprite, nullptr);
 }
 
+// A round tank's turn is tested with the driver's body where it stands (only the move test sets it aside): a body
+// across the sweep of an outline point holds the turn. (Driven from a station the body stands apart from the tank.)
+TEST_F(VehiclesMap, RoundTankTurnMeetsTheDriversBody)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    sop->flags &= ~SOBJ_RECT_CLIP;
+    sop->clipbox_num = 1;
+    sop->clipbox_ang[0] = 0;
+    sop->clipbox_vdist[0] = 600;
+    sop->clipbox_dist[0] = 64;
+    const int16_t turn = (3 * 60) >> 3;
+    for (bool inway : {false, true}) {
+        SCOPED_TRACE(inway ? "body across the sweep" : "body at the pivot");
+        const int16_t a0 = pp->Ang;
+        const int16_t a = (int16_t)((a0 + turn) & 2047);
+        spriterec &body = sprite[pp->PlayerSprite];
+        if (inway) {
+            body.x = sop->xmid + ((sintable[(a + 512) & 2047] * 400) >> 14);
+            body.y = sop->ymid + ((sintable[a & 2047] * 400) >> 14);
+            body.z = pp->PosZ + 8192; // waist high: a body of no picture has no height of its own
+            changespritesect(pp->PlayerSprite, VEH_YARD); // the hull is lifted out of the map for the tests
+        }
+        tick(0, 0, 60);
+        EXPECT_EQ(pp->Ang, inway ? a0 : a);
+        EXPECT_TRUE(body.cstat & 1) << "the blocking bit is back";
+    }
+}
+
 TEST_F(VehiclesMap, BoothDrivesTheTank)
 {
     SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
