@@ -564,9 +564,12 @@ static void pMicroRest(PanelSpriteRec *psp)
     }
     psp->Flags &= ~PANF_FIRE_ON_UNHIDE;
     if (pp->WpnAmmo[WPN_MICRO] <= 0 && pp->WpnRocketType != 2) {
+        // Out of missiles: with no warhead counted for the moment the check puts the launcher away; the warheads
+        // carried are then given back, neither lost nor a free one gained.
+        const uint8_t nukes = pp->WpnRocketNuke;
         pp->WpnRocketNuke = 0;
         WeaponOK(pp);
-        pp->WpnRocketNuke = 1;
+        pp->WpnRocketNuke = nukes;
         return;
     }
     if (!WeaponOK(pp)) return;

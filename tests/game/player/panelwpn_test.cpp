@@ -296,6 +296,26 @@ TEST(WeaponAnim, StarsThrowWhileFireIsHeld)
     EXPECT_EQ(r.pp->CurWpn->CurState, ps_StarRest);
 }
 
+// Fire held on an empty missile launcher puts it away for the next weapon and leaves the warheads as they were.
+TEST(WeaponAnim, EmptyMissileLauncherWithFireHeldKeepsTheWarheadCount)
+{
+    for (int nukes : {0, 2}) {
+        SCOPED_TRACE(nukes);
+        Room r;
+        r.give(WPN_MICRO, 1);
+        r.give(WPN_SHOTGUN, 10);
+        r.press(5);
+        r.settle();
+        ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_MICRO]);
+        ASSERT_EQ(r.pp->WpnRocketType, 0);
+        r.pp->WpnAmmo[WPN_MICRO] = 0;
+        r.pp->WpnRocketNuke = (uint8_t)nukes;
+        for (int i = 0; i < 6; i++) r.step(1u << 17);
+        EXPECT_EQ(r.pp->WpnRocketNuke, nukes);
+        EXPECT_EQ(r.weaponnum(), WPN_SHOTGUN) << "the next weapon comes up";
+    }
+}
+
 TEST(WeaponAnim, HolsterAndBringBack)
 {
     Room r;
