@@ -816,8 +816,13 @@ static void pHeartAttack(PanelSpriteRec *psp)
 }
 static void pHeartBlood(PanelSpriteRec *psp)
 {
-    if (psp->Flags & PANF_JUMPING) DoPanelJump(psp);
-    else if (psp->Flags & PANF_FALLING) DoPanelJump(psp);
+    if (psp->Flags & PANF_JUMPING) {
+        DoPanelJump(psp);
+    } else if (psp->Flags & PANF_FALLING) {
+        // The falling step: one gravity a tick (the jump step would add the turn's extra speed every time).
+        psp->VertSpeed += psp->VertAccel;
+        psp->ScreenY = (int32_t)((uint32_t)psp->ScreenY + (uint32_t)psp->VertSpeed * 3u);
+    }
     psp->ScreenX = (int32_t)((uint32_t)psp->ScreenX + (uint32_t)psp->HorizSpeed);
     if ((uint16_t)X(psp) > 320 || Y(psp) > 200) pKillSprite(psp);
 }

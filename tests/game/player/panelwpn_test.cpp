@@ -362,6 +362,27 @@ TEST(WeaponAnim, HeartAttacksOncePerPress)
     EXPECT_EQ(attacks, 1);
 }
 
+// A drop of heart blood rises, turns and falls under one gravity: 8000 a tick, the turn's extra 8000 once.
+TEST(WeaponAnim, HeartBloodFallsAtOneGravity)
+{
+    Room r;
+    PanelSpriteRec *d = pSpawnSprite(r.pp, ps_HeartBlood, 64, 160, 100);
+    ASSERT_NE(d, nullptr);
+    d->HorizSpeed = 0;
+    d->VertAccel = 8000;
+    d->VertSpeed = -12000;
+    d->Flags = (d->Flags | PANF_JUMPING) & ~PANF_FALLING;
+    std::vector<int32_t> speeds;
+    for (int i = 0; i < 4; i++) {
+        const int32_t y0 = d->ScreenY;
+        pSpriteControl(r.pp);
+        speeds.push_back(d->VertSpeed);
+        EXPECT_EQ(d->ScreenY - y0, d->VertSpeed * 3) << i;
+    }
+    EXPECT_EQ(speeds, (std::vector<int32_t>{-4000, 12000, 20000, 28000}));
+    EXPECT_TRUE(d->Flags & PANF_FALLING);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The uzi pair, fists, sword and idle hands
 
