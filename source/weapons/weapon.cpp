@@ -3852,8 +3852,10 @@ int DoExpDamageTest(int16_t Weapon)
     const int64_t radius = (uint32_t)wu->Radius;
     if (wu->ID != 3280) WeaponExplodeSectorInRange(Weapon);
 
-    // A stuck bomb's own blast does not test the stuck-bomb list.
-    const int lists = wp->statnum == STAT_STICKY ? STAT_DAMAGE_LIST_SIZE - 1 : STAT_DAMAGE_LIST_SIZE;
+    // A stuck bomb's own blast does not test the stuck-bomb list: its chain step sets off one further bomb, so a
+    // field of bombs goes off one after another rather than all at once.
+    const bool bombblast = wp->statnum == STAT_STICKY || wu->ID == ID_MINE_EXP;
+    const int lists = bombblast ? STAT_DAMAGE_LIST_SIZE - 1 : STAT_DAMAGE_LIST_SIZE;
     for (int l = 0; l < lists; l++) {
         for (int16_t i = headspritestat[StatDamageList[l]], nexti; i >= 0; i = nexti) {
             nexti = nextspritestat[i];

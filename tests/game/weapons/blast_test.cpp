@@ -134,6 +134,27 @@ TEST(Blasts, StickyBombChainSetsOffOneBombPerCall)
     EXPECT_EQ(blasts, 5);
 }
 
+// A sticky bomb's blast hurts what is in reach but leaves the other stuck bombs to its chain step (one per blast,
+// so a field goes off one after another); a grenade's blast sets off every stuck bomb it reaches.
+TEST(Blasts, StickyBombBlastLeavesTheOtherBombsToTheChain)
+{
+    for (int16_t id : {(int16_t)3122, (int16_t)3121}) {
+        SCOPED_TRACE(id);
+        Room r;
+        for (int i = 0; i < 3; i++) r.mine(8900 + i * 900, 8000);
+        const int16_t t = r.sprite_(STAT_ENEMY, 1, 8000, 9000, 0);
+        sprite[t].cstat |= 0x101;
+        sprite[t].extra |= 0x800;
+        User[t]->Radius = 500;
+        User[t]->Health = User[t]->MaxHealth = 1000;
+        const int16_t e = r.sprite_(STAT_MISSILE, id, 8000, 8000, -2048);
+        User[e]->Radius = 6500;
+        DoExpDamageTest(e);
+        EXPECT_LT(User[t]->Health, 1000) << "the blast hurts";
+        EXPECT_EQ(r.count(STAT_STICKY), id == 3122 ? 3 : 0);
+    }
+}
+
 TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
 {
     struct Case {
