@@ -469,6 +469,29 @@ TEST(UziPair, ThreeShotsInACycleFromRestAndKeyFourTogglesTheSecond)
     EXPECT_EQ(first->Partner->CurState, ps_PresentUzi2);
 }
 
+// Held fire: the cycle from rest shoots three times; every later cycle re-enters at the fire entry from the quick
+// rest at its end, and the stepping moves past the first shot's quick entry, so it shoots twice.
+TEST(UziPair, HeldFireShootsThreeThenTwoPerCycle)
+{
+    Room r;
+    r.give(WPN_UZI, 200);
+    r.press(4);
+    r.settle();
+    PanelSpriteRec *uzi = r.pp->CurWpn;
+    std::vector<int> shots;
+    int last = 0, before = r.pp->WpnAmmo[WPN_UZI];
+    for (int i = 0; i < 60 && shots.size() < 4; i++) {
+        r.step(1u << 17);
+        const int e = entryof(uzi, ps_FireUzi);
+        if (e < last) {
+            shots.push_back(before - r.pp->WpnAmmo[WPN_UZI]);
+            before = r.pp->WpnAmmo[WPN_UZI];
+        }
+        last = e;
+    }
+    EXPECT_EQ(shots, (std::vector<int>{3, 2, 2, 2}));
+}
+
 // A weapon switch while the left uzi reloads alone: its flying magazine and reloading hand slide off on their own.
 TEST(UziPair, PiecesOfAReloadSlideAwayWhenTheUziGoes)
 {
