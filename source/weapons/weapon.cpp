@@ -3997,10 +3997,16 @@ void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_
     if (UserRec *eu = LiveUser((int16_t)(exp - sprite))) eu->OldZ = exp->z;
 }
 
+// A dying source makes no blast, with one exception for every missile kind alike: a missile that the sky or the
+// map's edge has just retired (its move's hit put it into its suicide state and is kept) still explodes where it
+// is. A missile retired by hitting a sprite has had its blast from the damage already.
 static bool SourceDying(int16_t s)
 {
     const UserRec *u = LiveUser(s);
-    return u && (u->Flags & U_DYING);
+    if (!u || !(u->Flags & U_DYING)) return false;
+    const bool skyretired = sprite[s].statnum == STAT_MISSILE && u->State == s_Suicide && u->ret != 0 &&
+                            HitClass(u->ret) != HIT_SPRITE;
+    return !skyretired;
 }
 
 // The blast sprite at the source: full brightness, non-blocking, centred, the source's owner.
@@ -4215,7 +4221,7 @@ static int SpawnNuclearExp(int16_t Weapon)
 
 static int SpawnTracerExp(int16_t Weapon)
 {
-    if (SourceDying(Weapon) && !(User[Weapon]->ID == 2017)) return -1;
+    if (SourceDying(Weapon)) return -1;
     spriterec *sp = &sprite[Weapon];
     const bool rail = User[Weapon] && User[Weapon]->ID == 2017;
     const int16_t e = NewBlast(Weapon, rail ? 2017 : 3106, s_TracerExp, 4, 4, sp->x, sp->y, sp->z);

@@ -422,6 +422,58 @@ TEST(MissileHits, SkyCeilingRetiresOnlyWithinTheMissilesHeight)
     }
 }
 
+// Sent up through a sky ceiling, a missile is retired by its hit and still explodes where it is, whatever its kind.
+TEST(MissileHits, MissileIntoTheSkyExplodes)
+{
+    struct Case {
+        const char *what;
+        int16_t id;
+        const StateRec *state;
+        int (*animator)(int16_t);
+    } cases[] = {
+        {"rocket", 2016, s_Rocket[0], DoRocket},
+        {"micro missile", 2018, s_Micro[0], DoMicro},
+        {"micro mini", 2018, s_MicroMini[0], DoMicroMini},
+        {"tank shell", 2018, s_TankShell, DoTankShell},
+        {"rail", 2017, s_Rail[0], DoRail},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Room r;
+        sector[r.room].ceilingstat |= 1;
+        const int16_t m = SpawnSprite(STAT_MISSILE, c.id, c.state, r.room, 8192, 8192, -32768 + 3000, 0, 0);
+        ASSERT_GE(m, 0);
+        sprite[m].cstat |= 0x80;
+        User[m]->xchange = User[m]->ychange = 0;
+        User[m]->zchange = -8000;
+        User[m]->CeilingDist = User[m]->FloorDist = 256;
+        User[m]->Counter = 1; // no smoke trail
+        User[m]->WaitTics = 1000;
+        EXPECT_EQ(c.animator(m), 1);
+        EXPECT_FALSE(live(m));
+        int blasts = 0; // the missile list held the missile alone
+        for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i])
+            blasts += sprite[i].picnum >= 3100 && sprite[i].picnum <= 3120;
+        EXPECT_GE(blasts, 1) << "it exploded in the sky";
+    }
+}
+
+// A missile retired by hitting an actor had its blast from the damage: the animator makes no second one.
+TEST(MissileHits, RocketIntoAnActorMakesOneBlast)
+{
+    Room r;
+    const int16_t a = r.actor(9000, 8192);
+    const int16_t m = SpawnSprite(STAT_MISSILE, 2018, s_Rocket[0], r.room, 8192, 8192, -8192, 0, 0);
+    sprite[m].cstat |= 0x80;
+    User[m]->xchange = 1200 << 6, User[m]->ychange = User[m]->zchange = 0;
+    User[m]->CeilingDist = User[m]->FloorDist = 256;
+    User[m]->Counter = 1;
+    for (int t = 0; t < 20 && live(m); t++) DoRocket(m);
+    ASSERT_FALSE(live(m));
+    EXPECT_LT(User[a]->Health, 1000);
+    EXPECT_EQ(r.count(STAT_MISSILE, 3100), 1);
+}
+
 TEST(MissileHits, OwnMissileDoesNotHurtItsOwner)
 {
     Room r;
