@@ -4472,6 +4472,18 @@ int SpawnBreakStaticFlames(int16_t SpriteNum)
     return f;
 }
 
+// Every tenth step a flame burns what it touches.
+static int FlameDamageStep(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    u->Counter2++;
+    if (u->Counter2 > 9) {
+        u->Counter2 = 0;
+        DoFlamesDamageTest(SpriteNum);
+    }
+    return 0;
+}
+
 // One step of a flame; breaking leaves a lasting fire as the flame stops growing.
 static int FlameStep(int16_t SpriteNum, bool breaking)
 {
@@ -4482,16 +4494,18 @@ static int FlameStep(int16_t SpriteNum, bool breaking)
         sp->x = ap->x, sp->y = ap->y;
         sp->z = SpriteMid(ap);
         if ((ap->extra & 0x4000) && !(u->Counter2 & 1) && ap->shade < 10) ap->shade++;
-    } else {
+    } else if (u->Flags & (U_JUMPING | U_FALLING)) {
+        // A dropped flame only falls: it neither ages nor grows nor meets the water until it lands.
         if (u->Flags & U_JUMPING) DoJump(SpriteNum);
-        else if (u->Flags & U_FALLING) DoFall(SpriteNum);
-        if (!breaking) {
-            const SectUserRec *su = SectUserOf(sp->sectnum);
-            const bool wet = su && su->Depth > 0 && std::llabs((int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - sp->z) <= 1024;
-            if (wet || (sector[sp->sectnum].extra & 0x1040)) {
-                KillSprite(SpriteNum);
-                return 1;
-            }
+        else DoFall(SpriteNum);
+        return FlameDamageStep(SpriteNum);
+    } else if (!breaking) {
+        const SectUserRec *su = SectUserOf(sp->sectnum);
+        // Water: at most 1024 above the surface, or below it (a flame that fell through sinks to the depth).
+        const bool wet = su && su->Depth > 0 && (int64_t)sp->z >= (int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - 1024;
+        if (wet || (sector[sp->sectnum].extra & 0x1040)) {
+            KillSprite(SpriteNum);
+            return 1;
         }
     }
     if (breaking && u->WaitTics <= 480 && u->WaitTics + 6 > 480) SpawnBreakStaticFlames(SpriteNum);
@@ -4510,12 +4524,7 @@ static int FlameStep(int16_t SpriteNum, bool breaking)
             return 1;
         }
     }
-    u->Counter2++;
-    if (u->Counter2 > 9) {
-        u->Counter2 = 0;
-        DoFlamesDamageTest(SpriteNum);
-    }
-    return 0;
+    return FlameDamageStep(SpriteNum);
 }
 
 int DoFireballFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, false); }

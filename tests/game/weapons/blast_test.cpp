@@ -10,6 +10,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "sector.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -180,6 +181,78 @@ TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
         EXPECT_EQ(sprite[e].cstat & 0x101, 0);
         User[src]->Flags |= U_DYING;
         EXPECT_EQ(c.spawn(src) < 0, c.dyingskips);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fires
+
+// A dropped flame neither ages nor grows nor is put out while it falls; on the ground it grows, burns its time and
+// shrinks away.
+TEST(Fires, FallingFlameKeepsItsLifeForTheGround)
+{
+    Room r;
+    const int16_t src = r.sprite_(STAT_MISSILE, 2018, 8000, 8000, -20000);
+    const int16_t f = SpawnFireballFlames(src, -1);
+    ASSERT_GE(f, 0);
+    UserRec *fu = User[f];
+    ASSERT_TRUE(fu->Flags & (U_JUMPING | U_FALLING)) << "dropped from on high";
+    int ticks = 0;
+    while (live(f) && (fu->Flags & (U_JUMPING | U_FALLING)) && ticks < 200) {
+        EXPECT_EQ(fu->WaitTics, 0) << ticks;
+        EXPECT_EQ(sprite[f].xrepeat, 16) << ticks;
+        DoFireballFlames(f);
+        ticks++;
+    }
+    ASSERT_TRUE(live(f)) << "it reached the ground burning";
+    EXPECT_GT(ticks, 1);
+    const int32_t z = sprite[f].z;
+    EXPECT_GE(z, -1024) << "on the floor";
+    int steps = 0;
+    while (live(f) && steps < 400) DoFireballFlames(f), steps++;
+    EXPECT_FALSE(live(f)) << "burnt out";
+    // 480 / 6 steps of burning, then it shrinks by one a step from its full size.
+    EXPECT_GT(steps, 80);
+    EXPECT_LT(steps, 80 + 64 + 2);
+}
+
+// A flame dropped on water sinks and goes out as it lands; a breaking flame leaves a lasting fire as it stops
+// growing.
+TEST(Fires, WaterPutsOutAndABreakFlameLeavesAFire)
+{
+    {
+        Room r;
+        GetSectUser(r.room)->Depth = 20;
+        const int16_t src = r.sprite_(STAT_MISSILE, 2018, 8000, 8000, 0);
+        const int16_t f = SpawnFireballFlames(src, -1);
+        ASSERT_GE(f, 0);
+        int ticks = 0;
+        while (live(f) && (User[f]->Flags & (U_JUMPING | U_FALLING)) && ticks < 100) {
+            DoFireballFlames(f);
+            ticks++;
+        }
+        ASSERT_LT(ticks, 100);
+        EXPECT_TRUE(live(f)) << "not put out in the air";
+        EXPECT_GT(sprite[f].z, 0) << "it sank below the surface";
+        DoFireballFlames(f);
+        EXPECT_FALSE(live(f));
+    }
+    {
+        Room r;
+        const int16_t src = r.sprite_(STAT_DEFAULT, 0, 8000, 8000, 0);
+        const int16_t f = SpawnBreakFlames(src);
+        ASSERT_GE(f, 0);
+        int fires = 0, steps = 0;
+        while (live(f) && steps < 400) {
+            DoBreakFlames(f);
+            steps++;
+            if (r.count(STAT_STATIC_FIRE) > fires) {
+                fires = r.count(STAT_STATIC_FIRE);
+                EXPECT_EQ(User[f]->WaitTics, 486) << "left as the growth ends";
+            }
+        }
+        EXPECT_EQ(fires, 1);
+        EXPECT_FALSE(live(f));
     }
 }
 
