@@ -3997,6 +3997,15 @@ void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_
     if (UserRec *eu = LiveUser((int16_t)(exp - sprite))) eu->OldZ = exp->z;
 }
 
+// The object's recorded centre sector; an object without one falls back to the sector under its pivot.
+static int16_t SopCentreSector(const SECTOR_OBJECT *sop, int16_t from)
+{
+    if (sop->mid_sector >= 0 && sop->mid_sector < numsectors) return sop->mid_sector;
+    int16_t s = from;
+    updatesector(sop->xmid, sop->ymid, &s);
+    return s;
+}
+
 // A dying source makes no blast, with one exception for every missile kind alike: a missile that the sky or the
 // map's edge has just retired (its move's hit put it into its suicide state and is kept) still explodes where it
 // is. A missile retired by hitting a sprite has had its blast from the damage already.
@@ -4326,11 +4335,7 @@ int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop)
     if (const UserRec *u = User[Weapon]) {
         eu->Flags |= u->Flags & (U_ON_OBJECT | U_OBJECT_MARK);
         eu->SaveX = u->SaveX, eu->SaveY = u->SaveY, eu->SaveZ = u->SaveZ;
-        int16_t s = sp->sectnum;
-        if (!(u->Flags & U_OBJECT_MARK)) {
-            s = sp->sectnum;
-            updatesector(sop->xmid, sop->ymid, &s);
-        }
+        const int16_t s = (u->Flags & U_OBJECT_MARK) ? sp->sectnum : SopCentreSector(sop, sp->sectnum);
         if (s >= 0) ep->z = eu->OldZ = sector[s].floorz - u->SaveZ;
     }
     return e;
@@ -4607,8 +4612,7 @@ int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop)
         u->Flags |= U_ON_OBJECT | U_OBJECT_MARK;
         u->SaveX = sop->xmid - sp->x;
         u->SaveY = sop->ymid - sp->y;
-        int16_t s = sp->sectnum;
-        updatesector(sop->xmid, sop->ymid, &s);
+        const int16_t s = SopCentreSector(sop, sp->sectnum);
         u->SaveZ = (s >= 0 ? sector[s].floorz : sp->z) - sp->z;
         u->SaveAng = sp->ang;
         return 0;

@@ -11,6 +11,7 @@
 #include "ninja.h"
 #include "player.h"
 #include "sector.h"
+#include "sobj.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -182,6 +183,29 @@ TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
         User[src]->Flags |= U_DYING;
         EXPECT_EQ(c.spawn(src) < 0, c.dyingskips);
     }
+}
+
+// A sprite added to a sector object keeps its height above the object's recorded centre sector, wherever the
+// pivot stands (here over a lower floor beside the centre).
+TEST(Blasts, SpriteOnAnObjectMeasuresFromItsCentreSector)
+{
+    fixtures::MapBuilder b;
+    const int low = b.addrect(0, 0, 8192, 8192, 0, -32768);
+    const int deck = b.addrect(8192, 0, 16384, 8192, -2048, -32768);
+    b.joinportals();
+    b.setstart(1000, 1000, -14848, 0, (int16_t)low);
+    gNet = NetRulesRec{};
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    SECTOR_OBJECT so{};
+    for (auto &n : so.sp_num) n = -1;
+    so.sp_child = -1, so.controller = -1;
+    so.xmid = 4096, so.ymid = 4096; // the pivot over the low floor
+    so.mid_sector = (int16_t)deck;
+    const int16_t s = SpawnSprite(STAT_DEFAULT, 0, nullptr, (int16_t)deck, 12000, 4096, -6000, 0, 0);
+    ASSERT_GE(s, 0);
+    AddSpriteToSectorObject(s, &so);
+    EXPECT_EQ(so.sp_num[0], s);
+    EXPECT_EQ(User[s]->SaveZ, -2048 - -6000);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
