@@ -463,7 +463,7 @@ bool ActorDamageSlide(int16_t victim, int16_t amount, int16_t ang)
         vel = a * 6 - u->MaxHealth;
         if (vel <= -1001) vel = -1000;
     }
-    DoActorBeginSlide(victim, ang, (int16_t)vel, 5);
+    DoActorBeginSlide(victim, ang, vel, 5); // a raised damage keeps its speed whole
     return true;
 }
 

@@ -419,6 +419,29 @@ TEST(Damage, PlayerDamageSlide)
     }
 }
 
+TEST(Damage, ActorDamageSlideSpeeds)
+{
+    Room r;
+    struct Case {
+        int16_t amount, maxhealth;
+        int32_t vel; // 0: no slide
+    } cases[] = {
+        {0, 100, 0},      {-10, 100, 64},    {-20, 100, 128},  {-21, 100, 26},
+        {-30, 1500, -1000}, // heavy actors slide backward, no faster than 1000
+        {-6000, 100, 35900}, // a damage raised by a custom script keeps its speed
+        {32767, 100, 196502},
+    };
+    for (const Case &c : cases) {
+        const int16_t a = r.actor(1, c.maxhealth);
+        EXPECT_EQ(ActorDamageSlide(a, c.amount, 512), c.vel != 0) << c.amount;
+        if (c.vel != 0) {
+            EXPECT_EQ(User[a]->SlideVel, c.vel) << c.amount;
+            EXPECT_EQ(User[a]->SlideAng, 512) << c.amount;
+        }
+        KillSprite(a);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Friendly fire
 
