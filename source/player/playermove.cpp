@@ -886,14 +886,15 @@ void DoPlayerForceJump(PlayerRec *pp)
     DoPlayerMove(pp);
 }
 
-// The scream stops by its own voice handle; the flag clears either way so nothing depends on the sound device.
+// The scream is the player's speech: it stops by its own voice handle, and the player may speak again.
 static void StopFallScream(PlayerRec *pp)
 {
-    if (pp->PlayerTalking && pp->TalkVocnum == SND_FALL_SCREAM && pp->TalkVocHandle > 0 &&
-        FX_SoundActive(pp->TalkVocHandle))
-        FX_StopSound(pp->TalkVocHandle);
-    pp->PlayerTalking = 0;
-    pp->TalkVocHandle = -1;
+    const int32_t p = (int32_t)(pp - Player);
+    if (p < 0 || p >= MAX_SW_PLAYERS) return;
+    PlayerTalkRec &t = PlayerTalk[p];
+    if (!t.PlayerTalking || t.TalkVocnum != SND_FALL_SCREAM) return;
+    if (t.TalkVocHandle > 0 && FX_SoundActive(t.TalkVocHandle)) FX_StopSound(t.TalkVocHandle);
+    t = PlayerTalkRec{0, -1, -1};
 }
 
 // Lands the player; true when the tick ends here (landed, or died of the fall).
@@ -915,7 +916,7 @@ static bool Land(PlayerRec *pp, int32_t depth, int32_t dip)
     }
 
     if (depth == 0 && pp->JumpSpeed > PlayerMove.FallHurtSpeed) {
-        PlaySound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9);
+        PlayerSound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
         if (pp->JumpSpeed < PlayerMove.FallDeathSpeed) {
             PlayerUpdateHealth(pp, (int16_t)-((pp->JumpSpeed - PlayerMove.FallHurtSpeed) / PlayerMove.FallHurtDivisor));
         } else if (UserRec *u = LiveUser(pp->PlayerSprite); u && !GodMode) {
@@ -954,11 +955,7 @@ void DoPlayerFall(PlayerRec *pp)
         pp->PosZ += pp->JumpSpeed;
 
         if (pp->JumpSpeed > PlayerMove.FallScreamSpeed) {
-            if (!pp->PlayerTalking) {
-                pp->TalkVocHandle = PlaySound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13);
-                pp->TalkVocnum = SND_FALL_SCREAM;
-                pp->PlayerTalking = 1;
-            }
+            PlayerSound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13, pp); // once: one speech at a time
         } else if (pp->JumpSpeed > PlayerMove.FallLevelViewSpeed && (pp->Flags & P_LOOKING)) {
             pp->Flags = (pp->Flags & ~P_LOOKING) | P_RECENTERING;
         }

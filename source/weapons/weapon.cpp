@@ -64,9 +64,6 @@ static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-// pending: a player sound from the sound module's speech tables (pain by index 0..4, taunts by index 0..32)
-static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
-static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
 
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -335,6 +332,16 @@ static void SoundAtSprite(int32_t num, int16_t spritenum, int32_t flags)
     PlaySound(num, &sp->x, &sp->y, &sp->z, flags);
 }
 static void SoundAtPlayer(int32_t num, PlayerRec *pp, int32_t flags) { PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags); }
+// The player's own voice (one at a time, silent when dead), at a sprite or at the player.
+static void SpeechAtSprite(PlayerRec *pp, int32_t num, int16_t spritenum, uint32_t flags)
+{
+    spriterec *sp = &sprite[spritenum];
+    PlayerSound(num, &sp->x, &sp->y, &sp->z, flags, pp);
+}
+static void SpeechAtPlayer(PlayerRec *pp, int32_t num, uint32_t flags)
+{
+    PlayerSound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags, pp);
+}
 
 static int16_t AngleTo(const spriterec *from, int32_t x, int32_t y)
 {
@@ -948,7 +955,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         amount = GetDamage(victim, weapon, DMG_MINE_SHRAP);
         if (pp) {
             if (PlayerTakeDamage(pp, weapon)) {
-                if (((krand1() & 16383) >> 4) < 800) SoundAtSprite(495, victim, 9);
+                if (((krand1() & 16383) >> 4) < 800) SpeechAtSprite(pp, 495, victim, 9);
                 PlayerUpdateHealth(pp, (int16_t)amount);
                 PlayerCheckDeath(pp, weapon);
             }
@@ -1013,7 +1020,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         amount = GetDamage(victim, weapon, DMG_RADIATION_CLOUD);
         if (pp) {
             if (PlayerTakeDamage(pp, weapon)) {
-                SoundAtPlayer(477, pp, 13);
+                SpeechAtPlayer(pp, 477, 13);
                 PlayerUpdateHealth(pp, (int16_t)(amount - 1000));
                 PlayerCheckDeath(pp, weapon);
             }
@@ -1040,8 +1047,8 @@ int DoDamage(int16_t victim, int16_t weapon)
     // The player cries out however the gate decided.
     if (pp) {
         if (amount <= -40) {
-            if (RandomRange(1000) > 700) SoundAtSprite(371, victim, 9);
-            else if (RandomRange(1000) > 700) SoundAtSprite(372, victim, 9);
+            if (RandomRange(1000) > 700) SpeechAtSprite(pp, 371, victim, 9);
+            else if (RandomRange(1000) > 700) SpeechAtSprite(pp, 372, victim, 9);
             else PlayerPainVoc(pp, RandomRange(5));
         } else if (amount <= -10)
             PlayerPainVoc(pp, RandomRange(5));
@@ -1134,11 +1141,11 @@ bool ActorChooseDeath(int16_t victim, int16_t weapon)
             const bool local = ap == &Player[myconnectindex];
             if (wu->WeaponNum == WPN_FIST && local) {
                 static const int32_t taunts[6] = {342, 340, 334, 249, 250, 343};
-                if (StdRandomRange(1000) > 500) SoundAtPlayer(taunts[StdRandomRange(6)], ap, 9);
+                if (StdRandomRange(1000) > 500) SpeechAtPlayer(ap, taunts[StdRandomRange(6)], 9);
             } else if (wu->WeaponNum == WPN_SWORD && local) {
                 if (StdRandomRange(1000) > 500) {
                     const int r = StdRandomRange(1000);
-                    SoundAtPlayer(r > 750 ? 380 : r > 575 ? 381 : r > 250 ? 382 : 447, ap, 9);
+                    SpeechAtPlayer(ap, r > 750 ? 380 : r > 575 ? 381 : r > 250 ? 382 : 447, 9);
                 }
             }
             if (!(ap->Flags & P_DIVING)) ap->WpnBloodied = 1;
