@@ -316,6 +316,67 @@ TEST(WeaponAnim, EmptyMissileLauncherWithFireHeldKeepsTheWarheadCount)
     }
 }
 
+// The riot gun in automatic mode: one press fires on by itself down to a multiple of 4 shells, then reloads;
+// in normal mode one press is one shot.
+TEST(WeaponAnim, RiotGunBurstRunsToAMultipleOfFourThenReloads)
+{
+    struct Case {
+        int mode, shells, wantleft;
+    } cases[] = {{1, 11, 8}, {1, 9, 8}, {0, 11, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.shells);
+        Room r;
+        r.give(WPN_SHOTGUN, c.shells);
+        r.press(3);
+        r.settle();
+        PanelSpriteRec *gun = r.pp->CurWpn;
+        ASSERT_EQ(gun->CurState, ps_ShotgunRest);
+        r.pp->WpnShotgunType = (uint8_t)c.mode;
+        r.step(1u << 17); // one press
+        bool reloaded = false;
+        for (int i = 0; i < 200; i++) {
+            r.step(0);
+            reloaded |= gun->CurState >= ps_ShotgunReload && gun->CurState < ps_ShotgunReload + 6;
+        }
+        EXPECT_EQ(r.pp->WpnAmmo[WPN_SHOTGUN], c.wantleft);
+        EXPECT_EQ(reloaded, c.wantleft % 4 == 0) << "a reload at a multiple of 4";
+        EXPECT_EQ(gun->CurState, ps_ShotgunRest) << "and back at rest";
+    }
+}
+
+// The flame weapon's ring and napalm need more than 9 rounds: with 9 or fewer a shot falls back to the fireball.
+TEST(WeaponAnim, FlameWeaponFallsBackToTheFireballAtNineRounds)
+{
+    struct Case {
+        int type, rounds, wanttype;
+        const PanelStateRec *attack;
+    } cases[] = {
+        {1, 10, 1, ps_HotheadRing}, {1, 9, 0, ps_HotheadAttack}, {2, 9, 0, ps_HotheadAttack}, {2, 40, 2, ps_HotheadNapalm},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.rounds);
+        Room r;
+        r.give(WPN_HOTHEAD, 40);
+        r.press(9);
+        r.settle();
+        PanelSpriteRec *gun = r.pp->CurWpn;
+        ASSERT_EQ(gun, r.pp->Wpn[WPN_HOTHEAD]);
+        r.pp->WpnFlameType = (uint8_t)c.type;
+        r.settle(20); // the rest state of the mode
+        r.pp->WpnAmmo[WPN_HOTHEAD] = (int16_t)c.rounds;
+        const PanelStateRec *seen = nullptr;
+        for (int i = 0; i < 10 && !seen; i++) {
+            r.step(1u << 17);
+            for (const PanelStateRec *t : {ps_HotheadAttack, ps_HotheadRing, ps_HotheadNapalm})
+                if (gun->CurState >= t && gun->CurState < t + 3) seen = t;
+        }
+        EXPECT_EQ(r.pp->WpnFlameType, c.wanttype);
+        EXPECT_EQ(seen, c.attack);
+    }
+}
+
 TEST(WeaponAnim, HolsterAndBringBack)
 {
     Room r;
