@@ -11,6 +11,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "decals.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -474,6 +475,44 @@ TEST(MissileHits, RocketIntoAnActorMakesOneBlast)
     EXPECT_EQ(r.count(STAT_MISSILE, 3100), 1);
 }
 
+// The bolt's homing turns at most 32 a call toward its goal and climbs at most 4096; the heat seeker blends a
+// sixteenth of the wanted motion into its own each call.
+TEST(Homing, TurnLimitAndBlend)
+{
+    struct Case {
+        int32_t goalx, goaly, z;
+        int16_t wantang;
+        int32_t wantz;
+    } const cases[] = {
+        {8192, 12192, -8192, 32, -2048},   // a quarter turn away: 32 of it; aim a quarter below the top
+        {8192, 4192, -30000, -32, 4096},    // the other way, far above the aim point: the climb is held
+        {12192, 8292, -12288, (int16_t)getangle(4000, 100), 0}, // nearly ahead: the whole small turn
+    };
+    for (const Case &c : cases) {
+        Room r;
+        const int16_t g = r.actor(c.goalx, c.goaly);
+        const int16_t m = SpawnSprite(STAT_MISSILE, 2026, nullptr, r.room, 8192, 8192, c.z, 0, 500);
+        User[m]->WaitTics = 100;
+        User[m]->Goal = g;
+        MissileSeek(m, 30, 512);
+        EXPECT_EQ(sprite[m].ang, c.wantang) << c.goaly;
+        EXPECT_EQ(User[m]->zchange, c.wantz) << c.goaly;
+    }
+
+    Room r;
+    const int16_t g = r.actor(12192, 8192);
+    const int32_t aim = SpriteTop(&sprite[g]) + (SpriteHeight(&sprite[g]) >> 2);
+    const int16_t m = SpawnSprite(STAT_MISSILE, 2016, nullptr, r.room, 8192, 8192, aim, 512, 1000);
+    User[m]->WaitTics = 100;
+    User[m]->Goal = g;
+    User[m]->xchange = 0, User[m]->ychange = 16000, User[m]->zchange = 1600;
+    VectorMissileSeek(m, 30, 16, 128, 768);
+    EXPECT_EQ(User[m]->xchange, 1000 / 16);
+    EXPECT_EQ(User[m]->ychange, 15000);
+    EXPECT_EQ(User[m]->zchange, 1500);
+    EXPECT_EQ(sprite[m].ang, getangle(1000 / 16, 15000));
+}
+
 TEST(MissileHits, OwnMissileDoesNotHurtItsOwner)
 {
     Room r;
@@ -658,6 +697,38 @@ TEST(Flight, RailWithNothingToHitIsRetiredAfterItsMoves)
     User[w]->CeilingDist = User[w]->FloorDist = 256;
     EXPECT_EQ(DoRail(w), 1);
     EXPECT_FALSE(live(w));
+}
+
+// Stars thrown straight at a wall: a first wall hit sticks when the draw is under 400 of 1024, the star then hangs
+// in the wall smaller, harmless and queued; the others bounce off or drop.
+TEST(Flight, StarSticksInAWall)
+{
+    Room r;
+    int stuck = 0, other = 0;
+    for (int n = 0; n < 24; n++) {
+        const int16_t st = SpawnSprite(STAT_MISSILE, 2049, s_Star, r.room, 14000, 8192, -8192, 0, 1800);
+        ASSERT_GE(st, 0);
+        sprite[st].cstat |= 0x101 | 0x80;
+        sprite[st].xrepeat = sprite[st].yrepeat = 32;
+        UserRec *u = User[st];
+        u->xchange = 1800 << 4, u->ychange = u->zchange = 0;
+        u->CeilingDist = u->FloorDist = 256;
+        for (int t = 0; t < 20 && live(st) && u->State != s_StarStuck; t++) DoStar(st);
+        if (live(st) && u->State == s_StarStuck) {
+            stuck++;
+            EXPECT_EQ(sprite[st].xrepeat, 16);
+            EXPECT_EQ(sprite[st].cstat & 0x101, 0);
+            EXPECT_EQ(sprite[st].clipdist, 4);
+            EXPECT_EQ(u->CeilingDist, 512);
+            EXPECT_GT(sprite[st].x, 16384 - 600) << "at the wall";
+            EXPECT_EQ(StarQueue[(StarQueueHead + MAX_STAR_QUEUE - 1) % MAX_STAR_QUEUE], st) << "queued";
+        } else {
+            other++;
+        }
+        if (live(st)) KillSprite(st);
+    }
+    EXPECT_GT(stuck, 0);
+    EXPECT_GT(other, 0);
 }
 
 TEST(Flight, StickyBombLife)
