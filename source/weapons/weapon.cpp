@@ -65,7 +65,6 @@ static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the missiles call
 
@@ -4514,7 +4513,8 @@ static int FlameStep(int16_t SpriteNum, bool breaking)
     } else if (!breaking) {
         const SectUserRec *su = SectUserOf(sp->sectnum);
         // Water: at most 1024 above the surface, or below it (a flame that fell through sinks to the depth).
-        const bool wet = su && su->Depth > 0 && (int64_t)sp->z >= (int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - 1024;
+        const bool wet =
+            su && su->Depth > 0 && (int64_t)sp->z >= (int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - 1024;
         if (wet || (sector[sp->sectnum].extra & 0x1040)) {
             KillSprite(SpriteNum);
             return 1;

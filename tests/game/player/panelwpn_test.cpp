@@ -352,7 +352,10 @@ TEST(WeaponAnim, FlameWeaponFallsBackToTheFireballAtNineRounds)
         int type, rounds, wanttype;
         const PanelStateRec *attack;
     } cases[] = {
-        {1, 10, 1, ps_HotheadRing}, {1, 9, 0, ps_HotheadAttack}, {2, 9, 0, ps_HotheadAttack}, {2, 40, 2, ps_HotheadNapalm},
+        {1, 10, 1, ps_HotheadRing},
+        {1, 9, 0, ps_HotheadAttack},
+        {2, 9, 0, ps_HotheadAttack},
+        {2, 40, 2, ps_HotheadNapalm},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
