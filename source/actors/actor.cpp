@@ -255,7 +255,7 @@ int KeepActorOnFloor(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Slide and scale
 
-int DoActorBeginSlide(int16_t spritenum, int16_t ang, int16_t vel, int16_t dec)
+int DoActorBeginSlide(int16_t spritenum, int16_t ang, int32_t vel, int16_t dec)
 {
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;

@@ -28,7 +28,7 @@ int DoActorStopFall(int16_t spritenum);
 // Keeps a walking actor on its floor; enters and leaves swimming in deep liquid.
 int KeepActorOnFloor(int16_t spritenum);
 
-int DoActorBeginSlide(int16_t spritenum, int16_t ang, int16_t vel, int16_t dec);
+int DoActorBeginSlide(int16_t spritenum, int16_t ang, int32_t vel, int16_t dec);
 // 1 while the slide goes on, 0 when the move failed.
 int DoActorSlide(int16_t spritenum);
 

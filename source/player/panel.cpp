@@ -519,14 +519,6 @@ void DoPanelJump(PanelSpriteRec *psp)
 // ---------------------------------------------------------------------------------------------------------------
 // Small routines
 
-// pending: plays yell which (0..2) of PlayerYellVocs as the player's speech (_PlayerSound, flags 9, at the
-// player's position) once the sound module has the speech sounds
-static void PlayerYell(PlayerRec *pp, int32_t which)
-{
-    (void)pp;
-    (void)which;
-}
-
 void DoPlayerChooseYell(PlayerRec *pp)
 {
     const int32_t v = RandomRange(1000);
@@ -556,10 +548,6 @@ const int16_t wsum_xoff[3] = {0, 36, 66};
 const int16_t wsum_back_pic[3] = {2405, 2406, 2406};
 const char *const wsum_fmt1[3] = {"%d:", "%d:", "%d:"};
 const char *const wsum_fmt2[3] = {"%3d/%-3d", "%2d/%-2d", "%2d/%-2d"};
-
-// The player's speech when hurt, above half health and below it.
-const int16_t PlayerPainVocs[5] = {378, 379, 380, 381, 382};
-const int16_t PlayerLowHealthPainVocs[5] = {383, 384, 385, 386, 387};
 
 #define PRI_BAR_BOX 128
 #define PIC_HEALTH_BOX 2401

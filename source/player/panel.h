@@ -170,8 +170,6 @@ extern const int16_t wsum_xoff[3];
 extern const int16_t wsum_back_pic[3];
 extern const char *const wsum_fmt1[3];
 extern const char *const wsum_fmt2[3];
-extern const int16_t PlayerPainVocs[5];
-extern const int16_t PlayerLowHealthPainVocs[5];
 
 // Heals (value >= 0; above 1000 past the limit of ordinary healing) or hurts (value < 0; -1000 - n with the strong
 // flash, -2000 - n past the armour), then keeps the health within 0..MaxHealth and redraws it.

@@ -564,9 +564,12 @@ static void pMicroRest(PanelSpriteRec *psp)
     }
     psp->Flags &= ~PANF_FIRE_ON_UNHIDE;
     if (pp->WpnAmmo[WPN_MICRO] <= 0 && pp->WpnRocketType != 2) {
+        // Out of missiles: with no warhead counted for the moment the check puts the launcher away; the warheads
+        // carried are then given back, neither lost nor a free one gained.
+        const uint8_t nukes = pp->WpnRocketNuke;
         pp->WpnRocketNuke = 0;
         WeaponOK(pp);
-        pp->WpnRocketNuke = 1;
+        pp->WpnRocketNuke = nukes;
         return;
     }
     if (!WeaponOK(pp)) return;
@@ -813,8 +816,13 @@ static void pHeartAttack(PanelSpriteRec *psp)
 }
 static void pHeartBlood(PanelSpriteRec *psp)
 {
-    if (psp->Flags & PANF_JUMPING) DoPanelJump(psp);
-    else if (psp->Flags & PANF_FALLING) DoPanelJump(psp);
+    if (psp->Flags & PANF_JUMPING) {
+        DoPanelJump(psp);
+    } else if (psp->Flags & PANF_FALLING) {
+        // The falling step: one gravity a tick (the jump step would add the turn's extra speed every time).
+        psp->VertSpeed += psp->VertAccel;
+        psp->ScreenY = (int32_t)((uint32_t)psp->ScreenY + (uint32_t)psp->VertSpeed * 3u);
+    }
     psp->ScreenX = (int32_t)((uint32_t)psp->ScreenX + (uint32_t)psp->HorizSpeed);
     if ((uint16_t)X(psp) > 320 || Y(psp) > 200) pKillSprite(psp);
 }
@@ -2172,7 +2180,9 @@ int WeaponOperate(PlayerRec *pp)
         pp->FirePause = (int16_t)(pp->FirePause - 3);
         if (pp->FirePause < 0) pp->FirePause = 0;
     }
-    const SECTOR_OBJECT *sop = pp->SectObjRiding;
+    // The driver of a vehicle does not ride it (riding is for those carried along): the gun belongs to the object
+    // under the player's control, driven on the spot or from a station.
+    const SECTOR_OBJECT *sop = pp->SectObjControl;
     if (sop && sop->track >= 96 && sop->track <= 99 && (sop->flags & 0x800)) {
         if (FireHeld(pp) && (pp->KeyLatch & FIRE_BIT) && pp->FirePause == 0) InitSobjGun(pp);
         return 0;

@@ -11,6 +11,7 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
+#include "cheats.h"
 #include "config.h"
 #include "game.h"
 #include "player.h"
@@ -425,21 +426,31 @@ void DoPlayerBob(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Horizontal motion
 
-// A crushed living player dies at once; true when the player died (the move stops).
+// A crushed living player dies at once; true when the player died (the move stops). God mode refuses the death,
+// and the move then goes on.
 static bool Crushed(PlayerRec *pp)
 {
     UserRec *u = LiveUser(pp->PlayerSprite);
     if (!u || (pp->Flags & P_DEAD)) return false;
     PlayerUpdateHealth(pp, (int16_t)-u->Health);
     PlayerCheckDeath(pp, -1);
-    return true;
+    return (pp->Flags & P_DEAD) != 0;
 }
 
+// True when the push found no room and the player died of it. A player who lives through it (god mode) and was
+// pushed out of every sector goes back to where the tick's move began.
 static bool PushOut(PlayerRec *pp, int32_t floordist)
 {
     if (pushmove(&pp->PosX, &pp->PosY, &pp->PosZ, &pp->Sector, ClipRadius(pp), pp->CeilingDist, floordist,
-                 PLAYER_CLIPMASK) < 0)
-        return Crushed(pp);
+                 PLAYER_CLIPMASK) >= 0)
+        return false;
+    if (Crushed(pp)) return true;
+    if (pp->Sector < 0) {
+        pp->PosX = pp->PrevX;
+        pp->PosY = pp->PrevY;
+        pp->PosZ = pp->PrevZ;
+        pp->Sector = pp->LastSector;
+    }
     return false;
 }
 
@@ -725,8 +736,12 @@ void DoPlayerRun(PlayerRec *pp)
             // The station names its sector object in the high byte of its zvel; a bad number does nothing.
             const uint32_t so = (uint16_t)m->zvel >> 8;
             if (so < MAX_SECTOR_OBJECTS && SectorObject[so].xmid != 0x7FFFFFFF) {
+                // The take puts the player back at this marker, so it is named first; a refused take (a wreck
+                // without a repair kit) leaves the one before, which the view would otherwise follow.
+                spriterec *const before = pp->RemoteSprite;
                 pp->RemoteSprite = const_cast<spriterec *>(m);
                 DoPlayerBeginRemoteOperate(pp, &SectorObject[so]);
+                if (pp->RemoteSectObj != &SectorObject[so]) pp->RemoteSprite = before;
                 return;
             }
         }
@@ -871,14 +886,15 @@ void DoPlayerForceJump(PlayerRec *pp)
     DoPlayerMove(pp);
 }
 
-// The scream stops by its own voice handle; the flag clears either way so nothing depends on the sound device.
+// The scream is the player's speech: it stops by its own voice handle, and the player may speak again.
 static void StopFallScream(PlayerRec *pp)
 {
-    if (pp->PlayerTalking && pp->TalkVocnum == SND_FALL_SCREAM && pp->TalkVocHandle > 0 &&
-        FX_SoundActive(pp->TalkVocHandle))
-        FX_StopSound(pp->TalkVocHandle);
-    pp->PlayerTalking = 0;
-    pp->TalkVocHandle = -1;
+    const int32_t p = (int32_t)(pp - Player);
+    if (p < 0 || p >= MAX_SW_PLAYERS) return;
+    PlayerTalkRec &t = PlayerTalk[p];
+    if (!t.PlayerTalking || t.TalkVocnum != SND_FALL_SCREAM) return;
+    if (t.TalkVocHandle > 0 && FX_SoundActive(t.TalkVocHandle)) FX_StopSound(t.TalkVocHandle);
+    t = PlayerTalkRec{0, -1, -1};
 }
 
 // Lands the player; true when the tick ends here (landed, or died of the fall).
@@ -900,14 +916,16 @@ static bool Land(PlayerRec *pp, int32_t depth, int32_t dip)
     }
 
     if (depth == 0 && pp->JumpSpeed > PlayerMove.FallHurtSpeed) {
-        PlaySound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9);
+        PlayerSound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
         if (pp->JumpSpeed < PlayerMove.FallDeathSpeed) {
             PlayerUpdateHealth(pp, (int16_t)-((pp->JumpSpeed - PlayerMove.FallHurtSpeed) / PlayerMove.FallHurtDivisor));
-        } else if (UserRec *u = LiveUser(pp->PlayerSprite)) {
+        } else if (UserRec *u = LiveUser(pp->PlayerSprite); u && !GodMode) {
+            // God mode keeps the health as it keeps the player alive.
             PlayerUpdateHealth(pp, (int16_t)-u->Health);
             u->Health = 0;
         }
-        if (PlayerCheckDeath(pp, -1)) return true;
+        PlayerCheckDeath(pp, -1);
+        if (pp->Flags & P_DEAD) return true;
     }
 
     if (Held(pp, SK_CRAWL)) {
@@ -937,11 +955,7 @@ void DoPlayerFall(PlayerRec *pp)
         pp->PosZ += pp->JumpSpeed;
 
         if (pp->JumpSpeed > PlayerMove.FallScreamSpeed) {
-            if (!pp->PlayerTalking) {
-                pp->TalkVocHandle = PlaySound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13);
-                pp->TalkVocnum = SND_FALL_SCREAM;
-                pp->PlayerTalking = 1;
-            }
+            PlayerSound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13, pp); // once: one speech at a time
         } else if (pp->JumpSpeed > PlayerMove.FallLevelViewSpeed && (pp->Flags & P_LOOKING)) {
             pp->Flags = (pp->Flags & ~P_LOOKING) | P_RECENTERING;
         }
@@ -1055,7 +1069,6 @@ void DoPlayerClimb(PlayerRec *pp)
             LeaveLadder(pp);
             pp->JumpSpeed = PlayerMove.ClimbHopSpeed;
             DoPlayerBeginForceJump(pp);
-            return;
         }
     } else if (climbvel < 0) {
         pp->ClimbIndex &= 1023;

@@ -604,13 +604,14 @@ void DoPlayerMoveTank(PlayerRec *pp)
     OperateSectorObject(sop, pp->Ang, 0x7FFFFFFF, 0x7FFFFFFF);
     pp->Sector = sop->op_main_sector;
 
+    // The driver's body stands aside for the move tests only: a round tank's turn is tested with it in place.
     const int16_t body = spritelive(pp->PlayerSprite) ? pp->PlayerSprite : (int16_t)-1;
     const int16_t savecstat = body >= 0 ? sprite[body].cstat : 0;
+    if (!rect) DoPlayerTurnTank(pp, z, f);
     if (body >= 0) sprite[body].cstat &= ~SPRSTAT_BLOCK;
 
     bool moved;
     if (!rect) {
-        DoPlayerTurnTank(pp, z, f);
         int32_t hit = 0;
         if (sop->clipdist == 0) {
             hit = MultiClipMove(pp, z, f);

@@ -532,6 +532,39 @@ int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, in
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// The player's speech from the tables
+
+const int16_t PlayerYellVocs[3] = {252, 253, 258};
+const int16_t PlayerPainVocs[5] = {378, 379, 380, 381, 382};
+const int16_t PlayerLowHealthPainVocs[5] = {383, 384, 385, 386, 387};
+const int16_t TauntAIVocs[33] = {515, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530, 531,
+                                 532, 533, 534, 535, 536, 537, 538, 539, 540, 541, 542, 543, 544, 545, 546, 547};
+
+void PlayerYell(PlayerRec *pp, int32_t which)
+{
+    if (!pp || which < 0 || which >= (int32_t)(sizeof PlayerYellVocs / sizeof PlayerYellVocs[0])) return;
+    PlayerSound(PlayerYellVocs[which], &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+}
+
+void PlayerPainVoc(PlayerRec *pp, int32_t index)
+{
+    if (!pp || index < 0 || index >= (int32_t)(sizeof PlayerPainVocs / sizeof PlayerPainVocs[0])) return;
+    const int16_t body = pp->PlayerSprite;
+    if (body >= 0 && body < MAXSPRITES && sprite[body].statnum < MAXSTATUS) {
+        spriterec *sp = &sprite[body];
+        PlayerSound(PlayerPainVocs[index], &sp->x, &sp->y, &sp->z, 9, pp);
+    } else {
+        PlayerSound(PlayerPainVocs[index], &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+    }
+}
+
+void PlayerTauntVoc(PlayerRec *pp, int32_t index)
+{
+    if (!pp || index < 0 || index >= (int32_t)(sizeof TauntAIVocs / sizeof TauntAIVocs[0])) return;
+    PlayerSound(TauntAIVocs[index], &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
+}
+
 VOC3D *Set3DSoundOwner(int16_t spritenum)
 {
     VOC3D *p = LastStarted;

@@ -103,6 +103,18 @@ int32_t PlaySpriteSound(int16_t spritenum, int32_t attrib_ndx, uint32_t flags);
 int32_t _PlayerSound(const char *file, int32_t line, int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags,
                      PlayerRec *pp);
 #define PlayerSound(num, x, y, z, flags, pp) _PlayerSound(__FILE__, __LINE__, (num), (x), (y), (z), (flags), (pp))
+
+// The player's speech tables: yells, pain cries above half health and below it, and the taunts over a kill.
+extern const int16_t PlayerYellVocs[3];
+extern const int16_t PlayerPainVocs[5];
+extern const int16_t PlayerLowHealthPainVocs[5];
+extern const int16_t TauntAIVocs[33];
+// Speech from the tables, through PlayerSound (one at a time, silent while dead or predicting), flags 9: a yell
+// (0..2) at the player's position, a pain cry (0..4) at the player's body (the damage's victim), a taunt (0..32) at
+// the player's position. An index outside its table says nothing.
+void PlayerYell(PlayerRec *pp, int32_t which);
+void PlayerPainVoc(PlayerRec *pp, int32_t index);
+void PlayerTauntVoc(PlayerRec *pp, int32_t index);
 // Ties the sound the last PlaySound started to the sprite; NULL when that call started none.
 VOC3D *Set3DSoundOwner(int16_t spritenum);
 // Stops and frees the looping sounds the sprite owns, and the sounds that follow its position.

@@ -458,7 +458,9 @@ int InitEnemyNuke(int16_t spritenum)
     spriterec *sp = &sprite[s];
     SoundAt(11, s, 12);
     u->PauseTics = 128;
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2018, s_Rocket[0], sp->sectnum, sp->x, sp->y, sp->z + 10240, sp->ang, 700);
+    // 10240 above the feet (the grenade's and the mine's height): below them the launch run meets the floor.
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 2018, s_Rocket[0], sp->sectnum, sp->x, sp->y, sp->z - 10240, sp->ang, 700);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];

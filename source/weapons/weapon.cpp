@@ -64,10 +64,6 @@ static int SpawnBoltExp(int16_t weapon);
 static int SpawnBunnyExp(int16_t weapon);
 static int SpawnTracerExp(int16_t weapon);
 static int SpawnGoroFireballExp(int16_t weapon);
-// pending: a player sound from the sound module's speech tables (pain by index 0..4, taunts by index 0..32)
-static void PlayerPainVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
-static void PlayerTauntVoc(PlayerRec *pp, int index) { (void)pp, (void)index; }
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the missiles call
@@ -335,6 +331,16 @@ static void SoundAtSprite(int32_t num, int16_t spritenum, int32_t flags)
     PlaySound(num, &sp->x, &sp->y, &sp->z, flags);
 }
 static void SoundAtPlayer(int32_t num, PlayerRec *pp, int32_t flags) { PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags); }
+// The player's own voice (one at a time, silent when dead), at a sprite or at the player.
+static void SpeechAtSprite(PlayerRec *pp, int32_t num, int16_t spritenum, uint32_t flags)
+{
+    spriterec *sp = &sprite[spritenum];
+    PlayerSound(num, &sp->x, &sp->y, &sp->z, flags, pp);
+}
+static void SpeechAtPlayer(PlayerRec *pp, int32_t num, uint32_t flags)
+{
+    PlayerSound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags, pp);
+}
 
 static int16_t AngleTo(const spriterec *from, int32_t x, int32_t y)
 {
@@ -463,7 +469,7 @@ bool ActorDamageSlide(int16_t victim, int16_t amount, int16_t ang)
         vel = a * 6 - u->MaxHealth;
         if (vel <= -1001) vel = -1000;
     }
-    DoActorBeginSlide(victim, ang, (int16_t)vel, 5);
+    DoActorBeginSlide(victim, ang, vel, 5); // a raised damage keeps its speed whole
     return true;
 }
 
@@ -948,7 +954,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         amount = GetDamage(victim, weapon, DMG_MINE_SHRAP);
         if (pp) {
             if (PlayerTakeDamage(pp, weapon)) {
-                if (((krand1() & 16383) >> 4) < 800) SoundAtSprite(495, victim, 9);
+                if (((krand1() & 16383) >> 4) < 800) SpeechAtSprite(pp, 495, victim, 9);
                 PlayerUpdateHealth(pp, (int16_t)amount);
                 PlayerCheckDeath(pp, weapon);
             }
@@ -1013,7 +1019,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         amount = GetDamage(victim, weapon, DMG_RADIATION_CLOUD);
         if (pp) {
             if (PlayerTakeDamage(pp, weapon)) {
-                SoundAtPlayer(477, pp, 13);
+                SpeechAtPlayer(pp, 477, 13);
                 PlayerUpdateHealth(pp, (int16_t)(amount - 1000));
                 PlayerCheckDeath(pp, weapon);
             }
@@ -1040,8 +1046,8 @@ int DoDamage(int16_t victim, int16_t weapon)
     // The player cries out however the gate decided.
     if (pp) {
         if (amount <= -40) {
-            if (RandomRange(1000) > 700) SoundAtSprite(371, victim, 9);
-            else if (RandomRange(1000) > 700) SoundAtSprite(372, victim, 9);
+            if (RandomRange(1000) > 700) SpeechAtSprite(pp, 371, victim, 9);
+            else if (RandomRange(1000) > 700) SpeechAtSprite(pp, 372, victim, 9);
             else PlayerPainVoc(pp, RandomRange(5));
         } else if (amount <= -10)
             PlayerPainVoc(pp, RandomRange(5));
@@ -1134,11 +1140,11 @@ bool ActorChooseDeath(int16_t victim, int16_t weapon)
             const bool local = ap == &Player[myconnectindex];
             if (wu->WeaponNum == WPN_FIST && local) {
                 static const int32_t taunts[6] = {342, 340, 334, 249, 250, 343};
-                if (StdRandomRange(1000) > 500) SoundAtPlayer(taunts[StdRandomRange(6)], ap, 9);
+                if (StdRandomRange(1000) > 500) SpeechAtPlayer(ap, taunts[StdRandomRange(6)], 9);
             } else if (wu->WeaponNum == WPN_SWORD && local) {
                 if (StdRandomRange(1000) > 500) {
                     const int r = StdRandomRange(1000);
-                    SoundAtPlayer(r > 750 ? 380 : r > 575 ? 381 : r > 250 ? 382 : 447, ap, 9);
+                    SpeechAtPlayer(ap, r > 750 ? 380 : r > 575 ? 381 : r > 250 ? 382 : 447, 9);
                 }
             }
             if (!(ap->Flags & P_DIVING)) ap->WpnBloodied = 1;
@@ -3852,8 +3858,10 @@ int DoExpDamageTest(int16_t Weapon)
     const int64_t radius = (uint32_t)wu->Radius;
     if (wu->ID != 3280) WeaponExplodeSectorInRange(Weapon);
 
-    // A stuck bomb's own blast does not test the stuck-bomb list.
-    const int lists = wp->statnum == STAT_STICKY ? STAT_DAMAGE_LIST_SIZE - 1 : STAT_DAMAGE_LIST_SIZE;
+    // A stuck bomb's own blast does not test the stuck-bomb list: its chain step sets off one further bomb, so a
+    // field of bombs goes off one after another rather than all at once.
+    const bool bombblast = wp->statnum == STAT_STICKY || wu->ID == ID_MINE_EXP;
+    const int lists = bombblast ? STAT_DAMAGE_LIST_SIZE - 1 : STAT_DAMAGE_LIST_SIZE;
     for (int l = 0; l < lists; l++) {
         for (int16_t i = headspritestat[StatDamageList[l]], nexti; i >= 0; i = nexti) {
             nexti = nextspritestat[i];
@@ -3995,10 +4003,25 @@ void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_
     if (UserRec *eu = LiveUser((int16_t)(exp - sprite))) eu->OldZ = exp->z;
 }
 
+// The object's recorded centre sector; an object without one falls back to the sector under its pivot.
+static int16_t SopCentreSector(const SECTOR_OBJECT *sop, int16_t from)
+{
+    if (sop->mid_sector >= 0 && sop->mid_sector < numsectors) return sop->mid_sector;
+    int16_t s = from;
+    updatesector(sop->xmid, sop->ymid, &s);
+    return s;
+}
+
+// A dying source makes no blast, with one exception for every missile kind alike: a missile that the sky or the
+// map's edge has just retired (its move's hit put it into its suicide state and is kept) still explodes where it
+// is. A missile retired by hitting a sprite has had its blast from the damage already.
 static bool SourceDying(int16_t s)
 {
     const UserRec *u = LiveUser(s);
-    return u && (u->Flags & U_DYING);
+    if (!u || !(u->Flags & U_DYING)) return false;
+    const bool skyretired = sprite[s].statnum == STAT_MISSILE && u->State == s_Suicide && u->ret != 0 &&
+                            HitClass(u->ret) != HIT_SPRITE;
+    return !skyretired;
 }
 
 // The blast sprite at the source: full brightness, non-blocking, centred, the source's owner.
@@ -4213,7 +4236,7 @@ static int SpawnNuclearExp(int16_t Weapon)
 
 static int SpawnTracerExp(int16_t Weapon)
 {
-    if (SourceDying(Weapon) && !(User[Weapon]->ID == 2017)) return -1;
+    if (SourceDying(Weapon)) return -1;
     spriterec *sp = &sprite[Weapon];
     const bool rail = User[Weapon] && User[Weapon]->ID == 2017;
     const int16_t e = NewBlast(Weapon, rail ? 2017 : 3106, s_TracerExp, 4, 4, sp->x, sp->y, sp->z);
@@ -4318,11 +4341,7 @@ int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop)
     if (const UserRec *u = User[Weapon]) {
         eu->Flags |= u->Flags & (U_ON_OBJECT | U_OBJECT_MARK);
         eu->SaveX = u->SaveX, eu->SaveY = u->SaveY, eu->SaveZ = u->SaveZ;
-        int16_t s = sp->sectnum;
-        if (!(u->Flags & U_OBJECT_MARK)) {
-            s = sp->sectnum;
-            updatesector(sop->xmid, sop->ymid, &s);
-        }
+        const int16_t s = (u->Flags & U_OBJECT_MARK) ? sp->sectnum : SopCentreSector(sop, sp->sectnum);
         if (s >= 0) ep->z = eu->OldZ = sector[s].floorz - u->SaveZ;
     }
     return e;
@@ -4464,6 +4483,18 @@ int SpawnBreakStaticFlames(int16_t SpriteNum)
     return f;
 }
 
+// Every tenth step a flame burns what it touches.
+static int FlameDamageStep(int16_t SpriteNum)
+{
+    UserRec *u = User[SpriteNum];
+    u->Counter2++;
+    if (u->Counter2 > 9) {
+        u->Counter2 = 0;
+        DoFlamesDamageTest(SpriteNum);
+    }
+    return 0;
+}
+
 // One step of a flame; breaking leaves a lasting fire as the flame stops growing.
 static int FlameStep(int16_t SpriteNum, bool breaking)
 {
@@ -4474,16 +4505,19 @@ static int FlameStep(int16_t SpriteNum, bool breaking)
         sp->x = ap->x, sp->y = ap->y;
         sp->z = SpriteMid(ap);
         if ((ap->extra & 0x4000) && !(u->Counter2 & 1) && ap->shade < 10) ap->shade++;
-    } else {
+    } else if (u->Flags & (U_JUMPING | U_FALLING)) {
+        // A dropped flame only falls: it neither ages nor grows nor meets the water until it lands.
         if (u->Flags & U_JUMPING) DoJump(SpriteNum);
-        else if (u->Flags & U_FALLING) DoFall(SpriteNum);
-        if (!breaking) {
-            const SectUserRec *su = SectUserOf(sp->sectnum);
-            const bool wet = su && su->Depth > 0 && std::llabs((int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - sp->z) <= 1024;
-            if (wet || (sector[sp->sectnum].extra & 0x1040)) {
-                KillSprite(SpriteNum);
-                return 1;
-            }
+        else DoFall(SpriteNum);
+        return FlameDamageStep(SpriteNum);
+    } else if (!breaking) {
+        const SectUserRec *su = SectUserOf(sp->sectnum);
+        // Water: at most 1024 above the surface, or below it (a flame that fell through sinks to the depth).
+        const bool wet =
+            su && su->Depth > 0 && (int64_t)sp->z >= (int64_t)getflorzofslope(sp->sectnum, sp->x, sp->y) - 1024;
+        if (wet || (sector[sp->sectnum].extra & 0x1040)) {
+            KillSprite(SpriteNum);
+            return 1;
         }
     }
     if (breaking && u->WaitTics <= 480 && u->WaitTics + 6 > 480) SpawnBreakStaticFlames(SpriteNum);
@@ -4502,12 +4536,7 @@ static int FlameStep(int16_t SpriteNum, bool breaking)
             return 1;
         }
     }
-    u->Counter2++;
-    if (u->Counter2 > 9) {
-        u->Counter2 = 0;
-        DoFlamesDamageTest(SpriteNum);
-    }
-    return 0;
+    return FlameDamageStep(SpriteNum);
 }
 
 int DoFireballFlames(int16_t SpriteNum) { return FlameStep(SpriteNum, false); }
@@ -4590,8 +4619,7 @@ int AddSpriteToSectorObject(int16_t SpriteNum, SECTOR_OBJECT *sop)
         u->Flags |= U_ON_OBJECT | U_OBJECT_MARK;
         u->SaveX = sop->xmid - sp->x;
         u->SaveY = sop->ymid - sp->y;
-        int16_t s = sp->sectnum;
-        updatesector(sop->xmid, sop->ymid, &s);
+        const int16_t s = SopCentreSector(sop, sp->sectnum);
         u->SaveZ = (s >= 0 ? sector[s].floorz : sp->z) - sp->z;
         u->SaveAng = sp->ang;
         return 0;

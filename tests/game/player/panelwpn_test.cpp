@@ -296,6 +296,90 @@ TEST(WeaponAnim, StarsThrowWhileFireIsHeld)
     EXPECT_EQ(r.pp->CurWpn->CurState, ps_StarRest);
 }
 
+// Fire held on an empty missile launcher puts it away for the next weapon and leaves the warheads as they were.
+TEST(WeaponAnim, EmptyMissileLauncherWithFireHeldKeepsTheWarheadCount)
+{
+    for (int nukes : {0, 2}) {
+        SCOPED_TRACE(nukes);
+        Room r;
+        r.give(WPN_MICRO, 1);
+        r.give(WPN_SHOTGUN, 10);
+        r.press(5);
+        r.settle();
+        ASSERT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_MICRO]);
+        ASSERT_EQ(r.pp->WpnRocketType, 0);
+        r.pp->WpnAmmo[WPN_MICRO] = 0;
+        r.pp->WpnRocketNuke = (uint8_t)nukes;
+        for (int i = 0; i < 6; i++) r.step(1u << 17);
+        EXPECT_EQ(r.pp->WpnRocketNuke, nukes);
+        EXPECT_EQ(r.weaponnum(), WPN_SHOTGUN) << "the next weapon comes up";
+    }
+}
+
+// The riot gun in automatic mode: one press fires on by itself down to a multiple of 4 shells, then reloads;
+// in normal mode one press is one shot.
+TEST(WeaponAnim, RiotGunBurstRunsToAMultipleOfFourThenReloads)
+{
+    struct Case {
+        int mode, shells, wantleft;
+    } cases[] = {{1, 11, 8}, {1, 9, 8}, {0, 11, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.shells);
+        Room r;
+        r.give(WPN_SHOTGUN, c.shells);
+        r.press(3);
+        r.settle();
+        PanelSpriteRec *gun = r.pp->CurWpn;
+        ASSERT_EQ(gun->CurState, ps_ShotgunRest);
+        r.pp->WpnShotgunType = (uint8_t)c.mode;
+        r.step(1u << 17); // one press
+        bool reloaded = false;
+        for (int i = 0; i < 200; i++) {
+            r.step(0);
+            reloaded |= gun->CurState >= ps_ShotgunReload && gun->CurState < ps_ShotgunReload + 6;
+        }
+        EXPECT_EQ(r.pp->WpnAmmo[WPN_SHOTGUN], c.wantleft);
+        EXPECT_EQ(reloaded, c.wantleft % 4 == 0) << "a reload at a multiple of 4";
+        EXPECT_EQ(gun->CurState, ps_ShotgunRest) << "and back at rest";
+    }
+}
+
+// The flame weapon's ring and napalm need more than 9 rounds: with 9 or fewer a shot falls back to the fireball.
+TEST(WeaponAnim, FlameWeaponFallsBackToTheFireballAtNineRounds)
+{
+    struct Case {
+        int type, rounds, wanttype;
+        const PanelStateRec *attack;
+    } cases[] = {
+        {1, 10, 1, ps_HotheadRing},
+        {1, 9, 0, ps_HotheadAttack},
+        {2, 9, 0, ps_HotheadAttack},
+        {2, 40, 2, ps_HotheadNapalm},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.rounds);
+        Room r;
+        r.give(WPN_HOTHEAD, 40);
+        r.press(9);
+        r.settle();
+        PanelSpriteRec *gun = r.pp->CurWpn;
+        ASSERT_EQ(gun, r.pp->Wpn[WPN_HOTHEAD]);
+        r.pp->WpnFlameType = (uint8_t)c.type;
+        r.settle(20); // the rest state of the mode
+        r.pp->WpnAmmo[WPN_HOTHEAD] = (int16_t)c.rounds;
+        const PanelStateRec *seen = nullptr;
+        for (int i = 0; i < 10 && !seen; i++) {
+            r.step(1u << 17);
+            for (const PanelStateRec *t : {ps_HotheadAttack, ps_HotheadRing, ps_HotheadNapalm})
+                if (gun->CurState >= t && gun->CurState < t + 3) seen = t;
+        }
+        EXPECT_EQ(r.pp->WpnFlameType, c.wanttype);
+        EXPECT_EQ(seen, c.attack);
+    }
+}
+
 TEST(WeaponAnim, HolsterAndBringBack)
 {
     Room r;
@@ -340,6 +424,27 @@ TEST(WeaponAnim, HeartAttacksOncePerPress)
         last = h->CurState;
     }
     EXPECT_EQ(attacks, 1);
+}
+
+// A drop of heart blood rises, turns and falls under one gravity: 8000 a tick, the turn's extra 8000 once.
+TEST(WeaponAnim, HeartBloodFallsAtOneGravity)
+{
+    Room r;
+    PanelSpriteRec *d = pSpawnSprite(r.pp, ps_HeartBlood, 64, 160, 100);
+    ASSERT_NE(d, nullptr);
+    d->HorizSpeed = 0;
+    d->VertAccel = 8000;
+    d->VertSpeed = -12000;
+    d->Flags = (d->Flags | PANF_JUMPING) & ~PANF_FALLING;
+    std::vector<int32_t> speeds;
+    for (int i = 0; i < 4; i++) {
+        const int32_t y0 = d->ScreenY;
+        pSpriteControl(r.pp);
+        speeds.push_back(d->VertSpeed);
+        EXPECT_EQ(d->ScreenY - y0, d->VertSpeed * 3) << i;
+    }
+    EXPECT_EQ(speeds, (std::vector<int32_t>{-4000, 12000, 20000, 28000}));
+    EXPECT_TRUE(d->Flags & PANF_FALLING);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -426,6 +531,29 @@ TEST(UziPair, ThreeShotsInACycleFromRestAndKeyFourTogglesTheSecond)
     t.press(4);
     ASSERT_NE(first->Partner, nullptr);
     EXPECT_EQ(first->Partner->CurState, ps_PresentUzi2);
+}
+
+// Held fire: the cycle from rest shoots three times; every later cycle re-enters at the fire entry from the quick
+// rest at its end, and the stepping moves past the first shot's quick entry, so it shoots twice.
+TEST(UziPair, HeldFireShootsThreeThenTwoPerCycle)
+{
+    Room r;
+    r.give(WPN_UZI, 200);
+    r.press(4);
+    r.settle();
+    PanelSpriteRec *uzi = r.pp->CurWpn;
+    std::vector<int> shots;
+    int last = 0, before = r.pp->WpnAmmo[WPN_UZI];
+    for (int i = 0; i < 60 && shots.size() < 4; i++) {
+        r.step(1u << 17);
+        const int e = entryof(uzi, ps_FireUzi);
+        if (e < last) {
+            shots.push_back(before - r.pp->WpnAmmo[WPN_UZI]);
+            before = r.pp->WpnAmmo[WPN_UZI];
+        }
+        last = e;
+    }
+    EXPECT_EQ(shots, (std::vector<int>{3, 2, 2, 2}));
 }
 
 // A weapon switch while the left uzi reloads alone: its flying magazine and reloading hand slide off on their own.

@@ -17,6 +17,7 @@
 #include "sprite.h"
 #include "text.h"
 #include "weapon.h"
+#include "cheats.h"
 
 #include <gtest/gtest.h>
 
@@ -792,4 +793,93 @@ TEST(PlayerRunLock, OnlyTheLocalPlayersToggleWritesTheSetting)
     EXPECT_TRUE(Player[0].Flags & P_RUN_LOCK);
     EXPECT_EQ(gs.AutoRun, 1);
     EXPECT_TRUE(Player[1].Flags & P_RUN_LOCK);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// God mode, landings, crushing and the ladder's top
+
+// A landing at the deadly fall speed kills an ordinary player; in god mode the player lands whole and walks on.
+TEST(PlayerFall, DeadlyLandingAndGodMode)
+{
+    for (bool god : {false, true}) {
+        SCOPED_TRACE(god ? "god mode" : "mortal");
+        Start lv(room());
+        ASSERT_TRUE(lv.ok);
+        GodMode = god;
+        PlayerRec *pp = &Player[0];
+        UserRec *u = User[pp->PlayerSprite];
+        pp->Input = InputPacketRec{};
+        pp->LoZ = 0;
+        pp->HiZ = -32768;
+        pp->PosZ = -EYE - 100;
+        pp->JumpSpeed = 4100;
+        DoPlayerBeginFall(pp);
+        DoPlayerFall(pp);
+        if (god) {
+            EXPECT_FALSE(pp->Flags & P_DEAD);
+            EXPECT_EQ(u->Health, 100) << "god mode keeps the health";
+            EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun) << "landed: on foot again";
+            pp->Input.vel = 2000;
+            const int32_t x0 = pp->PosX;
+            for (int t = 0; t < 4; t++) pp->DoPlayerAction(pp);
+            EXPECT_GT(pp->PosX, x0) << "and it moves";
+        } else {
+            EXPECT_TRUE(pp->Flags & P_DEAD);
+            EXPECT_LE(u->Health, 0);
+        }
+        GodMode = 0;
+    }
+}
+
+// A player squeezed where no room is left dies; in god mode the move goes on to take its floor and ceiling.
+TEST(PlayerMove, CrushedInGodModeFinishesTheMove)
+{
+    fixtures::MapBuilder b;
+    const int r = b.addrect(0, 0, 96, 96, 0, -32768);
+    b.setstart(48, 48, -EYE, 0, (int16_t)r);
+    for (bool god : {false, true}) {
+        SCOPED_TRACE(god ? "god mode" : "mortal");
+        Start lv(b);
+        ASSERT_TRUE(lv.ok);
+        GodMode = god;
+        PlayerRec *pp = &Player[0];
+        pp->Input = InputPacketRec{};
+        pp->LoZ = pp->HiZ = 12345;
+        DoPlayerMove(pp);
+        if (god) {
+            EXPECT_FALSE(pp->Flags & P_DEAD);
+            EXPECT_EQ(pp->LoZ, 0) << "the floor was taken";
+            EXPECT_EQ(pp->HiZ, -32768);
+        } else {
+            EXPECT_TRUE(pp->Flags & P_DEAD);
+        }
+        GodMode = 0;
+    }
+}
+
+// Over the top edge of a ladder the player hops onto the ledge, and the rest of the climbing tick still runs: the
+// body follows the eye and the view recentres.
+TEST(PlayerClimb, HopAtTheTopFinishesTheTick)
+{
+    Start lv(room());
+    ASSERT_TRUE(lv.ok);
+    PlayerRec *pp = &Player[0];
+    pp->Input = InputPacketRec{};
+    pp->KeyLatch = ~0u;
+    pp->DoPlayerAction = DoPlayerClimb;
+    pp->Flags |= P_CLIMBING | P_WEAPON_LOCKED | P_RECENTERING;
+    pp->Ang = 0;
+    pp->VelX = 200000;
+    pp->VelY = 0;
+    pp->LadderSector = 0;
+    pp->LadderX = pp->PosX;
+    pp->LadderY = pp->PosY;
+    pp->PosZ = -EYE;
+    pp->HorizBase = 140;
+    pp->HorizOff = 0;
+    DoPlayerClimb(pp);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerForceJump);
+    EXPECT_FALSE(pp->Flags & P_CLIMBING);
+    EXPECT_EQ(pp->HorizBase, 130) << "the horizon ran";
+    EXPECT_EQ(sprite[pp->PlayerSprite].z, pp->PosZ + EYE) << "the body followed";
 }

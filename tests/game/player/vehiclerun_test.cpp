@@ -190,6 +190,35 @@ TEST_F(VehiclesMap, TurretHeldWithinItsLimit)
     EXPECT_EQ(sop->ymid, VEH_TURRET_Y);
 }
 
+// The turret's gun takes the fire key through the game's own tick: a shot leaves its shoot point, the hand weapon
+// stays lowered, and the gun waits out its pause before the next.
+TEST_F(VehiclesMap, TurretGunFiresThroughTheTick)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TURRET_OBJECT];
+    standon(VEH_TURRET, VEH_TURRET_X + 300, VEH_TURRET_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTurret);
+    ASSERT_TRUE(sop->flags & 0x800) << "the turret has a gun";
+    ASSERT_EQ(pp->SectObjRiding, nullptr) << "the driver does not ride it";
+    auto missiles = [] {
+        int n = 0;
+        for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i]) n++;
+        return n;
+    };
+    const int before = missiles();
+    InputPacketRec in{};
+    in.bits = SK_SHOOT;
+    int pauses = 0;
+    for (int t = 0; t < 12; t++) {
+        pp->InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)] = in;
+        domovethings();
+        if (pp->FirePause > 0) pauses++;
+    }
+    EXPECT_GT(missiles(), before) << "fire held shoots the turret's gun";
+    EXPECT_GT(pauses, 0) << "and the gun pauses between shots";
+    EXPECT_TRUE(pp->Flags & P_WEAPON_LOCKED);
+}
+
 TEST_F(VehiclesMap, BoatStaysOnThePool)
 {
     SECTOR_OBJECT *sop = &SectorObject[VEH_BOAT_OBJECT];
@@ -202,6 +231,52 @@ TEST_F(VehiclesMap, BoatStaysOnThePool)
     EXPECT_LE(sop->xmid, 20480 - 700) << "the pool's east wall holds it";
     for (int t = 0; t < 200; t++) tick(-1500, 0, 0);
     EXPECT_GE(sop->xmid, 12288 + 700) << "and so does the west side, above the yard's floor";
+}
+
+// A wrecked tank without a repair kit refuses the station: nothing of the take is left behind, the station marker
+// included (the view turns to it whenever the player next holds a vehicle's controls).
+TEST_F(VehiclesMap, RefusedRemoteTakeLeavesNoStation)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    sop->max_damage = 0;
+    pp->InventoryAmount[INVENTORY_REPAIR_KIT] = 0;
+    pp->RemoteSprite = nullptr;
+    standon(VEH_BOOTH, VEH_STATION_X, VEH_STATION_Y + 200);
+    tick(0, 0, 0, SK_OPERATE);
+    EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun);
+    EXPECT_EQ(pp->SectObjControl, nullptr);
+    EXPECT_EQ(pp->RemoteSprite, nullptr);
+}
+
+// A round tank's turn is tested with the driver's body where it stands (only the move test sets it aside): a body
+// across the sweep of an outline point holds the turn. (Driven from a station the body stands apart from the tank.)
+TEST_F(VehiclesMap, RoundTankTurnMeetsTheDriversBody)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    sop->flags &= ~SOBJ_RECT_CLIP;
+    sop->clipbox_num = 1;
+    sop->clipbox_ang[0] = 0;
+    sop->clipbox_vdist[0] = 600;
+    sop->clipbox_dist[0] = 64;
+    const int16_t turn = (3 * 60) >> 3;
+    for (bool inway : {false, true}) {
+        SCOPED_TRACE(inway ? "body across the sweep" : "body at the pivot");
+        const int16_t a0 = pp->Ang;
+        const int16_t a = (int16_t)((a0 + turn) & 2047);
+        spriterec &body = sprite[pp->PlayerSprite];
+        if (inway) {
+            body.x = sop->xmid + ((sintable[(a + 512) & 2047] * 400) >> 14);
+            body.y = sop->ymid + ((sintable[a & 2047] * 400) >> 14);
+            body.z = pp->PosZ + 8192; // waist high: a body of no picture has no height of its own
+            changespritesect(pp->PlayerSprite, VEH_YARD); // the hull is lifted out of the map for the tests
+        }
+        tick(0, 0, 60);
+        EXPECT_EQ(pp->Ang, inway ? a0 : a);
+        EXPECT_TRUE(body.cstat & 1) << "the blocking bit is back";
+    }
 }
 
 TEST_F(VehiclesMap, BoothDrivesTheTank)

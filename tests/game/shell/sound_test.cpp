@@ -26,6 +26,12 @@
 #include "rts.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "gamesim.h"
+#include "mmulti.h"
+#include "net.h"
+#include "ninja.h"
+#include "playermove.h"
+#include "weapon.h"
 
 using namespace fixtures;
 
@@ -357,6 +363,87 @@ TEST_F(GameSound, PlayerSpeech)
     pp->Flags |= P_DEAD;
     PlayerSound(330, &pos[0], &pos[1], &pos[2], 0, pp);
     EXPECT_EQ(PlayerTalk[1].PlayerTalking, 0);
+}
+
+// The speech tables hold only speech, and each table's voice goes through the one-at-a-time rule.
+TEST_F(GameSound, SpeechTablesSpeakOneAtATime)
+{
+    auto speech = [](int16_t n) { return voc[n].priority == 50 || voc[n].priority == 51; };
+    for (int16_t n : PlayerYellVocs) EXPECT_TRUE(speech(n)) << n;
+    for (int16_t n : PlayerPainVocs) EXPECT_TRUE(speech(n)) << n;
+    for (int16_t n : PlayerLowHealthPainVocs) EXPECT_TRUE(speech(n)) << n;
+    for (int16_t n : TauntAIVocs) EXPECT_TRUE(speech(n)) << n;
+
+    PlayerRec *pp = &Player[2];
+    pp->PlayerSprite = -1;
+    struct Case {
+        const char *what;
+        void (*say)(PlayerRec *, int32_t);
+        int32_t index;
+        int32_t want; // -1: says nothing
+    } cases[] = {
+        {"yell", PlayerYell, 2, PlayerYellVocs[2]},   {"yell out of range", PlayerYell, 3, -1},
+        {"pain", PlayerPainVoc, 0, PlayerPainVocs[0]}, {"pain out of range", PlayerPainVoc, -1, -1},
+        {"taunt", PlayerTauntVoc, 32, TauntAIVocs[32]}, {"taunt out of range", PlayerTauntVoc, 33, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.say(pp, c.index);
+        EXPECT_EQ(PlayerTalk[2].TalkVocnum, c.want);
+        if (c.want < 0) continue;
+        PlayerTauntVoc(pp, 0); // already talking: nothing new
+        EXPECT_EQ(PlayerTalk[2].TalkVocnum, c.want);
+        PlayOut();
+        DoUpdateSounds3D();
+        EXPECT_EQ(PlayerTalk[2].PlayerTalking, 0);
+    }
+    pp->Flags |= P_DEAD;
+    PlayerYell(pp, 0);
+    EXPECT_EQ(PlayerTalk[2].PlayerTalking, 0) << "a dead player is silent";
+}
+
+// The falling scream, the hard landing's cry and a hurt player's cries are the player's speech.
+TEST_F(GameSound, GameCriesAreThePlayersSpeech)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 8192, 8192, 0, -65536);
+    b.setstart(4096, 4096, -14848, 0, (int16_t)room);
+    gNet = NetRulesRec{};
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    numplayers = 1, connecthead = 0, connectpoint2[0] = -1, myconnectindex = 0;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    PlayerRec *pp = &Player[0];
+    ASSERT_GE(pp->PlayerSprite, 0);
+    pp->Input = InputPacketRec{};
+    pp->LoZ = 0, pp->HiZ = -65536;
+
+    // Falling fast: the scream.
+    pp->PosZ = -50000;
+    pp->JumpSpeed = 2100;
+    DoPlayerBeginFall(pp);
+    DoPlayerFall(pp);
+    EXPECT_EQ(PlayerTalk[0].TalkVocnum, 266);
+    const int32_t voices = FX_SoundsPlaying();
+    DoPlayerFall(pp);
+    EXPECT_EQ(FX_SoundsPlaying(), voices) << "one scream, not one a tick";
+
+    // The landing stops it and cries out instead.
+    pp->PosZ = -14848 - 100;
+    pp->JumpSpeed = 3000;
+    DoPlayerFall(pp);
+    EXPECT_EQ(PlayerTalk[0].TalkVocnum, 257);
+    PlayOut();
+    DoUpdateSounds3D();
+    ASSERT_EQ(PlayerTalk[0].PlayerTalking, 0);
+
+    // The radiation cloud's cough.
+    const int16_t cloud = SpawnSprite(STAT_MISSILE, 3258, nullptr, (int16_t)room, pp->PosX, pp->PosY, 0, 0, 0);
+    ASSERT_GE(cloud, 0);
+    sprite[cloud].owner = -1;
+    User[pp->PlayerSprite]->Health = 100;
+    DoDamage(pp->PlayerSprite, cloud);
+    EXPECT_EQ(PlayerTalk[0].TalkVocnum, 477);
 }
 
 TEST_F(GameSound, SongsKeepOrRestart)

@@ -10,6 +10,8 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "sector.h"
+#include "sobj.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -134,6 +136,27 @@ TEST(Blasts, StickyBombChainSetsOffOneBombPerCall)
     EXPECT_EQ(blasts, 5);
 }
 
+// A sticky bomb's blast hurts what is in reach but leaves the other stuck bombs to its chain step (one per blast,
+// so a field goes off one after another); a grenade's blast sets off every stuck bomb it reaches.
+TEST(Blasts, StickyBombBlastLeavesTheOtherBombsToTheChain)
+{
+    for (int16_t id : {(int16_t)3122, (int16_t)3121}) {
+        SCOPED_TRACE(id);
+        Room r;
+        for (int i = 0; i < 3; i++) r.mine(8900 + i * 900, 8000);
+        const int16_t t = r.sprite_(STAT_ENEMY, 1, 8000, 9000, 0);
+        sprite[t].cstat |= 0x101;
+        sprite[t].extra |= 0x800;
+        User[t]->Radius = 500;
+        User[t]->Health = User[t]->MaxHealth = 1000;
+        const int16_t e = r.sprite_(STAT_MISSILE, id, 8000, 8000, -2048);
+        User[e]->Radius = 6500;
+        DoExpDamageTest(e);
+        EXPECT_LT(User[t]->Health, 1000) << "the blast hurts";
+        EXPECT_EQ(r.count(STAT_STICKY), id == 3122 ? 3 : 0);
+    }
+}
+
 TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
 {
     struct Case {
@@ -159,6 +182,101 @@ TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
         EXPECT_EQ(sprite[e].cstat & 0x101, 0);
         User[src]->Flags |= U_DYING;
         EXPECT_EQ(c.spawn(src) < 0, c.dyingskips);
+    }
+}
+
+// A sprite added to a sector object keeps its height above the object's recorded centre sector, wherever the
+// pivot stands (here over a lower floor beside the centre).
+TEST(Blasts, SpriteOnAnObjectMeasuresFromItsCentreSector)
+{
+    fixtures::MapBuilder b;
+    const int low = b.addrect(0, 0, 8192, 8192, 0, -32768);
+    const int deck = b.addrect(8192, 0, 16384, 8192, -2048, -32768);
+    b.joinportals();
+    b.setstart(1000, 1000, -14848, 0, (int16_t)low);
+    gNet = NetRulesRec{};
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    SECTOR_OBJECT so{};
+    for (auto &n : so.sp_num) n = -1;
+    so.sp_child = -1, so.controller = -1;
+    so.xmid = 4096, so.ymid = 4096; // the pivot over the low floor
+    so.mid_sector = (int16_t)deck;
+    const int16_t s = SpawnSprite(STAT_DEFAULT, 0, nullptr, (int16_t)deck, 12000, 4096, -6000, 0, 0);
+    ASSERT_GE(s, 0);
+    AddSpriteToSectorObject(s, &so);
+    EXPECT_EQ(so.sp_num[0], s);
+    EXPECT_EQ(User[s]->SaveZ, -2048 - -6000);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fires
+
+// A dropped flame neither ages nor grows nor is put out while it falls; on the ground it grows, burns its time and
+// shrinks away.
+TEST(Fires, FallingFlameKeepsItsLifeForTheGround)
+{
+    Room r;
+    const int16_t src = r.sprite_(STAT_MISSILE, 2018, 8000, 8000, -20000);
+    const int16_t f = SpawnFireballFlames(src, -1);
+    ASSERT_GE(f, 0);
+    UserRec *fu = User[f];
+    ASSERT_TRUE(fu->Flags & (U_JUMPING | U_FALLING)) << "dropped from on high";
+    int ticks = 0;
+    while (live(f) && (fu->Flags & (U_JUMPING | U_FALLING)) && ticks < 200) {
+        EXPECT_EQ(fu->WaitTics, 0) << ticks;
+        EXPECT_EQ(sprite[f].xrepeat, 16) << ticks;
+        DoFireballFlames(f);
+        ticks++;
+    }
+    ASSERT_TRUE(live(f)) << "it reached the ground burning";
+    EXPECT_GT(ticks, 1);
+    const int32_t z = sprite[f].z;
+    EXPECT_GE(z, -1024) << "on the floor";
+    int steps = 0;
+    while (live(f) && steps < 400) DoFireballFlames(f), steps++;
+    EXPECT_FALSE(live(f)) << "burnt out";
+    // 480 / 6 steps of burning, then it shrinks by one a step from its full size.
+    EXPECT_GT(steps, 80);
+    EXPECT_LT(steps, 80 + 64 + 2);
+}
+
+// A flame dropped on water sinks and goes out as it lands; a breaking flame leaves a lasting fire as it stops
+// growing.
+TEST(Fires, WaterPutsOutAndABreakFlameLeavesAFire)
+{
+    {
+        Room r;
+        GetSectUser(r.room)->Depth = 20;
+        const int16_t src = r.sprite_(STAT_MISSILE, 2018, 8000, 8000, 0);
+        const int16_t f = SpawnFireballFlames(src, -1);
+        ASSERT_GE(f, 0);
+        int ticks = 0;
+        while (live(f) && (User[f]->Flags & (U_JUMPING | U_FALLING)) && ticks < 100) {
+            DoFireballFlames(f);
+            ticks++;
+        }
+        ASSERT_LT(ticks, 100);
+        EXPECT_TRUE(live(f)) << "not put out in the air";
+        EXPECT_GT(sprite[f].z, 0) << "it sank below the surface";
+        DoFireballFlames(f);
+        EXPECT_FALSE(live(f));
+    }
+    {
+        Room r;
+        const int16_t src = r.sprite_(STAT_DEFAULT, 0, 8000, 8000, 0);
+        const int16_t f = SpawnBreakFlames(src);
+        ASSERT_GE(f, 0);
+        int fires = 0, steps = 0;
+        while (live(f) && steps < 400) {
+            DoBreakFlames(f);
+            steps++;
+            if (r.count(STAT_STATIC_FIRE) > fires) {
+                fires = r.count(STAT_STATIC_FIRE);
+                EXPECT_EQ(User[f]->WaitTics, 486) << "left as the growth ends";
+            }
+        }
+        EXPECT_EQ(fires, 1);
+        EXPECT_FALSE(live(f));
     }
 }
 

@@ -419,6 +419,66 @@ TEST(Damage, PlayerDamageSlide)
     }
 }
 
+// A player driving a tank or a boat runs an actor over with its body: the vehicle's blow first (a tank's kill bursts
+// the actor), then the body's own hit as a weapon.
+TEST(Damage, VehicleCrushThenTheDriversOwnHit)
+{
+    struct Case {
+        const char *what;
+        int16_t track, health;
+        bool burst;      // the tank's kill: shrapnel and retirement, nothing more
+        int32_t atmost;  // the health left is at most this (below it: the body's hit came too)
+    } cases[] = {
+        {"tank kills", 98, 150, true, 0},
+        {"tank hurts", 98, 1000, false, 799},
+        {"boat hurts", 99, 1000, false, 899},
+        {"on foot", 0, 1000, false, 999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Room r;
+        PlayerRec *pp = &Player[0];
+        SectorObject[0].track = c.track;
+        pp->SectObj = c.track ? &SectorObject[0] : nullptr;
+        const int16_t body = pp->PlayerSprite;
+        ASSERT_GE(body, 0);
+        const int16_t a = r.actor(1, c.health);
+        const int shrap = r.shrapcount();
+        DoDamage(a, body);
+        if (c.burst) {
+            EXPECT_GT(r.shrapcount(), shrap) << "torn apart";
+            EXPECT_TRUE(User[a]->Flags & U_DYING);
+        } else {
+            EXPECT_LE(health(a), c.atmost);
+            EXPECT_GT(health(a), 0);
+        }
+        pp->SectObj = nullptr;
+    }
+}
+
+TEST(Damage, ActorDamageSlideSpeeds)
+{
+    Room r;
+    struct Case {
+        int16_t amount, maxhealth;
+        int32_t vel; // 0: no slide
+    } cases[] = {
+        {0, 100, 0},      {-10, 100, 64},    {-20, 100, 128},  {-21, 100, 26},
+        {-30, 1500, -1000}, // heavy actors slide backward, no faster than 1000
+        {-6000, 100, 35900}, // a damage raised by a custom script keeps its speed
+        {32767, 100, 196502},
+    };
+    for (const Case &c : cases) {
+        const int16_t a = r.actor(1, c.maxhealth);
+        EXPECT_EQ(ActorDamageSlide(a, c.amount, 512), c.vel != 0) << c.amount;
+        if (c.vel != 0) {
+            EXPECT_EQ(User[a]->SlideVel, c.vel) << c.amount;
+            EXPECT_EQ(User[a]->SlideAng, 512) << c.amount;
+        }
+        KillSprite(a);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Friendly fire
 

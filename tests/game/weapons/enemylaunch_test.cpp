@@ -426,7 +426,7 @@ struct Shooter {
     int16_t s, t;
 };
 
-// Where the shooters stand: high enough that a shot spawned below the feet (the enemy nuke's) is in the room.
+// Where the shooters stand: in the air, clear of the floor and the ceiling.
 constexpr int32_t SHOOTER_Z = -20000;
 
 // A shooter at (8192, 8192) and its target 6000 east of it, level with it.
@@ -615,6 +615,21 @@ TEST(EnemyLaunchers, NukeWithoutATargetFliesLeftOfTheAim)
     EXPECT_EQ(sprite[shot].ang, 2048 - 5);
     EXPECT_EQ(sprite[shot].pal, 19);
     EXPECT_EQ(User[s]->PauseTics, 128);
+}
+
+// A zombie standing on a flat floor launches its nuke from above its feet, so the shot flies.
+TEST(EnemyLaunchers, NukeFromAShooterOnTheFloorFlies)
+{
+    Room r;
+    const Shooter sh = shooter(r);
+    sprite[sh.s].z = sprite[sh.t].z = 0; // on the floor
+    InitEnemyNuke(sh.s);
+    const int16_t shot = r.first(STAT_MISSILE, 2018);
+    ASSERT_GE(shot, 0) << "not deleted by its launch run";
+    EXPECT_LT(sprite[shot].z, 0) << "above the floor";
+    const int32_t x0 = sprite[shot].x;
+    for (int i = 0; i < 4 && r.first(STAT_MISSILE, 2018) >= 0; i++) DoRocket(shot);
+    EXPECT_NE(sprite[shot].x, x0) << "it flies";
 }
 
 TEST(EnemyLaunchers, SerpentRingOfTwelveSkulls)

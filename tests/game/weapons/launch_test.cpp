@@ -11,6 +11,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "decals.h"
 #include "sprite.h"
 #include "weapon.h"
 
@@ -422,6 +423,96 @@ TEST(MissileHits, SkyCeilingRetiresOnlyWithinTheMissilesHeight)
     }
 }
 
+// Sent up through a sky ceiling, a missile is retired by its hit and still explodes where it is, whatever its kind.
+TEST(MissileHits, MissileIntoTheSkyExplodes)
+{
+    struct Case {
+        const char *what;
+        int16_t id;
+        const StateRec *state;
+        int (*animator)(int16_t);
+    } cases[] = {
+        {"rocket", 2016, s_Rocket[0], DoRocket},
+        {"micro missile", 2018, s_Micro[0], DoMicro},
+        {"micro mini", 2018, s_MicroMini[0], DoMicroMini},
+        {"tank shell", 2018, s_TankShell, DoTankShell},
+        {"rail", 2017, s_Rail[0], DoRail},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Room r;
+        sector[r.room].ceilingstat |= 1;
+        const int16_t m = SpawnSprite(STAT_MISSILE, c.id, c.state, r.room, 8192, 8192, -32768 + 3000, 0, 0);
+        ASSERT_GE(m, 0);
+        sprite[m].cstat |= 0x80;
+        User[m]->xchange = User[m]->ychange = 0;
+        User[m]->zchange = -8000;
+        User[m]->CeilingDist = User[m]->FloorDist = 256;
+        User[m]->Counter = 1; // no smoke trail
+        User[m]->WaitTics = 1000;
+        EXPECT_EQ(c.animator(m), 1);
+        EXPECT_FALSE(live(m));
+        int blasts = 0; // the missile list held the missile alone
+        for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i])
+            blasts += sprite[i].picnum >= 3100 && sprite[i].picnum <= 3120;
+        EXPECT_GE(blasts, 1) << "it exploded in the sky";
+    }
+}
+
+// A missile retired by hitting an actor had its blast from the damage: the animator makes no second one.
+TEST(MissileHits, RocketIntoAnActorMakesOneBlast)
+{
+    Room r;
+    const int16_t a = r.actor(9000, 8192);
+    const int16_t m = SpawnSprite(STAT_MISSILE, 2018, s_Rocket[0], r.room, 8192, 8192, -8192, 0, 0);
+    sprite[m].cstat |= 0x80;
+    User[m]->xchange = 1200 << 6, User[m]->ychange = User[m]->zchange = 0;
+    User[m]->CeilingDist = User[m]->FloorDist = 256;
+    User[m]->Counter = 1;
+    for (int t = 0; t < 20 && live(m); t++) DoRocket(m);
+    ASSERT_FALSE(live(m));
+    EXPECT_LT(User[a]->Health, 1000);
+    EXPECT_EQ(r.count(STAT_MISSILE, 3100), 1);
+}
+
+// The bolt's homing turns at most 32 a call toward its goal and climbs at most 4096; the heat seeker blends a
+// sixteenth of the wanted motion into its own each call.
+TEST(Homing, TurnLimitAndBlend)
+{
+    struct Case {
+        int32_t goalx, goaly, z;
+        int16_t wantang;
+        int32_t wantz;
+    } const cases[] = {
+        {8192, 12192, -8192, 32, -2048},   // a quarter turn away: 32 of it; aim a quarter below the top
+        {8192, 4192, -30000, -32, 4096},    // the other way, far above the aim point: the climb is held
+        {12192, 8292, -12288, (int16_t)getangle(4000, 100), 0}, // nearly ahead: the whole small turn
+    };
+    for (const Case &c : cases) {
+        Room r;
+        const int16_t g = r.actor(c.goalx, c.goaly);
+        const int16_t m = SpawnSprite(STAT_MISSILE, 2026, nullptr, r.room, 8192, 8192, c.z, 0, 500);
+        User[m]->WaitTics = 100;
+        User[m]->Goal = g;
+        MissileSeek(m, 30, 512);
+        EXPECT_EQ(sprite[m].ang, c.wantang) << c.goaly;
+        EXPECT_EQ(User[m]->zchange, c.wantz) << c.goaly;
+    }
+
+    Room r;
+    const int16_t g = r.actor(12192, 8192);
+    const int32_t aim = SpriteTop(&sprite[g]) + (SpriteHeight(&sprite[g]) >> 2);
+    const int16_t m = SpawnSprite(STAT_MISSILE, 2016, nullptr, r.room, 8192, 8192, aim, 512, 1000);
+    User[m]->WaitTics = 100;
+    User[m]->Goal = g;
+    User[m]->xchange = 0, User[m]->ychange = 16000, User[m]->zchange = 1600;
+    VectorMissileSeek(m, 30, 16, 128, 768);
+    EXPECT_EQ(User[m]->xchange, 1000 / 16);
+    EXPECT_EQ(User[m]->ychange, 15000);
+    EXPECT_EQ(User[m]->zchange, 1500);
+    EXPECT_EQ(sprite[m].ang, getangle(1000 / 16, 15000));
+}
+
 TEST(MissileHits, OwnMissileDoesNotHurtItsOwner)
 {
     Room r;
@@ -606,6 +697,38 @@ TEST(Flight, RailWithNothingToHitIsRetiredAfterItsMoves)
     User[w]->CeilingDist = User[w]->FloorDist = 256;
     EXPECT_EQ(DoRail(w), 1);
     EXPECT_FALSE(live(w));
+}
+
+// Stars thrown straight at a wall: a first wall hit sticks when the draw is under 400 of 1024, the star then hangs
+// in the wall smaller, harmless and queued; the others bounce off or drop.
+TEST(Flight, StarSticksInAWall)
+{
+    Room r;
+    int stuck = 0, other = 0;
+    for (int n = 0; n < 24; n++) {
+        const int16_t st = SpawnSprite(STAT_MISSILE, 2049, s_Star, r.room, 14000, 8192, -8192, 0, 1800);
+        ASSERT_GE(st, 0);
+        sprite[st].cstat |= 0x101 | 0x80;
+        sprite[st].xrepeat = sprite[st].yrepeat = 32;
+        UserRec *u = User[st];
+        u->xchange = 1800 << 4, u->ychange = u->zchange = 0;
+        u->CeilingDist = u->FloorDist = 256;
+        for (int t = 0; t < 20 && live(st) && u->State != s_StarStuck; t++) DoStar(st);
+        if (live(st) && u->State == s_StarStuck) {
+            stuck++;
+            EXPECT_EQ(sprite[st].xrepeat, 16);
+            EXPECT_EQ(sprite[st].cstat & 0x101, 0);
+            EXPECT_EQ(sprite[st].clipdist, 4);
+            EXPECT_EQ(u->CeilingDist, 512);
+            EXPECT_GT(sprite[st].x, 16384 - 600) << "at the wall";
+            EXPECT_EQ(StarQueue[(StarQueueHead + MAX_STAR_QUEUE - 1) % MAX_STAR_QUEUE], st) << "queued";
+        } else {
+            other++;
+        }
+        if (live(st)) KillSprite(st);
+    }
+    EXPECT_GT(stuck, 0);
+    EXPECT_GT(other, 0);
 }
 
 TEST(Flight, StickyBombLife)
