@@ -9,7 +9,7 @@
 
 #include "ai.h"
 #include "enemyninja.h"
-#include "game.h"
+#include "gamebase.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"

@@ -8,7 +8,7 @@
 #include "hitscan.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"

@@ -10,7 +10,7 @@
 #include "ai.h"
 #include "config.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "melee.h"
 #include "player.h"

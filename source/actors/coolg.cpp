@@ -9,7 +9,7 @@
 #include "ai.h"
 #include "coolie.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "sounds.h"

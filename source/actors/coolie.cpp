@@ -8,7 +8,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"

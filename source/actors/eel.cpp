@@ -9,7 +9,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "melee.h"
 #include "sprite.h"
 #include "track.h"

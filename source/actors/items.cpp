@@ -9,7 +9,7 @@
 #include "bunny.h"
 #include "config.h"
 #include "console.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "jweapon.h"
 #include "net.h"

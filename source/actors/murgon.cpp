@@ -10,7 +10,7 @@
 #include "ai.h"
 #include "config.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "launchers.h"
 #include "sounds.h"

@@ -5,7 +5,7 @@
 #include "engine.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "sprite.h"
 #include "ai.h"
@@ -26,6 +26,8 @@
 #include <cstring>
 
 #define PLAYER_KIND 4096
+
+UserRec puser[MAX_SW_PLAYERS];
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 

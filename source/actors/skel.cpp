@@ -6,7 +6,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "launchers.h"
 #include "melee.h"
 #include "sounds.h"

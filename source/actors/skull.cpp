@@ -8,7 +8,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "sounds.h"

@@ -8,7 +8,7 @@
 #include "ai.h"
 #include "coolie.h"
 #include "enemyninja.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "jweapon.h"
 #include "launchers.h"

@@ -13,7 +13,7 @@
 #include "console.h"
 #include "demo.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "net.h"
 #include "player.h"

@@ -4,7 +4,7 @@
 #include "border.h"
 #include "colormap.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "input.h"
 #include "palette.h"
 #include "panel.h"

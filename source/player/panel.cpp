@@ -4,7 +4,7 @@
 #include "cheats.h"
 #include "config.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "net.h"
 #include "palette.h"

@@ -2,7 +2,7 @@
 #include "panelwpn.h"
 
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "inv.h"
 #include "jweapon.h"

@@ -14,7 +14,7 @@
 #include "config.h"
 #include "decals.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "items.h"
 #include "jweapon.h"

@@ -12,7 +12,7 @@
 #include "sectorgeom.h"
 
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "predict.h"
 #include "rooms.h"

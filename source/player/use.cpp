@@ -10,7 +10,7 @@
 #include "mmulti.h"
 
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "mover.h"
 #include "panel.h"
 #include "panelwpn.h"

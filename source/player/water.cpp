@@ -13,7 +13,7 @@
 #include "border.h"
 #include "colormap.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "palette.h"
 #include "panel.h"

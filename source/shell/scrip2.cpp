@@ -5,7 +5,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "cache1d.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "scriptfile.h"
 #include "sprite.h"

@@ -7,7 +7,7 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "player.h"
 #include "rooms.h"

@@ -6,7 +6,7 @@
 #include "mmulti.h"
 
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "player.h"
 #include "sector.h"

@@ -8,7 +8,7 @@
 
 #include "break.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "grenade.h"
 #include "jweapon.h"
 #include "launchers.h"

@@ -9,7 +9,7 @@
 
 #include "break.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "palette.h"
 #include "panel.h"
 #include "player.h"

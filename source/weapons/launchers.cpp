@@ -7,7 +7,7 @@
 
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "grenade.h"
 #include "net.h"
 #include "player.h"

@@ -4,7 +4,7 @@
 
 #include "ai.h"
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "miscactr.h"
 #include "panel.h"

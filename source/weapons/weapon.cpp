@@ -12,7 +12,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "items.h"
 #include "miscactr.h"
 #include "melee.h"

@@ -12,7 +12,7 @@
 #include "break.h"
 #include "copysect.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "items.h"
 #include "launchers.h"
 #include "light.h"

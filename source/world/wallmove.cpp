@@ -5,7 +5,7 @@
 #include "enginemath.h"
 #include "hitscan.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "sobj.h"
 #include "sprite.h"
 #include "weapon.h"
