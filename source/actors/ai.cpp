@@ -15,7 +15,11 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "switch.h"
 
 #include <climits>

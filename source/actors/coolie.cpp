@@ -12,7 +12,11 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdlib>
 

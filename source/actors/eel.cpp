@@ -13,7 +13,10 @@
 #include "melee.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -14,7 +14,10 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <climits>

@@ -16,7 +16,10 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #define MURGON_KIND 5426
 

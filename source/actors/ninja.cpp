@@ -19,7 +19,11 @@
 #include "predict.h"
 #include "sounds.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -23,6 +23,13 @@
 #include "track.h"
 #include "vator.h"
 #include "warp.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "melee.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <climits>

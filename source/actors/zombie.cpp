@@ -14,7 +14,11 @@
 #include "launchers.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables

@@ -20,7 +20,11 @@
 #include "rooms.h"
 #include "sector.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,9 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "jweapon.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "engine.h"

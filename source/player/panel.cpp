@@ -15,7 +15,8 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "engine.h"

@@ -13,7 +13,9 @@
 #include "sprite.h"
 #include "text.h"
 #include "vis.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "enginemath.h"

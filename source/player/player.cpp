@@ -35,6 +35,11 @@
 #include "use.h"
 #include "vis.h"
 #include "warp.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <algorithm>

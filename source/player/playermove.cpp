@@ -22,7 +22,11 @@
 #include "sprite.h"
 #include "text.h"
 #include "warp.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "panel.h"
 
 #include <algorithm>

@@ -25,7 +25,11 @@
 #include "sprite.h"
 #include "switch.h"
 #include "vator.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdio>
 #include <cstring>

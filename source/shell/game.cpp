@@ -51,6 +51,8 @@
 #include "text.h"
 #include "track.h"
 #include "vehicle.h"
+#include "damage.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <cctype>

@@ -10,7 +10,7 @@
 #include "scriptfile.h"
 #include "sprite.h"
 #include "tiles.h"
-#include "weapon.h"
+#include "damage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,6 +13,11 @@
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <algorithm>

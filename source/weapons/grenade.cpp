@@ -12,6 +12,11 @@
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <algorithm>

@@ -23,6 +23,14 @@
 #include "sprite.h"
 #include "vis.h"
 #include "switch.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <algorithm>

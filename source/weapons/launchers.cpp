@@ -14,6 +14,13 @@
 #include "skull.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
 #include "weapon.h"
 
 #include <algorithm>

@@ -34,7 +34,12 @@
 #include "use.h"
 #include "vator.h"
 #include "wallmove.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 
 #include <cstdio>
 #include <cstring>

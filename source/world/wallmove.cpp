@@ -8,7 +8,11 @@
 #include "gamebase.h"
 #include "sobj.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdio>
 

@@ -11,6 +11,9 @@
 #include "ninja.h"
 #include "player.h"
 #include "sprite.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>
