@@ -71,40 +71,30 @@ struct DamageDataRec {
 
 // Writable only at start-up (the custom game script); every machine of a network game must hold the same values.
 extern DamageDataRec DamageData[DMG_MAX];
-
 // Bit w set: weapon w is its own ammunition (throwing stars, sticky bombs), lost when the last is used.
 extern const uint32_t WeaponIsAmmo;
-
 // The console's name of each row (row 47 has none: null).
 extern const char *const DamageDataNames[DMG_MAX];
-
 // CRC-32 over the fields a script can change (damage, radius, ammunition, pickups and names), row by row.
 uint32_t DamageDataChecksum(void);
-
 // The version a machine reports at level start: the program version with the damage table's checksum mixed in.
 int32_t GameVersionWithDamage(int32_t version);
 
 // Applies one hit of weapon (a sprite with a game record) to victim; always 0.
 int DoDamage(int16_t victim, int16_t weapon);
-
 // The amount (<= 0) a hit from row of the table does to victim.
 int GetDamage(int16_t victim, int16_t weapon, int16_t row);
-
 int ActorHealth(int16_t victim, int16_t amount);
 bool ActorPain(int16_t victim);
 bool ActorPainPlasma(int16_t victim);
 void ActorStdMissile(int16_t victim, int16_t weapon);
 bool ActorDamageSlide(int16_t victim, int16_t amount, int16_t ang);
-
 // Sets the player's push from a hit; 64-bit products clamped to 32 bits, so a raised amount cannot wrap.
 bool PlayerDamageSlide(PlayerRec *pp, int16_t amount, int16_t ang);
-
 // May the player be hurt by that weapon (-1: no weapon sprite) under the game's friendly-fire rules.
 bool PlayerTakeDamage(PlayerRec *pp, int16_t weapon);
-
 // Ends the player's life when its health is gone; weapon is the sprite that did it (-1 none). True when it died now.
 bool PlayerCheckDeath(PlayerRec *pp, int16_t weapon);
-
 bool SopDamage(SECTOR_OBJECT *sop, int16_t amount);
 bool SopCheckKill(SECTOR_OBJECT *sop);
 

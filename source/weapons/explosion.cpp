@@ -50,7 +50,8 @@ static bool BlastSees(const spriterec *ep, const spriterec *tp)
     return FAFcansee(ep->x, ep->y, ep->z, ep->sectnum, tp->x, tp->y, SpriteBottom(tp) - (h >> 2), tp->sectnum);
 }
 
-void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius)
+// Breadth-first through the portals from the sector: breaks up to five breakable walls the point sees.
+static void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius)
 {
     if (start_sect < 0 || start_sect >= numsectors) return;
     radius = std::min(radius, 2000);
@@ -217,7 +218,8 @@ int DoMineExp(int16_t Weapon) { return DoExpDamageTest(Weapon); }
 // ---------------------------------------------------------------------------------------------------------------
 // Explosion spawners
 
-void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_t lower_zsize)
+// Keeps a blast picture inside its room (hung from the ceiling when there is no room above).
+static void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_t lower_zsize)
 {
     const UserRec *u = LiveUser(Weapon);
     int32_t c, f;

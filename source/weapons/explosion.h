@@ -3,7 +3,6 @@
 
 #include "gamedefs.h"
 
-struct spriterec;
 struct SECTOR_OBJECT;
 
 // Settles a sprite on what lies below it (floor or a sprite), for bodies and pieces thrown through the air.
@@ -14,36 +13,22 @@ int SpawnFireballFlames(int16_t SpriteNum, int16_t enemy);
 
 // Radius damage of a blast, then the breakables and wall movers around it; always 0.
 int DoExpDamageTest(int16_t Weapon);
-
 int DoFlamesDamageTest(int16_t Weapon);
 int DoMineExpMine(int16_t Weapon);
-
 // A shot that hit a trigger sprite (lotag 257) sets off its match when the trigger's class takes that weapon
 // number (negative: the weapon sprite's own); true when it did.
 bool MissileHitMatch(int16_t Weapon, int16_t WeaponNum, int16_t hitsprite);
-
-// Breadth-first through the portals from the sector: breaks up to five breakable walls the point sees.
-void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int32_t z, int16_t ang, int32_t radius);
-
-// Keeps a blast picture inside its room (hung from the ceiling when there is no room above).
-void SpawnExpZadjust(int16_t Weapon, spriterec *exp, int32_t upper_zsize, int32_t lower_zsize);
-
 // The spawners: the new blast, or -1 when nothing was spawned (a dying source, or no free sprite).
 int SpawnGrenadeExp(int16_t Weapon);
-
 int SpawnLittleExp(int16_t Weapon);
 int SpawnMineExp(int16_t Weapon);
-
 // Radius damage of a blast sprite to everything in reach (an animator of the blasts' tables).
 int DoDamageTest(int16_t Weapon);
-
 int SpawnLargeExp(int16_t Weapon);
 int SpawnSectorExp(int16_t Weapon);
 int SpawnCoolieExp(int16_t Weapon);
-
 // The burst where a small fire or a burning fragment goes out.
 int SpawnFireballExp(int16_t Weapon);
-
 int SpawnBigGunFlames(int16_t Weapon, int16_t Operator, SECTOR_OBJECT *sop);
 int SpawnBreakFlames(int16_t SpriteNum);
 int SpawnBreakStaticFlames(int16_t SpriteNum);

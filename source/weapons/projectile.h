@@ -5,6 +5,8 @@
 
 int DoDefaultStat(int16_t spritenum);
 int DoBlurExtend(int16_t spritenum, int16_t interval, int16_t blur_num);
+
+// The animators return 1 when the sprite was removed or handed to a retiring state.
 int DoRocket(int16_t SpriteNum);
 int DoMicro(int16_t SpriteNum);
 int DoMicroMini(int16_t SpriteNum);
@@ -32,16 +34,12 @@ int DoMineSpark(int16_t SpriteNum);
 int DoRing(int16_t SpriteNum);
 int DoSerpRing(int16_t SpriteNum);
 int DoBoltSeeker(int16_t SpriteNum);
-
 // Set-position steps that launchers run through MissileSetPos.
 int DoRailStart(int16_t SpriteNum);
-
 int DoTracerStart(int16_t SpriteNum);
 int DoLaserStart(int16_t SpriteNum);
 int DoBoltThinMan(int16_t SpriteNum);
-
 // Whether a player or enemy the mine could hurt is within range and in sight of it.
 bool DoMineRangeTest(int16_t Weapon, int16_t range);
-
 // A driven sector object's collision after its move: true when it hit a sector, a wall or a sprite.
 bool VehicleMoveHit(int16_t SpriteNum);

@@ -17,5 +17,4 @@ int DoFastShrapJumpFall(int16_t spritenum);
 
 // Throws the pieces of a bursting sprite (secondary: the killing weapon, negative for none); 1 when any flew.
 int SpawnShrap(int16_t ParentNum, int16_t Secondary);
-
 int DoTracerShrap(int16_t SpriteNum);
