@@ -9,11 +9,16 @@
 
 #include "ai.h"
 #include "enemyninja.h"
-#include "game.h"
+#include "gamebase.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 #include "jweapon.h"
 
 #include <cstdlib>

@@ -8,14 +8,18 @@
 #include "hitscan.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "switch.h"
 
 #include <climits>

@@ -10,7 +10,7 @@
 #include "ai.h"
 #include "config.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "melee.h"
 #include "player.h"
@@ -19,7 +19,13 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 
 #include <algorithm>
 #include <cstdlib>

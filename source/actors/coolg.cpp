@@ -9,13 +9,17 @@
 #include "ai.h"
 #include "coolie.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdlib>

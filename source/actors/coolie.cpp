@@ -8,11 +8,15 @@
 #include "actor.h"
 #include "ai.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdlib>
 

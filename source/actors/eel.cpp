@@ -9,11 +9,14 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "melee.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdlib>

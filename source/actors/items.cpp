@@ -9,7 +9,7 @@
 #include "bunny.h"
 #include "config.h"
 #include "console.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "jweapon.h"
 #include "net.h"
@@ -20,6 +20,11 @@
 #include "rooms.h"
 #include "sounds.h"
 #include "text.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #define ID_UZI 1797

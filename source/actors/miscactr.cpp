@@ -10,7 +10,7 @@
 #include "ai.h"
 #include "console.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "items.h"
 #include "player.h"

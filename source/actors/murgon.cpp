@@ -10,13 +10,16 @@
 #include "ai.h"
 #include "config.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "launchers.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #define MURGON_KIND 5426
 

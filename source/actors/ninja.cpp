@@ -5,7 +5,7 @@
 #include "engine.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "sprite.h"
 #include "ai.h"
@@ -19,13 +19,19 @@
 #include "predict.h"
 #include "sounds.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #define PLAYER_KIND 4096
+
+UserRec puser[MAX_SW_PLAYERS];
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 

@@ -1,7 +1,13 @@
 // The ninja enemies and the players' bodies, which use the ninja's pictures and tables.
 #pragma once
 
+#include "gamedefs.h"
+#include "sprite.h"
+
 struct PlayerRec;
+
+// The actor records of the players' bodies, kept from one level to the next.
+extern UserRec puser[MAX_SW_PLAYERS];
 
 void InitAllPlayerSprites(void);
 void PlayerPanelSetup(void);

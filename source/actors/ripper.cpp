@@ -10,7 +10,7 @@
 #include "ai.h"
 #include "coolie.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "launchers.h"
 #include "melee.h"
 #include "rooms.h"

@@ -11,7 +11,7 @@
 #include "ai.h"
 #include "coolie.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hornet.h"
 #include "melee.h"
 #include "ripper.h"

@@ -9,7 +9,7 @@
 #include "ai.h"
 #include "config.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "launchers.h"
 #include "melee.h"
 #include "sector.h"

@@ -6,13 +6,17 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "launchers.h"
 #include "melee.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables

@@ -8,12 +8,19 @@
 #include "actor.h"
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
+#include "shrapnel.h"
 
 #include <algorithm>
 #include <climits>

@@ -12,7 +12,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "input.h"
 #include "interp.h"
 #include "items.h"
@@ -23,6 +23,13 @@
 #include "track.h"
 #include "vator.h"
 #include "warp.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "melee.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <climits>
@@ -526,40 +533,6 @@ int SpriteControl(void)
     WalkStat(STAT_SUICIDE, [](int16_t i) { KillSprite(i); });
     return 0;
 }
-
-// ---------------------------------------------------------------------------------------------------------------
-// Heights and hit codes
-
-int32_t HitClass(int32_t hit)
-{
-    if (hit <= 0) return 0;
-    const int32_t cls = hit & HIT_KINDMASK;
-    return cls ? cls : HIT_SKY;
-}
-
-int32_t HitIndex(int32_t hit) { return hit & HIT_INDEXMASK; }
-
-int32_t SpriteHeight(const spriterec *sp)
-{
-    const int32_t h = (sp->picnum >= 0 && sp->picnum < MAXTILES) ? tilesizy[sp->picnum] : 0;
-    return (h * sp->yrepeat) << 2;
-}
-
-int32_t SpriteTop(const spriterec *sp)
-{
-    const int32_t h = SpriteHeight(sp);
-    if (sp->cstat & CSTAT_YCENTER) return sp->z - (h >> 1) - (tileyoff(sp->picnum) << 8);
-    return sp->z - h;
-}
-
-int32_t SpriteBottom(const spriterec *sp)
-{
-    const int32_t h = SpriteHeight(sp);
-    if (sp->cstat & CSTAT_YCENTER) return sp->z + (h >> 1) - (tileyoff(sp->picnum) << 8);
-    return sp->z;
-}
-
-int32_t SpriteMid(const spriterec *sp) { return (SpriteTop(sp) + SpriteBottom(sp)) >> 1; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Z ranges

@@ -1,6 +1,7 @@
 // Game sprites: the game record and animation states, the per-tick dispatch by status list, and sprite motion.
 #pragma once
 
+#include "gamebase.h"
 #include "gamedefs.h"
 #include "saveable.h"
 #include "sobj.h"
@@ -314,19 +315,9 @@ int ProcessActiveVars(int16_t spritenum);
 // ---------------------------------------------------------------------------------------------------------------
 // Motion and collision
 
-// Decoded hit codes: the class is the top bits (class 0 with a non-zero code is the sky or the outside).
-#define HIT_SKY 0x2000 // with HIT_SECTOR, HIT_WALL, HIT_SPRITE of build.h
-int32_t HitClass(int32_t hit);
-int32_t HitIndex(int32_t hit);
-
 #define CLIPMASK_ACTOR 0x14001u
 
 extern int32_t globhiz, globloz, globhihit, globlohit;
-
-int32_t SpriteHeight(const spriterec *sp);
-int32_t SpriteTop(const spriterec *sp);
-int32_t SpriteBottom(const spriterec *sp);
-int32_t SpriteMid(const spriterec *sp);
 
 int32_t move_sprite(int16_t spritenum, int32_t xchange, int32_t ychange, int32_t zchange, int32_t ceildist,
                     int32_t flordist, uint32_t cliptype, int32_t numtics);

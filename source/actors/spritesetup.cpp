@@ -22,7 +22,7 @@
 #include "lava.h"
 #include "ripper.h"
 #include "ripper2.h"
-#include "game.h"
+#include "gamebase.h"
 #include "girlninj.h"
 #include "goro.h"
 #include "grenade.h"

@@ -14,7 +14,7 @@
 #include "config.h"
 #include "coolie.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "melee.h"

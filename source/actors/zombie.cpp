@@ -8,13 +8,17 @@
 #include "ai.h"
 #include "coolie.h"
 #include "enemyninja.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "jweapon.h"
 #include "launchers.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables

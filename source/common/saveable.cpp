@@ -33,6 +33,10 @@
 #include "track.h"
 #include "vator.h"
 #include "wallmove.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 #include "zombie.h"
 

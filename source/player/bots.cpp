@@ -13,14 +13,18 @@
 #include "console.h"
 #include "demo.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "net.h"
 #include "player.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdio>

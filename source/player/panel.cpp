@@ -4,7 +4,7 @@
 #include "cheats.h"
 #include "config.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "net.h"
 #include "palette.h"
@@ -15,7 +15,8 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "engine.h"

@@ -2,7 +2,7 @@
 #include "panelwpn.h"
 
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "inv.h"
 #include "jweapon.h"
@@ -13,7 +13,9 @@
 #include "sprite.h"
 #include "text.h"
 #include "vis.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "enginemath.h"

@@ -15,7 +15,7 @@
 #include "colormap.h"
 #include "config.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
 #include "interp.h"
 #include "inv.h"
 #include "menus.h"
@@ -35,6 +35,11 @@
 #include "use.h"
 #include "vis.h"
 #include "warp.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <algorithm>
@@ -708,31 +713,6 @@ int PlayerStateControl(int16_t spritenum)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small services other modules use
-
-int16_t GetDeltaAngle(int16_t a, int16_t b)
-{
-    int32_t aa = a, bb = b;
-    if (std::abs(aa - bb) > 1024) {
-        if (aa <= 1024) aa += 2048;
-        if (bb <= 1024) bb += 2048;
-    }
-    return (int16_t)(aa - bb);
-}
-
-spriterec *FindNearSprite(spriterec *sp, int16_t stat)
-{
-    spriterec *best = nullptr;
-    int32_t near = 15000;
-    for (int16_t i = headspritestat[stat]; i >= 0; i = nextspritestat[i]) {
-        spriterec *fp = &sprite[i];
-        const int32_t d = Distance(sp->x, sp->y, fp->x, fp->y);
-        if (d < near) {
-            near = d;
-            best = fp;
-        }
-    }
-    return best;
-}
 
 // Hooks the weapons call at muzzle flashes and reloads; the view's visibility is the flash module's.
 int SetVisHigh(void) { return 0; }

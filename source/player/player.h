@@ -211,10 +211,6 @@ void PauseMultiPlay(void);
 void MultiPlayLimits(void);
 void UpdateConMessages(void);
 void UpdateScrollingMessages(void);
-// The signed difference a - b of two angles.
-int16_t GetDeltaAngle(int16_t a, int16_t b);
-// The sprite of the status list nearest to sp by Distance, among those closer than 15000; null when none.
-spriterec *FindNearSprite(spriterec *sp, int16_t stat);
 int SetVisHigh(void);
 int SetVisNorm(void);
 void pSetVisNorm(PanelSpriteRec *psp);

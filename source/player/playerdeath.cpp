@@ -14,7 +14,7 @@
 #include "config.h"
 #include "decals.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "items.h"
 #include "jweapon.h"
@@ -31,7 +31,13 @@
 #include "sprite.h"
 #include "text.h"
 #include "vehicle.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 
 #include <algorithm>
 #include <cstdio>

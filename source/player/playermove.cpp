@@ -13,7 +13,7 @@
 
 #include "cheats.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "predict.h"
 #include "rooms.h"
@@ -23,7 +23,11 @@
 #include "sprite.h"
 #include "text.h"
 #include "warp.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "panel.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "mmulti.h"
 
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "mover.h"
 #include "panel.h"
 #include "panelwpn.h"
@@ -25,7 +25,11 @@
 #include "sprite.h"
 #include "switch.h"
 #include "vator.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdio>
 #include <cstring>

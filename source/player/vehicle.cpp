@@ -28,7 +28,14 @@
 #include "sobjop.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
+#include "shrapnel.h"
 
 #include <algorithm>
 #include <cstdlib>

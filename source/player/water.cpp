@@ -13,7 +13,7 @@
 #include "border.h"
 #include "colormap.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "inv.h"
 #include "palette.h"
 #include "panel.h"
@@ -23,7 +23,11 @@
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "playerlaunch.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "config.h"
 #include "engine.h"
 #include "engine2d.h"
-#include "game.h"
+#include "gamebase.h"
 #include "keyboard.h"
 #include "net.h"
 #include "sounds.h"

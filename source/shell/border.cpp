@@ -9,7 +9,7 @@
 
 #include "config.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "net.h"
 #include "panel.h"
 #include "player.h"

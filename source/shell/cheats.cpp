@@ -15,7 +15,8 @@
 #include "render.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "cheats.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
 #include "mmulti.h"
 #include "net.h"
 #include "osd.h"

@@ -38,6 +38,11 @@
 #include "sprite.h"
 #include "text.h"
 #include "vis.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <algorithm>

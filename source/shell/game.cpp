@@ -51,6 +51,8 @@
 #include "text.h"
 #include "track.h"
 #include "vehicle.h"
+#include "damage.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <cctype>
@@ -99,11 +101,7 @@ int32_t NoDemoStartup;
 int16_t NumSyncBytes = 1;
 char PlayerNameArg[32];
 int32_t MovesPerPacket = 1;
-int32_t DebugActor;
-int32_t PredictionOn = 1;
-int16_t Skill = 2;
 uint8_t FakeMultiNumPlayers;
-int32_t NoMeters;
 int32_t ArgCheat;
 int32_t DemoSyncTest, DemoSyncRecord;
 int32_t CameraTestMode;
@@ -115,17 +113,11 @@ int32_t ScriptClock;
 static uint64_t SteppedMs;
 static uint64_t steppedclock(void) { return SteppedMs; }
 
-int32_t QuitFlag;
-int32_t CommEnabled;
-uint8_t CommPlayers;
-int16_t OrigCommPlayers;
 static int32_t GraphicsMode;
 static int32_t GroupFileMissing; // the main group file could not be opened
 static int32_t DemoModeMenuInit;
 static int32_t DebugOperate;
 int32_t GameVersion = GAMEVERSION;
-uint8_t palette_data[768];
-int32_t krandcount;
 
 // The first player's start position from the map.
 static int32_t StartPosX, StartPosY, StartPosZ;
@@ -531,53 +523,12 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Random numbers, distances and small services
-
-int krand1(void)
-{
-    krandcount++;
-    randomseed = (int32_t)(((uint32_t)randomseed * 21u + 1u) & 0xFFFFu);
-    return randomseed;
-}
-
-int RandomRange(int range)
-{
-    if (range <= 0) return 0;
-    uint32_t s = (uint32_t)krand1();
-    if (s == 65535) s = 65534;
-    uint32_t r = (s * 16384u) / (1073725440u / (uint32_t)range);
-    if (r >= (uint32_t)range) r = (uint32_t)range - 1;
-    return (int)r;
-}
-
-int StdRandomRange(int range)
-{
-    if (range <= 0) return 0;
-    uint32_t r = (uint32_t)std::rand();
-    if (r == 2147483647u) r = 2147483646u;
-    uint32_t v = r / (2147483647u / (uint32_t)range);
-    if (v >= (uint32_t)range) v = (uint32_t)range - 1;
-    return (int)v;
-}
-
-int Distance(int x1, int y1, int x2, int y2)
-{
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    return dx + dy - ((dx < dy ? dx : dy) >> 1);
-}
-
-void AnimateCacheCursor(void) {}
-void DebugWriteString(const char *string) { (void)string; }
-void dsprintf_null(char *str, const char *format, ...)
-{
-    (void)str;
-    (void)format;
-}
+// The game clock
 
 static int32_t GetTime(void) { return totalclock; }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Fatal errors and shutdown
+// Shutdown
 
 void TerminateGame(void)
 {
@@ -593,32 +544,6 @@ void TerminateGame(void)
     UnInitSound();
     uninittimer();
     uninitgroupfile();
-}
-
-// Fatal errors end with a failure status, so scripts and launchers see that the game did not end normally.
-void _ErrMsg(const char *file, uint32_t line, const char *fmt, ...)
-{
-    TerminateGame();
-    char msg[256];
-    int n = std::snprintf(msg, sizeof(msg), "Error: %s, line %u\n", file ? file : "?", line);
-    if (n < 0) n = 0;
-    if ((size_t)n < sizeof(msg)) {
-        va_list va;
-        va_start(va, fmt);
-        std::vsnprintf(msg + n, sizeof(msg) - (size_t)n, fmt, va);
-        va_end(va);
-    }
-    wm_msgbox(apptitle, "%s", msg);
-    std::exit(1);
-}
-
-void _Assert(const char *expr, const char *file, uint32_t line)
-{
-    char msg[256];
-    std::snprintf(msg, sizeof(msg), "Assertion failed: %s %s, line %u", expr ? expr : "?", file ? file : "?", line);
-    TerminateGame();
-    wm_msgbox(apptitle, "%s", msg);
-    std::exit(1);
 }
 
 static int32_t LoadImages(const char *filename)
@@ -904,76 +829,24 @@ int32_t app_main(int32_t argc, char **argv)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Level table and level-cycle state
+// Level-cycle state
 
-LEVEL_INFO LevelInfo[MAX_LEVELS] = {
-    {"title.map", "theme.mid", " ", " ", " "},
-    {"$bullet.map", "e1l01.mid", "Seppuku Station", "0 : 55", "5 : 00"},
-    {"$dozer.map", "e1l03.mid", "Murgon Construction", "4 : 59", "8 : 00"},
-    {"$shrine.map", "e1l02.mid", "Master Oduin's Temple", "3 : 16", "10 : 00"},
-    {"$woods.map", "e1l04.mid", "Dark Woods of the Serpent", "7 : 06", "16 : 00"},
-    {"$whirl.map", "yokoha03.mid", "Rising Son", "5 : 30", "10 : 00"},
-    {"$tank.map", "nippon34.mid", "Killing Fields", "1 : 46", "4 : 00"},
-    {"$boat.map", "execut11.mid", "Hara-Kiri Harbor", "1 : 56", "4 : 00"},
-    {"$garden.map", "execut11.mid", "Murgon's Villa", "1 : 06", "2 : 00"},
-    {"$outpost.map", "sanai.mid", "Monastery", "1 : 23", "3 : 00"},
-    {"$hidtemp.map", "kotec2.mid", "Raider of the Lost Tsurin", "2 : 05", "4 : 10"},
-    {"$plax1.map", "kotec2.mid", "Sumo Sky Palace", "6 : 32", "12 : 00"},
-    {"$bath.map", "yokoha03.mid", "Bath House", "10 : 00", "10 : 00"},
-    {"$airport.map", "nippon34.mid", "Unfriendly Skies", "2 : 59", "6 : 00"},
-    {"$refiner.map", "kotoki12.mid", "Crude Oil", "2 : 40", "5 : 00"},
-    {"$newmine.map", "hoshia02.mid", "Coolie Mines", "2 : 48", "6 : 00"},
-    {"$subbase.map", "hoshia02.mid", "Subpen 7", "2 : 02", "4 : 00"},
-    {"$rock.map", "kotoki12.mid", "The Great Escape", "3 : 18", "6 : 00"},
-    {"$yamato.map", "sanai.mid", "Floating Fortress", "11 : 38", "20 : 00"},
-    {"$seabase.map", "kotec2.mid", "Water Torture", "5 : 07", "10 : 00"},
-    {"$volcano.map", "kotec2.mid", "Stone Rain", "9 : 15", "20 : 00"},
-    {"$shore.map", "kotec2.mid", "Shanghai Shipwreck", "3 : 58", "8 : 00"},
-    {"$auto.map", "kotec2.mid", "Auto Maul", "4 : 07", "8 : 00"},
-    {"tank.map", "kotec2.mid", "Heavy Metal (DM only)", "10 : 00", "10 : 00"},
-    {"$dmwoods.map", "kotec2.mid", "Ripper Valley (DM only)", "10 : 00", "10 : 00"},
-    {"$dmshrin.map", "kotec2.mid", "House of Tsurin (DM only)", "10 : 00", "10 : 00"},
-    {"$rush.map", "kotec2.mid", "Lo Tsurin Rally (DM only)", "10 : 00", "10 : 00"},
-    {"shotgun.map", "kotec2.mid", "Ruins of the Ronin (CTF)", "10 : 00", "10 : 00"},
-    {"$dmdrop.map", "kotec2.mid", "Killing Fields (CTF)", "10 : 00", "10 : 00"},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
-const char *KeyDoorMessage[8] = {
-    "You need a RED key for this door.",    "You need a BLUE key for this door.",
-    "You need a GREEN key for this door.",  "You need a YELLOW key for this door.",
-    "You need a GOLD key for this door.",   "You need a SILVER key for this door.",
-    "You need a BRONZE key for this door.", "You need a RED key for this door.",
-};
-
-const uint8_t RedBookSong[30] = {2, 4, 9, 12, 10, 5, 6, 8, 11, 12, 5, 10, 4, 6, 9,
-                                 7, 10, 8, 7, 9, 10, 11, 5, 11, 8, 7, 13, 5, 6, 13};
-
-int16_t Level, PlayingLevel;
+int16_t PlayingLevel;
 static int16_t SongLevelNum;
-char LevelName[80], LevelSong[16];
-int32_t NewGame, ExitLevel, FinishedLevel;
-uint8_t FinishAnim;
+char LevelSong[16];
 static int32_t InGame;
-int32_t InMenuLevel;
-int32_t DemoMode, DemoPlaying, DemoInitOnce;
+int32_t DemoMode, DemoInitOnce;
 char DemoName[15][16];
 char DemoText[3][64];
 int32_t DemoTextYstart;
 static int32_t DemoNameIndex;
-char CacheLastLevel[32];
 int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
 int32_t ready2send;
-int32_t GamePaused, PauseKeySet;
-int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
-char MessageInputString[256];
+int32_t PauseKeySet;
 int16_t HelpPage;
 static int32_t rts_delay;
-int32_t NormalVisibility;
 static int32_t GameTicsRun; // game tics the current level has played
 static int32_t GameTicsTotal; // game tics of the whole run
-UserRec puser[MAX_SW_PLAYERS];
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
 static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }

@@ -1,10 +1,9 @@
-// The game program: command line, random numbers, fatal errors, the level cycle and the main loop.
+// The game program: command line, start-up and shutdown, the level cycle and the main loop.
 #pragma once
 
+#include "gamebase.h"
 #include "gamedefs.h"
 #include "sprite.h"
-
-#define MAX_LEVELS 31
 
 // ---------------------------------------------------------------------------------------------------------------
 // Command-line settings
@@ -22,11 +21,7 @@ extern int32_t NoDemoStartup;
 extern int16_t NumSyncBytes;
 extern char PlayerNameArg[32];
 extern int32_t MovesPerPacket;
-extern int32_t DebugActor;
-extern int32_t PredictionOn;
-extern int16_t Skill;
 extern uint8_t FakeMultiNumPlayers;
-extern int32_t NoMeters;
 extern int32_t ArgCheat;
 extern int32_t DemoSyncTest, DemoSyncRecord;
 extern int32_t CameraTestMode;
@@ -56,68 +51,28 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv);
 void ResetCommandLineSettings(void);
 
 // ---------------------------------------------------------------------------------------------------------------
-// Shared state, services and shutdown
+// Start-up state
 
-extern int32_t QuitFlag;
-extern int32_t CommEnabled;
-extern uint8_t CommPlayers;
-extern int16_t OrigCommPlayers;
 extern int32_t GameVersion;
-extern uint8_t palette_data[768];
-extern int32_t krandcount; // numbers drawn from the game generator
-
-void TerminateGame(void);
-[[noreturn]] void _ErrMsg(const char *file, uint32_t line, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
-[[noreturn]] void _Assert(const char *expr, const char *file, uint32_t line);
-#define ASSERT(f) ((f) ? (void)0 : _Assert(#f, __FILE__, __LINE__))
-
-int krand1(void);
-int RandomRange(int range);
-int StdRandomRange(int range);
-int Distance(int x1, int y1, int x2, int y2);
-void AnimateCacheCursor(void);
-void DebugWriteString(const char *string);
-void dsprintf_null(char *str, const char *format, ...);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Level cycle and main loop
 
-struct LEVEL_INFO {
-    const char *LevelName;
-    const char *SongName;
-    const char *Description;
-    const char *BestTime;
-    const char *ParTime;
-};
-extern LEVEL_INFO LevelInfo[MAX_LEVELS];
-// What a locked door says, by the key number 1..8 it needs (entry key - 1); the custom game script may replace them.
-extern const char *KeyDoorMessage[8];
-extern const uint8_t RedBookSong[30];
-
-extern int16_t Level, PlayingLevel;
-extern char LevelName[80], LevelSong[16];
-extern int32_t NewGame, ExitLevel, FinishedLevel;
+extern int16_t PlayingLevel;
+extern char LevelSong[16];
 // Called as a level's end is logged (a program that plays the game itself learns of it there), null for none.
 extern void (*LevelEndHook)(void);
 // The level's end in the log ("Level n ended at tic t: exit|death|left, kills k/n, secrets s/n"), after tics tics of
 // it; died: the local player was seen dead during it.
 void LogLevelEnd(int32_t tics, bool died);
-extern uint8_t FinishAnim;
-extern int32_t InMenuLevel;
-extern int32_t DemoMode, DemoPlaying, DemoInitOnce;
+extern int32_t DemoMode, DemoInitOnce;
 extern char DemoName[15][16];
 extern char DemoText[3][64];
 extern int32_t DemoTextYstart;
-extern char CacheLastLevel[32];
 extern int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
 extern int32_t ready2send;
-extern int32_t GamePaused, PauseKeySet;
-extern int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
-extern char MessageInputString[256];
+extern int32_t PauseKeySet;
 extern int16_t HelpPage;
-extern int32_t NormalVisibility;
-// The actor records of the players' bodies, kept from one level to the next.
-extern UserRec puser[MAX_SW_PLAYERS];
 
 void InitLevel(void);
 // Picks the next level's map (LevelName, LevelSong, Level; in demo mode the next demo file first).

@@ -19,7 +19,12 @@
 #include "rts.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cctype>
 #include <cstdio>

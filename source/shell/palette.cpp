@@ -3,7 +3,7 @@
 
 #include "colormap.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 
 #include "baselayer.h"

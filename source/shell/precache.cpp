@@ -5,7 +5,7 @@
 
 #include "baselayer.h"
 #include "build.h"
-#include "game.h"
+#include "gamebase.h"
 #include "net.h"
 #include "sounds.h"
 #include "sprite.h"

@@ -5,12 +5,12 @@
 #include "baselayer.h"
 #include "build.h"
 #include "cache1d.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "scriptfile.h"
 #include "sprite.h"
 #include "tiles.h"
-#include "weapon.h"
+#include "damage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include "console.h"
 #include "enginemath.h"
 #include "fx_man.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "music.h"
 #include "osd.h"

@@ -5,7 +5,7 @@
 #include "border.h"
 #include "config.h"
 #include "console.h"
-#include "game.h"
+#include "gamebase.h"
 #include "menus.h"
 #include "panel.h"
 #include "player.h"

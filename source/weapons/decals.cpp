@@ -7,12 +7,17 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "player.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <algorithm>

@@ -6,12 +6,17 @@
 #include "mmulti.h"
 
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "player.h"
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 
 #include "break.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "grenade.h"
 #include "jweapon.h"
 #include "launchers.h"
@@ -23,6 +23,14 @@
 #include "sprite.h"
 #include "vis.h"
 #include "switch.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "break.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "palette.h"
 #include "panel.h"
 #include "player.h"
@@ -18,6 +18,12 @@
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 #include "actor.h"
 

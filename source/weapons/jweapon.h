@@ -84,3 +84,8 @@ extern const StateRec s_BloodSpray[5], s_BloodSprayChunk[6], s_BloodSprayDrip[3]
     s_PlasmaExp[4], s_BoltShrapnel[4], s_BoltFatMan[4], s_VehicleSmoke[7], s_WaterSmoke[7];
 
 extern const saveable_module saveable_jweapon;
+
+// The thrown inventory items of a player: a gas bomb, a flash bomb, caltrops.
+void PlayerInitChemBomb(PlayerRec *pp);
+void PlayerInitFlashBomb(PlayerRec *pp);
+void PlayerInitCaltrops(PlayerRec *pp);

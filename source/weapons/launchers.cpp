@@ -7,13 +7,20 @@
 
 #include "ai.h"
 #include "coolie.h"
-#include "game.h"
+#include "gamebase.h"
 #include "grenade.h"
 #include "net.h"
 #include "player.h"
 #include "skull.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
 #include "weapon.h"
 
 #include <algorithm>

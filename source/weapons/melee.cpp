@@ -4,7 +4,7 @@
 
 #include "ai.h"
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "miscactr.h"
 #include "panel.h"
@@ -13,7 +13,12 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "switch.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include "build.h"
 #include "enginemath.h"

@@ -22,3 +22,6 @@ int DoBladeDamage(int16_t SpriteNum);
 // The player's punch and sword stroke at their strike frames.
 int InitFistAttack(PlayerRec *pp);
 int InitSwordAttack(PlayerRec *pp);
+
+// The damage a static flame does to what stands in it.
+int DoStaticFlamesDamage(int16_t spritenum);

@@ -12,7 +12,12 @@
 #include "sector.h"
 #include "sounds.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -7,7 +7,8 @@
 #include "sector.h"
 #include "sobj.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "tessarel.h"
 
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
 #include "launchers.h"
 #include "mirrors.h"
 #include "player.h"

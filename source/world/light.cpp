@@ -3,7 +3,7 @@
 
 #include "build.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "sprite.h"
 
 #include <cstdio>

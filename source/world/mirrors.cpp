@@ -8,7 +8,7 @@
 
 #include "border.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "input.h"
 #include "mmulti.h"
 #include "player.h"

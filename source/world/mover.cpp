@@ -4,7 +4,7 @@
 #include "build.h"
 #include "engine.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "net.h"
 #include "player.h"
 #include "sector.h"

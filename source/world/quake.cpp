@@ -4,7 +4,7 @@
 #include "build.h"
 #include "mathutil.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "rooms.h"
 #include "sounds.h"

@@ -10,7 +10,7 @@
 #include "sprite.h"
 
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
 #include "sector.h"
 #include "warp.h"
 

@@ -7,7 +7,7 @@
 #include "enginemath.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "interp.h"
 #include "mover.h"
 #include "player.h"

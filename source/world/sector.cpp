@@ -12,7 +12,7 @@
 #include "break.h"
 #include "copysect.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
 #include "items.h"
 #include "launchers.h"
 #include "light.h"
@@ -34,7 +34,12 @@
 #include "use.h"
 #include "vator.h"
 #include "wallmove.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 
 #include <cstdio>
 #include <cstring>

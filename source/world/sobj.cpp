@@ -5,7 +5,7 @@
 #include "enginemath.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "jweapon.h"
 #include "morph.h"
 #include "player.h"

@@ -6,7 +6,7 @@
 #include "clip.h"
 #include "enginemath.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "sector.h"
 #include "sobj.h"

@@ -8,7 +8,7 @@
 #include "mmulti.h"
 
 #include "ai.h"
-#include "game.h"
+#include "gamebase.h"
 #include "hitscanwpn.h"
 #include "player.h"
 #include "predict.h"

@@ -7,7 +7,7 @@
 #include "engine.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "light.h"
 #include "miscactr.h"
 #include "morph.h"

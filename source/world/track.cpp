@@ -11,7 +11,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "enemyninja.h"
-#include "game.h"
+#include "gamebase.h"
 #include "player.h"
 #include "ripper.h"
 #include "rooms.h"

@@ -12,7 +12,13 @@
 #include "sector.h"
 #include "sprite.h"
 #include "switch.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "jweapon.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 // The marker's game record keeps the mover's state: VelRate the acceleration, VelTarget the starting speed,
 // jump_speed the current speed, SaveZ the map height, ZTarget the target, OldZ the rest height, PlayerP the

@@ -5,10 +5,14 @@
 #include "enginemath.h"
 #include "hitscan.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "sobj.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <cstdio>
 

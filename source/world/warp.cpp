@@ -4,7 +4,7 @@
 #include "build.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
 #include "predict.h"
 #include "sprite.h"
 

@@ -7,7 +7,11 @@
 
 #include "game.h"
 #include "net.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "player.h"
 #include "ninja.h"
 #include "panel.h"

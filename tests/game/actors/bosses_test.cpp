@@ -24,7 +24,11 @@
 #include "sprite.h"
 #include "sumo.h"
 #include "switch.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

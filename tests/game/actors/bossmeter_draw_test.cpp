@@ -12,7 +12,7 @@
 #include "player.h"
 #include "sprite.h"
 #include "sumo.h"
-#include "weapon.h"
+#include "damage.h"
 
 #include "baselayer.h"
 #include "build.h"

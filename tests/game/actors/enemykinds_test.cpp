@@ -21,7 +21,12 @@
 #include "rooms.h"
 #include "skel.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "zombie.h"
 
 #include <gtest/gtest.h>

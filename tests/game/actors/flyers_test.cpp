@@ -18,7 +18,11 @@
 #include "rooms.h"
 #include "skull.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,11 @@
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,10 @@
 #include "build.h"
 
 #include "sprite.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

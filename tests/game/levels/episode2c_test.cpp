@@ -21,7 +21,8 @@
 #include "sobjmove.h"
 #include "sprite.h"
 #include "track.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
 
 #include <gtest/gtest.h>
 

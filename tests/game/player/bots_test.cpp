@@ -15,7 +15,8 @@
 #include "player.h"
 #include "sector.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include "baselayer.h"
 #include "build.h"

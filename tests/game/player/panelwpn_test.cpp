@@ -12,7 +12,9 @@
 #include "player.h"
 #include "sobj.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,12 @@
 #include "playermove.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
 #include "cheats.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

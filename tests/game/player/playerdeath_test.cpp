@@ -15,7 +15,12 @@
 #include "player.h"
 #include "playerdeath.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

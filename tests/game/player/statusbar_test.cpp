@@ -20,7 +20,8 @@
 #include "cheats.h"
 #include "sprite.h"
 #include "text.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

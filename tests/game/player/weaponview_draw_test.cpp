@@ -10,7 +10,8 @@
 #include "panelwpn.h"
 #include "player.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include "baselayer.h"
 #include "build.h"

@@ -12,6 +12,8 @@
 #include "rooms.h"
 #include "sector.h"
 #include "sprite.h"
+#include "damage.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include "baselayer.h"

@@ -11,7 +11,7 @@
 #include "scrip2.h"
 #include "sprite.h"
 #include "tiles.h"
-#include "weapon.h"
+#include "damage.h"
 
 #include <array>
 #include <cstring>

@@ -31,6 +31,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "playermove.h"
+#include "damage.h"
 #include "weapon.h"
 
 using namespace fixtures;

@@ -13,6 +13,9 @@
 #include "sector.h"
 #include "sobj.h"
 #include "sprite.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "shrapnel.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,13 @@
 #include "ninja.h"
 #include "player.h"
 #include "sprite.h"
+#include "damage.h"
+#include "deaths.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

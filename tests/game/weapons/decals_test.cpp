@@ -11,6 +11,8 @@
 #include "ninja.h"
 #include "player.h"
 #include "sprite.h"
+#include "damage.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,12 @@
 #include "sampledata.h"
 #include "ventlevel.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

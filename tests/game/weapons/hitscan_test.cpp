@@ -19,6 +19,11 @@
 #include "player.h"
 #include "sobj.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,10 @@
 #include "ninja.h"
 #include "player.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
+#include "playerlaunch.h"
+#include "shrapnel.h"
 #include "break.h"
 
 #include "baselayer.h"

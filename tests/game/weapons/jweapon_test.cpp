@@ -17,7 +17,8 @@
 #include "player.h"
 #include "predict.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,12 @@
 #include "player.h"
 #include "decals.h"
 #include "sprite.h"
+#include "damage.h"
+#include "explosion.h"
+#include "missilehit.h"
+#include "missilemove.h"
+#include "playerlaunch.h"
+#include "projectile.h"
 #include "weapon.h"
 
 #include <gtest/gtest.h>

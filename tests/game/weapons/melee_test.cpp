@@ -14,7 +14,8 @@
 #include "panel.h"
 #include "player.h"
 #include "sprite.h"
-#include "weapon.h"
+#include "damage.h"
+#include "playerlaunch.h"
 
 #include <gtest/gtest.h>
 

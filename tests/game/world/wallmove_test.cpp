@@ -19,7 +19,8 @@
 #include "sprite.h"
 #include "track.h"
 #include "wallmove.h"
-#include "weapon.h"
+#include "damage.h"
+#include "explosion.h"
 
 #include <gtest/gtest.h>
 
