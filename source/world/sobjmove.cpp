@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 int32_t GlobSpeedSO;
-// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part becomes the sector's
-// depth when it arrives.
+// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part is the sector's depth
+// from each step of the animation to the next (SinkDepthFollow), and at its end.
 static int32_t SinkDepth[MAXSECTORS];
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -357,6 +357,14 @@ void MoveZ(SECTOR_OBJECT *sop)
     for (int i = 0; i < MAX_SO_SECTOR && sop->sector[i] >= 0; i++)
         AnimSet(&sector[sop->sector[i]].floorz, sop->zorig_floor[i] + sop->zdelta, sop->z_rate);
     sop->flags &= ~pending;
+}
+
+void SinkDepthFollow(void)
+{
+    for (int16_t i = 0; i < AnimCnt; i++) {
+        const ptrdiff_t s = Anim[i].ptr - SinkDepth;
+        if (s >= 0 && s < MAXSECTORS && SectUser[s]) SectUser[s]->Depth = (int16_t)(SinkDepth[s] >> 16);
+    }
 }
 
 // The liquid depth arrived with its floor.

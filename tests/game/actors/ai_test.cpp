@@ -486,6 +486,19 @@ TEST(Physics, DeathReactionRows)
             }
         }
     }
+    // A killer number past the sprite table (no sprite, so no game record): thrown as by any other killer, and it
+    // keeps its own facing, there being no killer's to take.
+    {
+        TwoRooms w;
+        const int16_t v = w.ninja(0, 10000, World::PY);
+        User[v]->ID = 1469;
+        sprite[v].ang = 777;
+        randomseed = 5;
+        DoActorDie(v, (int16_t)(MAXSPRITES + 100));
+        EXPECT_TRUE(User[v]->Flags & U_DEAD);
+        EXPECT_TRUE(User[v]->Flags & U_JUMPING);
+        EXPECT_EQ(sprite[v].ang, 777);
+    }
     // The bullet throws the body away from its target; the sector's death keeps the kind.
     TwoRooms w;
     const int16_t v = w.ninja(0, 10000, World::PY);

@@ -553,6 +553,40 @@ TEST(Spike, DeceleratingAndAutomaticSpikesArrive)
     EXPECT_TRUE(active(a));
 }
 
+TEST(MoverSteps, ASpeedOfZeroStaysZeroAndASlowedMoverStillArrives)
+{
+    // Ten steps toward 4096 from 0: a vertical mover's or spike's step (its speed 3 times a tick) and a rotator's or
+    // sliding door's (given three times the speed and acceleration, so both start alike).
+    struct Case {
+        const char *what;
+        int16_t speed, accel;
+        int32_t moverh;
+        int16_t moverspeed;
+        int32_t turnerpos, turnerspeed;
+    } cases[] = {
+        {"started at 0, no acceleration: it stays", 0, 0, 0, 0, 0, 0},
+        {"started at 0, slowing: it stays", 0, -2, 0, 0, 0, 0},
+        {"started at 0, speeding up", 0, 1, 405, 30, 135, 30},
+        {"slowed to a crawl, it keeps the last unit", 20, -5, 60 + 15 + 8 * 3, 1, 60 + 45 + 30 + 15 + 6, 1},
+        {"steady", 20, 0, 600, 20, 600, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t h = 0;
+        int16_t speed = c.speed;
+        for (int k = 0; k < 10; k++) MoverStep(&h, 4096, &speed, c.accel);
+        EXPECT_EQ(h, c.moverh);
+        EXPECT_EQ(speed, c.moverspeed);
+        MoverDataRec md{};
+        md.w[TURN_TARGET] = md.w[TURN_OPEN] = 4096;
+        md.w[TURN_SPEED] = md.w[TURN_START_SPEED] = c.speed * 3;
+        md.w[TURN_ACCEL] = c.accel * 3;
+        for (int k = 0; k < 10; k++) TurnerStep(&md);
+        EXPECT_EQ(md.w[TURN_POS], c.turnerpos);
+        EXPECT_EQ(md.w[TURN_SPEED], c.turnerspeed);
+    }
+}
+
 TEST(Spike, UseKeyStartsAKindZeroSpikeOfItsSector)
 {
     resetplayers();

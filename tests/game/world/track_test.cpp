@@ -378,13 +378,13 @@ TEST(PlaceActorsOnTracks, DirectionByAngleAndTheNextPoint)
         EXPECT_EQ(u->VelRate, 6);
         EXPECT_EQ(u->TrackVel, sprite[f.ninja].xvel * 256);
         EXPECT_EQ(sprite[f.ninja].ang, c.dir == 1 ? 0 : 1024);
-        EXPECT_TRUE(Track[7].flags & TF_TRACK_OCCUPIED);
+        EXPECT_EQ(Track[7].flags & TF_TRACK_OCCUPIED, 0) << "a patrol is not taken: other actors may pick it";
     }
 }
 
 // A ninja walking a line patrol: it sits at 776, stands frozen at 799 until the player comes within 2000 (who
-// becomes its target), turns back at 752, and loops (the track has no kind, so the ends do nothing). The taken bit
-// is held exactly while it rides; leaving the track drops it.
+// becomes its target), turns back at 752, and loops (the track has no kind, so the ends do nothing). A patrol the map
+// gives it is never marked taken.
 TEST(ActorFollowTrack, PatrolReachesEveryPointAndActsOnItsTags)
 {
     fixtures::MapBuilder b;
@@ -410,7 +410,7 @@ TEST(ActorFollowTrack, PatrolReachesEveryPointAndActsOnItsTags)
         const bool waiting = u->Flags & U_TRACK_WAIT_PLAYER;
         gamesim::tick();
         ASSERT_EQ(User[s], u);
-        EXPECT_EQ((Track[4].flags & TF_TRACK_OCCUPIED) != 0, u->Track == 4) << "tick " << t;
+        EXPECT_EQ(Track[4].flags & TF_TRACK_OCCUPIED, 0) << "tick " << t;
         if (u->Point != before) reached.push_back(before);
         if (u->Rot == NinjaActionSet.Sit && u->WaitTics > 0) sat = true;
         if (u->Flags & U_TRACK_WAIT_PLAYER) {
@@ -496,7 +496,7 @@ TEST(ActorFollowTrack, BlockedMoveLeavesUnlessJumping)
         if (jumping) u->Flags |= U_JUMPING;
         for (int k = 0; k < 40 && u->Track >= 0; k++) ActorFollowTrack(s, 6);
         EXPECT_EQ(u->Track, jumping ? 0 : -1);
-        EXPECT_EQ((Track[0].flags & TF_TRACK_OCCUPIED) != 0, jumping);
+        EXPECT_EQ(Track[0].flags & TF_TRACK_OCCUPIED, 0) << "a patrol the map gives is never marked taken";
     }
 }
 
