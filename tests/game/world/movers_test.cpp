@@ -490,6 +490,37 @@ TEST(Spike, RisesIn86TicksTheFloorThroughItsPointEveryTickAndItemsFollow)
     EXPECT_LT(sprite[it].z, 0) << "the item rose with the floor";
 }
 
+// One match fired while a vertical mover of it is on its way and a spike of it stands idle: the moving one carries
+// on unchanged (a running kind ignores the new firing), the idle one starts.
+TEST(Spike, OneMatchStartsTheIdleSpikeAndLeavesTheMovingLiftOnItsWay)
+{
+    fixtures::MapBuilder b = ramp(-2048, {.lotag = 9, .speed = 8});
+    const int lift = b.addrect(20480, 0, 22528, 2048, 0, -32768);
+    fixtures::MapSprite &v = b.addsprite(lift, 21504, 1024, -8192, MARKER);
+    v.hitag = SECT_VATOR;
+    v.lotag = 9;
+    v.shade = 1; // by its match only
+    v.ang = 8;
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    const int16_t spike = markerof(STAT_SPIKE, SECT_SPIKE, 9), vator = markerof(STAT_VATOR, SECT_VATOR, 9);
+    ASSERT_GE(spike, 0);
+    ASSERT_GE(vator, 0);
+    DoVatorMatch(nullptr, 9);
+    gamesim::runticks(10);
+    ASSERT_TRUE(active(vator));
+    ASSERT_FALSE(active(spike));
+    const int32_t before = sector[lift].floorz, target = User[vator]->ZTarget;
+    ASSERT_LT(before, 0) << "on its way up";
+
+    DoMatchEverything(nullptr, 9, -1);
+    EXPECT_TRUE(active(spike)) << "the idle spike starts";
+    EXPECT_TRUE(active(vator));
+    EXPECT_EQ(User[vator]->ZTarget, target) << "the moving lift is not turned back";
+    gamesim::runticks(1);
+    EXPECT_LT(sector[lift].floorz, before) << "and keeps rising";
+    EXPECT_LT(User[spike]->ZClip, 0) << "the spike rises";
+}
+
 TEST(Spike, CeilingSpikeTiltsTheCeilingAndStillPutsLooseSpritesOnTheFloor)
 {
     fixtures::MapBuilder b = ramp(-8192, {.lotag = 9, .speed = 64, .ceiling = true});

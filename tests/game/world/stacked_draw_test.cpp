@@ -191,6 +191,7 @@ TEST_F(StackedViews, ALatticeSeenFromOutsideItsStackShowsItsOwnPictureNotTheLast
     // From the corridor, outside the stack, looking west and up at the hall's ceiling: no other level is drawn, so
     // what the screen held before must not show through.
     place(5632, 2048, -EYE, 1024, 200, fixtures::STK_CORRIDOR);
+    frame(); // the game's first frames set up what every later one keeps
     viewcheck::Shot seen[2];
     const uint8_t fill[2] = {3, 200};
     for (int k = 0; k < 2; k++) {
