@@ -359,11 +359,20 @@ void MoveZ(SECTOR_OBJECT *sop)
     sop->flags &= ~pending;
 }
 
+// The sector whose sink depth the address is, -1 when it is none (compared as addresses: most animations run on other
+// arrays).
+static int32_t SinkDepthSector(const int32_t *p)
+{
+    const uintptr_t a = (uintptr_t)p, base = (uintptr_t)SinkDepth;
+    if (a < base || a >= base + sizeof(SinkDepth)) return -1;
+    return (int32_t)((a - base) / sizeof(SinkDepth[0]));
+}
+
 void SinkDepthFollow(void)
 {
     for (int16_t i = 0; i < AnimCnt; i++) {
-        const ptrdiff_t s = Anim[i].ptr - SinkDepth;
-        if (s >= 0 && s < MAXSECTORS && SectUser[s]) SectUser[s]->Depth = (int16_t)(SinkDepth[s] >> 16);
+        const int32_t s = SinkDepthSector(Anim[i].ptr);
+        if (s >= 0 && SectUser[s]) SectUser[s]->Depth = (int16_t)(SinkDepth[s] >> 16);
     }
 }
 
