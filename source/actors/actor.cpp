@@ -372,9 +372,10 @@ int DoActorDie(int16_t spritenum, int16_t killer)
     }
     if (killer < 0) return 0;
 
-    // A killer without a game record reacts as any other killer does.
+    // A killer without a game record reacts as any other killer does; a number that is no sprite at all gives no
+    // facing to take.
     const UserRec *ku = LiveUser(killer);
-    const spriterec *kp = &sprite[killer];
+    const spriterec *kp = killer < MAXSPRITES ? &sprite[killer] : nullptr;
     const int16_t kid = ku ? ku->ID : (int16_t)-1;
     const bool ripper = u->ID == ID_RIPPER || u->ID == ID_RIPPER2;
     auto awayFromTarget = [&] {
@@ -444,7 +445,7 @@ int DoActorDie(int16_t spritenum, int16_t killer)
             u->jump_speed = 0;
             Throw(spritenum, u);
         }
-        sp->ang = kp->ang;
+        if (kp) sp->ang = kp->ang;
         break;
     default:
         if (u->ID == 817 || u->ID == 820) { // betty, skull: their own death state, seen from every side as before
@@ -457,7 +458,7 @@ int DoActorDie(int16_t spritenum, int16_t killer)
         sp->xvel = (int16_t)(300 + RandomRange(400));
         u->jump_speed = (int16_t)(-300 - RandomRange(350));
         Throw(spritenum, u);
-        sp->ang = kp->ang;
+        if (kp) sp->ang = kp->ang;
         break;
     }
 

@@ -246,15 +246,17 @@ int PickJumpMaxSpeed(int16_t spritenum, int16_t max_speed)
 static int32_t StepX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14); }
 static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
 
-// On an actor's head it does not stay: it leaps into its jump attack at once, its crouch nearly done.
-// The way into the room from a wall: a sector lies to the right of its walls' direction (its loops run
-// clockwise), so a quarter turn right of the wall's direction, from its first point toward the next wall's.
-static int16_t AwayFromWall(int32_t w)
+// The way a clinging ripper faces: a quarter turn left of its wall's direction (from its first point toward the next
+// wall's), which is into the wall, since a sector lies to the right of its walls (its loops run clockwise). Its
+// jump attack, blocked, turns it half round before the leap, so a ripper that cannot reach its target from the wall
+// leaps away from it into the room; facing the room, that half turn would send it back into the wall it hangs on.
+static int16_t ClingAngle(int32_t w)
 {
     const wallrec &w0 = wall[w], &w1 = wall[w0.point2];
-    return (int16_t)((getangle(w1.x - w0.x, w1.y - w0.y) + 512) & 2047);
+    return (int16_t)((getangle(w1.x - w0.x, w1.y - w0.y) - 512) & 2047);
 }
 
+// On an actor's head it does not stay: it leaps into its jump attack at once, its crouch nearly done.
 static bool LeapOffActor(int16_t spritenum, UserRec *u)
 {
     if (!u->LoSprite || !(u->LoSprite->extra & 0x800)) return false;
@@ -319,8 +321,7 @@ int DoRipperMoveHang(int16_t spritenum)
     if (hw >= numwalls) return 0;
     if (const ActionSetRec *set = u->ActorActionSet) NewStateGroup(spritenum, set->Special[1]);
     u->WaitTics = (int16_t)((krand1() & 3) * 120 + 2);
-    // It clings with its back to the wall, facing the room.
-    sp->ang = AwayFromWall(hw);
+    sp->ang = ClingAngle(hw);
     return 0;
 }
 

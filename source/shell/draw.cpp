@@ -1201,11 +1201,13 @@ static void PreDrawStackedWater(void)
     }
 }
 
+// A see-through picture (a lattice, a grate) stands in for a stack's view surface only where the other level was
+// drawn behind it this frame; elsewhere the surface keeps its own picture, or its holes would show the last frame.
 static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t horiz, int16_t sectnum)
 {
     for (int16_t i = headspritestat[STAT_CEILING_FLOOR_PIC_OVERRIDE]; i >= 0; i = nextspritestat[i]) {
         spriterec *sp = &sprite[i];
-        if (!validsector(sp->sectnum)) continue;
+        if (!validsector(sp->sectnum) || !OverlapRoomShows(sp->sectnum)) continue;
         sectorrec &sec = sector[sp->sectnum];
         if (sp->clipdist == 0) {
             sp->xvel = sec.ceilingpicnum;
@@ -1227,6 +1229,7 @@ static void FAF_DrawRooms(int32_t x, int32_t y, int32_t z, int16_t ang, int32_t 
         if (!validsector(sp->sectnum)) continue;
         if (gotsector[sp->sectnum >> 3] & (1 << (sp->sectnum & 7)))
             gotpic[FAF_MIRROR_PIC >> 3] |= (uint8_t)(1 << (FAF_MIRROR_PIC & 7));
+        if (!OverlapRoomShows(sp->sectnum)) continue;
         sectorrec &sec = sector[sp->sectnum];
         if (sp->clipdist == 0) {
             sec.ceilingpicnum = sp->xvel;

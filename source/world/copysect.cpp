@@ -99,13 +99,13 @@ static void CopySector(int16_t dst, int16_t src)
     for (int16_t i = headspritesect[src]; i >= 0; i = nextspritesect[i])
         if (!(sprite[i].picnum == MARKER_PIC && sprite[i].hitag == SECT_COPY_SOURCE)) sprites.push_back(i);
     SECTOR_OBJECT *sop = (sector[dst].extra & SECT_ON_SECTOR_OBJECT) ? DetectSectorObject(&sector[dst]) : nullptr;
+    // Each sprite the object takes on places the object again, its animators running each time.
     for (int16_t i : sprites) {
         sprite[i].x += dx - sx;
         sprite[i].y += dy - sy;
         changespritesect(i, dst);
-        if (sop) AddSpriteToSectorObject(i, sop);
-    }
-    if (sop && !sprites.empty()) {
+        if (!sop) continue;
+        AddSpriteToSectorObject(i, sop);
         GlobSpeedSO = 0;
         RefreshPoints(sop, 0, 0, true);
     }

@@ -70,7 +70,9 @@ int32_t MoverStep(int32_t *h, int32_t t, int16_t *speed, int16_t accel)
     if (old > t && next < t) next = t;
     int32_t sp = (int32_t)*speed + (int32_t)accel * 3;
     if (sp > INT16_MAX) sp = INT16_MAX;
-    if (sp < 1) sp = 1;
+    // A moving mover slowed by its deceleration still arrives; one that starts at speed 0 (the editor's default
+    // marker angle) stays where it is, as its map says.
+    if (sp < 1) sp = *speed > 0 ? 1 : 0;
     *speed = (int16_t)sp;
     *h = (int32_t)next;
     return *h - old;

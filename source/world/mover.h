@@ -9,7 +9,9 @@
 struct PlayerRec;
 struct UserRec;
 
-// A mover marker's kind is kept in its shade.
+// A mover marker's kind is kept in its shade, for every mover kind, lifts and doors included (not in their clip
+// distance): the game reads the shade and the sample maps write it, so a mapper's tool that sets whether a lift or
+// door is worked by hand or runs by itself must write the marker's shade.
 #define MOVER_KIND_OPERATE 0  // the use key in its sector, and its match
 #define MOVER_KIND_MATCH 1    // its match only
 #define MOVER_KIND_AUTO 2     // runs by itself from the start

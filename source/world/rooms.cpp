@@ -200,10 +200,11 @@ bool FindFloorView(int16_t match, int32_t *x, int32_t *y, int32_t z, int16_t *se
     return FindView(false, match, x, y, z, sectnum);
 }
 
-// Puts back what FindView moved, ceiling telling which plane it was.
+// Puts back what FindView moved, ceiling telling which plane it was. Last saved first: a sector holding two markers
+// of the view was saved twice, the second time already moved, and its first record, the map's own, must win.
 static void RestoreView(bool ceiling)
 {
-    for (int16_t n = 0; n < save.zcount; n++) {
+    for (int16_t n = (int16_t)(save.zcount - 1); n >= 0; n--) {
         sectorrec &sec = sector[save.sectnum[n]];
         if (ceiling) sec.floorz = save.zval[n], sec.floorpicnum = save.pic[n], sec.floorheinum = save.slope[n];
         else sec.ceilingz = save.zval[n], sec.ceilingpicnum = save.pic[n], sec.ceilingheinum = save.slope[n];
@@ -228,9 +229,21 @@ int16_t ViewSectorInScene(int16_t cursectnum, int16_t kind, int16_t view_hitag)
     return -1;
 }
 
+// The stack whose other level this frame's DrawOverlapRoom drew, -1 none.
+static int16_t OverlapMatch = -1;
+
+bool OverlapRoomShows(int16_t sectnum)
+{
+    if (OverlapMatch < 0 || !validsector(sectnum)) return false;
+    for (int16_t i = headspritesect[sectnum]; i >= 0; i = nextspritesect[i])
+        if (sprite[i].statnum == STAT_FAF && isviewmarker(sprite[i]) && sprite[i].lotag == OverlapMatch) return true;
+    return false;
+}
+
 void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum)
 {
     save.zcount = 0;
+    OverlapMatch = -1;
     int16_t match = ViewSectorInScene(tsectnum, 0, VIEW_LEVEL1);
     const bool ceiling = match != -1;
     if (!ceiling) match = ViewSectorInScene(tsectnum, 0, VIEW_LEVEL2);
@@ -242,6 +255,7 @@ void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t t
         return;
     }
     drawrooms(tx, ty, tz, tang, thoriz, sect);
+    OverlapMatch = match;
     RestoreView(ceiling);
     analyzesprites(tx, ty, tz, 0);
     post_analyzesprites();

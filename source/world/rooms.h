@@ -49,6 +49,10 @@ bool FindFloorView(int16_t match, int32_t *x, int32_t *y, int32_t z, int16_t *se
 int16_t ViewSectorInScene(int16_t cursectnum, int16_t kind, int16_t view_hitag);
 // Draws the other level of the stack the viewer's sector looks into, before the main view.
 void DrawOverlapRoom(int32_t tx, int32_t ty, int32_t tz, int16_t tang, int32_t thoriz, int16_t tsectnum);
+// Whether the other level drawn by this frame's DrawOverlapRoom is the one a view surface of the sector looks into
+// (the sector holds a view marker of that stack). A surface drawn see-through anywhere else would show, through its
+// holes, whatever the screen held before: the last frame.
+bool OverlapRoomShows(int16_t sectnum);
 // Whether the tile was drawn this frame; with clear set its drawn bit is cleared.
 int32_t PicInView(int16_t tile_num, int32_t reset);
 

@@ -30,7 +30,8 @@ int32_t TurnerStep(MoverDataRec *md)
     if (old > t && next < t) next = t;
     int64_t sp = (int64_t)w[TURN_SPEED] + w[TURN_ACCEL];
     if (sp > INT_MAX) sp = INT_MAX;
-    if (sp < 1) sp = 1;
+    // Slowed down it still arrives; started at speed 0 it stays put.
+    if (sp < 1) sp = w[TURN_SPEED] > 0 ? 1 : 0;
     w[TURN_SPEED] = (int32_t)sp;
     w[TURN_POS] = (int32_t)next;
     return w[TURN_POS] - old;

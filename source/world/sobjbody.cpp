@@ -27,6 +27,9 @@
 static int32_t WrapAdd(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 static int32_t WrapSub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
 
+// Where the object's walls stood before the move being made.
+static int32_t StartX[MAXWALLS], StartY[MAXWALLS];
+
 // Puts the wall's point at (x, y), dragging the points shared with it for outer-loop walls.
 static void SetWallPoint(int32_t w, int32_t x, int32_t y)
 {
@@ -41,10 +44,31 @@ static void SetWallPoint(int32_t w, int32_t x, int32_t y)
 // ---------------------------------------------------------------------------------------------------------------
 // Placing the body
 
+// Where each object was when it last went out of the world.
+static struct {
+    bool valid;
+    int32_t x, y;
+} LeftFrom[MAX_SECTOR_OBJECTS];
+
+// A wall the point mover leaves alone: it only follows the pivot, one move late, from the placing below.
+static bool NeverTurns(const SECTOR_OBJECT *sop, int16_t extra)
+{
+    return (sop->flags & SOBJ_DONT_ROTATE) || (extra & WALLFX_LOOP_DONT_SPIN);
+}
+
 void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
 {
     if (dynamic && sop->PreMoveAnimator) sop->PreMoveAnimator(sop);
 
+    // A tornado or a vehicle tests its move with its body out of the world and then comes back. The walls that never
+    // turn go out with it (else they would block its own move) and come back to where a single move would have put
+    // them, one move late, from the pivot it left: placed from the pivot out there, they would stay out there
+    // (dragging the map's walls that share their points), as nothing else moves them.
+    const ptrdiff_t n = sop - SectorObject;
+    const bool known = n >= 0 && n < MAX_SECTOR_OBJECTS;
+    const bool leaving = sop->xmid != SO_FREE && WrapAdd(sop->xmid, nx) == SO_FREE;
+    const bool returning = sop->xmid == SO_FREE && WrapAdd(sop->xmid, nx) != SO_FREE;
+    if (leaving && known) LeftFrom[n] = {true, sop->xmid, sop->ymid};
     if (!(sop->flags & SOBJ_SPRITE_OBJ)) {
         int32_t k = 0;
         for (int16_t j = 0; j < sop->num_sectors && j < MAX_SO_SECTOR; j++) {
@@ -52,10 +76,22 @@ void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
             for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++, k++) {
                 if (k >= MAX_SO_POINTS) break;
                 if (wall[w].extra & WALLFX_DONT_MOVE) continue;
-                int32_t x = WrapSub(sop->xmid, sop->xorig[k]);
-                int32_t y = WrapSub(sop->ymid, sop->yorig[k]);
+                // The pivot this wall is placed from.
+                int32_t px = sop->xmid, py = sop->ymid;
+                if (NeverTurns(sop, wall[w].extra)) {
+                    if (leaving) {
+                        SetWallPoint(w, WrapSub(WrapAdd(px, nx), sop->xorig[k]), WrapSub(WrapAdd(py, ny), sop->yorig[k]));
+                        continue;
+                    }
+                    if (returning) {
+                        if (!known || !LeftFrom[n].valid) continue;
+                        px = LeftFrom[n].x, py = LeftFrom[n].y;
+                    }
+                }
+                int32_t x = WrapSub(px, sop->xorig[k]);
+                int32_t y = WrapSub(py, sop->yorig[k]);
                 if (dynamic && sop->scale_type != 0 && !(wall[w].extra & WALLFX_DONT_SCALE)) {
-                    const int16_t a = (int16_t)(getangle(WrapSub(x, sop->xmid), WrapSub(y, sop->ymid)) & 2047);
+                    const int16_t a = (int16_t)(getangle(WrapSub(x, px), WrapSub(y, py)) & 2047);
                     if (sop->scale_type == 5) {
                         ScaleRandomPoint(sop, (int16_t)k, a, x, y, &x, &y);
                     } else {
@@ -104,15 +140,23 @@ void MovePoints(SECTOR_OBJECT *sop, int16_t rotation, int32_t nx, int32_t ny)
     if (sop->flags & SOBJ_ZMID_FLOOR) sop->zmid = sector[sop->mid_sector].floorz;
 
     const bool turns = !(sop->flags & SOBJ_DONT_ROTATE);
+    const bool movewalls = !(sop->flags & (SOBJ_SPRITE_OBJ | SOBJ_DONT_ROTATE));
+    // Each point moves once, from where it stood before this move: a point two walls of the object share, moved
+    // along (with dragpoint) by the first, would else be moved again by the second.
+    if (movewalls) {
+        for (int16_t j = 0; j < sop->num_sectors && j < MAX_SO_SECTOR; j++) {
+            const sectorrec &sec = sector[sop->sector[j]];
+            for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) StartX[w] = wall[w].x, StartY[w] = wall[w].y;
+        }
+    }
     for (int16_t j = 0; j < sop->num_sectors && j < MAX_SO_SECTOR; j++) {
         const int16_t s = sop->sector[j];
-        if (!(sop->flags & (SOBJ_SPRITE_OBJ | SOBJ_DONT_ROTATE))) {
+        if (movewalls) {
             const sectorrec &sec = sector[s];
             for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
                 const int16_t extra = wall[w].extra;
                 if (extra & (WALLFX_LOOP_DONT_SPIN | WALLFX_DONT_MOVE)) continue;
-                const int32_t x = WrapAdd(wall[w].x, nx), y = WrapAdd(wall[w].y, ny);
-                SetWallPoint(w, x, y);
+                const int32_t x = WrapAdd(StartX[w], nx), y = WrapAdd(StartY[w], ny);
                 int32_t rx, ry;
                 rotatepoint(sop->xmid, sop->ymid, x, y, WallTurn(rotation, extra), &rx, &ry);
                 SetWallPoint(w, rx, ry);

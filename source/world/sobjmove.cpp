@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 int32_t GlobSpeedSO;
-// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part becomes the sector's
-// depth when it arrives.
+// The liquid depth of a sinking sector, 16.16, while it follows its floor down; its whole part is the sector's depth
+// from each step of the animation to the next (SinkDepthFollow), and at its end.
 static int32_t SinkDepth[MAXSECTORS];
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -357,6 +357,23 @@ void MoveZ(SECTOR_OBJECT *sop)
     for (int i = 0; i < MAX_SO_SECTOR && sop->sector[i] >= 0; i++)
         AnimSet(&sector[sop->sector[i]].floorz, sop->zorig_floor[i] + sop->zdelta, sop->z_rate);
     sop->flags &= ~pending;
+}
+
+// The sector whose sink depth the address is, -1 when it is none (compared as addresses: most animations run on other
+// arrays).
+static int32_t SinkDepthSector(const int32_t *p)
+{
+    const uintptr_t a = (uintptr_t)p, base = (uintptr_t)SinkDepth;
+    if (a < base || a >= base + sizeof(SinkDepth)) return -1;
+    return (int32_t)((a - base) / sizeof(SinkDepth[0]));
+}
+
+void SinkDepthFollow(void)
+{
+    for (int16_t i = 0; i < AnimCnt; i++) {
+        const int32_t s = SinkDepthSector(Anim[i].ptr);
+        if (s >= 0 && SectUser[s]) SectUser[s]->Depth = (int16_t)(SinkDepth[s] >> 16);
+    }
 }
 
 // The liquid depth arrived with its floor.

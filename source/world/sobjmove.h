@@ -19,6 +19,9 @@ void MoveSectorObjects(SECTOR_OBJECT *sop, int16_t locktics);
 void DoTrack(SECTOR_OBJECT *sop, int16_t locktics, int32_t *dx, int32_t *dy);
 // Bobbing and the pending floor height changes.
 void MoveZ(SECTOR_OBJECT *sop);
+// Each sinking sector's liquid depth takes the whole part of its animated 16.16 depth, so that it follows the floor
+// at the floor's own pace; run by DoAnim after every step.
+void SinkDepthFollow(void);
 // One sinking floor reached its destination: it takes the destination's look, liquid depth and sinks its riders.
 int CallbackSOsink(AnimRec *ap, void *data);
 // The tornado's animator, run every tick in place of the track motion.

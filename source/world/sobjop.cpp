@@ -59,7 +59,9 @@ void OperateSectorObject(SECTOR_OBJECT *sop, int16_t newang, int32_t newx, int32
     if (Prediction || !sop || sop->track < SO_OPERATIONAL_TRACK) return;
 
     if (sop->bob_amt) {
-        sop->bob_sine_ndx = (int16_t)((totalsynctics << sop->bob_speed) & 2047);
+        // The clock shifted as an unsigned word (a long game's clock passes the sign bit) by a map-given count kept
+        // in range, as the tracked objects do.
+        sop->bob_sine_ndx = (int16_t)(((uint32_t)totalsynctics << (sop->bob_speed & 31)) & 2047);
         // Wide: sine times a tall bob passes 32 bits.
         sop->bob_diff = (int32_t)(((int64_t)sintable[sop->bob_sine_ndx] * sop->bob_amt) >> 14);
         const int32_t n = SOSectorCount(sop);

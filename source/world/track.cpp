@@ -430,8 +430,8 @@ void PlaceActorsOnTracks(void)
         NextActorTrackPoint(s);
         const TrackPointRec &p = tr->TrackPoint[u->Point];
         sp->ang = AngleTo(sp, p.x, p.y);
-        // Held while it rides, like a track a finder chose.
-        Track[t].flags |= TF_TRACK_OCCUPIED;
+        // A patrol the map gives is not marked taken (only the finders take a track): other actors may still pick
+        // it, to flee or seek along it.
     }
 }
 

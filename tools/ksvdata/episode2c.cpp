@@ -179,21 +179,19 @@ constexpr int16_t SCALE_POINTS = 5;
 // No track: a track number no level uses (the set-up then keeps the object where it stands).
 constexpr int16_t NO_TRACK = -1;
 
-// How far a fan's band reaches out past its triangles.
-constexpr int32_t FAN_BAND = 128;
+// How far an object's box reaches out past its outline.
+constexpr int32_t BOX_SPARE = 128;
 
-// A fan of n triangles about (cx, cy) out to radius r, in a band out to r + FAN_BAND that fills a hole of host:
-// each triangle's first wall lies on the rim, so a slope hinges there and tilts toward the middle point they share,
-// which is the point a morph drags about (the wall of the first triangle that starts there). Each triangle gets a
-// marker of every kind in slopekinds. The band keeps the walls that border host (the ones that drag host's points
-// along as the object moves) apart from the triangles: a point shared by such a wall and a wall of a sector listed
-// after it would be moved twice. Returns the triangles, then the band.
+// A fan of n triangles about (cx, cy) out to radius r, filling a hole of host: each triangle's first wall lies on the
+// rim, so a slope hinges there and tilts toward the middle point they share, which is the point a morph drags about
+// (the wall of the first triangle that starts there). Each triangle gets a marker of every kind in slopekinds. The
+// rim walls border host and drag its points along as the object moves; each rim point is shared with the next
+// triangle too, and the body mover moves such a point once. Returns the triangles.
 std::vector<int> fan(LevelBuilder &L, int host, const std::string &name, int32_t cx, int32_t cy, int32_t r, int n,
                      int32_t floorz, int32_t ceilz, const Look &look, std::initializer_list<int16_t> slopekinds)
 {
     const std::vector<MapPoint> rim = LevelBuilder::ring(cx, cy, r, n);
-    const int band = L.island(host, name + " rim", LevelBuilder::ring(cx, cy, r + FAN_BAND, n), floorz, ceilz, look);
-    L.hole(band, rim);
+    L.hole(host, rim);
     std::vector<int> parts;
     for (int k = 0; k < n; k++) {
         const MapPoint a = rim[(size_t)k], b = rim[(size_t)((k + 1) % n)];
@@ -204,7 +202,6 @@ std::vector<int> fan(LevelBuilder &L, int host, const std::string &name, int32_t
         parts.push_back(t);
     }
     const int first = parts.front();
-    parts.push_back(band);
     L.later([first, cx, cy](LevelPlan &p) {
         const MapSector &sec = p.map.sector(first);
         for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
@@ -237,15 +234,15 @@ void pivots(LevelBuilder &L, std::vector<Pivot> list)
 }
 
 // A dust devil, object n, in host about (x, y): a fan of cloud whose ceiling funnels down to its wandering middle
-// point, spinning, swelling and shrinking, and roaming the host (it keeps 2500 from its walls) by itself: r +
-// FAN_BAND swollen by 1024 must stay below 2500. Returns its centre area.
+// point, spinning, swelling and shrinking, and roaming the host (it keeps 2500 from its walls) by itself: r swollen
+// by 1024 must stay below 2500. Returns its centre area.
 int dustdevil(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r)
 {
     const Look cloud{TILE_GRAVEL, L.area(host).look.floor, TILE_RUBBLE, 10, false};
     const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz + 32 * PX;
     const std::vector<int> parts =
         fan(L, host, "dust devil", x, y, r, 8, floorz, ceilz, cloud, {SLOPE_CEILING_TO_POINT});
-    const int32_t reach = r + FAN_BAND;
+    const int32_t reach = r + BOX_SPARE;
     sectorobject(L, n, parts, NO_TRACK, {x - reach, y - reach, x + reach, y + reach}, host);
     // Inside the first triangle, which is the centre sector.
     L.markerin(parts[0], x + r / 2, y + r / 5, SO_TORNADO).cstat = (int16_t)0x8000;
@@ -261,7 +258,7 @@ int mudpit(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, int32_t r
     const int32_t floorz = L.area(host).floorz, ceilz = L.area(host).ceilz;
     const std::vector<int> parts =
         fan(L, host, "mud pit", x, y, r, 8, floorz, ceilz, mud, {SLOPE_FLOOR_TO_POINT, SLOPE_CEILING_TO_POINT});
-    const int32_t reach = r + FAN_BAND;
+    const int32_t reach = r + BOX_SPARE;
     sectorobject(L, n, parts, NO_TRACK, {x - reach, y - reach, x + reach, y + reach}, host);
     L.markerin(parts[0], x + r / 2, y + r / 8, SO_FLOOR_MORPH).cstat = (int16_t)0x8000;
     return parts[0];

@@ -486,6 +486,19 @@ TEST(Physics, DeathReactionRows)
             }
         }
     }
+    // A killer number past the sprite table (no sprite, so no game record): thrown as by any other killer, and it
+    // keeps its own facing, there being no killer's to take.
+    {
+        TwoRooms w;
+        const int16_t v = w.ninja(0, 10000, World::PY);
+        User[v]->ID = 1469;
+        sprite[v].ang = 777;
+        randomseed = 5;
+        DoActorDie(v, (int16_t)(MAXSPRITES + 100));
+        EXPECT_TRUE(User[v]->Flags & U_DEAD);
+        EXPECT_TRUE(User[v]->Flags & U_JUMPING);
+        EXPECT_EQ(sprite[v].ang, 777);
+    }
     // The bullet throws the body away from its target; the sector's death keeps the kind.
     TwoRooms w;
     const int16_t v = w.ninja(0, 10000, World::PY);
@@ -664,6 +677,103 @@ TEST(Ninja, BoxedInStillEndsItsTick)
     ASSERT_NE(User[s], nullptr);
     EXPECT_EQ(sprite[s].sectnum, 1);
     EXPECT_EQ(sprite[s].statnum, STAT_ENEMY);
+}
+
+// The attack's refusals: a translucent target is kept at a distance, a dead one is swapped for the nearest player,
+// one of the actor's own kind is run from; a wounded ninja may fall on its sword instead (one draw in 1024 of 100).
+TEST(Attack, InitActorAttackRefusesOrTakesItsOwnLife)
+{
+    enum Who { PLAYER, TRANSLUCENT_PLAYER, DEAD_NINJA, LIVE_NINJA };
+    struct Case {
+        const char *what;
+        Who target;
+        int16_t health;
+        int draw; // the next krand1 value, -1 none set
+        bool attacks, harakiri, targetsplayer;
+    } cases[] = {
+        {"a player in reach: it attacks", PLAYER, 100, -1, true, false, true},
+        {"a translucent player: it keeps away", TRANSLUCENT_PLAYER, 100, -1, false, false, true},
+        {"a dead actor: it turns to the player", DEAD_NINJA, 100, -1, false, false, true},
+        {"one of its own kind: it runs", LIVE_NINJA, 100, -1, false, false, false},
+        {"wounded, draw 99: hara-kiri", PLAYER, 37, 99, false, true, true},
+        {"wounded, draw 100: it attacks", PLAYER, 37, 100, true, false, true},
+        {"less wounded, draw 99: it attacks", PLAYER, 38, 99, true, false, true},
+    };
+    const ActionSetRec &set = NinjaActionSet;
+    ASSERT_NE(set.Death2, nullptr);
+    auto attacking = [&](const UserRec *u) {
+        for (const StateGroup *g : {set.Attack[0], set.Attack[1], set.CloseAttack[0], set.CloseAttack[1]})
+            if (g && u->Rot == g) return true;
+        return false;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoRooms w;
+        const int16_t s = w.ninja(0, World::PX + 2000, World::PY);
+        const int16_t other = w.ninja(0, World::PX + 1000, World::PY + 1500);
+        UserRec *u = User[s];
+        u->Health = c.health;
+        u->Flags |= U_ACTIVE;
+        spriterec *target = &sprite[w.body];
+        if (c.target == TRANSLUCENT_PLAYER) sprite[w.body].cstat |= 0x2;
+        if (c.target == DEAD_NINJA || c.target == LIVE_NINJA) target = &sprite[other];
+        if (c.target == DEAD_NINJA) User[other]->Health = 0;
+        u->Target = target;
+        if (c.draw >= 0) nextdraw(c.draw);
+        InitActorAttack(s);
+        EXPECT_EQ(attacking(u), c.attacks);
+        EXPECT_EQ(u->Rot == set.Death2, c.harakiri);
+        if (c.harakiri) {
+            EXPECT_EQ(u->ActorActionFunc, DoActorDecide);
+        }
+        EXPECT_EQ(u->Target == &sprite[w.body], c.targetsplayer);
+    }
+}
+
+// Doors: an actor facing a door within 1024 opens it and sits; while it sits it probes no more, and its wait only
+// counts down when it is neither sitting nor standing.
+TEST(Attack, DoActorOperateOpensTheDoorThenSitsAndWaits)
+{
+    fixtures::MapBuilder b;
+    b.addsector({{0, 0}, {8192, 0}, {8192, 3072}, {8192, 5120}, {8192, 8192}, {0, 8192}}, 0, -32768);
+    const int lift = b.addrect(8192, 3072, 9216, 5120, 0, -32768);
+    b.addsector({{9216, 0}, {16384, 0}, {16384, 8192}, {9216, 8192}, {9216, 5120}, {9216, 3072}}, 0, -32768);
+    ASSERT_EQ(b.joinportals(), 2);
+    fixtures::MapSprite &m = b.addsprite(lift, 8704, 4096, -8192, 2307);
+    m.hitag = 92; // a vertical mover, worked by the use key (kind 0, its shade) and by its match
+    m.lotag = 7;
+    m.shade = 0;
+    m.ang = 64;
+    World w;
+    w.load(b);
+    GlobPlayerP = w.pp;
+    const int16_t s = w.ninja(0, 8192 - 600, 4096);
+    sprite[s].ang = 0; // facing the lift
+    UserRec *u = User[s];
+    int16_t marker = -1;
+    for (int16_t i = headspritesect[lift]; i >= 0; i = nextspritesect[i])
+        if (sprite[i].picnum == 2307 && sprite[i].hitag == 92) marker = i;
+    ASSERT_GE(marker, 0);
+    ASSERT_FALSE(User[marker]->Flags & U_ACTIVE);
+
+    u->WaitTics = 100;
+    EXPECT_EQ(DoActorOperate(s), 0) << "still waiting";
+    EXPECT_EQ(u->WaitTics, 94);
+    u->WaitTics = 6;
+    EXPECT_EQ(DoActorOperate(s), 1) << "it probed";
+    EXPECT_TRUE(User[marker]->Flags & U_ACTIVE) << "the lift runs";
+    EXPECT_EQ(u->Rot, NinjaActionSet.Sit);
+    EXPECT_EQ(u->WaitTics, 240);
+    for (int k = 0; k < 5; k++) EXPECT_EQ(DoActorOperate(s), 0);
+    EXPECT_EQ(u->WaitTics, 240) << "sitting, it waits";
+
+    // Turned away from the lift, it probes and finds nothing: its wait stays run out, so it probes on every call.
+    NewStateGroup(s, NinjaActionSet.Run);
+    sprite[s].ang = 1024;
+    u->WaitTics = 0;
+    EXPECT_EQ(DoActorOperate(s), 1);
+    EXPECT_EQ(u->Rot, NinjaActionSet.Run);
+    EXPECT_LE(u->WaitTics, 0);
 }
 
 TEST(Ninja, SeesThePlayerTurnsActiveAndClosesIn)

@@ -290,7 +290,7 @@ struct AtTheWall : Room {
     }
 };
 
-TEST(Beasts, AClingingRipperFacesAwayAndSpringsAfterItsWait)
+TEST(Beasts, AClingingRipperFacesItsWallAndSpringsAfterItsWait)
 {
     // The draw's low two bits choose the wait.
     const int waits[4] = {2, 122, 242, 362};
@@ -301,10 +301,14 @@ TEST(Beasts, AClingingRipperFacesAwayAndSpringsAfterItsWait)
         DoRipperMoveHang(w.s);
         ASSERT_EQ(w.u->Rot, &sg_RipperHang) << w.u->ret;
         EXPECT_EQ(w.u->WaitTics, waits[k]);
-        // The east wall runs from (20000, 0) to (20000, 20000): the ripper faces west, into the room.
-        EXPECT_EQ(sprite[w.s].ang, 1024);
+        // The east wall runs from (20000, 0) to (20000, 20000): the ripper faces east, into it, so that the half
+        // turn of a blocked spring takes it into the room.
+        EXPECT_EQ(sprite[w.s].ang, 0);
         const int16_t a = sprite[w.s].ang;
-        EXPECT_EQ(inside(sprite[w.s].x + (sintable[(a + 512) & 2047] >> 5), sprite[w.s].y + (sintable[a] >> 5), 0), 1);
+        EXPECT_EQ(inside(sprite[w.s].x + (sintable[(a + 512) & 2047] >> 5), sprite[w.s].y + (sintable[a] >> 5), 0), 0);
+        const int16_t back = (int16_t)((a + 1024) & 2047);
+        EXPECT_EQ(inside(sprite[w.s].x + (sintable[(back + 512) & 2047] >> 5), sprite[w.s].y + (sintable[back] >> 5), 0),
+                  1);
         int calls = 0;
         while (w.u->Rot == &sg_RipperHang && calls < 100) {
             DoRipperHang(w.s);
@@ -325,7 +329,7 @@ TEST(Beasts, ARipper2SpringsAtOnceAndOnlyNearItsTargetsHeight)
     EXPECT_EQ(w.u->Rot, &sg_Ripper2Hang);
     EXPECT_EQ(w.u->WaitTics, 0);
     EXPECT_EQ(krandcount - before, 1); // one draw, unused
-    EXPECT_EQ(sprite[w.s].ang, 1024);
+    EXPECT_EQ(sprite[w.s].ang, 0);
     DoRipper2Hang(w.s);
     EXPECT_EQ(w.u->Rot, &sg_Ripper2JumpAttack);
 
@@ -359,7 +363,7 @@ TEST(Beasts, AWallNumberedPast8191IsCaughtToo)
     ASSERT_EQ(HitClass(u->ret), HIT_WALL);
     EXPECT_GE(HitIndex(u->ret), 8192);
     EXPECT_EQ(u->Rot, &sg_RipperHang);
-    EXPECT_EQ(sprite[s].ang, 1024);
+    EXPECT_EQ(sprite[s].ang, 0); // facing the east wall it caught
 }
 
 TEST(Beasts, ARipperLandingOnAHeadLeapsAgain)
@@ -630,6 +634,49 @@ TEST(BeastRuns, ARipperLeapsAtAWallClingsAndSpringsTowardThePlayer)
     EXPECT_LE(towards, 256);
     EXPECT_EQ(leapingrun(&seen2, &towards2), d1);
     EXPECT_EQ(seen2, seen);
+}
+
+// A ripper clinging to the east wall of its room while its target stands in the next room beyond that wall, with no
+// way through: its spring is blocked, so it leaps away from the wall into its room. The farthest it got from the
+// wall over the run, and how many ticks it spent clinging.
+void blockedrun(int kind, int32_t *farthest, int *clinging)
+{
+    fixtures::MapBuilder b;
+    b.addrect(0, 0, 20000, 20000, 0, -100000);
+    b.addrect(20600, 0, 40000, 20000, 0, -100000);
+    World w;
+    w.load(b, 30000, 10000);
+    const int16_t s = w.spawn(0, (int16_t)kind, 20000 - 400, 10000, 0, 0);
+    UserRec *u = User[s];
+    u->Flags |= U_ACTIVE;
+    u->ActiveRange = 100000;
+    u->Target = &sprite[w.body];
+    sprite[s].z = -20000;
+    sprite[s].xvel = 280;
+    u->Flags |= U_JUMPING;
+    nextdraw(0x100); // the shortest cling
+    if (kind == 1580) DoRipperMoveHang(s);
+    else DoRipper2MoveHang(s);
+    ASSERT_EQ(u->Rot, kind == 1580 ? &sg_RipperHang : &sg_Ripper2Hang) << u->ret;
+    *farthest = 0;
+    *clinging = 0;
+    for (int t = 0; t < 300 && User[s] == u; t++) {
+        gamesim::tick();
+        *farthest = std::max(*farthest, 20000 - sprite[s].x);
+        if (u->Rot == &sg_RipperHang || u->Rot == &sg_Ripper2Hang) ++*clinging;
+    }
+}
+
+TEST(BeastRuns, ARipperWhoseTargetIsBehindItsWallLeapsAwayFromIt)
+{
+    for (int kind : {1580, 4320}) {
+        SCOPED_TRACE(kind);
+        int32_t farthest = 0;
+        int clinging = 0;
+        blockedrun(kind, &farthest, &clinging);
+        EXPECT_GT(farthest, 2000) << "it leaves its wall";
+        EXPECT_LT(clinging, 150) << "it does not hang there for good";
+    }
 }
 
 // An eel high in a deep water room with the player on its floor swims down to the player's height.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,9 +76,9 @@ TEST(Episode2cObjects, EachObjectIsSetUpWithItsKindAndSectors)
         // Levels 13 and 15 hold an object whose pivot is no sector's middle, so each of their objects is handed a
         // pivot marker: one taken by the wrong object would move both.
         {13, 0, 18432 + 256, 4352, 96, 1, 18432, 4352},
-        {13, 1, 4096 + 640, -5120 + 256, -1, 9, 4096, -5120}, // the dust devil: eight triangles about its eye, a band
+        {13, 1, 4096 + 640, -5120 + 256, -1, 8, 4096, -5120}, // the dust devil: eight triangles about its eye
         {15, 0, 7680, -640, 3, 1, 7680, -512},
-        {15, 1, 22016 + 2304, -6656 + 576, -1, 9, 22016, -6656}, // the mud pit
+        {15, 1, 22016 + 2304, -6656 + 576, -1, 8, 22016, -6656}, // the mud pit
         {16, 0, 4608 - 256, 4608, 97, 2, 4608, 4608},
         {16, 1, 19456 + 256, 4608, 96, 1, 19456, 4608},
         {14, 0, 16128, -3584, -1, 1, 16128, -3584}, // the column keeps to no track
@@ -150,7 +151,7 @@ TEST(Episode2cObjects, TheMineCartRunsItsRailAndComesBack)
 int16_t morphwall(const SECTOR_OBJECT &so) { return so.morph_wall_point; }
 
 // Each of the object's eight triangles has its slope follow the wandering point (and with it the moving-floor bit
-// that keeps a player standing on it); the band round them keeps level.
+// that keeps a player standing on it).
 void expectslopesectors(const SECTOR_OBJECT &so)
 {
     int triangles = 0;
@@ -204,6 +205,42 @@ TEST(Episode2cObjects, TheDustDevilRoamsItsRunwayAndFunnelsDownToItsWanderingEye
     int32_t cz = 0, fz = 0;
     getzsofslope(devil.mid_sector, eye.x, eye.y, &cz, &fz);
     EXPECT_NEAR(cz, devil.morph_z, 512);
+}
+
+// The first fault of the map's walls, empty when none: every wall of the object within reach of its pivot, and the
+// two sides of every portal sharing their ends (a point moved twice, or a neighbour dragged away and left there,
+// splits them).
+std::string wallfault(const SECTOR_OBJECT &so, double reach)
+{
+    for (int k = 0; k < so.num_sectors; k++) {
+        const sectorrec &sec = sector[so.sector[k]];
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            if (std::hypot((double)wall[w].x - so.xmid, (double)wall[w].y - so.ymid) > reach)
+                return "wall " + std::to_string(w) + " at " + std::to_string(wall[w].x) + ", " +
+                       std::to_string(wall[w].y) + " is off its object";
+    }
+    for (int w = 0; w < numwalls; w++) {
+        const int n = wall[w].nextwall;
+        if (n < 0) continue;
+        const wallrec &end = wall[wall[n].point2];
+        if (end.x != wall[w].x || end.y != wall[w].y)
+            return "wall " + std::to_string(w) + " and the end of its other side " + std::to_string(n) + " part";
+    }
+    return "";
+}
+
+TEST(Episode2cObjects, TheDustDevilsWallsStayOnItsOutlineAndKeepTheRunwaysHoleClosed)
+{
+    Level l(13);
+    SECTOR_OBJECT &devil = SectorObject[1];
+    ASSERT_NE(devil.xmid, 0x7FFFFFFF);
+    ASSERT_EQ(wallfault(devil, 1e9), "");
+    for (int t = 0; t < 400; t++) {
+        Level::tickall();
+        // The fan's radius swollen by its scaling, and a move's length.
+        const std::string fault = wallfault(devil, 1280 + devil.scale_dist + 1024 + 512);
+        ASSERT_EQ(fault, "") << "tick " << t;
+    }
 }
 
 TEST(Episode2cObjects, TheMudPitHeavesIntoAMoundAndSinksIntoAFunnel)

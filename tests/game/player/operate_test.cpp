@@ -549,6 +549,41 @@ int16_t switchat(int32_t x, int32_t y)
     return -1;
 }
 
+// A switch beyond a shut door: the player in front of the door cannot work it (he cannot see it), a shot can; once
+// the door is open the player can too.
+TEST(Switch, ASwitchBehindAShutDoorAnswersAShotButNotThePlayer)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addsector({{0, 0}, {8192, 0}, {8192, 3072}, {8192, 5120}, {8192, 8192}, {0, 8192}}, 0, -32768);
+    const int door = b.addrect(8192, 3072, 8448, 5120, 0, 0); // shut: its ceiling on its floor
+    b.addsector({{8448, 0}, {12288, 0}, {12288, 8192}, {8448, 8192}, {8448, 5120}, {8448, 3072}}, 0, -32768);
+    const int lift = b.addrect(0, 12288, 2048, 14336, 0, -16384); // apart, the switch's mover
+    ASSERT_EQ(b.joinportals(), 2);
+    addvator(b, lift, 1024, 13312, 1024, {.lotag = 40, .kind = 1});
+    fixtures::MapSprite &sw = b.addsprite(2, 8704, 4096, -8192, SWITCH_OFF);
+    sw.lotag = 211;
+    sw.hitag = 40;
+    sw.cstat = 0x10; // on the wall
+    b.setstart(7700, 4096, -EYE, 0, (int16_t)room);
+    Walker w(b);
+    const int16_t s = switchat(8704, 4096);
+    ASSERT_GE(s, 0);
+
+    EXPECT_EQ(OperateSprite(s, true), 0) << "the player cannot see it";
+    EXPECT_EQ(sprite[s].picnum, SWITCH_OFF);
+    EXPECT_FALSE(active(vatorof(40)));
+
+    GlobPlayerP = nullptr;
+    EXPECT_EQ(OperateSprite(s, false), 1) << "a shot needs no sight";
+    EXPECT_EQ(sprite[s].picnum, SWITCH_ON);
+    EXPECT_TRUE(active(vatorof(40)));
+
+    sector[door].ceilingz = -16384;
+    GlobPlayerP = w.pp;
+    EXPECT_EQ(OperateSprite(s, true), 1) << "through the open door he sees it";
+    EXPECT_EQ(sprite[s].picnum, SWITCH_OFF);
+}
+
 TEST(UseKey, HeldKeyTogglesOnceAndAgainAfterARelease)
 {
     fixtures::MapBuilder b = rooms(1);

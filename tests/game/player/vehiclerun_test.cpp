@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -133,6 +134,55 @@ TEST_F(VehiclesMap, TankTakenDrivenTurnedAndLeft)
     EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun);
     EXPECT_EQ(sop->controller, -1);
     EXPECT_EQ(pp->SectObj, nullptr);
+}
+
+// Where the object's pose puts each wall of it, checked against the map: a wall that turns stands at its home offset
+// from the pivot turned by the object's rotation, one that never turns at its home offset from the pivot of the move
+// before (it follows one move late). The first wall out of place, -1 none.
+int32_t misplacedwall(const SECTOR_OBJECT &so, int32_t prevx, int32_t prevy)
+{
+    const int16_t rotation = (int16_t)((so.ang + so.spin_ang - so.ang_orig) & 2047);
+    int32_t k = 0;
+    for (int16_t j = 0; j < so.num_sectors; j++) {
+        const sectorrec &sec = sector[so.sector[j]];
+        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++, k++) {
+            const int16_t extra = wall[w].extra;
+            if (extra & (WALLFX_DONT_MOVE | WALLFX_LOOP_REVERSE_SPIN | WALLFX_LOOP_SPIN_2X | WALLFX_LOOP_SPIN_4X)) continue;
+            int32_t x, y;
+            if ((extra & WALLFX_LOOP_DONT_SPIN) || (so.flags & SOBJ_DONT_ROTATE)) {
+                x = prevx - so.xorig[k], y = prevy - so.yorig[k];
+            } else {
+                rotatepoint(so.xmid, so.ymid, so.xmid - so.xorig[k], so.ymid - so.yorig[k], rotation, &x, &y);
+            }
+            if (wall[w].x != x || wall[w].y != y) return w;
+        }
+    }
+    return -1;
+}
+
+TEST_F(VehiclesMap, TheTanksWallsStayOnItsOutlineWhileItIsDriven)
+{
+    SECTOR_OBJECT *sop = &SectorObject[VEH_TANK_OBJECT];
+    // One wall of the hull never turns: the mover leaves it to follow the pivot.
+    const int16_t still = sector[VEH_TANK_HULL].wallptr;
+    wall[still].extra |= WALLFX_LOOP_DONT_SPIN;
+    standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
+    tick(0, 0, 0, SK_OPERATE);
+    ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
+    int32_t moved = 0;
+    for (int t = 0; t < 300; t++) {
+        const int32_t px = sop->xmid, py = sop->ymid;
+        // North and turning, then south and turning the other way, so that it drives about the yard.
+        const bool first = (t / 50) % 2 == 0;
+        tick(0, first ? -1200 : 1200, (int8_t)(first ? 20 : -20));
+        moved += std::abs(sop->xmid - px) + std::abs(sop->ymid - py);
+        ASSERT_EQ(misplacedwall(*sop, px, py), -1) << "tick " << t;
+        for (int32_t w = 0; w < numwalls; w++) {
+            ASSERT_LT(std::abs(wall[w].x), 1 << 20) << "wall " << w << " tick " << t;
+            ASSERT_LT(std::abs(wall[w].y), 1 << 20) << "wall " << w << " tick " << t;
+        }
+    }
+    EXPECT_GT(moved, 2000) << "it was driven";
 }
 
 TEST_F(VehiclesMap, RectangularTankCrushesOrPushesAnEnemy)

@@ -7,6 +7,7 @@
 #include "light.h"
 #include "player.h"
 #include "quake.h"
+#include "sector.h"
 #include "sprite.h"
 #include "vis.h"
 
@@ -79,6 +80,38 @@ TEST(Lighting, SteadyLightOnAndOff)
     EXPECT_EQ(sec.floorpal, 7);
     // The neighbour is never touched.
     EXPECT_EQ(sector[l.next].floorshade, 8);
+}
+
+// A delete marker standing on a light takes it away: the light's sector and walls take its off shade (the low byte
+// of its yvel) and lose its palette, and stay so, whatever the light's kind did before.
+TEST(Lighting, ALightTakenByTheDeleteMarkerLeavesItsSectorAtItsOffShade)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        Lit l;
+        l.light(kind, 3, 10, 20);
+        fixtures::MapSprite &del = l.b.addsprite(l.room, 2048, 2048, 0, MARKER);
+        del.hitag = 141;
+        del.lotag = 9;
+        l.load();
+        ASSERT_NE(first(STAT_LIGHTING), -1);
+        ASSERT_NE(first(STAT_DELETE_SPRITE), -1);
+        DoLightingMatch(3, 1);
+        gamesim::runticks(4);
+        const sectorrec &sec = sector[l.room];
+        DoMatchEverything(nullptr, 9, -1);
+        EXPECT_EQ(first(STAT_LIGHTING), -1) << "the light is gone";
+        EXPECT_EQ(first(STAT_DELETE_SPRITE), -1) << "and its marker";
+        for (int t = 0; t < 2; t++) {
+            EXPECT_EQ(sec.floorshade, 8 + 20);
+            EXPECT_EQ(sec.ceilingshade, 4 + 20);
+            EXPECT_EQ(wall[sec.wallptr].shade, 2 + 20);
+            EXPECT_EQ(sec.floorpal, 0);
+            EXPECT_EQ(wall[sec.wallptr].pal, 0);
+            gamesim::runticks(40);
+        }
+        EXPECT_EQ(sector[l.next].floorshade, 8);
+    }
 }
 
 TEST(Lighting, SurfaceBitsKeepWallsAndPalettes)

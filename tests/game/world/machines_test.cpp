@@ -19,11 +19,13 @@
 #include "sector.h"
 #include "sobj.h"
 #include "sobjop.h"
+#include "sobjmove.h"
 #include "sprite.h"
 #include "track.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +137,43 @@ TEST(MachinesLevel, EveryObjectIsMadeAsTheMapMeansIt)
         ASSERT_NE(su, nullptr);
         EXPECT_TRUE(su->Flags & SECTFU_SO_SLOPE_CEILING_TO_POINT) << s;
     }
+}
+
+TEST(MachinesLevel, TheTornadosWallsStayOnItsOutlineAsItWandersOutOfTheWorldAndBack)
+{
+    Machines m;
+    SECTOR_OBJECT &t = m.so(MACHINES_TORNADO);
+    ASSERT_EQ(t.Animator, DoTornadoObject);
+    // One wall of a block never turns nor swells (it borders the room, so it drags the room's hole wall with it): it
+    // only follows the pivot, one move late.
+    const int16_t still = sector[t.sector[1]].wallptr;
+    ASSERT_TRUE(wall[still].extra & WALLFX_LOOP_OUTER);
+    wall[still].extra |= WALLFX_LOOP_DONT_SPIN | WALLFX_DONT_SCALE;
+    int32_t k = 0;
+    for (int16_t j = 0; j < 1; j++) k += sector[t.sector[j]].wallnum;
+    double farthest = 0;
+    for (int tick = 0; tick < 300; tick++) {
+        const int32_t px = t.xmid, py = t.ymid;
+        DoAnim(3);
+        t.Animator(&t);
+        farthest = std::max(farthest, dist(px, py, 32768, 16384));
+        ASSERT_EQ(wall[still].x, px - t.xorig[k]) << "tick " << tick;
+        ASSERT_EQ(wall[still].y, py - t.yorig[k]) << "tick " << tick;
+        // Every wall of it near its pivot, and every portal of the map whole.
+        for (int16_t j = 0; j < t.num_sectors; j++) {
+            const sectorrec &sec = sector[t.sector[j]];
+            for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+                ASSERT_LT(dist(wall[w].x, wall[w].y, t.xmid, t.ymid), 1536 + 512 + t.scale_dist + 1024)
+                    << "wall " << w << " tick " << tick;
+        }
+        for (int32_t w = 0; w < numwalls; w++) {
+            const int32_t n = wall[w].nextwall;
+            if (n < 0) continue;
+            ASSERT_EQ(wall[wall[n].point2].x, wall[w].x) << "wall " << w << " tick " << tick;
+            ASSERT_EQ(wall[wall[n].point2].y, wall[w].y) << "wall " << w << " tick " << tick;
+        }
+    }
+    EXPECT_GT(farthest, 512) << "it wandered";
 }
 
 TEST(MachinesLevel, TheTurretTurnsItsPedestalAndGunsTowardsThePlayerInItsRoom)

@@ -490,6 +490,37 @@ TEST(Spike, RisesIn86TicksTheFloorThroughItsPointEveryTickAndItemsFollow)
     EXPECT_LT(sprite[it].z, 0) << "the item rose with the floor";
 }
 
+// One match fired while a vertical mover of it is on its way and a spike of it stands idle: the moving one carries
+// on unchanged (a running kind ignores the new firing), the idle one starts.
+TEST(Spike, OneMatchStartsTheIdleSpikeAndLeavesTheMovingLiftOnItsWay)
+{
+    fixtures::MapBuilder b = ramp(-2048, {.lotag = 9, .speed = 8});
+    const int lift = b.addrect(20480, 0, 22528, 2048, 0, -32768);
+    fixtures::MapSprite &v = b.addsprite(lift, 21504, 1024, -8192, MARKER);
+    v.hitag = SECT_VATOR;
+    v.lotag = 9;
+    v.shade = 1; // by its match only
+    v.ang = 8;
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    const int16_t spike = markerof(STAT_SPIKE, SECT_SPIKE, 9), vator = markerof(STAT_VATOR, SECT_VATOR, 9);
+    ASSERT_GE(spike, 0);
+    ASSERT_GE(vator, 0);
+    DoVatorMatch(nullptr, 9);
+    gamesim::runticks(10);
+    ASSERT_TRUE(active(vator));
+    ASSERT_FALSE(active(spike));
+    const int32_t before = sector[lift].floorz, target = User[vator]->ZTarget;
+    ASSERT_LT(before, 0) << "on its way up";
+
+    DoMatchEverything(nullptr, 9, -1);
+    EXPECT_TRUE(active(spike)) << "the idle spike starts";
+    EXPECT_TRUE(active(vator));
+    EXPECT_EQ(User[vator]->ZTarget, target) << "the moving lift is not turned back";
+    gamesim::runticks(1);
+    EXPECT_LT(sector[lift].floorz, before) << "and keeps rising";
+    EXPECT_LT(User[spike]->ZClip, 0) << "the spike rises";
+}
+
 TEST(Spike, CeilingSpikeTiltsTheCeilingAndStillPutsLooseSpritesOnTheFloor)
 {
     fixtures::MapBuilder b = ramp(-8192, {.lotag = 9, .speed = 64, .ceiling = true});
@@ -551,6 +582,40 @@ TEST(Spike, DeceleratingAndAutomaticSpikesArrive)
     EXPECT_EQ(User[a]->ZClip, 0);
     EXPECT_EQ(sector[2].floorheinum, 0);
     EXPECT_TRUE(active(a));
+}
+
+TEST(MoverSteps, ASpeedOfZeroStaysZeroAndASlowedMoverStillArrives)
+{
+    // Ten steps toward 4096 from 0: a vertical mover's or spike's step (its speed 3 times a tick) and a rotator's or
+    // sliding door's (given three times the speed and acceleration, so both start alike).
+    struct Case {
+        const char *what;
+        int16_t speed, accel;
+        int32_t moverh;
+        int16_t moverspeed;
+        int32_t turnerpos, turnerspeed;
+    } cases[] = {
+        {"started at 0, no acceleration: it stays", 0, 0, 0, 0, 0, 0},
+        {"started at 0, slowing: it stays", 0, -2, 0, 0, 0, 0},
+        {"started at 0, speeding up", 0, 1, 405, 30, 135, 30},
+        {"slowed to a crawl, it keeps the last unit", 20, -5, 60 + 15 + 8 * 3, 1, 60 + 45 + 30 + 15 + 6, 1},
+        {"steady", 20, 0, 600, 20, 600, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t h = 0;
+        int16_t speed = c.speed;
+        for (int k = 0; k < 10; k++) MoverStep(&h, 4096, &speed, c.accel);
+        EXPECT_EQ(h, c.moverh);
+        EXPECT_EQ(speed, c.moverspeed);
+        MoverDataRec md{};
+        md.w[TURN_TARGET] = md.w[TURN_OPEN] = 4096;
+        md.w[TURN_SPEED] = md.w[TURN_START_SPEED] = c.speed * 3;
+        md.w[TURN_ACCEL] = c.accel * 3;
+        for (int k = 0; k < 10; k++) TurnerStep(&md);
+        EXPECT_EQ(md.w[TURN_POS], c.turnerpos);
+        EXPECT_EQ(md.w[TURN_SPEED], c.turnerspeed);
+    }
 }
 
 TEST(Spike, UseKeyStartsAKindZeroSpikeOfItsSector)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -531,10 +533,19 @@ TEST(SectorObjectMotion, SinkTakesTheFloorsDownAndGivesThemTheDestinationsLook)
     EXPECT_FALSE(sector[w.a].floorstat & 0x40);
     for (int32_t k = sector[w.a].wallptr; k < sector[w.a].wallptr + sector[w.a].wallnum; k++)
         EXPECT_FALSE(wall[k].cstat & 1) << k;
-    // The liquid depth follows to the destination's.
-    for (int t = 0; t < 400 && AnimCnt; t++) DoAnim(3);
+    // The liquid depth follows to the destination's, a step at a time at the floor's pace: the sector's own depth
+    // passes through the values between.
     ASSERT_NE(SectUser[w.a], nullptr);
+    std::vector<int16_t> depths;
+    for (int t = 0; t < 400 && AnimCnt; t++) {
+        DoAnim(3);
+        depths.push_back(SectUser[w.a]->Depth);
+    }
     EXPECT_EQ(SectUser[w.a]->Depth, 20);
+    ASSERT_GE(depths.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(depths.begin(), depths.end()));
+    const auto between = std::count_if(depths.begin(), depths.end(), [](int16_t d) { return d > 0 && d < 20; });
+    EXPECT_GT(between, (long)depths.size() / 2) << "the depth moves with each step, not only at the end";
 }
 
 TEST(SectorObjectMotion, WhirlpoolSectorsSinkByTheirOwnDepth)

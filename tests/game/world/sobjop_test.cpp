@@ -18,6 +18,7 @@
 #include "player.h"
 #include "predict.h"
 #include "sector.h"
+#include "sobjmove.h"
 #include "sobjop.h"
 #include "sprite.h"
 
@@ -310,6 +311,30 @@ TEST(OperatedObject, DrivingSetsTheFacingAndBobsTheFloorsButNotDuringPrediction)
     EXPECT_EQ(so.bob_diff, 200 * 256);
     EXPECT_EQ(sector[0].floorz, 1000 + 200 * 256);
     EXPECT_EQ(sector[1].floorz, 0) << "a sector that does not bob";
+    totalsynctics = 0;
+}
+
+TEST(OperatedObject, ADrivenObjectBobsAsATrackedOneForEveryClockAndShift)
+{
+    Turret t;
+    SECTOR_OBJECT &so = t.so;
+    so.sectp[0] = &sector[0], so.sector[0] = 0;
+    so.zorig_floor[0] = 1000;
+    so.bob_amt = 512;
+    // A long game's clock past the sign bit of its shifted value, and shift counts out of a word's range from a map.
+    for (int32_t clock : {0, 100, 0x0FFFFFFF, 0x7FFFFFF0}) {
+        for (int16_t shift : {4, 31, 36, -1}) {
+            SCOPED_TRACE(testing::Message() << clock << " << " << shift);
+            totalsynctics = clock;
+            so.bob_speed = shift;
+            SECTOR_OBJECT tracked = so;
+            MoveZ(&tracked);
+            OperateSectorObject(&so, 0, PIVOT, PIVOT);
+            EXPECT_EQ(so.bob_sine_ndx, tracked.bob_sine_ndx);
+            EXPECT_EQ(so.bob_sine_ndx, (int16_t)(((uint32_t)clock << (shift & 31)) & 2047));
+            EXPECT_EQ(so.bob_diff, tracked.bob_diff);
+        }
+    }
     totalsynctics = 0;
 }
 

@@ -153,6 +153,76 @@ TEST_F(StackedViews, TheBalconyThroughTheHallCeilingAndTheHallThroughTheGlassFlo
     for (uint8_t p : none.pix) ASSERT_EQ(p, 7);
 }
 
+TEST_F(StackedViews, ASectorHoldingTwoViewMarkersGetsItsPlaneBackAfterTheView)
+{
+    // A second view marker of the stack in the balcony: the view from the hall records its floor twice.
+    const int16_t extra = COVERinsertsprite(fixtures::STK_BALCONY, STAT_FAF);
+    ASSERT_GE(extra, 0);
+    sprite[extra].x = 3584, sprite[extra].y = 3584, sprite[extra].z = fixtures::STK_GLASS_Z;
+    sprite[extra].picnum = 2307;
+    sprite[extra].hitag = VIEW_LEVEL2;
+    sprite[extra].lotag = fixtures::STK_STACK;
+    const sectorrec before = sector[fixtures::STK_BALCONY];
+    place(3072, 2048, -EYE, 1024, 200, fixtures::STK_HALL);
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
+        gotpic[FAF_VIEW_PIC >> 3] |= (uint8_t)(1 << (FAF_VIEW_PIC & 7));
+        DrawOverlapRoom(pp->PosX, pp->PosY, -EYE, 1024, 200, fixtures::STK_HALL);
+        EXPECT_EQ(save.zcount, 0) << "the view was drawn";
+        EXPECT_EQ(sector[fixtures::STK_BALCONY].floorz, before.floorz);
+        EXPECT_EQ(sector[fixtures::STK_BALCONY].floorpicnum, before.floorpicnum);
+        EXPECT_EQ(sector[fixtures::STK_BALCONY].floorheinum, before.floorheinum);
+    }
+    spritesortcnt = 0;
+}
+
+TEST_F(StackedViews, ALatticeSeenFromOutsideItsStackShowsItsOwnPictureNotTheLastFrame)
+{
+    // The hall's ceiling as the sample levels make a lattice: a solid picture of its own, and a marker that shows a
+    // grate with holes in its place while the view is drawn.
+    const int16_t own = wall[sector[fixtures::STK_HALL].wallptr].picnum;
+    sector[fixtures::STK_HALL].ceilingpicnum = own;
+    const int16_t o = COVERinsertsprite(fixtures::STK_HALL, STAT_CEILING_FLOOR_OVERRIDE);
+    ASSERT_GE(o, 0);
+    sprite[o].x = 2048, sprite[o].y = 2048, sprite[o].picnum = 2307, sprite[o].cstat = (int16_t)0x8000;
+    sprite[o].clipdist = 0;        // the ceiling
+    sprite[o].lotag = 70;          // the sample set's grate: colour 255 holes
+    sprite[o].yvel = 0x80;         // drawn masked
+    // From the corridor, outside the stack, looking west and up at the hall's ceiling: no other level is drawn, so
+    // what the screen held before must not show through.
+    place(5632, 2048, -EYE, 1024, 200, fixtures::STK_CORRIDOR);
+    frame(); // the game's first frames set up what every later one keeps
+    viewcheck::Shot seen[2];
+    const uint8_t fill[2] = {3, 200};
+    for (int k = 0; k < 2; k++) {
+        clearview(fill[k]);
+        drawscreen(pp);
+        seen[k] = grab();
+    }
+    viewcheck::save(seen[0], "stacked_lattice_from_outside");
+    EXPECT_EQ(viewcheck::differing(seen[0], seen[1]), 0) << "the last frame shows through the grate";
+    EXPECT_EQ(sector[fixtures::STK_HALL].ceilingpicnum, own);
+
+    // From inside the hall, once the view tile has been drawn, the grate stands in and the balcony shows through.
+    place(3072, 2048, -EYE, 1024, 200, fixtures::STK_HALL);
+    for (int k = 0; k < 2; k++) {
+        clearview(fill[k]);
+        drawscreen(pp);
+        drawscreen(pp);
+        seen[k] = grab();
+    }
+    EXPECT_EQ(viewcheck::differing(seen[0], seen[1]), 0);
+    clearview(255);
+    drawscreen(pp);
+    drawscreen(pp);
+    const viewcheck::Shot lattice = grab();
+    sprite[o].lotag = own; // a solid picture in the grate's place
+    drawscreen(pp);
+    drawscreen(pp);
+    EXPECT_GT(viewcheck::differing(lattice, grab()), 640 * 10) << "the balcony shows through the grate's holes";
+    EXPECT_EQ(sector[fixtures::STK_HALL].ceilingpicnum, own);
+}
+
 TEST_F(StackedViews, MirrorShowsTheReflectedRoom)
 {
     place(4864, -800, -EYE, 1536, 100, fixtures::STK_GALLERY);

@@ -378,13 +378,13 @@ TEST(PlaceActorsOnTracks, DirectionByAngleAndTheNextPoint)
         EXPECT_EQ(u->VelRate, 6);
         EXPECT_EQ(u->TrackVel, sprite[f.ninja].xvel * 256);
         EXPECT_EQ(sprite[f.ninja].ang, c.dir == 1 ? 0 : 1024);
-        EXPECT_TRUE(Track[7].flags & TF_TRACK_OCCUPIED);
+        EXPECT_EQ(Track[7].flags & TF_TRACK_OCCUPIED, 0) << "a patrol is not taken: other actors may pick it";
     }
 }
 
 // A ninja walking a line patrol: it sits at 776, stands frozen at 799 until the player comes within 2000 (who
-// becomes its target), turns back at 752, and loops (the track has no kind, so the ends do nothing). The taken bit
-// is held exactly while it rides; leaving the track drops it.
+// becomes its target), turns back at 752, and loops (the track has no kind, so the ends do nothing). A patrol the map
+// gives it is never marked taken.
 TEST(ActorFollowTrack, PatrolReachesEveryPointAndActsOnItsTags)
 {
     fixtures::MapBuilder b;
@@ -410,7 +410,7 @@ TEST(ActorFollowTrack, PatrolReachesEveryPointAndActsOnItsTags)
         const bool waiting = u->Flags & U_TRACK_WAIT_PLAYER;
         gamesim::tick();
         ASSERT_EQ(User[s], u);
-        EXPECT_EQ((Track[4].flags & TF_TRACK_OCCUPIED) != 0, u->Track == 4) << "tick " << t;
+        EXPECT_EQ(Track[4].flags & TF_TRACK_OCCUPIED, 0) << "tick " << t;
         if (u->Point != before) reached.push_back(before);
         if (u->Rot == NinjaActionSet.Sit && u->WaitTics > 0) sat = true;
         if (u->Flags & U_TRACK_WAIT_PLAYER) {
@@ -496,7 +496,7 @@ TEST(ActorFollowTrack, BlockedMoveLeavesUnlessJumping)
         if (jumping) u->Flags |= U_JUMPING;
         for (int k = 0; k < 40 && u->Track >= 0; k++) ActorFollowTrack(s, 6);
         EXPECT_EQ(u->Track, jumping ? 0 : -1);
-        EXPECT_EQ((Track[0].flags & TF_TRACK_OCCUPIED) != 0, jumping);
+        EXPECT_EQ(Track[0].flags & TF_TRACK_OCCUPIED, 0) << "a patrol the map gives is never marked taken";
     }
 }
 
@@ -718,6 +718,78 @@ TEST(PatrolLevel, TheNinjaClimbsTheLadderOntoTheLedge)
 } // namespace
 
 namespace {
+
+// Gap jumps on a patrol: 797 jumps when the actor travels forwards, 798 when it travels backwards, each at the
+// point's value (384 when 0); the actor stays on its track and its action is unchanged.
+TEST(ActorTrackDecide, GapJumpsOnlyInTheirDirection)
+{
+    struct Case {
+        int16_t tag, value, dir;
+        bool jumps;
+        int16_t speed;
+    };
+    const Case cases[] = {
+        {797, 0, 1, true, -384}, {797, 500, 1, true, -500}, {797, 500, -1, false, 0},
+        {798, 0, -1, true, -384}, {798, 250, -1, true, -250}, {798, 250, 1, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " value " << c.value << " dir " << c.dir);
+        fixtures::MapBuilder b;
+        b.addrect(0, 0, 40000, 8192, 0, -32768);
+        point(b, 0, 0, 1000, 4000, 700);
+        point(b, 0, 0, 5000, 4000, c.tag, c.value);
+        point(b, 0, 0, 9000, 4000, 701);
+        Field f;
+        f.load(b, 30000, 0, 4900, 4000);
+        const int16_t s = f.ninja;
+        UserRec *u = User[s];
+        ASSERT_EQ(u->Track, 0);
+        u->TrackDir = c.dir;
+        u->jump_speed = 0;
+        const ANIMATOR before = u->ActorActionFunc;
+        EXPECT_TRUE(ActorTrackDecide(&Track[0].TrackPoint[1], s));
+        EXPECT_EQ(u->Track, 0) << "it stays on its patrol";
+        EXPECT_EQ((u->Flags & U_JUMPING) != 0, c.jumps);
+        if (c.jumps) {
+            EXPECT_EQ(u->jump_speed, c.speed);
+        }
+        EXPECT_EQ(u->ActorActionFunc, before);
+    }
+}
+
+// A ninja patrolling across a pit jumps it at the gap point and walks on along its track on the far side.
+TEST(ActorFollowTrack, APatrolJumpsTheGapAndWalksOn)
+{
+    fixtures::MapBuilder b;
+    b.addrect(0, 0, 6000, 8192, 0, -32768);
+    b.addrect(6000, 0, 6600, 8192, 65536, -32768); // the pit
+    b.addrect(6600, 0, 20000, 8192, 0, -32768);
+    b.joinportals();
+    point(b, 0, 0, 1000, 4000, 700);
+    point(b, 0, 0, 5800, 4000, 797, 400);
+    point(b, 2, 0, 12000, 4000, 0);
+    point(b, 2, 0, 16000, 4000, 701);
+    Field f;
+    f.load(b, 30000, 0, 3000, 4000);
+    const int16_t s = f.ninja;
+    UserRec *u = User[s];
+    ASSERT_EQ(u->Track, 0);
+    u->Flags |= U_ACTIVE;
+    u->ActiveRange = 100000;
+    bool jumped = false;
+    int32_t farthest = 0;
+    for (int t = 0; t < 600 && User[s] == u && u->Track == 0; t++) {
+        gamesim::tick();
+        jumped |= (u->Flags & U_JUMPING) != 0;
+        farthest = std::max(farthest, sprite[s].x);
+        ASSERT_LT(sprite[s].z, 32768) << "it fell into the pit, tick " << t;
+        if (u->Point == 3) break;
+    }
+    EXPECT_TRUE(jumped);
+    EXPECT_GT(farthest, 6600) << "it crossed the pit";
+    EXPECT_EQ(u->Track, 0) << "and walks on along its patrol";
+    EXPECT_EQ(u->Point, 3);
+}
 
 // Leap points: with value 0 the jump clears the floor behind the wall ahead (a step 16384 up needs -700); a wall
 // with nothing behind it gives no jump; a value sets the speed. Every leap takes the actor off its track.

@@ -708,6 +708,34 @@ TEST(CopySector, IntoAnObjectSectorAttachesTheSprites)
     EXPECT_EQ(sprite[s].y, 4200);
 }
 
+// The object is placed again for each sprite it takes on: its animators run once per copied sprite.
+int placings = 0;
+int CountPlacing(SECTOR_OBJECT *)
+{
+    placings++;
+    return 0;
+}
+
+TEST(CopySector, IntoAnObjectSectorPlacesTheObjectOncePerSprite)
+{
+    for (int n : {0, 1, 3}) {
+        SCOPED_TRACE(n);
+        ObjectMap om;
+        const int src = om.b.addrect(10240, 3072, 12288, 5120);
+        addmarker(om.b, om.obj, 3500, 3500, 0, 58, 40, 1);
+        addmarker(om.b, src, 11000, 4000, 0, 59, 40, 1);
+        for (int k = 0; k < n; k++) om.b.addsprite(src, 11200 + 300 * k, 4200, -512, (int16_t)(4096 + k));
+        SECTOR_OBJECT *sop = om.load();
+        sop->PreMoveAnimator = CountPlacing;
+        placings = 0;
+        CopySectorMatch(40);
+        EXPECT_EQ(placings, n);
+        sop->PreMoveAnimator = nullptr;
+    }
+    // No object of this map moves on into the next test's.
+    for (SECTOR_OBJECT &so : SectorObject) so.xmid = 0x7FFFFFFF;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The sample rooms
 
