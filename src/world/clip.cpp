@@ -69,11 +69,37 @@ inline void boxlineterms(int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t
 
 }  // namespace
 
+// Each walk over the sector list has its own stamp; a sector holds the stamp of the last walk that listed it, so
+// "already listed" is one comparison instead of a search of the list. The stamps start over (all cleared) when
+// the counter wraps.
+static uint32_t clipsectstamp[MAXSECTORS];
+static uint32_t clipstampnow = 1;
+
+void clipsectorlist_start(int16_t sectnum)
+{
+    if (++clipstampnow == 0) {
+        for (uint32_t &st : clipsectstamp) st = 0;
+        clipstampnow = 1;
+    }
+    clipsectnum = 1;
+    clipsectorlist[0] = sectnum;
+    if (sectnum >= 0 && sectnum < MAXSECTORS) clipsectstamp[sectnum] = clipstampnow;
+}
+
 void clipsectorlist_add(int16_t sectnum)
 {
-    for (int32_t i = 0; i < clipsectnum; i++)
-        if (clipsectorlist[i] == sectnum) return;
-    if (clipsectnum < MAXCLIPSECTORS) clipsectorlist[clipsectnum++] = sectnum;
+    if (sectnum < 0 || sectnum >= MAXSECTORS) {
+        // Not a sector number: no stamp to hold, so the list itself is searched.
+        for (int32_t i = 0; i < clipsectnum; i++)
+            if (clipsectorlist[i] == sectnum) return;
+        if (clipsectnum < MAXCLIPSECTORS) clipsectorlist[clipsectnum++] = sectnum;
+        return;
+    }
+    if (clipsectstamp[sectnum] == clipstampnow) return;
+    if (clipsectnum < MAXCLIPSECTORS) {
+        clipsectorlist[clipsectnum++] = sectnum;
+        clipsectstamp[sectnum] = clipstampnow;
+    }
 }
 
 // ---- Sprite extents ------------------------------------------------------------------------
@@ -349,8 +375,7 @@ int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t x
     int32_t rad = len + 1032 + walldist;
 
     clipnum = 0;
-    clipsectnum = 1;
-    clipsectorlist[0] = *sectnum;
+    clipsectorlist_start(*sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
         gatherclipwalls(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
@@ -453,8 +478,7 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
     bool clean;
     do {
         clean = true;
-        clipsectnum = 1;
-        clipsectorlist[0] = *sectnum;
+        clipsectorlist_start(*sectnum);
         for (int32_t k = 0; k < clipsectnum; k++) {
             int32_t s = clipsectorlist[k];
             const int32_t first = sector[s].wallptr, last = first + sector[s].wallnum - 1;
@@ -517,8 +541,7 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
     const int32_t j1 = walldist + 1;
     getzsofslope(sectnum, x, y, ceilz, florz);
     *ceilhit = *florhit = HIT_SECTOR + sectnum;
-    clipsectnum = 1;
-    clipsectorlist[0] = sectnum;
+    clipsectorlist_start(sectnum);
 
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
