@@ -554,7 +554,15 @@ static uint64_t monotonicms(void)
 
 static uint64_t (*msclock)(void) = monotonicms;
 
-void settimerclock(uint64_t (*fn)(void)) { msclock = fn ? fn : monotonicms; }
+static int64_t tickcount(void);
+
+// The tick clock carries on from where it stands over the new clock: a run on a stepped clock that ran ahead of
+// real time (or behind it) neither waits for real time to catch up nor jumps when the real clock is handed back.
+void settimerclock(uint64_t (*fn)(void))
+{
+    msclock = fn ? fn : monotonicms;
+    if (timerfreq) timerlastsample = tickcount();
+}
 
 uint64_t getticks(void) { return msclock(); }
 uint64_t getusecticks(void) { return msclock() * 1000u; }
@@ -925,27 +933,40 @@ void showframe(int32_t)
         std::printf("Frame still locked %ld times when showframe() called.\n", (long)lockcount);
         while (lockcount) enddrawing();
     }
+    presentpalette();
     SDL_Flip(sdl_surface);
 }
+
+// The palette the next presented frame shows. Setting the colours of an 8-bit surface re-draws the whole screen
+// through SDL's shadow surface, so a change (a flash in the middle of a game tick, several in one tick) is only
+// recorded here and reaches the display once, with the frame.
+static SDL_Color pendingpalette[256];
+static bool palettepending = false;
 
 int32_t setpalette(int32_t start, int32_t num, const uint8_t *)
 {
     if (!sdl_surface || bpp != 8) return 0;
-    SDL_Color pal[256];
     for (int32_t i = 0; i < 256; i++) {
-        pal[i].r = curpalettefaded[i].r;
-        pal[i].g = curpalettefaded[i].g;
-        pal[i].b = curpalettefaded[i].b;
-        pal[i].unused = curpalettefaded[i].f;
+        pendingpalette[i].r = curpalettefaded[i].r;
+        pendingpalette[i].g = curpalettefaded[i].g;
+        pendingpalette[i].b = curpalettefaded[i].b;
+        pendingpalette[i].unused = curpalettefaded[i].f;
     }
     const int32_t first = std::max(start, 0), end = std::min(start + std::max(num, 0), 256);
     for (int32_t i = first; i < end; i++) {
-        pal[i].unused = 0;
+        pendingpalette[i].unused = 0;
         curpalettefaded[i].f = 0;
     }
-    // A surface without a settable palette shows what it can; drawing carries on either way.
-    SDL_SetColors(sdl_surface, pal, 0, 256);
+    palettepending = true;
     return 0;
+}
+
+void presentpalette(void)
+{
+    if (!palettepending) return;
+    palettepending = false;
+    // A surface without a settable palette shows what it can; drawing carries on either way.
+    if (sdl_surface && bpp == 8) SDL_SetColors(sdl_surface, pendingpalette, 0, 256);
 }
 
 // Without a video mode there is no gamma ramp to set: SDL would read a display that is not there.

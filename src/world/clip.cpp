@@ -240,12 +240,12 @@ static int32_t raytrace(int32_t x3, int32_t y3, int32_t *x4, int32_t *y4)
     return hitwall;
 }
 
-// Can a mover at height z pass from sector s into n through a portal at (px, py)?
-static bool portalpassable(int32_t s, int32_t n, int32_t px, int32_t py, int32_t z, int32_t ceildist, int32_t flordist)
+inline bool sectorflat(const sectorrec &sec) { return !((sec.ceilingstat | sec.floorstat) & SECTSTAT_SLOPED); }
+
+// Can a mover at height z pass from sector s into n through a portal whose heights are sc, sf (s) and nc, nf (n)?
+static bool portalpassable(int32_t n, int32_t sc, int32_t sf, int32_t nc, int32_t nf, int32_t z, int32_t ceildist,
+                           int32_t flordist)
 {
-    int32_t sc, sf, nc, nf;
-    getzsofslope((int16_t)s, px, py, &sc, &sf);
-    getzsofslope((int16_t)n, px, py, &nc, &nf);
     bool floorok = (int64_t)sf - nf <= 256 || (sector[n].floorstat & SECTSTAT_PARALLAX) || z <= (int64_t)nf - flordist;
     bool ceilok = (int64_t)nc - sc <= 256 || (sector[n].ceilingstat & SECTSTAT_PARALLAX) || z >= (int64_t)nc + ceildist;
     return floorok && ceilok;
@@ -271,9 +271,18 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         if (validsector(n) && !wallclips(wa.cstat, cliptype)) {
             bool pass = editstatus != 0;
             if (!pass) {
-                int32_t px = x, py = y, pz;
-                rintersect(x, y, 0, gx - x, gy - y, 0, x1, y1, x2, y2, &px, &py, &pz);
-                pass = portalpassable(s, n, px, py, z, ceildist, flordist);
+                const sectorrec &ns = sector[n];
+                int32_t sc, sf, nc, nf;
+                if (sectorflat(sec) && sectorflat(ns)) {
+                    // Flat planes have the same heights everywhere: where the ray meets the portal does not matter.
+                    sc = sec.ceilingz, sf = sec.floorz, nc = ns.ceilingz, nf = ns.floorz;
+                } else {
+                    int32_t px = x, py = y, pz;
+                    rintersect(x, y, 0, gx - x, gy - y, 0, x1, y1, x2, y2, &px, &py, &pz);
+                    getzsofslope((int16_t)s, px, py, &sc, &sf);
+                    getzsofslope((int16_t)n, px, py, &nc, &nf);
+                }
+                pass = portalpassable(n, sc, sf, nc, nf, z, ceildist, flordist);
             }
             if (pass) {
                 clipsectorlist_add((int16_t)n);
