@@ -260,9 +260,11 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         const wallrec &wa = wall[w];
         const wallrec &wb = wall[wa.point2];
         int32_t x1 = wa.x, y1 = wa.y, x2 = wb.x, y2 = wb.y;
-        if (outsidebox(x1, y1, x2, y2, xl, yl, xh, yh)) continue;
+        // The rejects are independent: the one that turns away most walls at least cost goes first (the far side of
+        // every portal is seen from behind).
         int32_t dx = wrapsub(x2, x1), dy = wrapsub(y2, y1);
         if (mul64((int64_t)x - x1, dy) > mul64((int64_t)y - y1, dx)) continue;
+        if (outsidebox(x1, y1, x2, y2, xl, yl, xh, yh)) continue;
         int64_t a, b;
         boxlineterms(x1, y1, dx, dy, xl, yl, xh, yh, &a, &b);
         if (a >= b) continue;
