@@ -100,6 +100,7 @@ static bool sdlstarted = false;
 static bool exithandlerset = false;
 static SDL_Surface *sdl_surface = nullptr;
 static uint16_t sysgamma[3][256];
+static void forgetgamma(void); // the gamma cache below
 
 static bool envset(const char *name)
 {
@@ -165,6 +166,7 @@ void uninitsystem(void)
         uninitmouse();
         if (gammabrightness) {
             SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            forgetgamma();
             gammabrightness = 0;
         }
         uninittimer();
@@ -824,10 +826,12 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
 
     const bool hadmode = sdl_surface != nullptr;
     const int32_t oldx = xres, oldy = yres, oldc = bpp, oldfs = fullscreen;
+    forgetgamma();
     if (hadmode) {
         if (bpp > 8) tessarel_glreset();
         if (gammabrightness) {
             SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            forgetgamma();
             gammabrightness = 0;
         }
     }
@@ -969,11 +973,28 @@ void presentpalette(void)
     if (sdl_surface && bpp == 8) SDL_SetColors(sdl_surface, pendingpalette, 0, 256);
 }
 
+// The gamma last asked of SDL on this surface and its answer. Every palette change asks for the gamma again
+// (flashes do so in the middle of a game tick), and setting a ramp costs as much as drawing a frame: the same
+// request on the same surface gives the same answer without asking again. Setting a mode or handing the
+// system's ramp back forgets it.
+static struct {
+    bool valid;
+    const SDL_Surface *surface;
+    float r, g, b;
+    int32_t result;
+} lastgamma;
+
+static void forgetgamma(void) { lastgamma.valid = false; }
+
 // Without a video mode there is no gamma ramp to set: SDL would read a display that is not there.
 int32_t setgamma(float ro, float go, float bo)
 {
     if (!sdl_surface) return -1;
-    return SDL_SetGamma(ro, go, bo);
+    if (lastgamma.valid && lastgamma.surface == sdl_surface && lastgamma.r == ro && lastgamma.g == go && lastgamma.b == bo)
+        return lastgamma.result;
+    const int32_t result = SDL_SetGamma(ro, go, bo);
+    lastgamma = {true, sdl_surface, ro, go, bo, result};
+    return result;
 }
 
 void makeasmwriteable(void) {}

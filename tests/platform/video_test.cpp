@@ -136,6 +136,18 @@ TEST_F(Video, PaletteComesFromTheFadedPalette)
     EXPECT_EQ(pal->colors[7].b, 7);
 }
 
+// Asking again for the gamma in force gives the answer SDL gave, on this mode and on a new one.
+TEST_F(Video, GammaAskedAgainGivesTheSameAnswer)
+{
+    const int32_t first = setgamma(1.3f, 1.3f, 1.3f);
+    EXPECT_EQ(setgamma(1.3f, 1.3f, 1.3f), first);
+    EXPECT_EQ(first, SDL_SetGamma(1.3f, 1.3f, 1.3f));
+    resetvideomode();
+    ASSERT_EQ(setvideomode(640, 480, 8, 0), 0);
+    EXPECT_EQ(setgamma(1.3f, 1.3f, 1.3f), first);
+    EXPECT_EQ(setgamma(1.0f, 1.0f, 1.0f), SDL_SetGamma(1.0f, 1.0f, 1.0f));
+}
+
 TEST_F(Video, FailedOpenGLModeRetriesWithoutMultisamplingAndKeepsAFrame)
 {
     // The dummy driver has no OpenGL: pretend a driver loaded so the attempt is really made.
