@@ -118,6 +118,8 @@ void runticks(benchmark::State &state, Kind kind)
         n++;
     }
     state.counters["actors_at_end"] = livingactors();
+    // The world after the run: a speed change to the tick must leave it the same.
+    state.counters["world_digest"] = gamesim::worlddigest();
     state.counters["players"] = PLAYERS;
 }
 

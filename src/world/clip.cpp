@@ -1,6 +1,7 @@
 // Collision queries: clipmove, pushmove, getzrange and the clip-line machinery behind them.
 #include "clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -202,8 +203,14 @@ static int32_t raytrace(int32_t x3, int32_t y3, int32_t *x4, int32_t *y4)
     int32_t hitwall = -1;
     int64_t x43 = (int64_t)*x4 - x3, y43 = (int64_t)*y4 - y3;
     int32_t nx = *x4, ny = *y4;
+    // A line that passes the tests below meets the move where the two lines cross, a point of both segments: a line
+    // whose bounding box misses the move's cannot pass them.
+    const int32_t mxl = std::min(x3, *x4), mxh = std::max(x3, *x4), myl = std::min(y3, *y4), myh = std::max(y3, *y4);
     for (int32_t z = clipnum - 1; z >= 0; z--) {
         const clipline &cl = clipit[z];
+        if ((cl.x1 < mxl && cl.x2 < mxl) || (cl.x1 > mxh && cl.x2 > mxh) || (cl.y1 < myl && cl.y2 < myl) ||
+            (cl.y1 > myh && cl.y2 > myh))
+            continue;
         int64_t x1 = cl.x1, y1 = cl.y1, x2 = cl.x2, y2 = cl.y2;
         int64_t x21 = x2 - x1, y21 = y2 - y1;
         int64_t top = x21 * (y3 - y1) - (x3 - x1) * y21;
