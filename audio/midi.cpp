@@ -90,6 +90,17 @@ void Mirel_Sleep(int milliseconds)
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void (*MIDI_ResetSleep)(int milliseconds) = Mirel_Sleep;
+
+// A device is open when the driver gave the sequencer anything to send to: only then is there something that
+// needs time to settle (the no-sound driver leaves every output empty).
+static bool mididevice(void)
+{
+    const midifuncs *f = _MIDI_Funcs;
+    return f && (f->NoteOff || f->NoteOn || f->PolyAftertouch || f->ControlChange || f->ProgramChange ||
+                 f->ChannelAftertouch || f->PitchBend || f->SysEx);
+}
+
 static void lock(void) { SoundDriver_MIDI_Lock(); }
 static void unlock(void) { SoundDriver_MIDI_Unlock(); }
 
@@ -752,7 +763,8 @@ int MIDI_AllNotesOff(void)
 int MIDI_Reset(void)
 {
     MIDI_AllNotesOff();
-    Mirel_Sleep(MIDI_ResetWait);
+    const bool settle = mididevice();
+    if (settle) MIDI_ResetSleep(MIDI_ResetWait);
     lock();
     for (int ch = 0; ch < MIDI_MAX_CHANNELS; ch++) {
         _MIDI_SendControlChange(ch, 121, 0);
@@ -771,7 +783,7 @@ int MIDI_Reset(void)
     }
     if (_MIDI_Funcs && _MIDI_Funcs->SysEx) {
         _MIDI_Funcs->SysEx(_GSResetSysex, (int)sizeof(_GSResetSysex));
-        Mirel_Sleep(MIDI_ResetWait);
+        if (settle) MIDI_ResetSleep(MIDI_ResetWait);
     }
     _MIDI_SendChannelVolumes();
     unlock();

@@ -46,8 +46,11 @@ typedef int (*MIDI_RerouteFunc)(int status, int data1, int data2);
 extern int MIDI_Tempo;
 extern uint8_t MIDI_PatchMap[128];
 extern int MUSIC_ExtMidiPersonality;
-// Milliseconds MIDI_Reset gives a device to settle after all notes off and after the GS reset (50).
+// Milliseconds MIDI_Reset gives an open device to settle after all notes off and after the GS reset (50); with
+// no device open (the driver gave no outputs) it does not wait.
 extern int MIDI_ResetWait;
+// How MIDI_Reset waits (Mirel_Sleep); tests replace it to see the waits asked for.
+extern void (*MIDI_ResetSleep)(int milliseconds);
 
 // Plays a song of `length` bytes. The length bounds every read: the file is outside input.
 int MIDI_PlaySong(const unsigned char *song, uint32_t length, int loopflag);

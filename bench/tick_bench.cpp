@@ -1,5 +1,10 @@
-// Cost of one game tick (domovethings) with 8 players, input queued for each, and 500 active actors on a map of
-// 1,024 rooms.
+// Cost of one game tick (domovethings) with 8 moving players and 500 awake actors on a map of 1,024 rooms: ninjas
+// with their decisions (the real case), and beside them plain walkers that only step their animation, for
+// comparison. Every player and actor starts in open floor, clear of the rooms' pillars and crates.
+//
+// Time on a shared machine is only a ratio; count instructions with callgrind on one benchmark, e.g.
+//   valgrind --tool=callgrind --toggle-collect=domovethings bench/bench_tick --benchmark_filter=Ninjas
+// and divide the total by the ticks run (400).
 #include <benchmark/benchmark.h>
 
 #include "build.h"
@@ -13,6 +18,7 @@
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
+#include "rooms.h"
 #include "sprite.h"
 
 namespace {
@@ -22,79 +28,105 @@ extern const StateRec s_Walker[4];
 const StateRec s_Walker[4] = {
     {1, 12, nullptr, &s_Walker[1]}, {1, 12, nullptr, &s_Walker[2]}, {1, 12, nullptr, &s_Walker[3]}, {1, 12, nullptr, &s_Walker[0]}};
 
-constexpr int SIDE = 32, CELL = 1024, PLAYERS = 8, ACTORS = 500;
+constexpr int SIDE = 32, CELL = 1024, PLAYERS = 8, ACTORS = 500, TICKS = 400;
+// Every room's pillar stands in its middle (384..640 of the cell) and its crate at 256: the players start at 800,
+// the actors along 160..480 of the room's first row at 160, all clear of both.
+constexpr int PLAYER_AT = 800, ACTOR_X0 = 160, ACTOR_DX = 80, ACTOR_Y = 160;
 
-struct World {
-    World()
-    {
-        initmathtables();
-        auto t = fixtures::buildtablesdat();
-        settablesdat(t.data(), (int32_t)t.size());
-        tilesizx[1] = tilesizy[1] = 32;
-        const fixtures::MapBuilder map = fixtures::buildgridmap(SIDE, CELL);
-        ok = gamesim::loadlevel(map) && numsectors >= 1000;
-        if (!ok) return;
-        numplayers = PLAYERS;
-        connecthead = 0;
-        for (int p = 0; p < PLAYERS; p++) connectpoint2[p] = p + 1 < PLAYERS ? p + 1 : -1;
-        gNet.GameType = MULTI_GAME_COMMBAT;
-        InitAllPlayers();
-        InitMultiPlayerInfo();
-        // The players spread over the map, each in its own room.
-        for (int p = 0; p < PLAYERS; p++) {
-            PlayerRec *pp = &Player[p];
-            const int gx = (p * 5 + 3) % SIDE, gy = (p * 11 + 7) % SIDE;
-            pp->PosX = gx * CELL + CELL / 2;
-            pp->PosY = gy * CELL + CELL / 2;
-            pp->Sector = (int16_t)(gy * SIDE + gx);
-            pp->PosZ = sector[pp->Sector].floorz - 14848;
-        }
-        InitAllPlayerSprites();
-        // Active actors spread over the rooms, always in range of a player.
-        for (int i = 0; i < ACTORS; i++) {
-            const int room = (i * 37) % (SIDE * SIDE);
-            const int gx = room % SIDE, gy = room / SIDE;
-            const int16_t s = SpawnSprite(STAT_ENEMY, 1000, s_Walker, (int16_t)room, gx * CELL + 300 + (i % 5) * 80,
-                                          gy * CELL + 300, sector[room].floorz, (i * 173) & 2047, 0);
-            if (s < 0) {
-                ok = false;
-                return;
-            }
-            sprite[s].cstat |= 0x101;
-            User[s]->Flags |= U_ACTIVE;
-            User[s]->ActiveRange = 1 << 30;
-        }
-    }
-    bool ok = false;
-};
+enum class Kind { Ninja, Walker };
 
-World &world()
+// Loads the grid and places the players and the actors; false when something did not set up.
+bool setup(Kind kind)
 {
-    static World w;
-    return w;
+    initmathtables();
+    auto t = fixtures::buildtablesdat();
+    settablesdat(t.data(), (int32_t)t.size());
+    const fixtures::MapBuilder map = fixtures::buildgridmap(SIDE, CELL);
+    if (!gamesim::loadlevel(map) || numsectors < 1000) return false;
+    // The ninjas' pictures and the crates' size; the sight tables the decisions use.
+    for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
+    const auto r = fixtures::makeradarang();
+    for (int i = 0; i < 640; i++) radarang[i] = r[(size_t)i], radarang[1279 - i] = (int16_t)-r[(size_t)i];
+
+    numplayers = PLAYERS;
+    connecthead = 0;
+    for (int p = 0; p < PLAYERS; p++) connectpoint2[p] = p + 1 < PLAYERS ? p + 1 : -1;
+    gNet = NetRulesRec{};
+    gNet.GameType = MULTI_GAME_COMMBAT;
+    InitAllPlayers();
+    InitMultiPlayerInfo();
+    // The players spread over the map, each in its own room.
+    for (int p = 0; p < PLAYERS; p++) {
+        PlayerRec *pp = &Player[p];
+        const int gx = (p * 5 + 3) % SIDE, gy = (p * 11 + 7) % SIDE;
+        pp->PosX = gx * CELL + PLAYER_AT;
+        pp->PosY = gy * CELL + PLAYER_AT;
+        pp->Sector = (int16_t)(gy * SIDE + gx);
+        pp->PosZ = sector[pp->Sector].floorz - 14848;
+    }
+    InitAllPlayerSprites();
+
+    // Awake actors spread over the rooms, always in range of a player.
+    for (int i = 0; i < ACTORS; i++) {
+        const int room = (i * 37) % (SIDE * SIDE);
+        const int gx = room % SIDE, gy = room / SIDE;
+        const int32_t x = gx * CELL + ACTOR_X0 + (i % 5) * ACTOR_DX, y = gy * CELL + ACTOR_Y;
+        int16_t s;
+        if (kind == Kind::Ninja) {
+            // A map ninja set up as the level does it.
+            s = COVERinsertsprite((int16_t)room, STAT_DEFAULT);
+            spriterec *sp = &sprite[s];
+            sp->x = x, sp->y = y, sp->z = sector[room].floorz;
+            sp->picnum = 4096, sp->pal = 0, sp->cstat = 0;
+            sp->xrepeat = sp->yrepeat = 64;
+            sp->ang = (int16_t)((i * 173) & 2047);
+            if (ActorSpawn(sp) != 1 || !User[s]) return false;
+        } else {
+            s = SpawnSprite(STAT_ENEMY, 1000, s_Walker, (int16_t)room, x, y, sector[room].floorz, (i * 173) & 2047, 0);
+            if (s < 0) return false;
+            sprite[s].cstat |= 0x101;
+        }
+        User[s]->Flags |= U_ACTIVE;
+        User[s]->ActiveRange = 1 << 30;
+    }
+    return true;
 }
 
-void BM_domovethings(benchmark::State &state)
+int32_t livingactors()
 {
-    if (!world().ok) return state.SkipWithError("world did not set up");
+    int32_t n = 0;
+    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0; i = nextspritestat[i]) n++;
+    return n;
+}
+
+void runticks(benchmark::State &state, Kind kind)
+{
+    if (!setup(kind)) return state.SkipWithError("world did not set up");
     uint32_t n = 0;
     for (auto _ : state) {
-        // Each player's record for this tick: moving and turning, firing every so often.
+        // Each player's record for this tick: walking and strafing at changing speeds, turning both ways.
         for (int p = 0; p < PLAYERS; p++) {
             InputPacketRec &r = Player[p].InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)];
             r.vel = (int16_t)((n + p) % 7 * 100);
             r.svel = (int16_t)((n * 3 + p) % 5 * 60);
-            r.angvel = (int8_t)((p & 1) ? 4 : -4);
+            r.angvel = (int8_t)(((n / 64 + p) & 1) ? 4 : -4);
             r.aimvel = 0;
-            r.bits = (n + p) % 8 == 0 ? (1u << 17) : 0;
+            r.bits = 0;
             Player[p].MoveFifoEnd = movefifoplc + 1;
         }
         domovethings();
         n++;
     }
-    state.counters["actors"] = ACTORS;
+    state.counters["actors_at_end"] = livingactors();
+    // The world after the run: a speed change to the tick must leave it the same.
+    state.counters["world_digest"] = gamesim::worlddigest();
     state.counters["players"] = PLAYERS;
 }
-BENCHMARK(BM_domovethings)->Unit(benchmark::kMicrosecond);
+
+void BM_TickNinjas(benchmark::State &state) { runticks(state, Kind::Ninja); }
+void BM_TickWalkers(benchmark::State &state) { runticks(state, Kind::Walker); }
+// A fixed number of ticks from the same start, so that instruction counts compare between builds.
+BENCHMARK(BM_TickNinjas)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
+BENCHMARK(BM_TickWalkers)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
 
 } // namespace

@@ -166,7 +166,8 @@ uint64_t getusecticks(void); // the same in microsecond units
 int32_t gettimerfreq(void);
 typedef void (*usertimercallbackfn)(void);
 usertimercallbackfn installusertimercallback(usertimercallbackfn fn); // result: the previous one
-// Replaces the millisecond clock (tests); NULL restores the monotonic clock.
+// Replaces the millisecond clock (tests, stepped runs); NULL restores the monotonic clock. The tick clock
+// (totalclock) continues from its value over the new clock, without a jump or a wait.
 void settimerclock(uint64_t (*msclock)(void));
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -207,7 +208,10 @@ void resetvideomode(void);
 void begindrawing(void);
 void enddrawing(void);
 void showframe(int32_t unused);
+// Records the faded palette (curpalettefaded) for the display; the next presented frame shows it.
 int32_t setpalette(int32_t start, int32_t num, const uint8_t *dapal);
+// Shows a recorded palette now, without a frame: for fades that change nothing but the palette.
+void presentpalette(void);
 int32_t setgamma(float ro, float go, float bo);
 void makeasmwriteable(void);
 

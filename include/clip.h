@@ -12,7 +12,10 @@
 // The sectors gathered by the current query, start sector first; tracing reuses it.
 extern int16_t clipsectorlist[MAXCLIPSECTORS];
 extern int16_t clipsectnum;
-// Adds a sector to clipsectorlist unless it is there already or the list is full.
+// Starts clipsectorlist afresh with the one sector; every walk over the list begins here, so that the check
+// below knows which sectors the current walk holds.
+void clipsectorlist_start(int16_t sectnum);
+// Adds a sector to clipsectorlist unless it is there already or the list is full (a constant-time check).
 void clipsectorlist_add(int16_t sectnum);
 
 // Vertical extent of a sprite: top and bottom z (z grows downwards).

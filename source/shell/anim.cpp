@@ -15,6 +15,7 @@
 #include "tiles.h"
 
 #include <cstring>
+#include <unistd.h>
 
 const char *const ANIMname[4] = {"ksv.anm", "ksvend.anm", "sumocinm.anm", "mfcin.anm"};
 uint8_t *anm_ptr[4];
@@ -139,16 +140,19 @@ static void ShowFrame(int32_t tile, int32_t i)
     nextpage();
 }
 
-// Services events and the network until the next frame is due; true when the viewer skipped the cutscene.
+// Services events and the network until the next frame is due, sleeping between looks; true when the viewer
+// skipped the cutscene or the program is asked to quit (which ends any cutscene).
 static bool WaitFrame(int16_t anim_num, bool mayskip)
 {
     while (totalclock < ototalclock) {
         handleevents();
+        if (quitevent) return true;
         if (mayskip) {
-            if (anim_num == ANIM_INTRO && (KB_KeyWaiting() || quitevent)) return true;
-            if (anim_num == ANIM_SERP && (KB_KeyPressed(sc_Escape) || quitevent)) return true;
+            if (anim_num == ANIM_INTRO && KB_KeyWaiting()) return true;
+            if (anim_num == ANIM_SERP && KB_KeyPressed(sc_Escape)) return true;
         }
         getpackets();
+        if (totalclock < ototalclock) usleep(1000);
     }
     return false;
 }

@@ -687,6 +687,7 @@ static void InitGame(void)
                     QuitFlag = 1;
                     return;
                 }
+                usleep(1000); // the others' answers come over the network: look again in a moment
             }
         }
     } else if (initmultiplayers(0, nullptr) < 0) {

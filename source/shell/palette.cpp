@@ -10,6 +10,7 @@
 #include "engine.h"
 
 #include <cstring>
+#include <unistd.h>
 
 // A tint is display state of the player it happens to: only the viewed player's tint reaches the screen, and the
 // saved palettes, the working palette and the night-vision restart depend on which player a machine views. None
@@ -152,11 +153,23 @@ void ResetPalette(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Screen fades of the front-end screens (8-bit modes only)
 
+// Waits the clicks on the clock, sleeping between looks; any event, or a quit request, ends the wait.
 void Fade_Timer(int32_t clicks)
 {
     const int32_t start = totalclock;
-    while (totalclock - start < clicks)
-        if (handleevents()) break;
+    while (totalclock - start < clicks) {
+        if (handleevents() || quitevent) break;
+        usleep(1000);
+    }
+}
+
+// One step of a fade: the palette shown at once (no frame is presented during a fade), then the wait; a quit
+// request lets the rest of the fade run without waiting.
+static void fadestep(uint8_t *pal, int32_t clicks)
+{
+    set_pal(pal);
+    presentpalette();
+    if (!quitevent && !QuitFlag) Fade_Timer(clicks);
 }
 
 void FadeOut(uint8_t startcolor, int32_t clicks)
@@ -167,8 +180,7 @@ void FadeOut(uint8_t startcolor, int32_t clicks)
     const uint8_t *color = &palette_data[startcolor * 3];
     for (int32_t step = 0; step < 32; step++) {
         for (int32_t i = 0; i < 768; i++) pal[i] = towards(pal[i], color[i % 3], 2);
-        set_pal(pal);
-        Fade_Timer(clicks);
+        fadestep(pal, clicks);
     }
 }
 
@@ -180,7 +192,6 @@ void FadeIn(uint8_t startcolor, int32_t clicks)
     for (int32_t i = 0; i < 768; i++) pal[i] = color[i % 3];
     for (int32_t step = 0; step < 32; step++) {
         for (int32_t i = 0; i < 768; i++) pal[i] = towards(pal[i], palette_data[i], 2);
-        set_pal(pal);
-        Fade_Timer(clicks);
+        fadestep(pal, clicks);
     }
 }

@@ -187,14 +187,20 @@ void LogoLevel(void)
         kclose(fil);
     }
 
+    // A still picture: drawn when the logo comes up and again four times a second (the console may have been
+    // drawn over it), sleeping in between.
+    int32_t drawnat = totalclock - 30;
     for (;;) {
         handleevents();
         if (quitevent) {
             QuitFlag = 1;
             break;
         }
-        fullscreenpic(LOGO_PIC, 0);
-        nextpage();
+        if (totalclock - drawnat >= 30) {
+            drawnat = totalclock;
+            fullscreenpic(LOGO_PIC, 0);
+            nextpage();
+        }
         if (totalclock > 600 || anykeydown()) break;
         usleep(1000);
     }
@@ -263,10 +269,13 @@ void MenuLevel(void)
         OSD_DispatchQueued();
         if (quitevent) QuitFlag = 1;
 
+        // The screen changes only with a tic (the menus take their keys on the tic): passes in between sleep.
+        bool tic = false;
         if (totalclock >= ototalclock + 3) {
             ototalclock += 3;
             MNU_CheckForMenusAnyKey();
             if (CommEnabled) getpackets();
+            tic = true;
         }
         if (CommEnabled) {
             if (MultiPlayQuitFlag) {
@@ -285,12 +294,15 @@ void MenuLevel(void)
             MNU_CheckForMenusAnyKey();
         }
 
-        totalclocklock = totalclock;
-        menulevelbackground();
-        MNU_DrawMenu();
-        nextpage();
+        if (tic) {
+            totalclocklock = totalclock;
+            menulevelbackground();
+            MNU_DrawMenu();
+            nextpage();
+        } else {
+            usleep(1000);
+        }
         if (MenuLevelHook) MenuLevelHook();
-        usleep(1000);
     }
     ExitLevel = 0;
 

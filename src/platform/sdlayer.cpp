@@ -100,6 +100,7 @@ static bool sdlstarted = false;
 static bool exithandlerset = false;
 static SDL_Surface *sdl_surface = nullptr;
 static uint16_t sysgamma[3][256];
+static void forgetgamma(void); // the gamma cache below
 
 static bool envset(const char *name)
 {
@@ -165,6 +166,7 @@ void uninitsystem(void)
         uninitmouse();
         if (gammabrightness) {
             SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            forgetgamma();
             gammabrightness = 0;
         }
         uninittimer();
@@ -574,7 +576,15 @@ static uint64_t monotonicms(void)
 
 static uint64_t (*msclock)(void) = monotonicms;
 
-void settimerclock(uint64_t (*fn)(void)) { msclock = fn ? fn : monotonicms; }
+static int64_t tickcount(void);
+
+// The tick clock carries on from where it stands over the new clock: a run on a stepped clock that ran ahead of
+// real time (or behind it) neither waits for real time to catch up nor jumps when the real clock is handed back.
+void settimerclock(uint64_t (*fn)(void))
+{
+    msclock = fn ? fn : monotonicms;
+    if (timerfreq) timerlastsample = tickcount();
+}
 
 uint64_t getticks(void) { return msclock(); }
 uint64_t getusecticks(void) { return msclock() * 1000u; }
@@ -836,10 +846,12 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
 
     const bool hadmode = sdl_surface != nullptr;
     const int32_t oldx = xres, oldy = yres, oldc = bpp, oldfs = fullscreen;
+    forgetgamma();
     if (hadmode) {
         if (bpp > 8) tessarel_glreset();
         if (gammabrightness) {
             SDL_SetGammaRamp(sysgamma[0], sysgamma[1], sysgamma[2]);
+            forgetgamma();
             gammabrightness = 0;
         }
     }
@@ -945,34 +957,64 @@ void showframe(int32_t)
         std::printf("Frame still locked %ld times when showframe() called.\n", (long)lockcount);
         while (lockcount) enddrawing();
     }
+    presentpalette();
     SDL_Flip(sdl_surface);
 }
+
+// The palette the next presented frame shows. Setting the colours of an 8-bit surface re-draws the whole screen
+// through SDL's shadow surface, so a change (a flash in the middle of a game tick, several in one tick) is only
+// recorded here and reaches the display once, with the frame.
+static SDL_Color pendingpalette[256];
+static bool palettepending = false;
 
 int32_t setpalette(int32_t start, int32_t num, const uint8_t *)
 {
     if (!sdl_surface || bpp != 8) return 0;
-    SDL_Color pal[256];
     for (int32_t i = 0; i < 256; i++) {
-        pal[i].r = curpalettefaded[i].r;
-        pal[i].g = curpalettefaded[i].g;
-        pal[i].b = curpalettefaded[i].b;
-        pal[i].unused = curpalettefaded[i].f;
+        pendingpalette[i].r = curpalettefaded[i].r;
+        pendingpalette[i].g = curpalettefaded[i].g;
+        pendingpalette[i].b = curpalettefaded[i].b;
+        pendingpalette[i].unused = curpalettefaded[i].f;
     }
     const int32_t first = std::max(start, 0), end = std::min(start + std::max(num, 0), 256);
     for (int32_t i = first; i < end; i++) {
-        pal[i].unused = 0;
+        pendingpalette[i].unused = 0;
         curpalettefaded[i].f = 0;
     }
-    // A surface without a settable palette shows what it can; drawing carries on either way.
-    SDL_SetColors(sdl_surface, pal, 0, 256);
+    palettepending = true;
     return 0;
 }
+
+void presentpalette(void)
+{
+    if (!palettepending) return;
+    palettepending = false;
+    // A surface without a settable palette shows what it can; drawing carries on either way.
+    if (sdl_surface && bpp == 8) SDL_SetColors(sdl_surface, pendingpalette, 0, 256);
+}
+
+// The gamma last asked of SDL on this surface and its answer. Every palette change asks for the gamma again
+// (flashes do so in the middle of a game tick), and setting a ramp costs as much as drawing a frame: the same
+// request on the same surface gives the same answer without asking again. Setting a mode or handing the
+// system's ramp back forgets it.
+static struct {
+    bool valid;
+    const SDL_Surface *surface;
+    float r, g, b;
+    int32_t result;
+} lastgamma;
+
+static void forgetgamma(void) { lastgamma.valid = false; }
 
 // Without a video mode there is no gamma ramp to set: SDL would read a display that is not there.
 int32_t setgamma(float ro, float go, float bo)
 {
     if (!sdl_surface) return -1;
-    return SDL_SetGamma(ro, go, bo);
+    if (lastgamma.valid && lastgamma.surface == sdl_surface && lastgamma.r == ro && lastgamma.g == go && lastgamma.b == bo)
+        return lastgamma.result;
+    const int32_t result = SDL_SetGamma(ro, go, bo);
+    lastgamma = {true, sdl_surface, ro, go, bo, result};
+    return result;
 }
 
 void makeasmwriteable(void) {}

@@ -1,6 +1,7 @@
 // Collision queries: clipmove, pushmove, getzrange and the clip-line machinery behind them.
 #include "clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -69,11 +70,37 @@ inline void boxlineterms(int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t
 
 }  // namespace
 
+// Each walk over the sector list has its own stamp; a sector holds the stamp of the last walk that listed it, so
+// "already listed" is one comparison instead of a search of the list. The stamps start over (all cleared) when
+// the counter wraps.
+static uint32_t clipsectstamp[MAXSECTORS];
+static uint32_t clipstampnow = 1;
+
+void clipsectorlist_start(int16_t sectnum)
+{
+    if (++clipstampnow == 0) {
+        for (uint32_t &st : clipsectstamp) st = 0;
+        clipstampnow = 1;
+    }
+    clipsectnum = 1;
+    clipsectorlist[0] = sectnum;
+    if (sectnum >= 0 && sectnum < MAXSECTORS) clipsectstamp[sectnum] = clipstampnow;
+}
+
 void clipsectorlist_add(int16_t sectnum)
 {
-    for (int32_t i = 0; i < clipsectnum; i++)
-        if (clipsectorlist[i] == sectnum) return;
-    if (clipsectnum < MAXCLIPSECTORS) clipsectorlist[clipsectnum++] = sectnum;
+    if (sectnum < 0 || sectnum >= MAXSECTORS) {
+        // Not a sector number: no stamp to hold, so the list itself is searched.
+        for (int32_t i = 0; i < clipsectnum; i++)
+            if (clipsectorlist[i] == sectnum) return;
+        if (clipsectnum < MAXCLIPSECTORS) clipsectorlist[clipsectnum++] = sectnum;
+        return;
+    }
+    if (clipsectstamp[sectnum] == clipstampnow) return;
+    if (clipsectnum < MAXCLIPSECTORS) {
+        clipsectorlist[clipsectnum++] = sectnum;
+        clipsectstamp[sectnum] = clipstampnow;
+    }
 }
 
 // ---- Sprite extents ------------------------------------------------------------------------
@@ -176,8 +203,14 @@ static int32_t raytrace(int32_t x3, int32_t y3, int32_t *x4, int32_t *y4)
     int32_t hitwall = -1;
     int64_t x43 = (int64_t)*x4 - x3, y43 = (int64_t)*y4 - y3;
     int32_t nx = *x4, ny = *y4;
+    // A line that passes the tests below meets the move where the two lines cross, a point of both segments: a line
+    // whose bounding box misses the move's cannot pass them.
+    const int32_t mxl = std::min(x3, *x4), mxh = std::max(x3, *x4), myl = std::min(y3, *y4), myh = std::max(y3, *y4);
     for (int32_t z = clipnum - 1; z >= 0; z--) {
         const clipline &cl = clipit[z];
+        if ((cl.x1 < mxl && cl.x2 < mxl) || (cl.x1 > mxh && cl.x2 > mxh) || (cl.y1 < myl && cl.y2 < myl) ||
+            (cl.y1 > myh && cl.y2 > myh))
+            continue;
         int64_t x1 = cl.x1, y1 = cl.y1, x2 = cl.x2, y2 = cl.y2;
         int64_t x21 = x2 - x1, y21 = y2 - y1;
         int64_t top = x21 * (y3 - y1) - (x3 - x1) * y21;
@@ -214,12 +247,12 @@ static int32_t raytrace(int32_t x3, int32_t y3, int32_t *x4, int32_t *y4)
     return hitwall;
 }
 
-// Can a mover at height z pass from sector s into n through a portal at (px, py)?
-static bool portalpassable(int32_t s, int32_t n, int32_t px, int32_t py, int32_t z, int32_t ceildist, int32_t flordist)
+inline bool sectorflat(const sectorrec &sec) { return !((sec.ceilingstat | sec.floorstat) & SECTSTAT_SLOPED); }
+
+// Can a mover at height z pass from sector s into n through a portal whose heights are sc, sf (s) and nc, nf (n)?
+static bool portalpassable(int32_t n, int32_t sc, int32_t sf, int32_t nc, int32_t nf, int32_t z, int32_t ceildist,
+                           int32_t flordist)
 {
-    int32_t sc, sf, nc, nf;
-    getzsofslope((int16_t)s, px, py, &sc, &sf);
-    getzsofslope((int16_t)n, px, py, &nc, &nf);
     bool floorok = (int64_t)sf - nf <= 256 || (sector[n].floorstat & SECTSTAT_PARALLAX) || z <= (int64_t)nf - flordist;
     bool ceilok = (int64_t)nc - sc <= 256 || (sector[n].ceilingstat & SECTSTAT_PARALLAX) || z >= (int64_t)nc + ceildist;
     return floorok && ceilok;
@@ -234,9 +267,11 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         const wallrec &wa = wall[w];
         const wallrec &wb = wall[wa.point2];
         int32_t x1 = wa.x, y1 = wa.y, x2 = wb.x, y2 = wb.y;
-        if (outsidebox(x1, y1, x2, y2, xl, yl, xh, yh)) continue;
+        // The rejects are independent: the one that turns away most walls at least cost goes first (the far side of
+        // every portal is seen from behind).
         int32_t dx = wrapsub(x2, x1), dy = wrapsub(y2, y1);
         if (mul64((int64_t)x - x1, dy) > mul64((int64_t)y - y1, dx)) continue;
+        if (outsidebox(x1, y1, x2, y2, xl, yl, xh, yh)) continue;
         int64_t a, b;
         boxlineterms(x1, y1, dx, dy, xl, yl, xh, yh, &a, &b);
         if (a >= b) continue;
@@ -245,9 +280,18 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         if (validsector(n) && !wallclips(wa.cstat, cliptype)) {
             bool pass = editstatus != 0;
             if (!pass) {
-                int32_t px = x, py = y, pz;
-                rintersect(x, y, 0, gx - x, gy - y, 0, x1, y1, x2, y2, &px, &py, &pz);
-                pass = portalpassable(s, n, px, py, z, ceildist, flordist);
+                const sectorrec &ns = sector[n];
+                int32_t sc, sf, nc, nf;
+                if (sectorflat(sec) && sectorflat(ns)) {
+                    // Flat planes have the same heights everywhere: where the ray meets the portal does not matter.
+                    sc = sec.ceilingz, sf = sec.floorz, nc = ns.ceilingz, nf = ns.floorz;
+                } else {
+                    int32_t px = x, py = y, pz;
+                    rintersect(x, y, 0, gx - x, gy - y, 0, x1, y1, x2, y2, &px, &py, &pz);
+                    getzsofslope((int16_t)s, px, py, &sc, &sf);
+                    getzsofslope((int16_t)n, px, py, &nc, &nf);
+                }
+                pass = portalpassable(n, sc, sf, nc, nf, z, ceildist, flordist);
             }
             if (pass) {
                 clipsectorlist_add((int16_t)n);
@@ -349,8 +393,7 @@ int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t x
     int32_t rad = len + 1032 + walldist;
 
     clipnum = 0;
-    clipsectnum = 1;
-    clipsectorlist[0] = *sectnum;
+    clipsectorlist_start(*sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
         gatherclipwalls(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
@@ -453,8 +496,7 @@ int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t w
     bool clean;
     do {
         clean = true;
-        clipsectnum = 1;
-        clipsectorlist[0] = *sectnum;
+        clipsectorlist_start(*sectnum);
         for (int32_t k = 0; k < clipsectnum; k++) {
             int32_t s = clipsectorlist[k];
             const int32_t first = sector[s].wallptr, last = first + sector[s].wallnum - 1;
@@ -517,8 +559,7 @@ void getzrange(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *ceilz,
     const int32_t j1 = walldist + 1;
     getzsofslope(sectnum, x, y, ceilz, florz);
     *ceilhit = *florhit = HIT_SECTOR + sectnum;
-    clipsectnum = 1;
-    clipsectorlist[0] = sectnum;
+    clipsectorlist_start(sectnum);
 
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];

@@ -106,8 +106,7 @@ int32_t hitscan(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int32_t vx,
     HitState hs{xs, ys, zs, hitsect, hitwall, hitsprite, hitx, hity, hitz};
     const int32_t wallmask = CLIPMASK_WALLPART(cliptype), spritemask = CLIPMASK_SPRITEPART(cliptype);
 
-    clipsectnum = 1;
-    clipsectorlist[0] = sectnum;
+    clipsectorlist_start(sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
         int32_t px, py, pz;
@@ -211,8 +210,7 @@ int32_t neartag(int32_t xs, int32_t ys, int32_t zs, int16_t sectnum, int16_t ang
 
     auto tagged = [&](int32_t lotag, int32_t hitag) { return ((tagsearch & 1) && lotag) || ((tagsearch & 2) && hitag); };
 
-    clipsectnum = 1;
-    clipsectorlist[0] = sectnum;
+    clipsectorlist_start(sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t d = clipsectorlist[k];
         const sectorrec &sec = sector[d];
@@ -283,8 +281,7 @@ int32_t cansee(int32_t x1, int32_t y1, int32_t z1, int16_t sect1, int32_t x2, in
     if (x1 == x2 && y1 == y2) return sect1 == sect2;
     if (!validsector(sect1)) return 0;
     const int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1, dz = (int64_t)z2 - z1;
-    clipsectnum = 1;
-    clipsectorlist[0] = sect1;
+    clipsectorlist_start(sect1);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
         const sectorrec &sec = sector[s];

@@ -187,6 +187,22 @@ TEST(MidiSequencer, ResetSendsTheDefaults)
     EXPECT_EQ(capture::state.mididepth, 0);
 }
 
+// The reset waits for an open device to settle, twice; with no device open (no outputs) it does not wait at all.
+static std::vector<int> resetwaits;
+TEST(MidiSequencer, ResetWaitsOnlyForAnOpenDevice)
+{
+    for (const bool nodevice : {false, true}) {
+        MidiOn m(nodevice);
+        MIDI_ResetWait = 50;
+        resetwaits.clear();
+        MIDI_ResetSleep = [](int ms) { resetwaits.push_back(ms); };
+        MIDI_Reset();
+        MIDI_ResetSleep = Mirel_Sleep;
+        MIDI_ResetWait = 0;
+        EXPECT_EQ(resetwaits, nodevice ? std::vector<int>{} : (std::vector<int>{50, 50})) << "no device: " << nodevice;
+    }
+}
+
 TEST(MidiControllers, VolumeProgramAndFlags)
 {
     MidiOn m;

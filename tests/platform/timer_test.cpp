@@ -104,6 +104,30 @@ TEST_F(Timer, MillisecondAndMicrosecondClocksDoNotWrap)
     EXPECT_EQ(getusecticks(), 5000000000000ull);
 }
 
+uint64_t steppedms = 0;
+uint64_t steppedclock(void) { return steppedms; }
+
+// A run on a stepped clock far ahead of (or behind) the real one: on each hand-over the ticks carry on from where
+// they stood, at the new clock's pace.
+TEST_F(Timer, HandingTheClockOverNeitherWaitsNorJumps)
+{
+    for (const int64_t ahead : {int64_t(14 * 60 * 1000), int64_t(-5000)}) {
+        uninittimer();
+        fakems = 100000;
+        inittimer(120);
+        const int32_t start = totalclock;
+        steppedms = (uint64_t)((int64_t)fakems + ahead);
+        settimerclock(steppedclock);
+        steppedms += 1000;
+        sampletimer();
+        EXPECT_EQ(totalclock - start, 120) << ahead;
+        settimerclock(fakeclock);
+        fakems += 500;
+        sampletimer();
+        EXPECT_EQ(totalclock - start, 180) << ahead;
+    }
+}
+
 TEST(TimerClock, MonotonicClockAdvances)
 {
     settimerclock(nullptr);

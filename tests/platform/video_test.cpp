@@ -101,11 +101,22 @@ TEST_F(Video, PresentingALockedFrameReleasesTheLocks)
 
 TEST_F(Video, PaletteComesFromTheFadedPalette)
 {
+    // A grey ramp on the display first.
+    for (int i = 0; i < 256; i++) curpalettefaded[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    setpalette(0, 256, nullptr);
+    presentpalette();
+    SDL_Palette *pal = SDL_GetVideoSurface()->format->palette;
+    ASSERT_NE(pal, nullptr);
+    ASSERT_EQ(pal->colors[128].g, 128);
     for (int i = 0; i < 256; i++) curpalettefaded[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 5};
     setpalette(10, 5, nullptr);
     for (int i = 0; i < 256; i++) EXPECT_EQ(curpalettefaded[i].f, (i >= 10 && i < 15) ? 0 : 5) << i;
-    SDL_Palette *pal = SDL_GetVideoSurface()->format->palette;
-    ASSERT_NE(pal, nullptr);
+    // Recorded only: the display changes with the next frame presented, and a later change to the faded palette
+    // that was not handed over does not slip into it.
+    EXPECT_EQ(pal->colors[128].g, 128);
+    curpalettefaded[128] = {1, 2, 3, 0};
+    showframe(0);
+    pal = SDL_GetVideoSurface()->format->palette;
     for (int i : {0, 10, 128, 255}) {
         EXPECT_EQ(pal->colors[i].r, i);
         EXPECT_EQ(pal->colors[i].g, 255 - i);
@@ -116,6 +127,25 @@ TEST_F(Video, PaletteComesFromTheFadedPalette)
     setpalette(-5, 3, nullptr);
     EXPECT_EQ(curpalettefaded[255].f, 0);
     EXPECT_EQ(curpalettefaded[9].f, 5);
+    // A fade shows its palette without a frame.
+    curpalettefaded[7] = {9, 8, 7, 0};
+    setpalette(0, 256, nullptr);
+    EXPECT_NE(pal->colors[7].r, 9);
+    presentpalette();
+    EXPECT_EQ(pal->colors[7].r, 9);
+    EXPECT_EQ(pal->colors[7].b, 7);
+}
+
+// Asking again for the gamma in force gives the answer SDL gave, on this mode and on a new one.
+TEST_F(Video, GammaAskedAgainGivesTheSameAnswer)
+{
+    const int32_t first = setgamma(1.3f, 1.3f, 1.3f);
+    EXPECT_EQ(setgamma(1.3f, 1.3f, 1.3f), first);
+    EXPECT_EQ(first, SDL_SetGamma(1.3f, 1.3f, 1.3f));
+    resetvideomode();
+    ASSERT_EQ(setvideomode(640, 480, 8, 0), 0);
+    EXPECT_EQ(setgamma(1.3f, 1.3f, 1.3f), first);
+    EXPECT_EQ(setgamma(1.0f, 1.0f, 1.0f), SDL_SetGamma(1.0f, 1.0f, 1.0f));
 }
 
 TEST_F(Video, FailedOpenGLModeRetriesWithoutMultisamplingAndKeepsAFrame)

@@ -1,6 +1,9 @@
 // Collision: clipmove, pushmove, getzrange over small maps from the map builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "build.h"
 #include "clip.h"
 #include "enginedata.h"
@@ -254,5 +257,31 @@ TEST_F(Collision, RandomMovesStayInTheWorld)
         ASSERT_LE(cz, fz);
         z = fz - (32 << 8);
         ASSERT_EQ(pushmove(&x, &y, &z, &s, 128, 4 << 8, 4 << 8, CLIPMASK0), 0);
+    }
+}
+
+// The gathered sector list holds each sector once per walk, in the order found, whatever the walks before it held;
+// a full list takes no more. Checked against a plain list searched from the start.
+TEST(ClipSectorList, EachSectorOncePerWalkInOrder)
+{
+    uint32_t seed = 99;
+    auto rnd = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int32_t)((seed >> 8) % (uint32_t)n);
+    };
+    for (int walk = 0; walk < 200; walk++) {
+        // Small walks over few sectors repeat sectors often; every tenth walk fills the list past its end.
+        const int32_t span = walk % 10 == 9 ? MAXSECTORS : 40, adds = walk % 10 == 9 ? 3000 : rnd(60);
+        const int16_t first = (int16_t)rnd(span);
+        std::vector<int16_t> model{first};
+        clipsectorlist_start(first);
+        for (int32_t i = 0; i < adds; i++) {
+            const int16_t s = (int16_t)rnd(span);
+            clipsectorlist_add(s);
+            if (std::find(model.begin(), model.end(), s) == model.end() && model.size() < MAXCLIPSECTORS)
+                model.push_back(s);
+        }
+        ASSERT_EQ(clipsectnum, (int16_t)model.size()) << "walk " << walk;
+        for (size_t k = 0; k < model.size(); k++) ASSERT_EQ(clipsectorlist[k], model[k]) << "walk " << walk << " entry " << k;
     }
 }

@@ -1,0 +1,5 @@
+if(TARGET zvkestrava)
+  ksv_bench(bench_screens SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/screens_bench.cpp)
+  target_compile_definitions(bench_screens PRIVATE KSV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_screens zvkestrava sampledata)
+endif()
