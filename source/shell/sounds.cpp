@@ -162,7 +162,9 @@ void InitFX(void)
 
 void InitMusic(void)
 {
-    if (FXDevice == 0)
+    if (NoCDAudio)
+        ;
+    else if (FXDevice == 0)
         CD_Init(-2);
     else if (FXDevice > 0)
         CD_Init(FXDevice - 1);
@@ -830,7 +832,7 @@ int32_t PlaySong(const char *song_file_name, int32_t cdaudio_track, int32_t loop
     }
 
     StopSong();
-    if (CD_Play(cdaudio_track, 1) == CD_Ok) {
+    if (!NoCDAudio && CD_Play(cdaudio_track, 1) == CD_Ok) {
         SongType = SongTypeCD;
         SongTrack = cdaudio_track;
         return 1;
