@@ -74,7 +74,8 @@ const char gamefunctions[NUMGAMEFUNCTIONS][MAXGAMEFUNCTIONNAME] = {
 #define SHOWCONSOLE_FUNCTION 49  // not a control-library function: its primary key opens the console
 
 // Default keys, by function number; "" is no key. The console key is "`" here: the lock key of PC keyboards
-// does not arrive as an ordinary key press on every platform.
+// does not arrive as an ordinary key press on every platform. No key serves two functions: Map_Follow_Mode has L,
+// so F is the flash bomb's alone.
 static const char keydefaults[NUMGAMEFUNCTIONS][2][8] = {
     {"Up", "Kpad8"},      {"Down", "Kpad2"},    {"Left", "Kpad4"},   {"Right", "KPad6"},  {"LAlt", "RAlt"},
     {"LCtrl", "RCtrl"},   {"Space", ""},        {"LShift", "RShift"}, {"CapLck", ""},     {"A", "/"},
@@ -84,7 +85,7 @@ static const char keydefaults[NUMGAMEFUNCTIONS][2][8] = {
     {"9", ""},            {"0", ""},            {"Enter", "KpdEnt"}, {"[", ""},           {"]", ""},
     {"M", ""},            {"S", ""},            {"N", ""},           {"G", ""},           {"F", ""},
     {"C", ""},            {"BakSpc", ""},       {"T", ""},           {"Tab", ""},         {"-", "Kpad-"},
-    {"=", "Kpad+"},       {"KPad5", ""},        {"ScrLck", ""},      {"F", ""},           {"K", ""},
+    {"=", "Kpad+"},       {"KPad5", ""},        {"ScrLck", ""},      {"L", ""},           {"K", ""},
     {"U", ""},            {"I", ""},            {"'", ""},           {";", ""},           {"`", ""},
 };
 
