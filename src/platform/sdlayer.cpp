@@ -216,6 +216,9 @@ void setmousepresscallback(mousepresscallbackfn fn) { mousepresscallback = fn; }
 // Stored only: joystick buttons report through joyb, not through a callback.
 void setjoypresscallback(joypresscallbackfn fn) { joypresscallback = fn; }
 
+// The symbols of a US keyboard that need Shift (strchr also finds the terminating 0: symbol 0 is never mapped).
+static const char SHIFTEDSYMBOLS[] = "!\"#$%&()*+:<>?@^_{|}~";
+
 int32_t initinput(void)
 {
     setenv("SDL_HAS3BUTTONMOUSE", "1", 0);
@@ -224,14 +227,18 @@ int32_t initinput(void)
     mouseacquired = 0;
     SDL_EnableUNICODE(1);
 
+    // A key is named by what is printed on it unshifted ("2", "/", ","): a symbol typed with Shift names its key
+    // only when no plain symbol does.
     std::memset(keynames, 0, sizeof(keynames));
-    for (int32_t sym = 0; sym < MAXKEYTRANSLATION; sym++) {
-        uint8_t code = keytranslation[sym];
-        if (!code) continue;
-        const char *name = SDL_GetKeyName((SDLKey)sym);
-        std::strncpy(keynames[code], name ? name : "", 23);
-        keynames[code][23] = 0;
-    }
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (int32_t sym = 0; sym < MAXKEYTRANSLATION; sym++) {
+            uint8_t code = keytranslation[sym];
+            if (!code || (sym < 128 && std::strchr(SHIFTEDSYMBOLS, sym)) != (pass == 1)) continue;
+            if (pass == 1 && keynames[code][0]) continue;
+            const char *name = SDL_GetKeyName((SDLKey)sym);
+            std::strncpy(keynames[code], name ? name : "", 23);
+            keynames[code][23] = 0;
+        }
 
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK)) return 0;
     int n = SDL_NumJoysticks();
