@@ -96,7 +96,8 @@ char SkillNames[4][26] = {"^Tiny grasshopper", "^I Have No Fear", "^Who Wants Ts
 
 const char *const gametype[3] = {"TsurinBang (spawn)", "TsurinBang (no spawn)", "Cooperative"};
 const char *const monsterskills[5] = {"No Monsters", "Easy", "Normal", "Hard", "Insane!"};
-const char *const playercolors[8] = {"Brown", "Gray", "Purple", "Red", "Yellow", "Olive", "Green", "Blue"};
+// Named after what the sample palette shows through remap 16 + colour.
+const char *const playercolors[8] = {"Brown", "Gray", "Teal", "Rust", "Slate", "Olive", "Green", "Blue"};
 
 static int32_t limitclock;          // the clock at the last navigation step
 static int32_t modelistdepth;       // the depth the resolution list was made for
