@@ -139,9 +139,20 @@ void ProcessSoundLockReleases(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Start-up and shut-down
 
+// Why the game is silent, for the sound menu; empty while a sound device plays.
+static char SoundOffText[96];
+
+const char *SoundOffReason(void)
+{
+    if (FxInitialized) return nullptr;
+    return SoundOffText[0] ? SoundOffText : "Sound is not started";
+}
+
 void InitFX(void)
 {
+    SoundOffText[0] = 0;
     if (FXDevice < 0) {
+        std::snprintf(SoundOffText, sizeof(SoundOffText), "%s", "The configuration turns it off (FXDevice)");
         gs.FxOn = 0;
         return;
     }
@@ -153,6 +164,7 @@ void InitFX(void)
         if (gs.FlipStereo) FX_SetReverseStereo(!FX_GetReverseStereo());
     } else {
         std::printf("%s\n", FX_ErrorString(FX_Error));
+        std::snprintf(SoundOffText, sizeof(SoundOffText), "No sound device: %s", FX_ErrorString(FX_Error));
     }
     if (FX_SetCallBack(SoundCallBack) != FX_Ok) std::printf("%s\n", FX_ErrorString(FX_Error));
     gs.SoundVolume = FX_GetVolume();
