@@ -676,6 +676,21 @@ static int32_t LoadLevel(const char *filename)
     return 0;
 }
 
+// Whether a map is found and passes the loader's checks. The world is replaced only when it does, and the level
+// then loads it again.
+static bool MapLoads(const char *filename)
+{
+    char name[BMAX_PATH];
+    std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
+    int32_t x, y, z;
+    int16_t ang, sect;
+    const int32_t oldmode = pathsearchmode;
+    if (name[0] == '/') pathsearchmode = 1;
+    const int32_t r = loadboard(name, 0, &x, &y, &z, &ang, &sect);
+    pathsearchmode = oldmode;
+    return r >= 0;
+}
+
 static void Set_GameMode(void)
 {
     if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
@@ -1143,7 +1158,12 @@ static bool ChooseDemo(void)
         const char *name = NextDemoName();
         if (!name) break;
         std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
-        if (DemoPlaySetup() == 0) return true;
+        if (DemoPlaySetup() == 0) {
+            if (MapLoads(LevelName)) return true;
+            // The title must not end the game over a demo whose map is gone or damaged.
+            initprintf("The demo %s plays the map %s, which cannot be loaded.\n", DemoFileName, LevelName);
+            DemoTerm();
+        }
         initprintf("Skipping the demo %s.\n", DemoFileName);
     }
     std::memset(DemoName, 0, sizeof(DemoName)); // not tried again
