@@ -1217,6 +1217,8 @@ void InitLevel(void)
     LoadingLevelScreen();
 
     LoadLevel(LevelName);
+    // The overhead map opens on the whole level.
+    zoom = MapFitZoom(StartPosX, StartPosY, StartSectnum, ydim);
     // Map values the mechanics index tables with are checked before anything reads them; a bad one refuses the
     // level as a map that cannot be loaded.
     {
