@@ -809,12 +809,13 @@ static void finishmode(int32_t x, int32_t y, int32_t c, int32_t fs)
 int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
 {
     fs = fs ? 1 : 0;
+    if (c != 8 && c != 16 && c != 24 && c != 32) return -1; // no such depth: the current mode stays
+    // The mode is the one the list gives for the wish (a window's width rounded down to a multiple of 8).
+    if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
     if (sdl_surface && x == xres && y == yres && c == bpp && fs == fullscreen && !videomodereset) {
         OSD_ResizeDisplay(xres, yres);
         return 0;
     }
-    if (c != 8 && c != 16 && c != 24 && c != 32) return -1; // no such depth: the current mode stays
-    if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
 
     startwin_close();
     const uint8_t regrab = mouseacquired;
