@@ -203,7 +203,8 @@ static const char macrodefaults[10][64] = {
 
 void CONFIG_SetDefaults(void)
 {
-    ScreenMode = 1, ScreenWidth = 640, ScreenHeight = 480, ScreenBPP = 8;
+    // A window at first: it opens on every display, and its size can be changed in the start-up window and menus.
+    ScreenMode = 0, ScreenWidth = 640, ScreenHeight = 480, ScreenBPP = 8;
     FXDevice = 0, MusicDevice = 0, FXVolume = 192, MusicVolume = 128, NumVoices = 32, NumChannels = 2;
     NumBits = 16, MixRate = 44100;
     ForceSetup = 1, UseMouse = 1, UseJoystick = 0;

@@ -694,13 +694,23 @@ static bool MapLoads(const char *filename)
 static void Set_GameMode(void)
 {
     if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
-        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", ScreenWidth,
+        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...\n", ScreenWidth,
                    ScreenHeight, ScreenBPP, ScreenMode ? "fullscreen" : "windowed");
-        ScreenMode = 0;
-        ScreenWidth = 320;
-        ScreenHeight = 240;
-        ScreenBPP = 8;
-        if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
+        // A display that offers no such mode (one full-screen mode of another depth, say) still opens a window:
+        // of the same size first, then of the sizes every display has.
+        const int32_t wanted[][3] = {{ScreenWidth, ScreenHeight, ScreenBPP}, {ScreenWidth, ScreenHeight, 8},
+                                     {640, 480, 8}, {320, 240, 8}};
+        bool set = false;
+        for (const auto &m : wanted) {
+            if (COVERsetgamemode(0, m[0], m[1], m[2]) < 0) continue;
+            // The settings keep the mode the game got, so the next start asks for it.
+            ScreenWidth = xdim;
+            ScreenHeight = ydim;
+            initprintf("Falling back to the video mode %dx%dx%d windowed.\n", ScreenWidth, ScreenHeight, ScreenBPP);
+            set = true;
+            break;
+        }
+        if (!set) {
             uninitmultiplayers();
             KB_Shutdown();
             uninitengine();
