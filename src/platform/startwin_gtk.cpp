@@ -466,6 +466,14 @@ int32_t swg_findvideomode(int32_t w, int32_t h, int32_t bpp, int32_t fs)
         y = h;
         found = checkvideomode(&x, &y, depths[k], fs, 1);
     }
+    // A display may offer none of those depths (one full-screen mode of 32 bits, say): then the nearest size of
+    // the deeper ones, so the list always shows a mode the display offers.
+    for (int32_t k = 4; found < 0 && k >= 0; k--) {
+        if (depths[k] <= bpp) continue;
+        x = w;
+        y = h;
+        found = checkvideomode(&x, &y, depths[k], fs, 1);
+    }
     return found;
 }
 
