@@ -84,6 +84,14 @@ void catchquitsignals(void)
     sigaction(SIGINT, &sa, nullptr);
 }
 
+bool takequitsignal(void)
+{
+    if (quitsignalsseen == quitsignals) return false;
+    quitsignalsseen = quitsignals;
+    quitevent = 1;
+    return true;
+}
+
 static void pushquit(void)
 {
     SDL_Event ev;

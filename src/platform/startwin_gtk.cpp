@@ -286,13 +286,22 @@ void swg_messagesmode(int32_t keepenabled)
     gtk_widget_set_sensitive(startbutton, FALSE);
 }
 
+// A quit signal (SIGTERM, Ctrl+C in the terminal) ends the modal run as Cancel does.
+static gboolean onquitcheck(gpointer)
+{
+    if (running && takequitsignal()) endrun(0);
+    return TRUE; // removed by swg_run once the run ends
+}
+
 int32_t swg_run(void)
 {
     if (!window || running) return -1;
     runresult = -1;
     running = true;
     scripttimer = scriptfn ? g_timeout_add(20, onscripttick, nullptr) : 0;
+    const guint quitcheck = g_timeout_add(50, onquitcheck, nullptr);
     gtk_main();
+    g_source_remove(quitcheck);
     if (scripttimer) g_source_remove(scripttimer);
     scripttimer = 0;
     running = false;

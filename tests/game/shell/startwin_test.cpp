@@ -12,6 +12,7 @@
 #include "startwingtk.h"
 
 #include <sys/time.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -210,4 +211,19 @@ TEST_F(GameWindow, FullScreenRefillsTheModesAndKeepsTheSize)
                        validmode[i].bpp == ScreenBPP;
         EXPECT_TRUE(offered);
     }
+}
+
+TEST_F(GameWindow, ATerminationSignalEndsTheWindowAsCancelDoes)
+{
+    catchquitsignals();
+    quitevent = 0;
+    steps = {[] {
+                 raise(SIGTERM);
+                 return SWG_CLICK_NONE;
+             }};
+    // Nothing else would end the run: the script clicks nothing after the signal.
+    EXPECT_EQ(startwin_run(), 0);
+    EXPECT_EQ(quitevent, 1);
+    EXPECT_EQ(ScreenWidth, 640) << "the settings are kept";
+    quitevent = 0;
 }
