@@ -1169,7 +1169,9 @@ static bool ChooseDemo(void)
         if (!name) break;
         std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
         if (DemoPlaySetup() == 0) {
-            if (MapLoads(LevelName)) return true;
+            // A map of the level table loads under the table's spelling, as ChooseLevel will name it.
+            const int32_t n = FindLevelByName(LevelName);
+            if (MapLoads(n >= 0 ? LevelInfo[n].LevelName : LevelName)) return true;
             // The title must not end the game over a demo whose map is gone or damaged.
             initprintf("The demo %s plays the map %s, which cannot be loaded.\n", DemoFileName, LevelName);
             DemoTerm();
