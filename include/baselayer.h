@@ -65,6 +65,9 @@ bool gtkdisplayready(void);
 
 // A SIGTERM or SIGINT becomes an SDL quit event at the next handleevents; a second one ends the process.
 void catchquitsignals(void);
+// For loops that do not run handleevents (a modal start-up window): takes a quit signal that arrived, setting
+// quitevent as handleevents would; true when there was one.
+bool takequitsignal(void);
 
 // The start-up window. The platform layer calls the five startwin_ functions below; they reach the window the
 // program has set, and do nothing (answering 0) while none is set, as in tools and tests.

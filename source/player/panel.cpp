@@ -569,7 +569,12 @@ void PlayerUpdateHealth(PlayerRec *pp, int16_t value)
     UserRec *u = LiveUser(pp->PlayerSprite);
     if (!u || Prediction) return;
     if (GodMode && value < 0) return;
-    if (pp->Flags & P_DEAD) return;
+    // A dead player's health no longer changes, but a redrawn bar still needs its box: it reads 000 until the
+    // player comes back (the bar's window would otherwise show whatever lies behind it).
+    if (pp->Flags & P_DEAD) {
+        showhealth(pp, 0);
+        return;
+    }
 
     int32_t health = u->Health;
     if (value < 0) {

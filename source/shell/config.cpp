@@ -74,7 +74,8 @@ const char gamefunctions[NUMGAMEFUNCTIONS][MAXGAMEFUNCTIONNAME] = {
 #define SHOWCONSOLE_FUNCTION 49  // not a control-library function: its primary key opens the console
 
 // Default keys, by function number; "" is no key. The console key is "`" here: the lock key of PC keyboards
-// does not arrive as an ordinary key press on every platform.
+// does not arrive as an ordinary key press on every platform. No key serves two functions: Map_Follow_Mode has L,
+// so F is the flash bomb's alone.
 static const char keydefaults[NUMGAMEFUNCTIONS][2][8] = {
     {"Up", "Kpad8"},      {"Down", "Kpad2"},    {"Left", "Kpad4"},   {"Right", "KPad6"},  {"LAlt", "RAlt"},
     {"LCtrl", "RCtrl"},   {"Space", ""},        {"LShift", "RShift"}, {"CapLck", ""},     {"A", "/"},
@@ -84,7 +85,7 @@ static const char keydefaults[NUMGAMEFUNCTIONS][2][8] = {
     {"9", ""},            {"0", ""},            {"Enter", "KpdEnt"}, {"[", ""},           {"]", ""},
     {"M", ""},            {"S", ""},            {"N", ""},           {"G", ""},           {"F", ""},
     {"C", ""},            {"BakSpc", ""},       {"T", ""},           {"Tab", ""},         {"-", "Kpad-"},
-    {"=", "Kpad+"},       {"KPad5", ""},        {"ScrLck", ""},      {"F", ""},           {"K", ""},
+    {"=", "Kpad+"},       {"KPad5", ""},        {"ScrLck", ""},      {"L", ""},           {"K", ""},
     {"U", ""},            {"I", ""},            {"'", ""},           {";", ""},           {"`", ""},
 };
 
@@ -202,7 +203,8 @@ static const char macrodefaults[10][64] = {
 
 void CONFIG_SetDefaults(void)
 {
-    ScreenMode = 1, ScreenWidth = 640, ScreenHeight = 480, ScreenBPP = 8;
+    // A window at first: it opens on every display, and its size can be changed in the start-up window and menus.
+    ScreenMode = 0, ScreenWidth = 640, ScreenHeight = 480, ScreenBPP = 8;
     FXDevice = 0, MusicDevice = 0, FXVolume = 192, MusicVolume = 128, NumVoices = 32, NumChannels = 2;
     NumBits = 16, MixRate = 44100;
     ForceSetup = 1, UseMouse = 1, UseJoystick = 0;

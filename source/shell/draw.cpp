@@ -46,6 +46,7 @@
 #include "weapon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -629,7 +630,8 @@ enum {
     MAP_COL_WALL = 24,         // one-sided walls
     MAP_COL_SPRITE = 56,
     MAP_COL_BLOCKING = 248,
-    MAP_COL_VIEWER = 31,
+    MAP_COL_VIEWER = 147,      // a light yellow: the own arrow must stand out on dark lines and on floor pictures
+    MAP_COL_OUTLINE = 0,       // black, around the own arrow
     MAP_PLAYER_PIC = 1196,     // 1196..1199: the walking player seen from above
     MAP_HIDDEN_PIC = 3123,
     MAP_ICON_MIN_ZOOM = 192,   // icons only when zoomed in further than this
@@ -764,34 +766,42 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
                     const bool own = j == viewsprite;
                     int32_t px, py;
                     v.project(spr.x, spr.y, px, py);
-                    if (!textured && !(deathmatch && !own)) {
-                        int32_t ax, ay;
+                    // Icons over the textured map; the own arrow in every mode, on top, so the player is found at
+                    // once whatever the zoom and whatever floor lies under him.
+                    if (textured && czoom > MAP_ICON_MIN_ZOOM && validsector(spr.sectnum) && bitset8(gotsector, spr.sectnum) &&
+                        spr.picnum != MAP_HIDDEN_PIC && !(deathmatch && !own)) {
+                        int32_t daang = (spr.ang - cang) & 2047, ix = px, iy = py;
                         if (own) {
-                            ax = 0;
-                            ay = -(czoom << 5); // the own arrow points up
-                        } else {
-                            const int32_t dx = sine(spr.ang + 512) >> 7, dy = sine(spr.ang) >> 7;
-                            ax = mulscale16(dx, v.xv) - mulscale16(dy, v.yv);
-                            ay = mulscale16(dy, v.xv) + mulscale16(dx, v.yv);
+                            daang = 0;
+                            ix = iy = 0;
                         }
-                        const int32_t a2 = mulscale16(ax, yxaspect), b2 = mulscale16(ay, yxaspect);
-                        const int32_t ox = px + (xdim << 11), oy = py + (ydim << 11);
-                        drawline256(ox - ax, oy - b2, ox + ax, oy + b2, col);
-                        drawline256(ox - ay, oy + a2, ox + ax, oy + b2, col);
-                        drawline256(ox + ay, oy - a2, ox + ax, oy + b2, col);
-                        break;
+                        rotatesprite((xdim << 15) + ix * 16, (ydim << 15) + iy * 16, mulscale16(spr.yrepeat * czoom, yxaspect),
+                                     (int16_t)daang, (int16_t)(MAP_PLAYER_PIC + pspr_ndx[myconnectindex]), spr.shade,
+                                     spr.pal, (spr.cstat & 2) ? 1 : 0, windowx1, windowy1, windowx2, windowy2);
                     }
-                    if (czoom <= MAP_ICON_MIN_ZOOM || !validsector(spr.sectnum) || !bitset8(gotsector, spr.sectnum)) break;
-                    if (spr.picnum == MAP_HIDDEN_PIC) break;
-                    if (deathmatch && !own) break;
-                    int32_t daang = (spr.ang - cang) & 2047;
+                    if (!own && (textured || deathmatch)) break;
+                    int32_t ax, ay;
                     if (own) {
-                        daang = 0;
-                        px = py = 0;
+                        // Points up; at least a fiftieth of the screen's width from its middle to its tip.
+                        ax = 0;
+                        ay = -std::max(czoom << 5, (xdim << 12) / 50);
+                    } else {
+                        const int32_t dx = sine(spr.ang + 512) >> 7, dy = sine(spr.ang) >> 7;
+                        ax = mulscale16(dx, v.xv) - mulscale16(dy, v.yv);
+                        ay = mulscale16(dy, v.xv) + mulscale16(dx, v.yv);
                     }
-                    rotatesprite((xdim << 15) + px * 16, (ydim << 15) + py * 16, mulscale16(spr.yrepeat * czoom, yxaspect),
-                                 (int16_t)daang, (int16_t)(MAP_PLAYER_PIC + pspr_ndx[myconnectindex]), spr.shade, spr.pal,
-                                 (spr.cstat & 2) ? 1 : 0, windowx1, windowy1, windowx2, windowy2);
+                    const int32_t a2 = mulscale16(ax, yxaspect), b2 = mulscale16(ay, yxaspect);
+                    const int32_t ox = px + (xdim << 11), oy = py + (ydim << 11);
+                    auto arrow = [&](int32_t sx, int32_t sy, uint8_t c) {
+                        drawline256(sx - ax, sy - b2, sx + ax, sy + b2, c);
+                        drawline256(sx - ay, sy + a2, sx + ax, sy + b2, c);
+                        drawline256(sx + ay, sy - a2, sx + ax, sy + b2, c);
+                    };
+                    if (own)
+                        for (int32_t d = 0; d < 4; d++)
+                            arrow(ox + ((d & 1) ? 4096 : -4096) * (d < 2), oy + ((d & 1) ? 4096 : -4096) * (d >= 2),
+                                  MAP_COL_OUTLINE);
+                    arrow(ox, oy, col);
                     break;
                 }
                 default: break;
@@ -958,6 +968,37 @@ void SecretInfo(PlayerRec *pp)
 // Scan codes of the keys read here.
 enum { SC_ESCAPE = 0x01, SC_MINUS = 0x0c, SC_EQUALS = 0x0d, SC_LSHIFT = 0x2a, SC_PAD_MINUS = 0x4a, SC_PAD_PLUS = 0x4e, SC_F12 = 0x58 };
 enum { ZOOM_MIN = 48, ZOOM_MAX = 4096 };
+
+int32_t MapFitZoom(int32_t x, int32_t y, int16_t sectnum, int32_t screenheight)
+{
+    // The map turns with the player, so the level fits in every direction when its farthest corner from him lies
+    // within the circle of nine tenths of half the screen's height. A world unit is zoom / 16384 pixels. Only the
+    // sectors the player can reach through portals count: rooms kept aside for views of other places do not.
+    int64_t far = 0;
+    static uint8_t seen[(MAXSECTORS + 7) >> 3];
+    static int16_t queue[MAXSECTORS];
+    std::memset(seen, 0, sizeof(seen));
+    int32_t head = 0, tail = 0;
+    if (validsector(sectnum)) {
+        queue[tail++] = sectnum;
+        seen[sectnum >> 3] |= (uint8_t)(1 << (sectnum & 7));
+    }
+    while (head < tail) {
+        const sectorrec &sec = sector[queue[head++]];
+        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum && w >= 0 && w < numwalls; w++) {
+            const int64_t dx = (int64_t)wall[w].x - x, dy = (int64_t)wall[w].y - y;
+            far = std::max(far, dx * dx + dy * dy);
+            const int16_t next = wall[w].nextsector;
+            if (!validsector(next) || bitset8(seen, next) || tail >= MAXSECTORS) continue;
+            seen[next >> 3] |= (uint8_t)(1 << (next & 7));
+            queue[tail++] = next;
+        }
+    }
+    if (far <= 0 || screenheight <= 0) return 768;
+    const double radius = std::sqrt((double)far);
+    const double fit = (double)screenheight * 0.45 * 16384.0 / radius;
+    return (int32_t)std::clamp(fit, (double)ZOOM_MIN, (double)ZOOM_MAX);
+}
 
 void ResizeView(PlayerRec *pp)
 {

@@ -74,3 +74,6 @@ void WarpCopySprite(void);
 
 // The overhead map: seen walls and sprites around the centre, turned so that the angle points up.
 void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang);
+// The map zoom at which the level reachable from (x, y) in sector sectnum, turned any way, fits a screen that many
+// rows high.
+int32_t MapFitZoom(int32_t x, int32_t y, int16_t sectnum, int32_t screenheight);

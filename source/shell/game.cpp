@@ -96,6 +96,7 @@ int32_t AutoNet;
 int32_t Auto[10];
 int32_t turn_scale = 256, move_scale = 256;
 int32_t CachePrintMode;
+int32_t NoCDAudio;
 int32_t ShortGameMode;
 int32_t NoDemoStartup;
 int16_t NumSyncBytes = 1;
@@ -132,7 +133,7 @@ void ResetCommandLineSettings(void)
     AutoNet = 0;
     std::memset(Auto, 0, sizeof(Auto));
     turn_scale = move_scale = 256;
-    CachePrintMode = ShortGameMode = NoDemoStartup = 0;
+    CachePrintMode = ShortGameMode = NoDemoStartup = NoCDAudio = 0;
     NumSyncBytes = 1;
     PlayerNameArg[0] = 0;
     MovesPerPacket = 1;
@@ -167,18 +168,18 @@ const CLI_ARG cli_arg[] = {
     {"/f#", 3, "-f#", "Packet Duplication - 2, 4, 8"},
     {"/nopred", 7, "-nopred<ict>", "Disable Net Prediction Method"},
     {"/level", 6, "-level#", "Start at level# (1-28)"},
-    {"/dr", 3, "-dr[filename.dmo]", "Demo record. NOTE: Must use -level# with this option."},
-    {"/dp", 3, "-dp[filename.dmo]", "Demo playback. NOTE: Must use -level# with this option."},
+    {"/dr", 3, "-dr[filename.dmo]", "Demo record (start it with -level# or -map)"},
+    {"/dp", 3, "-dp[filename.dmo]", "Demo playback"},
     {"/monst", 6, "-monst<ers>", "No Monsters"},
     {"/nodemo", 7, "-nodemo", "No demos on game startup"},
     {"/nometers", 9, "-nometers", "Don't show air or boss meter bars in game"},
-    {"/movescale", 9, "-movescale", "Adjust movement scale: 256 = 1 unit"},
-    {"/turnscale", 9, "-turnscale", "Adjust turning scale: 256 = 1 unit"},
+    {"/movescale", 9, "-movescale #", "Adjust movement scale: 256 = 1 unit"},
+    {"/turnscale", 9, "-turnscale #", "Adjust turning scale: 256 = 1 unit"},
     {"/extcompat", 9, "-extcompat", "Controller compatibility mode (with Harrowfen 3D)"},
     {"/g", 2, "-g[filename.grp]", "Load an extra GRP or ZIP file"},
     {"/h", 2, "-h[filename.def]", "Use filename.def instead of KSV.DEF"},
     {"/setup", 5, "-setup", "Displays the configuration dialogue box"},
-    {"/endtics", 8, "-endtics#", "End the game after # game tics (40 a second)"},
+    {"/endtics", 8, "-endtics#", "End the game after # game tics of the whole run (40 a second)"},
     {"/script", 7, "-script[filename.txt]", "Play your input from a script, one tic per loop pass"},
     {"/scriptclock", 12, "-scriptclock", "Play the script on the wall clock instead"},
     {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
@@ -186,6 +187,23 @@ const CLI_ARG cli_arg[] = {
     {"/syncfail", 9, "-syncfail", "Exit with status 2 when the network sync check found a mismatch"},
     {"/fastdemo", 9, "-fastdemo", "Play a demo back as fast as the game can run it"},
     {"/bots", 5, "-bots#", "Play against # computer players (1-7)"},
+    {"/cheat", 6, "-cheat", "Every cheat on at each level start"},
+    {"/commbat", 8, "-commbat#", "Deathmatch of # players on this machine"},
+    {"/coop", 5, "-coop#", "Cooperative game of # players on this machine"},
+    {"/demosynctest", 13, "-demosynctest", "Check a demo playback against its sync file"},
+    {"/demosyncrecord", 13, "-demosyncrecord", "Write a sync file while a demo plays"},
+    {"/allsync", 4, "-allsync", "Eight sync bytes per network packet"},
+    {"/short", 6, "-short", "Short network game"},
+    {"/cacheprint", 11, "-cacheprint", "Report the resource cache's activity at each level start"},
+    {"/cam", 4, "-cam", "Camera test view"},
+    {"/autonet", 8, "-autonet #,#,...", "Start a network game at once: type,level,monsters,markers,"},
+    {"", 0, "", "  teamplay,hurtteam,killlimit,timelimit,colour,nuke"},
+    {"/setupfile", 10, "-setupfile [file]", "Accepted and ignored"},
+    {"/net", 4, "-net [net options]", "Network game; every argument after it is a network option:"},
+    {"", 0, "  -n1", "Peer-to-peer (the only mode this release plays)"},
+    {"", 0, "  -n0[:#]", "Master/slave for # players (refused)"},
+    {"", 0, "  -p#", "UDP port to use (default 23513)"},
+    {"", 0, "  address[:port]", "Each other player's machine, in player order"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -394,6 +412,8 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
             ShortGameMode = 1;
         } else if (!strncasecmp(opt, "nodemo", 6)) {
             NoDemoStartup = 1;
+        } else if (!strncasecmp(opt, "nocd", 4)) {
+            NoCDAudio = 1;
         } else if (!strncasecmp(opt, "allsync", 3)) {
             NumSyncBytes = 8;
         } else if (!strncasecmp(opt, "name", 4)) {
@@ -581,16 +601,41 @@ static int32_t LoadLevel(const char *filename)
     return 0;
 }
 
+// Whether a map is found and passes the loader's checks. The world is replaced only when it does, and the level
+// then loads it again.
+static bool MapLoads(const char *filename)
+{
+    char name[BMAX_PATH];
+    std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
+    int32_t x, y, z;
+    int16_t ang, sect;
+    const int32_t oldmode = pathsearchmode;
+    if (name[0] == '/') pathsearchmode = 1;
+    const int32_t r = loadboard(name, 0, &x, &y, &z, &ang, &sect);
+    pathsearchmode = oldmode;
+    return r >= 0;
+}
+
 static void Set_GameMode(void)
 {
     if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
-        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...", ScreenWidth,
+        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...\n", ScreenWidth,
                    ScreenHeight, ScreenBPP, ScreenMode ? "fullscreen" : "windowed");
-        ScreenMode = 0;
-        ScreenWidth = 320;
-        ScreenHeight = 240;
-        ScreenBPP = 8;
-        if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
+        // A display that offers no such mode (one full-screen mode of another depth, say) still opens a window:
+        // of the same size first, then of the sizes every display has.
+        const int32_t wanted[][3] = {{ScreenWidth, ScreenHeight, ScreenBPP}, {ScreenWidth, ScreenHeight, 8},
+                                     {640, 480, 8}, {320, 240, 8}};
+        bool set = false;
+        for (const auto &m : wanted) {
+            if (COVERsetgamemode(0, m[0], m[1], m[2]) < 0) continue;
+            // The settings keep the mode the game got, so the next start asks for it.
+            ScreenWidth = xdim;
+            ScreenHeight = ydim;
+            initprintf("Falling back to the video mode %dx%dx%d windowed.\n", ScreenWidth, ScreenHeight, ScreenBPP);
+            set = true;
+            break;
+        }
+        if (!set) {
             uninitmultiplayers();
             KB_Shutdown();
             uninitengine();
@@ -997,7 +1042,14 @@ static bool ChooseDemo(void)
         const char *name = NextDemoName();
         if (!name) break;
         std::snprintf(DemoFileName, sizeof(DemoFileName), "%.15s", name);
-        if (DemoPlaySetup() == 0) return true;
+        if (DemoPlaySetup() == 0) {
+            // A map of the level table loads under the table's spelling, as ChooseLevel will name it.
+            const int32_t n = FindLevelByName(LevelName);
+            if (MapLoads(n >= 0 ? LevelInfo[n].LevelName : LevelName)) return true;
+            // The title must not end the game over a demo whose map is gone or damaged.
+            initprintf("The demo %s plays the map %s, which cannot be loaded.\n", DemoFileName, LevelName);
+            DemoTerm();
+        }
         initprintf("Skipping the demo %s.\n", DemoFileName);
     }
     std::memset(DemoName, 0, sizeof(DemoName)); // not tried again
@@ -1051,6 +1103,8 @@ void InitLevel(void)
     LoadingLevelScreen();
 
     LoadLevel(LevelName);
+    // The overhead map opens on the whole level.
+    zoom = MapFitZoom(StartPosX, StartPosY, StartSectnum, ydim);
     // Map values the mechanics index tables with are checked before anything reads them; a bad one refuses the
     // level as a map that cannot be loaded.
     {
@@ -1137,7 +1191,8 @@ void InitRunLevel(void)
     StopSong();
 
     if (strcasecmp(LevelName, CacheLastLevel) != 0) DoTheCache();
-    // pending: the resource cache has no activity report yet; CachePrintMode is to switch it on here.
+    // Once the level's own tiles are in, every further tile read from the ART files is named on the console.
+    if (CachePrintMode) cachedebug = 1;
 
     if (CommEnabled) {
         for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
@@ -1234,8 +1289,8 @@ static void RunLevel(void)
             usleep(1000);
         }
 
-        if (EndTics > 0 && GameTicsRun >= EndTics) {
-            initprintf("Ending the game after %d game tics.\n", GameTicsRun);
+        if (EndTics > 0 && GameTicsTotal >= EndTics) {
+            initprintf("Ending the game after %d game tics.\n", GameTicsTotal);
             QuitFlag = 1;
         }
 
@@ -1265,8 +1320,8 @@ void MoveLoop(void)
         for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
             if (Player[i].MoveFifoEnd == movefifoplc) missing = true;
         if (missing) break;
-        // The end-of-run option counts the tics played; a run that reached it plays no further tic.
-        if (EndTics > 0 && GameTicsRun >= EndTics) break;
+        // The end-of-run option counts the tics of the whole run; a run that reached it plays no further tic.
+        if (EndTics > 0 && GameTicsTotal >= EndTics) break;
         const int32_t before = movefifoplc;
         const int32_t left = domovethings();
         if (!left) DemoRecordTic();

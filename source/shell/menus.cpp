@@ -96,7 +96,8 @@ char SkillNames[4][26] = {"^Tiny grasshopper", "^I Have No Fear", "^Who Wants Ts
 
 const char *const gametype[3] = {"TsurinBang (spawn)", "TsurinBang (no spawn)", "Cooperative"};
 const char *const monsterskills[5] = {"No Monsters", "Easy", "Normal", "Hard", "Insane!"};
-const char *const playercolors[8] = {"Brown", "Gray", "Purple", "Red", "Yellow", "Olive", "Green", "Blue"};
+// Named after what the sample palette shows through remap 16 + colour.
+const char *const playercolors[8] = {"Brown", "Gray", "Teal", "Rust", "Slate", "Olive", "Green", "Blue"};
 
 static int32_t limitclock;          // the clock at the last navigation step
 static int32_t modelistdepth;       // the depth the resolution list was made for
@@ -583,6 +584,8 @@ void MNU_InitMenus(void)
     for (int32_t s = 1; s < MAX_SLIDERS; s++) slidersettings[s] = clampslider(s, slidersettings[s]);
 
     for (const ButtonSetting &b : buttonmap) buttonsettings[b.button] = gs.*b.setting ? 1 : 0;
+    // Without a sound device the switches show what is heard: nothing (the settings are kept for next time).
+    if (!FxInitialized) buttonsettings[9] = buttonsettings[10] = 0;
 
     maingroup.items[0].child = numplayers < 2 ? &episodegroup : &networkgroup;
 }
@@ -1068,10 +1071,24 @@ int32_t MNU_MouseCheck(MenuItemRec *item)
     return 1;
 }
 
+// Music is heard through the sound device too: without one it is off, and the sound menu says why.
 int32_t MNU_MusicCheck(MenuItemRec *item)
 {
-    setdisabled(item, false);
+    setdisabled(item, !FxInitialized);
     return 1;
+}
+
+static int32_t sounddraw(int32_t, MenuItemRec *)
+{
+    const char *why = SoundOffReason();
+    if (!why) return 0;
+    int16_t w = 0, h = 0;
+    const char *title = "Sound is off";
+    MNU_MeasureSmallString(title, &w, &h);
+    MNU_DrawSmallString((int16_t)((320 - w) / 2), 100, title, 0, 16);
+    MNU_MeasureSmallString(why, &w, &h);
+    MNU_DrawSmallString((int16_t)std::max(0, (320 - w) / 2), 110, why, 0, 16);
+    return 0;
 }
 
 int32_t MNU_FxCheck(MenuItemRec *item)
@@ -2181,7 +2198,7 @@ static MenuItemRec parentalitems[] = {
 };
 
 static MenuItemRec sounditems[] = {
-    Button(30, 30, "Music", 10, nullptr, MNU_TryMusicInit),
+    Button(30, 30, "Music", 10, MNU_MusicCheck, MNU_TryMusicInit),
     Slider(30, 40, "Music Volume", SLIDER_MUSIC, 0, MNU_MusicCheck),
     Slot(150, 40),
     Button(30, 50, "Sounds", 9, MNU_FxCheck),
@@ -2213,7 +2230,7 @@ MenuGroupRec inputsetupgroup = {160, 5, "^Input Setup", inputsetupitems, TITLE_P
 MenuGroupRec mousegroup = {160, 5, "^Mouse", mouseitems, TITLE_PIC, 0, nullptr, nullptr, 0};
 MenuGroupRec screengroup = {160, 5, "^Screen", screenitems, TITLE_PIC, 0, nullptr, nullptr, 0};
 MenuGroupRec parentalgroup = {160, 5, "^Kid Mode", parentalitems, TITLE_PIC, 0, MNU_DoParentalPassword, nullptr, 0};
-MenuGroupRec soundgroup = {160, 5, "^Sound", sounditems, OPTIONS_TITLE_PIC, 0, nullptr, nullptr, 0};
+MenuGroupRec soundgroup = {160, 5, "^Sound", sounditems, OPTIONS_TITLE_PIC, 0, sounddraw, nullptr, 0};
 MenuGroupRec LoadGameGroup = {160, 5, "^Load Game", loaditems, LOAD_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
 MenuGroupRec SaveGameGroup = {160, 5, "^Save Game", saveitems, SAVE_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
 MenuGroupRec quickloadgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_QuickLoadCustom, nullptr, 0};

@@ -139,9 +139,20 @@ void ProcessSoundLockReleases(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Start-up and shut-down
 
+// Why the game is silent, for the sound menu; empty while a sound device plays.
+static char SoundOffText[96];
+
+const char *SoundOffReason(void)
+{
+    if (FxInitialized) return nullptr;
+    return SoundOffText[0] ? SoundOffText : "Sound is not started";
+}
+
 void InitFX(void)
 {
+    SoundOffText[0] = 0;
     if (FXDevice < 0) {
+        std::snprintf(SoundOffText, sizeof(SoundOffText), "%s", "The configuration turns it off (FXDevice)");
         gs.FxOn = 0;
         return;
     }
@@ -153,6 +164,7 @@ void InitFX(void)
         if (gs.FlipStereo) FX_SetReverseStereo(!FX_GetReverseStereo());
     } else {
         std::printf("%s\n", FX_ErrorString(FX_Error));
+        std::snprintf(SoundOffText, sizeof(SoundOffText), "No sound device: %s", FX_ErrorString(FX_Error));
     }
     if (FX_SetCallBack(SoundCallBack) != FX_Ok) std::printf("%s\n", FX_ErrorString(FX_Error));
     gs.SoundVolume = FX_GetVolume();
@@ -162,7 +174,9 @@ void InitFX(void)
 
 void InitMusic(void)
 {
-    if (FXDevice == 0)
+    if (NoCDAudio)
+        ;
+    else if (FXDevice == 0)
         CD_Init(-2);
     else if (FXDevice > 0)
         CD_Init(FXDevice - 1);
@@ -863,7 +877,7 @@ int32_t PlaySong(const char *song_file_name, int32_t cdaudio_track, int32_t loop
     }
 
     StopSong();
-    if (CD_Play(cdaudio_track, 1) == CD_Ok) {
+    if (!NoCDAudio && CD_Play(cdaudio_track, 1) == CD_Ok) {
         SongType = SongTypeCD;
         SongTrack = cdaudio_track;
         return 1;

@@ -89,6 +89,8 @@ extern int16_t SoundSpriteNum;
 // Start-up and shut-down
 
 void InitFX(void);
+// Why no sound is heard (no device, or the configuration turns it off); NULL while a device plays.
+const char *SoundOffReason(void);
 void InitMusic(void);
 void UnInitSound(void);
 

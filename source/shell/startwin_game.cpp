@@ -199,6 +199,19 @@ static void PopulateVideoModes(bool firsttime)
         want = swg_findvideomode(m.xdim, m.ydim, m.bpp, fs);
     }
     swg_popupvideomodes(C_MODE3D, SWG_MODES_ALL, fs, want, modeslist3d);
+    if (firsttime && want >= 0) {
+        const validmoderec &m = validmode[want];
+        if (m.xdim != settings.xdim3d || m.ydim != settings.ydim3d || m.bpp != settings.bpp3d)
+            initprintf("The display does not offer %dx%d %d-bpp %s: %dx%d %d-bpp is chosen instead.\n", settings.xdim3d,
+                       settings.ydim3d, settings.bpp3d, fs ? "full screen" : "in a window", m.xdim, m.ydim, m.bpp);
+    }
+}
+
+// The file part of a group file's name (the configured one may carry its folder).
+static const char *BaseName(const char *name)
+{
+    const char *slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
 }
 
 static void OnChange(int32_t id)
@@ -236,15 +249,15 @@ int32_t startwin_run(void)
     swg_checkset(C_ALWAYSSHOW, settings.forcesetup);
     PopulateVideoModes(true);
 
-    // only the data sets the game knows are offered
+    // Every data set found is offered with its file; one the game does not know by its checksum (the generated
+    // sample set, a set of one's own) under a name that says so.
     gamelist.clear();
     swg_tableclear(C_GAME);
     int32_t current = -1;
     for (const grpfilerec *fg = foundgrps; fg; fg = fg->next) {
         const grpknownrec *k = GroupKnown(fg);
-        if (!k) continue;
-        if (!std::strcmp(fg->name, settings.selectedgrp)) current = int32_t(gamelist.size());
-        const char *const row[2] = {k->name, fg->name};
+        if (!std::strcmp(BaseName(fg->name), BaseName(settings.selectedgrp))) current = int32_t(gamelist.size());
+        const char *const row[2] = {k ? k->name : "Unlisted data set", fg->name};
         swg_tableadd(C_GAME, row);
         gamelist.push_back(fg);
     }

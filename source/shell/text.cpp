@@ -219,7 +219,8 @@ void PutStringInfo(PlayerRec *pp, const char *string)
     char line[MAX_TEXT_LINE + 1];
     std::snprintf(line, sizeof(line), "%.*s", (int)textlen(string), string ? string : "");
     CON_ConMessage("%s", line);
-    centredline(pp, 40, line);
+    // Behind open menus (the title demo picks things up too) the line would draw through the menu's text.
+    if (!UsingMenus) centredline(pp, 40, line);
 }
 
 void PutStringInfoLine(PlayerRec *pp, const char *string)
@@ -234,7 +235,7 @@ void PutStringInfoLine2(PlayerRec *pp, const char *string)
 
 void PutStringPlayerInfo(PlayerRec *pp, const char *string)
 {
-    if (islocal(pp) && gs.Messages) centredline(pp, 160, string);
+    if (islocal(pp) && gs.Messages && !UsingMenus) centredline(pp, 160, string);
 }
 
 void KillString(PlayerRec *pp, int16_t y) { pClearTextLineID(pp, ID_TEXT, y, PRI_TEXT); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "baselayer.h"
@@ -286,11 +287,24 @@ static void puttext(const char *text, size_t len)
             osdpos = 0;
             linefeed();
         } else {
-            osdtext[osdpos++] = ch;
             if (osdpos >= osdcols) {
-                osdpos = 0;
+                // The row is full: the word running over its end moves to the next row whole, unless it is the
+                // row's only word; a space at the break is dropped.
+                int32_t sp = osdcols - 1;
+                while (sp > 0 && osdtext[sp] != ' ') sp--;
+                bool wordsbefore = false;
+                for (int32_t k = 0; k < sp; k++) wordsbefore |= osdtext[k] != ' ';
+                std::string carry;
+                if (ch != ' ' && wordsbefore) {
+                    carry.assign(osdtext + sp + 1, (size_t)(osdcols - 1 - sp));
+                    std::memset(osdtext + sp + 1, ' ', carry.size());
+                }
                 linefeed();
+                std::memcpy(osdtext, carry.data(), carry.size());
+                osdpos = (int32_t)carry.size();
+                if (ch == ' ') continue;
             }
+            osdtext[osdpos++] = ch;
         }
     }
     writelog(text, len);
@@ -826,6 +840,12 @@ static int osdfunc_listsymbols(const osdparmrec *)
 
 static int osdfunc_help(const osdparmrec *parm)
 {
+    if (parm->numparms == 0) {
+        // Alone, it lists what can be typed.
+        OSD_Printf("Type help and a name to learn about one of these:\n");
+        for (osdsymbolrec *s = symbols; s; s = s->next) OSD_Printf("     %s\n", s->name);
+        return 0;
+    }
     if (parm->numparms != 1) return 1;
     osdsymbolrec *s = findsymbol(parm->parms[0], std::strlen(parm->parms[0]));
     if (!s) OSD_Printf("Help Error: \"%s\" is not a defined variable or function\n", parm->parms[0]);

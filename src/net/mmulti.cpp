@@ -624,13 +624,6 @@ int32_t initmultiplayersparms(int32_t argc, char const *const *argv)
     }
     myport = (uint16_t)port;
 
-    sockfailed = opensocket(myport) < 0;
-    myip = lookupmyip();
-    if (myip) {
-        char shown[INET_ADDRSTRLEN];
-        initprintf("mmulti: This machine's IP is %s\n", ipstr(myip, shown, sizeof(shown)));
-    }
-
     int32_t counter = 0;
     for (int32_t i = 0; i < argc; i++) {
         const char *a = argv[i];
@@ -680,6 +673,16 @@ int32_t initmultiplayersparms(int32_t argc, char const *const *argv)
     if (danetmode == 0 && counter > 0 && numplayers > 1) myconnectindex = 1;
     if (numplayers < counter) numplayers = counter;
     linkplayers();
+
+    // A game of one player touches no network: another copy of the program may hold the port.
+    if (numplayers > 1) {
+        sockfailed = opensocket(myport) < 0;
+        myip = lookupmyip();
+        if (myip) {
+            char shown[INET_ADDRSTRLEN];
+            initprintf("mmulti: This machine's IP is %s\n", ipstr(myip, shown, sizeof(shown)));
+        }
+    }
 
     if (numplayers > 1 && sockfailed) {
         initprintf("mmulti: The network game cannot start without its socket\n");

@@ -84,6 +84,14 @@ void catchquitsignals(void)
     sigaction(SIGINT, &sa, nullptr);
 }
 
+bool takequitsignal(void)
+{
+    if (quitsignalsseen == quitsignals) return false;
+    quitsignalsseen = quitsignals;
+    quitevent = 1;
+    return true;
+}
+
 static void pushquit(void)
 {
     SDL_Event ev;
@@ -218,6 +226,9 @@ void setmousepresscallback(mousepresscallbackfn fn) { mousepresscallback = fn; }
 // Stored only: joystick buttons report through joyb, not through a callback.
 void setjoypresscallback(joypresscallbackfn fn) { joypresscallback = fn; }
 
+// The symbols of a US keyboard that need Shift (strchr also finds the terminating 0: symbol 0 is never mapped).
+static const char SHIFTEDSYMBOLS[] = "!\"#$%&()*+:<>?@^_{|}~";
+
 int32_t initinput(void)
 {
     setenv("SDL_HAS3BUTTONMOUSE", "1", 0);
@@ -226,14 +237,18 @@ int32_t initinput(void)
     mouseacquired = 0;
     SDL_EnableUNICODE(1);
 
+    // A key is named by what is printed on it unshifted ("2", "/", ","): a symbol typed with Shift names its key
+    // only when no plain symbol does.
     std::memset(keynames, 0, sizeof(keynames));
-    for (int32_t sym = 0; sym < MAXKEYTRANSLATION; sym++) {
-        uint8_t code = keytranslation[sym];
-        if (!code) continue;
-        const char *name = SDL_GetKeyName((SDLKey)sym);
-        std::strncpy(keynames[code], name ? name : "", 23);
-        keynames[code][23] = 0;
-    }
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (int32_t sym = 0; sym < MAXKEYTRANSLATION; sym++) {
+            uint8_t code = keytranslation[sym];
+            if (!code || (sym < 128 && std::strchr(SHIFTEDSYMBOLS, sym)) != (pass == 1)) continue;
+            if (pass == 1 && keynames[code][0]) continue;
+            const char *name = SDL_GetKeyName((SDLKey)sym);
+            std::strncpy(keynames[code], name ? name : "", 23);
+            keynames[code][23] = 0;
+        }
 
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK)) return 0;
     int n = SDL_NumJoysticks();
@@ -832,12 +847,13 @@ static void finishmode(int32_t x, int32_t y, int32_t c, int32_t fs)
 int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
 {
     fs = fs ? 1 : 0;
+    if (c != 8 && c != 16 && c != 24 && c != 32) return -1; // no such depth: the current mode stays
+    // The mode is the one the list gives for the wish (a window's width rounded down to a multiple of 8).
+    if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
     if (sdl_surface && x == xres && y == yres && c == bpp && fs == fullscreen && !videomodereset) {
         OSD_ResizeDisplay(xres, yres);
         return 0;
     }
-    if (c != 8 && c != 16 && c != 24 && c != 32) return -1; // no such depth: the current mode stays
-    if (checkvideomode(&x, &y, c, fs, 0) < 0) return -1;
 
     startwin_close();
     const uint8_t regrab = mouseacquired;

@@ -286,13 +286,22 @@ void swg_messagesmode(int32_t keepenabled)
     gtk_widget_set_sensitive(startbutton, FALSE);
 }
 
+// A quit signal (SIGTERM, Ctrl+C in the terminal) ends the modal run as Cancel does.
+static gboolean onquitcheck(gpointer)
+{
+    if (running && takequitsignal()) endrun(0);
+    return TRUE; // removed by swg_run once the run ends
+}
+
 int32_t swg_run(void)
 {
     if (!window || running) return -1;
     runresult = -1;
     running = true;
     scripttimer = scriptfn ? g_timeout_add(20, onscripttick, nullptr) : 0;
+    const guint quitcheck = g_timeout_add(50, onquitcheck, nullptr);
     gtk_main();
+    g_source_remove(quitcheck);
     if (scripttimer) g_source_remove(scripttimer);
     scripttimer = 0;
     running = false;
@@ -462,6 +471,14 @@ int32_t swg_findvideomode(int32_t w, int32_t h, int32_t bpp, int32_t fs)
     static const int32_t depths[] = {32, 24, 16, 15, 8};
     for (int32_t k = 0; found < 0 && k < 5; k++) {
         if (depths[k] >= bpp) continue;
+        x = w;
+        y = h;
+        found = checkvideomode(&x, &y, depths[k], fs, 1);
+    }
+    // A display may offer none of those depths (one full-screen mode of 32 bits, say): then the nearest size of
+    // the deeper ones, so the list always shows a mode the display offers.
+    for (int32_t k = 4; found < 0 && k >= 0; k--) {
+        if (depths[k] <= bpp) continue;
         x = w;
         y = h;
         found = checkvideomode(&x, &y, depths[k], fs, 1);

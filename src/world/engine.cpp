@@ -465,8 +465,9 @@ int32_t setgamemode(uint8_t davidoption, int32_t daxdim, int32_t daydim, int32_t
     else if (oldbpp > 8) rendmode = 0;
 
     widescreen = tallscreen = 0;
-    xdim = daxdim;
-    ydim = daydim;
+    // The platform may give a nearby mode (a window's width is a multiple of 8): everything is drawn in that one.
+    xdim = xres;
+    ydim = yres;
 
     if ((xdim == 320 && ydim == 200) || (xdim == 640 && ydim == 400)) {
         pixelaspect = 65536;

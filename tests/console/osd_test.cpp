@@ -162,6 +162,25 @@ TEST_F(Console, PrintWrapsLongLinesAndHonoursLineEnds)
     EXPECT_EQ(rtrim(newestrow(1)), "tail");
 }
 
+TEST_F(Console, LongLinesWrapBetweenWords)
+{
+    // 60 columns: the word that would cross the edge starts the next row, and the space at the break goes.
+    const std::string words = std::string(55, 'a') + " Initialising the renderer";
+    OSD_Printf("%s\n", words.c_str());
+    EXPECT_EQ(rtrim(newestrow(2)), std::string(55, 'a'));
+    EXPECT_EQ(rtrim(newestrow(1)), "Initialising the renderer");
+
+    // A space falling exactly on the break is not carried to the next row.
+    OSD_Printf("%s %s\n", std::string(60, 'b').c_str(), "next");
+    EXPECT_EQ(newestrow(2), std::string(60, 'b'));
+    EXPECT_EQ(rtrim(newestrow(1)), "next");
+
+    // Indented text whose only word fills the row is still cut at the edge.
+    OSD_Printf("   %s\n", std::string(70, 'c').c_str());
+    EXPECT_EQ(newestrow(2), "   " + std::string(57, 'c'));
+    EXPECT_EQ(rtrim(newestrow(1)), std::string(13, 'c'));
+}
+
 TEST_F(Console, FormattedTextIsCutAt1023Characters)
 {
     std::string big(3000, 'q');
@@ -206,8 +225,11 @@ TEST_F(Console, UnusableLogDoesNotStopTheConsole)
     fixtures::TempDir dir;
     std::string missing = dir.file("no/such/folder/ksv.log");
     OSD_SetLogFile(missing.c_str());
-    EXPECT_NE(visibletext().find("Console log: could not open \"" + missing + "\"; going on without a log"),
-              std::string::npos);
+    // The message wraps between its words: its parts are read row by row.
+    const std::string shown = visibletext();
+    EXPECT_NE(shown.find("Console log: could not open"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(missing + "\"; going on"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("without a log"), std::string::npos) << shown;
     OSD_Printf("still here\n");
     EXPECT_EQ(rtrim(newestrow(1)), "still here");
 
@@ -389,7 +411,7 @@ TEST_F(Console, BuiltInCommands)
         {"osdrows", "osdrows is 1\n"},
         {"osdrows 12junk", ""},
         {"osdrows", "osdrows is 12\n"},
-        {"help", "help: displays help on the named symbol\n"},
+        {"help", nullptr}, // the list of symbols, below
         {"help a b", "help: displays help on the named symbol\n"},
         {"help nosuch", "Help Error: \"nosuch\" is not a defined variable or function\n"},
         {"help LISTSYMBOLS", "listsymbols: lists all the recognized symbols\n"},
@@ -398,7 +420,15 @@ TEST_F(Console, BuiltInCommands)
     for (auto &c : cases) {
         EXPECT_EQ(OSD_Dispatch(c.line), 0) << c.line;
         auto data = fixtures::readfile(path);
-        EXPECT_EQ(std::string(data.begin() + (long)seen, data.end()), c.printed) << c.line;
+        const std::string printed(data.begin() + (long)seen, data.end());
+        if (c.printed) {
+            EXPECT_EQ(printed, c.printed) << c.line;
+        } else {
+            // Alone, help lists every command and setting, as listsymbols does.
+            EXPECT_EQ(printed.rfind("Type help and a name to learn about one of these:\n", 0), 0u) << printed;
+            for (const char *name : {"help", "listsymbols", "osdrows"})
+                EXPECT_NE(printed.find("     " + std::string(name) + "\n"), std::string::npos) << name;
+        }
         seen = data.size();
     }
 }
@@ -480,8 +510,10 @@ TEST_F(Console, ResizeReflowsTheScrollBack)
     EXPECT_EQ(s.rows.at(21).size(), 127u);
     EXPECT_EQ(rtrim(s.rows.at(21)), "n499");
     EXPECT_EQ(rtrim(oldestrow()), "n372");
-    OSD_Printf("%s", std::string(127, 'w').c_str());  // a full row wraps by itself
+    OSD_Printf("%s", std::string(127, 'w').c_str());  // a full row wraps when more follows
+    OSD_Printf("x");
     EXPECT_EQ(draw().rows.at(21), std::string(127, 'w'));
+    EXPECT_EQ(rtrim(draw().rows.at(22)), "x");
 }
 
 TEST_F(Console, ResizeToNothingKeepsWorking)

@@ -28,3 +28,22 @@ TEST(TextFont, PrintableGlyphsAreDistinctAndStayInTheirCells)
     }
     for (int r = 0; r < 8; r++) EXPECT_EQ(textfont[' '][r] | smalltextfont[' '][r], 0);
 }
+
+TEST(TextFont, LowerCaseSharesItsBaselineAndOnlyDescendersGoBelowIt)
+{
+    // Row 6 is the baseline of the 8x8 face: every letter reaches it, and only g, j, p, q and y go below it,
+    // their bowls and stems starting at the lower-case letters' top row like 'a'.
+    int xtop = 0;
+    while (!textfont['a'][xtop]) xtop++;
+    for (int c = 'a'; c <= 'z'; c++) {
+        const bool descender = std::string("gjpqy").find((char)c) != std::string::npos;
+        EXPECT_EQ(textfont[c][7] != 0, descender) << (char)c;
+        if (descender && c != 'j') {
+            EXPECT_EQ(textfont[c][xtop - 1], 0) << (char)c << " starts above the others";
+        }
+        if (!descender) {
+            EXPECT_NE(textfont[c][6], 0) << (char)c;
+        }
+    }
+    for (int c = 'A'; c <= 'Z'; c++) EXPECT_EQ(textfont[c][7], 0) << (char)c;
+}

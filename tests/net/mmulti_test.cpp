@@ -221,10 +221,11 @@ TEST(MmultiArgs, SocketThatCannotBeBoundFailsTheStart)
     EXPECT_EQ(initmultiplayerscycle(), -1);
     uninitmultiplayers();
 
-    // Single player needs no socket: reported, but the start goes on.
+    // Single player opens no socket at all, so a second copy of the program on the same port starts quietly.
     out = runparms(Args{portarg(holder.port())}, &r);
     EXPECT_EQ(r, 0);
-    EXPECT_NE(out.find("mmulti: Could not bind UDP port"), std::string::npos);
+    EXPECT_EQ(out.find("mmulti: Could not bind UDP port"), std::string::npos) << out;
+    EXPECT_EQ(initmultiplayerscycle(), 0);
     uninitmultiplayers();
 }
 

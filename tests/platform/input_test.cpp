@@ -69,12 +69,18 @@ TEST(KeyTranslation, TableEntriesAndNames)
     EXPECT_EQ(used, 123);
 }
 
-TEST_F(Input, KeyNamesTakeTheHighestSymbolOfAScanCode)
+TEST_F(Input, KeyNamesAreTheUnshiftedSymbols)
 {
-    // comma (44) and less-than (60) share scan code 51; 2 (50) and at sign (64) share 3.
-    EXPECT_STREQ(getkeyname(51), SDL_GetKeyName(SDLK_LESS));
-    EXPECT_STREQ(getkeyname(3), SDL_GetKeyName(SDLK_AT));
-    EXPECT_STREQ(getkeyname(30), "a");
+    // Keys that carry two symbols are named by the one typed without Shift, as Input Setup shows them.
+    const struct {
+        uint8_t scan;
+        SDLKey sym;
+    } cases[] = {
+        {51, SDLK_COMMA},  {3, SDLK_2},          {53, SDLK_SLASH},        {11, SDLK_0},     {40, SDLK_QUOTE},
+        {39, SDLK_SEMICOLON}, {13, SDLK_EQUALS}, {12, SDLK_MINUS},        {7, SDLK_6},      {41, SDLK_BACKQUOTE},
+        {52, SDLK_PERIOD}, {26, SDLK_LEFTBRACKET}, {30, SDLK_a},          {57, SDLK_SPACE},
+    };
+    for (auto &c : cases) EXPECT_STREQ(getkeyname(c.scan), SDL_GetKeyName(c.sym)) << "scan code " << (int)c.scan;
     EXPECT_STREQ(getkeyname(0), "");
     EXPECT_EQ(getkeyname(256), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "enginedata.h"
 #include "enginemath.h"
 #include "engine.h"
+#include "engine2d.h"
 #include "tiles.h"
 
 namespace {
@@ -261,6 +262,18 @@ TEST(EngineStart, VideoModeTables)
     int32_t *lk = horizlookup;
     EXPECT_EQ(setgamemode(0, 640, 600, 8), 0);
     EXPECT_EQ(horizlookup, lk);
+    // A window whose width is no multiple of 8 opens 8-aligned, and everything is drawn in the mode it got: the
+    // screen's width and the row table agree with the frame, so no row is drawn past its end.
+    ASSERT_EQ(setgamemode(0, 641, 480, 8), 0);
+    EXPECT_EQ(xres, 640);
+    EXPECT_EQ(xdim, 640);
+    EXPECT_EQ(ydim, 480);
+    begindrawing();
+    EXPECT_GE(bytesperline, xdim);
+    enddrawing();
+    clearview(7); // every row to its last column, checked by the sanitizers when they run
+    ASSERT_EQ(setgamemode(0, 640, 600, 8), 0);
+
     // Larger than the mode tables can hold: refused, nothing changed.
     EXPECT_EQ(setgamemode(0, 640, MAXYDIM + 1, 8), -1);
     EXPECT_EQ(ydim, 600);

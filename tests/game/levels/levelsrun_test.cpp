@@ -121,6 +121,13 @@ TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
         const int tic = std::atoi(logged.c_str() + std::string(" ended at tic ").size());
         EXPECT_GT(tic, 5) << logged;
         EXPECT_LT(tic, 250) << logged;
+        // The run's limit counts every tic of the run, the level after the one that ended included: a script
+        // written for 250 tics sees 250 of them.
+        const std::string text(trace.begin(), trace.end());
+        int tics = 0;
+        for (size_t h = text.find(" health "); h != std::string::npos; h = text.find(" health ", h + 1)) tics++;
+        EXPECT_EQ(tics, 250) << r.out;
+        EXPECT_NE(r.out.find("Ending the game after 250 game tics."), std::string::npos) << r.out;
     }
 }
 

@@ -71,12 +71,12 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     EXPECT_NE(live[0].find(", secrets " + std::to_string(secrets) + "/"), std::string::npos) << live[0];
 
     // The title screen plays the demo its list names, as fast as the game runs it; the exit ends the title's cycle
-    // and the game goes on into level 2, which the run ends after a tic.
+    // and the game goes on into level 2, which the run ends after a tic (the limit counts the tics of the whole run).
     const std::string run = "level1.dmo\n";
     ASSERT_TRUE(fixtures::writefile(user + "/demos.run", std::vector<uint8_t>(run.begin(), run.end())));
     for (const char *mode : {"-demosyncrecord", "-demosynctest"}) {
         std::remove((user + "/ksv.log").c_str());
-        const gamerun::result r = gamerun::rungame(home, std::string(mode) + " -fastdemo -endtics1");
+        const gamerun::result r = gamerun::rungame(home, std::string(mode) + " -fastdemo -endtics" + std::to_string(tics + 1));
         EXPECT_TRUE(ok(r.status)) << mode << "\n" << r.out;
         EXPECT_EQ(r.out.find("out of sync"), std::string::npos) << r.out;
         const std::vector<std::string> ends = levelends(readtext(user + "/ksv.log"));

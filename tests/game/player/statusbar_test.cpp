@@ -163,6 +163,35 @@ TEST_F(StatusBar, HealthAndArmour)
     Prediction = 0;
 }
 
+// The digits of the bar's health box, read back from the player's panel pieces at its place.
+std::string healthdigits(PlayerRec *pp)
+{
+    std::string d;
+    bool box = false;
+    const PANEL_SPRITE_LIST *head = &pp->PanelSpriteList;
+    for (PanelSpriteRec *p = reinterpret_cast<PanelSpriteRec *>(head->Next);
+         p != reinterpret_cast<const PanelSpriteRec *>(head); p = p->NextSprite) {
+        const int x = (int16_t)(p->ScreenX >> 16), y = (int16_t)(p->ScreenY >> 16);
+        if (p->FixedPic == 2401 && x == 20 && y == 168) box = true;
+        if (y == 172 && x >= 22 && x < 56 && p->FixedPic >= 3588 + '0' && p->FixedPic <= 3588 + '9')
+            d += (char)(p->FixedPic - 3588);
+    }
+    return box ? d : "no box";
+}
+
+TEST_F(StatusBar, ADeadPlayersBarShowsHealthZero)
+{
+    PlayerUpdateHealth(pp, -40);
+    EXPECT_EQ(healthdigits(pp), "060");
+    // Killed outright (the health is not brought down through the bar), then the bar is built again.
+    pp->Flags |= P_DEAD;
+    pClearSpriteList(pp);
+    PlayerUpdatePanelInfo(pp);
+    EXPECT_EQ(healthdigits(pp), "000");
+    EXPECT_EQ(u->Health, 60) << "the body's health is not touched";
+    pp->Flags &= ~P_DEAD;
+}
+
 TEST_F(StatusBar, Kills)
 {
     start(3, MULTI_GAME_COMMBAT);

@@ -40,7 +40,7 @@ TEST(CheatRun, TypedGodModeAndRestart)
                             home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
                             " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
                             " KSV_SHIM_TYPE_AT=1000 KSV_SHIM_TYPE='~|@|tdorvel\\n|tfenwolt\\n|||@' " KSV_BINARY_DIR
-                            "/zvkestrava -map flat -endtics300 -trace" + trace + " 2>&1 </dev/null";
+                            "/zvkestrava -map flat -endtics600 -trace" + trace + " 2>&1 </dev/null";
     std::string out;
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -63,7 +63,7 @@ TEST(CheatRun, TypedGodModeAndRestart)
                 tics.push_back(t);
         }
     }
-    ASSERT_GT(tics.size(), 300u) << out;
+    ASSERT_EQ(tics.size(), 600u) << "the run's limit counts the tics of both starts of the level\n" << out;
     const Tic start = tics.front();
     EXPECT_EQ(start.god, 0);
 
@@ -80,7 +80,7 @@ TEST(CheatRun, TypedGodModeAndRestart)
     ASSERT_GT(walked, 0u) << "the player never moved";
     ASSERT_GT(godon, walked) << "god mode never came on";
     ASSERT_GT(back, godon) << "the level never restarted";
-    EXPECT_GE(tics.size() - back, 300u) << "the restarted level runs its own 300 tics";
+    EXPECT_GE(tics.size() - back, 300u) << "the restarted level runs on to the run's end";
 
     // The screenshots: the walked view, then the start view again, which the engine's own render of the map's
     // start must match.

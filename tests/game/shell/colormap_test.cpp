@@ -6,7 +6,12 @@
 #include "colormap.h"
 #include "engine.h"
 #include "enginedata.h"
+#include "menus.h"
 #include "sampledata.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -137,4 +142,33 @@ TEST(InitPalette, ShadeTablesAndSwatch)
     EXPECT_EQ(0, std::memcmp(pal, back, sizeof(pal)));
 
     uninitengine();
+}
+
+// The menu names a player's colour; the clothes of that player are drawn through remap 16 + colour, which moves
+// the clothes ramp onto another ramp of the sample palette. The name must describe what is seen: each name's hue
+// (degrees) and saturation window, checked on the middle of the recoloured clothes ramp.
+TEST(PlayerColours, MenuNamesDescribeTheRemappedClothes)
+{
+    struct Look {
+        const char *name;
+        float huelo, huehi, satlo, sathi;
+    } looks[] = {
+        {"Brown", 20, 45, 0.25f, 0.8f}, {"Gray", 0, 360, 0, 0.08f},     {"Teal", 165, 200, 0.3f, 1},
+        {"Rust", 0, 25, 0.4f, 1},       {"Slate", 195, 230, 0.08f, 0.35f}, {"Olive", 50, 70, 0.3f, 1},
+        {"Green", 80, 140, 0.3f, 1},    {"Blue", 200, 230, 0.4f, 1},
+    };
+    const std::array<uint8_t, 768> pal = fixtures::samplepalette();
+    for (int p = 0; p < 8; p++) {
+        SCOPED_TRACE(playercolors[p]);
+        MapColors(16 + p, PlayerColorMap[p], 1);
+        const int c = MapColorsRemap()[192 + 16];
+        const float r = pal[c * 3] / 63.f, g = pal[c * 3 + 1] / 63.f, b = pal[c * 3 + 2] / 63.f;
+        const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+        float hue = 0;
+        if (d > 0) hue = mx == r ? 60 * std::fmod((g - b) / d + 6, 6.f) : mx == g ? 60 * ((b - r) / d + 2) : 60 * ((r - g) / d + 4);
+        const float sat = mx > 0 ? d / mx : 0;
+        EXPECT_STREQ(playercolors[p], looks[p].name);
+        EXPECT_TRUE(hue >= looks[p].huelo && hue <= looks[p].huehi && sat >= looks[p].satlo && sat <= looks[p].sathi)
+            << "colour " << c << " hue " << hue << " saturation " << sat;
+    }
 }

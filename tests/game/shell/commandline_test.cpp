@@ -181,15 +181,52 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 27);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
-    EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");
     EXPECT_STREQ(cli_arg[18].arg_descr, "Displays the configuration dialogue box");
-    EXPECT_STREQ(cli_arg[23].arg_fmt, "-randinput#");
-    EXPECT_STREQ(cli_arg[24].arg_fmt, "-syncfail");
-    EXPECT_STREQ(cli_arg[25].arg_fmt, "-fastdemo");
-    EXPECT_STREQ(cli_arg[26].arg_fmt, "-bots#");
+    // Only recording needs a level to start from; playing a demo back takes the level from the demo.
+    EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record (start it with -level# or -map)");
+    EXPECT_STREQ(cli_arg[9].arg_descr, "Demo playback");
+
+    // Every option the program reads has its row, the network layer's ones included.
+    testing::internal::CaptureStdout();
+    const char *argv0[] = {"zvkestrava", "-?"};
+    ASSERT_EQ(CommandLineFirstPass(2, argv0), 1);
+    const std::string help = testing::internal::GetCapturedStdout();
+    const char *options[] = {"-?",         "-map ",       "-nocd",         "-name ",      "-s#",
+                             "-f#",        "-nopred",     "-level#",       "-dr",         "-dp",
+                             "-monst",     "-nodemo",     "-nometers",     "-movescale",  "-turnscale",
+                             "-extcompat", "-g[",         "-h[",           "-setup ",     "-endtics#",
+                             "-script[",   "-scriptclock", "-trace[",      "-randinput#", "-syncfail",
+                             "-fastdemo",  "-bots#",      "-cheat",        "-commbat#",   "-coop#",
+                             "-demosynctest", "-demosyncrecord", "-allsync", "-short",    "-cacheprint",
+                             "-cam",       "-autonet",    "-setupfile",    "-net ",       "-n1",
+                             "-n0",        "-p#",         "address[:port]"};
+    for (const char *o : options) EXPECT_NE(help.find(" " + std::string(o)), std::string::npos) << o << "\n" << help;
+    EXPECT_EQ(help.find("Must use -level#"), std::string::npos) << help;
+}
+
+TEST(CommandLine, HelpRowsAreOptionsTheParserTakes)
+{
+    // Each plain switch of the help, given alone, is taken by the parser (no "Unknown option" line).
+    for (int32_t i = 0; i < cli_arg_count; i++) {
+        std::string sw = cli_arg[i].arg_fmt;
+        if (sw.empty() || sw[0] != '-' || sw == "-?" || sw.find_first_of("[ <") != std::string::npos) continue;
+        if (sw == "-setup" || sw.rfind("-dr", 0) == 0 || sw.rfind("-dp", 0) == 0) continue;
+        for (char &c : sw)
+            if (c == '#') c = '2';
+        ResetCommandLineSettings();
+        Args a({sw.c_str()});
+        testing::internal::CaptureStderr();
+        CommandLineSecondPass(a.argc(), a.argv());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Unknown option"), std::string::npos) << sw << ": " << err;
+    }
+    ResetCommandLineSettings();
+    Args nocd({"-nocdaudio"});
+    CommandLineSecondPass(nocd.argc(), nocd.argv());
+    EXPECT_EQ(NoCDAudio, 1);
+    ResetCommandLineSettings();
 }
 
 TEST(CommandLine, MapNameIsCheckedAndBounded)

@@ -289,6 +289,23 @@ TEST_F(Config, FilesReadCheckedAndWrittenBack)
     }
 }
 
+TEST_F(Config, NoDefaultKeyServesTwoFunctions)
+{
+    CONFIG_SetDefaults();
+    int owner[256];
+    for (int &o : owner) o = -1;
+    for (int f = 0; f < NUMGAMEFUNCTIONS; f++)
+        for (int k = 0; k < 2; k++) {
+            const uint8_t key = KeyboardKeys[f][k];
+            if (key == 0 || key == 0xFF) continue;
+            EXPECT_EQ(owner[key], -1) << "key " << KB_ScanCodeToString(key) << " serves " << gamefunctions[owner[key] < 0 ? 0 : owner[key]]
+                                      << " and " << gamefunctions[f];
+            owner[key] = f;
+        }
+    EXPECT_EQ(KeyboardKeys[34][0], KB_StringToScanCode("F"));
+    EXPECT_EQ(KeyboardKeys[43][0], KB_StringToScanCode("L"));
+}
+
 TEST_F(Config, NewFileHasTheWritersOrder)
 {
     unlink("ksv.cfg");

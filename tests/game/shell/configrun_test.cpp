@@ -74,3 +74,29 @@ TEST(GameConfig, FirstRunWritesTheFileAndLaterRunsReadItBack)
     ASSERT_TRUE(rungame(home, &out)) << out;
     EXPECT_EQ(readtext(cfg), changed);
 }
+
+TEST(GameConfig, AWindowAtFirstAndAWindowOfTheSameSizeWhenTheDisplayLacksTheMode)
+{
+    fixtures::TempDir home;
+    const std::string cfg = home.path() + "/data/zvkestrava/ksv.cfg";
+    std::string out;
+    ASSERT_TRUE(rungame(home, &out)) << out;
+    EXPECT_NE(out.find("Setting video mode 640x480 (8-bpp windowed)"), std::string::npos) << out;
+    std::string settings = readtext(cfg);
+    EXPECT_NE(settings.find("ScreenMode = 0\n"), std::string::npos) << settings;
+
+    // Full screen in a depth this display cannot give (no OpenGL here): the same size opens as an 8-bit window,
+    // said so, and kept for the next start.
+    replace(settings, "ScreenMode = 0\n", "ScreenMode = 1\n");
+    replace(settings, "ScreenWidth = 640\n", "ScreenWidth = 800\n");
+    replace(settings, "ScreenHeight = 480\n", "ScreenHeight = 600\n");
+    replace(settings, "ScreenBPP = 8\n", "ScreenBPP = 32\n");
+    { std::ofstream(cfg) << settings; }
+    ASSERT_TRUE(rungame(home, &out)) << out;
+    EXPECT_NE(out.find("Failure setting video mode 800x600x32 fullscreen! Attempting safer mode..."), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Falling back to the video mode 800x600x8 windowed.\n"), std::string::npos) << out;
+    const std::string after = readtext(cfg);
+    for (const char *line : {"ScreenMode = 0\n", "ScreenWidth = 800\n", "ScreenHeight = 600\n", "ScreenBPP = 8\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << after;
+}

@@ -27,6 +27,7 @@
 
 #include "bytes.h"
 #include "demowriter.h"
+#include "mapbuilder.h"
 
 #include <unistd.h>
 
@@ -99,6 +100,13 @@ TEST_F(LevelCycle, DemoListStepsAndTheLookUpTakesMapAndSong)
         w.song = "other.mid";
         ASSERT_TRUE(fixtures::writefile(dir.file(file), w.bytes()));
     };
+    // The demos' maps are there too: a demo whose map cannot be loaded is skipped (the title test shows that).
+    for (const char *map : {"$shrine.map", "mine.map"}) {
+        fixtures::MapBuilder room;
+        room.addrect(0, 0, 2048, 2048, 0, -16384);
+        room.setstart(1024, 1024, -(40 << 8), 0, 0);
+        ASSERT_TRUE(room.write(dir.file(map), 7));
+    }
     demo("first.dmo", "$SHRINE.MAP");
     demo("second.dmo", "$SHRINE.MAP");
     demo("mine.dmo", "mine.map");
@@ -115,8 +123,8 @@ TEST_F(LevelCycle, DemoListStepsAndTheLookUpTakesMapAndSong)
         UserMapName[0] = 0;
         testing::internal::CaptureStdout();
         ChooseLevel();
-        testing::internal::GetCapturedStdout();
-        EXPECT_STREQ(DemoFileName, name);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_STREQ(DemoFileName, name) << said;
         EXPECT_EQ(Level, 3);
         EXPECT_STREQ(LevelName, "$shrine.map");
         EXPECT_STREQ(LevelSong, "e1l02.mid");

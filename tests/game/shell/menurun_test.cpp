@@ -72,24 +72,29 @@ TEST(MenuRun, ASettingIsWrittenAndANewGameStarts)
     const int menutics = 10 + 11 * 8;
     script += "400 1500 0 0 0\n";
 
+    // The run's limit counts every tic of the run: the menu's in the first level and 200 of the new game.
     const int tics = 200;
     std::string out;
-    ASSERT_TRUE(rungame(home, script, tics, &out)) << out;
+    ASSERT_TRUE(rungame(home, script, menutics + tics, &out)) << out;
 
     const std::string cfg = readtext(dir + "/ksv.cfg");
     EXPECT_NE(cfg.find("Stats = 1\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("ForceSetup = 0\n"), std::string::npos) << cfg;
 
-    // The level the run ended in played its full count of tics; the run as a whole played the first level's
-    // tics besides, up to the skill's Enter, so a second level was started.
-    EXPECT_EQ(number(out, "Ending the game after "), tics) << out;
-    const int total = number(out, "Game end: ");
-    EXPECT_GE(total, tics + menutics - 8) << out;
-    EXPECT_LE(total, tics + menutics + 8) << out;
+    // The run ended at its limit, counted over both levels; the first level's tics ran up to the skill's Enter,
+    // so a second level was started and played the rest.
+    EXPECT_EQ(number(out, "Ending the game after "), menutics + tics) << out;
+    EXPECT_EQ(number(out, "Game end: "), menutics + tics) << out;
 
     // The new game's trace starts over at tic 0 from the map's start.
     const std::string trace = readtext(home.file("trace.txt"));
     size_t first = trace.find("tic 0 player 0");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(trace.find("tic 0 player 0", first + 1), std::string::npos) << "no second start";
+    const size_t second = trace.find("tic 0 player 0", first + 1);
+    ASSERT_NE(second, std::string::npos) << "no second start";
+    int secondtics = 0;
+    for (size_t at = trace.find("player 0", second); at != std::string::npos; at = trace.find("player 0", at + 1))
+        secondtics++;
+    EXPECT_GE(secondtics, tics - 8);
+    EXPECT_LE(secondtics, tics + 8);
 }

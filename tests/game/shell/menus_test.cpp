@@ -277,6 +277,29 @@ TEST_F(Menus, DisabledItemsCanBeReachedButDoNothingUnlessTheirCheckEnables)
     EXPECT_EQ(currentmenu, &mousegroup);
 }
 
+TEST_F(Menus, WithoutASoundDeviceTheSoundMenuSaysSoundIsOffAndWhy)
+{
+    // The configuration turns sound off: music and sounds show off and cannot be switched, the settings stay.
+    FXDevice = -1;
+    InitFX();
+    ASSERT_EQ(FxInitialized, 0);
+    ASSERT_NE(SoundOffReason(), nullptr);
+    EXPECT_NE(std::string(SoundOffReason()).find("FXDevice"), std::string::npos) << SoundOffReason();
+    gs.MusicOn = 1;
+    ControlPanelType = 3; // the sound menu's own root
+    press(sc_Esc);
+    ASSERT_EQ(currentmenu, &soundgroup);
+    for (int i : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(soundgroup.items[i].flags & mf_disabled) << soundgroup.items[i].text;
+    EXPECT_EQ(buttonsettings[10], 0);
+    EXPECT_EQ(buttonsettings[9], 0);
+    soundgroup.cursor = 0;
+    press(sc_Enter);
+    EXPECT_EQ(gs.MusicOn, 1) << "kept for a start with a device";
+    press(sc_Esc);
+    ControlPanelType = 0;
+    gs.MusicOn = 0;
+}
+
 TEST_F(Menus, AGroupOfTextLinesIsNotNavigated)
 {
     static MenuItemRec lines[] = {

@@ -54,6 +54,21 @@ TEST(GameRun, HeadlessLevelRunEndsAfterTheGivenTics)
     expectinorder(log, {"Using alternative GRP file: " KSV_BINARY_DIR "/ksv.grp\n", "Initialising SDL system interface",
                         "ZVKestrava Version 1.2\n", "\nType 'zvkestrava -?' for command line options.\n\n",
                         "Initialising timer\n", "Loading sound and graphics...\n", "Ending the game after 40 game tics.\n"});
+    EXPECT_EQ(log.find("Tile:"), std::string::npos) << log;
+}
+
+TEST(GameRun, CachePrintNamesTheTilesReadDuringTheLevel)
+{
+    // The level's precache is quiet; a tile read from the ART files after it is named in the log.
+    fixtures::TempDir home;
+    result r = rungame(home, "-map flat.map -endtics80 -cacheprint");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+    const std::string log = readtext(home.path() + "/data/zvkestrava/ksv.log");
+    const size_t tile = log.find("\nTile:");
+    ASSERT_NE(tile, std::string::npos) << log;
+    EXPECT_GT(std::atoi(log.c_str() + tile + 6), 0) << log;
+    EXPECT_GT(tile, log.find("Setting video mode")) << log;
 }
 
 TEST(GameRun, SetupWithoutADisplayStartsAsIfStartWasPressed)

@@ -12,6 +12,7 @@
 #include "startwingtk.h"
 
 #include <sys/time.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -83,29 +84,46 @@ protected:
     }
 };
 
+// The row of the game list that shows this file, or -1.
+int32_t rowof(const char *file)
+{
+    char cell[260];
+    for (int32_t r = 0; r < swg_tablecount(GAME); r++) {
+        swg_tablecell(GAME, r, 1, cell, sizeof(cell));
+        if (!std::strcmp(cell, file)) return r;
+    }
+    return -1;
+}
+
 }  // namespace
 
 TEST_F(GameWindow, CancelKeepsTheSettings)
 {
     const std::string shot = fixtures::testoutputdir() + "/game_startwin.png";
-    int32_t games = -1, selgame = -2, modes = -1;
-    char name[64] = "", file[64] = "";
+    int32_t games = -1, selgame = -2, modes = -1, selmode = -2, regrow = -1, samplerow = -1;
+    char regname[64] = "", samplename[64] = "";
     steps = {[&] {
                  games = swg_tablecount(GAME);
                  selgame = swg_tableselected(GAME);
                  modes = swg_popupcount(MODE3D);
-                 swg_tablecell(GAME, 0, 0, name, sizeof(name));
-                 swg_tablecell(GAME, 0, 1, file, sizeof(file));
+                 selmode = swg_popupselected(MODE3D);
+                 regrow = rowof("reg.grp");
+                 samplerow = rowof("ksv.grp");
+                 if (regrow >= 0) swg_tablecell(GAME, regrow, 0, regname, sizeof(regname));
+                 if (samplerow >= 0) swg_tablecell(GAME, samplerow, 0, samplename, sizeof(samplename));
                  EXPECT_EQ(swg_snapshot(shot.c_str()), 0);
                  return SWG_CLICK_NONE;
              },
              [] { return SWG_CLICK_CANCEL; }};
     EXPECT_EQ(startwin_run(), 0);
-    EXPECT_EQ(games, 1);    // only the known data set is listed
-    EXPECT_STREQ(name, "Registered Version");
-    EXPECT_STREQ(file, "reg.grp");
-    EXPECT_EQ(selgame, -1); // the current group file is not among them
+    // Every data set found is listed with its file, the known one by its name, and the current one is chosen.
+    EXPECT_EQ(games, 2);
+    EXPECT_STREQ(regname, "Registered Version");
+    EXPECT_STREQ(samplename, "Unlisted data set");
+    ASSERT_GE(samplerow, 0);
+    EXPECT_EQ(selgame, samplerow);
     EXPECT_GT(modes, 0);
+    EXPECT_GE(selmode, 0) << "the list opens on a mode, never blank";
     EXPECT_STREQ(grpfile, "ksv.grp");
     EXPECT_EQ(ScreenWidth, 640);
     EXPECT_EQ(ForceSetup, 1);
@@ -119,7 +137,7 @@ TEST_F(GameWindow, StartTakesTheChosenModeAndGame)
     steps = {[&] {
                  last = swg_popupcount(MODE3D) - 1;
                  swg_popupselect(MODE3D, last);
-                 swg_tableselect(GAME, 0);
+                 swg_tableselect(GAME, rowof("reg.grp"));
                  return SWG_CLICK_CONTROL + ALWAYSSHOW;
              },
              [] { return SWG_CLICK_START; }};
@@ -145,14 +163,17 @@ TEST_F(GameWindow, StartWithNoRowKeepsTheGroupFile)
 
 TEST_F(GameWindow, TheCurrentGroupFileIsSelectedInTheList)
 {
-    std::strcpy(grpfile, "reg.grp");
-    int32_t sel = -2;
+    // Named with its folder, as the KSVGRP variable gives it: the row of the same file is chosen.
+    std::strcpy(grpfile, (dir.path() + "/reg.grp").c_str());
+    int32_t sel = -2, row = -1;
     steps = {[&] {
         sel = swg_tableselected(GAME);
+        row = rowof("reg.grp");
         return SWG_CLICK_CANCEL;
     }};
     EXPECT_EQ(startwin_run(), 0);
-    EXPECT_EQ(sel, 0);
+    EXPECT_GE(row, 0);
+    EXPECT_EQ(sel, row);
 }
 
 TEST_F(GameWindow, FullScreenRefillsTheModesAndKeepsTheSize)
@@ -181,8 +202,28 @@ TEST_F(GameWindow, FullScreenRefillsTheModesAndKeepsTheSize)
         EXPECT_EQ(ScreenMode, 1);
         EXPECT_EQ(ScreenWidth, 640);
         EXPECT_EQ(ScreenHeight, 480);
-    } else {
-        // with no entry selected Start keeps the mode
-        EXPECT_EQ(ScreenMode, 0);
+    } else if (nfull > 0) {
+        // the display lacks that mode: the nearest one it offers is chosen, never none
+        EXPECT_EQ(ScreenMode, 1);
+        bool offered = false;
+        for (int32_t i = 0; i < validmodecnt; i++)
+            offered |= validmode[i].fs && validmode[i].xdim == ScreenWidth && validmode[i].ydim == ScreenHeight &&
+                       validmode[i].bpp == ScreenBPP;
+        EXPECT_TRUE(offered);
     }
+}
+
+TEST_F(GameWindow, ATerminationSignalEndsTheWindowAsCancelDoes)
+{
+    catchquitsignals();
+    quitevent = 0;
+    steps = {[] {
+                 raise(SIGTERM);
+                 return SWG_CLICK_NONE;
+             }};
+    // Nothing else would end the run: the script clicks nothing after the signal.
+    EXPECT_EQ(startwin_run(), 0);
+    EXPECT_EQ(quitevent, 1);
+    EXPECT_EQ(ScreenWidth, 640) << "the settings are kept";
+    quitevent = 0;
 }

@@ -346,6 +346,16 @@ TEST_F(Text, InfoLineCases)
     pMenuClearTextLine(pp);
     EXPECT_EQ(pieces(pp).size(), 1u) << "40 and 50 removed at once, 160 stays";
 
+    // Behind open menus a message is kept for the console but not drawn over the menu's text.
+    pMenuClearTextLine(pp);
+    const size_t before = pieces(pp).size();
+    UsingMenus = 1;
+    PutStringInfo(pp, "Clip");
+    PutStringPlayerInfo(pp, "Captured");
+    UsingMenus = 0;
+    EXPECT_EQ(pieces(pp).size(), before);
+    EXPECT_STREQ(con_quote[0], "Clip");
+
     // A line far longer than a line is cut: 255 characters at most.
     std::string longline(400, 'I');
     PutStringTimer(pp, -2000, 120, longline.c_str(), 999);

@@ -26,6 +26,7 @@
 #include "viewcheck.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -811,13 +812,14 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
     const int32_t cx = xdim / 2, cy = ydim / 2;
     struct Case {
         int32_t gametype, mode, zoom;
-        bool ownmark, othermark;
+        bool ownmark;
+        int othermark; // -1: the other player stands under the own arrow at this zoom, not told apart
     };
     const Case cases[] = {
         {3, 5, 1024, true, true},  {1, 5, 1024, true, false}, // arrows: the own one only in a deathmatch
         {3, 6, 1024, true, true},  {1, 6, 1024, true, false}, // icons likewise
-        {3, 6, 193, true, true},   {3, 6, 192, false, false}, // no icons from zoom 192 down
-        {3, 5, 192, true, true},                              // arrows whatever the zoom
+        {3, 6, 193, true, true},   {3, 6, 192, true, -1},     // no icons from zoom 192 down, but the own arrow
+        {3, 5, 192, true, true},   {3, 6, 48, true, -1},      // arrows whatever the zoom
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.gametype << " " << c.mode << " " << c.zoom);
@@ -826,20 +828,66 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
         // The other player is 1024 units to the right: zoom / 16 pixels.
         const int32_t ox = cx + 1024 * c.zoom / 16384;
         EXPECT_EQ(changedaround(s, cx, cy, 4, s.pix[0]) > 0, c.ownmark);
-        EXPECT_EQ(changedaround(s, ox, cy, 4, s.pix[0]) > 0, c.othermark);
+        if (c.othermark >= 0) {
+            EXPECT_EQ(changedaround(s, ox, cy, 4, s.pix[0]) > 0, c.othermark == 1);
+        }
         viewcheck::save(s, "overheadmap_" + std::string(c.gametype == 1 ? "dm" : "coop") + "_mode" + std::to_string(c.mode) +
                                "_zoom" + std::to_string(c.zoom));
     }
 
     // The own arrow points up: its head's barbs are above the middle.
     gNet.GameType = 3;
+    const uint8_t viewer = palookup[0][147];
     const viewcheck::Shot s = map(5, 2048, 700);
     int64_t above = 0, below = 0;
-    const uint8_t c31 = palookup[0][31];
     for (int32_t y = cy - 20; y < cy + 20; y++)
         for (int32_t x = cx - 20; x < cx + 20; x++)
-            if (s.pix[(size_t)y * s.w + x] == c31) (y < cy ? above : below)++;
+            if (s.pix[(size_t)y * s.w + x] == viewer) (y < cy ? above : below)++;
     EXPECT_GT(above, below + 4);
+
+    // Legible at every zoom and in both map modes: in a light colour, edged in black, and at least a twenty-fifth
+    // of the screen's width from tail to tip.
+    for (int32_t mode : {5, 6})
+        for (int32_t z : {48, 192, 768, 4096}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " zoom " << z);
+            dimensionmode = mode;
+            clearview(96); // a mid-brown floor-like background
+            drawoverheadmap(0, 0, z, 1536);
+            const viewcheck::Shot m = grab();
+            int32_t top = s.h, bottom = -1, edged = 0;
+            for (int32_t y = 0; y < m.h; y++)
+                for (int32_t x = 0; x < m.w; x++) {
+                    if (m.pix[(size_t)y * m.w + x] != viewer) continue;
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    if (x + 1 < m.w && m.pix[(size_t)y * m.w + x + 1] == palookup[0][0]) edged++;
+                }
+            ASSERT_GE(bottom, 0) << "no arrow";
+            EXPECT_GE(bottom - top + 1, m.w / 25 * (int32_t)ydim / (int32_t)xdim * 3 / 4);
+            EXPECT_GT(edged, 0);
+            EXPECT_LE(std::abs((top + bottom) / 2 - cy), 2 + std::max(0, (bottom - top) / 2));
+        }
+}
+
+TEST_F(OverheadMap, FirstZoomFitsTheLevel)
+{
+    // A long hall with the player near one end: the zoom brings its far end inside the screen, and not far inside.
+    // A room out of reach far away (a view's hidden set) does not count.
+    b = fixtures::MapBuilder();
+    const int hall = b.addrect(0, 0, 20000, 4000, 0, -16384);
+    const int rest = b.addrect(20000, 0, 40000, 4000, 0, -16384);
+    b.addrect(400000, 400000, 404000, 404000, 0, -16384);
+    b.joinportals();
+    b.setstart(2000, 2000, -EYE, 0, (int16_t)hall);
+    load();
+    ASSERT_GE(sector[hall].wallnum + sector[rest].wallnum, 8);
+    const int32_t z = MapFitZoom(2000, 2000, (int16_t)hall, ydim);
+    const double far = std::sqrt(38000.0 * 38000.0 + 2000.0 * 2000.0);
+    const double pixels = far * z / 16384.0;
+    EXPECT_LE(pixels, ydim / 2.0);
+    EXPECT_GE(pixels, ydim * 0.4);
+    // A room too small or too large for the zoom's range stops at its ends.
+    EXPECT_EQ(MapFitZoom(2000, 2000, (int16_t)hall, 100000), 4096);
+    EXPECT_EQ(MapFitZoom(-10000000, 0, (int16_t)hall, 10), 48);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
