@@ -151,6 +151,7 @@ void ResetCommandLineSettings(void)
     NoMeters = ArgCheat = DemoSyncTest = DemoSyncRecord = CameraTestMode = 0;
     std::snprintf(deffile, sizeof(deffile), "%s", "ksv.def");
     EndTics = 0;
+    NetDropSeconds = 20;
     ScriptClock = 0;
     InputScriptReset();
     TraceClose();
@@ -187,6 +188,7 @@ const CLI_ARG cli_arg[] = {
     {"/h", 2, "-h[filename.def]", "Use filename.def instead of KSV.DEF"},
     {"/setup", 5, "-setup", "Displays the configuration dialogue box"},
     {"/endtics", 8, "-endtics#", "End the game after # game tics (40 a second)"},
+    {"/netdrop", 8, "-netdrop#", "Drop a silent network player after # seconds (default 20)"},
     {"/script", 7, "-script[filename.txt]", "Play your input from a script, one tic per loop pass"},
     {"/scriptclock", 12, "-scriptclock", "Play the script on the wall clock instead"},
     {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
@@ -372,7 +374,14 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         if (!strcasecmp(opt, "setup")) continue;
         CON_StoreArg(arg);
 
-        if (!strncasecmp(opt, "autonet", 7)) {
+        // Before "net", which would take it for itself.
+        if (!strncasecmp(opt, "netdrop", 7)) {
+            const long n = len > 7 ? std::strtol(opt + 7, nullptr, 10) : 0;
+            if (n >= 1 && n <= 3600)
+                NetDropSeconds = (int32_t)n;
+            else
+                std::fprintf(stderr, "%s wants 1 to 3600 seconds; ignored.\n", arg);
+        } else if (!strncasecmp(opt, "autonet", 7)) {
             AutoNet = 1;
             if (another) {
                 i++;
@@ -1337,6 +1346,7 @@ static void RunLevel(void)
         ototalclock = totalclock;
     }
     int32_t lastframeclock = totalclock - 1;
+    uint64_t waitframems = 0;
     GameTicsRun = 0;
     bool died = false;
 
@@ -1346,14 +1356,24 @@ static void RunLevel(void)
         // The sampler takes a tic that is due even when no drawing calls it.
         faketimerhandler();
         OSD_DispatchQueued();
-        if (quitevent) QuitFlag = 1;
+        // In a network game the leave goes out as a tic of input, so the others take this player out in step.
+        if (quitevent && !NetQuitRequest()) QuitFlag = 1;
 
         MoveLoop();
         if (Player[myconnectindex].Flags & P_DEAD) died = true;
         // A frame drawn before the 120 Hz clock moved would show nothing new: wait a little instead, so a still
         // picture does not keep a core busy. The simulation is not touched by this.
         sampletimer();
-        if (totalclock != lastframeclock) {
+        if (NetWaitingFor >= 0 && Player[myconnectindex].MoveFifoEnd - movefifoplc >= MAXQUEUEAHEAD) {
+            // Waiting for another machine with nothing left to sample: sleep until a datagram comes, and show the
+            // still picture a few times a second only.
+            mmulti_wait(10);
+            const uint64_t now = getticks();
+            if (now - waitframems >= 100 || now < waitframems) {
+                waitframems = now;
+                drawscreen(&Player[screenpeek]);
+            }
+        } else if (totalclock != lastframeclock) {
             lastframeclock = totalclock;
             drawscreen(&Player[screenpeek]);
         } else {
@@ -1386,11 +1406,17 @@ void MoveLoop(void)
         bufferjitter = 0;
     }
 
+    if (CommEnabled) NetWatchPlayers();
+    NetWaitingFor = -1;
     while (Player[myconnectindex].MoveFifoEnd - movefifoplc > bufferjitter) {
-        bool missing = false;
-        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
-            if (Player[i].MoveFifoEnd == movefifoplc) missing = true;
-        if (missing) break;
+        // Every player still in the game, wherever it stands in the list (players leave from any place).
+        int32_t guard = 0;
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++)
+            if (Player[p].MoveFifoEnd == movefifoplc) {
+                NetWaitingFor = p;
+                break;
+            }
+        if (NetWaitingFor >= 0) break;
         // The end-of-run option counts the tics played; a run that reached it plays no further tic.
         if (EndTics > 0 && GameTicsRun >= EndTics) break;
         const int32_t before = movefifoplc;

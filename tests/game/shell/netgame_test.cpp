@@ -235,12 +235,14 @@ TEST(NetGame, TwoPlayersThroughALossyProxyStayInStep)
     EXPECT_GT(st[3], 10) << "overtaken";
 }
 
-// One machine loaded a map whose start lies elsewhere: the sync check reports the players' positions, every
-// machine logs the first mismatch, and each ends with the failure status of -syncfail.
+// One machine loaded a map of the same name whose start lies elsewhere: the sync check reports the players'
+// positions, every machine logs the first mismatch, and each ends with the failure status of -syncfail.
 TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
 {
     fixtures::TempDir maps;
-    const std::string map = maps.file("arena.map"), other = maps.file("other.map");
+    ASSERT_EQ(mkdir(maps.file("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(maps.file("b").c_str(), 0700), 0);
+    const std::string map = maps.file("a/arena.map"), other = maps.file("b/arena.map");
     ASSERT_TRUE(arena(2048).write(map, 7));
     ASSERT_TRUE(arena(2560).write(other, 7));
     const std::vector<uint16_t> ports = nettest::freeports(2);
