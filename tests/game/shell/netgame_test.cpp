@@ -348,4 +348,151 @@ TEST(NetGame, EachOtherFightLevelStaysInStep)
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Players leaving and going silent
+
+// Waits until the game's trace holds at least `bytes` (the game is well under way); false when it ended or hung first.
+bool waitfortrace(const Game &g, off_t bytes)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    for (int i = 0; i < RUNSECONDS * 200 && nettest::nowms() < deadline; i++) {
+        struct stat st;
+        if (stat(g.home->file("trace.txt").c_str(), &st) == 0 && st.st_size >= bytes) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)g.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+// The tic of the first log line that starts with `what` and names the player ("... player P (NAME) ... tic T"); -1 none.
+int tictold(const std::string &out, const std::string &what, int player)
+{
+    const std::string head = what + std::to_string(player) + " (";
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return -1;
+    const size_t tic = out.find(" tic ", at);
+    const size_t eol = out.find('\n', at);
+    if (tic == std::string::npos || tic > eol) return -1;
+    return std::atoi(out.c_str() + tic + 5);
+}
+
+std::string tail(const Game &g)
+{
+    const std::string out = g.out();
+    return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+}
+
+// The survivors of a game that `gone` left: each played to the end without a mismatch, all took the player out at the
+// same tic, and their worlds are the same tic by tic; the one that left played the same world until it went.
+void expectsurvivors(const std::vector<Game> &games, int gone, int tics, const std::string &how)
+{
+    int lefttic = -1;
+    std::string first;
+    for (int i = 0; i < (int)games.size(); i++) {
+        if (i == gone) continue;
+        const Game &g = games[(size_t)i];
+        const std::string out = g.out();
+        const Summary s = summary(out);
+        EXPECT_EQ(g.status, 0) << how << " player " << i << ": " << tail(g);
+        EXPECT_EQ(s.tics, tics) << how << " player " << i;
+        EXPECT_FALSE(s.mismatch) << how << " player " << i;
+        EXPECT_EQ(out.find("refused packet"), std::string::npos) << how << " player " << i;
+        const int t = tictold(out, "net: player ", gone);
+        EXPECT_GT(t, 0) << how << " player " << i << " never showed the player as gone: " << tail(g);
+        if (lefttic < 0) lefttic = t;
+        EXPECT_EQ(t, lefttic) << how << " player " << i << " took the player out at another tic";
+        if (first.empty())
+            first = g.trace();
+        else
+            EXPECT_TRUE(g.trace() == first) << how << " player " << i << "'s world differs";
+    }
+    ASSERT_FALSE(first.empty());
+    // After the leave, the player is no longer in the world's player list.
+    const std::string after = "tic " + std::to_string(lefttic + 2) + " player " + std::to_string(gone) + " ";
+    EXPECT_EQ(first.find(after), std::string::npos) << how;
+}
+
+// Any player (first, a middle one, last) closes its game (SIGTERM or SIGINT, which the window's close button also
+// becomes) in the middle of the play: the leave goes out as a tic of input and the others go on in step.
+TEST(NetGame, APlayerLeavingFromAnyPlaceLeavesTheOthersInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    struct Case {
+        int players, leaver, sig;
+    };
+    const Case cases[] = {{2, 0, SIGTERM}, {2, 1, SIGINT},  {3, 0, SIGINT},  {3, 1, SIGTERM},
+                          {3, 2, SIGINT},  {4, 0, SIGTERM}, {4, 2, SIGINT}, {4, 3, SIGTERM}};
+    const int tics = 6000;
+    for (const Case &c : cases) {
+        const std::string how = std::to_string(c.players) + " players, player " + std::to_string(c.leaver) + " leaves";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(c.players);
+        std::vector<Game> games((size_t)c.players);
+        for (int i = 0; i < c.players; i++) start(games[(size_t)i], map, gameargs(300 + i, tics), netargs(i, ports));
+        Game &leaver = games[(size_t)c.leaver];
+        // A few hundred tics into the game.
+        const bool running = waitfortrace(leaver, (off_t)300 * c.players * 150);
+        if (running) kill(leaver.pid, c.sig);
+        finish(games);
+        ASSERT_TRUE(running) << tail(leaver);
+        const std::string out = leaver.out();
+        EXPECT_EQ(leaver.status, 0) << tail(leaver);
+        EXPECT_NE(out.find("net: leaving the game"), std::string::npos) << tail(leaver);
+        EXPECT_LT(summary(out).tics, tics) << "the leaver played to the end";
+        expectsurvivors(games, c.leaver, tics, how);
+        // The leaver's world was the others' until the tic it went.
+        const Game &other = games[c.leaver == 0 ? 1 : 0];
+        const int lefttic = tictold(other.out(), "net: player ", c.leaver);
+        std::string mine = leaver.trace();
+        const std::string theirs = other.trace();
+        const size_t cut = mine.find("tic " + std::to_string(lefttic) + " ");
+        if (cut != std::string::npos) mine.resize(cut);
+        EXPECT_GT(mine.size(), 0u);
+        EXPECT_EQ(theirs.compare(0, mine.size(), mine), 0) << "the leaver drifted from the others";
+    }
+}
+
+// A machine killed without a goodbye: after a few seconds of silence the others say whom they miss, wait with the
+// game paused, then drop the player at a tic they agree on (handing each other its last records) and go on in step.
+TEST(NetGame, AKilledPlayerIsDroppedAndTheOthersGoOnInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    struct Case {
+        int players, killed;
+    };
+    const Case cases[] = {{2, 1}, {3, 0}, {4, 2}};
+    const int tics = 5000;
+    for (const Case &c : cases) {
+        const std::string how = std::to_string(c.players) + " players, player " + std::to_string(c.killed) + " killed";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(c.players);
+        std::vector<Game> games((size_t)c.players);
+        for (int i = 0; i < c.players; i++) {
+            std::vector<std::string> args = gameargs(400 + i, tics);
+            args.push_back("-netdrop6");
+            start(games[(size_t)i], map, args, netargs(i, ports));
+        }
+        Game &victim = games[(size_t)c.killed];
+        const bool running = waitfortrace(victim, (off_t)300 * c.players * 150);
+        if (running) kill(victim.pid, SIGKILL);
+        finish(games);
+        ASSERT_TRUE(running) << tail(victim);
+        EXPECT_EQ(victim.status, 128 + SIGKILL);
+        expectsurvivors(games, c.killed, tics, how);
+        for (int i = 0; i < c.players; i++) {
+            if (i == c.killed) continue;
+            const std::string out = games[(size_t)i].out();
+            EXPECT_NE(out.find("net: no word from player " + std::to_string(c.killed) + " "), std::string::npos)
+                << how << " player " << i << " did not show the player missing";
+            EXPECT_GT(tictold(out, "net: player ", c.killed), 0);
+            EXPECT_NE(out.find("is dropped at tic"), std::string::npos) << tail(games[(size_t)i]);
+        }
+    }
+}
+
 } // namespace
