@@ -451,21 +451,42 @@ static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
     }
 }
 
+// A dropped datagram leaves a line in the log; a flood of them leaves a few lines and then a count now and then.
+static uint32_t droppedcount;
+
+static void logdropped(uint32_t ip, uint16_t port, const char *why)
+{
+    droppedcount++;
+    if (droppedcount > 20 && droppedcount % 1000 != 0) return;
+    char shown[INET_ADDRSTRLEN];
+    initprintf("mmulti: dropped a datagram from %s:%d (%s); %u dropped so far\n", ipstr(ip, shown, sizeof(shown)),
+               ntohs(port), why, droppedcount);
+}
+
 void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16_t port)
 {
     mmultidatagram d;
-    if (mmulti_parsedatagram(buf, len, &d) == MMULTI_REFUSED) return;
+    if (mmulti_parsedatagram(buf, len, &d) == MMULTI_REFUSED) {
+        logdropped(ip, port, "bad length, checksum or connection datagram");
+        return;
+    }
     snatchip = ip;
     snatchport = port;
     int32_t sender = findsender(ip, port);
+    if (d.kind != MMULTI_DATA && netready && sender < 0) {
+        logdropped(ip, port, "connection datagram from no player of this game");
+        return;
+    }
     switch (d.kind) {
     case MMULTI_HELLO: handlehello(sender, ip, port); break;
     case MMULTI_WELCOME: handlewelcome(ip, port, d.slot, d.count); break;
     case MMULTI_DATA:
-        if (sender >= 0) {   // strangers' datagrams are dropped
-            heardcount[sender]++;
-            handledata(sender, buf, d);
+        if (sender < 0) {   // strangers' datagrams are dropped
+            logdropped(ip, port, "not from a player of this game");
+            break;
         }
+        heardcount[sender]++;
+        handledata(sender, buf, d);
         break;
     }
 }
@@ -647,6 +668,7 @@ static void resetstate(void)
     netready = 0;
     hellosent = 0;
     countmismatch = 0;
+    droppedcount = 0;
     snatchip = 0;
     snatchport = 0;
     linkplayers();
