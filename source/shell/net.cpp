@@ -851,8 +851,10 @@ void CheckSimOptions(void)
         }
         for (int i = 0; i < SIMOPT_COUNT; i++)
             if (SimOptions[p][i] != mine[i]) {
+                // Skills are counted from 1 on the command line (-s1 .. -s4).
+                const int32_t shown = i == SIMOPT_SKILL ? 1 : 0;
                 std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i],
-                              SimOptions[p][i], mine[i]);
+                              SimOptions[p][i] + shown, mine[i] + shown);
                 fault += line;
             }
         char map[SIMOPT_MAPLEN];
