@@ -188,7 +188,6 @@ const CLI_ARG cli_arg[] = {
     {"/h", 2, "-h[filename.def]", "Use filename.def instead of KSV.DEF"},
     {"/setup", 5, "-setup", "Displays the configuration dialogue box"},
     {"/endtics", 8, "-endtics#", "End the game after # game tics (40 a second)"},
-    {"/netdrop", 8, "-netdrop#", "Drop a silent network player after # seconds (default 20)"},
     {"/script", 7, "-script[filename.txt]", "Play your input from a script, one tic per loop pass"},
     {"/scriptclock", 12, "-scriptclock", "Play the script on the wall clock instead"},
     {"/trace", 6, "-trace[filename.txt]", "Write a line per game tic and player (- for stdout)"},
@@ -196,6 +195,7 @@ const CLI_ARG cli_arg[] = {
     {"/syncfail", 9, "-syncfail", "Exit with status 2 when the network sync check found a mismatch"},
     {"/fastdemo", 9, "-fastdemo", "Play a demo back as fast as the game can run it"},
     {"/bots", 5, "-bots#", "Play against # computer players (1-7)"},
+    {"/netdrop", 8, "-netdrop#", "Drop a silent network player after # seconds (default 20)"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 

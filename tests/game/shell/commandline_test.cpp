@@ -147,6 +147,14 @@ TEST(CommandLine, NetworkTailBelongsToTheTransport)
 
     EXPECT_EQ(second({"-net"}), 0);
     EXPECT_EQ(firstnet, 0) << "-net as the last word names no network argument";
+
+    // -netdrop is the game's own, not the start of the network arguments.
+    EXPECT_EQ(second({"-netdrop7", "-cam"}), 0);
+    EXPECT_EQ(firstnet, 0);
+    EXPECT_EQ(NetDropSeconds, 7);
+    EXPECT_EQ(CameraTestMode, 1);
+    EXPECT_EQ(second({"-netdrop0"}), 0);
+    EXPECT_EQ(NetDropSeconds, 20) << "out of range: the default stays";
 }
 
 TEST(CommandLine, FirstPassFindsSetupAndHelp)
@@ -181,7 +189,7 @@ TEST(CommandLine, FirstPassFindsSetupAndHelp)
 
 TEST(CommandLine, HelpTableRows)
 {
-    ASSERT_EQ(cli_arg_count, 27);
+    ASSERT_EQ(cli_arg_count, 28);
     EXPECT_STREQ(cli_arg[0].arg_fmt, "-?");
     EXPECT_STREQ(cli_arg[8].arg_descr, "Demo record. NOTE: Must use -level# with this option.");
     EXPECT_STREQ(cli_arg[18].arg_fmt, "-setup");
@@ -190,6 +198,7 @@ TEST(CommandLine, HelpTableRows)
     EXPECT_STREQ(cli_arg[24].arg_fmt, "-syncfail");
     EXPECT_STREQ(cli_arg[25].arg_fmt, "-fastdemo");
     EXPECT_STREQ(cli_arg[26].arg_fmt, "-bots#");
+    EXPECT_STREQ(cli_arg[27].arg_fmt, "-netdrop#");
 }
 
 TEST(CommandLine, MapNameIsCheckedAndBounded)
