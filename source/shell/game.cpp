@@ -1026,6 +1026,13 @@ static int32_t Control(void)
         if (QuitFlag) break;
         NewLevel();
     }
+    // A machine that ends anywhere but through its leave record (between levels, on a screen) says it left, so the
+    // others take it out of the game instead of waiting for it at the next handshake. A run that reached its -endtics
+    // ends everywhere at the same tic and needs no word.
+    if (CommEnabled && numplayers > 1 && !MultiPlayQuitFlag && !(EndTics > 0 && GameTicsRun >= EndTics)) {
+        const uint8_t left = PACKET_TYPE_MENU_LEVEL_QUIT;
+        netbroadcastpacket(&left, 1);
+    }
     // A closing line for whoever checks a run: how far it got and what the sync check saw.
     initprintf("Game end: %d tics simulated, %d sync slots compared, %s\n", GameTicsTotal, SyncSlotsCompared,
                SyncMismatchSeen ? "sync mismatch" : "no sync mismatch");

@@ -77,6 +77,7 @@ static uint8_t PlayerGone[MAX_SW_PLAYERS];  // left during this level: its late 
 static uint8_t LostFrozen[MAX_SW_PLAYERS];  // being dropped: its own packets no longer add to its queue
 static uint8_t LostDone[MAX_SW_PLAYERS];    // its leave record is queued
 static uint8_t LostSent[MAX_SW_PLAYERS];    // the missing records were handed out
+static uint64_t LostSinceMs[MAX_SW_PLAYERS]; // when this machine froze the player's queue
 static int32_t LostReport[MAX_SW_PLAYERS][MAX_SW_PLAYERS]; // [dropped][reporter]: its queue end there, -1 none
 static uint32_t HeardCount[MAX_SW_PLAYERS];
 static uint64_t HeardMs[MAX_SW_PLAYERS];
@@ -490,7 +491,16 @@ static void lostpacket(int32_t pnum, const uint8_t *packet, int32_t len)
         QuitFlag = 1;
         return;
     }
-    if (!inlist(q)) return; // already gone here
+    if (!inlist(q)) {
+        // Already gone here (it left while this machine was still in the start handshake): the sender still waits for
+        // a word from every player, so it gets where the queue stood.
+        if (PlayerGone[q] && inlist(pnum)) {
+            uint8_t answer[6] = {PACKET_TYPE_PLAYER_LOST, (uint8_t)q};
+            wr32(answer + 2, Player[q].MoveFifoEnd);
+            netsendpacket(pnum, answer, 6);
+        }
+        return;
+    }
     if (end < 0 || end < movefifoplc - MOVEFIFOSIZ || end > Player[q].MoveFifoEnd + MOVEFIFOSIZ) {
         refuse(pnum, packet, len, "queue end out of range");
         return;
@@ -1041,6 +1051,7 @@ static void startlost(int32_t q, const char *why)
 {
     if (!inlist(q) || q == myconnectindex || LostFrozen[q]) return;
     LostFrozen[q] = 1;
+    LostSinceMs[q] = realms();
     const int32_t end = Player[q].MoveFifoEnd;
     LostReport[q][myconnectindex] = end;
     initprintf("net: dropping player %d (%s), %s; its input ends at tic %d here\n", q, Player[q].PlayerName, why, end);
@@ -1092,7 +1103,11 @@ static void lostprogress(void)
             if (LostReport[q][s] < 0) all = false;
             else if (LostReport[q][s] > D) D = LostReport[q][s];
         }
-        if (!all) continue;
+        // A report that never comes (its sender went silent too, or left) is not waited for without end.
+        if (!all) {
+            if (realms() - LostSinceMs[q] < (uint64_t)NetDropSeconds * 1000u) continue;
+            initprintf("net: not every player reported where player %d's input ends; going on with the reports at hand\n", q);
+        }
         if (!LostSent[q]) {
             LostSent[q] = 1;
             int32_t holder = -1;
