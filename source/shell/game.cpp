@@ -1282,7 +1282,7 @@ void InitRunLevel(void)
     // pending: the resource cache has no activity report yet; CachePrintMode is to switch it on here.
 
     if (CommEnabled) {
-        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+        for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
             if (gNet.AutoAim)
                 Player[i].Flags |= P_AUTO_AIM;
             else
@@ -1446,7 +1446,8 @@ void TerminateLevel(void)
     StopSound();
     Terminate3DSounds();
 
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    // The players still in the game, wherever they stand in the list (a player who left leaves a gap).
+    for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
         int16_t last = -1;
         for (int16_t s = headspritestat[21 + i]; s >= 0; s = nextspritestat[s]) last = s;
         if (last >= 0) CopyUserRecord(last, &puser[i]);
@@ -1463,8 +1464,13 @@ void TerminateLevel(void)
 
     FreeAllSectUsers();
 
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    for (int32_t i = 0; i < MAX_SW_PLAYERS; i++) {
         PlayerRec *pp = &Player[i];
+        // Every player of the list, and one who left during the level (its weapon sprites are still there).
+        bool listed = false;
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && !listed; p = connectpoint2[p]) listed = p == i;
+        const bool panels = pp->PanelSpriteList.Next && pp->PanelSpriteList.Next != &pp->PanelSpriteList;
+        if (!listed && !panels) continue;
         pClearSpriteList(pp);
         pp->PlayerSprite = pp->UnderSprite = -1;
         pp->SpriteP = pp->UnderSpriteP = nullptr;
@@ -1600,7 +1606,7 @@ void FunctionKeys(int32_t pnum)
             adduserquote(line);
             char msg[128];
             std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, TsurinBangMacro[n - 1]);
-            for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
+            for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i])
                 if (i != myconnectindex) SendMessage(i, msg);
         }
     }
@@ -1774,7 +1780,7 @@ void GetMessageInput(int32_t pnum)
 
     char msg[320];
     std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, MessageInputString);
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
         if (i == pnum) continue;
         if (gNet.TeamPlay && !TeamSendAll && Player[i].TeamColor != pp->TeamColor) continue;
         SendMessage(i, msg);
