@@ -861,10 +861,11 @@ void CheckSimOptions(void)
         }
         for (int i = 0; i < SIMOPT_COUNT; i++)
             if (SimOptions[p][i] != mine[i]) {
-                // Skills are counted from 1 on the command line (-s1 .. -s4).
-                const int32_t shown = i == SIMOPT_SKILL ? 1 : 0;
-                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i],
-                              SimOptions[p][i] + shown, mine[i] + shown);
+                // Skills are counted from 1 on the command line (-s1 .. -s4), and travel as a signed byte.
+                const bool skill = i == SIMOPT_SKILL;
+                const int32_t theirs = skill ? (int8_t)SimOptions[p][i] + 1 : SimOptions[p][i];
+                const int32_t ours = skill ? (int8_t)mine[i] + 1 : mine[i];
+                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i], theirs, ours);
                 fault += line;
             }
         char map[SIMOPT_MAPLEN];
