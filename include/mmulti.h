@@ -48,6 +48,17 @@ int32_t sendpacket(int32_t other, const void *bufptr, int32_t messleng);
 // (which must hold MMULTI_MAXMESSAGE bytes) and its sender into *other. Returns the message length,
 // 0 when none is waiting. With a NULL buffer it only services.
 int32_t getpacket(int32_t *other, void *bufptr);
+// Messages queued for the players of the list that they have not yet acknowledged (a leaving machine
+// keeps servicing its links until this is 0, so its last input reaches everybody).
+int32_t mmulti_unacked(void);
+// Sends a player one datagram at once (its acknowledgements), before the game stops talking to it: a leaving
+// machine waits for the acknowledgement of its last messages.
+void mmulti_farewell(int32_t other);
+// Valid datagrams received from a player so far: a count that stops moving when the player goes silent.
+uint32_t mmulti_heardfrom(int32_t other);
+// Sleeps until a datagram is waiting on the socket or ms milliseconds have passed (a waiting game sleeps
+// instead of spinning); returns at once without a socket.
+void mmulti_wait(int32_t ms);
 
 // Kept for callers of the older interface; they do nothing.
 void setpackettimeout(int32_t datimeoutcount, int32_t daresendagaincount);

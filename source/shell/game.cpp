@@ -144,6 +144,7 @@ void ResetCommandLineSettings(void)
     NoMeters = ArgCheat = DemoSyncTest = DemoSyncRecord = CameraTestMode = 0;
     std::snprintf(deffile, sizeof(deffile), "%s", "ksv.def");
     EndTics = 0;
+    NetDropSeconds = 20;
     ScriptClock = 0;
     InputScriptReset();
     TraceClose();
@@ -204,6 +205,7 @@ const CLI_ARG cli_arg[] = {
     {"", 0, "  -n0[:#]", "Master/slave for # players (refused)"},
     {"", 0, "  -p#", "UDP port to use (default 23513)"},
     {"", 0, "  address[:port]", "Each other player's machine, in player order"},
+    {"/netdrop", 8, "-netdrop#", "Drop a silent network player after # seconds (default 20)"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -382,7 +384,14 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         if (!strcasecmp(opt, "setup")) continue;
         CON_StoreArg(arg);
 
-        if (!strncasecmp(opt, "autonet", 7)) {
+        // Before "net", which would take it for itself.
+        if (!strncasecmp(opt, "netdrop", 7)) {
+            const long n = len > 7 ? std::strtol(opt + 7, nullptr, 10) : 0;
+            if (n >= 1 && n <= 3600)
+                NetDropSeconds = (int32_t)n;
+            else
+                std::fprintf(stderr, "%s wants 1 to 3600 seconds; ignored.\n", arg);
+        } else if (!strncasecmp(opt, "autonet", 7)) {
             AutoNet = 1;
             if (another) {
                 i++;
@@ -936,6 +945,13 @@ static int32_t Control(void)
         if (QuitFlag) break;
         NewLevel();
     }
+    // A machine that ends anywhere but through its leave record (between levels, on a screen) says it left, so the
+    // others take it out of the game instead of waiting for it at the next handshake. A run that reached its -endtics
+    // ends everywhere at the same tic and needs no word.
+    if (CommEnabled && numplayers > 1 && !MultiPlayQuitFlag && !(EndTics > 0 && GameTicsTotal >= EndTics)) {
+        const uint8_t left = PACKET_TYPE_MENU_LEVEL_QUIT;
+        netbroadcastpacket(&left, 1);
+    }
     // A closing line for whoever checks a run: how far it got and what the sync check saw.
     initprintf("Game end: %d tics simulated, %d sync slots compared, %s\n", GameTicsTotal, SyncSlotsCompared,
                SyncMismatchSeen ? "sync mismatch" : "no sync mismatch");
@@ -1195,7 +1211,7 @@ void InitRunLevel(void)
     if (CachePrintMode) cachedebug = 1;
 
     if (CommEnabled) {
-        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+        for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
             if (gNet.AutoAim)
                 Player[i].Flags |= P_AUTO_AIM;
             else
@@ -1266,6 +1282,7 @@ static void RunLevel(void)
         ototalclock = totalclock;
     }
     int32_t lastframeclock = totalclock - 1;
+    uint64_t waitframems = 0;
     GameTicsRun = 0;
     bool died = false;
 
@@ -1275,14 +1292,24 @@ static void RunLevel(void)
         // The sampler takes a tic that is due even when no drawing calls it.
         faketimerhandler();
         OSD_DispatchQueued();
-        if (quitevent) QuitFlag = 1;
+        // In a network game the leave goes out as a tic of input, so the others take this player out in step.
+        if (quitevent && !NetQuitRequest()) QuitFlag = 1;
 
         MoveLoop();
         if (Player[myconnectindex].Flags & P_DEAD) died = true;
         // A frame drawn before the 120 Hz clock moved would show nothing new: wait a little instead, so a still
         // picture does not keep a core busy. The simulation is not touched by this.
         sampletimer();
-        if (totalclock != lastframeclock) {
+        if (NetWaitingFor >= 0 && Player[myconnectindex].MoveFifoEnd - movefifoplc >= MAXQUEUEAHEAD) {
+            // Waiting for another machine with nothing left to sample: sleep until a datagram comes, and show the
+            // still picture a few times a second only.
+            mmulti_wait(10);
+            const uint64_t now = getticks();
+            if (now - waitframems >= 100 || now < waitframems) {
+                waitframems = now;
+                drawscreen(&Player[screenpeek]);
+            }
+        } else if (totalclock != lastframeclock) {
             lastframeclock = totalclock;
             drawscreen(&Player[screenpeek]);
         } else {
@@ -1315,11 +1342,17 @@ void MoveLoop(void)
         bufferjitter = 0;
     }
 
+    if (CommEnabled) NetWatchPlayers();
+    NetWaitingFor = -1;
     while (Player[myconnectindex].MoveFifoEnd - movefifoplc > bufferjitter) {
-        bool missing = false;
-        for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
-            if (Player[i].MoveFifoEnd == movefifoplc) missing = true;
-        if (missing) break;
+        // Every player still in the game, wherever it stands in the list (players leave from any place).
+        int32_t guard = 0;
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++)
+            if (Player[p].MoveFifoEnd == movefifoplc) {
+                NetWaitingFor = p;
+                break;
+            }
+        if (NetWaitingFor >= 0) break;
         // The end-of-run option counts the tics of the whole run; a run that reached it plays no further tic.
         if (EndTics > 0 && GameTicsTotal >= EndTics) break;
         const int32_t before = movefifoplc;
@@ -1342,7 +1375,8 @@ void TerminateLevel(void)
     StopSound();
     Terminate3DSounds();
 
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    // The players still in the game, wherever they stand in the list (a player who left leaves a gap).
+    for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
         int16_t last = -1;
         for (int16_t s = headspritestat[21 + i]; s >= 0; s = nextspritestat[s]) last = s;
         if (last >= 0) CopyUserRecord(last, &puser[i]);
@@ -1359,8 +1393,13 @@ void TerminateLevel(void)
 
     FreeAllSectUsers();
 
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    for (int32_t i = 0; i < MAX_SW_PLAYERS; i++) {
         PlayerRec *pp = &Player[i];
+        // Every player of the list, and one who left during the level (its weapon sprites are still there).
+        bool listed = false;
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && !listed; p = connectpoint2[p]) listed = p == i;
+        const bool panels = pp->PanelSpriteList.Next && pp->PanelSpriteList.Next != &pp->PanelSpriteList;
+        if (!listed && !panels) continue;
         pClearSpriteList(pp);
         pp->PlayerSprite = pp->UnderSprite = -1;
         pp->SpriteP = pp->UnderSpriteP = nullptr;
@@ -1496,7 +1535,7 @@ void FunctionKeys(int32_t pnum)
             adduserquote(line);
             char msg[128];
             std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, TsurinBangMacro[n - 1]);
-            for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++)
+            for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i])
                 if (i != myconnectindex) SendMessage(i, msg);
         }
     }
@@ -1670,7 +1709,7 @@ void GetMessageInput(int32_t pnum)
 
     char msg[320];
     std::snprintf(msg, sizeof(msg), "%s: %s", pp->PlayerName, MessageInputString);
-    for (int32_t i = 0; i < numplayers && i < MAX_SW_PLAYERS; i++) {
+    for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
         if (i == pnum) continue;
         if (gNet.TeamPlay && !TeamSendAll && Player[i].TeamColor != pp->TeamColor) continue;
         SendMessage(i, msg);

@@ -117,6 +117,7 @@ void GameTimerHandler(void)
 
     if (InputScriptActive()) {
         InputScriptNext(&loc);
+        if (MultiPlayQuitFlag) loc.bits |= SK_QUIT_GAME; // a scripted player leaves like any other
         FunctionKeys(me); // a script's keys reach the function keys too (outside view, screenshots)
     } else {
         getinput(&loc);

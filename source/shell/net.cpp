@@ -4,6 +4,7 @@
 #include "baselayer.h"
 #include "build.h"
 #include "engine.h"
+#include "engine2d.h"
 #include "enginemath.h"
 #include "mmulti.h"
 
@@ -26,6 +27,7 @@
 #include "missilemove.h"
 #include "playerlaunch.h"
 
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -47,12 +49,55 @@ int32_t PlayClock;
 static int32_t save_totalclock;
 
 // The settings that steer the simulation, as each player reported them (packet 34).
-enum { SIMOPT_MOVES, SIMOPT_SYNCBYTES, SIMOPT_SHORT, SIMOPT_CHEAT, SIMOPT_MONST, SIMOPT_COUNT };
+enum { SIMOPT_MOVES, SIMOPT_SYNCBYTES, SIMOPT_SHORT, SIMOPT_CHEAT, SIMOPT_MONST, SIMOPT_LEVEL, SIMOPT_SKILL, SIMOPT_COUNT };
 static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f2/-f4/-f8)", "sync bytes (-allsync)",
                                                          "short game (-short)", "cheats (-cheat)",
-                                                         "no monsters (-monst)"};
+                                                         "no monsters (-monst)", "level", "skill"};
+#define SIMOPT_MAPLEN 64
+static char SimMap[MAX_SW_PLAYERS][SIMOPT_MAPLEN]; // each player's map file name, folders left out
+
+// The damage table as each player reported it (packet 37), field by field.
+enum { DMGF_LO, DMGF_HI, DMGF_RADIUS, DMGF_MAXAMMO, DMGF_MINAMMO, DMGF_WPICKUP, DMGF_APICKUP, DMGF_COUNT };
+static const char *const DamageFieldNames[DMGF_COUNT] = {"damage_lo", "damage_hi", "radius", "max_ammo",
+                                                         "min_ammo", "weapon_pickup", "ammo_pickup"};
+#define DMG_ROWS_PER_PACKET 12
+#define DMG_ROW_BYTES 16
+static int32_t PeerDamage[MAX_SW_PLAYERS][DMG_MAX][DMGF_COUNT];
+static uint64_t PeerDamageRows[MAX_SW_PLAYERS]; // bit r: row r arrived
 static uint8_t SimOptions[MAX_SW_PLAYERS][SIMOPT_COUNT];
 static uint8_t SimOptionsKnown[MAX_SW_PLAYERS];
+
+// The timing report's sender and layout are those of the level's start: a player leaving changes the list at a
+// tic, while packets keep flowing around it, so a layout that followed the list could be read against the wrong
+// list by a machine that has not reached that tic yet. When the first player leaves, the reports stop.
+static int32_t TimingHead;
+static int32_t TimingOrder[MAX_SW_PLAYERS];
+static int32_t TimingCount;
+
+// Players leaving and going silent (see the section "Players leaving").
+int32_t NetShowSeconds = 3;
+int32_t NetDropSeconds = 20;
+int32_t NetWaitingFor = -1;
+static uint8_t PlayerGone[MAX_SW_PLAYERS];  // left during this level: its late packets are dropped quietly
+static uint8_t LostFrozen[MAX_SW_PLAYERS];  // being dropped: its own packets no longer add to its queue
+static uint8_t LostDone[MAX_SW_PLAYERS];    // its leave record is queued
+static uint8_t LostSent[MAX_SW_PLAYERS];    // the missing records were handed out
+static uint64_t LostSinceMs[MAX_SW_PLAYERS]; // when this machine froze the player's queue
+static int32_t LostReport[MAX_SW_PLAYERS][MAX_SW_PLAYERS]; // [dropped][reporter]: its queue end there, -1 none
+static uint32_t HeardCount[MAX_SW_PLAYERS];
+static uint64_t HeardMs[MAX_SW_PLAYERS];
+static uint8_t SilentLogged[MAX_SW_PLAYERS];
+static uint64_t LastWatchMs, QuitRequestMs;
+static bool LeaveSent; // the local leave record went out: nothing after it matters to anybody
+static void resetleaving(void);
+static void startlost(int32_t q, const char *why);
+
+// The wall clock in milliseconds: silence is measured in real time, also when a scripted run steps the game clock.
+static uint64_t realms(void)
+{
+    return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 static bool inlist(int32_t pnum)
 {
@@ -228,13 +273,18 @@ void SendMovePacket(void)
     const int32_t me = myconnectindex;
     PlayerRec *pp = &Player[me];
     const int32_t e = pp->MoveFifoEnd;
+    if (LeaveSent) {
+        movefifosendplc = e;
+        return;
+    }
+    if (pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)].bits & SK_QUIT_GAME) LeaveSent = true;
 
     int32_t n = 0;
     packbuf[n++] = PACKET_TYPE_MOVEMENT;
-    if (((e - 1) & 31) == 0 && me == connecthead) {
-        FOR_LIST(p)
-        {
-            if (p != me) packbuf[n++] = (uint8_t)(int8_t)clampbyte(Player[p].NetMinLag);
+    if (((e - 1) & 31) == 0 && me == TimingHead) {
+        for (int32_t i = 0; i < TimingCount; i++) {
+            const int32_t p = TimingOrder[i];
+            if (p != me) packbuf[n++] = (uint8_t)(int8_t)(inlist(p) ? clampbyte(Player[p].NetMinLag) : 0);
         }
     }
     n += EncodeBits(&pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)], &pp->InputFifo[(e - 2) & (MOVEFIFOSIZ - 1)], packbuf + n);
@@ -249,7 +299,7 @@ void SendMovePacket(void)
     // The lag of every other player's input behind ours, and the jitter buffer that covers it.
     FOR_LIST(p)
     {
-        if (p == me) continue;
+        if (p == me || LostFrozen[p] || SilentLogged[p]) continue;
         const int32_t lag = e - Player[p].MoveFifoEnd - 1;
         if (lag < Player[p].NetMinLag) Player[p].NetMinLag = lag;
         if (lag > mymaxlag) mymaxlag = lag;
@@ -263,8 +313,8 @@ void SendMovePacket(void)
 
     // Every machine keeps its clock near the first player's: the lag the first player saw of us against
     // the lag we see of it.
-    if (me != connecthead && Player[connecthead].NetMinLag != 0x7FFFFFFF) {
-        d = Player[connecthead].NetMinLag - otherminlag;
+    if (me != TimingHead && inlist(TimingHead) && Player[TimingHead].NetMinLag != 0x7FFFFFFF) {
+        d = Player[TimingHead].NetMinLag - otherminlag;
         if (std::abs(d) > 2) {
             int32_t step;
             if (std::abs(d) < 9)
@@ -285,6 +335,8 @@ static bool movementpacket(int32_t pnum, const uint8_t *packet, int32_t len)
         refuse(pnum, packet, len, "movement of the local player");
         return false;
     }
+    // A player being dropped: the survivors agreed on where its input ends.
+    if (LostFrozen[pnum]) return false;
     PlayerRec *pp = &Player[pnum];
     const int32_t e = pp->MoveFifoEnd;
     const int32_t mpp = MovesPerPacket > 0 ? MovesPerPacket : 1;
@@ -294,14 +346,17 @@ static bool movementpacket(int32_t pnum, const uint8_t *packet, int32_t len)
         return false;
     }
     int32_t pos = 1;
-    if ((e & 31) == 0 && pnum == connecthead) {
+    if ((e & 31) == 0 && pnum == TimingHead) {
         int32_t at = 0;
-        for (int32_t p = connectpoint2[pnum]; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p], at++) {
+        for (int32_t i = 0; i < TimingCount; i++) {
+            const int32_t p = TimingOrder[i];
+            if (p == pnum) continue;
             if (pos + at >= len) {
                 refuse(pnum, packet, len, "timing report cut short");
                 return false;
             }
             if (p == myconnectindex) otherminlag = (int8_t)packet[pos + at];
+            at++;
         }
         pos += at;
     }
@@ -388,10 +443,111 @@ static void setbodycolour(PlayerRec *pp, uint8_t colour)
     if (User[s]) User[s]->spal = (uint8_t)(colour + 16);
 }
 
+static void damagerow(int32_t row, int32_t out[DMGF_COUNT])
+{
+    const DamageDataRec &d = DamageData[row];
+    out[DMGF_LO] = d.damage_lo;
+    out[DMGF_HI] = d.damage_hi;
+    out[DMGF_RADIUS] = (int32_t)d.radius;
+    out[DMGF_MAXAMMO] = d.max_ammo;
+    out[DMGF_MINAMMO] = d.min_ammo;
+    out[DMGF_WPICKUP] = d.weapon_pickup;
+    out[DMGF_APICKUP] = d.ammo_pickup;
+}
+
+// Packet 37: [37] [first row] [rows] and per row lo, hi (int16), radius (int32), max, min ammo, weapon and ammo
+// pickups (int16).
+static void damagetablepacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (len < 3) {
+        refuse(pnum, packet, len, "too short");
+        return;
+    }
+    const int32_t first = packet[1], rows = packet[2];
+    if (rows < 1 || rows > DMG_ROWS_PER_PACKET || first + rows > DMG_MAX || len != 3 + rows * DMG_ROW_BYTES) {
+        refuse(pnum, packet, len, "damage rows out of range");
+        return;
+    }
+    for (int32_t r = 0; r < rows; r++) {
+        const uint8_t *b = packet + 3 + r * DMG_ROW_BYTES;
+        int32_t *f = PeerDamage[pnum][first + r];
+        f[DMGF_LO] = (int16_t)(uint16_t)(b[0] | b[1] << 8);
+        f[DMGF_HI] = (int16_t)(uint16_t)(b[2] | b[3] << 8);
+        f[DMGF_RADIUS] = rd32(b + 4);
+        f[DMGF_MAXAMMO] = (int16_t)(uint16_t)(b[8] | b[9] << 8);
+        f[DMGF_MINAMMO] = (int16_t)(uint16_t)(b[10] | b[11] << 8);
+        f[DMGF_WPICKUP] = (int16_t)(uint16_t)(b[12] | b[13] << 8);
+        f[DMGF_APICKUP] = (int16_t)(uint16_t)(b[14] | b[15] << 8);
+        PeerDamageRows[pnum] |= 1ull << (first + r);
+    }
+}
+
+// Packet 40: [40] [dropped player] [int32 its queue end at the sender].
+static void lostpacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (len != 6 || packet[1] >= MAX_SW_PLAYERS || packet[1] == pnum) {
+        refuse(pnum, packet, len, len != 6 ? "not 6 bytes" : "player out of range");
+        return;
+    }
+    const int32_t q = packet[1], end = rd32(packet + 2);
+    if (q == myconnectindex) {
+        initprintf("net: the other players dropped this machine from the game\n");
+        ready2send = 0;
+        QuitFlag = 1;
+        return;
+    }
+    if (!inlist(q)) {
+        // Already gone here (it left while this machine was still in the start handshake): the sender still waits for
+        // a word from every player, so it gets where the queue stood.
+        if (PlayerGone[q] && inlist(pnum)) {
+            uint8_t answer[6] = {PACKET_TYPE_PLAYER_LOST, (uint8_t)q};
+            wr32(answer + 2, Player[q].MoveFifoEnd);
+            netsendpacket(pnum, answer, 6);
+        }
+        return;
+    }
+    if (end < 0 || end < movefifoplc - MOVEFIFOSIZ || end > Player[q].MoveFifoEnd + MOVEFIFOSIZ) {
+        refuse(pnum, packet, len, "queue end out of range");
+        return;
+    }
+    startlost(q, "another player dropped it");
+    LostReport[q][pnum] = end;
+}
+
+// Packet 41: [41] [dropped player] [int32 first tic] [count] and count raw input records of 12 bytes.
+static void lostinputpacket(int32_t pnum, const uint8_t *packet, int32_t len)
+{
+    if (len < 7 || packet[1] >= MAX_SW_PLAYERS || packet[6] > 16 || len != 7 + 12 * packet[6]) {
+        refuse(pnum, packet, len, "malformed dropped player's input");
+        return;
+    }
+    const int32_t q = packet[1], start = rd32(packet + 2), count = packet[6];
+    if (!inlist(q) || !LostFrozen[q] || LostDone[q]) return;
+    PlayerRec *pp = &Player[q];
+    for (int32_t i = 0; i < count; i++) {
+        const int32_t t = start + i;
+        if (t < pp->MoveFifoEnd) continue;
+        if (t > pp->MoveFifoEnd || t - movefifoplc >= MOVEFIFOSIZ) break;
+        const uint8_t *b = packet + 7 + 12 * i;
+        InputPacketRec r{};
+        r.vel = (int16_t)(uint16_t)(b[0] | b[1] << 8);
+        r.svel = (int16_t)(uint16_t)(b[2] | b[3] << 8);
+        r.angvel = (int8_t)b[4];
+        r.aimvel = (int8_t)b[5];
+        r.pad[0] = b[6];
+        r.pad[1] = b[7];
+        r.bits = (uint32_t)rd32(b + 8);
+        pp->InputFifo[t & (MOVEFIFOSIZ - 1)] = r;
+        pp->MoveFifoEnd++;
+    }
+}
+
 int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
 {
     if (len <= 0) return 0;
     if (!inlist(pnum)) {
+        // What a player sent before its leave reached it arrives late, and means nothing any more.
+        if (pnum >= 0 && pnum < MAX_SW_PLAYERS && PlayerGone[pnum]) return 0;
         refuse(pnum, packet, len, "sender is not in the game");
         return 0;
     }
@@ -445,11 +601,15 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
         PlaySoundRTS(packet[1]);
         return 0;
     case PACKET_TYPE_SIM_OPTIONS:
-        if (len < 1 + SIMOPT_COUNT) {
+        if (len < 2 + SIMOPT_COUNT) {
             refuse(pnum, packet, len, "too short");
             return 0;
         }
         std::memcpy(SimOptions[pnum], packet + 1, SIMOPT_COUNT);
+        if (!takename(SimMap[pnum], sizeof(SimMap[pnum]), packet + 1 + SIMOPT_COUNT, (size_t)(len - 1 - SIMOPT_COUNT))) {
+            refuse(pnum, packet, len, "map name does not end inside the packet");
+            return 0;
+        }
         SimOptionsKnown[pnum] = 1;
         return 0;
     case PACKET_TYPE_MENU_LEVEL_QUIT:
@@ -475,6 +635,15 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
     case PACKET_TYPE_PLAYER_READY:
         pp->ReadyFlag++;
         return 1;
+    case PACKET_TYPE_DAMAGE_TABLE:
+        damagetablepacket(pnum, packet, len);
+        return 0;
+    case PACKET_TYPE_PLAYER_LOST:
+        lostpacket(pnum, packet, len);
+        return 0;
+    case PACKET_TYPE_LOST_INPUT:
+        lostinputpacket(pnum, packet, len);
+        return 0;
     default: // 127, 255 and unknown types carry nothing
         return 0;
     }
@@ -610,6 +779,58 @@ static void localsimoptions(uint8_t out[SIMOPT_COUNT])
     out[SIMOPT_SHORT] = ShortGameMode ? 1 : 0;
     out[SIMOPT_CHEAT] = ArgCheat ? 1 : 0;
     out[SIMOPT_MONST] = DebugActor ? 1 : 0;
+    out[SIMOPT_LEVEL] = (uint8_t)Level;
+    out[SIMOPT_SKILL] = (uint8_t)Skill;
+}
+
+// The map's file name without its folders: the machines may keep the same map in different places.
+static void localmap(char out[SIMOPT_MAPLEN])
+{
+    const char *name = LevelName, *slash = std::strrchr(LevelName, '/');
+    if (slash) name = slash + 1;
+    size_t n = std::strlen(name);
+    if (n > SIMOPT_MAPLEN - 1) n = SIMOPT_MAPLEN - 1;
+    std::memcpy(out, name, n);
+    out[n] = 0;
+    upcase(out);
+}
+
+static void senddamagetable(void)
+{
+    for (int32_t first = 0; first < DMG_MAX; first += DMG_ROWS_PER_PACKET) {
+        const int32_t rows = DMG_MAX - first < DMG_ROWS_PER_PACKET ? DMG_MAX - first : DMG_ROWS_PER_PACKET;
+        uint8_t packet[3 + DMG_ROWS_PER_PACKET * DMG_ROW_BYTES] = {PACKET_TYPE_DAMAGE_TABLE, (uint8_t)first, (uint8_t)rows};
+        for (int32_t r = 0; r < rows; r++) {
+            int32_t f[DMGF_COUNT];
+            damagerow(first + r, f);
+            uint8_t *b = packet + 3 + r * DMG_ROW_BYTES;
+            const int32_t sizes[DMGF_COUNT] = {2, 2, 4, 2, 2, 2, 2};
+            int32_t at = 0;
+            for (int32_t i = 0; i < DMGF_COUNT; i++)
+                for (int32_t k = 0; k < sizes[i]; k++) b[at++] = (uint8_t)((uint32_t)f[i] >> (8 * k));
+        }
+        netbroadcastpacket(packet, 3 + rows * DMG_ROW_BYTES);
+    }
+}
+
+// The first field of the damage table in which player p differs from this machine, as a line; empty when none.
+static std::string damagedifference(int32_t p)
+{
+    for (int32_t r = 0; r < DMG_MAX; r++) {
+        if (!(PeerDamageRows[p] >> r & 1)) return "player " + std::to_string(p) + " did not report its damage table\n";
+        int32_t mine[DMGF_COUNT];
+        damagerow(r, mine);
+        for (int32_t i = 0; i < DMGF_COUNT; i++) {
+            if (PeerDamage[p][r][i] == mine[i]) continue;
+            const char *weapon = DamageData[r].weapon_name && DamageData[r].weapon_name[0] ? DamageData[r].weapon_name : "";
+            char line[200];
+            std::snprintf(line, sizeof(line), "player %d has another damage table: %s%s%s%s field %s is %d there, %d on this machine\n", p,
+                          DamageDataNames[r] ? DamageDataNames[r] : "row", weapon[0] ? " (" : "", weapon, weapon[0] ? ")" : "",
+                          DamageFieldNames[i], PeerDamage[p][r][i], mine[i]);
+            return line;
+        }
+    }
+    return "";
 }
 
 // The others' reports may arrive before this machine sends its own (packets are read while a level loads), so
@@ -617,9 +838,14 @@ static void localsimoptions(uint8_t out[SIMOPT_COUNT])
 void SendSimOptions(void)
 {
     if (!CommEnabled || numplayers < 2) return;
-    uint8_t packet[1 + SIMOPT_COUNT] = {PACKET_TYPE_SIM_OPTIONS};
+    uint8_t packet[1 + SIMOPT_COUNT + SIMOPT_MAPLEN] = {PACKET_TYPE_SIM_OPTIONS};
     localsimoptions(packet + 1);
-    netbroadcastpacket(packet, (int32_t)sizeof(packet));
+    char map[SIMOPT_MAPLEN];
+    localmap(map);
+    const size_t n = std::strlen(map);
+    std::memcpy(packet + 1 + SIMOPT_COUNT, map, n + 1);
+    netbroadcastpacket(packet, (int32_t)(1 + SIMOPT_COUNT + n + 1));
+    senddamagetable();
 }
 
 // Machines whose simulation settings differ drift apart from the first tic, so the game does not start.
@@ -640,12 +866,23 @@ void CheckSimOptions(void)
         }
         for (int i = 0; i < SIMOPT_COUNT; i++)
             if (SimOptions[p][i] != mine[i]) {
-                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i],
-                              SimOptions[p][i], mine[i]);
+                // Skills are counted from 1 on the command line (-s1 .. -s4), and travel as a signed byte.
+                const bool skill = i == SIMOPT_SKILL;
+                const int32_t theirs = skill ? (int8_t)SimOptions[p][i] + 1 : SimOptions[p][i];
+                const int32_t ours = skill ? (int8_t)mine[i] + 1 : mine[i];
+                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i], theirs, ours);
                 fault += line;
             }
+        char map[SIMOPT_MAPLEN];
+        localmap(map);
+        if (std::strcmp(map, SimMap[p]) != 0) {
+            std::snprintf(line, sizeof(line), "player %d has map %s, this machine %s\n", p, SimMap[p], map);
+            fault += line;
+        }
+        fault += damagedifference(p);
     }
     std::memset(SimOptionsKnown, 0, sizeof(SimOptionsKnown));
+    std::memset(PeerDamageRows, 0, sizeof(PeerDamageRows));
     if (fault.empty()) return;
     initprintf("CheckSimOptions(): the players' settings differ:\n%s", fault.c_str());
     TerminateGame();
@@ -697,6 +934,10 @@ static void unlinkplayer(int32_t pnum)
             connectpoint2[p] = connectpoint2[pnum];
             break;
         }
+    mmulti_farewell(pnum); // the acknowledgement of its last messages, which it waits for
+    if (pnum == connecthead) connecthead = connectpoint2[pnum];
+    connectpoint2[pnum] = -1;
+    if (pnum >= 0 && pnum < MAX_SW_PLAYERS) PlayerGone[pnum] = 1;
     if (CommPlayers > 0) CommPlayers--;
     if (numplayers > 1) numplayers--;
 }
@@ -733,6 +974,7 @@ int32_t MyCommPlayerQuit(void)
     }
     for (int32_t i = 0; i < n; i++) {
         const int32_t p = quitting[i];
+        initprintf("net: player %d (%s) left the game at tic %d\n", p, Player[p].PlayerName, movefifoplc - 1);
         if (p == myconnectindex) {
             ready2send = 0;
             QuitFlag = 1;
@@ -756,19 +998,231 @@ void MenuCommPlayerQuit(int32_t quit_player)
     unlinkplayer(quit_player);
 }
 
+// The last input and the leave record must reach every other machine, or they wait for it in vain: the links are
+// serviced until everything sent is acknowledged, for a few seconds at most (a machine that is gone acknowledges
+// nothing). A busy machine may not read its socket for a while, and a datagram it had no room for is lost unless
+// sent again.
 void ErrorCorrectionQuit(void)
 {
     if (!CommEnabled || numplayers < 2) return;
+    const uint64_t start = realms();
+    for (int32_t guard = 0; guard < 100000 && mmulti_unacked() > 0; guard++) {
+        if (realms() - start > 5000) {
+            initprintf("net: %d messages to the other players were never acknowledged\n", mmulti_unacked());
+            break;
+        }
+        mmulti_wait(5);
+        handleevents();
+        getpackets();
+    }
+    // Then, as always, eight tics of servicing with a null packet each: the others' last messages get our
+    // acknowledgement meanwhile.
     const uint8_t packet[1] = {PACKET_TYPE_NULL_PACKET};
     for (int i = 0; i < 8; i++) {
-        // One tic (25 ms) of handling, so what is still queued for the others goes out.
-        const uint64_t until = getticks() + 25;
-        while (getticks() < until) {
+        const uint64_t until = realms() + 25;
+        for (int32_t guard = 0; guard < 1000 && realms() < until; guard++) {
+            mmulti_wait(5);
             handleevents();
             getpackets();
-            usleep(1000);
         }
         netbroadcastpacket(packet, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Silent players
+//
+// A machine that goes away without its leave record (killed, cable pulled) sends nothing more. Every survivor
+// notices the silence on its own; after NetDropSeconds it freezes that player's queue and tells the others where
+// the queue ends here (packet 40); a survivor told so does the same. Once every survivor has reported, the
+// player's input ends at the highest end reported: whoever holds it hands the missing records to the others
+// (packet 41), and everybody appends one leave record there, so the player leaves at the same tic everywhere,
+// exactly as if it had quit.
+
+static void resetleaving(void)
+{
+    const uint64_t now = realms();
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
+        PlayerGone[p] = LostFrozen[p] = LostDone[p] = LostSent[p] = SilentLogged[p] = 0;
+        for (int32_t r = 0; r < MAX_SW_PLAYERS; r++) LostReport[p][r] = -1;
+        HeardCount[p] = mmulti_heardfrom(p);
+        HeardMs[p] = now;
+    }
+    LastWatchMs = now;
+    NetWaitingFor = -1;
+    LeaveSent = false;
+}
+
+static void startlost(int32_t q, const char *why)
+{
+    if (!inlist(q) || q == myconnectindex || LostFrozen[q]) return;
+    LostFrozen[q] = 1;
+    LostSinceMs[q] = realms();
+    const int32_t end = Player[q].MoveFifoEnd;
+    LostReport[q][myconnectindex] = end;
+    initprintf("net: dropping player %d (%s), %s; its input ends at tic %d here\n", q, Player[q].PlayerName, why, end);
+    uint8_t packet[6] = {PACKET_TYPE_PLAYER_LOST, (uint8_t)q};
+    wr32(packet + 2, end);
+    FOR_LIST(p)
+    {
+        if (p != myconnectindex && p != q) netsendpacket(p, packet, 6);
+    }
+}
+
+static void sendlostinput(int32_t q, int32_t to, int32_t from, int32_t upto)
+{
+    const PlayerRec *pp = &Player[q];
+    for (int32_t t = from; t < upto;) {
+        const int32_t count = upto - t < 16 ? upto - t : 16;
+        uint8_t packet[7 + 16 * 12] = {PACKET_TYPE_LOST_INPUT, (uint8_t)q};
+        wr32(packet + 2, t);
+        packet[6] = (uint8_t)count;
+        for (int32_t i = 0; i < count; i++) {
+            const InputPacketRec &r = pp->InputFifo[(t + i) & (MOVEFIFOSIZ - 1)];
+            uint8_t *b = packet + 7 + 12 * i;
+            b[0] = (uint8_t)((uint16_t)r.vel & 0xff);
+            b[1] = (uint8_t)((uint16_t)r.vel >> 8);
+            b[2] = (uint8_t)((uint16_t)r.svel & 0xff);
+            b[3] = (uint8_t)((uint16_t)r.svel >> 8);
+            b[4] = (uint8_t)r.angvel;
+            b[5] = (uint8_t)r.aimvel;
+            b[6] = r.pad[0];
+            b[7] = r.pad[1];
+            wr32(b + 8, (int32_t)r.bits);
+        }
+        netsendpacket(to, packet, 7 + 12 * count);
+        t += count;
+    }
+}
+
+// Moves every drop on as far as the reports allow.
+static void lostprogress(void)
+{
+    const int32_t me = myconnectindex;
+    for (int32_t q = 0; q < MAX_SW_PLAYERS; q++) {
+        if (!LostFrozen[q] || LostDone[q] || !inlist(q)) continue;
+        int32_t D = LostReport[q][me];
+        bool all = true;
+        FOR_LIST(s)
+        {
+            if (s == q || s == me || LostFrozen[s]) continue;
+            if (LostReport[q][s] < 0) all = false;
+            else if (LostReport[q][s] > D) D = LostReport[q][s];
+        }
+        // A report that never comes (its sender went silent too, or left) is not waited for without end.
+        if (!all) {
+            if (realms() - LostSinceMs[q] < (uint64_t)NetDropSeconds * 1000u) continue;
+            initprintf("net: not every player reported where player %d's input ends; going on with the reports at hand\n", q);
+        }
+        if (!LostSent[q]) {
+            LostSent[q] = 1;
+            int32_t holder = -1;
+            FOR_LIST(s)
+            {
+                if (s != q && !LostFrozen[s] && LostReport[q][s] == D) {
+                    holder = s;
+                    break;
+                }
+            }
+            if (holder == me)
+                FOR_LIST(s)
+                {
+                    if (s == q || s == me || LostFrozen[s] || LostReport[q][s] >= D) continue;
+                    if (D - LostReport[q][s] > MOVEFIFOSIZ / 2) {
+                        initprintf("net: player %d is %d records short of player %d's input; cannot help\n", s,
+                                   D - LostReport[q][s], q);
+                        continue;
+                    }
+                    sendlostinput(q, s, LostReport[q][s], D);
+                }
+        }
+        PlayerRec *pp = &Player[q];
+        if (pp->MoveFifoEnd != D) continue;
+        // The leave: the last record again, with the leave bit.
+        InputPacketRec r = pp->InputFifo[(D - 1) & (MOVEFIFOSIZ - 1)];
+        r.bits |= SK_QUIT_GAME;
+        pp->InputFifo[D & (MOVEFIFOSIZ - 1)] = r;
+        pp->MoveFifoEnd = D + 1;
+        LostDone[q] = 1;
+        initprintf("net: player %d (%s) is dropped at tic %d\n", q, pp->PlayerName, D);
+        // The wait made every queue look late: the jitter buffer starts afresh instead of holding that delay.
+        bufferjitter = 1;
+        mymaxlag = 0;
+    }
+}
+
+bool NetQuitRequest(void)
+{
+    if (!CommEnabled || numplayers < 2 || !ready2send) return false;
+    if (!MultiPlayQuitFlag) initprintf("net: leaving the game\n");
+    MultiPlayQuitFlag = 1;
+    return true;
+}
+
+void NetWatchPlayers(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    const uint64_t now = realms();
+    // A machine that did not get here for a while (loading, a debugger, a busy system) heard nothing in that
+    // time through no fault of the others.
+    if (now - LastWatchMs > 1000)
+        for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) HeardMs[p] = now;
+    LastWatchMs = now;
+
+    if (PlayerQuitMenuLevel >= 0) {
+        // A player that left from its menus or the handshake sends no leave record: it is dropped at a tic all agree.
+        const int32_t q = PlayerQuitMenuLevel;
+        PlayerQuitMenuLevel = -1;
+        startlost(q, "it left");
+    }
+    FOR_LIST(p)
+    {
+        if (p == myconnectindex) continue;
+        const uint32_t c = mmulti_heardfrom(p);
+        if (c != HeardCount[p]) {
+            HeardCount[p] = c;
+            HeardMs[p] = now;
+            if (SilentLogged[p]) initprintf("net: player %d (%s) is heard again\n", p, Player[p].PlayerName);
+            SilentLogged[p] = 0;
+            continue;
+        }
+        const uint64_t silent = now - HeardMs[p];
+        if (silent >= (uint64_t)NetShowSeconds * 1000u && !SilentLogged[p]) {
+            SilentLogged[p] = 1;
+            initprintf("net: no word from player %d (%s) for %d seconds; waiting\n", p, Player[p].PlayerName, NetShowSeconds);
+        }
+        if (silent >= (uint64_t)NetDropSeconds * 1000u) startlost(p, "silent too long");
+    }
+    lostprogress();
+
+    // A leave that cannot be played out (the others went silent meanwhile) ends the game here all the same.
+    if (MultiPlayQuitFlag && !QuitFlag) {
+        if (!QuitRequestMs) QuitRequestMs = now;
+        // Once every other machine holds the leave record, nothing here matters to them any more.
+        if (LeaveSent && mmulti_unacked() == 0) {
+            initprintf("net: the others have the leave record\n");
+            ready2send = 0;
+            QuitFlag = 1;
+            return;
+        }
+        if (now - QuitRequestMs > 5000u) {
+            initprintf("net: the leave could not be played out; ending\n");
+            QuitFlag = 1;
+        }
+    }
+}
+
+void NetStatusMessage(void)
+{
+    if (!CommEnabled || numplayers < 2) return;
+    int32_t y = 50;
+    FOR_LIST(p)
+    {
+        if (p == myconnectindex || !SilentLogged[p]) continue;
+        char line[80];
+        std::snprintf(line, sizeof(line), "WAITING FOR %s", Player[p].PlayerName[0] ? Player[p].PlayerName : "A PLAYER");
+        printext256(68, y, 1, 31, line, 1);
+        y += 10;
     }
 }
 
@@ -787,6 +1241,10 @@ void InitNetVars(void)
     }
     movefifoplc = movefifosendplc = predictmovefifoplc = 0;
     syncvaltail = syncvaltottail = 0;
+    TimingHead = connecthead;
+    TimingCount = 0;
+    FOR_LIST(p) TimingOrder[TimingCount++] = p;
+    resetleaving();
     ResetSyncState();
     mymaxlag = otherminlag = 0;
 }

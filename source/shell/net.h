@@ -39,7 +39,10 @@ enum {
     PACKET_TYPE_SIM_OPTIONS = 34,
     PACKET_TYPE_MENU_LEVEL_QUIT = 35,
     PACKET_TYPE_NAME_CHANGE = 36,
+    PACKET_TYPE_DAMAGE_TABLE = 37, // [37] [first row] [rows] and 16 bytes a row: the table every machine must share
     PACKET_TYPE_VERSION = 38,
+    PACKET_TYPE_PLAYER_LOST = 40,  // [40] [player] [int32 queue end]: this machine drops a silent player
+    PACKET_TYPE_LOST_INPUT = 41,   // [41] [player] [int32 first tic] [n] [n raw records]: a dropped player's last input
     PACKET_TYPE_NULL_PACKET = 127,
     PACKET_TYPE_PLAYER_READY = 250,
     PACKET_TYPE_DONT_USE = 255,
@@ -115,7 +118,21 @@ void NetRulesFromNewGame(const uint8_t packet[NEW_GAME_PACKET_SIZE]);
 // Removes the players whose input carries the quit bit; 1 when the local player has left.
 int32_t MyCommPlayerQuit(void);
 void MenuCommPlayerQuit(int32_t quit_player);
+// At shutdown: tells the others and keeps the links serviced until they hold everything sent (or a few seconds).
 void ErrorCorrectionQuit(void);
+
+// Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
+extern int32_t NetShowSeconds, NetDropSeconds;
+// The player whose input the simulation waited on at the last MoveLoop, -1 none.
+extern int32_t NetWaitingFor;
+// A quit request (window closed, SIGTERM, SIGINT) in a network level: the leave goes out as a tic of input, so the
+// others remove this player at the same tic. False when the program may simply end.
+bool NetQuitRequest(void);
+// Every MoveLoop of a network level: notices silent players, shows and drops them, and gives up on a leave that
+// could not be played out in time (then QuitFlag is set).
+void NetWatchPlayers(void);
+// The missing players over the view while the game waits for them.
+void NetStatusMessage(void);
 void InitNetVars(void);
 void InitTimingVars(void);
 void PauseGame(void);

@@ -8,6 +8,7 @@
 #include "mmulti.h"
 
 #include "game.h"
+#include "net.h"
 #include "player.h"
 #include "sobj.h"
 #include "sprite.h"
@@ -70,7 +71,8 @@ uint8_t PlayerSync2(void)
     return (uint8_t)crc;
 }
 
-// The sector objects' pivots (their speeds and angles join the hash when the sector objects carry them).
+// Each sector object's pivot, speed, facing, direction of travel and spin: a spinning or drifting object that went
+// out of step shows here even while its pivot agrees.
 uint8_t SOSync(void)
 {
     uint32_t crc = 0;
@@ -78,6 +80,10 @@ uint8_t SOSync(void)
         updatecrc(crc, (uint32_t)so.xmid & 255);
         updatecrc(crc, (uint32_t)so.ymid & 255);
         updatecrc(crc, (uint32_t)so.zmid & 255);
+        updatecrc(crc, (uint32_t)so.vel & 255);
+        updatecrc(crc, (uint32_t)so.ang & 255);
+        updatecrc(crc, (uint32_t)so.ang_moving & 255);
+        updatecrc(crc, (uint32_t)so.spin_ang & 255);
     }
     return (uint8_t)crc;
 }
@@ -210,8 +216,17 @@ void GetSyncInfoFromPacket(const uint8_t *packet, int32_t len, int32_t *pos, int
     }
 }
 
+// A line of the menu font, centred on the 320-unit screen, shade 0, palette 19.
+static void centred(int16_t y, const char *text)
+{
+    int16_t w = 0, h = 0;
+    MNU_MeasureString(text, &w, &h);
+    MNU_DrawString((int16_t)(160 - w / 2), y, text, 0, 19);
+}
+
 void SyncStatMessage(void)
 {
+    NetStatusMessage();
     if (!CommEnabled || numplayers < 2 || !SyncPrintMode) return;
     const int32_t nbytes = SyncByteCount();
     char line[80];
@@ -224,8 +239,8 @@ void SyncStatMessage(void)
     for (int32_t i = 0; i < 16; i++) {
         if (!sync_first[i][0]) continue;
         if (nbytes == 1) {
-            minigametext(160, 20, "GAME OUT OF SYNC!", 0, 2 + 8 + 16);
-            minigametext(160, 30, "Restart the game.", 0, 2 + 8 + 16);
+            centred(20, "GAME OUT OF SYNC!");
+            centred(30, "Restart the game.");
         } else {
             std::snprintf(line, sizeof(line), "FIRST %.59s", sync_first[i]);
             printext256(50, 0, 1, 31, line, 1);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ static const int MAXREADSPERCALL = 1024;      // a flood of datagrams cannot hol
 static uint32_t ocnt0[MAXMULTIPLAYERS], ocnt1[MAXMULTIPLAYERS];
 static int32_t opak[MAXMULTIPLAYERS][MMULTI_RINGSIZE];
 static uint8_t laggingreported[MAXMULTIPLAYERS];
+static uint32_t heardcount[MAXMULTIPLAYERS];
 
 // Incoming, per peer: the next number to deliver, and each slot's stored message and its number.
 static uint32_t icnt0[MAXMULTIPLAYERS];
@@ -449,18 +451,42 @@ static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
     }
 }
 
+// A dropped datagram leaves a line in the log; a flood of them leaves a few lines and then a count now and then.
+static uint32_t droppedcount;
+
+static void logdropped(uint32_t ip, uint16_t port, const char *why)
+{
+    droppedcount++;
+    if (droppedcount > 20 && droppedcount % 1000 != 0) return;
+    char shown[INET_ADDRSTRLEN];
+    initprintf("mmulti: dropped a datagram from %s:%d (%s); %u dropped so far\n", ipstr(ip, shown, sizeof(shown)),
+               ntohs(port), why, droppedcount);
+}
+
 void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16_t port)
 {
     mmultidatagram d;
-    if (mmulti_parsedatagram(buf, len, &d) == MMULTI_REFUSED) return;
+    if (mmulti_parsedatagram(buf, len, &d) == MMULTI_REFUSED) {
+        logdropped(ip, port, "bad length, checksum or connection datagram");
+        return;
+    }
     snatchip = ip;
     snatchport = port;
     int32_t sender = findsender(ip, port);
+    if (d.kind != MMULTI_DATA && netready && sender < 0) {
+        logdropped(ip, port, "connection datagram from no player of this game");
+        return;
+    }
     switch (d.kind) {
     case MMULTI_HELLO: handlehello(sender, ip, port); break;
     case MMULTI_WELCOME: handlewelcome(ip, port, d.slot, d.count); break;
     case MMULTI_DATA:
-        if (sender >= 0) handledata(sender, buf, d);   // strangers' datagrams are dropped
+        if (sender < 0) {   // strangers' datagrams are dropped
+            logdropped(ip, port, "not from a player of this game");
+            break;
+        }
+        heardcount[sender]++;
+        handledata(sender, buf, d);
         break;
     }
 }
@@ -509,6 +535,43 @@ int32_t getpacket(int32_t *other, void *bufptr)
         return n;
     }
     return 0;
+}
+
+int32_t mmulti_unacked(void)
+{
+    int32_t n = 0, guard = 0;
+    for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS; p = connectpoint2[p], guard++) {
+        if (!talksto(p) || !otherip[p]) continue;
+        advanceacked(p);
+        for (uint32_t s = ocnt0[p]; s != ocnt1[p]; s++)
+            if (opak[p][s & (MMULTI_RINGSIZE - 1)]) n++;
+    }
+    return n;
+}
+
+void mmulti_farewell(int32_t other)
+{
+    if (other < 0 || other >= MAXMULTIPLAYERS || other == myconnectindex || numplayers < 2) return;
+    tims = getticks();
+    lastsendtims[other] = tims - SERVICEINTERVAL;
+    if (tims < SERVICEINTERVAL) lastsendtims[other] = 0;
+    servicelink(other);
+}
+
+uint32_t mmulti_heardfrom(int32_t other)
+{
+    if (other < 0 || other >= MAXMULTIPLAYERS) return 0;
+    return heardcount[other];
+}
+
+void mmulti_wait(int32_t ms)
+{
+    if (mysock < 0 || ms <= 0) return;
+    struct pollfd pfd;
+    pfd.fd = mysock;
+    pfd.events = POLLIN;
+    pfd.revents = 0;
+    (void)poll(&pfd, 1, ms);
 }
 
 // ---- command line ----------------------------------------------------------------------------------
@@ -592,6 +655,7 @@ static void resetstate(void)
         ocnt0[p] = ocnt1[p] = icnt0[p] = 0;
         lastsendtims[p] = tims;
         laggingreported[p] = 0;
+        heardcount[p] = 0;
         otherip[p] = 0;
         otherport[p] = htons(MMULTI_DEFAULTPORT);
     }
@@ -604,6 +668,7 @@ static void resetstate(void)
     netready = 0;
     hellosent = 0;
     countmismatch = 0;
+    droppedcount = 0;
     snatchip = 0;
     snatchport = 0;
     linkplayers();

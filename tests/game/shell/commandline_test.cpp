@@ -147,6 +147,14 @@ TEST(CommandLine, NetworkTailBelongsToTheTransport)
 
     EXPECT_EQ(second({"-net"}), 0);
     EXPECT_EQ(firstnet, 0) << "-net as the last word names no network argument";
+
+    // -netdrop is the game's own, not the start of the network arguments.
+    EXPECT_EQ(second({"-netdrop7", "-cam"}), 0);
+    EXPECT_EQ(firstnet, 0);
+    EXPECT_EQ(NetDropSeconds, 7);
+    EXPECT_EQ(CameraTestMode, 1);
+    EXPECT_EQ(second({"-netdrop0"}), 0);
+    EXPECT_EQ(NetDropSeconds, 20) << "out of range: the default stays";
 }
 
 TEST(CommandLine, FirstPassFindsSetupAndHelp)
@@ -201,7 +209,7 @@ TEST(CommandLine, HelpTableRows)
                              "-fastdemo",  "-bots#",      "-cheat",        "-commbat#",   "-coop#",
                              "-demosynctest", "-demosyncrecord", "-allsync", "-short",    "-cacheprint",
                              "-cam",       "-autonet",    "-setupfile",    "-net ",       "-n1",
-                             "-n0",        "-p#",         "address[:port]"};
+                             "-n0",        "-p#",         "address[:port]", "-netdrop#"};
     for (const char *o : options) EXPECT_NE(help.find(" " + std::string(o)), std::string::npos) << o << "\n" << help;
     EXPECT_EQ(help.find("Must use -level#"), std::string::npos) << help;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -240,8 +241,60 @@ TEST(DemoRun, BadDemosAndRecordingsAreRefusedByName)
     }
 }
 
-// Peer-to-peer games on loopback: one process records, one process replays the whole game alone.
-void networkgame(int n, int recorder, int tics)
+// Waits until the game's file `name` holds at least `bytes`, or `text` appears in its output; false when the game
+// ended first or the limit passed.
+bool waitforsize(const Game &g, const std::string &name, off_t bytes)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    for (int i = 0; i < RUNSECONDS * 200 && nettest::nowms() < deadline; i++) {
+        struct stat st;
+        if (stat(g.home->file(name).c_str(), &st) == 0 && st.st_size >= bytes) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)g.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+bool waitfortext(const Game &g, const std::string &text)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    std::ifstream f(g.home->file("out.txt"));
+    std::string seen;
+    for (int i = 0; i < RUNSECONDS * 50 && nettest::nowms() < deadline; i++) {
+        f.clear();
+        std::string chunk((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        seen += chunk;
+        if (seen.find(text) != std::string::npos) return true;
+        if (seen.size() > 4096) seen.erase(0, seen.size() - 4096);
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)g.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) return false;
+        usleep(20000);
+    }
+    return false;
+}
+
+// The processor time a process has used (user and system), in milliseconds.
+uint64_t cpums(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream in(s.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; i++) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return (utime + stime) * 1000ull / (uint64_t)sysconf(_SC_CLK_TCK);
+}
+
+// Peer-to-peer games on loopback: one process records, one process replays the whole game alone. With `stalled`, that
+// player's process is stopped for a while in the middle of the game, as a machine too busy to run it would stop it:
+// the others wait for it (asleep, not spinning), say whom they miss, and all go on in step when it comes back.
+void networkgame(int n, int recorder, int tics, int stalled = -1)
 {
     const std::vector<uint16_t> ports = nettest::freeports(n);
     std::vector<Game> games((size_t)n);
@@ -259,6 +312,28 @@ void networkgame(int n, int recorder, int tics)
     }
     std::vector<Game *> all;
     for (Game &g : games) all.push_back(&g);
+    if (stalled >= 0) {
+        Game &busy = games[(size_t)stalled];
+        ASSERT_TRUE(waitforsize(busy, "trace.txt", (off_t)100 * n * 150)) << busy.tail();
+        kill(busy.pid, SIGSTOP);
+        const uint64_t wall0 = nettest::nowms();
+        std::vector<uint64_t> cpu0;
+        for (const Game &g : games) cpu0.push_back(cpums(g.pid));
+        bool told = true;
+        for (int i = 0; i < n; i++)
+            if (i != stalled)
+                told = waitfortext(games[(size_t)i], "net: no word from player " + std::to_string(stalled) + " ") && told;
+        const uint64_t wall = nettest::nowms() - wall0;
+        std::vector<uint64_t> cpu;
+        for (const Game &g : games) cpu.push_back(cpums(g.pid));
+        kill(busy.pid, SIGCONT);
+        EXPECT_TRUE(told) << "the others did not say whom they wait for";
+        for (int i = 0; i < n; i++) {
+            if (i != stalled) {
+                EXPECT_LT(cpu[(size_t)i] - cpu0[(size_t)i], wall / 2) << "player " << i << " kept a core busy while waiting";
+            }
+        }
+    }
     finish(all);
     for (const Game &g : games) ASSERT_EQ(g.status, 0) << g.tail();
     const Game &rec = games[(size_t)recorder];
@@ -280,6 +355,8 @@ void networkgame(int n, int recorder, int tics)
 TEST(DemoRun, TwoPlayerNetworkGameReplaysInOneProcess) { networkgame(2, 0, 1200); }
 
 // 3 players' records do not divide the 2048-record buffer: a tic's records straddle it when written and read.
-TEST(DemoRun, ThreePlayersAcrossTheBufferBoundary) { networkgame(3, 1, 800); }
+// One of them is stopped a while, as on a loaded machine: the ones that end first keep sending until the others hold
+// their last input, so nobody waits for a datagram that was dropped and never sent again.
+TEST(DemoRun, ThreePlayersAcrossTheBufferBoundary) { networkgame(3, 1, 800, 2); }
 
 } // namespace

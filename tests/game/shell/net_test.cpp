@@ -14,8 +14,13 @@
 #include "player.h"
 #include "panel.h"
 #include "predict.h"
+#include "netpeer.h"
+#include "sobj.h"
 #include "sprite.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,10 +221,21 @@ TEST(NetPackets, TruncatedAndHostilePacketsAreRefusedAndChangeNothing)
         {"new game switch 2", 1, bad(7, 2)},
         {"new game auto-aim 255", 1, bad(2, 255)},
         {"a sender that is not in the game", 5, {PACKET_TYPE_VERSION, 1, 0, 0, 0}},
+        {"settings too short", 1, {PACKET_TYPE_SIM_OPTIONS, 1, 8, 0, 0, 0, 7, 2}},
+        {"settings map name without its end", 1, {PACKET_TYPE_SIM_OPTIONS, 1, 8, 0, 0, 0, 7, 2, 'A', 'B'}},
+        {"damage table without rows", 1, {PACKET_TYPE_DAMAGE_TABLE, 0, 0}},
+        {"damage rows past the table", 1, [] { Bytes b(3 + 16 * 12, 0); b[0] = PACKET_TYPE_DAMAGE_TABLE; b[1] = 40; b[2] = 12; return b; }()},
+        {"damage row cut short", 1, {PACKET_TYPE_DAMAGE_TABLE, 0, 1, 1, 2, 3}},
+        {"drop report cut short", 1, {PACKET_TYPE_PLAYER_LOST, 0, 1}},
+        {"drop report of player 200", 1, {PACKET_TYPE_PLAYER_LOST, 200, 0, 0, 0, 0}},
+        {"drop report of its own sender", 0, {PACKET_TYPE_PLAYER_LOST, 0, 0, 0, 0, 0}},
+        {"drop report with a queue end far off", 0, {PACKET_TYPE_PLAYER_LOST, 2, 0xff, 0xff, 0xff, 0x7f}},
+        {"dropped player's input cut short", 0, [] { Bytes b(7 + 12, 0); b[0] = PACKET_TYPE_LOST_INPUT; b[6] = 2; return b; }()},
+        {"dropped player's input of 17 records", 0, [] { Bytes b(7 + 12 * 17, 0); b[0] = PACKET_TYPE_LOST_INPUT; b[6] = 17; return b; }()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        NetGame g(2, 1);
+        NetGame g(3, 1);
         Level = 7;
         Skill = 2;
         gNet = NetRulesRec{};
@@ -230,6 +246,12 @@ TEST(NetPackets, TruncatedAndHostilePacketsAreRefusedAndChangeNothing)
         EXPECT_NE(log.find("refused packet"), std::string::npos) << log;
         EXPECT_EQ(Player[0].MoveFifoEnd, 0);
         EXPECT_EQ(Player[1].MoveFifoEnd, 0);
+        EXPECT_EQ(QuitFlag, 0);
+        // Player 0 is not being dropped: its input is still taken (no timing report at a queue end of 1).
+        Player[0].MoveFifoEnd = 1;
+        handle(0, {PACKET_TYPE_MOVEMENT, 0x00});
+        EXPECT_EQ(Player[0].MoveFifoEnd, 2);
+        Player[0].MoveFifoEnd = 0;
         EXPECT_STREQ(Player[1].PlayerName, "KEEP");
         EXPECT_EQ(Player[1].TeamColor, 2);
         EXPECT_EQ(Player[c.from % MAX_SW_PLAYERS].PlayerVersion, 99);
@@ -361,6 +383,80 @@ TEST(NetSync, OneSyncByteCoversPositionsAndADifferenceIsLogged)
     EXPECT_EQ(syncvaltottail, 2);
 }
 
+// Each hashed field of a sector object changes the sector objects' byte: speed, facing, direction and spin too.
+TEST(NetSync, SectorObjectSpeedAndAnglesAreHashed)
+{
+    NetGame g(2, 0);
+    ASSERT_TRUE(emptyroom());
+    g.link();
+    struct Case {
+        const char *what;
+        void (*change)(SECTOR_OBJECT &);
+    };
+    const Case cases[] = {
+        {"pivot x", [](SECTOR_OBJECT &so) { so.xmid += 1; }},
+        {"speed", [](SECTOR_OBJECT &so) { so.vel += 1; }},
+        {"facing", [](SECTOR_OBJECT &so) { so.ang = (int16_t)(so.ang + 1); }},
+        {"direction of travel", [](SECTOR_OBJECT &so) { so.ang_moving = (int16_t)(so.ang_moving + 1); }},
+        {"spin", [](SECTOR_OBJECT &so) { so.spin_ang = (int16_t)(so.spin_ang + 1); }},
+    };
+    for (const Case &c : cases) {
+        const SECTOR_OBJECT keep = SectorObject[3];
+        const uint8_t before = SOSync();
+        c.change(SectorObject[3]);
+        EXPECT_NE(SOSync(), before) << c.what;
+        SectorObject[3] = keep;
+        EXPECT_EQ(SOSync(), before) << c.what;
+    }
+}
+
+// Two machines whose sector object 0 runs at another speed from tic 5 on: the comparison reports the sector objects'
+// byte at tic 5, not before.
+TEST(NetSync, ASectorObjectSpeedDifferenceIsReportedAtItsTic)
+{
+    NetGame g(2, 0);
+    ASSERT_TRUE(emptyroom());
+    g.link();
+    NumSyncBytes = 8;
+    const SECTOR_OBJECT keep = SectorObject[0];
+    std::string log;
+    for (int tic = 0; tic < 8; tic++) {
+        SectorObject[0].vel = 100 + tic;
+        getsyncstat(); // this machine
+        uint8_t other[NUM_SYNC_FUNCS];
+        if (tic >= 5) SectorObject[0].vel += 7; // the other machine from tic 5
+        for (int i = 0; i < NUM_SYNC_FUNCS; i++) other[i] = SyncFunc[i]();
+        Bytes p{PACKET_TYPE_MOVEMENT, 0x00};
+        p.insert(p.end(), other, other + 8);
+        Player[1].MoveFifoEnd = 1 + tic; // no timing report: only player 0 sends them
+        log += handle(1, p);
+    }
+    SectorObject[0] = keep;
+    EXPECT_NE(log.find("Sync mismatch: SOSync differs at tic 5 (player 1 against player 0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sync mismatch: SOSync differs at tic 4"), std::string::npos) << log;
+    EXPECT_EQ(syncstat[3], 1);
+    EXPECT_EQ(syncstat[1], 0) << "nothing else differed";
+}
+
+// Shrapnel lives on status list 6 (what SpawnShrap and the item bursts use): a piece there moving changes the shrapnel
+// byte, and a drip on list 5 does not.
+TEST(NetSync, ShrapnelIsHashedOnItsOwnList)
+{
+    NetGame g(2, 0);
+    ASSERT_TRUE(emptyroom());
+    g.link();
+    const int16_t shrap = insertsprite(0, STAT_SHRAP), drip = insertsprite(0, STAT_DRIP);
+    ASSERT_GE(shrap, 0);
+    ASSERT_GE(drip, 0);
+    const uint8_t before = ShrapSync();
+    sprite[drip].x += 1;
+    EXPECT_EQ(ShrapSync(), before);
+    sprite[shrap].x += 1;
+    EXPECT_NE(ShrapSync(), before);
+    deletesprite(shrap);
+    deletesprite(drip);
+}
+
 TEST(NetSync, AloneNoSyncBytesAreMade)
 {
     NetGame g(1, 0);
@@ -371,6 +467,153 @@ TEST(NetSync, AloneNoSyncBytesAreMade)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Players leaving
+
+// Whoever leaves, first, middle or last, the list walks the others in their order afterwards.
+TEST(NetQuit, AnyPlayerOfTheListCanLeave)
+{
+    struct Case {
+        std::vector<int> leaving, rest;
+        int head;
+    };
+    const Case cases[] = {
+        {{0}, {1, 2, 3}, 1}, {{1}, {0, 2, 3}, 0}, {{3}, {0, 1, 2}, 0}, {{0, 1}, {2, 3}, 2}, {{0, 3}, {1, 2}, 1},
+    };
+    for (const Case &c : cases) {
+        NetGame g(4, 2);
+        ASSERT_TRUE(emptyroom());
+        g.link();
+        gNet = NetRulesRec{};
+        gNet.GameType = MULTI_GAME_COMMBAT;
+        InitAllPlayers();
+        InitMultiPlayerInfo();
+        InitAllPlayerSprites();
+        CommPlayers = 4;
+        screenpeek = (int16_t)c.leaving[0];
+        for (int p : c.leaving) Player[p].Input.bits = SK_QUIT_GAME;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(MyCommPlayerQuit(), 0);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("net: player " + std::to_string(c.leaving[0]) + " ("), std::string::npos) << log;
+        std::vector<int> walked;
+        for (int p = connecthead; p >= 0 && walked.size() < 8; p = connectpoint2[p]) walked.push_back(p);
+        EXPECT_EQ(walked, c.rest);
+        EXPECT_EQ(connecthead, c.head);
+        EXPECT_EQ(numplayers, (int)c.rest.size());
+        EXPECT_NE(std::find(c.rest.begin(), c.rest.end(), (int)screenpeek), c.rest.end()) << "the view shows one who left";
+        gNet = NetRulesRec{};
+    }
+}
+
+// Player 2 went silent. Player 1 reports that it holds two more of player 2's records than this machine: this machine
+// freezes player 2's queue, takes the two records from player 1 and adds the leave after them, so player 2 leaves at
+// the same tic on both.
+TEST(NetQuit, ASilentPlayerLeavesAtTheHighestEndReported)
+{
+    NetGame g(3, 0);
+    for (int p = 0; p < 3; p++) Player[p].MoveFifoEnd = 10;
+    Player[2].InputFifo[9] = rec(5, 0, 0, 0, 0x100);
+    handle(1, {PACKET_TYPE_PLAYER_LOST, 2, 12, 0, 0, 0});
+    // Player 2's own late movement no longer counts.
+    handle(2, {PACKET_TYPE_MOVEMENT, 0x00});
+    EXPECT_EQ(Player[2].MoveFifoEnd, 10);
+    NetWatchPlayers();
+    EXPECT_EQ(Player[2].MoveFifoEnd, 10) << "the records from player 1 are still missing";
+
+    Bytes recs{PACKET_TYPE_LOST_INPUT, 2, 10, 0, 0, 0, 2};
+    const Bytes r10{7, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0, 0}, r11{8, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x04, 0, 0};
+    recs.insert(recs.end(), r10.begin(), r10.end());
+    recs.insert(recs.end(), r11.begin(), r11.end());
+    const std::string log = handle(1, recs);
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    ::testing::internal::CaptureStdout();
+    NetWatchPlayers();
+    const std::string log2 = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log2.find("net: player 2 (") , std::string::npos) << log2;
+    EXPECT_NE(log2.find("is dropped at tic 12"), std::string::npos) << log2;
+    ASSERT_EQ(Player[2].MoveFifoEnd, 13);
+    EXPECT_TRUE(same(Player[2].InputFifo[10], rec(7, 0, 0, 0, 0x200)));
+    EXPECT_TRUE(same(Player[2].InputFifo[11], rec(8, 0, 0, 0, 0x400)));
+    EXPECT_TRUE(same(Player[2].InputFifo[12], rec(8, 0, 0, 0, 0x400 | SK_QUIT_GAME))) << "the leave repeats the last record";
+}
+
+// Every survivor holds the same end: no record changes hands and the leave follows it.
+TEST(NetQuit, WhenAllHoldTheSameEndTheLeaveFollowsIt)
+{
+    NetGame g(4, 3);
+    for (int p = 0; p < 4; p++) Player[p].MoveFifoEnd = 20;
+    Player[0].InputFifo[19] = rec(1, 2, 3, 4, 0);
+    handle(1, {PACKET_TYPE_PLAYER_LOST, 0, 20, 0, 0, 0});
+    NetWatchPlayers();
+    EXPECT_EQ(Player[0].MoveFifoEnd, 20) << "player 2 has not reported yet";
+    handle(2, {PACKET_TYPE_PLAYER_LOST, 0, 20, 0, 0, 0});
+    NetWatchPlayers();
+    ASSERT_EQ(Player[0].MoveFifoEnd, 21);
+    EXPECT_TRUE(same(Player[0].InputFifo[20], rec(1, 2, 3, 4, SK_QUIT_GAME)));
+}
+
+// Told that the others dropped it, a machine ends its game instead of playing on alone out of step.
+TEST(NetQuit, AMachineTheOthersDroppedStops)
+{
+    NetGame g(2, 1);
+    QuitFlag = 0;
+    const std::string log = handle(0, {PACKET_TYPE_PLAYER_LOST, 1, 5, 0, 0, 0});
+    EXPECT_NE(log.find("dropped this machine"), std::string::npos) << log;
+    EXPECT_EQ(QuitFlag, 1);
+    QuitFlag = 0;
+}
+
+// A machine that ends keeps its links serviced until the others hold everything it sent: a peer that reads nothing
+// for a while (a busy machine whose socket overflowed) still gets the last input, sent again, before the program
+// ends. Before, the program ended after eight tics whatever had arrived, and the peer waited for that input for ever.
+TEST(NetQuit, ShutdownWaitsUntilTheLastMessagesAreAcknowledged)
+{
+    nettest::RawPeer peer;
+    const std::vector<uint16_t> ports = nettest::freeports(1);
+    const nettest::Args a{nettest::portarg(ports[0]), "-n1", nettest::loopaddr(peer.port())};
+    ::testing::internal::CaptureStdout();
+    int32_t r = initmultiplayersparms(a.argc(), a.argv());
+    for (int i = 0; i < 100 && r > 0; i++) r = initmultiplayerscycle();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r, 0);
+    NetGame g(2, 0);
+    ready2send = 0;
+    const uint8_t last[3] = {PACKET_TYPE_MESSAGE, 'x', 0};
+    ASSERT_EQ(sendpacket(1, last, 3), 1);
+
+    std::atomic<bool> done{false};
+    ::testing::internal::CaptureStdout();
+    std::thread quitting([&] {
+        ErrorCorrectionQuit();
+        done = true;
+    });
+    // The peer reads but does not answer for a while: the message keeps coming.
+    int copies = 0;
+    uint32_t next = 0; // the peer's acknowledgement base: every message below it arrived
+    const uint64_t quiet = nettest::nowms() + 600;
+    while (nettest::nowms() < quiet) {
+        std::vector<uint8_t> d;
+        if (!peer.recv(d, 20)) continue;
+        for (const nettest::Msg &m : nettest::decode(d).msgs) {
+            if (m.seq == 0) copies++;
+            if (m.seq + 1 > next) next = m.seq + 1;
+        }
+    }
+    EXPECT_GT(copies, 2);
+    EXPECT_FALSE(done) << "the program ended before its last message arrived";
+    // Now the peer acknowledges whatever it got, until the program ends (bounded: at most a few seconds).
+    for (int i = 0; i < 3000 && !done; i++) {
+        peer.sendto(ports[0], nettest::datadatagram(next, {}));
+        std::vector<uint8_t> d;
+        if (peer.recv(d, 5))
+            for (const nettest::Msg &m : nettest::decode(d).msgs)
+                if (m.seq + 1 > next) next = m.seq + 1;
+    }
+    quitting.join();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(log.find("never acknowledged"), std::string::npos) << log;
+    uninitmultiplayers();
+}
 
 TEST(NetQuit, EveryLeavingPlayersBodyIsHiddenAndUnlinked)
 {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ void start(Game &g, const std::string &map, const std::vector<std::string> &game
            const std::string &options = "")
 {
     makehome(g, options);
-    std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-map", map, "-trace" + g.home->file("trace.txt")};
+    std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-trace" + g.home->file("trace.txt")};
+    if (!map.empty()) args.insert(args.begin() + 1, {"-map", map});
     args.insert(args.end(), gameargs.begin(), gameargs.end());
     args.push_back("-net");
     args.insert(args.end(), netargs.begin(), netargs.end());
@@ -111,6 +113,12 @@ void finish(std::vector<Game> &games)
         }
         g.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
+}
+
+std::string tail(const Game &g)
+{
+    const std::string out = g.out();
+    return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
 }
 
 // The closing line: tics simulated, sync slots compared, whether a mismatch was seen.
@@ -235,12 +243,14 @@ TEST(NetGame, TwoPlayersThroughALossyProxyStayInStep)
     EXPECT_GT(st[3], 10) << "overtaken";
 }
 
-// One machine loaded a map whose start lies elsewhere: the sync check reports the players' positions, every
-// machine logs the first mismatch, and each ends with the failure status of -syncfail.
+// One machine loaded a map of the same name whose start lies elsewhere: the sync check reports the players'
+// positions, every machine logs the first mismatch, and each ends with the failure status of -syncfail.
 TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
 {
     fixtures::TempDir maps;
-    const std::string map = maps.file("arena.map"), other = maps.file("other.map");
+    ASSERT_EQ(mkdir(maps.file("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(maps.file("b").c_str(), 0700), 0);
+    const std::string map = maps.file("a/arena.map"), other = maps.file("b/arena.map");
     ASSERT_TRUE(arena(2048).write(map, 7));
     ASSERT_TRUE(arena(2560).write(other, 7));
     const std::vector<uint16_t> ports = nettest::freeports(2);
@@ -259,27 +269,52 @@ TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
     }
 }
 
-// Settings that steer the simulation must agree: the game does not start, and the message names the option.
-TEST(NetGame, DifferentSimulationSettingsStopTheStart)
+// Settings that steer the simulation must agree: the game does not start on any machine, and the message names what
+// differs (the option, the level, the map, the skill, or the first differing weapon and field of the damage table).
+TEST(NetGame, DifferentSettingsStopTheStartEverywhere)
 {
     fixtures::TempDir maps;
-    const std::string map = maps.file("arena.map");
+    ASSERT_EQ(mkdir(maps.file("a").c_str(), 0700), 0);
+    const std::string map = maps.file("arena.map"), other = maps.file("a/other.map");
     ASSERT_TRUE(arena(2048).write(map, 7));
-    const std::vector<uint16_t> ports = nettest::freeports(2);
-    std::vector<Game> games(2);
-    std::vector<std::string> a0 = gameargs(1, 200), a1 = gameargs(2, 200);
-    a1.push_back("-f2");
-    start(games[0], map, a0, netargs(0, ports));
-    start(games[1], map, a1, netargs(1, ports));
-    finish(games);
-    for (const Game &g : games) {
-        const std::string out = g.out();
-        EXPECT_EQ(g.status, 1) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-        EXPECT_NE(out.find("packet duplication (-f2/-f4/-f8)"), std::string::npos);
-        EXPECT_EQ(summary(out).tics, -1) << "no game was played";
+    ASSERT_TRUE(arena(2048).write(other, 7));
+    struct Case {
+        const char *what;
+        std::string map0, map1;                   // empty: the level options choose
+        std::vector<std::string> more0, more1;    // each machine's own options
+        std::string custom1;                      // the second machine's custom game script
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"packet duplication", map, map, {}, {"-f2"}, "", "packet duplication (-f2/-f4/-f8)"},
+        {"level", "", "", {"-level2"}, {"-level3"}, "", "has level"},
+        {"skill", map, map, {"-s2"}, {"-s3"}, "", "has skill"},
+        {"map", map, other, {}, {}, "", "has map"},
+        {"damage table", map, map, {}, {}, "weapon WPN_UZI { maxdamage 99 }\n", "WPN_UZI (UZI Submachine Gun) field damage_hi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint16_t> ports = nettest::freeports(2);
+        std::vector<Game> games(2);
+        for (int i = 0; i < 2; i++) {
+            Game &g = games[(size_t)i];
+            std::vector<std::string> a = gameargs(1 + i, 200);
+            const std::vector<std::string> &more = i ? c.more1 : c.more0;
+            a.insert(a.end(), more.begin(), more.end());
+            if (i == 1 && !c.custom1.empty()) {
+                ASSERT_TRUE(fixtures::writefile(g.home->file("ksvcustom.txt"), std::vector<uint8_t>(c.custom1.begin(), c.custom1.end())));
+            }
+            start(g, i ? c.map1 : c.map0, a, netargs(i, ports));
+        }
+        finish(games);
+        for (const Game &g : games) {
+            const std::string out = g.out();
+            EXPECT_EQ(g.status, 1) << tail(g);
+            EXPECT_NE(out.find(c.says), std::string::npos) << tail(g);
+            EXPECT_EQ(summary(out).tics, -1) << "no game was played";
+        }
     }
 }
-
 
 // The table's own fight levels from the data set: a death-match in the foundry arena and a flag game on the ruins
 // with team play, each player in its team's colour (the first red, the second blue, as the flags are: the menu's
@@ -344,6 +379,198 @@ TEST(NetGame, EachOtherFightLevelStaysInStep)
         expectinstep(games, tics);
         for (const Game &g : games) EXPECT_EQ(g.out().find("WARNING"), std::string::npos) << g.out();
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Players leaving and going silent
+
+// Waits until the game's trace holds at least `bytes` (the game is well under way); false when it ended or hung first.
+bool waitfortrace(const Game &g, off_t bytes)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    for (int i = 0; i < RUNSECONDS * 200 && nettest::nowms() < deadline; i++) {
+        struct stat st;
+        if (stat(g.home->file("trace.txt").c_str(), &st) == 0 && st.st_size >= bytes) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)g.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+// The tic of the first log line that starts with `what` and names the player ("... player P (NAME) ... tic T"); -1 none.
+int tictold(const std::string &out, const std::string &what, int player)
+{
+    const std::string head = what + std::to_string(player) + " (";
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return -1;
+    const size_t tic = out.find(" tic ", at);
+    const size_t eol = out.find('\n', at);
+    if (tic == std::string::npos || tic > eol) return -1;
+    return std::atoi(out.c_str() + tic + 5);
+}
+
+// The survivors of a game that `gone` left: each played to the end without a mismatch, all took the player out at the
+// same tic, and their worlds are the same tic by tic; the one that left played the same world until it went.
+void expectsurvivors(const std::vector<Game> &games, int gone, int tics, const std::string &how)
+{
+    int lefttic = -1;
+    std::string first;
+    for (int i = 0; i < (int)games.size(); i++) {
+        if (i == gone) continue;
+        const Game &g = games[(size_t)i];
+        const std::string out = g.out();
+        const Summary s = summary(out);
+        EXPECT_EQ(g.status, 0) << how << " player " << i << ": " << tail(g);
+        EXPECT_EQ(s.tics, tics) << how << " player " << i;
+        EXPECT_FALSE(s.mismatch) << how << " player " << i;
+        EXPECT_EQ(out.find("refused packet"), std::string::npos) << how << " player " << i;
+        const int t = tictold(out, "net: player ", gone);
+        EXPECT_GT(t, 0) << how << " player " << i << " never showed the player as gone: " << tail(g);
+        if (lefttic < 0) lefttic = t;
+        EXPECT_EQ(t, lefttic) << how << " player " << i << " took the player out at another tic";
+        if (first.empty())
+            first = g.trace();
+        else
+            EXPECT_TRUE(g.trace() == first) << how << " player " << i << "'s world differs";
+    }
+    ASSERT_FALSE(first.empty());
+    // After the leave, the player is no longer in the world's player list.
+    const std::string after = "tic " + std::to_string(lefttic + 2) + " player " + std::to_string(gone) + " ";
+    EXPECT_EQ(first.find(after), std::string::npos) << how;
+}
+
+// Any player (first, a middle one, last) closes its game (SIGTERM or SIGINT, which the window's close button also
+// becomes) in the middle of the play: the leave goes out as a tic of input and the others go on in step.
+TEST(NetGame, APlayerLeavingFromAnyPlaceLeavesTheOthersInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    struct Case {
+        int players, leaver, sig;
+    };
+    const Case cases[] = {{2, 0, SIGTERM}, {2, 1, SIGINT},  {3, 0, SIGINT},  {3, 1, SIGTERM},
+                          {3, 2, SIGINT},  {4, 0, SIGTERM}, {4, 2, SIGINT}, {4, 3, SIGTERM}};
+    const int tics = 6000;
+    for (const Case &c : cases) {
+        const std::string how = std::to_string(c.players) + " players, player " + std::to_string(c.leaver) + " leaves";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(c.players);
+        std::vector<Game> games((size_t)c.players);
+        for (int i = 0; i < c.players; i++) start(games[(size_t)i], map, gameargs(300 + i, tics), netargs(i, ports));
+        Game &leaver = games[(size_t)c.leaver];
+        // A few hundred tics into the game.
+        const bool running = waitfortrace(leaver, (off_t)300 * c.players * 150);
+        if (running) kill(leaver.pid, c.sig);
+        finish(games);
+        ASSERT_TRUE(running) << tail(leaver);
+        const std::string out = leaver.out();
+        EXPECT_EQ(leaver.status, 0) << tail(leaver);
+        EXPECT_NE(out.find("net: leaving the game"), std::string::npos) << tail(leaver);
+        EXPECT_LT(summary(out).tics, tics) << "the leaver played to the end";
+        expectsurvivors(games, c.leaver, tics, how);
+        // The leaver's world was the others' until the tic it went.
+        const Game &other = games[c.leaver == 0 ? 1 : 0];
+        const int lefttic = tictold(other.out(), "net: player ", c.leaver);
+        std::string mine = leaver.trace();
+        const std::string theirs = other.trace();
+        const size_t cut = mine.find("tic " + std::to_string(lefttic) + " ");
+        if (cut != std::string::npos) mine.resize(cut);
+        EXPECT_GT(mine.size(), 0u);
+        EXPECT_EQ(theirs.compare(0, mine.size(), mine), 0) << "the leaver drifted from the others";
+    }
+}
+
+// A machine killed without a goodbye: after a few seconds of silence the others say whom they miss, wait with the
+// game paused, then drop the player at a tic they agree on (handing each other its last records) and go on in step.
+TEST(NetGame, AKilledPlayerIsDroppedAndTheOthersGoOnInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    struct Case {
+        int players, killed;
+    };
+    const Case cases[] = {{2, 1}, {3, 0}, {4, 2}};
+    const int tics = 5000;
+    for (const Case &c : cases) {
+        const std::string how = std::to_string(c.players) + " players, player " + std::to_string(c.killed) + " killed";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(c.players);
+        std::vector<Game> games((size_t)c.players);
+        for (int i = 0; i < c.players; i++) {
+            std::vector<std::string> args = gameargs(400 + i, tics);
+            args.push_back("-netdrop6");
+            start(games[(size_t)i], map, args, netargs(i, ports));
+        }
+        Game &victim = games[(size_t)c.killed];
+        const bool running = waitfortrace(victim, (off_t)300 * c.players * 150);
+        if (running) kill(victim.pid, SIGKILL);
+        finish(games);
+        ASSERT_TRUE(running) << tail(victim);
+        EXPECT_EQ(victim.status, 128 + SIGKILL);
+        expectsurvivors(games, c.killed, tics, how);
+        for (int i = 0; i < c.players; i++) {
+            if (i == c.killed) continue;
+            const std::string out = games[(size_t)i].out();
+            EXPECT_NE(out.find("net: no word from player " + std::to_string(c.killed) + " "), std::string::npos)
+                << how << " player " << i << " did not show the player missing";
+            EXPECT_GT(tictold(out, "net: player ", c.killed), 0);
+            EXPECT_NE(out.find("is dropped at tic"), std::string::npos) << tail(games[(size_t)i]);
+        }
+    }
+}
+
+// Junk sent to the players' ports during play by a stranger: random bytes, datagrams too long or with a wrong checksum,
+// handshakes, and well-made datagrams carrying every packet type cut short or filled with nonsense. Nothing changes:
+// the game plays on in step, and the log says what was dropped.
+TEST(NetGame, JunkDatagramsDuringPlayChangeNothing)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    std::vector<std::vector<uint8_t>> junk;
+    std::mt19937 rng(1234);
+    for (int i = 0; i < 100; i++) {
+        std::vector<uint8_t> d(1 + rng() % 300);
+        for (uint8_t &b : d) b = (uint8_t)rng();
+        junk.push_back(d);
+    }
+    junk.push_back(nettest::hellodatagram());
+    junk.push_back(nettest::welcomedatagram(1, 2));
+    junk.push_back(nettest::welcomedatagram(7, 200));
+    for (int type : {4, 17, 30, 32, 33, 34, 35, 36, 37, 38, 40, 41, 127, 250, 255, 99}) {
+        junk.push_back(nettest::datadatagram(0, {{0, {(uint8_t)type}}}));
+        junk.push_back(nettest::datadatagram(0, {{1, std::vector<uint8_t>(40, 0xff)}}));
+        std::vector<uint8_t> wrongsum = nettest::datadatagram(5, {{5, {(uint8_t)type, 1, 2}}});
+        wrongsum.back() ^= 0x5a;
+        junk.push_back(wrongsum);
+    }
+    std::vector<uint8_t> toolong = nettest::datadatagram(0, {});
+    toolong[0] = 0x2c; // L = 300
+    toolong[1] = 0x01;
+    junk.push_back(toolong);
+
+    const int tics = 3000;
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    std::vector<Game> games(2);
+    for (int i = 0; i < 2; i++) start(games[(size_t)i], map, gameargs(500 + i, tics), netargs(i, ports));
+    nettest::RawPeer stranger;
+    // Three rounds while the game runs (each once the game is further on).
+    int rounds = 0;
+    for (int round = 1; round <= 3; round++) {
+        if (!waitfortrace(games[0], (off_t)round * 400 * 2 * 150)) break;
+        for (const std::vector<uint8_t> &d : junk)
+            for (uint16_t port : ports) stranger.sendto(port, d);
+        rounds++;
+    }
+    finish(games);
+    EXPECT_EQ(rounds, 3) << "the game ended before the junk was sent";
+    expectinstep(games, tics);
+    for (const Game &g : games)
+        EXPECT_NE(g.out().find("mmulti: dropped a datagram from 127.0.0.1:" + std::to_string(stranger.port())), std::string::npos)
+            << tail(g);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "panel.h"
 #include "palette.h"
 #include "player.h"
+#include "predict.h"
 #include "text.h"
 
 #include "baselayer.h"
@@ -448,6 +449,36 @@ TEST_F(Text, FragCells)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Quote queues
+
+// With one sync byte, a mismatch shows two centred lines in the menu font, shade 0, palette 19.
+TEST_F(Text, GameOutOfSyncIsInTheMenuFontInPalette19)
+{
+    CommEnabled = 1;
+    numplayers = 2;
+    connectpoint2[0] = 1;
+    connectpoint2[1] = -1;
+    NumSyncBytes = 1;
+    SyncPrintMode = 1;
+    ResetSyncState();
+    std::snprintf(sync_first[0], sizeof(sync_first[0]), "OUT OF SYNC - RandomSync");
+    blank();
+    SyncStatMessage();
+    const std::vector<uint8_t> shown = frame();
+    ResetSyncState();
+    CommEnabled = 0;
+    numplayers = 1;
+    connectpoint2[0] = -1;
+
+    blank();
+    for (const auto &[y, line] : {std::pair<int, const char *>{20, "GAME OUT OF SYNC!"}, {30, "Restart the game."}}) {
+        int16_t w = 0, h = 0;
+        MNU_MeasureString(line, &w, &h);
+        MNU_DrawString((int16_t)(160 - w / 2), (int16_t)y, line, 0, 19);
+    }
+    const std::vector<uint8_t> expected = frame();
+    EXPECT_GT(lit(expected), 100);
+    EXPECT_TRUE(shown == expected);
+}
 
 TEST_F(Text, QuoteQueues)
 {
