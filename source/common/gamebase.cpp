@@ -22,6 +22,7 @@ static int32_t tileyoff(int16_t pic) { return (pic >= 0 && pic < MAXTILES) ? (in
 int16_t Skill = 2;
 int32_t DebugActor;
 int32_t NoMeters;
+int32_t NoCDAudio;
 int32_t PredictionOn = 1;
 int32_t QuitFlag;
 int32_t CommEnabled;

@@ -54,6 +54,7 @@ void dsprintf_null(char *str, const char *format, ...);
 extern int16_t Skill;
 extern int32_t DebugActor;
 extern int32_t NoMeters;
+extern int32_t NoCDAudio; // -nocd: music never asks for a CD track
 extern int32_t PredictionOn;
 extern int32_t QuitFlag;
 extern int32_t CommEnabled;

@@ -96,7 +96,6 @@ int32_t AutoNet;
 int32_t Auto[10];
 int32_t turn_scale = 256, move_scale = 256;
 int32_t CachePrintMode;
-int32_t NoCDAudio;
 int32_t ShortGameMode;
 int32_t NoDemoStartup;
 int16_t NumSyncBytes = 1;

@@ -16,7 +16,6 @@ extern int32_t AutoNet;
 extern int32_t Auto[10];
 extern int32_t turn_scale, move_scale;
 extern int32_t CachePrintMode;
-extern int32_t NoCDAudio; // -nocd: music never asks for a CD track
 extern int32_t ShortGameMode;
 extern int32_t NoDemoStartup;
 extern int16_t NumSyncBytes;
