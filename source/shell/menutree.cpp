@@ -15,6 +15,7 @@
 #include "savegame.h"
 #include "screens.h"
 #include "sounds.h"
+#include "tessarel.h"
 #include "text.h"
 
 #include "baselayer.h"
@@ -189,9 +190,20 @@ void MNU_DoButton(MenuItemRec *item, int32_t draw)
 #define SLIDER_COLOR 12
 #define SLIDER_RESOLUTION 13
 #define SLIDER_BPP 14
+#define SLIDER_ANISOTROPY 15
 
 // Positions 0..count-1 of each slider number; the two mode sliders follow their lists.
-static const int32_t slidercount[MAX_SLIDERS] = {0, 20, 16, 16, 14, 8, 38, 3, 28, 5, 11, 9, 8, 0, 0, 0};
+static const int32_t slidercount[MAX_SLIDERS] = {0, 20, 16, 16, 14, 8, 38, 3, 28, 5, 11, 9, 8, 0, 0, 5};
+
+// The anisotropy slider's positions are the powers of two 1 (the driver's own default) to 16; a setting of 0
+// (the hardware's largest) stands at the top, where the renderer brings it down to what the hardware takes.
+static int32_t anisotropyposition(int32_t value)
+{
+    if (value <= 0) return 4;
+    int32_t pos = 0;
+    while (pos < 4 && (2 << pos) <= value) pos++;
+    return pos;
+}
 
 static int32_t slidersize(int32_t slider)
 {
@@ -258,6 +270,12 @@ static void applyslider(int32_t slider, int32_t dir)
             slidersettings[SLIDER_BPP] = pos;
             slidersettings[SLIDER_RESOLUTION] = closestresolution(area);
         }
+        break;
+    case SLIDER_ANISOTROPY:
+        // The renderer keeps the value within what the hardware takes; the knob shows what it kept.
+        glanisotropy = 1 << pos;
+        gltexapplyprops();
+        slidersettings[slider] = anisotropyposition(glanisotropy);
         break;
     default:
         break;
@@ -326,6 +344,13 @@ static void slidervalue(const MenuItemRec *item, int32_t pos)
         if (!numvalidbpps) return;
         x = 150 + (numvalidbpps + 1) * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) + tilewidth(SLIDER_RIGHT_PIC);
         std::snprintf(text, sizeof(text), "%d bpp", validbpps[pos]);
+        break;
+    case SLIDER_ANISOTROPY:
+        x = 150 + 6 * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) + tilewidth(SLIDER_RIGHT_PIC);
+        if (pos == 0)
+            std::snprintf(text, sizeof(text), "Default");
+        else
+            std::snprintf(text, sizeof(text), "%dx", 1 << pos);
         break;
     default:
         return;
@@ -453,6 +478,7 @@ void MNU_InitMenus(void)
     slidersettings[SLIDER_KILLLIMIT] = gs.NetKillLimit;
     slidersettings[SLIDER_TIMELIMIT] = gs.NetTimeLimit;
     slidersettings[SLIDER_COLOR] = gs.NetColor;
+    slidersettings[SLIDER_ANISOTROPY] = anisotropyposition(glanisotropy);
 
     buttonsettings[BUTTON_FULLSCREEN] = (int16_t)(fullscreen ? 1 : 0);
     makemodelists(buttonsettings[BUTTON_FULLSCREEN], bpp);
@@ -520,6 +546,13 @@ int32_t MNU_CoopPlayCheck(MenuItemRec *item)
 int32_t MNU_HurtTeammateCheck(MenuItemRec *item)
 {
     setdisabled(item, !(gs.NetGameType == NET_COOPERATIVE || gs.NetTeamPlay));
+    return 1;
+}
+
+// Settings of the OpenGL renderer only: shown in the other modes, but greyed out.
+int32_t MNU_GLCheck(MenuItemRec *item)
+{
+    setdisabled(item, getrendermode() < 3);
     return 1;
 }
 
@@ -1033,6 +1066,8 @@ static MenuItemRec screenitems[] = {
     Slot(150, 40),
     Slider(30, 50, "Brightness", SLIDER_BRIGHTNESS, sc_B),
     Slot(150, 50),
+    Slider(30, 60, "Anisotropy", SLIDER_ANISOTROPY, 0, MNU_GLCheck),
+    Slot(150, 60),
     Button(30, 70, "Fullscreen", BUTTON_FULLSCREEN),
     Slider(30, 80, "Colour", SLIDER_BPP),
     Slot(150, 80),
