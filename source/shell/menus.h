@@ -156,6 +156,7 @@ int32_t MNU_TeamPlayCheck(MenuItemRec *item);
 int32_t MNU_CoopPlayCheck(MenuItemRec *item);
 int32_t MNU_HurtTeammateCheck(MenuItemRec *item);
 int32_t MNU_MouseCheck(MenuItemRec *item);
+int32_t MNU_GLCheck(MenuItemRec *item);
 int32_t MNU_MusicCheck(MenuItemRec *item);
 int32_t MNU_FxCheck(MenuItemRec *item);
 int32_t MNU_MusicFxCheck(MenuItemRec *item);

@@ -24,6 +24,7 @@
 #include "control.h"
 #include "engine.h"
 #include "engine2d.h"
+#include "tessarel.h"
 #include "fx_man.h"
 #include "keyboard.h"
 #include "mmulti.h"
@@ -31,8 +32,12 @@
 #include "viewcheck.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -434,6 +439,71 @@ TEST_F(Menus, OpeningLoadsTheSlidersInTheirOwnUnits)
     EXPECT_EQ(slidersettings[4], 0);
 }
 
+// The anisotropy slider of the screen group sets the polygonal renderer's value, which the configuration file keeps;
+// outside the OpenGL modes it is shown greyed out and does nothing.
+TEST_F(Menus, AnisotropySetInTheScreenMenuReachesTheRendererAndTheConfigurationFile)
+{
+    const int32_t keeprend = rendmode, keepaniso = glanisotropy;
+    fixtures::TempDir dir;
+    char oldcwd[4096];
+    ASSERT_NE(getcwd(oldcwd, sizeof(oldcwd)), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    auto written = [&] {
+        std::ifstream f(dir.file("ksv.cfg"));
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+
+    rendmode = 3;
+    glanisotropy = 1;
+    ControlPanelType = 4; // the options group as the root
+    keys({sc_Esc, sc_Enter, sc_Down, sc_Down, sc_Down});
+    ASSERT_EQ(currentmenu, &screengroup);
+    const MenuItemRec &aniso = screengroup.items[currentmenu->cursor];
+    ASSERT_EQ(aniso.kind, mi_slider);
+    ASSERT_STREQ(aniso.text, "Anisotropy");
+    EXPECT_FALSE(aniso.flags & mf_disabled);
+    struct Step {
+        uint8_t key;
+        int32_t value;
+    } steps[] = {{sc_Right, 2}, {sc_Right, 4}, {sc_Right, 8}, {sc_Right, 16}, {sc_Right, 16}, {sc_Left, 8}};
+    for (const Step &st : steps) {
+        press(st.key);
+        EXPECT_EQ(glanisotropy, st.value);
+    }
+    ASSERT_EQ(CONFIG_WriteSetup(), 0);
+    EXPECT_NE(written().find("GLAnisotropy = 8\n"), std::string::npos) << written();
+    keys({sc_Left, sc_Left, sc_Left, sc_Left});
+    EXPECT_EQ(glanisotropy, 1) << "the driver's own default at the bottom";
+    ASSERT_EQ(CONFIG_WriteSetup(), 0);
+    EXPECT_NE(written().find("GLAnisotropy = 1\n"), std::string::npos) << written();
+    press(sc_Esc);
+    press(sc_Esc);
+    ASSERT_FALSE(UsingMenus);
+
+    // Opening the menus shows the value read from the file: 0 (the hardware's largest) at the top.
+    glanisotropy = 0;
+    MNU_InitMenus();
+    EXPECT_EQ(slidersettings[aniso.slider], 4);
+    glanisotropy = 4;
+    MNU_InitMenus();
+    EXPECT_EQ(slidersettings[aniso.slider], 2);
+
+    // The software renderer: greyed out, and a step changes nothing.
+    rendmode = 0;
+    ControlPanelType = 4;
+    keys({sc_Esc, sc_Enter}); // the screen group keeps its cursor between visits
+    ASSERT_EQ(&screengroup.items[currentmenu->cursor], &aniso);
+    EXPECT_TRUE(aniso.flags & mf_disabled);
+    press(sc_Right);
+    EXPECT_EQ(glanisotropy, 4);
+
+    EXPECT_EQ(chdir(oldcwd), 0);
+    rendmode = keeprend;
+    glanisotropy = keepaniso;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Text line
 
@@ -630,7 +700,12 @@ protected:
         xres = keepx, yres = keepy, bpp = keepbpp, fullscreen = keepfs;
         Menus::TearDown();
     }
-    MenuItemRec *fullscreenbutton() { return &screengroup.items[6]; }
+    MenuItemRec *fullscreenbutton()
+    {
+        for (MenuItemRec *i = screengroup.items; i->kind != mi_end; i++)
+            if (i->kind == mi_button && i->button == 29) return i;
+        return nullptr;
+    }
 };
 
 TEST_F(Modes, ListsFollowFullscreenAndDepth)
