@@ -16,7 +16,6 @@
 #include "enginemath.h"
 #include "fx_man.h"
 #include "gamebase.h"
-#include "game.h"
 #include "menus.h"
 #include "music.h"
 #include "osd.h"
