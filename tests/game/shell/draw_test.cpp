@@ -231,7 +231,8 @@ TEST_F(Draw, PerFrameWorldEditsAreUndone)
 
     drawscreen(pp);
     EXPECT_EQ(sector[0].ceilingpicnum, oldpic);
-    EXPECT_EQ(sector[0].ceilingstat, 0x8) << "the saved flags come back without the parallax bit";
+    // No other level of a stack was drawn behind the surface this frame, so the override leaves it as it was.
+    EXPECT_EQ(sector[0].ceilingstat, SECTSTAT_PARALLAX | 0x8) << "the sector keeps its own flags";
     EXPECT_TRUE(gotpic[2356 >> 3] & (1 << (2356 & 7))) << "the view tile counts as drawn";
     EXPECT_EQ(sector[0].floorstat, SECTSTAT_SLOPED);
     EXPECT_TRUE(show2dsector[0] & 1) << "the player's sector is seen on the map";
