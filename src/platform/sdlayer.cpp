@@ -155,7 +155,11 @@ int32_t initsystem(void)
     lockcount = 0;
 
     const char *drv = std::getenv("VORLEN_GLDRV");
-    if (loadgldriver((drv && drv[0]) ? drv : nullptr)) {
+    if (gldriver && sdl_surface) {
+        // Started again over a live mode: SDL will not load a library over the one its context uses, so the
+        // driver already loaded stays.
+        nogl = 0;
+    } else if (loadgldriver((drv && drv[0]) ? drv : nullptr)) {
         initprintf("Failed loading OpenGL driver. GL modes will be unavailable.\n");
         nogl = 1;
     } else {
