@@ -144,14 +144,17 @@ struct OffsetMap {
     const uint8_t *base;
     explicit OffsetMap(const uint8_t *b) : base(b) {}
     size_t at = 0;
-    std::vector<std::pair<size_t, size_t>> map;  // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> map;     // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> fields;  // memory offset, size of every number field
 
     template <class T> void n(const T &v)
     {
         if constexpr (std::is_array_v<T>) {
             for (const auto &e : v) n(e);
         } else {
-            if (sizeof(T) == 4) map.push_back({(size_t)(reinterpret_cast<const uint8_t *>(&v) - base), at});
+            const size_t mem = (size_t)(reinterpret_cast<const uint8_t *>(&v) - base);
+            fields.push_back({mem, sizeof(T)});
+            if (sizeof(T) == 4) map.push_back({mem, at});
             at += sizeof(T);
         }
     }
@@ -223,8 +226,8 @@ template <class IO> static void visit(IO &io, UserRec &u)
 template <class R> static void userrefs(R &r, UserRec &u)
 {
     r.data(u.Wall), r.states(u.State), r.groups(u.Rot), r.states(u.StateStart), r.states(u.StateEnd);
-    r.groups(u.StateFallOverride), r.code(u.ActorActionFunc), r.data(u.ActorActionSet), r.data(u.Personality);
-    r.data(u.Attrib), r.data(u.SectObj), r.data(u.HiSector), r.data(u.LoSector), r.data(u.HiSprite);
+    r.groups(u.StateFallOverride), r.code(u.ActorActionFunc), r.table(u.ActorActionSet), r.table(u.Personality);
+    r.table(u.Attrib), r.data(u.SectObj), r.data(u.HiSector), r.data(u.LoSector), r.data(u.HiSprite);
     r.data(u.LoSprite), r.data(u.SpriteP), r.data(u.PlayerP), r.data(u.Target);
 }
 
@@ -419,6 +422,21 @@ template <class T> static int32_t fileoffset(size_t memoff, bool tofile)
     return -1;
 }
 
+// Whether a record of type T has a number field of the given size at the given memory offset.
+template <class T> static bool isfield(size_t memoff, size_t size)
+{
+    static std::vector<std::pair<size_t, size_t>> fields;
+    if (fields.empty()) {
+        static T rec{};
+        OffsetMap m(reinterpret_cast<const uint8_t *>(&rec));
+        visit(m, rec);
+        fields = m.fields;
+    }
+    for (const auto &e : fields)
+        if (e.first == memoff && e.second == size) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
@@ -460,6 +478,7 @@ struct Writer {
     template <class T> void states(T *const &ptr) { data(ptr); }
     template <class T> void groups(T *const &ptr) { data(ptr); }
     template <class T> void panelstates(T *const &ptr) { data(ptr); }
+    template <class T> void table(T *const &ptr) { data(ptr); }
     template <class T> void code(const T &fn) { missing += SaveSymCodeInfo(f, reinterpret_cast<const void *>(fn)); }
 
     // A link into the player's panel list: its position, 9999 the head, -1 anything else.
@@ -798,8 +817,9 @@ struct Scratch {
     int16_t bosses[3];
 };
 
-// The kind of block a state reference must land in.
-enum RefKind { REF_DATA, REF_STATES, REF_PANEL_STATES };
+// What a data reference may name: a plain element of the slot's type, or an element of a table the game takes
+// code from (states, action sets and the like), which must be one of the program's fixed tables.
+enum RefKind { REF_DATA, REF_TABLE };
 
 struct Reader {
     FILE *f;
@@ -849,7 +869,7 @@ struct Reader {
         }
     }
 
-    // A data reference that must name a whole T inside a registered block (of the given kind).
+    // A data reference that must name an element of a registered array of T.
     template <class T> void typed(T *&ptr, RefKind kind, const char *what)
     {
         ptr = nullptr;
@@ -862,22 +882,54 @@ struct Reader {
         if (Saveable_RestoreDataSym(&sym, &p) != 0)
             return fail(std::string("a reference of ") + what + " names nothing");
         if (!p) return;
-        const saveable_data &d = saveable_modules[sym.module - 1]->data[sym.index];
-        using E = std::remove_cv_t<T>;
-        const size_t esize = std::is_void_v<E> ? 1 : sizeof(std::conditional_t<std::is_void_v<E>, char, E>);
-        if (sym.offset % esize != 0 || sym.offset + esize > d.size)
-            return fail(std::string("a reference of ") + what + " is not on a whole record");
-        if (kind == REF_STATES && d.kind != SAVE_STATES && d.kind != SAVE_GROUP)
-            return fail(std::string("a reference of ") + what + " is not a state table");
-        if (kind == REF_PANEL_STATES && d.kind != SAVE_PANEL_STATES)
-            return fail(std::string("a reference of ") + what + " is not a panel state table");
+        if constexpr (std::is_void_v<T>) {
+            return fail(std::string("a reference of ") + what + " must be empty");
+        } else {
+            const saveable_data *d = Saveable_DataEntry(&sym);
+            if (!d || d->elemtype != saveable_typeid<T>() || sym.offset % sizeof(T) != 0)
+                return fail(std::string("a reference of ") + what + " names something of another kind");
+            if (kind == REF_TABLE && d->writable)
+                return fail(std::string("a reference of ") + what + " names a table the game writes to");
+            ptr = static_cast<T *>(p);
+        }
+    }
+    // A data reference to a number the game writes (an animation's or an interpolation's target): a number field
+    // of its size inside a writable world array or an element of a writable array of such numbers.
+    template <class T> void field(T *&ptr, const char *what)
+    {
+        ptr = nullptr;
+        uint8_t b[12];
+        if (!raw(b, 12, 1, what)) return;
+        Unpack u{b};
+        saveddatasym sym;
+        u.n(sym.module), u.n(sym.index), u.n(sym.offset);
+        void *p = nullptr;
+        if (Saveable_RestoreDataSym(&sym, &p) != 0)
+            return fail(std::string("a reference of ") + what + " names nothing");
+        if (!p) return;
+        const saveable_data *d = Saveable_DataEntry(&sym);
+        if (!d || !d->writable || !d->elemsize || sym.offset + sizeof(T) > d->size)
+            return fail(std::string("a reference of ") + what + " names something the game does not change");
+        const size_t in = sym.offset % d->elemsize;
+        const bool ok = (d->elemtype == saveable_typeid<T>() && in == 0) ||
+                        (d->elemtype == saveable_typeid<sectorrec>() && isfield<sectorrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<wallrec>() && isfield<wallrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<spriterec>() && isfield<spriterec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<SECTOR_OBJECT>() && isfield<SECTOR_OBJECT>(in, sizeof(T)));
+        if (!ok) return fail(std::string("a reference of ") + what + " does not name a number field");
         ptr = static_cast<T *>(p);
     }
     template <class T> void code(T &fn, const char *what)
     {
         fn = nullptr;
+        uint8_t b[8];
+        if (!raw(b, 8, 1, what)) return;
+        Unpack u{b};
+        savedcodesym sym;
+        u.n(sym.module), u.n(sym.index);
         const void *p = nullptr;
-        if (LoadSymCodeInfo(f, &p) != 0) return fail(std::string("a function of ") + what + " is not known");
+        if (Saveable_RestoreCodeSym(&sym, &p, saveable_code_kind_of<T>::value) != 0)
+            return fail(std::string("a function of ") + what + " is not one it can hold");
         fn = reinterpret_cast<T>(const_cast<void *>(p));
     }
 };
@@ -887,9 +939,10 @@ struct Refs {
     Reader &r;
     const char *what;
     template <class T> void data(T *&ptr) { r.typed(ptr, REF_DATA, what); }
-    template <class T> void states(T *&ptr) { r.typed(ptr, REF_STATES, what); }
-    template <class T> void groups(T *&ptr) { r.typed(ptr, REF_STATES, what); }
-    template <class T> void panelstates(T *&ptr) { r.typed(ptr, REF_PANEL_STATES, what); }
+    template <class T> void states(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void groups(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void panelstates(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void table(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
     template <class T> void code(T &fn) { r.code(fn, what); }
 };
 
@@ -1123,15 +1176,15 @@ static void readgame(Reader &r, Scratch &s)
             sa.offset = mem;
         } else if (sa.kind == 0 || sa.kind == 1) {
             sa.kind = 0;
-            Refs refs{r, "an animation"};
-            refs.data(sa.a.ptr);
+            r.field(sa.a.ptr, "an animation");
             if (r.ok() && !sa.a.ptr) return r.fail("an animation has no target");
         } else {
             return r.fail("an animation's target is damaged");
         }
         r.code(sa.a.callback, "an animation");
+        // The only callback data the game passes is the sinking sector object.
         Refs refs{r, "an animation"};
-        void *data = nullptr;
+        SECTOR_OBJECT *data = nullptr;
         refs.data(data);
         sa.a.callbackdata = data;
         s.anims.push_back(sa);
@@ -1151,8 +1204,7 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.numinterp, 0, MAXINTERPOLATIONS) || !inrange(s.startdyn, 0, s.numinterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.numinterp - 1; i >= 0 && r.ok(); i--) {
-        Refs refs{r, "an interpolation"};
-        refs.data(s.curipos[i]);
+        r.field(s.curipos[i], "an interpolation");
         if (r.ok() && !s.curipos[i]) return r.fail("an interpolation has no field");
     }
     r.num(s.snuminterp, "the interpolations"), r.num(s.sstartdyn, "the interpolations");
@@ -1162,8 +1214,7 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.snuminterp, 0, SHORT_MAXINTERPOLATIONS) || !inrange(s.sstartdyn, 0, s.snuminterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.snuminterp - 1; i >= 0 && r.ok(); i--) {
-        Refs refs{r, "an interpolation"};
-        refs.data(s.scuripos[i]);
+        r.field(s.scuripos[i], "an interpolation");
         if (r.ok() && !s.scuripos[i]) return r.fail("an interpolation has no field");
     }
 

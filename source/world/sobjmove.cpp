@@ -491,7 +491,7 @@ int DoTornadoObject(SECTOR_OBJECT *sop)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_sobjmove_code[] = {
+static const saveable_code saveable_sobjmove_code[] = {
     SAVE_CODE(CallbackSOsinkDepth),
 };
 
