@@ -499,6 +499,8 @@ static const saveable_data saveable_sobjmove_data[] = {
     SAVE_DATA_ENTRY(SinkDepth),
 };
 
+int32_t *SinkDepths(void) { return SinkDepth; }
+
 const saveable_module saveable_sobjmove = {
     saveable_sobjmove_code, sizeof(saveable_sobjmove_code) / sizeof(saveable_sobjmove_code[0]),
     saveable_sobjmove_data, sizeof(saveable_sobjmove_data) / sizeof(saveable_sobjmove_data[0]),
