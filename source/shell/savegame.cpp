@@ -1371,7 +1371,8 @@ static void crosscheck(Reader &r, const Scratch &s)
     for (int32_t i = 0; i < s.np; i++) {
         const PlayerRec &p = s.players[i];
         if (!sprite_or_none(p.PlayerSprite) || !inrange(p.Sector, 0, s.numsectors - 1) ||
-            !sector_or_none(p.LastSector) || !sprite_or_none(p.UnderSprite))
+            // a level starts with the last sector one past the first, so that the start counts as entered
+            !inrange(p.LastSector, -1, s.numsectors) || !inrange(p.UnderSprite, -1, MAXSPRITES - 1))
             return r.fail("a player's sprite or sector is out of range");
         if (p.SpriteP && (p.PlayerSprite < 0 || p.SpriteP != &sprite[p.PlayerSprite]))
             return r.fail("a player's sprite is out of range");
