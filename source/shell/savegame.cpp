@@ -4,6 +4,7 @@
 #include "ai.h"
 #include "border.h"
 #include "cheats.h"
+#include "colormap.h"
 #include "config.h"
 #include "console.h"
 #include "decals.h"
@@ -1636,6 +1637,26 @@ static bool versionmatches(FILE *f)
     return (int32_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == GameVersion;
 }
 
+// The screen as the saved game showed it: the local player's tint from its record (its working palette, or the
+// overlay of the OpenGL modes), else the game palette. The diving and night-vision tints are in the record already
+// (starting them again would restart a tint or replace a damage flash the saved game was showing), and the palette a
+// tint decays towards is the game palette, as it was when the tint began.
+static void showsavedtint(PlayerRec *pp)
+{
+    const bool gl = getrendermode() >= 3;
+    if (gl) setpalettefade(0, 0, 0, 0);
+    else COVERsetbrightness(gs.Brightness, palette_data);
+    GetPaletteFromVESA(ppalette[pp - Player]);
+    if (pp->FadeAmt == 0) return;
+    if (gl) {
+        const uint8_t *color = &palette_data[pp->StartColor * 3];
+        const int32_t i = 32 - (pp->FadeAmt < 0 ? -pp->FadeAmt : pp->FadeAmt);
+        setpalettefade(color[0], color[1], color[2], (uint8_t)faderamp[i < 0 ? 0 : i > 31 ? 31 : i]);
+    } else {
+        set_pal(pp->TempPal);
+    }
+}
+
 int32_t LoadGame(int16_t save_num)
 {
     Saveable_Init();
@@ -1688,8 +1709,7 @@ int32_t LoadGame(int16_t save_num)
         // saved with the player, so it carries on from where it was saved like the rest of the game.
     }
     NewGame = 0;
-    DoPlayerDivePalette(&Player[myconnectindex]);
-    DoPlayerNightVisionPalette(&Player[myconnectindex]);
+    showsavedtint(&Player[myconnectindex]);
     return 0;
 }
 

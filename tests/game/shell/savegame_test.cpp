@@ -1055,4 +1055,137 @@ TEST_F(SaveLoad, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(LoadGame(8), 0) << lastmessage;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// A loaded game plays on as the game played straight on
+
+// Whether a sinking floor is on its way down (its liquid depth is being animated).
+bool sinking()
+{
+    const int32_t *d = SinkDepths();
+    for (int i = 0; i < AnimCnt; i++)
+        if (Anim[i].ptr >= d && Anim[i].ptr < d + MAXSECTORS) return true;
+    return false;
+}
+
+// The middle of a sector, by its walls.
+void placeplayer(int16_t sect, int32_t above)
+{
+    PlayerRec *pp = &Player[0];
+    int64_t x = 0, y = 0;
+    for (int w = sector[sect].wallptr; w < sector[sect].wallptr + sector[sect].wallnum; w++) x += wall[w].x, y += wall[w].y;
+    pp->PosX = (int32_t)(x / sector[sect].wallnum), pp->PosY = (int32_t)(y / sector[sect].wallnum);
+    pp->PosZ = sector[sect].floorz - above;
+    pp->Sector = pp->LastSector = sect;
+    pp->DoPlayerAction = DoPlayerRun;
+    sprite[pp->PlayerSprite].x = pp->PosX, sprite[pp->PlayerSprite].y = pp->PosY;
+    changespritesect(pp->PlayerSprite, sect);
+}
+
+// What a fresh program holds where the saved game held its own: another level played a while, and the counters
+// that are no level's moved on.
+void anothergame()
+{
+    buildlevel();
+    gamesim::runticks(40);
+    FootMode ^= 1, left_foot ^= 1, wait_active_check_offset = (wait_active_check_offset + 90) % 360;
+    totalclock += 12345;
+    int32_t *sink = SinkDepths();
+    for (int i = 0; i < MAXSECTORS; i++) sink[i] = 0x10000 * (i % 7);
+}
+
+TEST_F(SaveLoad, ALoadedGamePlaysOnAsTheGamePlayedStraight)
+{
+    struct Moment {
+        const char *name;
+        fixtures::MapBuilder (*map)();
+        std::function<void()> setup;    // after the level start
+        std::function<bool(int)> ready; // the moment to save at, by the tick count
+        uint32_t bits;                  // the input held throughout
+        int16_t vel;
+    };
+    PlayerRec *pp = &Player[0];
+    const std::vector<Moment> moments = {
+        {"a train under way", fixtures::trainmap, [] {}, [](int t) { return t >= 200; }, 0, 0},
+        {"a floor sinking", fixtures::trainmap, [] {}, [](int) { return sinking(); }, 0, 0},
+        {"sector objects at their work", fixtures::machinesmap, [] {}, [](int t) { return t >= 150; }, 0, 0},
+        {"a tank driven", fixtures::vehiclesmap,
+         [&] {
+             pp->PosX = fixtures::VEH_TANK_X, pp->PosY = fixtures::VEH_TANK_Y;
+             pp->Sector = pp->LastSector = fixtures::VEH_TANK_HULL;
+             pp->PosZ = sector[fixtures::VEH_TANK_HULL].floorz - 14848;
+             pp->DoPlayerAction = DoPlayerRun;
+             pp->KeyLatch = 0xFFFFFFFFu;
+             tickwith(SK_OPERATE);
+         },
+         [&](int t) { return t >= 30 && pp->DoPlayerAction == DoPlayerOperateTank; }, 0, 900},
+        {"wading", fixtures::watermap, [] { placeplayer(fixtures::WTR_WADE, 14848); }, [](int t) { return t >= 20; },
+         0, 300},
+        {"diving", fixtures::watermap, [] { placeplayer(fixtures::WTR_DIVE, 14848); },
+         [&](int t) { return t >= 10 && (pp->Flags & P_DIVING); }, SK_CRAWL, 0},
+        {"a drowning player", fixtures::watermap,
+         [&] {
+             placeplayer(fixtures::WTR_DIVE, 14848);
+             GodMode = 0;
+             pp->Flags |= P_DIVING;
+             User[pp->PlayerSprite]->Health = 0;
+             User[pp->PlayerSprite]->LastDamage = 80;
+             PlayerCheckDeath(pp, -1);
+         },
+         [&](int t) { return t >= 5 && pp->DoPlayerAction == DoPlayerDeathDrown; }, 0, 0},
+        {"rooms over rooms", fixtures::stackedmap, [] {}, [](int t) { return t >= 60; }, 0, 600},
+    };
+    for (const Moment &m : moments) {
+        SCOPED_TRACE(m.name);
+        buildsamplelevel(m.map());
+        m.setup();
+        int t = 0;
+        while (!m.ready(t) && t < 3000) tickwith(m.bits, m.vel), t++;
+        ASSERT_TRUE(m.ready(t)) << "the moment never came";
+        asinagame();
+        for (int slot : {0, 2, 3}) std::snprintf(SaveGameDescr[slot], 80, "%s", m.name);
+        ASSERT_EQ(SaveGame(0), 0) << SaveGameFailure();
+        const int32_t krand0 = krandcount;
+        for (int k = 0; k < 90; k++) tickwith(m.bits, m.vel);
+        const uint32_t straight = gamesim::worlddigest();
+        const std::vector<uint8_t> straightfile = image(2);
+
+        anothergame();
+        ASSERT_EQ(LoadGame(0), 0) << lastmessage;
+        krandcount = krand0;  // a count of draws kept for tests, not game state
+        for (int k = 0; k < 90; k++) tickwith(m.bits, m.vel);
+        EXPECT_EQ(gamesim::worlddigest(), straight);
+        const std::vector<uint8_t> loadedfile = image(3);
+        if (loadedfile != straightfile) ADD_FAILURE() << "90 ticks on:\n" << firstdifferences(straightfile, loadedfile);
+        if (m.map == fixtures::vehiclesmap) gamesim::leavevehicles();
+    }
+}
+
+// Every counter the game goes on from comes back from the file, whatever the program held before the load.
+TEST_F(SaveLoad, WhatTheGameGoesOnFromComesBack)
+{
+    buildsamplelevel(fixtures::trainmap());
+    int t = 0;
+    while (!sinking() && t++ < 3000) tickwith(0);
+    ASSERT_TRUE(sinking());
+    asinagame();
+    FootMode = 1, left_foot = 1, wait_active_check_offset = 126, totalclock = 98765;
+    const std::vector<int32_t> sink(SinkDepths(), SinkDepths() + MAXSECTORS);
+    // A user map's path, longer than any level name.
+    char longname[80];
+    std::snprintf(longname, sizeof(longname), "%s", "maps/of/my/own/far/down/in/a/folder/of/folders/the-last-level.map");
+    std::snprintf(LevelName, sizeof(LevelName), "%s", longname);
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+    ASSERT_EQ(SaveGame(0), 0);
+    anothergame();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", longname);
+    ASSERT_EQ(LoadGame(0), 0) << lastmessage;
+    EXPECT_EQ(FootMode, 1);
+    EXPECT_EQ(left_foot, 1);
+    EXPECT_EQ(wait_active_check_offset, 126);
+    EXPECT_EQ(totalclock, 98765);
+    EXPECT_EQ(ototalclock, 98765);
+    EXPECT_STREQ(LevelName, longname);
+    EXPECT_TRUE(std::equal(sink.begin(), sink.begin() + numsectors, SinkDepths())) << "the sinking depths";
+}
+
 }  // namespace
