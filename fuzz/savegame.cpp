@@ -16,11 +16,13 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "enginedata.h"
+#include "enginemath.h"
 #include "mmulti.h"
 #include "gamesim.h"
 #include "trainlevel.h"
 #include "vehiclelevel.h"
 
+#include "border.h"
 #include "game.h"
 #include "menus.h"
 #include "net.h"
@@ -74,6 +76,7 @@ void startlevel(const fixtures::MapBuilder &b)
     PlaceActorsOnTracks();
     PostSetupSectorObject();
     Prediction = 0;
+    SetRedrawScreen(&Player[0]);  // the border row follows the screen size setting, as in a running game
     std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
 }
 
@@ -135,6 +138,27 @@ std::vector<uint8_t> pack(const std::vector<std::vector<uint8_t>> &blocks)
     return f;
 }
 
+// The running game as memory: a refused file must leave every byte of it as it was.
+void snapshot(std::vector<uint8_t> &v)
+{
+    v.clear();
+    auto add = [&v](const void *p, size_t n) {
+        auto *b = static_cast<const uint8_t *>(p);
+        v.insert(v.end(), b, b + n);
+    };
+    const uint32_t digest = gamesim::worlddigest();
+    add(&digest, sizeof digest);
+    add(&numsectors, sizeof numsectors), add(&numwalls, sizeof numwalls);
+    add(sector, sizeof(sectorrec) * (size_t)numsectors), add(wall, sizeof(wallrec) * (size_t)numwalls);
+    add(sprite, sizeof sprite);
+    add(headspritesect, sizeof headspritesect), add(nextspritesect, sizeof nextspritesect);
+    add(headspritestat, sizeof headspritestat), add(nextspritestat, sizeof nextspritestat);
+    add(Player, sizeof(PlayerRec) * (size_t)numplayers);
+    add(SectorObject, sizeof SectorObject), add(Track, sizeof Track);
+    add(&AnimCnt, sizeof AnimCnt), add(Anim, sizeof(AnimRec) * (size_t)AnimCnt);
+    add(&randomseed, sizeof randomseed), add(&totalclock, sizeof totalclock), add(&Level, sizeof Level);
+}
+
 struct Base {
     std::vector<std::vector<uint8_t>> blocks;
     size_t plainsize = 0;
@@ -150,10 +174,6 @@ Base &setup()
     initcache(reinterpret_cast<intptr_t>(arena.data()), (int32_t)arena.size());
     static fixtures::TempDir dir;
     if (chdir(dir.path().c_str()) != 0) fail("no scratch folder");
-    if (const char *seeds = std::getenv("KSV_SAVEGAME_SEEDS")) {
-        writeseeds(seeds);
-        std::exit(0);
-    }
     startlevel(fixtures::trainmap());
     gamesim::runticks(200);
     save(0, "base");
@@ -163,6 +183,17 @@ Base &setup()
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (const char *seeds = std::getenv("KSV_SAVEGAME_SEEDS")) {
+        const std::string dir = seeds;
+        setup();
+        writeseeds(dir);
+        std::exit(0);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -191,12 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!fixtures::writefile("game1.sav", file)) return 0;
 
-    const uint32_t before = gamesim::worlddigest();
-    const std::vector<uint8_t> game = (save(2, "now"), slotbytes(2));
+    static std::vector<uint8_t> before, after;
+    snapshot(before);
     if (LoadGame(1) != 0) {
-        if (gamesim::worlddigest() != before) fail("a refused file changed the world");
-        save(2, "now");
-        if (slotbytes(2) != game) fail("a refused file changed the game");
+        snapshot(after);
+        if (after != before) fail("a refused file changed the game");
         return 0;
     }
     // What was accepted plays on, and the base game comes back.
