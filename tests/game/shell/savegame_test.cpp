@@ -178,6 +178,49 @@ TEST(SaveRegistry, FindAndRestore)
     for (const savedcodesym &b : badcode) EXPECT_EQ(Saveable_RestoreCodeSym(&b, &cp), -1) << b.module;
 }
 
+// Each function carries the kind of slot it may fill; a slot of another kind refuses it, a null fits every slot.
+TEST(SaveRegistry, FunctionsRestoreOnlyIntoSlotsOfTheirKind)
+{
+    Saveable_Init();
+    struct Case {
+        const void *fn;
+        saveable_code_kind kind;
+    } const cases[] = {
+        {SAVE_CODE(pSuicide), SAVE_FN_PANEL},        {SAVE_CODE(DoPlayerRun), SAVE_FN_PLAYER},
+        {SAVE_CODE(DoPlayerDeathDrown), SAVE_FN_PLAYER}, {SAVE_CODE(DoActorDeathMove), SAVE_FN_ANIMATOR},
+        {SAVE_CODE(CallbackSOsink), SAVE_FN_ANIM},
+    };
+    const saveable_code_kind slots[] = {SAVE_FN_ANIMATOR, SAVE_FN_PANEL, SAVE_FN_PLAYER, SAVE_FN_SO, SAVE_FN_ANIM};
+    for (const Case &c : cases) {
+        savedcodesym sym;
+        ASSERT_EQ(Saveable_FindCodeSym(c.fn, &sym), 0);
+        for (saveable_code_kind slot : slots) {
+            const void *p = nullptr;
+            EXPECT_EQ(Saveable_RestoreCodeSym(&sym, &p, slot), slot == c.kind ? 0 : -1) << sym.module << "/" << sym.index;
+            if (slot == c.kind) {
+                EXPECT_EQ(p, c.fn);
+            }
+        }
+        const savedcodesym none{0, 0};
+        const void *p = c.fn;
+        EXPECT_EQ(Saveable_RestoreCodeSym(&none, &p, c.kind), 0);
+        EXPECT_EQ(p, nullptr);
+    }
+    // Only the player module lists what a player's action slot takes, and only the panel what a panel sprite's.
+    for (uint32_t m = 0; m < SAVEABLE_MODULES; m++)
+        for (size_t i = 0; i < saveable_modules[m]->numcode; i++) {
+            const saveable_code_kind k = saveable_modules[m]->code[i].kind;
+            if (k == SAVE_FN_PLAYER) {
+                EXPECT_EQ(saveable_modules[m], &saveable_player) << "module " << m + 1 << " entry " << i;
+            }
+            if (k == SAVE_FN_PANEL) {
+                EXPECT_EQ(saveable_modules[m], &saveable_panel) << "module " << m + 1 << " entry " << i;
+            }
+        }
+    // The fingerprint follows the registry: the same registry, the same number.
+    EXPECT_EQ(Saveable_Fingerprint(), Saveable_Fingerprint());
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // A level with many kinds of records in play
 
