@@ -187,7 +187,11 @@ Base &setup()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     if (const char *seeds = std::getenv("KSV_SAVEGAME_SEEDS")) {
-        const std::string dir = seeds;
+        // The folder as named from where the harness was started, before it moves to its scratch folder.
+        char *full = realpath(seeds, nullptr);
+        if (!full) fail("no such seed folder");
+        const std::string dir = full;
+        std::free(full);
         setup();
         writeseeds(dir);
         std::exit(0);
