@@ -1239,6 +1239,8 @@ static void readgame(Reader &r, Scratch &s)
         Refs refs{r, "an animation"};
         SECTOR_OBJECT *data = nullptr;
         refs.data(data);
+        if (r.ok() && sa.a.callback == CallbackSOsink && !data)
+            return r.fail("a sinking floor's animation has no sector object");
         sa.a.callbackdata = data;
         s.anims.push_back(sa);
     }
