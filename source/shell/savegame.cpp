@@ -1368,6 +1368,7 @@ static void crosscheck(Reader &r, const Scratch &s)
     for (const auto &e : s.sprites) {
         const spriterec &sp = e.second;
         if (!tile(sp.picnum)) return r.fail("a sprite's picture is out of range");
+        if (!inrange(sp.owner, -1, MAXSPRITES - 1)) return r.fail("a sprite's owner is out of range");
         if (!inmap(sp.x, sp.y, sp.z)) return r.fail("a sprite lies outside the map");
     }
 
@@ -1417,6 +1418,8 @@ static void crosscheck(Reader &r, const Scratch &s)
         if (!sector_or_none(so.mid_sector) || !sector_or_none(so.op_main_sector) ||
             !inrange(so.morph_wall_point, -1, s.numwalls - 1) || !inrange(so.track, -1, MAX_TRACKS - 1))
             return r.fail("a sector object's sector, wall or track is out of range");
+        if (so.track >= 0 && s.tracks[so.track].NumPoints > 0 && !inrange(so.point, 0, s.tracks[so.track].NumPoints - 1))
+            return r.fail("a sector object's track point is out of range");
         if (!inmap(so.xmid, so.ymid, so.zmid)) return r.fail("a sector object lies outside the map");
     }
 }

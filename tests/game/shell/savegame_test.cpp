@@ -959,6 +959,8 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
         {"an actor's track", false, [&] { i16 = actor()->Track, actor()->Track = 500; }, [&] { actor()->Track = i16; }},
         {"a sprite's picture", false, [&] { i16 = sprite[ninja].picnum, sprite[ninja].picnum = MAXTILES; },
          [&] { sprite[ninja].picnum = i16; }},
+        {"a sprite's owner", false, [&] { i16 = sprite[ninja].owner, sprite[ninja].owner = 30000; },
+         [&] { sprite[ninja].owner = i16; }},
         {"the level", false, [&] { i16 = Level, Level = 99; }, [&] { Level = i16; }},
         {"the skill", false, [&] { i16 = Skill, Skill = 9; }, [&] { Skill = i16; }},
         {"a mirror's wall", false, [&] { i16 = mirror[0].mirrorwall, mirror[0].mirrorwall = (int16_t)(numwalls + 3); },
@@ -1007,6 +1009,13 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
         {"a sinking floor's animation without its object", true,
          [&] { AnimSetCallback(AnimSet(&sector[0].floorz, sector[0].floorz + 4096, 64), CallbackSOsink, nullptr); },
          [&] { AnimDelete(&sector[0].floorz); }},
+        {"a sector object's track point", true,
+         [&] {
+             keepso(0);
+             ASSERT_GE(SectorObject[0].track, 0);
+             SectorObject[0].point = (int16_t)(Track[SectorObject[0].track].NumPoints + 5);
+         },
+         [&] { SectorObject[0] = so; }},
         {"a sector object's animator is a player action", true,
          [&] { keepso(0), SectorObject[0].PreMoveAnimator = reinterpret_cast<SOANIMATOR>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn)); },
          [&] { SectorObject[0] = so; }},
