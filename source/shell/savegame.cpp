@@ -1335,6 +1335,13 @@ static void readgame(Reader &r, Scratch &s)
 // The checks across items, once the whole file has read well: every number that indexes an array is inside it,
 // every sector object the game would move is whole, the world passes the map loader's geometry check and every
 // position lies within reach of the map.
+// The registered table a pointer lies in, or null.
+static const saveable_data *tableof(const void *p)
+{
+    saveddatasym sym;
+    return Saveable_FindDataSym(p, &sym) == 0 ? Saveable_DataEntry(&sym) : nullptr;
+}
+
 static void crosscheck(Reader &r, const Scratch &s)
 {
     std::vector<bool> used(MAXSPRITES, false);
@@ -1388,8 +1395,26 @@ static void crosscheck(Reader &r, const Scratch &s)
 
     for (const SavedUser &su : s.users) {
         const UserRec &u = su.u;
-        if (!inrange(u.RotNum, 0, 5) || !inrange(u.Track, -1, MAX_TRACKS - 1) || !sprite_or_none(u.Attach))
+        // Five or eight rotations drawn from the group's five chains (eight reuse them), or none.
+        if (!(inrange(u.RotNum, 0, 5) || u.RotNum == 8) || !inrange(u.Track, -1, MAX_TRACKS - 1) ||
+            !sprite_or_none(u.Attach))
             return r.fail("an actor record's rotations, track or attachment are out of range");
+        // The drawing takes the frame at the state's place in its chain from each rotation's chain: the state lies
+        // in its first state's table, and every chain of the group is as long.
+        if (u.State && u.StateStart) {
+            const saveable_data *start = tableof(u.StateStart), *state = tableof(u.State);
+            if (!start || start != state || u.State < u.StateStart)
+                return r.fail("an actor record's state is not in its sequence");
+            const size_t place = (size_t)(u.State - u.StateStart);
+            if (u.Rot)
+                for (const StateRec *chain : u.Rot->Rot) {
+                    saveddatasym c;
+                    if (!chain) continue;
+                    const saveable_data *d = Saveable_FindDataSym(chain, &c) == 0 ? Saveable_DataEntry(&c) : nullptr;
+                    if (!d || c.offset + (place + 1) * sizeof(StateRec) > d->size)
+                        return r.fail("an actor record's state is past its rotations");
+                }
+        }
         if (u.Track >= 0 && !inrange(u.Point, 0, std::max<int32_t>(0, s.tracks[u.Track].NumPoints - 1)))
             return r.fail("an actor record's track point is out of range");
         if (u.SpriteNum != su.index || (u.SpriteP && u.SpriteP != &sprite[su.index]))

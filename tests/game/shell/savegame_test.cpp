@@ -674,6 +674,12 @@ void walkrecords(std::set<std::string> &faults)
         check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
         check(missingdata(u->ActorActionSet, "action set"), where);
         check(missingdata(u->Personality, "personality"), where), check(missingdata(u->Attrib, "attributes"), where);
+        // The drawing steps each rotation's chain by the state's place after the first state: both in one table.
+        saveddatasym a, b;
+        if (u->State && u->StateStart &&
+            (Saveable_FindDataSym(u->State, &a) != 0 || Saveable_FindDataSym(u->StateStart, &b) != 0 ||
+             a.module != b.module || a.index != b.index || u->State < u->StateStart))
+            faults.insert(where + ": state outside its first state's table");
     }
     for (int32_t p = 0; p < numplayers; p++) {
         PlayerRec *pp = &Player[p];
@@ -956,6 +962,9 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
          [&] { Player[0].Sector = i16; }},
         {"an actor's rotation count", false, [&] { i16 = actor()->RotNum, actor()->RotNum = 9; },
          [&] { actor()->RotNum = i16; }},
+        {"an actor's state in another sequence", false,
+         [&] { u = actor(), ptr = u->StateStart, u->StateStart = s_DebrisNinja; },
+         [&] { u->StateStart = static_cast<const StateRec *>(ptr); }},
         {"an actor's track", false, [&] { i16 = actor()->Track, actor()->Track = 500; }, [&] { actor()->Track = i16; }},
         {"a sprite's picture", false, [&] { i16 = sprite[ninja].picnum, sprite[ninja].picnum = MAXTILES; },
          [&] { sprite[ninja].picnum = i16; }},
