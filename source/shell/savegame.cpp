@@ -73,6 +73,11 @@
 #define FILE_MIRROR       36
 #define FILE_ORGTILE      12
 
+// The header's fingerprint: the registry's, with the layout of the items themselves. Raise SAVE_LAYOUT whenever an
+// item is added, dropped or changes its size, so that no build reads another's files.
+#define SAVE_LAYOUT 2
+static uint32_t savefingerprint(void) { return Saveable_Fingerprint() ^ (SAVE_LAYOUT * 0x9E3779B9u); }
+
 // The keeper's link fields of a player, in their file order: they point into its panel sprite list.
 #define PLAYER_LINKS (1 + MAX_WEAPONS + 1 + MAX_INVENTORY + 3 + 3 + 3)
 
@@ -531,7 +536,7 @@ static void writegame(Writer &w, int16_t save_num)
     if (save_num >= 0 && save_num < MAX_SAVE_SLOTS) std::memcpy(descr, SaveGameDescr[save_num], sizeof(descr));
     w.raw(descr, 1, 80);
     w.num(Level), w.num(Skill);
-    w.num(Saveable_Fingerprint());
+    w.num(savefingerprint());
 
     // The thumbnail is drawn only where there is a screen to draw with; elsewhere the tile goes out as it is.
     std::vector<uint8_t> thumb(SAVE_TILE_BYTES, 0);
@@ -984,7 +989,7 @@ static void readgame(Reader &r, Scratch &s)
     r.raw(descr, 1, 80, "the description");
     r.num(s.level, "the level"), r.num(s.skill, "the skill");
     const uint32_t fingerprint = r.num<uint32_t>("the header");
-    if (r.ok() && fingerprint != Saveable_Fingerprint()) return r.fail(FOREIGN_SAVE);
+    if (r.ok() && fingerprint != savefingerprint()) return r.fail(FOREIGN_SAVE);
     std::vector<uint8_t> thumb(SAVE_TILE_BYTES);
     r.raw(thumb.data(), SAVE_TILE_BYTES, 1, "the picture");
 
@@ -1764,7 +1769,7 @@ static FILE *readheader(int16_t save_num, SlotHeader &h)
     h.level = (int16_t)(b[0] | b[1] << 8);
     h.skill = (int16_t)(b[2] | b[3] << 8);
     h.current = dfread(b + 4, 4, 1, f) == 1 &&
-                (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == Saveable_Fingerprint();
+                (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == savefingerprint();
     return f;
 }
 
