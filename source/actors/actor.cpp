@@ -593,7 +593,7 @@ int SetupMapDebris(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_actor_code[] = {
+static const saveable_code saveable_actor_code[] = {
     SAVE_CODE(DoScaleSprite),     SAVE_CODE(DoActorDie),       SAVE_CODE(DoDebrisCurrent),  SAVE_CODE(DoActorSectorDamage),
     SAVE_CODE(DoActorDebris),     SAVE_CODE(DoFireFly),        nullptr,                     SAVE_CODE(KeepActorOnFloor),
     SAVE_CODE(DoActorBeginSlide), SAVE_CODE(DoActorSlide),     SAVE_CODE(DoActorBeginJump), SAVE_CODE(DoActorJump),

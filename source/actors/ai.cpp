@@ -878,7 +878,7 @@ int DoActorMoveJump(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_ai_code[] = {
+static const saveable_code saveable_ai_code[] = {
     nullptr,
     SAVE_CODE(ActorMoveHitReact),
     SAVE_CODE(ActorFlaming),

@@ -662,7 +662,7 @@ int BunnySpew(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_bunny_code[] = {
+static const saveable_code saveable_bunny_code[] = {
     SAVE_CODE(SetupBunny),      SAVE_CODE(DoBunnyMoveJump), SAVE_CODE(DoPickCloseBunny), SAVE_CODE(DoBunnyQuickJump),
     SAVE_CODE(NullBunny),       SAVE_CODE(DoBunnyPain),     SAVE_CODE(DoBunnyRipHeart),  SAVE_CODE(DoBunnyStandKill),
     SAVE_CODE(BunnyHatch),      SAVE_CODE(BunnyHatch2),     SAVE_CODE(DoBunnyMove),      SAVE_CODE(BunnySpew),

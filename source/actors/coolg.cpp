@@ -430,7 +430,7 @@ int DoCoolgDeath(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_coolg_code[] = {
+static const saveable_code saveable_coolg_code[] = {
     SAVE_CODE(SetupCoolg),          SAVE_CODE(NewCoolg),        SAVE_CODE(DoCoolgBirth),  SAVE_CODE(NullCoolg),
     SAVE_CODE(DoCoolgMatchPlayerZ), SAVE_CODE(InitCoolgCircle), SAVE_CODE(DoCoolgCircle), SAVE_CODE(DoCoolgDeath),
     SAVE_CODE(DoCoolgMove),         SAVE_CODE(DoCoolgPain),

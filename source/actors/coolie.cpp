@@ -285,7 +285,7 @@ int SpawnCoolg(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_coolie_code[] = {
+static const saveable_code saveable_coolie_code[] = {
     SAVE_CODE(EnemyDefaults),
     SAVE_CODE(SetupCoolie),
     SAVE_CODE(SpawnCoolg),

@@ -244,7 +244,7 @@ int DoEelDeath(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_eel_code[] = {
+static const saveable_code saveable_eel_code[] = {
     nullptr,
     SAVE_CODE(SetupEel),
     SAVE_CODE(DoEelMatchPlayerZ),

@@ -543,7 +543,7 @@ int DoNinjaGrabThroat(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_ninja_code[] = {
+static const saveable_code saveable_ninja_code[] = {
     nullptr,
     SAVE_CODE(SetupNinja),
     SAVE_CODE(DoNinjaHariKari),

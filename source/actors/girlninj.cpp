@@ -254,7 +254,7 @@ int DoGirlNinjaSpecial(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_girlninj_code[] = {
+static const saveable_code saveable_girlninj_code[] = {
     SAVE_CODE(SetupGirlNinja), SAVE_CODE(DoGirlNinjaMove), nullptr,
     SAVE_CODE(NullGirlNinja),  SAVE_CODE(DoGirlNinjaPain), SAVE_CODE(DoGirlNinjaSpecial),
 };

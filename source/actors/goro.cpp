@@ -177,7 +177,7 @@ int DoGoroPain(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_goro_code[] = {
+static const saveable_code saveable_goro_code[] = {
     SAVE_CODE(SetupGoro),
     SAVE_CODE(NullGoro),
     SAVE_CODE(DoGoroPain),

@@ -277,7 +277,7 @@ int DoHornetDeath(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_hornet_code[] = {
+static const saveable_code saveable_hornet_code[] = {
     SAVE_CODE(SetupHornet),    SAVE_CODE(DoHornetMatchPlayerZ), SAVE_CODE(InitHornetCircle), SAVE_CODE(DoHornetCircle),
     SAVE_CODE(DoHornetDeath),  SAVE_CODE(DoCheckSwarm),         SAVE_CODE(DoHornetMove),
 };

@@ -152,7 +152,7 @@ int NullLava(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_lava_code[] = {
+static const saveable_code saveable_lava_code[] = {
     SAVE_CODE(SetupLava),
     SAVE_CODE(NullLava),
     SAVE_CODE(DoLavaMove),

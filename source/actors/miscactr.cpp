@@ -602,7 +602,7 @@ int PachinkoLightOperate(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_miscactr_code[] = {
+static const saveable_code saveable_miscactr_code[] = {
     SAVE_CODE(SetupToiletGirl),   SAVE_CODE(DoToiletGirl),    SAVE_CODE(ToiletGirlUzi),     SAVE_CODE(SetupWashGirl),
     SAVE_CODE(DoWashGirl),        SAVE_CODE(WashGirlUzi),     SAVE_CODE(SetupTrashCan),     SAVE_CODE(DoTrashCan),
     SAVE_CODE(TrashCanPain),      SAVE_CODE(SetupPachinkoLight), SAVE_CODE(PachinkoLightOperate),

@@ -223,7 +223,7 @@ int DoMurgonDeathMelt(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_murgon_code[] = {
+static const saveable_code saveable_murgon_code[] = {
     SAVE_CODE(SetupMurgon), SAVE_CODE(NullMurgon), SAVE_CODE(DoMurgonMove), SAVE_CODE(DoMurgonStomp),
     SAVE_CODE(DoMurgonDeathMelt),
 };

@@ -446,7 +446,7 @@ int DoRipperStandHeart(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_ripper_code[] = {
+static const saveable_code saveable_ripper_code[] = {
     SAVE_CODE(SetupRipper),
     nullptr,
     SAVE_CODE(PickJumpSpeed),

@@ -475,7 +475,7 @@ int DoRipper2StandHeart(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_ripper2_code[] = {
+static const saveable_code saveable_ripper2_code[] = {
     SAVE_CODE(SetupRipper2),
     SAVE_CODE(InitRipper2Hang),
     SAVE_CODE(DoRipper2Hang),

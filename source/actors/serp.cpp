@@ -218,7 +218,7 @@ int DoDeathSpecial(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_serp_code[] = {
+static const saveable_code saveable_serp_code[] = {
     SAVE_CODE(SetupSerp),
     SAVE_CODE(NullSerp),
     SAVE_CODE(DoSerpMove),

@@ -232,7 +232,7 @@ int DoSkelTermTeleport(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_skel_code[] = {
+static const saveable_code saveable_skel_code[] = {
     SAVE_CODE(SetupSkel),  SAVE_CODE(DoSkelInitTeleport), SAVE_CODE(DoSkelTeleport), SAVE_CODE(DoSkelTermTeleport),
     SAVE_CODE(NullSkel),   SAVE_CODE(DoSkelPain),         SAVE_CODE(DoSkelMove),
 };

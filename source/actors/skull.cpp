@@ -402,7 +402,7 @@ int DoSkullSpawnShrap(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_skull_code[] = {
+static const saveable_code saveable_skull_code[] = {
     SAVE_CODE(SetupSkull),  SAVE_CODE(DoSkullMove), SAVE_CODE(DoSkullBeginDeath), SAVE_CODE(DoSkullJump),
     SAVE_CODE(DoSkullSpawnShrap), SAVE_CODE(DoSkullWait), SAVE_CODE(SetupBetty), SAVE_CODE(DoBettyMove),
     SAVE_CODE(DoBettyBeginDeath), SAVE_CODE(DoBettyJump), SAVE_CODE(DoBettyWait),

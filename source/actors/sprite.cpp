@@ -1026,7 +1026,7 @@ int16_t BossSpriteNum[3] = {-1, -1, -1};
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_sprite_code[] = {
+static const saveable_code saveable_sprite_code[] = {
     SAVE_CODE(DoActorZrange),
     SAVE_CODE(DoActorGlobZ),
     SAVE_CODE(DoStayOnFloor),

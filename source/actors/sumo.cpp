@@ -351,7 +351,7 @@ void BossHealthMeter(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_sumo_code[] = {
+static const saveable_code saveable_sumo_code[] = {
     SAVE_CODE(SetupSumo),     SAVE_CODE(NullSumo),     SAVE_CODE(DoSumoMove),      SAVE_CODE(InitSumoFart),
     SAVE_CODE(InitSumoStomp), SAVE_CODE(InitSumoClap), SAVE_CODE(DoSumoDeathMelt),
 };

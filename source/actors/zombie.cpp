@@ -262,7 +262,7 @@ int DoZombiePain(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_zombie_code[] = {
+static const saveable_code saveable_zombie_code[] = {
     SAVE_CODE(SetupZombie),  nullptr, SAVE_CODE(SpawnZombie2), SAVE_CODE(DoZombieMove),
     SAVE_CODE(NullZombie),   SAVE_CODE(DoZombiePain),
 };

@@ -47,9 +47,12 @@
 // The module table
 
 static const saveable_data saveable_vorlen_data[] = {
-    saveable_data{sector, sizeof(sectorrec) * MAXSECTORS, SAVE_DATA, "sector"},
-    saveable_data{sprite, sizeof(spriterec) * MAXSPRITES, SAVE_DATA, "sprite"},
-    saveable_data{wall, sizeof(wallrec) * MAXWALLS, SAVE_DATA, "wall"},
+    saveable_data{sector, sizeof(sectorrec) * MAXSECTORS, SAVE_DATA, "sector", saveable_typeid<sectorrec>(),
+                  sizeof(sectorrec), true},
+    saveable_data{sprite, sizeof(spriterec) * MAXSPRITES, SAVE_DATA, "sprite", saveable_typeid<spriterec>(),
+                  sizeof(spriterec), true},
+    saveable_data{wall, sizeof(wallrec) * MAXWALLS, SAVE_DATA, "wall", saveable_typeid<wallrec>(), sizeof(wallrec),
+                  true},
 };
 const saveable_module saveable_vorlen = {nullptr, 0, saveable_vorlen_data, 3};
 
@@ -115,7 +118,7 @@ int Saveable_FindCodeSym(const void *ptr, savedcodesym *sym)
     if (!ptr) return 0;
     for (uint32_t m = 0; m < nummods; m++)
         for (size_t i = 0; i < saveablemods[m]->numcode; i++)
-            if (saveablemods[m]->code[i] == ptr) {
+            if (saveablemods[m]->code[i].fn == ptr) {
                 *sym = {m + 1, (uint32_t)i};
                 return 0;
             }
@@ -148,9 +151,49 @@ int Saveable_RestoreCodeSym(const savedcodesym *sym, const void **ptr)
     if (sym->module > nummods) return -1;
     const saveable_module *m = saveablemods[sym->module - 1];
     // An empty slot of a list names nothing that can be called.
-    if (sym->index >= m->numcode || !m->code[sym->index]) return -1;
-    *ptr = m->code[sym->index];
+    if (sym->index >= m->numcode || !m->code[sym->index].fn) return -1;
+    *ptr = m->code[sym->index].fn;
     return 0;
+}
+
+int Saveable_RestoreCodeSym(const savedcodesym *sym, const void **ptr, saveable_code_kind want)
+{
+    const void *p = nullptr;
+    if (Saveable_RestoreCodeSym(sym, &p) != 0) return -1;
+    if (p && (want <= SAVE_FN_OTHER || saveablemods[sym->module - 1]->code[sym->index].kind != want)) return -1;
+    *ptr = p;
+    return 0;
+}
+
+const saveable_data *Saveable_DataEntry(const saveddatasym *sym)
+{
+    if (sym->module == 0 || sym->module > nummods) return nullptr;
+    const saveable_module *m = saveablemods[sym->module - 1];
+    return sym->index < m->numdata ? &m->data[sym->index] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The registry's fingerprint: FNV-1a over every module's entry counts, each function's kind and each block's
+// size, element size, kind and writability. Another build with another registry gives another number.
+
+uint32_t Saveable_Fingerprint(void)
+{
+    Saveable_Init();
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint64_t v) {
+        for (int k = 0; k < 8; k++) h = (h ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+    };
+    mix(nummods);
+    for (uint32_t m = 0; m < nummods; m++) {
+        const saveable_module *mod = saveablemods[m];
+        mix(mod->numcode), mix(mod->numdata);
+        for (size_t i = 0; i < mod->numcode; i++) mix(mod->code[i].kind);
+        for (size_t i = 0; i < mod->numdata; i++) {
+            const saveable_data &d = mod->data[i];
+            mix(d.size), mix(d.elemsize), mix((uint64_t)d.kind), mix(d.writable);
+        }
+    }
+    return h;
 }
 
 int Saveable_RestoreDataSym(const saveddatasym *sym, void **ptr)

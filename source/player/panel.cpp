@@ -794,7 +794,7 @@ void UpdateMiniBar(PlayerRec *pp)
 // Save list
 
 // The panel state tables by their save index; each entry covers its whole table.
-#define PANEL_TABLE_OF(name) saveable_data{name, sizeof(name), SAVE_PANEL_STATES, #name}
+#define PANEL_TABLE_OF(name) SAVE_ENTRY_OF(name, SAVE_PANEL_STATES)
 static const saveable_data saveable_panel_data[] = {
     PANEL_TABLE_OF(ps_PresentSword), PANEL_TABLE_OF(ps_SwordRest), PANEL_TABLE_OF(ps_SwordHide), PANEL_TABLE_OF(ps_SwordSwing),
     PANEL_TABLE_OF(ps_RetractSword), PANEL_TABLE_OF(ps_PresentStar), PANEL_TABLE_OF(ps_StarHide), PANEL_TABLE_OF(ps_StarRest),
@@ -835,7 +835,7 @@ static const saveable_data saveable_panel_data[] = {
 static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118, "the panel's data list has 118 entries");
 
 // The per-tick functions a panel sprite can hold while it has no state (its TickFunc).
-static const void *const saveable_panel_code[] = {
+static const saveable_code saveable_panel_code[] = {
     SAVE_CODE(pSuicide),  SAVE_CODE(FistBlur),    SAVE_CODE(SwordBlur),        SAVE_CODE(SpecialUziRetractFunc),
     SAVE_CODE(StringTimer), SAVE_CODE(DoPanelJump), SAVE_CODE(DoBeginPanelJump), SAVE_CODE(pNullAnimator),
 };

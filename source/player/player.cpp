@@ -24,6 +24,7 @@
 #include "palette.h"
 #include "ninja.h"
 #include "playermove.h"
+#include "playerdeath.h"
 #include "predict.h"
 #include "quake.h"
 #include "rooms.h"
@@ -1175,7 +1176,7 @@ int32_t GetOverlapSector(int32_t x, int32_t y, int16_t *over, int16_t *under)
     return OverlapSort(found, n, over, under);
 }
 
-static const void *const saveable_player_code[] = {
+static const saveable_code saveable_player_code[] = {
     SAVE_CODE(DoPlayerSlide),          SAVE_CODE(DoPlayerWade),          SAVE_CODE(DoPlayerBeginWade),
     SAVE_CODE(DoPlayerBeginCrawl),     SAVE_CODE(DoPlayerCrawl),         SAVE_CODE(DoPlayerRun),
     SAVE_CODE(DoPlayerBeginRun),       SAVE_CODE(DoPlayerFall),          SAVE_CODE(DoPlayerBeginFall),
@@ -1187,8 +1188,9 @@ static const void *const saveable_player_code[] = {
     SAVE_CODE(DoPlayerDive),           SAVE_CODE(DoPlayerTeleportPause), SAVE_CODE(DoPlayerTestCrawl),
     SAVE_CODE(DoPlayerDeathFlip),      SAVE_CODE(DoPlayerDeathCrumble),  SAVE_CODE(DoPlayerDeathExplode),
     SAVE_CODE(DoPlayerDeathFall),      SAVE_CODE(DoPlayerBeginDiveNoWarp), SAVE_CODE(DoPlayerCurrent),
+    SAVE_CODE(DoPlayerDeathDrown),
 };
-static_assert(sizeof(saveable_player_code) / sizeof(saveable_player_code[0]) == 33, "the player's code list has 33 entries");
+static_assert(sizeof(saveable_player_code) / sizeof(saveable_player_code[0]) == 34, "the player's code list has 34 entries");
 
 // The names of the code list, in its order, for traces.
 static const char *const saveable_player_names[] = {
@@ -1198,15 +1200,15 @@ static const char *const saveable_player_names[] = {
     "DoPlayerBeginDie", "DoPlayerBeginOperateBoat", "DoPlayerBeginOperateTank", "DoPlayerBeginOperate",
     "DoPlayerOperateBoat", "DoPlayerOperateTank", "DoPlayerOperateTurret", "DoPlayerBeginDive", "DoPlayerDive",
     "DoPlayerTeleportPause", "DoPlayerTestCrawl", "DoPlayerDeathFlip", "DoPlayerDeathCrumble",
-    "DoPlayerDeathExplode", "DoPlayerDeathFall", "DoPlayerBeginDiveNoWarp", "DoPlayerCurrent",
+    "DoPlayerDeathExplode", "DoPlayerDeathFall", "DoPlayerBeginDiveNoWarp", "DoPlayerCurrent", "DoPlayerDeathDrown",
 };
-static_assert(sizeof(saveable_player_names) == sizeof(saveable_player_code), "a name for every listed function");
+static_assert(sizeof(saveable_player_names) / sizeof(saveable_player_names[0]) == sizeof(saveable_player_code) / sizeof(saveable_player_code[0]), "a name for every listed function");
 
 const char *PlayerActionName(PLAYER_ACTION action)
 {
     if (!action) return "none";
     for (size_t i = 0; i < sizeof(saveable_player_code) / sizeof(saveable_player_code[0]); i++)
-        if (saveable_player_code[i] == SAVE_CODE(*action)) return saveable_player_names[i];
+        if (saveable_player_code[i].fn == reinterpret_cast<const void *>(action)) return saveable_player_names[i];
     return "?";
 }
 

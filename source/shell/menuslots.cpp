@@ -218,8 +218,10 @@ int32_t MNU_GetSaveCustom(void)
     } else {
         // The slot still holds what it held: its line shows that, and the player hears why.
         std::memcpy(SaveGameDescr[slot], BackupSaveGameDescr, sizeof(BackupSaveGameDescr));
-        CON_ConMessage("The game could not be saved.");
-        PutStringInfoLine(localplayer(), "The game could not be saved.");
+        char why[128];
+        std::snprintf(why, sizeof(why), "The game could not be saved: %s.", SaveGameFailure());
+        CON_ConMessage("%s", why);
+        PutStringInfoLine(localplayer(), why);
     }
     ResumeAction();
     ExitMenus();

@@ -4,6 +4,7 @@
 #include "ai.h"
 #include "border.h"
 #include "cheats.h"
+#include "colormap.h"
 #include "config.h"
 #include "console.h"
 #include "decals.h"
@@ -19,13 +20,16 @@
 #include "palette.h"
 #include "panel.h"
 #include "player.h"
+#include "playerdeath.h"
 #include "precache.h"
 #include "saveable.h"
 #include "sector.h"
 #include "sobj.h"
+#include "sobjmove.h"
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
+#include "weapon.h"
 
 #include "baselayer.h"
 #include "build.h"
@@ -38,6 +42,8 @@
 #include "render.h"
 #include "tiles.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +53,7 @@
 #include <type_traits>
 #include <vector>
 
+#define FOREIGN_SAVE      "This save was made by another version of the game"
 #define SAVE_TILE         6017
 #define SAVE_TILE_BYTES   (100 * 160)
 #define MAX_PANEL_SPRITES 4096  // a player's list holds far fewer; a longer list in a file is damage
@@ -65,6 +72,11 @@
 #define FILE_SPRINGBOARD  4
 #define FILE_MIRROR       36
 #define FILE_ORGTILE      12
+
+// The header's fingerprint: the registry's, with the layout of the items themselves. Raise SAVE_LAYOUT whenever an
+// item is added, dropped or changes its size, so that no build reads another's files.
+#define SAVE_LAYOUT 2
+static uint32_t savefingerprint(void) { return Saveable_Fingerprint() ^ (SAVE_LAYOUT * 0x9E3779B9u); }
 
 // The keeper's link fields of a player, in their file order: they point into its panel sprite list.
 #define PLAYER_LINKS (1 + MAX_WEAPONS + 1 + MAX_INVENTORY + 3 + 3 + 3)
@@ -144,14 +156,17 @@ struct OffsetMap {
     const uint8_t *base;
     explicit OffsetMap(const uint8_t *b) : base(b) {}
     size_t at = 0;
-    std::vector<std::pair<size_t, size_t>> map;  // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> map;     // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> fields;  // memory offset, size of every number field
 
     template <class T> void n(const T &v)
     {
         if constexpr (std::is_array_v<T>) {
             for (const auto &e : v) n(e);
         } else {
-            if (sizeof(T) == 4) map.push_back({(size_t)(reinterpret_cast<const uint8_t *>(&v) - base), at});
+            const size_t mem = (size_t)(reinterpret_cast<const uint8_t *>(&v) - base);
+            fields.push_back({mem, sizeof(T)});
+            if (sizeof(T) == 4) map.push_back({mem, at});
             at += sizeof(T);
         }
     }
@@ -223,8 +238,8 @@ template <class IO> static void visit(IO &io, UserRec &u)
 template <class R> static void userrefs(R &r, UserRec &u)
 {
     r.data(u.Wall), r.states(u.State), r.groups(u.Rot), r.states(u.StateStart), r.states(u.StateEnd);
-    r.groups(u.StateFallOverride), r.code(u.ActorActionFunc), r.data(u.ActorActionSet), r.data(u.Personality);
-    r.data(u.Attrib), r.data(u.SectObj), r.data(u.HiSector), r.data(u.LoSector), r.data(u.HiSprite);
+    r.groups(u.StateFallOverride), r.code(u.ActorActionFunc), r.table(u.ActorActionSet), r.table(u.Personality);
+    r.table(u.Attrib), r.data(u.SectObj), r.data(u.HiSector), r.data(u.LoSector), r.data(u.HiSprite);
     r.data(u.LoSprite), r.data(u.SpriteP), r.data(u.PlayerP), r.data(u.Target);
 }
 
@@ -419,6 +434,21 @@ template <class T> static int32_t fileoffset(size_t memoff, bool tofile)
     return -1;
 }
 
+// Whether a record of type T has a number field of the given size at the given memory offset.
+template <class T> static bool isfield(size_t memoff, size_t size)
+{
+    static std::vector<std::pair<size_t, size_t>> fields;
+    if (fields.empty()) {
+        static T rec{};
+        OffsetMap m(reinterpret_cast<const uint8_t *>(&rec));
+        visit(m, rec);
+        fields = m.fields;
+    }
+    for (const auto &e : fields)
+        if (e.first == memoff && e.second == size) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
@@ -460,6 +490,7 @@ struct Writer {
     template <class T> void states(T *const &ptr) { data(ptr); }
     template <class T> void groups(T *const &ptr) { data(ptr); }
     template <class T> void panelstates(T *const &ptr) { data(ptr); }
+    template <class T> void table(T *const &ptr) { data(ptr); }
     template <class T> void code(const T &fn) { missing += SaveSymCodeInfo(f, reinterpret_cast<const void *>(fn)); }
 
     // A link into the player's panel list: its position, 9999 the head, -1 anything else.
@@ -505,6 +536,7 @@ static void writegame(Writer &w, int16_t save_num)
     if (save_num >= 0 && save_num < MAX_SAVE_SLOTS) std::memcpy(descr, SaveGameDescr[save_num], sizeof(descr));
     w.raw(descr, 1, 80);
     w.num(Level), w.num(Skill);
+    w.num(savefingerprint());
 
     // The thumbnail is drawn only where there is a screen to draw with; elsewhere the tile goes out as it is.
     std::vector<uint8_t> thumb(SAVE_TILE_BYTES, 0);
@@ -681,32 +713,50 @@ static void writegame(Writer &w, int16_t save_num)
     w.num(Bunny_Count);
     w.raw(UserMapName, 1, 80);
     w.num(GodMode), w.num(serpwasseen), w.num(sumowasseen), w.num(murgonwasseen), w.num(BossSpriteNum);
+
+    // What the game goes on from besides: the sinking floors' depths, the footprints' kind and foot, and the
+    // phase that spreads the waking actors' checks.
+    const int32_t *sink = SinkDepths();
+    for (int16_t i = 0; i < numsectors; i++) w.num(sink[i]);
+    w.num(FootMode), w.num(left_foot), w.num(wait_active_check_offset);
 }
+
+static std::string lastfailure;
+
+const char *SaveGameFailure(void) { return lastfailure.c_str(); }
 
 int32_t SaveGame(int16_t save_num)
 {
     Saveable_Init();
+    lastfailure.clear();
     const std::string name = slotname(save_num);
-    // The whole file is made in memory first; the slot is replaced only once it is complete.
+    // The whole file is made in memory first; the slot is replaced only once it is complete and whole.
     char *buf = nullptr;
     size_t len = 0;
     FILE *f = open_memstream(&buf, &len);
-    if (!f) return -1;
-    Writer w{f};
-    SaveSymWriteFailed = false;
-    writegame(w, save_num);
-    const bool closed = std::fclose(f) == 0;
-    const bool written = closed && !w.failed && !SaveSymWriteFailed && buf && filereplace(name.c_str(), buf, len);
+    if (!f) {
+        lastfailure = "there is no memory to build it";
+    } else {
+        Writer w{f};
+        SaveSymWriteFailed = false;
+        writegame(w, save_num);
+        const bool closed = std::fclose(f) == 0;
+        if (!closed || w.failed || SaveSymWriteFailed || !buf)
+            lastfailure = "there is no memory to build it";
+        else if (w.missing)
+            // A file with holes would not load: the slot keeps its old one.
+            lastfailure = "part of the game has no name in a save";
+        else if (len > MAX_SAVE_BYTES)
+            lastfailure = "the game is too large for a save";
+        else if (!filereplace(name.c_str(), buf, len))
+            lastfailure = "the file could not be written";
+    }
     std::free(buf);
-    if (!written) {
-        CON_Message("Could not write \"%s\": the slot is unchanged.", name.c_str());
-        return -1;
-    }
-    if (w.missing) {
+    if (lastfailure.empty()) return 0;
+    if (lastfailure == "part of the game has no name in a save")
         CON_Message("There was a problem saving. See \"Save Help\" section of release notes.");
-        return -1;
-    }
-    return 0;
+    CON_Message("Could not save to \"%s\" (%s): the slot is unchanged.", name.c_str(), lastfailure.c_str());
+    return -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -796,10 +846,13 @@ struct Scratch {
     int32_t godmode;
     uint8_t serpseen, sumoseen, murgonseen;
     int16_t bosses[3];
+    std::vector<int32_t> sinkdepth;
+    int32_t footmode, leftfoot, waitactive;
 };
 
-// The kind of block a state reference must land in.
-enum RefKind { REF_DATA, REF_STATES, REF_PANEL_STATES };
+// What a data reference may name: a plain element of the slot's type, or an element of a table the game takes
+// code from (states, action sets and the like), which must be one of the program's fixed tables.
+enum RefKind { REF_DATA, REF_TABLE };
 
 struct Reader {
     FILE *f;
@@ -849,7 +902,7 @@ struct Reader {
         }
     }
 
-    // A data reference that must name a whole T inside a registered block (of the given kind).
+    // A data reference that must name an element of a registered array of T.
     template <class T> void typed(T *&ptr, RefKind kind, const char *what)
     {
         ptr = nullptr;
@@ -862,22 +915,54 @@ struct Reader {
         if (Saveable_RestoreDataSym(&sym, &p) != 0)
             return fail(std::string("a reference of ") + what + " names nothing");
         if (!p) return;
-        const saveable_data &d = saveable_modules[sym.module - 1]->data[sym.index];
-        using E = std::remove_cv_t<T>;
-        const size_t esize = std::is_void_v<E> ? 1 : sizeof(std::conditional_t<std::is_void_v<E>, char, E>);
-        if (sym.offset % esize != 0 || sym.offset + esize > d.size)
-            return fail(std::string("a reference of ") + what + " is not on a whole record");
-        if (kind == REF_STATES && d.kind != SAVE_STATES && d.kind != SAVE_GROUP)
-            return fail(std::string("a reference of ") + what + " is not a state table");
-        if (kind == REF_PANEL_STATES && d.kind != SAVE_PANEL_STATES)
-            return fail(std::string("a reference of ") + what + " is not a panel state table");
+        if constexpr (std::is_void_v<T>) {
+            return fail(std::string("a reference of ") + what + " must be empty");
+        } else {
+            const saveable_data *d = Saveable_DataEntry(&sym);
+            if (!d || d->elemtype != saveable_typeid<T>() || sym.offset % sizeof(T) != 0)
+                return fail(std::string("a reference of ") + what + " names something of another kind");
+            if (kind == REF_TABLE && d->writable)
+                return fail(std::string("a reference of ") + what + " names a table the game writes to");
+            ptr = static_cast<T *>(p);
+        }
+    }
+    // A data reference to a number the game writes (an animation's or an interpolation's target): a number field
+    // of its size inside a writable world array or an element of a writable array of such numbers.
+    template <class T> void field(T *&ptr, const char *what)
+    {
+        ptr = nullptr;
+        uint8_t b[12];
+        if (!raw(b, 12, 1, what)) return;
+        Unpack u{b};
+        saveddatasym sym;
+        u.n(sym.module), u.n(sym.index), u.n(sym.offset);
+        void *p = nullptr;
+        if (Saveable_RestoreDataSym(&sym, &p) != 0)
+            return fail(std::string("a reference of ") + what + " names nothing");
+        if (!p) return;
+        const saveable_data *d = Saveable_DataEntry(&sym);
+        if (!d || !d->writable || !d->elemsize || sym.offset + sizeof(T) > d->size)
+            return fail(std::string("a reference of ") + what + " names something the game does not change");
+        const size_t in = sym.offset % d->elemsize;
+        const bool ok = (d->elemtype == saveable_typeid<T>() && in == 0) ||
+                        (d->elemtype == saveable_typeid<sectorrec>() && isfield<sectorrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<wallrec>() && isfield<wallrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<spriterec>() && isfield<spriterec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<SECTOR_OBJECT>() && isfield<SECTOR_OBJECT>(in, sizeof(T)));
+        if (!ok) return fail(std::string("a reference of ") + what + " does not name a number field");
         ptr = static_cast<T *>(p);
     }
     template <class T> void code(T &fn, const char *what)
     {
         fn = nullptr;
+        uint8_t b[8];
+        if (!raw(b, 8, 1, what)) return;
+        Unpack u{b};
+        savedcodesym sym;
+        u.n(sym.module), u.n(sym.index);
         const void *p = nullptr;
-        if (LoadSymCodeInfo(f, &p) != 0) return fail(std::string("a function of ") + what + " is not known");
+        if (Saveable_RestoreCodeSym(&sym, &p, saveable_code_kind_of<T>::value) != 0)
+            return fail(std::string("a function of ") + what + " is not one it can hold");
         fn = reinterpret_cast<T>(const_cast<void *>(p));
     }
 };
@@ -887,9 +972,10 @@ struct Refs {
     Reader &r;
     const char *what;
     template <class T> void data(T *&ptr) { r.typed(ptr, REF_DATA, what); }
-    template <class T> void states(T *&ptr) { r.typed(ptr, REF_STATES, what); }
-    template <class T> void groups(T *&ptr) { r.typed(ptr, REF_STATES, what); }
-    template <class T> void panelstates(T *&ptr) { r.typed(ptr, REF_PANEL_STATES, what); }
+    template <class T> void states(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void groups(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void panelstates(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
+    template <class T> void table(T *&ptr) { r.typed(ptr, REF_TABLE, what); }
     template <class T> void code(T &fn) { r.code(fn, what); }
 };
 
@@ -902,6 +988,8 @@ static void readgame(Reader &r, Scratch &s)
     char descr[80];
     r.raw(descr, 1, 80, "the description");
     r.num(s.level, "the level"), r.num(s.skill, "the skill");
+    const uint32_t fingerprint = r.num<uint32_t>("the header");
+    if (r.ok() && fingerprint != savefingerprint()) return r.fail(FOREIGN_SAVE);
     std::vector<uint8_t> thumb(SAVE_TILE_BYTES);
     r.raw(thumb.data(), SAVE_TILE_BYTES, 1, "the picture");
 
@@ -912,6 +1000,17 @@ static void readgame(Reader &r, Scratch &s)
         return r.fail("its player count is out of range");
     for (int32_t i = 0; i < MAXMULTIPLAYERS; i++)
         if (!inrange(s.connect2[i], -1, s.np - 1)) return r.fail("its player list is out of range");
+    // The list from its head visits every player once and ends: a cycle would never end a tick.
+    {
+        std::vector<bool> seen((size_t)s.np, false);
+        int32_t count = 0;
+        for (int32_t p = s.head; p != -1; p = s.connect2[p]) {
+            if (seen[(size_t)p]) return r.fail("its player list runs in a circle");
+            seen[(size_t)p] = true;
+            count++;
+        }
+        if (count != s.np) return r.fail("its player list does not hold every player");
+    }
 
     s.players.resize((size_t)s.np);
     s.playerlinks.resize((size_t)s.np);
@@ -1003,11 +1102,11 @@ static void readgame(Reader &r, Scratch &s)
         std::vector<int16_t> statof(MAXSPRITES, -1), sectof(MAXSPRITES, -1);
         for (const auto &e : s.sprites) statof[e.first] = e.second.statnum, sectof[e.first] = e.second.sectnum;
         auto chain = [&](const int16_t *heads, int32_t nheads, const int16_t *next, const int16_t *prev,
-                         const std::vector<int16_t> &owner, uint8_t bit) {
+                         const std::vector<int16_t> &owner, uint8_t bit, int32_t first = 0) {
             for (int32_t h = 0; h < nheads; h++) {
                 int16_t before = -1;
                 for (int16_t k = heads[h]; k != -1; k = next[k]) {
-                    if (!inrange(k, 0, MAXSPRITES - 1) || !used[k] || owner[k] != h || (seen[k] & bit) ||
+                    if (!inrange(k, 0, MAXSPRITES - 1) || owner[k] != h + first || (seen[k] & bit) ||
                         prev[k] != before)
                         return false;
                     seen[k] |= bit;
@@ -1016,11 +1115,23 @@ static void readgame(Reader &r, Scratch &s)
             }
             return true;
         };
-        if (!chain(s.headsect, s.numsectors, s.nextsect, s.prevsect, sectof, 1) ||
-            !chain(s.headstat, MAXSTATUS, s.nextstat, s.prevstat, statof, 2))
-            return r.fail("its sprite lists are broken");
-        for (const auto &e : s.sprites)
-            if (seen[e.first] != 3) return r.fail("a sprite is missing from its lists");
+        // The free sprites are the chains of sector MAXSECTORS and status MAXSTATUS; a sector past the count
+        // holds none.
+        for (int32_t k = 0; k < MAXSPRITES; k++)
+            if (!used[k]) statof[k] = MAXSTATUS, sectof[k] = MAXSECTORS;
+        for (int32_t h = s.numsectors; h < MAXSECTORS; h++)
+            if (s.headsect[h] != -1) return r.fail("its sprite lists are broken");
+        const bool chained = chain(s.headsect, s.numsectors, s.nextsect, s.prevsect, sectof, 1) &&
+                             chain(s.headsect + MAXSECTORS, 1, s.nextsect, s.prevsect, sectof, 1, MAXSECTORS) &&
+                             chain(s.headstat, MAXSTATUS + 1, s.nextstat, s.prevstat, statof, 2);
+        if (!chained) return r.fail("its sprite lists are broken");
+        for (int32_t k = 0; k < MAXSPRITES; k++)
+            if (seen[k] != 3) return r.fail("a sprite is missing from its lists");
+        // A new sprite takes the head of both free chains: they must hold the free sprites in the same order.
+        for (int16_t a = s.headsect[MAXSECTORS], b = s.headstat[MAXSTATUS];; a = s.nextsect[a], b = s.nextstat[b]) {
+            if (a != b) return r.fail("its free sprite lists differ");
+            if (a == -1) break;
+        }
     }
 
     for (int32_t last = -1;;) {
@@ -1123,16 +1234,18 @@ static void readgame(Reader &r, Scratch &s)
             sa.offset = mem;
         } else if (sa.kind == 0 || sa.kind == 1) {
             sa.kind = 0;
-            Refs refs{r, "an animation"};
-            refs.data(sa.a.ptr);
+            r.field(sa.a.ptr, "an animation");
             if (r.ok() && !sa.a.ptr) return r.fail("an animation has no target");
         } else {
             return r.fail("an animation's target is damaged");
         }
         r.code(sa.a.callback, "an animation");
+        // The only callback data the game passes is the sinking sector object.
         Refs refs{r, "an animation"};
-        void *data = nullptr;
+        SECTOR_OBJECT *data = nullptr;
         refs.data(data);
+        if (r.ok() && sa.a.callback == CallbackSOsink && !data)
+            return r.fail("a sinking floor's animation has no sector object");
         sa.a.callbackdata = data;
         s.anims.push_back(sa);
     }
@@ -1151,8 +1264,7 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.numinterp, 0, MAXINTERPOLATIONS) || !inrange(s.startdyn, 0, s.numinterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.numinterp - 1; i >= 0 && r.ok(); i--) {
-        Refs refs{r, "an interpolation"};
-        refs.data(s.curipos[i]);
+        r.field(s.curipos[i], "an interpolation");
         if (r.ok() && !s.curipos[i]) return r.fail("an interpolation has no field");
     }
     r.num(s.snuminterp, "the interpolations"), r.num(s.sstartdyn, "the interpolations");
@@ -1162,8 +1274,7 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.snuminterp, 0, SHORT_MAXINTERPOLATIONS) || !inrange(s.sstartdyn, 0, s.snuminterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.snuminterp - 1; i >= 0 && r.ok(); i--) {
-        Refs refs{r, "an interpolation"};
-        refs.data(s.scuripos[i]);
+        r.field(s.scuripos[i], "an interpolation");
         if (r.ok() && !s.scuripos[i]) return r.fail("an interpolation has no field");
     }
 
@@ -1218,7 +1329,129 @@ static void readgame(Reader &r, Scratch &s)
     if (!r.ok()) return;
     for (int16_t b : s.bosses)
         if (!inrange(b, -1, MAXSPRITES - 1)) return r.fail("a boss sprite is out of range");
+    s.sinkdepth.resize((size_t)s.numsectors);
+    for (int32_t &d : s.sinkdepth) r.num(d, "the sinking floors");
+    r.num(s.footmode, "the footprints"), r.num(s.leftfoot, "the footprints");
+    r.num(s.waitactive, "the waking actors");
+    if (!r.ok()) return;
     if (std::fgetc(r.f) != EOF) r.fail("it holds more than a game");
+}
+
+// The checks across items, once the whole file has read well: every number that indexes an array is inside it,
+// every sector object the game would move is whole, the world passes the map loader's geometry check and every
+// position lies within reach of the map.
+// The registered table a pointer lies in, or null.
+static const saveable_data *tableof(const void *p)
+{
+    saveddatasym sym;
+    return Saveable_FindDataSym(p, &sym) == 0 ? Saveable_DataEntry(&sym) : nullptr;
+}
+
+static void crosscheck(Reader &r, const Scratch &s)
+{
+    std::vector<bool> used(MAXSPRITES, false);
+    for (const auto &e : s.sprites) used[e.first] = true;
+    auto sprite_or_none = [&](int32_t v) { return v == -1 || (inrange(v, 0, MAXSPRITES - 1) && used[v]); };
+    auto sector_or_none = [&](int32_t v) { return inrange(v, -1, s.numsectors - 1); };
+    auto tile = [](int32_t v) { return inrange(v, 0, MAXTILES - 1); };
+
+    if (!inrange(s.level, 0, MAX_LEVELS - 1) || !inrange(s.skill, 0, 3))
+        return r.fail("its level or skill is out of range");
+    if (s.numpalookups != numpalookups) return r.fail("its shade table count is not the game's");
+
+    // The world as the map loader takes it.
+    char why[160];
+    if (checkworldgeometry(s.sectors.data(), s.numsectors, s.walls.data(), s.numwalls, why, (int32_t)sizeof(why)) < 0)
+        return r.fail(std::string("its world is broken (") + why + ")");
+    // Positions stay within reach of the walls, so that no movement overflows.
+    int64_t lox = INT32_MAX, hix = INT32_MIN, loy = INT32_MAX, hiy = INT32_MIN, loz = INT32_MAX, hiz = INT32_MIN;
+    for (const wallrec &w : s.walls) lox = std::min<int64_t>(lox, w.x), hix = std::max<int64_t>(hix, w.x),
+                                     loy = std::min<int64_t>(loy, w.y), hiy = std::max<int64_t>(hiy, w.y);
+    for (const sectorrec &sec : s.sectors)
+        loz = std::min<int64_t>({loz, sec.ceilingz, sec.floorz}), hiz = std::max<int64_t>({hiz, sec.ceilingz, sec.floorz});
+    if (s.walls.empty()) lox = hix = loy = hiy = 0;
+    if (s.sectors.empty()) loz = hiz = 0;
+    const int64_t xymargin = 1 << 16, zmargin = 1 << 24;
+    auto inmap = [&](int64_t x, int64_t y, int64_t z) {
+        return x >= lox - xymargin && x <= hix + xymargin && y >= loy - xymargin && y <= hiy + xymargin &&
+               z >= loz - zmargin && z <= hiz + zmargin;
+    };
+
+    for (const auto &e : s.sprites) {
+        const spriterec &sp = e.second;
+        if (!tile(sp.picnum)) return r.fail("a sprite's picture is out of range");
+        if (!inrange(sp.owner, -1, MAXSPRITES - 1)) return r.fail("a sprite's owner is out of range");
+        if (!inmap(sp.x, sp.y, sp.z)) return r.fail("a sprite lies outside the map");
+    }
+
+    for (int32_t i = 0; i < s.np; i++) {
+        const PlayerRec &p = s.players[i];
+        if (!sprite_or_none(p.PlayerSprite) || !inrange(p.Sector, 0, s.numsectors - 1) ||
+            // a level starts with the last sector one past the first, so that the start counts as entered
+            !inrange(p.LastSector, -1, s.numsectors) || !inrange(p.UnderSprite, -1, MAXSPRITES - 1))
+            return r.fail("a player's sprite or sector is out of range");
+        if (p.SpriteP && (p.PlayerSprite < 0 || p.SpriteP != &sprite[p.PlayerSprite]))
+            return r.fail("a player's sprite is out of range");
+        if (!inrange(p.InventoryNum, 0, MAX_INVENTORY - 1) || !inrange(p.WeaponType, 0, MAX_WEAPONS - 1) ||
+            !inrange(p.DeathType, 0, MAX_DEATH_TYPES - 1))
+            return r.fail("a player's inventory, weapon or death is out of range");
+        if (!inmap(p.PosX, p.PosY, p.PosZ)) return r.fail("a player lies outside the map");
+    }
+
+    for (const SavedUser &su : s.users) {
+        const UserRec &u = su.u;
+        // Five or eight rotations drawn from the group's five chains (eight reuse them), or none.
+        if (!(inrange(u.RotNum, 0, 5) || u.RotNum == 8) || !inrange(u.Track, -1, MAX_TRACKS - 1) ||
+            !sprite_or_none(u.Attach))
+            return r.fail("an actor record's rotations, track or attachment are out of range");
+        // The drawing takes the frame at the state's place in its chain from each rotation's chain: the state lies
+        // in its first state's table, and every chain of the group is as long.
+        if (u.State && u.StateStart) {
+            const saveable_data *start = tableof(u.StateStart), *state = tableof(u.State);
+            if (!start || start != state || u.State < u.StateStart)
+                return r.fail("an actor record's state is not in its sequence");
+            const size_t place = (size_t)(u.State - u.StateStart);
+            if (u.Rot)
+                for (const StateRec *chain : u.Rot->Rot) {
+                    saveddatasym c;
+                    if (!chain) continue;
+                    const saveable_data *d = Saveable_FindDataSym(chain, &c) == 0 ? Saveable_DataEntry(&c) : nullptr;
+                    if (!d || c.offset + (place + 1) * sizeof(StateRec) > d->size)
+                        return r.fail("an actor record's state is past its rotations");
+                }
+        }
+        if (u.Track >= 0 && !inrange(u.Point, 0, std::max<int32_t>(0, s.tracks[u.Track].NumPoints - 1)))
+            return r.fail("an actor record's track point is out of range");
+        if (u.SpriteNum != su.index || (u.SpriteP && u.SpriteP != &sprite[su.index]))
+            return r.fail("an actor record names another sprite");
+    }
+
+    for (int32_t i = 0; i < s.mirrorcnt; i++) {
+        const MirrorRec &m = s.mirrors[i];
+        if (!inrange(m.mirrorwall, -1, s.numwalls - 1) || !sector_or_none(m.mirrorsector) ||
+            !inrange(m.camera, -1, MAXSPRITES - 1) || !inrange(m.camsprite, -1, MAXSPRITES - 1) ||
+            !inrange(m.campic, -1, MAXTILES - 1))
+            return r.fail("a mirror is out of range");
+    }
+
+    for (const SECTOR_OBJECT &so : s.so) {
+        if (so.xmid == 0x7FFFFFFF) continue;
+        if (!inrange(so.num_sectors, 0, MAX_SO_SECTOR) || !inrange(so.num_walls, 0, MAX_SO_POINTS) ||
+            !inrange(so.clipbox_num, 0, MAX_CLIPBOX))
+            return r.fail("a sector object's counts are out of range");
+        for (int32_t k = 0; k < so.num_sectors; k++)
+            if (so.sector[k] < 0) return r.fail("a sector object's sectors are out of range");
+        for (int16_t sp : so.sp_num)
+            if (!sprite_or_none(sp)) return r.fail("a sector object's sprites are out of range");
+        if (!sprite_or_none(so.sp_child) || !sprite_or_none(so.controller) || !sprite_or_none(so.match_event_sprite))
+            return r.fail("a sector object's sprites are out of range");
+        if (!sector_or_none(so.mid_sector) || !sector_or_none(so.op_main_sector) ||
+            !inrange(so.morph_wall_point, -1, s.numwalls - 1) || !inrange(so.track, -1, MAX_TRACKS - 1))
+            return r.fail("a sector object's sector, wall or track is out of range");
+        if (so.track >= 0 && s.tracks[so.track].NumPoints > 0 && !inrange(so.point, 0, s.tracks[so.track].NumPoints - 1))
+            return r.fail("a sector object's track point is out of range");
+        if (!inmap(so.xmid, so.ymid, so.zmid)) return r.fail("a sector object lies outside the map");
+    }
 }
 
 // Puts a checked file's game in place of the running one.
@@ -1396,18 +1629,38 @@ static void commitgame(Scratch &s)
     std::memcpy(UserMapName, s.usermapname, sizeof(s.usermapname));
     GodMode = s.godmode, serpwasseen = s.serpseen, sumowasseen = s.sumoseen, murgonwasseen = s.murgonseen;
     std::memcpy(BossSpriteNum, s.bosses, sizeof(s.bosses));
+    int32_t *sink = SinkDepths();
+    std::fill(sink, sink + MAXSECTORS, 0);
+    std::copy(s.sinkdepth.begin(), s.sinkdepth.end(), sink);
+    FootMode = s.footmode, left_foot = s.leftfoot, wait_active_check_offset = s.waitactive;
     Level = s.level, Skill = s.skill;
 }
 
-// Opens the slot and reads it whole into memory; the stream reads from that copy.
-static FILE *openslot(int16_t save_num, std::vector<uint8_t> &bytes)
+// Opens the slot and reads it whole into memory; the stream reads from that copy. A file larger than any save is
+// not read at all.
+static FILE *openslot(int16_t save_num, std::vector<uint8_t> &bytes, std::string &why)
 {
     FILE *f = std::fopen(slotname(save_num).c_str(), "rb");
-    if (!f) return nullptr;
+    if (!f) {
+        why = "it cannot be opened";
+        return nullptr;
+    }
+    const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    if (size < 0 || size > MAX_SAVE_BYTES || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        why = size > MAX_SAVE_BYTES ? "it is larger than any save" : "it cannot be read";
+        return nullptr;
+    }
+    bytes.reserve((size_t)size + 1);
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while (bytes.size() <= (size_t)MAX_SAVE_BYTES && (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
+    if (bytes.size() > (size_t)MAX_SAVE_BYTES) {
+        why = "it is larger than any save";
+        return nullptr;
+    }
     if (bytes.empty()) bytes.push_back(0);  // fmemopen needs a buffer; a lone byte reads as a short file
     return fmemopen(bytes.data(), bytes.size(), "rb");
 }
@@ -1419,22 +1672,49 @@ static bool versionmatches(FILE *f)
     return (int32_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == GameVersion;
 }
 
+// The screen as the saved game showed it: the local player's tint from its record (its working palette, or the
+// overlay of the OpenGL modes), else the game palette. The diving and night-vision tints are in the record already
+// (starting them again would restart a tint or replace a damage flash the saved game was showing), and the palette a
+// tint decays towards is the game palette, as it was when the tint began.
+static void showsavedtint(PlayerRec *pp)
+{
+    const bool gl = getrendermode() >= 3;
+    if (gl) setpalettefade(0, 0, 0, 0);
+    else COVERsetbrightness(gs.Brightness, palette_data);
+    GetPaletteFromVESA(ppalette[pp - Player]);
+    if (pp->FadeAmt == 0) return;
+    if (gl) {
+        const uint8_t *color = &palette_data[pp->StartColor * 3];
+        const int32_t i = 32 - (pp->FadeAmt < 0 ? -pp->FadeAmt : pp->FadeAmt);
+        setpalettefade(color[0], color[1], color[2], (uint8_t)faderamp[i < 0 ? 0 : i > 31 ? 31 : i]);
+    } else {
+        set_pal(pp->TempPal);
+    }
+}
+
 int32_t LoadGame(int16_t save_num)
 {
     Saveable_Init();
     std::vector<uint8_t> bytes;
-    FILE *f = openslot(save_num, bytes);
-    if (!f) return -1;
+    std::string why;
+    FILE *f = openslot(save_num, bytes, why);
+    if (!f) {
+        CON_Message("\"%s\" not loaded: %s.", slotname(save_num).c_str(), why.c_str());
+        return -1;
+    }
     if (!versionmatches(f)) {
         std::fclose(f);
+        CON_Message(FOREIGN_SAVE);
         return -1;
     }
     std::unique_ptr<Scratch> s(new Scratch());
     Reader r(f);
     readgame(r, *s);
     std::fclose(f);
+    if (r.ok()) crosscheck(r, *s);
     if (!r.ok()) {
-        CON_Message("\"%s\" is damaged (%s): not loaded.", slotname(save_num).c_str(), r.fault.c_str());
+        if (r.fault == FOREIGN_SAVE) CON_Message(FOREIGN_SAVE);
+        else CON_Message("\"%s\" is damaged (%s): not loaded.", slotname(save_num).c_str(), r.fault.c_str());
         return -1;
     }
 
@@ -1444,9 +1724,10 @@ int32_t LoadGame(int16_t save_num)
         SetupPreCache();
         DoTheCache();
     }
-    // The clocks start again from the synchronised tic count; the simulation's own counters (the random seed, the
-    // move-skip phases, the play clock) go on as saved, so the game continues exactly as it would have.
-    totalclock = ototalclock = totalsynctics;
+    // The simulation's own counters (the random seed, the move-skip phases, the play clock, the frame clock) go on
+    // as saved, so the game continues exactly as it would have.
+    // The frame clock goes on from the saved value, as the game would have.
+    ototalclock = totalclock;
     InitNetVars();
     SetupAspectRatio();
     SetRedrawScreen(&Player[myconnectindex]);
@@ -1463,19 +1744,42 @@ int32_t LoadGame(int16_t save_num)
         // saved with the player, so it carries on from where it was saved like the rest of the game.
     }
     NewGame = 0;
-    DoPlayerDivePalette(&Player[myconnectindex]);
-    DoPlayerNightVisionPalette(&Player[myconnectindex]);
+    showsavedtint(&Player[myconnectindex]);
     return 0;
+}
+
+// The slot's header straight from its file: the list never reads more than the header, whatever the file holds.
+struct SlotHeader {
+    char descr[80];
+    int16_t level, skill;
+    bool current;  // made by this build: its thumbnail and game can be read
+};
+
+static FILE *readheader(int16_t save_num, SlotHeader &h)
+{
+    FILE *f = std::fopen(slotname(save_num).c_str(), "rb");
+    if (!f) return nullptr;
+    uint8_t b[8];
+    // Each item is a block of the stream of its own, read as it was written.
+    if (!versionmatches(f) || dfread(h.descr, 1, 80, f) != 80 || dfread(b, 2, 1, f) != 1 || dfread(b + 2, 2, 1, f) != 1) {
+        std::fclose(f);
+        return nullptr;
+    }
+    h.descr[79] = 0;
+    h.level = (int16_t)(b[0] | b[1] << 8);
+    h.skill = (int16_t)(b[2] | b[3] << 8);
+    h.current = dfread(b + 4, 4, 1, f) == 1 &&
+                (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == savefingerprint();
+    return f;
 }
 
 void LoadGameDescr(int16_t save_num, char *descr)
 {
-    std::vector<uint8_t> bytes;
-    FILE *f = openslot(save_num, bytes);
-    if (!f) return;
-    char d[80];
-    if (versionmatches(f) && dfread(d, 1, 80, f) == 80) std::memcpy(descr, d, 80);
-    std::fclose(f);
+    SlotHeader h;
+    if (FILE *f = readheader(save_num, h)) {
+        std::memcpy(descr, h.descr, 80);
+        std::fclose(f);
+    }
 }
 
 void ScreenLoad(FILE *fil)
@@ -1485,18 +1789,16 @@ void ScreenLoad(FILE *fil)
     if (waloff[SAVE_TILE]) std::memcpy(reinterpret_cast<void *>(waloff[SAVE_TILE]), thumb.data(), SAVE_TILE_BYTES);
 }
 
+// A save of another build shows its description, level and skill but no picture.
 int32_t LoadGameFullHeader(int16_t save_num, char *descr, int16_t *level, int16_t *skill)
 {
-    std::vector<uint8_t> bytes;
-    FILE *f = openslot(save_num, bytes);
+    SlotHeader h;
+    FILE *f = readheader(save_num, h);
     if (!f) return -1;
+    std::memcpy(descr, h.descr, 80);
+    *level = h.level, *skill = h.skill;
     int32_t result = -1;
-    char d[80];
-    uint8_t ls[4];
-    if (versionmatches(f) && dfread(d, 1, 80, f) == 80 && dfread(ls, 2, 1, f) == 1 && dfread(ls + 2, 2, 1, f) == 1) {
-        std::memcpy(descr, d, 80);
-        *level = (int16_t)(ls[0] | ls[1] << 8);
-        *skill = (int16_t)(ls[2] | ls[3] << 8);
+    if (h.current) {
         result = ScreenLoadSaveSetup(&Player[myconnectindex]);
         ScreenLoad(f);
     }

@@ -6,10 +6,14 @@
 #include <cstdio>
 
 #define MAX_SAVE_SLOTS 10
+// No save is written larger than this; a larger file in a slot is not a save and is never read.
+#define MAX_SAVE_BYTES (64 << 20)
 
-// Writes the running level into the slot; 0, or -1 when it could not be written (the old slot is then kept) or a
-// pointer had no registered name (the file is written, nulls in those places, and will not resume the game).
+// Writes the running level into the slot; 0, or -1 when it could not be written whole (a pointer without a
+// registered name, no memory, a failed write): the slot's old file is then left as it was.
 int32_t SaveGame(int16_t save_num);
+// Why the last save failed, for the player; empty after a save that succeeded.
+const char *SaveGameFailure(void);
 // Replaces the running level by the slot's; 0, or -1 when the slot could not be read: a missing, damaged or
 // foreign file is refused whole and the running game is kept.
 int32_t LoadGame(int16_t save_num);

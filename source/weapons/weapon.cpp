@@ -507,7 +507,7 @@ static int SpawnBasicExp(int16_t) { return 0; }
 // The weapon module's save-game lists: their orders are save-game format, repeated entries included. A null code
 // entry or a data entry without a table holds the index of a function or table that is not built yet.
 
-static const void *const saveable_weapon_code[] = {
+static const saveable_code saveable_weapon_code[] = {
     SAVE_CODE(MissileHitMatch),
     SAVE_CODE(SpawnShrapX),
     SAVE_CODE(DoLavaErupt),
@@ -789,7 +789,7 @@ const char *const saveable_weapon_names[] = {
     "DoBubble", "SpriteQueueDelete", "DoFloorBlood", "DoWallBlood", "SpawnShell", "DoShrapVelocity",
     "ShrapKillSprite", "DoItemFly",
 };
-static_assert(sizeof(saveable_weapon_names) == sizeof(saveable_weapon_code), "a name for every listed function");
+static_assert(sizeof(saveable_weapon_names) / sizeof(saveable_weapon_names[0]) == sizeof(saveable_weapon_code) / sizeof(saveable_weapon_code[0]), "a name for every listed function");
 
 static const saveable_data saveable_weapon_data[] = {
     SAVE_STATES_ENTRY(s_NotRestored),

@@ -431,7 +431,7 @@ bool MorphLevelCheck(const char *mapname, char *msg, size_t msgsize)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_morph_code[] = {
+static const saveable_code saveable_morph_code[] = {
     SAVE_CODE(DoSectorObjectSetScale),
     SAVE_CODE(DoSOevent),
     SAVE_CODE(ScaleSectorObject),

@@ -253,7 +253,7 @@ int DoRotator(int16_t spritenum) { return DoRotatorMove(spritenum); }
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_rotator_code[] = {
+static const saveable_code saveable_rotator_code[] = {
     SAVE_CODE(DoRotator),
 };
 

@@ -1241,7 +1241,7 @@ void WeaponExplodeSectorInRange(int16_t weapon)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_sector_code[] = {
+static const saveable_code saveable_sector_code[] = {
     SAVE_CODE(DoSpawnSpot),
 };
 

@@ -220,7 +220,7 @@ int DoSlidor(int16_t spritenum) { return DoSlidorMove(spritenum); }
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_slidor_code[] = {
+static const saveable_code saveable_slidor_code[] = {
     SAVE_CODE(DoSlidor),
 };
 

@@ -508,13 +508,15 @@ int DoTornadoObject(SECTOR_OBJECT *sop)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_sobjmove_code[] = {
+static const saveable_code saveable_sobjmove_code[] = {
     SAVE_CODE(CallbackSOsinkDepth),
 };
 
 static const saveable_data saveable_sobjmove_data[] = {
     SAVE_DATA_ENTRY(SinkDepth),
 };
+
+int32_t *SinkDepths(void) { return SinkDepth; }
 
 const saveable_module saveable_sobjmove = {
     saveable_sobjmove_code, sizeof(saveable_sobjmove_code) / sizeof(saveable_sobjmove_code[0]),

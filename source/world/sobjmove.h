@@ -32,3 +32,5 @@ void TornadoSpin(SECTOR_OBJECT *sop);
 void SectorObjectTurnQuarter(int16_t so);
 
 extern const saveable_module saveable_sobjmove;
+// The sinking floors' liquid depths (16.16, one per sector), which a savegame stores with the level.
+int32_t *SinkDepths(void);

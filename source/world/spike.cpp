@@ -249,7 +249,7 @@ bool CheckTurnerSpikeLevelValues(const char *mapname, char *msg, size_t msgsize)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_spike_code[] = {
+static const saveable_code saveable_spike_code[] = {
     SAVE_CODE(DoSpike),
     SAVE_CODE(DoSpikeAuto),
 };

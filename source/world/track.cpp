@@ -903,7 +903,7 @@ bool TrackLevelCheck(const char *mapname, char *msg, size_t msgsize)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_track_code[] = {
+static const saveable_code saveable_track_code[] = {
     SAVE_CODE(DoTrack),
     SAVE_CODE(DoTornadoObject),
     SAVE_CODE(DoAutoTurretObject),

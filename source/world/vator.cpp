@@ -293,7 +293,7 @@ int DoVatorAuto(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_vator_code[] = {
+static const saveable_code saveable_vator_code[] = {
     SAVE_CODE(DoVator),
     SAVE_CODE(DoVatorAuto),
 };

@@ -156,7 +156,7 @@ bool WallMoveLevelCheck(const char *mapname, char *msg, size_t msgsize)
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
 
-static const void *const saveable_wallmove_code[] = {
+static const saveable_code saveable_wallmove_code[] = {
     SAVE_CODE(DoWallMove),
     SAVE_CODE(CanSeeWallMove),
     SAVE_CODE(DoWallMoveMatch),

@@ -91,6 +91,10 @@ void initspritelists(void)
     }
 }
 
+// The world is empty from the start, not all zeros: zeroed lists read as sprite 0 linked to itself, and a walk over
+// them before the first map (a thumbnail drawn, a status list scanned) would never end.
+[[maybe_unused]] static const bool emptyworld = (initspritelists(), true);
+
 // Both numbers are checked before either side moves: taking a sprite on one side only would put
 // the two free chains out of step, and later sprites would sit in a status list with no sector.
 int32_t insertsprite(int16_t sectnum, int16_t statnum)

@@ -49,6 +49,19 @@ std::string captured(int32_t (*fn)(void), int32_t *result)
 }  // namespace
 
 // The engine loads its tables once per process, so the start-up cases run in order in one test.
+// Before any map: no list holds a sprite and every sprite waits in the free chains, so a walk over any list ends
+// (zeroed lists would be sprite 0 linked to itself). Runs first in this program, before anything touches the world.
+TEST(EngineStart, TheWorldStartsEmpty)
+{
+    for (int32_t s = 0; s < MAXSTATUS; s++) EXPECT_EQ(headspritestat[s], -1) << "status " << s;
+    for (int32_t s = 0; s < MAXSECTORS; s++) ASSERT_EQ(headspritesect[s], -1) << "sector " << s;
+    int32_t free = 0;
+    for (int16_t i = headspritestat[MAXSTATUS]; i >= 0 && free <= MAXSPRITES; i = nextspritestat[i]) free++;
+    EXPECT_EQ(free, MAXSPRITES);
+    EXPECT_EQ(sprite[0].statnum, MAXSTATUS);
+    EXPECT_EQ(sprite[MAXSPRITES - 1].sectnum, MAXSECTORS);
+}
+
 TEST(EngineStart, TablesPaletteAndTheirFailures)
 {
     fixtures::TempDir dir;

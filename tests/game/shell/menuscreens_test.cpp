@@ -3,8 +3,8 @@
 // the cool-stuff pages; the bonus fighter's chains, the deathmatch totals and the end-of-episode step. Inspection
 // pictures ("menuscreens_<name>.png" in the test output folder) show each screen to a person.
 //
-// The savegame services are stood in for here by recording doubles (this program links them instead of the
-// game's own), so that both a save that works and one that fails can be played through.
+// The savegame services are the game's own, on a small level, with the slots in a folder of the test's own: a save
+// that fails is one that meets a pointer no module names, a load that fails one of a damaged file.
 #include <gtest/gtest.h>
 
 #include "anim.h"
@@ -15,16 +15,21 @@
 #include "game.h"
 #include "menus.h"
 #include "net.h"
+#include "ninja.h"
 #include "palette.h"
 #include "player.h"
 #include "savegame.h"
 #include "screens.h"
+#include "sobj.h"
+#include "sector.h"
 #include "sprite.h"
 #include "text.h"
 
 #include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
+#include "gamesim.h"
+#include "mapbuilder.h"
 #include "control.h"
 #include "engine.h"
 #include "engine2d.h"
@@ -35,42 +40,11 @@
 #include "viewcheck.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <string>
 #include <vector>
-
-// ---------------------------------------------------------------------------------------------------------------
-// Savegame doubles
-
-namespace {
-struct SaveCalls {
-    std::vector<int> saved, loaded;
-    int32_t saveresult = 0, loadresult = 0;
-    char files[MAX_SAVE_SLOTS][80] = {};
-} calls;
-} // namespace
-
-extern "C" int32_t __wrap__Z8SaveGames(int16_t save_num)
-{
-    calls.saved.push_back(save_num);
-    return calls.saveresult;
-}
-extern "C" int32_t __wrap__Z8LoadGames(int16_t save_num)
-{
-    calls.loaded.push_back(save_num);
-    return calls.loadresult;
-}
-extern "C" void __wrap__Z13LoadGameDescrsPc(int16_t save_num, char *descr)
-{
-    if (calls.files[save_num][0]) std::memcpy(descr, calls.files[save_num], 80);
-}
-extern "C" int32_t __wrap__Z18LoadGameFullHeadersPcPsS0_(int16_t save_num, char *descr, int16_t *level, int16_t *skill)
-{
-    if (!calls.files[save_num][0]) return -1;
-    std::memcpy(descr, calls.files[save_num], 80);
-    *level = (int16_t)(save_num + 1);
-    *skill = 2;
-    return -1; // no thumbnail in these tests: the frame shows "Empty"
-}
 
 namespace {
 
@@ -110,6 +84,61 @@ int drawnin(const std::vector<uint8_t> &f, uint8_t back, int x0, int y0, int x1,
     return n;
 }
 
+// The slots live in the working folder: each test works in a folder of its own.
+fixtures::TempDir &slotfolder()
+{
+    static fixtures::TempDir dir;
+    return dir;
+}
+
+std::vector<uint8_t> slotbytes(int slot)
+{
+    std::ifstream f(slotfolder().file("game" + std::to_string(slot) + ".sav"), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A room with the player in it: the level the slots save and load.
+void smalllevel()
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 8192, 8192, 0, -16384);
+    b.setstart(4096, 4096, -4096, 0, room);
+    ASSERT_TRUE(gamesim::loadlevel(b));
+    for (SECTOR_OBJECT &so : SectorObject) SectorObjectReset(so);
+    numplayers = 1;
+    connecthead = 0;
+    connectpoint2[0] = -1;
+    InitAllPlayers();
+    InitAllPlayerSprites();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+}
+
+// A real save of the running level in the slot under the description; the menus then read the slots afresh.
+void slotfile(int slot, const char *descr)
+{
+    std::snprintf(SaveGameDescr[slot], sizeof(SaveGameDescr[slot]), "%s", descr);
+    ASSERT_EQ(SaveGame((int16_t)slot), 0);
+    std::memset(SaveGameDescr, 0, sizeof(SaveGameDescr));
+    LastSaveNum = 99;
+}
+
+// The slot's file cut in half: it no longer loads.
+void damageslot(int slot)
+{
+    const std::vector<uint8_t> b = slotbytes(slot);
+    ASSERT_EQ(truncate(slotfolder().file("game" + std::to_string(slot) + ".sav").c_str(), (off_t)(b.size() / 2)), 0);
+}
+
+std::string slotdescr(int slot)
+{
+    char d[80] = {};
+    LoadGameDescr((int16_t)slot, d);
+    return d;
+}
+
+// A pointer that no module names: a save that meets it fails.
+int32_t stray;
+
 class Screens : public testing::Test {
 protected:
     void SetUp() override
@@ -147,7 +176,9 @@ protected:
         KB_FlushKeyboardQueue();
         mnu_input_buffered = {0, 0, dir_None};
         totalclock = 1000;
-        calls = SaveCalls();
+        ASSERT_EQ(chdir(slotfolder().path().c_str()), 0);
+        ASSERT_EQ(std::system(("rm -f " + slotfolder().path() + "/*").c_str()), 0);
+        smalllevel();
         LastSaveNum = 99;
         SavePrompt = 0;
         QuickSaveMode = 0;
@@ -202,29 +233,29 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
         const char *before;   // the slot's description, "" free
         std::string typed;    // characters typed after Enter opened the line
         std::vector<uint8_t> answer; // keys after the typing
-        int32_t result;       // of the save double
-        bool saved;
+        bool fails;           // the save meets a pointer without a name
+        bool saved;           // a save was made (or tried)
         const char *after;
         bool menusopen, editing, asking;
     } cases[] = {
-        {"an empty slot saves at once on Enter", "", "first\r", {}, 0, true, "first", false, false, false},
-        {"typing goes on from the old description", "old", "er\r", {}, 0, false, "older", true, true, true},
-        {"a used slot asks first", "old", "\b\b\bnew\r", {}, 0, false, "new", true, true, true},
-        {"Y answers yes", "old", "\b\b\bnew\r", {sc_Y}, 0, true, "new", false, false, false},
-        {"Enter answers yes", "old", "\b\b\bnew\r", {sc_Enter}, 0, true, "new", false, false, false},
-        {"N keeps the old description", "old", "\b\b\bnew\r", {sc_N}, 0, false, "old", true, false, false},
-        {"Escape does not answer the question", "old", "\b\b\bnew\r", {sc_Esc}, 0, false, "new", true, true, true},
-        {"Escape while typing keeps the old one", "old", "\b\b\bnew\x1b", {}, 0, false, "old", true, false, false},
-        {"an empty description is not saved", "", "\r", {}, 0, false, "", true, false, false},
-        {"erasing a used one is not saved either", "old", "\b\b\b\r", {}, 0, false, "old", true, false, false},
-        {"a failed save shows the old description again", "old", "\b\b\bnew\r", {sc_Y}, -1, true, "old", false, false, false},
-        {"a failed save into a free slot leaves it free", "", "first\r", {}, -1, true, "", false, false, false},
+        {"an empty slot saves at once on Enter", "", "first\r", {}, false, true, "first", false, false, false},
+        {"typing goes on from the old description", "old", "er\r", {}, false, false, "older", true, true, true},
+        {"a used slot asks first", "old", "\b\b\bnew\r", {}, false, false, "new", true, true, true},
+        {"Y answers yes", "old", "\b\b\bnew\r", {sc_Y}, false, true, "new", false, false, false},
+        {"Enter answers yes", "old", "\b\b\bnew\r", {sc_Enter}, false, true, "new", false, false, false},
+        {"N keeps the old description", "old", "\b\b\bnew\r", {sc_N}, false, false, "old", true, false, false},
+        {"Escape does not answer the question", "old", "\b\b\bnew\r", {sc_Esc}, false, false, "new", true, true, true},
+        {"Escape while typing keeps the old one", "old", "\b\b\bnew\x1b", {}, false, false, "old", true, false, false},
+        {"an empty description is not saved", "", "\r", {}, false, false, "", true, false, false},
+        {"erasing a used one is not saved either", "old", "\b\b\b\r", {}, false, false, "old", true, false, false},
+        {"a failed save keeps the old file and description", "old", "\b\b\bnew\r", {sc_Y}, true, true, "old", false, false, false},
+        {"a failed save into a free slot leaves it free", "", "first\r", {}, true, true, "", false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        std::snprintf(calls.files[2], sizeof(calls.files[2]), "%s", c.before);
-        calls.saveresult = c.result;
+        if (c.before[0]) slotfile(2, c.before);
+        const std::vector<uint8_t> oldfile = slotbytes(2);
         QuickLoadNum = 7;
         open(1);
         ASSERT_EQ(currentmenu, &SaveGameGroup);
@@ -234,18 +265,25 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
         EXPECT_STREQ(SaveGameDescr[2], c.before) << "read from the slot's file";
         press(sc_Enter);
         ASSERT_TRUE(MenuInputMode);
+        if (c.fails) AnimSet(&stray, 100, 1);
         type(c.typed);
         for (uint8_t k : c.answer) press(k);
+        if (c.fails) AnimDelete(&stray);
 
-        EXPECT_EQ(!calls.saved.empty(), c.saved);
-        if (c.saved && !calls.saved.empty()) {
-            EXPECT_EQ(calls.saved[0], 2);
+        const bool worked = c.saved && !c.fails;
+        // The file holds what was typed after a save that worked; anything else leaves it as it was.
+        if (worked) {
+            EXPECT_EQ(slotdescr(2), c.after);
+        } else {
+            EXPECT_TRUE(slotbytes(2) == oldfile) << "the slot's file changed";
+        }
+        if (c.fails) {
+            EXPECT_NE(std::string(SaveGameFailure()), "") << "the player is told why";
         }
         EXPECT_STREQ(SaveGameDescr[2], c.after);
         EXPECT_EQ((bool)UsingMenus, c.menusopen);
         EXPECT_EQ((bool)MenuInputMode, c.editing);
         EXPECT_EQ((bool)SavePrompt, c.asking);
-        const bool worked = c.saved && c.result == 0;
         EXPECT_EQ(QuickLoadNum, worked ? 2 : 7) << "the quick-load slot follows a save that worked only";
         if (worked) {
             EXPECT_EQ(LastSaveNum, -1);
@@ -265,7 +303,7 @@ TEST_F(Screens, QuickSaveStartsTypingAtOnceAndNothingIsSavedOnTheTitleScreen)
     EXPECT_TRUE(MenuInputMode);
     EXPECT_FALSE(QuickSaveMode);
     type("quick\r");
-    EXPECT_EQ(calls.saved.size(), 1u);
+    EXPECT_EQ(slotdescr(0), "quick");
     EXPECT_STREQ(SaveGameDescr[0], "quick");
 
     SetUp();
@@ -273,48 +311,50 @@ TEST_F(Screens, QuickSaveStartsTypingAtOnceAndNothingIsSavedOnTheTitleScreen)
     open(1);
     press(sc_Enter);
     EXPECT_FALSE(MenuInputMode) << "the title screen has no game to save";
+    EXPECT_TRUE(slotbytes(0).empty());
     InMenuLevel = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Loading
 
+// The player moved on after the save: a load puts it back where the save was made.
+constexpr int32_t MOVED = 1024;
+
 TEST_F(Screens, LoadingFromALevelAndFromTheTitleScreen)
 {
     struct Case {
         const char *what;
-        bool titlescreen, demo, empty;
-        int32_t result;
-        bool called, menusopen, exitlevel, outside, fromdemo;
+        bool titlescreen, demo, empty, damaged;
+        bool loaded, menusopen, exitlevel, outside, fromdemo;
     } cases[] = {
-        {"in a level", false, false, false, 0, true, false, false, false, false},
-        {"a failed load in a level keeps the menus and the game", false, false, false, -1, true, true, false, false, false},
-        {"from the title screen", true, false, false, 0, true, false, true, true, false},
-        {"during a demo", false, true, false, 0, true, false, true, true, true},
-        {"a failed load on the title screen stays there", true, false, false, -1, true, true, false, false, false},
-        {"an empty slot does nothing", false, false, true, 0, false, true, false, false, false},
+        {"in a level", false, false, false, false, true, false, false, false, false},
+        {"a failed load in a level keeps the menus and the game", false, false, false, true, false, true, false, false, false},
+        {"from the title screen", true, false, false, false, true, false, true, true, false},
+        {"during a demo", false, true, false, false, true, false, true, true, true},
+        {"a failed load on the title screen stays there", true, false, false, true, false, true, false, false, false},
+        {"an empty slot does nothing", false, false, true, false, false, true, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        if (!c.empty) std::snprintf(calls.files[1], sizeof(calls.files[1]), "second");
-        calls.loadresult = c.result;
+        if (!c.empty) slotfile(1, "second");
+        if (c.damaged) damageslot(1);
+        const int32_t savedx = Player[0].PosX;
+        Player[0].PosX += MOVED;
         InMenuLevel = c.titlescreen;
         DemoMode = DemoPlaying = c.demo;
         open(2);
         ASSERT_EQ(currentmenu, &LoadGameGroup);
         press(sc_Down);
         press(sc_Enter);
-        EXPECT_EQ(!calls.loaded.empty(), c.called);
-        if (c.called && !calls.loaded.empty()) {
-            EXPECT_EQ(calls.loaded[0], 1);
-        }
+        EXPECT_EQ(Player[0].PosX, c.loaded ? savedx : savedx + MOVED);
         EXPECT_EQ((bool)UsingMenus, c.menusopen);
         EXPECT_EQ((bool)ExitLevel, c.exitlevel);
         EXPECT_EQ((bool)LoadGameOutsideMoveLoop, c.outside);
         EXPECT_EQ((bool)LoadGameFromDemo, c.fromdemo);
-        EXPECT_EQ(QuickLoadNum, c.called && c.result == 0 ? 1 : -1);
-        if (!c.titlescreen && !c.demo && c.called) {
+        EXPECT_EQ(QuickLoadNum, c.loaded ? 1 : -1);
+        if (!c.titlescreen && !c.demo && !c.empty) {
             EXPECT_EQ(ready2send, 1) << "the game clock runs again";
         }
         InMenuLevel = 0;
@@ -329,22 +369,25 @@ TEST_F(Screens, QuickLoadQuestion)
         const char *what;
         uint8_t key;
         bool reload;
-        int32_t result;
+        bool damaged;
         bool loaded, promptafter;
     } cases[] = {
-        {"Y loads the last slot", sc_Y, false, 0, true, false},
-        {"Enter loads it too", sc_Enter, false, 0, true, false},
-        {"N leaves the game as it is", sc_N, false, 0, false, false},
-        {"Space after death declines the reload", sc_Space, true, 0, false, false},
-        {"a failed load closes the question and the game goes on", sc_Y, false, -1, true, false},
+        {"Y loads the last slot", sc_Y, false, false, true, false},
+        {"Enter loads it too", sc_Enter, false, false, true, false},
+        {"N leaves the game as it is", sc_N, false, false, false, false},
+        {"Space after death declines the reload", sc_Space, true, false, false, false},
+        {"a failed load closes the question and the game goes on", sc_Y, false, true, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        slotfile(3, "third");
+        if (c.damaged) damageslot(3);
         std::snprintf(SaveGameDescr[3], sizeof(SaveGameDescr[3]), "third");
+        const int32_t savedx = Player[0].PosX;
+        Player[0].PosX += MOVED;
         QuickLoadNum = 3;
         ReloadPrompt = c.reload;
-        calls.loadresult = c.result;
         open(5);
         ASSERT_EQ(cust_callback, MNU_QuickLoadCustom);
         EXPECT_STREQ(dialog[0], "Load saved game");
@@ -354,10 +397,7 @@ TEST_F(Screens, QuickLoadQuestion)
         press(c.key);
         EXPECT_EQ(cust_callback, nullptr);
         EXPECT_FALSE(UsingMenus);
-        EXPECT_EQ(calls.loaded.size(), c.loaded ? 1u : 0u);
-        if (c.loaded && !calls.loaded.empty()) {
-            EXPECT_EQ(calls.loaded[0], 3);
-        }
+        EXPECT_EQ(Player[0].PosX, c.loaded ? savedx : savedx + MOVED);
         EXPECT_EQ((bool)ReloadPrompt, c.promptafter);
         EXPECT_EQ(ready2send, 1);
         TearDown();
@@ -572,18 +612,20 @@ TEST_F(Screens, CoolStuffPagesStepAndWrapAndEscapeStartsOver)
 
 TEST_F(Screens, LoadAndSaveScreensInspectionPictures)
 {
-    std::snprintf(calls.files[0], sizeof(calls.files[0]), "first");
-    std::snprintf(calls.files[4], sizeof(calls.files[4]), "the fifth");
+    slotfile(0, "first");
+    slotfile(4, "the fifth");
     open(1);
     clearview(0);
     MNU_DrawMenu();
     const std::vector<uint8_t> first = frame();
+    savepng(first, "save_thumbnail");
     press(sc_Down);
     clearview(0);
     MNU_DrawMenu();
     const std::vector<uint8_t> f = frame();
     savepng(f, "save");
-    // The selection bar left slot 0's line for slot 1's; slot 5's line and the thumbnail stayed as they were.
+    // The selection bar left slot 0's line for slot 1's; slot 5's line stayed; the thumbnail of slot 0's save gave
+    // way to the empty slot's picture.
     auto band = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0 * ydim / 200; y < y1 * ydim / 200; y++)
@@ -593,7 +635,8 @@ TEST_F(Screens, LoadAndSaveScreensInspectionPictures)
     EXPECT_GT(band(first, f, 8, 27, 140, 39), 500);
     EXPECT_GT(band(first, f, 8, 40, 140, 52), 500);
     EXPECT_EQ(band(first, f, 8, 92, 140, 104), 0);
-    EXPECT_EQ(band(first, f, 151, 31, 311, 131), 0);
+    EXPECT_GT(band(first, f, 151, 31, 311, 131), 2000) << "the thumbnail of the saved game";
+    EXPECT_GT(drawnin(first, 0, 151, 31, 311, 131), 5000) << "the thumbnail";
     EXPECT_GT(drawnin(f, 0, 151, 31, 311, 131), 5000) << "the empty thumbnail";
 }
 

@@ -13,9 +13,11 @@
 #include "trainlevel.h"
 #include "vehiclelevel.h"
 
+#include "actor.h"
 #include "ai.h"
 #include "border.h"
 #include "cheats.h"
+#include "damage.h"
 #include "decals.h"
 #include "game.h"
 #include "interp.h"
@@ -26,19 +28,25 @@
 #include "ninja.h"
 #include "panel.h"
 #include "player.h"
+#include "playerdeath.h"
 #include "predict.h"
 #include "savegame.h"
 #include "saveable.h"
 #include "sector.h"
 #include "sobj.h"
+#include "sobjmove.h"
 #include "sprite.h"
 #include "text.h"
 #include "track.h"
 #include "vehicle.h"
+#include "waterlevel.h"
+#include "stackedlevel.h"
+#include "weapon.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -49,8 +57,20 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// The player's message list: the last line the game showed.
+std::string lastmessage;
+extern "C" {
+void __real__Z12adduserquotePKc(const char *daquote);
+void __wrap__Z12adduserquotePKc(const char *daquote)
+{
+    lastmessage = daquote ? daquote : "";
+    __real__Z12adduserquotePKc(daquote);
+}
+}
 
 namespace {
 
@@ -159,6 +179,49 @@ TEST(SaveRegistry, FindAndRestore)
     for (const savedcodesym &b : badcode) EXPECT_EQ(Saveable_RestoreCodeSym(&b, &cp), -1) << b.module;
 }
 
+// Each function carries the kind of slot it may fill; a slot of another kind refuses it, a null fits every slot.
+TEST(SaveRegistry, FunctionsRestoreOnlyIntoSlotsOfTheirKind)
+{
+    Saveable_Init();
+    struct Case {
+        const void *fn;
+        saveable_code_kind kind;
+    } const cases[] = {
+        {SAVE_CODE(pSuicide), SAVE_FN_PANEL},        {SAVE_CODE(DoPlayerRun), SAVE_FN_PLAYER},
+        {SAVE_CODE(DoPlayerDeathDrown), SAVE_FN_PLAYER}, {SAVE_CODE(DoActorDeathMove), SAVE_FN_ANIMATOR},
+        {SAVE_CODE(CallbackSOsink), SAVE_FN_ANIM},
+    };
+    const saveable_code_kind slots[] = {SAVE_FN_ANIMATOR, SAVE_FN_PANEL, SAVE_FN_PLAYER, SAVE_FN_SO, SAVE_FN_ANIM};
+    for (const Case &c : cases) {
+        savedcodesym sym;
+        ASSERT_EQ(Saveable_FindCodeSym(c.fn, &sym), 0);
+        for (saveable_code_kind slot : slots) {
+            const void *p = nullptr;
+            EXPECT_EQ(Saveable_RestoreCodeSym(&sym, &p, slot), slot == c.kind ? 0 : -1) << sym.module << "/" << sym.index;
+            if (slot == c.kind) {
+                EXPECT_EQ(p, c.fn);
+            }
+        }
+        const savedcodesym none{0, 0};
+        const void *p = c.fn;
+        EXPECT_EQ(Saveable_RestoreCodeSym(&none, &p, c.kind), 0);
+        EXPECT_EQ(p, nullptr);
+    }
+    // Only the player module lists what a player's action slot takes, and only the panel what a panel sprite's.
+    for (uint32_t m = 0; m < SAVEABLE_MODULES; m++)
+        for (size_t i = 0; i < saveable_modules[m]->numcode; i++) {
+            const saveable_code_kind k = saveable_modules[m]->code[i].kind;
+            if (k == SAVE_FN_PLAYER) {
+                EXPECT_EQ(saveable_modules[m], &saveable_player) << "module " << m + 1 << " entry " << i;
+            }
+            if (k == SAVE_FN_PANEL) {
+                EXPECT_EQ(saveable_modules[m], &saveable_panel) << "module " << m + 1 << " entry " << i;
+            }
+        }
+    // The fingerprint follows the registry: the same registry, the same number.
+    EXPECT_EQ(Saveable_Fingerprint(), Saveable_Fingerprint());
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // A level with many kinds of records in play
 
@@ -172,6 +235,7 @@ void buildlevel()
     AnimClear();
     ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
+    for (SECTOR_OBJECT &so : SectorObject) SectorObjectReset(so);  // no object of the last level stays
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
     connecthead = 0;
@@ -518,10 +582,8 @@ TEST_F(SaveLoad, AnUnregisteredPointerIsNotedAndTheSaveFails)
     EXPECT_EQ(r, -1);
     const std::vector<uint8_t> noted = readfile("savegame symbols missing.txt");
     EXPECT_NE(std::string(noted.begin(), noted.end()).find("data 0x"), std::string::npos);
-    // The file stays aligned (a null in that place), so it reads to its end; the null animation target is refused.
-    const uint32_t digest = gamesim::worlddigest();
-    EXPECT_EQ(LoadGame(8), -1);
-    EXPECT_EQ(gamesim::worlddigest(), digest);
+    // No file that would not load takes the slot.
+    EXPECT_NE(access("game8.sav", F_OK), 0);
     EXPECT_GE(sp, 0);
 }
 
@@ -559,6 +621,7 @@ void buildzoo()
     AnimClear();
     ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
+    for (SECTOR_OBJECT &so : SectorObject) SectorObjectReset(so);  // no object of the last level stays
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
     connecthead = 0;
@@ -612,6 +675,12 @@ void walkrecords(std::set<std::string> &faults)
         check(missingcode(reinterpret_cast<const void *>(u->ActorActionFunc), "action"), where);
         check(missingdata(u->ActorActionSet, "action set"), where);
         check(missingdata(u->Personality, "personality"), where), check(missingdata(u->Attrib, "attributes"), where);
+        // The drawing steps each rotation's chain by the state's place after the first state: both in one table.
+        saveddatasym a, b;
+        if (u->State && u->StateStart &&
+            (Saveable_FindDataSym(u->State, &a) != 0 || Saveable_FindDataSym(u->StateStart, &b) != 0 ||
+             a.module != b.module || a.index != b.index || u->State < u->StateStart))
+            faults.insert(where + ": state outside its first state's table");
     }
     for (int32_t p = 0; p < numplayers; p++) {
         PlayerRec *pp = &Player[p];
@@ -797,5 +866,391 @@ TEST_F(SaveLoad, MovingSectorObjectsLoadBackWholeAndGoOnTheSame)
     }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------------------------------
+// Crafted files: a real save of a game in a state no game reaches. Each is refused with a message, and the running
+// game is left exactly as it was.
 
+// The file of the slot, when the game holds what damage made of it (undone at once, before any tick).
+struct Crafted {
+    const char *name;
+    bool objects;  // on the train level (sector objects) rather than the patrol level
+    std::function<void()> damage, undo;
+};
+
+void expectrefused(int slot, const char *name)
+{
+    const uint32_t digest = gamesim::worlddigest();
+    const std::vector<uint8_t> state = image(7);
+    lastmessage.clear();
+    EXPECT_EQ(LoadGame((int16_t)slot), -1) << name;
+    EXPECT_FALSE(lastmessage.empty()) << name << ": refused without a message";
+    EXPECT_EQ(gamesim::worlddigest(), digest) << name;
+    EXPECT_TRUE(image(7) == state) << name << ": the refused load changed the game";
+}
+
+int16_t freesectorobject()
+{
+    for (int16_t i = 0; i < MAX_SECTOR_OBJECTS; i++)
+        if (SectorObject[i].xmid == 0x7FFFFFFF) return i;
+    return -1;
+}
+
+int16_t lastfreesprite()
+{
+    for (int16_t i = MAXSPRITES - 1; i >= 0; i--)
+        if (sprite[i].statnum == MAXSTATUS) return i;
+    return -1;
+}
+
+TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
+{
+    int16_t i16 = 0;
+    int32_t i32 = 0;
+    const void *ptr = nullptr;
+    SECTOR_OBJECT so{};
+    wallrec w{};
+    sectorrec sec{};
+    int16_t other = -1;
+    UserRec *u = nullptr;
+    PanelSpriteRec *psp = nullptr;
+    auto actor = [&]() -> UserRec * { return User[ninja]; };
+    auto keepso = [&](int n) { so = SectorObject[n]; };
+    const std::vector<Crafted> cases = {
+        // Functions of another kind in a function slot.
+        {"an actor's action is a panel function", false,
+         [&] { u = actor(), ptr = reinterpret_cast<const void *>(u->ActorActionFunc),
+               u->ActorActionFunc = reinterpret_cast<ANIMATOR>(const_cast<void *>(SAVE_CODE(pSuicide).fn)); },
+         [&] { u->ActorActionFunc = reinterpret_cast<ANIMATOR>(const_cast<void *>(ptr)); }},
+        {"a player's action is an actor's animator", false,
+         [&] { ptr = reinterpret_cast<const void *>(Player[0].DoPlayerAction),
+               Player[0].DoPlayerAction = reinterpret_cast<PLAYER_ACTION>(const_cast<void *>(SAVE_CODE(DoActorDeathMove).fn)); },
+         [&] { Player[0].DoPlayerAction = reinterpret_cast<PLAYER_ACTION>(const_cast<void *>(ptr)); }},
+        {"a panel sprite's tick function is a player action", false,
+         [&] { psp = reinterpret_cast<PanelSpriteRec *>(Player[0].PanelSpriteList.Next),
+               ptr = reinterpret_cast<const void *>(psp->TickFunc),
+               psp->TickFunc = reinterpret_cast<PANEL_SPRITE_FUNC>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn)); },
+         [&] { psp->TickFunc = reinterpret_cast<PANEL_SPRITE_FUNC>(const_cast<void *>(ptr)); }},
+        // Data references that land on the wrong kind of thing.
+        {"an actor's state points into a rotation group", false,
+         [&] { u = actor(), ptr = u->State, u->State = reinterpret_cast<const StateRec *>(u->Rot); },
+         [&] { u->State = static_cast<const StateRec *>(ptr); }},
+        {"an actor's state points between two states", false,
+         [&] { u = actor(), ptr = u->State,
+               u->State = reinterpret_cast<const StateRec *>(reinterpret_cast<const char *>(u->State) + 4); },
+         [&] { u->State = static_cast<const StateRec *>(ptr); }},
+        {"an animation writes into a state table", false,
+         [&] { AnimSet(reinterpret_cast<int32_t *>(const_cast<StateRec *>(actor()->StateStart)), 5, 1); },
+         [&] { AnimDelete(reinterpret_cast<int32_t *>(const_cast<StateRec *>(actor()->StateStart))); }},
+        {"an interpolation moves a state's picture", false,
+         [&] { short_setinterpolation(const_cast<int16_t *>(&actor()->StateStart->Pic)); },
+         [&] { short_stopinterpolation(const_cast<int16_t *>(&actor()->StateStart->Pic)); }},
+        {"an actor's personality is a sprite", false,
+         [&] { u = actor(), ptr = u->Personality,
+               u->Personality = reinterpret_cast<const PersonalityRec *>(&sprite[0]); },
+         [&] { u->Personality = static_cast<const PersonalityRec *>(ptr); }},
+        {"an actor's action set is a player", false,
+         [&] { u = actor(), ptr = u->ActorActionSet, u->ActorActionSet = reinterpret_cast<const ActionSetRec *>(&Player[0]); },
+         [&] { u->ActorActionSet = static_cast<const ActionSetRec *>(ptr); }},
+        {"an actor's attributes are a sprite", false,
+         [&] { u = actor(), ptr = u->Attrib, u->Attrib = reinterpret_cast<const AttribRec *>(&sprite[0]); },
+         [&] { u->Attrib = static_cast<const AttribRec *>(ptr); }},
+        // The player list.
+        {"the player list runs in a circle", false, [&] { connectpoint2[0] = 0; }, [&] { connectpoint2[0] = -1; }},
+        // Numbers that index arrays.
+        {"the player's sprite", false, [&] { i16 = Player[0].PlayerSprite, Player[0].PlayerSprite = 30000; },
+         [&] { Player[0].PlayerSprite = i16; }},
+        {"the player's sector", false, [&] { i16 = Player[0].Sector, Player[0].Sector = (int16_t)numsectors; },
+         [&] { Player[0].Sector = i16; }},
+        {"an actor's rotation count", false, [&] { i16 = actor()->RotNum, actor()->RotNum = 9; },
+         [&] { actor()->RotNum = i16; }},
+        {"an actor's state in another sequence", false,
+         [&] { u = actor(), ptr = u->StateStart, u->StateStart = s_DebrisNinja; },
+         [&] { u->StateStart = static_cast<const StateRec *>(ptr); }},
+        {"an actor's track", false, [&] { i16 = actor()->Track, actor()->Track = 500; }, [&] { actor()->Track = i16; }},
+        {"a sprite's picture", false, [&] { i16 = sprite[ninja].picnum, sprite[ninja].picnum = MAXTILES; },
+         [&] { sprite[ninja].picnum = i16; }},
+        {"a sprite's owner", false, [&] { i16 = sprite[ninja].owner, sprite[ninja].owner = 30000; },
+         [&] { sprite[ninja].owner = i16; }},
+        {"the level", false, [&] { i16 = Level, Level = 99; }, [&] { Level = i16; }},
+        {"the skill", false, [&] { i16 = Skill, Skill = 9; }, [&] { Skill = i16; }},
+        {"a mirror's wall", false, [&] { i16 = mirror[0].mirrorwall, mirror[0].mirrorwall = (int16_t)(numwalls + 3); },
+         [&] { mirror[0].mirrorwall = i16; }},
+        {"the inventory number", false, [&] { i16 = Player[0].InventoryNum, Player[0].InventoryNum = 40; },
+         [&] { Player[0].InventoryNum = i16; }},
+        {"the shade table count", false, [&] { i32 = numpalookups, numpalookups = 200; },
+         [&] { numpalookups = i32; }},
+        // The free sprite chains.
+        {"the free status chain's head", false, [&] { i16 = headspritestat[MAXSTATUS], headspritestat[MAXSTATUS] = 30000; },
+         [&] { headspritestat[MAXSTATUS] = i16; }},
+        {"the free sector chain's head", false, [&] { i16 = headspritesect[MAXSECTORS], headspritesect[MAXSECTORS] = 30000; },
+         [&] { headspritesect[MAXSECTORS] = i16; }},
+        {"a free sprite's link runs back", false,
+         [&] { other = lastfreesprite(), nextspritestat[other] = headspritestat[MAXSTATUS]; },
+         [&] { nextspritestat[other] = -1; }},
+        // Positions far outside the map.
+        {"the player at the lowest x", false, [&] { i32 = Player[0].PosX, Player[0].PosX = INT_MIN; },
+         [&] { Player[0].PosX = i32; }},
+        // The world's geometry, as the map loader checks it.
+        {"a wall loop that does not close", false,
+         [&] { w = wall[sector[0].wallptr + sector[0].wallnum - 1],
+               wall[sector[0].wallptr + sector[0].wallnum - 1].point2 = (int16_t)(sector[0].wallptr + 1); },
+         [&] { wall[sector[0].wallptr + sector[0].wallnum - 1] = w; }},
+        {"a one-way portal", false,
+         [&] {
+             for (other = 0; other < numwalls && wall[other].nextwall < 0; other++) {}
+             w = wall[wall[other].nextwall], wall[wall[other].nextwall].nextwall = -1,
+             wall[wall[other].nextwall].nextsector = -1;
+         },
+         [&] { wall[wall[other].nextwall] = w; }},
+        {"a sector without walls", false,
+         [&] { sec = sector[numsectors - 1], sector[numsectors - 1].wallnum = 0; },
+         [&] { sector[numsectors - 1] = sec; }},
+        {"a wall's picture", false, [&] { w = wall[0], wall[0].overpicnum = MAXTILES + 4; }, [&] { wall[0] = w; }},
+        // Sector objects.
+        {"a free sector object made to look used", true,
+         [&] { other = freesectorobject(), keepso(other), SectorObject[other].xmid = 4096; },
+         [&] { SectorObject[other] = so; }},
+        {"a sector object of 32767 sectors", true,
+         [&] { keepso(0), SectorObject[0].num_sectors = 32767; }, [&] { SectorObject[0] = so; }},
+        {"a sector object's control sprite 32767", true,
+         [&] { keepso(0), SectorObject[0].sp_child = 32767; }, [&] { SectorObject[0] = so; }},
+        {"a sector object's middle sector", true,
+         [&] { keepso(0), SectorObject[0].mid_sector = (int16_t)numsectors; }, [&] { SectorObject[0] = so; }},
+        {"a sinking floor's animation without its object", true,
+         [&] { AnimSetCallback(AnimSet(&sector[0].floorz, sector[0].floorz + 4096, 64), CallbackSOsink, nullptr); },
+         [&] { AnimDelete(&sector[0].floorz); }},
+        {"a sector object's track point", true,
+         [&] {
+             keepso(0);
+             ASSERT_GE(SectorObject[0].track, 0);
+             SectorObject[0].point = (int16_t)(Track[SectorObject[0].track].NumPoints + 5);
+         },
+         [&] { SectorObject[0] = so; }},
+        {"a sector object's animator is a player action", true,
+         [&] { keepso(0), SectorObject[0].PreMoveAnimator = reinterpret_cast<SOANIMATOR>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn)); },
+         [&] { SectorObject[0] = so; }},
+    };
+    bool objects = true;
+    for (const Crafted &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.objects != objects || c.objects) {
+            if (c.objects) buildsamplelevel(fixtures::trainmap());
+            else buildlevel();
+            objects = c.objects;
+        }
+        c.damage();
+        const int saved = SaveGame(6);
+        c.undo();
+        ASSERT_EQ(saved, 0);
+        expectrefused(6, c.name);
+    }
+    // And the undamaged game still loads.
+    EXPECT_EQ(LoadGame(7), 0);
+}
+
+// A save of another build of the game: the registry's fingerprint in the header differs.
+TEST_F(SaveLoad, ASaveOfAnotherBuildIsRefusedByName)
+{
+    buildlevel();
+    std::snprintf(SaveGameDescr[2], 80, "elsewhere");
+    std::vector<uint8_t> f = image(2);
+    // The fifth block of the stream holds the fingerprint (after the version, description, level and skill).
+    const std::vector<size_t> starts = blockstarts(f);
+    ASSERT_GT(starts.size(), 5u);
+    uint8_t plain[64], packed[128];
+    const size_t at = starts[4];
+    const int n = lzwuncompress(&f[at + 2], f[at] | f[at + 1] << 8, plain);
+    ASSERT_EQ(n, 4);
+    plain[0] ^= 0x5A;
+    const int m = lzwcompress(plain, n, packed);
+    std::vector<uint8_t> g(f.begin(), f.begin() + (long)at);
+    g.push_back((uint8_t)m), g.push_back((uint8_t)(m >> 8));
+    g.insert(g.end(), packed, packed + m);
+    g.insert(g.end(), f.begin() + (long)starts[5], f.end());
+    writefile("game2.sav", g);
+    expectrefused(2, "another build");
+    EXPECT_EQ(lastmessage, "This save was made by another version of the game");
+    // The list still shows what the slot holds, without its picture.
+    char descr[80] = {};
+    int16_t level = -1, skill = -1;
+    EXPECT_EQ(LoadGameFullHeader(2, descr, &level, &skill), -1);
+    EXPECT_STREQ(descr, "elsewhere");
+    LoadGameDescr(2, descr);
+    EXPECT_STREQ(descr, "elsewhere");
+}
+
+// A huge file in a slot (sparse, 2 GB past a real save's header): the list reads its header only, and loading
+// refuses it unread.
+TEST_F(SaveLoad, AHugeFileInASlotIsNotRead)
+{
+    buildlevel();
+    std::snprintf(SaveGameDescr[5], 80, "huge");
+    std::vector<uint8_t> f = image(5);
+    writefile("game5.sav", f);
+    ASSERT_EQ(truncate("game5.sav", (off_t)2 << 30), 0);
+    // In a child with little memory to spare: a reader that took the file whole would fail there.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit lim = {(rlim_t)1 << 30, (rlim_t)1 << 30};
+        setrlimit(RLIMIT_DATA, &lim);
+        char descr[80] = {};
+        LoadGameDescr(5, descr);
+        _exit(std::strcmp(descr, "huge") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the header of a huge file is not read";
+    expectrefused(5, "a huge file");
+    EXPECT_NE(lastmessage.find("larger than any save"), std::string::npos) << lastmessage;
+}
+
+// A save that meets an unregistered pointer leaves the slot's old file as it was and says why.
+TEST_F(SaveLoad, AFailedSaveLeavesTheOldFile)
+{
+    buildlevel();
+    const std::vector<uint8_t> old = image(8);
+    static int32_t stray;
+    AnimSet(&stray, 100, 1);
+    const int32_t r = SaveGame(8);
+    AnimDelete(&stray);
+    EXPECT_EQ(r, -1);
+    EXPECT_TRUE(readfile("game8.sav") == old);
+    EXPECT_STRNE(SaveGameFailure(), "");
+    EXPECT_EQ(LoadGame(8), 0) << lastmessage;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A loaded game plays on as the game played straight on
+
+// Whether a sinking floor is on its way down (its liquid depth is being animated).
+bool sinking()
+{
+    const int32_t *d = SinkDepths();
+    for (int i = 0; i < AnimCnt; i++)
+        if (Anim[i].ptr >= d && Anim[i].ptr < d + MAXSECTORS) return true;
+    return false;
+}
+
+// The middle of a sector, by its walls.
+void placeplayer(int16_t sect, int32_t above)
+{
+    PlayerRec *pp = &Player[0];
+    int64_t x = 0, y = 0;
+    for (int w = sector[sect].wallptr; w < sector[sect].wallptr + sector[sect].wallnum; w++) x += wall[w].x, y += wall[w].y;
+    pp->PosX = (int32_t)(x / sector[sect].wallnum), pp->PosY = (int32_t)(y / sector[sect].wallnum);
+    pp->PosZ = sector[sect].floorz - above;
+    pp->Sector = pp->LastSector = sect;
+    pp->DoPlayerAction = DoPlayerRun;
+    sprite[pp->PlayerSprite].x = pp->PosX, sprite[pp->PlayerSprite].y = pp->PosY;
+    changespritesect(pp->PlayerSprite, sect);
+}
+
+// What a fresh program holds where the saved game held its own: another level played a while, and the counters
+// that are no level's moved on.
+void anothergame()
+{
+    buildlevel();
+    gamesim::runticks(40);
+    FootMode ^= 1, left_foot ^= 1, wait_active_check_offset = (wait_active_check_offset + 90) % 360;
+    totalclock += 12345;
+    int32_t *sink = SinkDepths();
+    for (int i = 0; i < MAXSECTORS; i++) sink[i] = 0x10000 * (i % 7);
+}
+
+TEST_F(SaveLoad, ALoadedGamePlaysOnAsTheGamePlayedStraight)
+{
+    struct Moment {
+        const char *name;
+        fixtures::MapBuilder (*map)();
+        std::function<void()> setup;    // after the level start
+        std::function<bool(int)> ready; // the moment to save at, by the tick count
+        uint32_t bits;                  // the input held throughout
+        int16_t vel;
+    };
+    PlayerRec *pp = &Player[0];
+    const std::vector<Moment> moments = {
+        {"a train under way", fixtures::trainmap, [] {}, [](int t) { return t >= 200; }, 0, 0},
+        {"a floor sinking", fixtures::trainmap, [] {}, [](int) { return sinking(); }, 0, 0},
+        {"sector objects at their work", fixtures::machinesmap, [] {}, [](int t) { return t >= 150; }, 0, 0},
+        {"a tank driven", fixtures::vehiclesmap,
+         [&] {
+             pp->PosX = fixtures::VEH_TANK_X, pp->PosY = fixtures::VEH_TANK_Y;
+             pp->Sector = pp->LastSector = fixtures::VEH_TANK_HULL;
+             pp->PosZ = sector[fixtures::VEH_TANK_HULL].floorz - 14848;
+             pp->DoPlayerAction = DoPlayerRun;
+             pp->KeyLatch = 0xFFFFFFFFu;
+             tickwith(SK_OPERATE);
+         },
+         [&](int t) { return t >= 30 && pp->DoPlayerAction == DoPlayerOperateTank; }, 0, 900},
+        {"wading", fixtures::watermap, [] { placeplayer(fixtures::WTR_WADE, 14848); }, [](int t) { return t >= 20; },
+         0, 300},
+        {"diving", fixtures::watermap, [] { placeplayer(fixtures::WTR_DIVE, 14848); },
+         [&](int t) { return t >= 10 && (pp->Flags & P_DIVING); }, SK_CRAWL, 0},
+        {"a drowning player", fixtures::watermap,
+         [&] {
+             placeplayer(fixtures::WTR_DIVE, 14848);
+             GodMode = 0;
+             pp->Flags |= P_DIVING;
+             User[pp->PlayerSprite]->Health = 0;
+             User[pp->PlayerSprite]->LastDamage = 80;
+             PlayerCheckDeath(pp, -1);
+         },
+         [&](int t) { return t >= 5 && pp->DoPlayerAction == DoPlayerDeathDrown; }, 0, 0},
+        {"rooms over rooms", fixtures::stackedmap, [] {}, [](int t) { return t >= 60; }, 0, 600},
+    };
+    for (const Moment &m : moments) {
+        SCOPED_TRACE(m.name);
+        buildsamplelevel(m.map());
+        m.setup();
+        int t = 0;
+        while (!m.ready(t) && t < 3000) tickwith(m.bits, m.vel), t++;
+        ASSERT_TRUE(m.ready(t)) << "the moment never came";
+        asinagame();
+        for (int slot : {0, 2, 3}) std::snprintf(SaveGameDescr[slot], 80, "%s", m.name);
+        ASSERT_EQ(SaveGame(0), 0) << SaveGameFailure();
+        const int32_t krand0 = krandcount;
+        for (int k = 0; k < 90; k++) tickwith(m.bits, m.vel);
+        const uint32_t straight = gamesim::worlddigest();
+        const std::vector<uint8_t> straightfile = image(2);
+
+        anothergame();
+        ASSERT_EQ(LoadGame(0), 0) << lastmessage;
+        krandcount = krand0;  // a count of draws kept for tests, not game state
+        for (int k = 0; k < 90; k++) tickwith(m.bits, m.vel);
+        EXPECT_EQ(gamesim::worlddigest(), straight);
+        const std::vector<uint8_t> loadedfile = image(3);
+        if (loadedfile != straightfile) ADD_FAILURE() << "90 ticks on:\n" << firstdifferences(straightfile, loadedfile);
+        if (m.map == fixtures::vehiclesmap) gamesim::leavevehicles();
+    }
+}
+
+// Every counter the game goes on from comes back from the file, whatever the program held before the load.
+TEST_F(SaveLoad, WhatTheGameGoesOnFromComesBack)
+{
+    buildsamplelevel(fixtures::trainmap());
+    int t = 0;
+    while (!sinking() && t++ < 3000) tickwith(0);
+    ASSERT_TRUE(sinking());
+    asinagame();
+    FootMode = 1, left_foot = 1, wait_active_check_offset = 126, totalclock = 98765;
+    const std::vector<int32_t> sink(SinkDepths(), SinkDepths() + MAXSECTORS);
+    // A user map's path, longer than any level name.
+    char longname[80];
+    std::snprintf(longname, sizeof(longname), "%s", "maps/of/my/own/far/down/in/a/folder/of/folders/the-last-level.map");
+    std::snprintf(LevelName, sizeof(LevelName), "%s", longname);
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
+    ASSERT_EQ(SaveGame(0), 0);
+    anothergame();
+    std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", longname);
+    ASSERT_EQ(LoadGame(0), 0) << lastmessage;
+    EXPECT_EQ(FootMode, 1);
+    EXPECT_EQ(left_foot, 1);
+    EXPECT_EQ(wait_active_check_offset, 126);
+    EXPECT_EQ(totalclock, 98765);
+    EXPECT_EQ(ototalclock, 98765);
+    EXPECT_STREQ(LevelName, longname);
+    EXPECT_TRUE(std::equal(sink.begin(), sink.begin() + numsectors, SinkDepths())) << "the sinking depths";
+}
+
+}  // namespace
