@@ -1,4 +1,4 @@
-// The ranged weapons in the hands (stars, riot gun, rail gun, flame head, launchers, sticky bombs, heart): their animators and state tables.
+// The ranged weapons in hand (stars, guns, flame head, launchers, sticky bombs, heart): animators, state tables.
 #include "panelwpn.h"
 #include "panelwpnanim.h"
 
