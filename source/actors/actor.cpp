@@ -13,6 +13,7 @@
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"
+#include "track.h"
 #include "deaths.h"
 #include "explosion.h"
 #include "missilehit.h"
@@ -603,3 +604,86 @@ static const saveable_code saveable_actor_code[] = {
 
 const saveable_module saveable_actor = {saveable_actor_code, sizeof(saveable_actor_code) / sizeof(saveable_actor_code[0]),
                                         nullptr, 0};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The per-tick steps the enemy kinds share
+
+// The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
+int DoActorGroundMove(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
+    if (u->Track == -1) {
+        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
+    } else {
+        ActorFollowTrack(spritenum, 6);
+    }
+    if (User[spritenum] != u) return 1; // the action removed it
+    KeepActorOnFloor(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+// The standing step of an actor that keeps to its floor: its slide, the floor and its harm.
+int NullActorGround(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
+    KeepActorOnFloor(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+// The step of an actor on foot that also jumps, falls and climbs: as the ground step, with the floor kept only
+// while it neither jumps, falls nor climbs.
+int DoActorFootMove(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if ((u->Flags & (U_JUMPING | U_FALLING)) && !(u->Flags & U_CLIMBING)) {
+        if (u->Flags & U_JUMPING) DoActorJump(spritenum);
+        else DoActorFall(spritenum);
+    }
+    if ((u->Flags & U_SLIDING) && !(u->Flags & U_CLIMBING)) DoActorSlide(spritenum);
+
+    if (u->Track == -1) {
+        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
+    } else {
+        ActorFollowTrack(spritenum, 6);
+    }
+    if (User[spritenum] != u) return 1; // the action removed it
+
+    if (!(u->Flags & (U_JUMPING | U_FALLING | U_CLIMBING))) KeepActorOnFloor(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+// The standing step of an actor on foot: its wait runs down; a climber only takes the floor's harm.
+int NullActorFoot(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->WaitTics > 0) u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->Flags & U_SLIDING) {
+        if (u->Flags & U_CLIMBING) {
+            DoActorSectorDamage(spritenum);
+            return 0;
+        }
+        if (!(u->Flags & (U_JUMPING | U_FALLING))) DoActorSlide(spritenum);
+    }
+    if (!(u->Flags & (U_CLIMBING | U_JUMPING | U_FALLING))) KeepActorOnFloor(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+// The standing step of an actor that does not keep to a floor: its slide and the floor's harm.
+int NullActorSlide(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
+    DoActorSectorDamage(spritenum);
+    return 0;
+}

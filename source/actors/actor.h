@@ -33,6 +33,21 @@ int DoActorBeginSlide(int16_t spritenum, int16_t ang, int32_t vel, int16_t dec);
 int DoActorSlide(int16_t spritenum);
 
 int DoScaleSprite(int16_t spritenum);
+
+// The per-tick steps the enemy kinds share (each kind's own animator names the one it takes). 1 when the action
+// removed the actor.
+// The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
+int DoActorGroundMove(int16_t spritenum);
+// The standing step of an actor that keeps to its floor: its slide, the floor and its harm.
+int NullActorGround(int16_t spritenum);
+// The step of an actor on foot that also jumps, falls and climbs: as the ground step, with the floor kept only
+// while it neither jumps, falls nor climbs.
+int DoActorFootMove(int16_t spritenum);
+// The standing step of an actor on foot: its wait runs down; a climber only takes the floor's harm.
+int NullActorFoot(int16_t spritenum);
+// The standing step of an actor that does not keep to a floor: its slide and the floor's harm.
+int NullActorSlide(int16_t spritenum);
+
 // Hurting floors and the crush: 1 when the actor died here.
 int DoActorSectorDamage(int16_t spritenum);
 // The death reaction to the killer's blow (a sprite, or DIE_BY_SECTOR / DIE_BY_CRUSH).

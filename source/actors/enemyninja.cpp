@@ -406,40 +406,10 @@ int DoNinjaMove(int16_t spritenum)
         NewStateGroup(spritenum, &sg_NinjaGrabThroat);
         return 0;
     }
-    if ((u->Flags & (U_JUMPING | U_FALLING)) && !(u->Flags & U_CLIMBING)) {
-        if (u->Flags & U_JUMPING) DoActorJump(spritenum);
-        else DoActorFall(spritenum);
-    }
-    if ((u->Flags & U_SLIDING) && !(u->Flags & U_CLIMBING)) DoActorSlide(spritenum);
-
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1; // the action removed it
-
-    if (!(u->Flags & (U_JUMPING | U_FALLING | U_CLIMBING))) KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
+    return DoActorFootMove(spritenum);
 }
 
-int NullNinja(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->WaitTics > 0) u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->Flags & U_SLIDING) {
-        if (u->Flags & U_CLIMBING) {
-            DoActorSectorDamage(spritenum);
-            return 0;
-        }
-        if (!(u->Flags & (U_JUMPING | U_FALLING))) DoActorSlide(spritenum);
-    }
-    if (!(u->Flags & (U_CLIMBING | U_JUMPING | U_FALLING))) KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullNinja(int16_t spritenum) { return NullActorFoot(spritenum); }
 
 int DoNinjaPain(int16_t spritenum)
 {

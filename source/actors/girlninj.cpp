@@ -187,44 +187,9 @@ int SetupGirlNinja(int16_t spritenum)
     return 0;
 }
 
-int DoGirlNinjaMove(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if ((u->Flags & (U_JUMPING | U_FALLING)) && !(u->Flags & U_CLIMBING)) {
-        if (u->Flags & U_JUMPING) DoActorJump(spritenum);
-        else DoActorFall(spritenum);
-    }
-    if ((u->Flags & U_SLIDING) && !(u->Flags & U_CLIMBING)) DoActorSlide(spritenum);
+int DoGirlNinjaMove(int16_t spritenum) { return DoActorFootMove(spritenum); }
 
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1; // the action removed it
-
-    if (!(u->Flags & (U_JUMPING | U_FALLING | U_CLIMBING))) KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
-
-int NullGirlNinja(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->WaitTics > 0) u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->Flags & U_SLIDING) {
-        if (u->Flags & U_CLIMBING) {
-            DoActorSectorDamage(spritenum);
-            return 0;
-        }
-        if (!(u->Flags & (U_JUMPING | U_FALLING))) DoActorSlide(spritenum);
-    }
-    if (!(u->Flags & (U_CLIMBING | U_JUMPING | U_FALLING))) KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullGirlNinja(int16_t spritenum) { return NullActorFoot(spritenum); }
 
 int DoGirlNinjaPain(int16_t spritenum)
 {

@@ -137,31 +137,9 @@ int SetupGoro(int16_t spritenum)
     return 0;
 }
 
-int DoGoroMove(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1; // the action removed it
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int DoGoroMove(int16_t spritenum) { return DoActorGroundMove(spritenum); }
 
-int NullGoro(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullGoro(int16_t spritenum) { return NullActorGround(spritenum); }
 
 int DoGoroPain(int16_t spritenum)
 {

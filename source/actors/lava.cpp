@@ -123,31 +123,9 @@ int SetupLava(int16_t spritenum)
     return 0;
 }
 
-int DoLavaMove(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int DoLavaMove(int16_t spritenum) { return DoActorGroundMove(spritenum); }
 
-int NullLava(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullLava(int16_t spritenum) { return NullActorGround(spritenum); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list

@@ -400,14 +400,7 @@ int DoRipperMove(int16_t spritenum)
     return 0;
 }
 
-int NullRipper(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullRipper(int16_t spritenum) { return NullActorSlide(spritenum); }
 
 int DoRipperPain(int16_t spritenum)
 {

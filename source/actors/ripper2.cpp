@@ -426,14 +426,7 @@ int DoRipper2Move(int16_t spritenum)
     return 0;
 }
 
-int NullRipper2(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullRipper2(int16_t spritenum) { return NullActorSlide(spritenum); }
 
 int DoRipper2Pain(int16_t spritenum)
 {

@@ -154,31 +154,9 @@ int SetupSkel(int16_t spritenum)
     return 0;
 }
 
-int DoSkelMove(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1; // the action removed it
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int DoSkelMove(int16_t spritenum) { return DoActorGroundMove(spritenum); }
 
-int NullSkel(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+int NullSkel(int16_t spritenum) { return NullActorGround(spritenum); }
 
 int DoSkelPain(int16_t spritenum)
 {

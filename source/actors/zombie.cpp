@@ -217,22 +217,7 @@ int DoZombieMove(int16_t spritenum)
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     if (ZombieAge(spritenum, u)) return 1;
-    if ((u->Flags & (U_JUMPING | U_FALLING)) && !(u->Flags & U_CLIMBING)) {
-        if (u->Flags & U_JUMPING) DoActorJump(spritenum);
-        else DoActorFall(spritenum);
-    }
-    if ((u->Flags & U_SLIDING) && !(u->Flags & U_CLIMBING)) DoActorSlide(spritenum);
-
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1; // the action removed it
-
-    if (!(u->Flags & (U_JUMPING | U_FALLING | U_CLIMBING))) KeepActorOnFloor(spritenum);
-    DoActorSectorDamage(spritenum);
-    return 0;
+    return DoActorFootMove(spritenum);
 }
 
 int NullZombie(int16_t spritenum)

@@ -1,4 +1,4 @@
-// The weapon in the player's hands: the weapon keys, selection and fall-back, and the on-screen animations.
+// The weapon in the player's hands: the weapon keys, selection and fall-back, and the state tables of its animations.
 #pragma once
 
 #include "panel.h"

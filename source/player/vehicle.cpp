@@ -477,38 +477,34 @@ void DoPlayerOperateTurret(PlayerRec *pp) { OperateState(pp, DoPlayerMoveTurret)
 // ---------------------------------------------------------------------------------------------------------------
 // Turning
 
-void DoPlayerTurnBoat(PlayerRec *pp)
+// Turns the driven object by its turning step when the turned outline passes fits(ang).
+template <class Fits> static void TurnIfFits(PlayerRec *pp, int32_t mul, int32_t shift, Fits fits)
 {
     SECTOR_OBJECT *sop = pp->SectObjControl;
     if (!sop) return;
-    const int32_t step = TurnStep(pp, sop, Vehicle.BoatTurnMul, Vehicle.BoatTurnShift);
+    const int32_t step = TurnStep(pp, sop, mul, shift);
     if (step == 0) return;
-    pp->Ang = (int16_t)((pp->Ang + step) & 2047);
+    const int16_t ang = (int16_t)((pp->Ang + step) & 2047);
+    if (!fits(ang)) return;
+    pp->Ang = ang;
     SetBodyAngle(pp);
+}
+
+void DoPlayerTurnBoat(PlayerRec *pp)
+{
+    TurnIfFits(pp, Vehicle.BoatTurnMul, Vehicle.BoatTurnShift, [](int16_t) { return true; });
 }
 
 void DoPlayerTurnTank(PlayerRec *pp, int32_t z, int32_t floordist)
 {
-    SECTOR_OBJECT *sop = pp->SectObjControl;
-    if (!sop) return;
-    const int32_t step = TurnStep(pp, sop, Vehicle.TankTurnMul, Vehicle.TankTurnShift);
-    if (step == 0) return;
-    const int16_t ang = (int16_t)((pp->Ang + step) & 2047);
-    if (!MultiClipTurn(pp, ang, z, floordist)) return;
-    pp->Ang = ang;
-    SetBodyAngle(pp);
+    TurnIfFits(pp, Vehicle.TankTurnMul, Vehicle.TankTurnShift,
+               [&](int16_t ang) { return MultiClipTurn(pp, ang, z, floordist); });
 }
 
 void DoPlayerTurnTankRect(PlayerRec *pp, int32_t *qx, int32_t *qy, int32_t *ox, int32_t *oy)
 {
-    SECTOR_OBJECT *sop = pp->SectObjControl;
-    if (!sop) return;
-    const int32_t step = TurnStep(pp, sop, Vehicle.TankTurnMul, Vehicle.TankTurnShift);
-    if (step == 0) return;
-    const int16_t ang = (int16_t)((pp->Ang + step) & 2047);
-    if (!RectClipTurn(pp, ang, qx, qy, ox, oy)) return;
-    pp->Ang = ang;
-    SetBodyAngle(pp);
+    TurnIfFits(pp, Vehicle.TankTurnMul, Vehicle.TankTurnShift,
+               [&](int16_t ang) { return RectClipTurn(pp, ang, qx, qy, ox, oy); });
 }
 
 void DoPlayerTurnTurret(PlayerRec *pp)

@@ -204,6 +204,20 @@ template <size_t N, class F> static void ReadBlock(scriptfilerec *sf, char *brac
     sf->textptr = braceend + 1;
 }
 
+// A block whose number is outside 1..max is reported and skipped whole; true when it was. The numbers given by a
+// symbol (inventory items, weapons) are not repeated in the message.
+static bool SkipOutOfRange(scriptfilerec *sf, char *braceend, int32_t num, int32_t max, const char *what, bool shownum,
+                           const char *filename, int32_t line)
+{
+    if (num >= 1 && num <= max) return false;
+    if (shownum)
+        initprintf("Error: %s number %d not in range 1-%d on line %s:%d\n", what, num, max, filename, line);
+    else
+        initprintf("Error: %s number not in range 1-%d on line %s:%d\n", what, max, filename, line);
+    sf->textptr = braceend + 1;
+    return true;
+}
+
 static void FormatTime(char *&slot, const char *&levelslot, int32_t seconds)
 {
     if (seconds < 0) seconds = 0;
@@ -232,11 +246,7 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_MAP: {
             if (scriptfile_getnumber(sf, &curmap)) break;
             if (scriptfile_getbraces(sf, &braceend)) break;
-            if (curmap < 1 || curmap > 29) {
-                initprintf("Error: map number %d not in range 1-%d on line %s:%d\n", curmap, 29, filename, line);
-                sf->textptr = braceend + 1;
-                break;
-            }
+            if (SkipOutOfRange(sf, braceend, curmap, 29, "map", true, filename, line)) break;
             CustomLevelRec &c = custommaps[curmap];
             LEVEL_INFO &l = LevelInfo[curmap];
             ReadBlock(sf, braceend, cm_map_tokens, [&](int32_t id) {
@@ -264,11 +274,7 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_EPISODE: {
             if (scriptfile_getnumber(sf, &num)) break;
             if (scriptfile_getbraces(sf, &braceend)) break;
-            if (num < 1 || num > 2) {
-                initprintf("Error: episode number %d not in range 1-2 on line %s:%d\n", num, filename, line);
-                sf->textptr = braceend + 1;
-                break;
-            }
+            if (SkipOutOfRange(sf, braceend, num, 2, "episode", true, filename, line)) break;
             const int32_t e = num - 1;
             ReadBlock(sf, braceend, cm_episode_tokens, [&](int32_t id) {
                 if (scriptfile_getstring(sf, &str)) return;
@@ -283,11 +289,7 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_SKILL: {
             if (scriptfile_getnumber(sf, &num)) break;
             if (scriptfile_getbraces(sf, &braceend)) break;
-            if (num < 1 || num > 4) {
-                initprintf("Error: skill number %d not in range 1-4 on line %s:%d\n", num, filename, line);
-                sf->textptr = braceend + 1;
-                break;
-            }
+            if (SkipOutOfRange(sf, braceend, num, 4, "skill", true, filename, line)) break;
             const int32_t s = num - 1;
             ReadBlock(sf, braceend, cm_skill_tokens, [&](int32_t) {
                 if (scriptfile_getstring(sf, &str)) return;
@@ -316,11 +318,7 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_INVENTORY: {
             if (scriptfile_getsymbol(sf, &num)) break;
             if (scriptfile_getbraces(sf, &braceend)) break;
-            if (num < 1 || num > 11) {
-                initprintf("Error: inventory item number not in range 1-%d on line %s:%d\n", 11, filename, line);
-                sf->textptr = braceend + 1;
-                break;
-            }
+            if (SkipOutOfRange(sf, braceend, num, 11, "inventory item", false, filename, line)) break;
             const int32_t in = num - 1;
             char *name = nullptr;
             int32_t amount = -1;
@@ -337,11 +335,7 @@ void LoadCustomInfoFromScript(const char *filename)
         case CM_WEAPON: {
             if (scriptfile_getsymbol(sf, &num)) break;
             if (scriptfile_getbraces(sf, &braceend)) break;
-            if (num < 1 || num > 14) {
-                initprintf("Error: weapon number not in range 1-%d on line %s:%d\n", 14, filename, line);
-                sf->textptr = braceend + 1;
-                break;
-            }
+            if (SkipOutOfRange(sf, braceend, num, 14, "weapon", false, filename, line)) break;
             const int32_t wn = num - 1;
             char *name = nullptr, *ammo = nullptr;
             int32_t maxammo = -1, lo = -1, hi = -1, pickup = -1, wpickup = -1;

@@ -379,12 +379,7 @@ int DoPhosphorus(int16_t SpriteNum)
 {
     spriterec *sp = &sprite[SpriteNum];
     UserRec *u = User[SpriteNum];
-    if (u->Flags & U_UNDERWATER) ScaleSpriteVector(SpriteNum, 50000);
-    u->Counter = (int16_t)(u->Counter + 40);
-    u->zchange += u->Counter;
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
-                          12);
-    MissileHitDiveArea(SpriteNum);
+    BounceFall(SpriteNum, 40, 40, 12);
     Bubbles(SpriteNum);
     if (u->ret == 0) return PhosphorTrail(SpriteNum);
 
@@ -634,12 +629,7 @@ int DoChemBomb(int16_t SpriteNum)
 {
     spriterec *sp = &sprite[SpriteNum];
     UserRec *u = User[SpriteNum];
-    if (u->Flags & U_UNDERWATER) ScaleSpriteVector(SpriteNum, 50000);
-    u->Counter = (int16_t)(u->Counter + 20);
-    u->zchange += u->Counter;
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
-                          6);
-    MissileHitDiveArea(SpriteNum);
+    BounceFall(SpriteNum, 20, 20, 6);
     Bubbles(SpriteNum);
     if (u->ret == 0) return ChemBombPuff(SpriteNum);
 
@@ -923,16 +913,7 @@ int DoCaltrops(int16_t SpriteNum)
 {
     spriterec *sp = &sprite[SpriteNum];
     UserRec *u = User[SpriteNum];
-    if (u->Flags & U_UNDERWATER) {
-        ScaleSpriteVector(SpriteNum, 50000);
-        u->Counter = (int16_t)(u->Counter + 20);
-    } else {
-        u->Counter = (int16_t)(u->Counter + 70);
-    }
-    u->zchange += u->Counter;
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
-                          6);
-    MissileHitDiveArea(SpriteNum);
+    BounceFall(SpriteNum, 70, 20, 6);
     if (u->ret == 0) return 0;
 
     const int32_t idx = HitIndex(u->ret);

@@ -457,6 +457,20 @@ int InitEnemyFireball(int16_t spritenum)
     return 0;
 }
 
+// The heavy shot's flight after its launch run: aimed at a target when auto-aim finds one, else turned aside by
+// turn and sent on with the given climb.
+static void AimOrTurn(spriterec *sp, int16_t w, int16_t zvel, int32_t zchange, int16_t turn)
+{
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    wp->zvel = zvel;
+    if (WeaponAutoAim(sp, w, 32, 0) == -1) wp->ang = NormAngle(wp->ang - turn);
+    else zchange = wp->zvel;
+    wu->xchange = MoveX(wp->xvel, wp->ang);
+    wu->ychange = MoveY(wp->xvel, wp->ang);
+    wu->zchange = zchange;
+}
+
 int InitEnemyNuke(int16_t spritenum)
 {
     const int16_t s = spritenum;
@@ -488,13 +502,7 @@ int InitEnemyNuke(int16_t spritenum)
         return 0;
     }
     wu->Counter = 0;
-    wp->zvel = 4600;
-    int32_t zchange = 9200;
-    if (WeaponAutoAim(sp, w, 32, 0) == -1) wp->ang = NormAngle(wp->ang - 5);
-    else zchange = wp->zvel;
-    wu->xchange = MoveX(wp->xvel, wp->ang);
-    wu->ychange = MoveY(wp->xvel, wp->ang);
-    wu->zchange = zchange;
+    AimOrTurn(sp, w, 4600, 9200, 5);
     return 0;
 }
 
@@ -566,13 +574,7 @@ int InitMurgonRail(int16_t spritenum)
         return 0;
     }
     sp->clipdist = oclip;
-    wp->zvel = 7250;
-    int32_t zchange = 14500;
-    if (WeaponAutoAim(sp, w, 32, 0) == -1) wp->ang = NormAngle(wp->ang - 4);
-    else zchange = wp->zvel;
-    wu->xchange = MoveX(wp->xvel, wp->ang);
-    wu->ychange = MoveY(wp->xvel, wp->ang);
-    wu->zchange = zchange;
+    AimOrTurn(sp, w, 7250, 14500, 4);
     return 0;
 }
 

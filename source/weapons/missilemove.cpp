@@ -215,19 +215,26 @@ int16_t WallAngle(int16_t w)
     return (int16_t)getangle(wall[wall[w].point2].x - wall[w].x, wall[wall[w].point2].y - wall[w].y);
 }
 
+void BounceFall(int16_t SpriteNum, int16_t dry, int16_t wet, int32_t tics)
+{
+    UserRec *u = User[SpriteNum];
+    if (u->Flags & U_UNDERWATER) {
+        ScaleSpriteVector(SpriteNum, 50000);
+        u->Counter = (int16_t)(u->Counter + wet);
+    } else {
+        u->Counter = (int16_t)(u->Counter + dry);
+    }
+    u->zchange += u->Counter;
+    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
+                          tics);
+    MissileHitDiveArea(SpriteNum);
+}
+
 int DoItemFly(int16_t SpriteNum)
 {
     spriterec *sp = &sprite[SpriteNum];
     UserRec *u = User[SpriteNum];
-    if (u->Flags & U_UNDERWATER) {
-        ScaleSpriteVector(SpriteNum, 50000);
-        u->Counter = (int16_t)(u->Counter + 40);
-    } else {
-        u->Counter = (int16_t)(u->Counter + 120);
-    }
-    u->zchange += u->Counter;
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, 12);
-    MissileHitDiveArea(SpriteNum);
+    BounceFall(SpriteNum, 120, 40, 12);
     const int32_t idx = HitIndex(u->ret);
     switch (u->ret ? HitClass(u->ret) : 0) {
     case 0: return 1;

@@ -27,6 +27,9 @@ void WallBounce(int16_t SpriteNum, int16_t ang);
 bool SlopeBounce(int16_t SpriteNum, bool *steep);
 // Multiplies the sprite's change vector by scale / 65536.
 void ScaleSpriteVector(int16_t spritenum, int32_t scale);
+// One falling step of a bouncing thing: gravity builds in Counter (wet in water, where the motion is also slowed,
+// dry elsewhere), the move is made in tics and a crossing into or out of water is handled. Leaves u->ret.
+void BounceFall(int16_t SpriteNum, int16_t dry, int16_t wet, int32_t tics);
 int DoItemFly(int16_t SpriteNum);
 int DoShrapVelocity(int16_t SpriteNum);
 bool WallSpriteInsideSprite(spriterec *wsp, spriterec *sp);
