@@ -589,11 +589,13 @@ void PilotNext(InputPacketRec *rec)
 
     if (pp->Flags & P_DEAD) {
         Outcome.died = true;
+        Outcome.health = 0;
         finish("the pilot died");
         return;
     }
     Outcome.kills = pp->Kills;
     Outcome.secrets = pp->SecretsFound;
+    if (const UserRec *u = LiveUser(pp->PlayerSprite)) Outcome.health = u->Health;
 
     if (StepAt >= Route.size()) {
         Outcome.routedone = true;
@@ -707,6 +709,7 @@ void PilotGameOver(void)
     const PlayerRec *pp = &Player[myconnectindex];
     Outcome.kills = pp->Kills;
     Outcome.secrets = pp->SecretsFound;
+    if (const UserRec *u = LiveUser(pp->PlayerSprite)) Outcome.health = u->Health;
     Outcome.exited = true;
     if (StepAt + 1 == Route.size() && Route[StepAt].act == PilotStep::Fight) nextstep();
     Outcome.routedone = StepAt >= Route.size();
