@@ -533,6 +533,57 @@ void InitMultiPlayerInfo(void)
     }
 }
 
+// A map with fewer deathmatch starts than players (a map made for one player, say) would put every player whose start
+// is missing on the first start, inside one another, to be killed at once. Such a player is placed instead on open
+// floor near the first start, as far as can be found from the other players: a point on rings round the start, in a
+// sector seen from it, on the start's floor level, with head room and no water. False when no such point is found.
+static bool SpreadSpawnSpot(const PlayerRec *pp, const spriterec *base, int32_t *x, int32_t *y, int16_t *sect)
+{
+    static const int32_t rings[] = {1024, 1536, 2048, 2560, 3072, 3584, 4096};
+    const int32_t basefz = getflorzofslope(base->sectnum, base->x, base->y), basez = basefz - PLAYER_HEIGHT;
+    int32_t bestdist = -1;
+    for (int32_t r : rings) {
+        for (int32_t a = 0; a < 2048; a += 128) {
+            const int32_t cx = base->x + (int32_t)(((int64_t)r * sintable[(a + 512) & 2047]) >> 14);
+            const int32_t cy = base->y + (int32_t)(((int64_t)r * sintable[a]) >> 14);
+            int16_t cs = base->sectnum;
+            updatesector(cx, cy, &cs);
+            if (!sectorvalid(cs)) continue;
+            int32_t cz, fz;
+            getzsofslope(cs, cx, cy, &cz, &fz);
+            const SectUserRec *su = SectUser[cs];
+            if (fz - cz < PLAYER_HEIGHT + (8 << 8) || std::abs(fz - basefz) > (24 << 8) ||
+                (su && su->Depth > 0) || (sector[cs].extra & 0x2000))
+                continue;
+            if (!FAFcansee(base->x, base->y, basez, base->sectnum, cx, cy, fz - PLAYER_HEIGHT, cs)) continue;
+            // Room around the point: no solid wall within a body's width.
+            bool cramped = false;
+            for (int32_t w = sector[cs].wallptr; w < sector[cs].wallptr + sector[cs].wallnum && !cramped; w++) {
+                const wallrec &wa = wall[w], &wb = wall[wa.point2];
+                if (wa.nextsector >= 0) continue;
+                const int64_t dx = wb.x - wa.x, dy = wb.y - wa.y, len2 = dx * dx + dy * dy;
+                if (len2 == 0) continue;
+                const int64_t t = std::clamp<int64_t>(((int64_t)(cx - wa.x) * dx + (int64_t)(cy - wa.y) * dy) * 1024 / len2, 0, 1024);
+                const int64_t px = wa.x + dx * t / 1024 - cx, py = wa.y + dy * t / 1024 - cy;
+                if (px * px + py * py < 384 * 384) cramped = true;
+            }
+            if (cramped) continue;
+            int32_t nearest = 0x7FFFFFFF;
+            FOR_PLAYERS(p)
+            {
+                const PlayerRec *op = &Player[p];
+                if (op == pp) continue;
+                nearest = std::min(nearest, FindDistance3D(cx - op->PosX, cy - op->PosY, (fz - PLAYER_HEIGHT - op->PosZ) >> 4));
+            }
+            if (nearest > bestdist) {
+                bestdist = nearest;
+                *x = cx, *y = cy, *sect = cs;
+            }
+        }
+    }
+    return bestdist >= 1024;
+}
+
 void PlayerSpawnPosition(PlayerRec *pp)
 {
     int16_t slot = (int16_t)(pp - Player);
@@ -544,6 +595,7 @@ void PlayerSpawnPosition(PlayerRec *pp)
     if (slot < 0 || slot >= MAX_SW_PLAYERS) slot = 0;
 
     int16_t marker = -1;
+    const bool respawn = (pp->Flags & P_DEAD) != 0;
     switch (gNet.GameType) {
     case MULTI_GAME_NONE: marker = headspritestat[STAT_MULTI_START]; break;
     case MULTI_GAME_COMMBAT:
@@ -555,8 +607,17 @@ void PlayerSpawnPosition(PlayerRec *pp)
     default: marker = headspritestat[STAT_MULTI_START]; break;
     }
     SpawnPositionUsed[slot] = 1;
+    bool nostart = marker < 0;
     if (marker < 0) marker = headspritestat[STAT_MULTI_START];
     if (marker < 0) return; // no start at all: the player stays where the level put it
+    // On a respawn, a start another player stands on counts as missing (a map with too few starts).
+    FOR_PLAYERS(p)
+    {
+        const PlayerRec *op = &Player[p];
+        if (respawn && op != pp && !(op->Flags & P_DEAD) &&
+            FindDistance3D(sprite[marker].x - op->PosX, sprite[marker].y - op->PosY, (sprite[marker].z - op->PosZ) >> 4) < 1024)
+            nostart = true;
+    }
 
     const spriterec *sp = &sprite[marker];
     pp->PosX = pp->OldPosX = sp->x;
@@ -564,6 +625,16 @@ void PlayerSpawnPosition(PlayerRec *pp)
     pp->PosZ = pp->OldPosZ = sp->z;
     pp->Ang = pp->OldAng = sp->ang;
     pp->Sector = sp->sectnum;
+    if (nostart && (gNet.GameType == MULTI_GAME_COMMBAT || gNet.GameType == MULTI_GAME_AI_BOTS)) {
+        int32_t x, y;
+        int16_t sect;
+        if (SpreadSpawnSpot(pp, sp, &x, &y, &sect)) {
+            pp->PosX = pp->OldPosX = x;
+            pp->PosY = pp->OldPosY = y;
+            pp->Sector = sect;
+            pp->PosZ = pp->OldPosZ = getflorzofslope(sect, x, y) - PLAYER_HEIGHT;
+        }
+    }
 
     if (sectorvalid(pp->Sector)) {
         int32_t cz, fz;

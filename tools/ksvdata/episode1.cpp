@@ -375,6 +375,9 @@ LevelPlan woods()
 
     L.bossexit(17920, 3072);
 
+    // The shotgun first, for the rippers that leap in too near for the rail gun.
+    L.walk(2560, 3072);
+    L.walk(2560, 1024);
     L.walk(3072, 3072);
     L.walk(7168, 3072);
     L.fight(9216, 2048);

@@ -495,8 +495,8 @@ int main(int argc, char **argv)
     removetree(home);
 
     const PilotOutcome &o = PilotResult();
-    std::printf("Pilot: %s after %d tics, %d of %d steps done, kills %d, secrets %d.\n", o.why.c_str(), o.tics,
-                o.stepsdone, (int)route.size(), o.kills, o.secrets);
+    std::printf("Pilot: %s after %d tics, %d of %d steps done, kills %d, secrets %d, health %d.\n", o.why.c_str(),
+                o.tics, o.stepsdone, (int)route.size(), o.kills, o.secrets, o.health);
     if (status != 0) return fail("the game ended with status " + std::to_string(status));
     if (title ? !o.routedone || o.exited || o.died : !o.exited)
         return fail(title ? "the title route was not played to its end before the exit" : "the level was not played through its exit");

@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "net.h"
+#include "inv.h"
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -38,6 +40,8 @@ static int32_t DodgeSide = 1;
 static int32_t Stucks;         // times the pilot stopped getting nearer on this step
 static int32_t Weave, WeaveSide = 1; // the sidestep under fire: tics on this side, the side
 static int32_t WeaveX, WeaveY;       // where the pilot stood the tic before
+static int32_t Armed = -1;     // the weapon the last fight chose
+static size_t ArmedSince;      // the record at which it was last called up
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -57,6 +61,10 @@ static PilotOutcome Outcome;
 #define KEEP_DIST 2048      // a gun fights from at least this far
 #define BOMB_DIST 3072      // and backs away from a walking bomb nearer than this
 #define WEAVE_TICS 24       // a sidestep one way lasts this long before the other way
+#define MEDKIT_HEALTH 50    // the medkit is used below this much health
+#define HOLD_TICS 80        // a gun called up is kept at least this long while it may be fired
+#define SLUG_SIDE 1024      // a rail slug starts this far to the side (less where a wall stops it)
+#define RAIL_CLEAR 2048     // a rail slug that strikes something nearer than this bursts on its way out
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
 {
@@ -70,6 +78,8 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     Weave = 0;
     WeaveSide = 1;
     WeaveX = WeaveY = 0;
+    Armed = -1;
+    ArmedSince = 0;
     Finished = Began = false;
     Records.clear();
     std::memset(&Header, 0, sizeof(Header));
@@ -195,31 +205,97 @@ static bool ranged(const PlayerRec *pp)
     return u && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST;
 }
 
-// The weapon to fight with: the strongest gun with ammunition that cannot hurt the pilot itself at the distance (the
-// rocket launcher first, but only at range; grenades, mines and the rest never), else the throwing stars, else the
-// blade.
-static int32_t bestweapon(const PlayerRec *pp, int32_t dist)
+// How far a ray from the pilot along the angle runs before it meets a wall (withsprites: or a body, the pilot's own
+// not counted).
+static int32_t clearray(const PlayerRec *pp, int32_t ang, bool withsprites)
+{
+    int16_t hsect, hwall, hspr;
+    int32_t hx, hy, hz;
+    const int32_t a = ang & 2047;
+    FAFhitscan(pp->PosX, pp->PosY, pp->PosZ + 2816, pp->Sector, sintable[(a + 512) & 2047], sintable[a], 0, &hsect,
+               &hwall, &hspr, &hx, &hy, &hz, withsprites ? 0x41000040u : 0x40u);
+    if (hsect < 0 || (withsprites && hspr == pp->PlayerSprite)) return INT32_MAX;
+    return distance((int64_t)hx - pp->PosX, (int64_t)hy - pp->PosY);
+}
+
+// The shortest of the rays at the angle's offsets.
+static int32_t clearfan(const PlayerRec *pp, int32_t ang, std::initializer_list<int32_t> offsets, bool withsprites)
+{
+    int32_t nearest = INT32_MAX;
+    for (int32_t o : offsets) nearest = std::min(nearest, clearray(pp, ang + o, withsprites));
+    return nearest;
+}
+
+// Can a gun whose shot bursts be fired at the enemy dist away without the pilot in the blast. A rail slug starts
+// beside the shooter and bursts on whatever it strikes on its way out, and where it ends on a wall after passing
+// through the bodies on its line (that burst hurts as much as its strike); a missile bursts on the enemy or on what
+// is before it. The gun's aim may also turn the shot toward another enemy near the line.
+static bool blastsafe(const PlayerRec *pp, int32_t w, int16_t enemy, int32_t dist, int32_t ang)
+{
+    if (w != WPN_RAIL && w != WPN_MICRO) return true;
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    const int32_t margin = u && u->WeaponNum == w ? 0 : 512; // against changing back and forth at the edge
+    const int32_t body = (int32_t)sprite[enemy].clipdist << 2;
+    if (w == WPN_RAIL) {
+        const int32_t outrun = RAIL_CLEAR + margin;
+        const int32_t blast = (int32_t)DamageData[DMG_BASIC_EXP].radius + 768 + margin;
+        return dist - body >= outrun && clearfan(pp, ang, {-160, -64, 0, 64, 160}, true) >= outrun &&
+               clearfan(pp, ang, {-512, 512}, false) >= SLUG_SIDE && clearfan(pp, ang, {-64, 0, 64}, false) >= blast;
+    }
+    const int32_t blast = (int32_t)DamageData[DMG_MICRO_EXP].radius + 768 + margin;
+    return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body;
+}
+
+// Does the pilot carry a gun whose shot bursts, with ammunition for it.
+static bool blastgun(const PlayerRec *pp)
+{
+    for (int32_t w : {WPN_RAIL, WPN_MICRO})
+        if (((pp->WpnFlags >> w) & 1) && pp->WpnAmmo[w] > DamageData[w].min_ammo) return true;
+    return false;
+}
+
+// The guns the pilot fights with.
+static const int32_t FightGuns[] = {WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_MICRO, WPN_STAR};
+
+// The weapon to fight with: the strongest gun with ammunition that cannot hurt the pilot itself (the rocket launcher
+// first, but only at range; the rail gun only with room before the target, beside the pilot and behind the target;
+// grenades, mines and the rest never), else the throwing stars; -1 for the blade.
+static int32_t bestweapon(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang)
 {
     static const int32_t order[] = {WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_MICRO, WPN_STAR};
     static const int32_t far[] = {WPN_MICRO, WPN_RAIL, WPN_SHOTGUN, WPN_UZI, WPN_STAR};
     for (int32_t w : dist >= 4096 ? far : order) {
         if (!((pp->WpnFlags >> w) & 1) || pp->WpnAmmo[w] <= DamageData[w].min_ammo) continue;
-        if (w == WPN_MICRO && dist < 4096) continue;
+        if (!blastsafe(pp, w, enemy, dist, ang)) continue;
         return w;
     }
     return -1;
 }
 
 // Presses the key of the chosen weapon every fourth tic until it is in the hands (a key held down counts once).
-static void arm(const PlayerRec *pp, int32_t dist, InputPacketRec *rec)
+static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, InputPacketRec *rec)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
-    const int32_t w = bestweapon(pp, dist);
+    int32_t w = bestweapon(pp, enemy, dist, ang);
+    // A gun just taken up is kept a while as long as it can still be fired safely: a change of weapons costs the
+    // time of lowering one and raising the other, and the best choice flickers as the pilot and its enemies move.
+    const int32_t held = u ? u->WeaponNum : -1;
+    if (w >= 0 && held != w && Records.size() - ArmedSince < HOLD_TICS &&
+        std::find(std::begin(FightGuns), std::end(FightGuns), held) != std::end(FightGuns) &&
+        ((pp->WpnFlags >> held) & 1) && pp->WpnAmmo[held] > DamageData[held].min_ammo &&
+        blastsafe(pp, held, enemy, dist, ang))
+        w = held;
+    Armed = w;
     if (!u || (Records.size() & 3)) return;
-    if (w >= 0 && u->WeaponNum != w)
+    if (w >= 0 && u->WeaponNum != w) {
         rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)(w + 1);
-    else if (w < 0 && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST)
+        ArmedSince = Records.size();
+    } else if (w < 0 && u->WeaponNum != WPN_SWORD && u->WeaponNum != WPN_FIST &&
+               !((held == WPN_RAIL || held == WPN_MICRO) && blastgun(pp) && dist > MELEE_DIST)) {
+        // (A gun that bursts stays in the hands while the pilot makes room for it, unless the enemy is at arm's
+        // length.)
         rec->bits = (rec->bits & ~SK_WEAPON_MASK) | (uint32_t)(WPN_FIST + 1); // the blade rather than a blast at hand
+    }
 }
 
 
@@ -256,12 +332,30 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     const int32_t ang = getangle((int32_t)dx, (int32_t)dy) & 2047;
     const int32_t d = distance(dx, dy);
     rec->angvel = turnto(pp, ang);
-    arm(pp, d, rec);
+    arm(pp, enemy, d, ang, rec);
+    if (Armed < 0 && mayclosein && blastgun(pp) && d > 0) {
+        // Only a gun that bursts is left and the enemy is too near for it: back away to make room rather than close
+        // in with the blade, and circle round it where a wall or a corner stops the way back.
+        int64_t vx = 0, vy = 0;
+        if (openground(pp, -dx, -dy, d)) vx -= dx * FULL_SPEED / d, vy -= dy * FULL_SPEED / d;
+        if (!openground(pp, -dy * WeaveSide, dx * WeaveSide, d)) WeaveSide = -WeaveSide;
+        if (openground(pp, -dy * WeaveSide, dx * WeaveSide, d))
+            vx += -dy * FULL_SPEED / d * WeaveSide, vy += dx * FULL_SPEED / d * WeaveSide;
+        if (vx || vy) {
+            rec->vel = (int16_t)std::clamp<int64_t>(vx, -FULL_SPEED, FULL_SPEED);
+            rec->svel = (int16_t)std::clamp<int64_t>(vy, -FULL_SPEED, FULL_SPEED);
+            return;
+        }
+    }
     if (!ranged(pp) && d > MELEE_DIST) {
         if (mayclosein) moveto(pp, sp->x, sp->y, rec);
         return;
     }
-    if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2) rec->bits |= SK_SHOOT;
+    // A gun whose shot bursts is never fired once it is no longer the weapon to fight with (too near, or a wall
+    // ahead): the pilot holds fire while the other weapon comes up.
+    const UserRec *me = LiveUser(pp->PlayerSprite);
+    const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
+    if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
     if (!mayclosein || !ranged(pp) || d == 0) return;
     // The sidestep: across the line to the enemy, its side changed every WEAVE_TICS tics and when it stops moving
     // the pilot (a wall).
@@ -414,8 +508,18 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     }
 }
 
-// With KSVPILOT_TRACE=n set, a line every n tics on stderr: where the pilot is, its health and weapon, the step
-// and the nearest enemy, to see why a route is not played through.
+// Low on health with a medkit in the inventory: it is used (its key pressed on one tic and let go the next, as a
+// press is counted once).
+static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u || u->Health >= MEDKIT_HEALTH || pp->InventoryAmount[INVENTORY_MEDKIT] <= 0) return;
+    if (!Records.empty() && (Records.back().bits & SK_INV_HOTKEY_MASK)) return;
+    rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)(INVENTORY_MEDKIT + 1) << SK_INV_HOTKEY_SHIFT);
+}
+
+// With KSVPILOT_TRACE=n set, a line every n tics on stderr: where the pilot is, its health, weapon and ammunition
+// (rail, missiles, shells, stars), the step and the nearest enemy with the weapon chosen against it, to see why a route is not played through.
 static void trace(const PlayerRec *pp, const InputPacketRec *rec)
 {
     static const char *const acts[] = {"walk", "use", "fight", "wait"};
@@ -424,14 +528,15 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
     if (!every || Records.size() % every) return;
     const UserRec *u = LiveUser(pp->PlayerSprite);
     const int16_t e = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, false);
-    std::fprintf(stderr, "tic %zu step %zu %s %d,%d at %d,%d,%d sect %d hp %d wpn %d | vel %d svel %d ang %d bits %x | enemy %d",
+    std::fprintf(stderr, "tic %zu step %zu %s %d,%d at %d,%d,%d sect %d hp %d wpn %d ammo %d/%d/%d/%d | vel %d svel %d ang %d bits %x | enemy %d",
                  Records.size(), StepAt + 1, StepAt < Route.size() ? acts[Route[StepAt].act] : "-",
                  StepAt < Route.size() ? Route[StepAt].x : 0, StepAt < Route.size() ? Route[StepAt].y : 0, pp->PosX,
-                 pp->PosY, pp->PosZ, pp->Sector, u ? u->Health : -1, u ? u->WeaponNum : -1, rec->vel, rec->svel,
+                 pp->PosY, pp->PosZ, pp->Sector, u ? u->Health : -1, u ? u->WeaponNum : -1, pp->WpnAmmo[WPN_RAIL],
+                 pp->WpnAmmo[WPN_MICRO], pp->WpnAmmo[WPN_SHOTGUN], pp->WpnAmmo[WPN_STAR], rec->vel, rec->svel,
                  rec->angvel, rec->bits, e);
     if (e >= 0)
-        std::fprintf(stderr, " pic %d at %d,%d hp %d seen %d", sprite[e].picnum, sprite[e].x, sprite[e].y,
-                     LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0);
+        std::fprintf(stderr, " pic %d at %d,%d hp %d seen %d armed %d", sprite[e].picnum, sprite[e].x, sprite[e].y,
+                     LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed);
     std::fputc('\n', stderr);
 }
 
@@ -484,11 +589,13 @@ void PilotNext(InputPacketRec *rec)
 
     if (pp->Flags & P_DEAD) {
         Outcome.died = true;
+        Outcome.health = 0;
         finish("the pilot died");
         return;
     }
     Outcome.kills = pp->Kills;
     Outcome.secrets = pp->SecretsFound;
+    if (const UserRec *u = LiveUser(pp->PlayerSprite)) Outcome.health = u->Health;
 
     if (StepAt >= Route.size()) {
         Outcome.routedone = true;
@@ -503,6 +610,7 @@ void PilotNext(InputPacketRec *rec)
         }
     } else {
         playstep(pp, rec);
+        usemedkit(pp, rec);
         trace(pp, rec);
         if (StepAt < Route.size() && ++StepTics > STEP_MAX_TICS) {
             Outcome.stuck = true;
@@ -601,6 +709,7 @@ void PilotGameOver(void)
     const PlayerRec *pp = &Player[myconnectindex];
     Outcome.kills = pp->Kills;
     Outcome.secrets = pp->SecretsFound;
+    if (const UserRec *u = LiveUser(pp->PlayerSprite)) Outcome.health = u->Health;
     Outcome.exited = true;
     if (StepAt + 1 == Route.size() && Route[StepAt].act == PilotStep::Fight) nextstep();
     Outcome.routedone = StepAt >= Route.size();

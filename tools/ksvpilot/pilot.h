@@ -27,6 +27,7 @@ struct PilotOutcome {
     bool died = false;
     bool stuck = false;      // a step could not be finished in its time
     int32_t kills = 0, secrets = 0;
+    int32_t health = 0;      // the player's health when the run stopped
     std::string why;         // what stopped the run, for a person
 };
 

@@ -62,6 +62,7 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
     ASSERT_GT(tics, 0) << pilot.out;
     const int kills = number(pilot.out, ", kills "), secrets = number(pilot.out, ", secrets ");
+    EXPECT_GT(number(pilot.out, ", health "), 0) << "the pilot's line tells the health it finished with\n" << pilot.out;
     // The game's own line of the pilot's level, as the live run logged it.
     const std::vector<std::string> live = levelends(pilot.out);
     ASSERT_EQ(live.size(), 1u) << pilot.out;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,36 @@ TEST(BotsRun, ABotGamesDemoReplays)
     EXPECT_NE(out.find("Demo bots.dmo played: 200 tics."), std::string::npos) << out;
     EXPECT_EQ(readtext(trace), rec.trace) << "the playback went its own way";
     EXPECT_EQ(parse(rec.trace).size(), 600u) << "three players a tic";
+}
+
+// A map with a single start and four players: each player and bot stands apart from the others on the first tic,
+// on open floor, and the player standing still is alive a second later (sharing one start killed the player at once).
+TEST(BotsRun, PlayersOnAMapWithTooFewStartsAreSpreadApart)
+{
+    for (const char *map : {"portals.map", "flat.map"}) {
+        SCOPED_TRACE(map);
+        fixtures::TempDir home;
+        const std::string script = home.file("stand.txt");
+        {
+            std::ofstream f(script);
+            f << "40 0 0 0 0\n";
+        }
+        const GameRun r = play(home, script, std::string("-map ") + map + " -endtics40 -bots3", "t.txt");
+        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.out;
+        const std::vector<Tic> tics = parse(r.trace);
+        ASSERT_EQ(tics.size(), 160u) << "four players a tic";
+        for (size_t i = 0; i < 4; i++)
+            for (size_t j = i + 1; j < 4; j++)
+                EXPECT_GE(std::hypot(double(tics[i].x - tics[j].x), double(tics[i].y - tics[j].y)), 1000.0)
+                    << "players " << tics[i].player << " and " << tics[j].player << " start together";
+        std::istringstream in(r.trace);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.find(" player 0 ") != std::string::npos) last = line;
+        const size_t h = last.find(" health ");
+        ASSERT_NE(h, std::string::npos) << last;
+        EXPECT_GT(std::atoi(last.c_str() + h + 8), 0) << last;
+    }
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 namespace {
@@ -80,6 +82,7 @@ struct Start {
 
 TEST(PlayerStarts, TableOfGameTypesMarkersAndPlayers)
 {
+    const std::pair<int32_t, int32_t> SPREAD{-1, -1};
     struct Marker {
         int16_t hitag, lotag;
         int32_t x, y;
@@ -100,9 +103,12 @@ TEST(PlayerStarts, TableOfGameTypesMarkersAndPlayers)
          {{1000, 1000}, {2000, 1000}}},
         {"cooperative players take the cooperative markers", MULTI_GAME_COOPERATIVE, 2,
          {{42, 0, 1000, 1000}, {48, 0, 5000, 5000}, {48, 1, 6000, 5000}}, {{5000, 5000}, {6000, 5000}}},
-        {"an empty slot falls back to the first death-match marker", MULTI_GAME_COMMBAT, 2, {{42, 0, 1000, 1000}},
-         {{1000, 1000}, {1000, 1000}}},
-        {"no markers: every player on the map's start", MULTI_GAME_COMMBAT, 2, {}, {{4096, 4096}, {4096, 4096}}},
+        // A player whose slot has no marker is spread onto open floor near the first start, apart from the others
+        // (SPREAD), rather than put inside the player on it.
+        {"an empty slot: near the first death-match marker, apart", MULTI_GAME_COMMBAT, 2, {{42, 0, 1000, 1000}},
+         {{1000, 1000}, SPREAD}},
+        {"no markers: the first on the map's start, the second apart", MULTI_GAME_COMMBAT, 2, {}, {{4096, 4096}, SPREAD}},
+        {"bots without markers: each apart", MULTI_GAME_AI_BOTS, 4, {}, {{4096, 4096}, SPREAD, SPREAD, SPREAD}},
         {"cooperative without markers: the first on the map's start, the second on the first death-match list",
          MULTI_GAME_COOPERATIVE, 2, {{42, 0, 1000, 1000}}, {{4096, 4096}, {1000, 1000}}},
     };
@@ -113,8 +119,19 @@ TEST(PlayerStarts, TableOfGameTypesMarkersAndPlayers)
         Start lv(b, c.players, c.gametype);
         ASSERT_TRUE(lv.ok);
         for (int p = 0; p < c.players; p++) {
-            EXPECT_EQ(Player[p].PosX, c.expect[p].first) << "player " << p;
-            EXPECT_EQ(Player[p].PosY, c.expect[p].second) << "player " << p;
+            if (c.expect[p] == SPREAD) {
+                for (int q = 0; q < c.players; q++) {
+                    if (q == p) continue;
+                    EXPECT_GE(std::hypot(double(Player[p].PosX - Player[q].PosX), double(Player[p].PosY - Player[q].PosY)),
+                              1000.0)
+                        << "players " << p << " and " << q;
+                }
+                EXPECT_TRUE(Player[p].PosX > 0 && Player[p].PosX < 8192 && Player[p].PosY > 0 && Player[p].PosY < 8192)
+                    << "player " << p;
+            } else {
+                EXPECT_EQ(Player[p].PosX, c.expect[p].first) << "player " << p;
+                EXPECT_EQ(Player[p].PosY, c.expect[p].second) << "player " << p;
+            }
             EXPECT_EQ(Player[p].OldPosX, Player[p].PosX);
             EXPECT_EQ(Player[p].PosZ, -EYE) << "raised to eye height above the floor";
             EXPECT_EQ(Player[p].Sector, 0);
