@@ -27,14 +27,14 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Helpers
 
-#define ID_RIPPER 1580
+#define ID_RIPPER  1580
 #define ID_RIPPER2 4320
-#define ID_NINJA 4096
-#define ID_COOLIE 1400
-#define ID_SUMO 1210
-#define ID_MURGON 5426
-#define ID_BUNNY 4550
-#define ID_HORNET 800
+#define ID_NINJA   4096
+#define ID_COOLIE  1400
+#define ID_SUMO    1210
+#define ID_MURGON  5426
+#define ID_BUNNY   4550
+#define ID_HORNET  800
 
 static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
 static int32_t Sin(int32_t a) { return sintable[a & 2047]; }
@@ -48,7 +48,10 @@ static void SoundAt(int32_t num, int16_t s, uint32_t flags)
     PlaySound(num, &sp->x, &sp->y, &sp->z, flags);
 }
 
-static const SectUserRec *SectRecOf(int16_t sect) { return (sect >= 0 && sect < numsectors) ? SectUser[sect] : nullptr; }
+static const SectUserRec *SectRecOf(int16_t sect)
+{
+    return (sect >= 0 && sect < numsectors) ? SectUser[sect] : nullptr;
+}
 static int16_t SectIndex(const sectorrec *sec) { return sec ? (int16_t)(sec - sector) : (int16_t)-1; }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -388,7 +391,7 @@ int DoActorDie(int16_t spritenum, int16_t killer)
     };
 
     switch (kid) {
-    case 2146: // a bullet's impact
+    case 2146:  // a bullet's impact
         deathState();
         Flip(sp);
         if (ripper) {
@@ -401,7 +404,7 @@ int DoActorDie(int16_t spritenum, int16_t killer)
         Throw(spritenum, u);
         awayFromTarget();
         break;
-    case 2147: // a shotgun pellet's impact
+    case 2147:  // a shotgun pellet's impact
         deathState();
         Flip(sp);
         if (ripper) {
@@ -420,18 +423,22 @@ int DoActorDie(int16_t spritenum, int16_t killer)
         u->ActorActionFunc = nullptr;
         sp->ang = (int16_t)((sp->ang + 1024) & 2047);
         break;
-    case 1210: case 1367: case 1580: case 2049: case 3780: case 4277: case 4320:
-        deathState();
-        break;
+    case 1210:
+    case 1367:
+    case 1580:
+    case 2049:
+    case 3780:
+    case 4277:
+    case 4320: deathState(); break;
     case ID_NINJA:
         if (u->ID == ID_NINJA) {
-            if (ku->WeaponNum == 0) { // the fist
+            if (ku->WeaponNum == 0) {  // the fist
                 deathState();
                 if (RandomRange(1000) > 500) InitPlasmaFountain(killer, spritenum);
                 sp->xvel = (int16_t)(200 + RandomRange(200));
                 u->jump_speed = (int16_t)(-200 - RandomRange(250));
                 Throw(spritenum, u);
-            } else { // the sword: cut in two
+            } else {  // the sword: cut in two
                 InitPlasmaFountain(killer, spritenum);
                 InitPlasmaFountain(killer, spritenum);
                 SoundAt(430, spritenum, 0);
@@ -449,7 +456,7 @@ int DoActorDie(int16_t spritenum, int16_t killer)
         if (kp) sp->ang = kp->ang;
         break;
     default:
-        if (u->ID == 817 || u->ID == 820) { // betty, skull: their own death state, seen from every side as before
+        if (u->ID == 817 || u->ID == 820) {  // betty, skull: their own death state, seen from every side as before
             ChangeState(spritenum, u->StateEnd);
             break;
         }
@@ -595,15 +602,30 @@ int SetupMapDebris(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_actor_code[] = {
-    SAVE_CODE(DoScaleSprite),     SAVE_CODE(DoActorDie),       SAVE_CODE(DoDebrisCurrent),  SAVE_CODE(DoActorSectorDamage),
-    SAVE_CODE(DoActorDebris),     SAVE_CODE(DoFireFly),        nullptr,                     SAVE_CODE(KeepActorOnFloor),
-    SAVE_CODE(DoActorBeginSlide), SAVE_CODE(DoActorSlide),     SAVE_CODE(DoActorBeginJump), SAVE_CODE(DoActorJump),
-    SAVE_CODE(DoActorBeginFall),  SAVE_CODE(DoActorFall),      SAVE_CODE(DoActorStopFall),  SAVE_CODE(DoActorDeathMove),
-    SAVE_CODE(DoBeginJump),       SAVE_CODE(DoJump),           SAVE_CODE(DoBeginFall),      SAVE_CODE(DoFall),
+    SAVE_CODE(DoScaleSprite),
+    SAVE_CODE(DoActorDie),
+    SAVE_CODE(DoDebrisCurrent),
+    SAVE_CODE(DoActorSectorDamage),
+    SAVE_CODE(DoActorDebris),
+    SAVE_CODE(DoFireFly),
+    nullptr,
+    SAVE_CODE(KeepActorOnFloor),
+    SAVE_CODE(DoActorBeginSlide),
+    SAVE_CODE(DoActorSlide),
+    SAVE_CODE(DoActorBeginJump),
+    SAVE_CODE(DoActorJump),
+    SAVE_CODE(DoActorBeginFall),
+    SAVE_CODE(DoActorFall),
+    SAVE_CODE(DoActorStopFall),
+    SAVE_CODE(DoActorDeathMove),
+    SAVE_CODE(DoBeginJump),
+    SAVE_CODE(DoJump),
+    SAVE_CODE(DoBeginFall),
+    SAVE_CODE(DoFall),
 };
 
-const saveable_module saveable_actor = {saveable_actor_code, sizeof(saveable_actor_code) / sizeof(saveable_actor_code[0]),
-                                        nullptr, 0};
+const saveable_module saveable_actor = {saveable_actor_code,
+                                        sizeof(saveable_actor_code) / sizeof(saveable_actor_code[0]), nullptr, 0};
 
 // ---------------------------------------------------------------------------------------------------------------
 // The per-tick steps the enemy kinds share
@@ -619,7 +641,7 @@ int DoActorGroundMove(int16_t spritenum)
     } else {
         ActorFollowTrack(spritenum, 6);
     }
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;
@@ -653,7 +675,7 @@ int DoActorFootMove(int16_t spritenum)
     } else {
         ActorFollowTrack(spritenum, 6);
     }
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
 
     if (!(u->Flags & (U_JUMPING | U_FALLING | U_CLIMBING))) KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);

@@ -10,7 +10,7 @@ struct StateRec;
 
 // The killer codes of DoActorDie that are no sprite: a hurting sector and the crush.
 #define DIE_BY_SECTOR (-8)
-#define DIE_BY_CRUSH (-9)
+#define DIE_BY_CRUSH  (-9)
 
 // Plain jump and fall of any sprite with a game record (pieces, shells, blood, the player's death bounce).
 int DoBeginJump(int16_t spritenum);
@@ -61,11 +61,11 @@ int DoFireFly(int16_t spritenum);
 // The map's loose debris (a looping corpse state each) and the firefly.
 extern const StateRec s_DebrisNinja[1], s_DebrisRat[1], s_DebrisCrab[1], s_DebrisStarFish[1];
 extern const StateRec s_FireFly[1];
-#define DEBRIS_NINJA_PIC 4240
-#define DEBRIS_RAT_PIC 4241
-#define DEBRIS_CRAB_PIC 4242
+#define DEBRIS_NINJA_PIC    4240
+#define DEBRIS_RAT_PIC      4241
+#define DEBRIS_CRAB_PIC     4242
 #define DEBRIS_STARFISH_PIC 4243
-#define FIREFLY_PIC 630
+#define FIREFLY_PIC         630
 // The map set-up of the debris tiles (bodies on the dead list) and of the firefly: 1 when the sprite was one.
 int SetupMapDebris(int16_t spritenum);
 

@@ -28,13 +28,13 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Tables
 
-#define ID_ZOMBIE 1095
-#define ID_RIPPER 1580
+#define ID_ZOMBIE  1095
+#define ID_RIPPER  1580
 #define ID_RIPPER2 4320
-#define ID_COOLG 4277
-#define ID_HORNET 800
-#define ID_EEL 3780
-#define ID_BUNNY 4550
+#define ID_COOLG   4277
+#define ID_HORNET  800
+#define ID_EEL     3780
+#define ID_BUNNY   4550
 
 const DecisionRec GenericFlaming[3] = {
     {30, InitActorAttack},
@@ -80,7 +80,10 @@ static bool live(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statn
 static int16_t SpriteIndex(const spriterec *sp) { return sp ? (int16_t)(sp - sprite) : (int16_t)-1; }
 
 static int32_t DistTo(const spriterec *a, const spriterec *b) { return Distance(a->x, a->y, b->x, b->y); }
-static int16_t AngleTo(const spriterec *a, int32_t x, int32_t y) { return (int16_t)(getangle(x - a->x, y - a->y) & 2047); }
+static int16_t AngleTo(const spriterec *a, int32_t x, int32_t y)
+{
+    return (int16_t)(getangle(x - a->x, y - a->y) & 2047);
+}
 
 // The point a quarter of the sprite's height below its top: where the eyes look for a body.
 static int32_t LookZ(const spriterec *sp) { return SpriteTop(sp) + (SpriteHeight(sp) >> 2); }
@@ -368,7 +371,8 @@ ANIMATOR DoActorActionDecide(int16_t spritenum)
     }
     const bool evade = (u->ID == ID_COOLG && (sp->cstat & 0x2)) || (sp->cstat & 0x8000);
     const bool fist = TargetWeapon(u) == 0 && u->ID != ID_RIPPER && u->ID != ID_RIPPER2;
-    if ((d < CloseRangeDist(sp, u->Target) && seen) || fist) return ChooseAction(evade ? pers->Evasive : pers->CloseRange);
+    if ((d < CloseRangeDist(sp, u->Target) && seen) || fist)
+        return ChooseAction(evade ? pers->Evasive : pers->CloseRange);
 
     if (TargetFacing(sp, u->Target) && (u->Flags & U_HUNTED) && seen) {
         if (u->Flags & U_AIMED_AT) {
@@ -786,7 +790,10 @@ int16_t FindTrackAwayFromPlayer(UserRec *u)
     return u ? FindTrackOfTypes(u, TrackRunAway, COUNT(TrackRunAway), -1) : (int16_t)-1;
 }
 
-int16_t FindWanderTrack(UserRec *u) { return u ? FindTrackOfTypes(u, TrackWander, COUNT(TrackWander), -1) : (int16_t)-1; }
+int16_t FindWanderTrack(UserRec *u)
+{
+    return u ? FindTrackOfTypes(u, TrackWander, COUNT(TrackWander), -1) : (int16_t)-1;
+}
 
 // Every running behaviour starts from thinking while it runs.
 static UserRec *BeginRun(int16_t s)
@@ -898,7 +905,14 @@ static const saveable_code saveable_ai_code[] = {
     SAVE_CODE(InitActorAlertNoise),
     SAVE_CODE(InitActorAmbientNoise),
     SAVE_CODE(InitActorAttackNoise),
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     SAVE_CODE(InitActorMoveCloser),
     SAVE_CODE(DoActorCantMoveCloser),
     SAVE_CODE(DoActorMoveCloser),
@@ -926,4 +940,5 @@ static const saveable_data saveable_ai_data[] = {
     SAVE_DATA_ENTRY(GenericFlaming),
 };
 
-const saveable_module saveable_ai = {saveable_ai_code, COUNT(saveable_ai_code), saveable_ai_data, COUNT(saveable_ai_data)};
+const saveable_module saveable_ai = {saveable_ai_code, COUNT(saveable_ai_code), saveable_ai_data,
+                                     COUNT(saveable_ai_data)};

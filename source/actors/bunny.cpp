@@ -32,70 +32,113 @@
 #include <cstring>
 #include <iterator>
 
-#define PAL_WHITE 17   // the fighter
-#define PAL_BREEDER 24 // seeks mates
-#define PAL_MOTHER 16  // carries the young
+#define PAL_WHITE   17  // the fighter
+#define PAL_BREEDER 24  // seeks mates
+#define PAL_MOTHER  16  // carries the young
 
 #define SND_AMBIENT 428
-#define SND_ATTACK 424
-#define SND_DIE 426
+#define SND_ATTACK  424
+#define SND_DIE     426
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define B(rr, k) ((int16_t)(4550 + 5 * (rr) + (k)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{B(rr, 0), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][1]},                                                 \
-     {B(rr, 1), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][2]},                                                 \
-     {B(rr, 2), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][3]},                                                 \
-     {B(rr, 3), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][4]},                                                 \
-     {B(rr, 4), QUICK, DoBunnyGrowUp, &s_BunnyRun[rr][5]},                                                             \
-     {B(rr, 4), 10, DoBunnyMove, &s_BunnyRun[rr][0]}}
+    {                                                                                                                  \
+        {B(rr, 0), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][1]},                                               \
+            {B(rr, 1), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][2]},                                           \
+            {B(rr, 2), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][3]},                                           \
+            {B(rr, 3), 10 | SF_TIC_ADJUST, DoBunnyMove, &s_BunnyRun[rr][4]},                                           \
+            {B(rr, 4), QUICK, DoBunnyGrowUp, &s_BunnyRun[rr][5]},                                                      \
+        {                                                                                                              \
+            B(rr, 4), 10, DoBunnyMove, &s_BunnyRun[rr][0]                                                              \
+        }                                                                                                              \
+    }
 const StateRec s_BunnyRun[5][6] = ROWS5(RUN_ROW);
 
 #define STAND_ROW(rr)                                                                                                  \
-    {{B(rr, 0), 12, DoBunnyEat, &s_BunnyStand[rr][1]},                                                                \
-     {B(rr, 4), QUICK, DoBunnyGrowUp, &s_BunnyStand[rr][2]},                                                           \
-     {B(rr, 4), 12, DoBunnyEat, &s_BunnyStand[rr][0]}}
+    {                                                                                                                  \
+        {B(rr, 0), 12, DoBunnyEat, &s_BunnyStand[rr][1]}, {B(rr, 4), QUICK, DoBunnyGrowUp, &s_BunnyStand[rr][2]},      \
+        {                                                                                                              \
+            B(rr, 4), 12, DoBunnyEat, &s_BunnyStand[rr][0]                                                             \
+        }                                                                                                              \
+    }
 const StateRec s_BunnyStand[5][3] = ROWS5(STAND_ROW);
 
 #define SCREW_ROW(rr)                                                                                                  \
-    {{B(rr, 0), 16, DoBunnyScrew, &s_BunnyScrew[rr][1]}, {B(rr, 2), 16, DoBunnyScrew, &s_BunnyScrew[rr][0]}}
+    {                                                                                                                  \
+        {B(rr, 0), 16, DoBunnyScrew, &s_BunnyScrew[rr][1]}, { B(rr, 2), 16, DoBunnyScrew, &s_BunnyScrew[rr][0] }       \
+    }
 const StateRec s_BunnyScrew[5][2] = ROWS5(SCREW_ROW);
 
 #define JUMP_ROW(rr)                                                                                                   \
-    {{B(rr, 1), 25, DoBunnyMoveJump, &s_BunnyJump[rr][1]}, {B(rr, 2), 25, DoBunnyMoveJump, &s_BunnyJump[rr][1]}}
+    {                                                                                                                  \
+        {B(rr, 1), 25, DoBunnyMoveJump, &s_BunnyJump[rr][1]}, { B(rr, 2), 25, DoBunnyMoveJump, &s_BunnyJump[rr][1] }   \
+    }
 extern const StateRec s_BunnyJump[5][2];
 const StateRec s_BunnyJump[5][2] = ROWS5(JUMP_ROW);
 
-#define FALL_ROW(rr) {{B(rr, 3), 25, DoBunnyMoveJump, &s_BunnyFall[rr][0]}}
+#define FALL_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            B(rr, 3), 25, DoBunnyMoveJump, &s_BunnyFall[rr][0]                                                         \
+        }                                                                                                              \
+    }
 extern const StateRec s_BunnyFall[5][1];
 const StateRec s_BunnyFall[5][1] = ROWS5(FALL_ROW);
 
 // The biting art: one view from the front, one shared by the other four.
 #define SWIPE_PIC(rr) ((int16_t)((rr) == 0 ? 4575 : 4580))
 #define SWIPE_ROW(rr)                                                                                                  \
-    {{SWIPE_PIC(rr), 8, NullBunny, &s_BunnySwipe[rr][1]},                                                              \
-     {(int16_t)(SWIPE_PIC(rr) + 1), 8, NullBunny, &s_BunnySwipe[rr][2]},                                               \
-     {(int16_t)(SWIPE_PIC(rr) + 1), QUICK, InitBunnySlash, &s_BunnySwipe[rr][3]},                                      \
-     {(int16_t)(SWIPE_PIC(rr) + 2), 8, NullBunny, &s_BunnySwipe[rr][4]},                                               \
-     {(int16_t)(SWIPE_PIC(rr) + 3), 8, NullBunny, &s_BunnySwipe[rr][5]},                                               \
-     {(int16_t)(SWIPE_PIC(rr) + 3), QUICK, InitBunnySlash, &s_BunnySwipe[rr][6]},                                      \
-     {(int16_t)(SWIPE_PIC(rr) + 3), QUICK, InitActorDecide, &s_BunnySwipe[rr][7]},                                     \
-     {(int16_t)(SWIPE_PIC(rr) + 3), 8, DoBunnyMove, &s_BunnySwipe[rr][7]}}
+    {                                                                                                                  \
+        {SWIPE_PIC(rr), 8, NullBunny, &s_BunnySwipe[rr][1]},                                                           \
+            {(int16_t)(SWIPE_PIC(rr) + 1), 8, NullBunny, &s_BunnySwipe[rr][2]},                                        \
+            {(int16_t)(SWIPE_PIC(rr) + 1), QUICK, InitBunnySlash, &s_BunnySwipe[rr][3]},                               \
+            {(int16_t)(SWIPE_PIC(rr) + 2), 8, NullBunny, &s_BunnySwipe[rr][4]},                                        \
+            {(int16_t)(SWIPE_PIC(rr) + 3), 8, NullBunny, &s_BunnySwipe[rr][5]},                                        \
+            {(int16_t)(SWIPE_PIC(rr) + 3), QUICK, InitBunnySlash, &s_BunnySwipe[rr][6]},                               \
+            {(int16_t)(SWIPE_PIC(rr) + 3), QUICK, InitActorDecide, &s_BunnySwipe[rr][7]},                              \
+        {                                                                                                              \
+            (int16_t)(SWIPE_PIC(rr) + 3), 8, DoBunnyMove, &s_BunnySwipe[rr][7]                                         \
+        }                                                                                                              \
+    }
 extern const StateRec s_BunnySwipe[5][8];
 const StateRec s_BunnySwipe[5][8] = ROWS5(SWIPE_ROW);
 
-#define HEART_ROW(rr) {{SWIPE_PIC(rr), 14, DoBunnyStandKill, &s_BunnyHeart[rr][0]}}
+#define HEART_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            SWIPE_PIC(rr), 14, DoBunnyStandKill, &s_BunnyHeart[rr][0]                                                  \
+        }                                                                                                              \
+    }
 extern const StateRec s_BunnyHeart[5][1];
 const StateRec s_BunnyHeart[5][1] = ROWS5(HEART_ROW);
 
-#define PAIN_ROW(rr) {{4575, 38, DoBunnyPain, &s_BunnyPain[rr][0]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            4575, 38, DoBunnyPain, &s_BunnyPain[rr][0]                                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_BunnyPain[5][1];
 const StateRec s_BunnyPain[5][1] = ROWS5(PAIN_ROW);
 
@@ -128,24 +171,33 @@ const StateGroup sg_BunnyDeathFall = GROUP1(s_BunnyDeathFall);
 // Action sets, attributes, decisions
 
 #define BUNNY_SET(c0, cp0, a0, ap0, special)                                                                           \
-    {&sg_BunnyStand, &sg_BunnyRun, &sg_BunnyJump, &sg_BunnyFall, nullptr, nullptr, nullptr, nullptr, nullptr,         \
-     nullptr, nullptr, &sg_BunnyPain, &sg_BunnyDie, nullptr, &sg_BunnyDead, &sg_BunnyDeathJump, &sg_BunnyDeathFall,   \
-     {c0, nullptr}, {cp0, 0}, {a0, nullptr, nullptr, nullptr, nullptr, nullptr}, {ap0, 0, 0, 0, 0, 0},                \
-     {&sg_BunnyHeart, special}, nullptr, nullptr}
+    {                                                                                                                  \
+        &sg_BunnyStand, &sg_BunnyRun, &sg_BunnyJump, &sg_BunnyFall, nullptr, nullptr, nullptr, nullptr, nullptr,       \
+            nullptr, nullptr, &sg_BunnyPain, &sg_BunnyDie, nullptr, &sg_BunnyDead, &sg_BunnyDeathJump,                 \
+            &sg_BunnyDeathFall, {c0, nullptr}, {cp0, 0}, {a0, nullptr, nullptr, nullptr, nullptr, nullptr},            \
+            {ap0, 0, 0, 0, 0, 0}, {&sg_BunnyHeart, special}, nullptr, nullptr                                          \
+    }
 
 const ActionSetRec BunnyActionSet = BUNNY_SET(nullptr, 0, nullptr, 0, &sg_BunnyRun);
 const ActionSetRec BunnyWhiteActionSet = BUNNY_SET(&sg_BunnySwipe, 1024, &sg_BunnySwipe, 1024, &sg_BunnySwipe);
 
-#define BUNNY_SOUNDS {SND_AMBIENT, 0, SND_ATTACK, SND_ATTACK, SND_DIE, 0, 0, 0, 0, 0, 0}
+#define BUNNY_SOUNDS                                                                                                   \
+    {                                                                                                                  \
+        SND_AMBIENT, 0, SND_ATTACK, SND_ATTACK, SND_DIE, 0, 0, 0, 0, 0, 0                                              \
+    }
 const AttribRec BunnyAttrib = {{100, 120, 140, 180}, {5, 0, -2, -4}, 3, BUNNY_SOUNDS};
 const AttribRec WhiteBunnyAttrib = {{200, 220, 340, 380}, {5, 0, -2, -4}, 3, BUNNY_SOUNDS};
 
 static const DecisionRec BunnyBattle[] = {
     {748, InitActorMoveCloser}, {750, InitActorAlertNoise}, {760, InitActorAttackNoise}, {1024, InitActorMoveCloser}};
-static const DecisionRec BunnyOffense[] = {{600, InitActorMoveCloser}, {700, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
-static const DecisionRec BunnyBroadcast[] = {{21, InitActorAlertNoise}, {51, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec BunnySurprised[] = {{500, InitActorRunAway}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
-static const DecisionRec BunnyEvasive[] = {{500, InitActorWanderAround}, {1020, InitActorRunAway}, {1024, InitActorAmbientNoise}};
+static const DecisionRec BunnyOffense[] = {
+    {600, InitActorMoveCloser}, {700, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
+static const DecisionRec BunnyBroadcast[] = {
+    {21, InitActorAlertNoise}, {51, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec BunnySurprised[] = {
+    {500, InitActorRunAway}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec BunnyEvasive[] = {
+    {500, InitActorWanderAround}, {1020, InitActorRunAway}, {1024, InitActorAmbientNoise}};
 static const DecisionRec BunnyLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec BunnyCloseRange[] = {{1024, InitActorAttack}};
 static const DecisionRec BunnyWander[] = {{1024, InitActorReposition}};
@@ -305,7 +357,7 @@ int BunnyHatch(int16_t mother)
     if (!mu) return 0;
     const spriterec *mp = &sprite[mother];
     const int16_t n = NewYoung(mp->sectnum, mp->x, mp->y, mp->z);
-    if (n < 0) return 0; // no room in the world: no young
+    if (n < 0) return 0;  // no room in the world: no young
     spriterec *np = &sprite[n];
     UserRec *nu = User[n];
     np->shade = mp->shade;
@@ -663,10 +715,10 @@ int BunnySpew(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_bunny_code[] = {
-    SAVE_CODE(SetupBunny),      SAVE_CODE(DoBunnyMoveJump), SAVE_CODE(DoPickCloseBunny), SAVE_CODE(DoBunnyQuickJump),
-    SAVE_CODE(NullBunny),       SAVE_CODE(DoBunnyPain),     SAVE_CODE(DoBunnyRipHeart),  SAVE_CODE(DoBunnyStandKill),
-    SAVE_CODE(BunnyHatch),      SAVE_CODE(BunnyHatch2),     SAVE_CODE(DoBunnyMove),      SAVE_CODE(BunnySpew),
-    SAVE_CODE(DoBunnyEat),      SAVE_CODE(DoBunnyScrew),    SAVE_CODE(DoBunnyGrowUp),
+    SAVE_CODE(SetupBunny), SAVE_CODE(DoBunnyMoveJump), SAVE_CODE(DoPickCloseBunny), SAVE_CODE(DoBunnyQuickJump),
+    SAVE_CODE(NullBunny),  SAVE_CODE(DoBunnyPain),     SAVE_CODE(DoBunnyRipHeart),  SAVE_CODE(DoBunnyStandKill),
+    SAVE_CODE(BunnyHatch), SAVE_CODE(BunnyHatch2),     SAVE_CODE(DoBunnyMove),      SAVE_CODE(BunnySpew),
+    SAVE_CODE(DoBunnyEat), SAVE_CODE(DoBunnyScrew),    SAVE_CODE(DoBunnyGrowUp),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Bunny##name), SAVE_GROUP_ENTRY(sg_Bunny##name)
@@ -700,5 +752,6 @@ static const saveable_data saveable_bunny_data[] = {
     SAVE_DATA_ENTRY(BunnyWhiteActionSet),
 };
 
-const saveable_module saveable_bunny = {saveable_bunny_code, sizeof(saveable_bunny_code) / sizeof(saveable_bunny_code[0]),
-                                        saveable_bunny_data, sizeof(saveable_bunny_data) / sizeof(saveable_bunny_data[0])};
+const saveable_module saveable_bunny = {
+    saveable_bunny_code, sizeof(saveable_bunny_code) / sizeof(saveable_bunny_code[0]), saveable_bunny_data,
+    sizeof(saveable_bunny_data) / sizeof(saveable_bunny_data[0])};

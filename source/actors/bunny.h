@@ -11,9 +11,9 @@ struct AttribRec;
 struct PersonalityRec;
 struct UserRec;
 
-#define BUNNY_KIND 4550
+#define BUNNY_KIND       4550
 #define BUNNY_FULL_GROWN 64
-#define BUNNY_MAX_COUNT 20 // no more births at this many live bunnies
+#define BUNNY_MAX_COUNT  20  // no more births at this many live bunnies
 
 int SetupBunny(int16_t spritenum);
 // A young one born beside the mother (the mother may die of it).

@@ -24,48 +24,76 @@
 #include <algorithm>
 #include <cstdlib>
 
-#define SND_VOID 213 // the whoosh of fading out or in
+#define SND_VOID 213  // the whoosh of fading out or in
 
 // Fade phases kept in KindFlag, the fade timer in KindValue.
 enum { FADE_SOLID = 0, FADE_OUT = 1, FADE_GONE = 2, FADE_IN = 3 };
 #define COOLG_REPEAT 42
-#define COOLG_SHADE (-10)
+#define COOLG_SHADE  (-10)
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define B(rr, k) ((int16_t)(4277 + 4 * (rr) + (k)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{B(rr, 0), 40, DoCoolgMove, &s_CoolgRun[rr][1]},                                                                 \
-     {B(rr, 1), 40, DoCoolgMove, &s_CoolgRun[rr][2]},                                                                 \
-     {B(rr, 2), 40, DoCoolgMove, &s_CoolgRun[rr][3]},                                                                 \
-     {B(rr, 3), 40, DoCoolgMove, &s_CoolgRun[rr][0]}}
+    {                                                                                                                  \
+        {B(rr, 0), 40, DoCoolgMove, &s_CoolgRun[rr][1]}, {B(rr, 1), 40, DoCoolgMove, &s_CoolgRun[rr][2]},              \
+            {B(rr, 2), 40, DoCoolgMove, &s_CoolgRun[rr][3]},                                                           \
+        {                                                                                                              \
+            B(rr, 3), 40, DoCoolgMove, &s_CoolgRun[rr][0]                                                              \
+        }                                                                                                              \
+    }
 const StateRec s_CoolgRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{B(rr, 0), 40, DoCoolgMove, &s_CoolgStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            B(rr, 0), 40, DoCoolgMove, &s_CoolgStand[rr][0]                                                            \
+        }                                                                                                              \
+    }
 extern const StateRec s_CoolgStand[5][1];
 const StateRec s_CoolgStand[5][1] = ROWS5(STAND_ROW);
 
 // The spitting art: three frames for the front views, the moving frames for the back two.
 static constexpr int16_t AttackPic[5] = {4297, 4300, 4303, 4289, 4293};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {{AttackPic[rr], 24, NullCoolg, &s_CoolgAttack[rr][1]},                                                           \
-     {(int16_t)(AttackPic[rr] + 1), 24, NullCoolg, &s_CoolgAttack[rr][2]},                                            \
-     {(int16_t)(AttackPic[rr] + 2), 24, NullCoolg, &s_CoolgAttack[rr][3]},                                            \
-     {(int16_t)(AttackPic[rr] + 2), QUICK, InitCoolgFire, &s_CoolgAttack[rr][4]},                                     \
-     {(int16_t)(AttackPic[rr] + 2), 12, NullCoolg, &s_CoolgAttack[rr][5]},                                            \
-     {(int16_t)(AttackPic[rr] + 2), QUICK, InitActorDecide, &s_CoolgAttack[rr][6]},                                   \
-     {4279, 12, DoCoolgMove, &s_CoolgAttack[rr][6]}}
+    {                                                                                                                  \
+        {AttackPic[rr], 24, NullCoolg, &s_CoolgAttack[rr][1]},                                                         \
+            {(int16_t)(AttackPic[rr] + 1), 24, NullCoolg, &s_CoolgAttack[rr][2]},                                      \
+            {(int16_t)(AttackPic[rr] + 2), 24, NullCoolg, &s_CoolgAttack[rr][3]},                                      \
+            {(int16_t)(AttackPic[rr] + 2), QUICK, InitCoolgFire, &s_CoolgAttack[rr][4]},                               \
+            {(int16_t)(AttackPic[rr] + 2), 12, NullCoolg, &s_CoolgAttack[rr][5]},                                      \
+            {(int16_t)(AttackPic[rr] + 2), QUICK, InitActorDecide, &s_CoolgAttack[rr][6]},                             \
+        {                                                                                                              \
+            4279, 12, DoCoolgMove, &s_CoolgAttack[rr][6]                                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_CoolgAttack[5][7];
 const StateRec s_CoolgAttack[5][7] = ROWS5(ATTACK_ROW);
 
 static constexpr int16_t PainPic[5] = {4306, 4281, 4285, 4289, 4293};
-#define PAIN_ROW(rr) {{PainPic[rr], 15, DoCoolgPain, &s_CoolgPain[rr][1]}, {PainPic[rr], 15, DoCoolgPain, &s_CoolgPain[rr][1]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {PainPic[rr], 15, DoCoolgPain, &s_CoolgPain[rr][1]}, { PainPic[rr], 15, DoCoolgPain, &s_CoolgPain[rr][1] }     \
+    }
 extern const StateRec s_CoolgPain[5][2];
 const StateRec s_CoolgPain[5][2] = ROWS5(PAIN_ROW);
 
@@ -81,11 +109,11 @@ const StateRec s_CoolgDead[2] = {
 };
 
 const StateRec s_CoolgBirth[11] = {
-    {4268, 20, NullAnimator, &s_CoolgBirth[1]}, {4269, 20, NullAnimator, &s_CoolgBirth[2]},
-    {4270, 20, NullAnimator, &s_CoolgBirth[3]}, {4271, 20, NullAnimator, &s_CoolgBirth[4]},
-    {4272, 20, NullAnimator, &s_CoolgBirth[5]}, {4273, 20, NullAnimator, &s_CoolgBirth[6]},
-    {4274, 20, NullAnimator, &s_CoolgBirth[7]}, {4275, 20, NullAnimator, &s_CoolgBirth[8]},
-    {4276, 20, NullAnimator, &s_CoolgBirth[9]}, {4276, 20, NullAnimator, &s_CoolgBirth[10]},
+    {4268, 20, NullAnimator, &s_CoolgBirth[1]},     {4269, 20, NullAnimator, &s_CoolgBirth[2]},
+    {4270, 20, NullAnimator, &s_CoolgBirth[3]},     {4271, 20, NullAnimator, &s_CoolgBirth[4]},
+    {4272, 20, NullAnimator, &s_CoolgBirth[5]},     {4273, 20, NullAnimator, &s_CoolgBirth[6]},
+    {4274, 20, NullAnimator, &s_CoolgBirth[7]},     {4275, 20, NullAnimator, &s_CoolgBirth[8]},
+    {4276, 20, NullAnimator, &s_CoolgBirth[9]},     {4276, 20, NullAnimator, &s_CoolgBirth[10]},
     {4276, QUICK, DoCoolgBirth, &s_CoolgBirth[10]},
 };
 
@@ -102,11 +130,30 @@ const StateGroup sg_CoolgBirth = GROUP1(s_CoolgBirth);
 
 // A flier: no jumping, crawling, swimming or climbing groups; it spits fire near and far.
 const ActionSetRec CoolgActionSet = {
-    &sg_CoolgStand, &sg_CoolgRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, &sg_CoolgPain, &sg_CoolgDie, nullptr, &sg_CoolgDead, nullptr, nullptr,
-    {&sg_CoolgAttack, nullptr}, {1024, 0},
-    {&sg_CoolgAttack, nullptr, nullptr, nullptr, nullptr, nullptr}, {1024, 0, 0, 0, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_CoolgStand,
+    &sg_CoolgRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_CoolgPain,
+    &sg_CoolgDie,
+    nullptr,
+    &sg_CoolgDead,
+    nullptr,
+    nullptr,
+    {&sg_CoolgAttack, nullptr},
+    {1024, 0},
+    {&sg_CoolgAttack, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {1024, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec CoolgAttrib = {{60, 80, 150, 190}, {3, 0, -2, -3}, 3, {83, 81, 0, 84, 87, 80, 82, 85, 86, 0, 0}};
@@ -114,7 +161,8 @@ const AttribRec CoolgAttrib = {{60, 80, 150, 190}, {3, 0, -2, -3}, 3, {83, 81, 0
 static const DecisionRec CoolgBattle[] = {{50, InitCoolgCircle}, {450, InitActorMoveCloser}, {1024, InitActorAttack}};
 static const DecisionRec CoolgOffense[] = {{449, InitActorMoveCloser}, {1024, InitActorAttack}};
 static const DecisionRec CoolgBroadcast[] = {{1, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec CoolgSurprised[] = {{100, InitCoolgCircle}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec CoolgSurprised[] = {
+    {100, InitCoolgCircle}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec CoolgEvasive[] = {{20, InitCoolgCircle}, {1024, InitActorRunAway}};
 static const DecisionRec CoolgLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec CoolgCloseRange[] = {{800, InitActorAttack}, {1024, InitActorReposition}};
@@ -171,7 +219,7 @@ int NewCoolg(int16_t coolie)
     if (!cu) return 0;
     const spriterec *cp = &sprite[coolie];
     const int16_t n = SpawnSprite(STAT_ENEMY, COOLG_KIND, s_CoolgBirth, cp->sectnum, cp->x, cp->y, cp->z, cp->ang, 50);
-    if (n < 0) return 0; // no room in the world: no ghost
+    if (n < 0) return 0;  // no room in the world: no ghost
     spriterec *np = &sprite[n];
     UserRec *nu = User[n];
     nu->StateEnd = s_CoolgDie;
@@ -271,9 +319,7 @@ static void FadeStep(int16_t s, UserRec *u)
             sp->cstat &= ~(0x8000 | 0x2);
             u->KindValue = 240 + 120 * RandomRange(3);
             break;
-        default:
-            u->KindFlag = FADE_SOLID;
-            break;
+        default: u->KindFlag = FADE_SOLID; break;
         }
         u->KindFlag++;
         if (u->KindFlag > FADE_IN) {
@@ -289,7 +335,7 @@ static void FadeStep(int16_t s, UserRec *u)
         if (sp->xrepeat > 4) sp->xrepeat--;
         if (sp->shade < 127) {
             sp->shade++;
-            if (sp->shade == 127) sp->hitag = 9998; // drawn fully dark
+            if (sp->shade == 127) sp->hitag = 9998;  // drawn fully dark
         }
         break;
     case FADE_IN:
@@ -302,8 +348,7 @@ static void FadeStep(int16_t s, UserRec *u)
         sp->shade = COOLG_SHADE;
         sp->hitag = 0;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -376,7 +421,8 @@ int DoCoolgCircle(int16_t spritenum)
     spriterec *sp = &sprite[spritenum];
     sp->ang = (int16_t)((sp->ang + u->Counter2) & 2047);
     const int32_t c = sintable[(sp->ang + 512) & 2047], sn = sintable[sp->ang & 2047];
-    if (!move_actor(spritenum, (int32_t)(((int64_t)sp->xvel * c) >> 14), (int32_t)(((int64_t)sp->xvel * sn) >> 14), 0)) {
+    if (!move_actor(spritenum, (int32_t)(((int64_t)sp->xvel * c) >> 14), (int32_t)(((int64_t)sp->xvel * sn) >> 14),
+                    0)) {
         InitActorReposition(spritenum);
         return 0;
     }
@@ -459,5 +505,6 @@ static const saveable_data saveable_coolg_data[] = {
     SAVE_DATA_ENTRY(CoolgActionSet),
 };
 
-const saveable_module saveable_coolg = {saveable_coolg_code, sizeof(saveable_coolg_code) / sizeof(saveable_coolg_code[0]),
-                                        saveable_coolg_data, sizeof(saveable_coolg_data) / sizeof(saveable_coolg_data[0])};
+const saveable_module saveable_coolg = {
+    saveable_coolg_code, sizeof(saveable_coolg_code) / sizeof(saveable_coolg_code[0]), saveable_coolg_data,
+    sizeof(saveable_coolg_data) / sizeof(saveable_coolg_data[0])};

@@ -20,17 +20,26 @@
 
 #include <cstdlib>
 
-#define ST1 2307 // the marker picture; with hitag 0 it marks a liquid's depth
+#define ST1 2307  // the marker picture; with hitag 0 it marks a liquid's depth
 
 // Kinds that are no enemy to kill: the pachinko light, the trash can, the bunny, the civilians, the pachinko machines.
 static bool Harmless(int16_t id)
 {
     switch (id) {
-    case 623: case 2540: case 4550: case 4590: case 4594: case 4600: case 4604: case 4768: case 4792: case 4816:
-    case 4840: case 5023: case 5032:
-        return true;
-    default:
-        return false;
+    case 623:
+    case 2540:
+    case 4550:
+    case 4590:
+    case 4594:
+    case 4600:
+    case 4604:
+    case 4768:
+    case 4792:
+    case 4816:
+    case 4840:
+    case 5023:
+    case 5032: return true;
+    default: return false;
     }
 }
 
@@ -94,52 +103,77 @@ void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const Personal
 // ---------------------------------------------------------------------------------------------------------------
 // The coolie: a walking bomb that charges its target, blows itself up close by and may leave a ghost behind
 
-#define COOLIE_KIND 1400
+#define COOLIE_KIND        1400
 #define COOLIE_BLAST_RANGE 1200
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define COOLIE_RUN_ROW(rr)                                                                                             \
-    {{P(1400, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][1]},                                                          \
-     {P(1401, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][2]},                                                          \
-     {P(1402, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][3]},                                                          \
-     {P(1403, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1400, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][1]},                                                       \
+            {P(1401, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][2]},                                                   \
+            {P(1402, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][3]},                                                   \
+        {                                                                                                              \
+            P(1403, 4, rr), 12, DoCoolieMove, &s_CoolieRun[rr][0]                                                      \
+        }                                                                                                              \
+    }
 const StateRec s_CoolieRun[5][4] = ROWS5(COOLIE_RUN_ROW);
 
 #define COOLIE_CHARGE_ROW(rr)                                                                                          \
-    {{P(1420, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][1]},                                                       \
-     {P(1421, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][2]},                                                       \
-     {P(1422, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][3]},                                                       \
-     {P(1423, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][0]}}
+    {                                                                                                                  \
+        {P(1420, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][1]},                                                    \
+            {P(1421, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][2]},                                                \
+            {P(1422, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][3]},                                                \
+        {                                                                                                              \
+            P(1423, 4, rr), 12, DoCoolieMove, &s_CoolieCharge[rr][0]                                                   \
+        }                                                                                                              \
+    }
 const StateRec s_CoolieCharge[5][4] = ROWS5(COOLIE_CHARGE_ROW);
 
-#define COOLIE_STAND_ROW(rr) {{P(1400, 4, rr), 12, DoCoolieMove, &s_CoolieStand[rr][0]}}
+#define COOLIE_STAND_ROW(rr)                                                                                           \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1400, 4, rr), 12, DoCoolieMove, &s_CoolieStand[rr][0]                                                    \
+        }                                                                                                              \
+    }
 const StateRec s_CoolieStand[5][1] = ROWS5(COOLIE_STAND_ROW);
 
 // Pain looks the same from every side.
-#define COOLIE_PAIN_ROW(rr) {{1420, 60, CooliePain, &s_CooliePain[rr][0]}}
+#define COOLIE_PAIN_ROW(rr)                                                                                            \
+    {                                                                                                                  \
+        {                                                                                                              \
+            1420, 60, CooliePain, &s_CooliePain[rr][0]                                                                 \
+        }                                                                                                              \
+    }
 const StateRec s_CooliePain[5][1] = ROWS5(COOLIE_PAIN_ROW);
 
 // The blast at the second entry, the body frames, the wait for the ghost, then the remains for good.
 #define COOLIE_WAIT_BIRTH 8
-#define COOLIE_TAIL 9
+#define COOLIE_TAIL       9
 const StateRec s_CoolieDie[13] = {
-    {4260, 30, NullCoolie, &s_CoolieDie[1]},
-    {4260, QUICK, SpawnCoolieExp, &s_CoolieDie[2]},
-    {4261, 30, NullCoolie, &s_CoolieDie[3]},
-    {4262, 30, NullCoolie, &s_CoolieDie[4]},
-    {4263, 30, NullCoolie, &s_CoolieDie[5]},
-    {4264, 30, NullCoolie, &s_CoolieDie[6]},
-    {4265, 30, NullCoolie, &s_CoolieDie[7]},
-    {4266, 30, NullCoolie, &s_CoolieDie[8]},
-    {4267, 30, DoCoolieWaitBirth, &s_CoolieDie[8]},
-    {4267, 150, DoActorDebris, &s_CoolieDie[10]},
-    {4267, QUICK, SpawnCoolg, &s_CoolieDie[11]},
-    {4267, QUICK, QueueFloorBlood, &s_CoolieDie[12]},
+    {4260, 30, NullCoolie, &s_CoolieDie[1]},        {4260, QUICK, SpawnCoolieExp, &s_CoolieDie[2]},
+    {4261, 30, NullCoolie, &s_CoolieDie[3]},        {4262, 30, NullCoolie, &s_CoolieDie[4]},
+    {4263, 30, NullCoolie, &s_CoolieDie[5]},        {4264, 30, NullCoolie, &s_CoolieDie[6]},
+    {4265, 30, NullCoolie, &s_CoolieDie[7]},        {4266, 30, NullCoolie, &s_CoolieDie[8]},
+    {4267, 30, DoCoolieWaitBirth, &s_CoolieDie[8]}, {4267, 150, DoActorDebris, &s_CoolieDie[10]},
+    {4267, QUICK, SpawnCoolg, &s_CoolieDie[11]},    {4267, QUICK, QueueFloorBlood, &s_CoolieDie[12]},
     {1440, 30, DoActorDebris, &s_CoolieDie[12]},
 };
 
@@ -153,11 +187,30 @@ const StateGroup sg_CoolieDie = GROUP1(s_CoolieDie);
 const StateGroup sg_CoolieDead = GROUP1(s_CoolieDead);
 
 const ActionSetRec CoolieActionSet = {
-    &sg_CoolieStand, &sg_CoolieRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, &sg_CooliePain, &sg_CoolieDie, nullptr, &sg_CoolieDead, nullptr, nullptr,
-    {&sg_CoolieCharge, nullptr}, {1024, 0},
-    {&sg_CoolieCharge, nullptr, nullptr, nullptr, nullptr, nullptr}, {1024, 0, 0, 0, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_CoolieStand,
+    &sg_CoolieRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_CooliePain,
+    &sg_CoolieDie,
+    nullptr,
+    &sg_CoolieDead,
+    nullptr,
+    nullptr,
+    {&sg_CoolieCharge, nullptr},
+    {1024, 0},
+    {&sg_CoolieCharge, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {1024, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec CoolieAttrib = {{60, 80, 100, 200}, {3, 0, -2, -3}, 3, {78, 77, 77, 79, 0, 80, 75, 0, 0, 0, 0}};
@@ -173,8 +226,8 @@ static const DecisionRec CoolieEvasive[] = {{10, InitActorEvade}, {1024, nullptr
 static const DecisionRec CoolieLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec CoolieCloseRange[] = {{400, InitCoolieCharge}, {1024, InitActorReposition}};
 
-const PersonalityRec CooliePersonality = {CoolieBattle,     CoolieOffense,    CoolieBroadcast,  CoolieSurprised,
-                                          CoolieEvasive,    CoolieLostTarget, CoolieCloseRange, CoolieCloseRange};
+const PersonalityRec CooliePersonality = {CoolieBattle,  CoolieOffense,    CoolieBroadcast,  CoolieSurprised,
+                                          CoolieEvasive, CoolieLostTarget, CoolieCloseRange, CoolieCloseRange};
 
 int SetupCoolie(int16_t spritenum)
 {
@@ -216,7 +269,7 @@ int DoCoolieMove(int16_t spritenum)
     } else {
         ActorFollowTrack(spritenum, 6);
     }
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     if (DoActorSectorDamage(spritenum)) return 0;
 
@@ -286,14 +339,8 @@ int SpawnCoolg(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_coolie_code[] = {
-    SAVE_CODE(EnemyDefaults),
-    SAVE_CODE(SetupCoolie),
-    SAVE_CODE(SpawnCoolg),
-    SAVE_CODE(CooliePain),
-    SAVE_CODE(NullCoolie),
-    SAVE_CODE(DoCoolieMove),
-    SAVE_CODE(InitCoolieCharge),
-    SAVE_CODE(DoCoolieWaitBirth),
+    SAVE_CODE(EnemyDefaults), SAVE_CODE(SetupCoolie),  SAVE_CODE(SpawnCoolg),       SAVE_CODE(CooliePain),
+    SAVE_CODE(NullCoolie),    SAVE_CODE(DoCoolieMove), SAVE_CODE(InitCoolieCharge), SAVE_CODE(DoCoolieWaitBirth),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Coolie##name), SAVE_GROUP_ENTRY(sg_Coolie##name)
@@ -317,5 +364,6 @@ static const saveable_data saveable_coolie_data[] = {
     SAVE_DATA_ENTRY(CoolieActionSet),
 };
 
-const saveable_module saveable_coolie = {saveable_coolie_code, sizeof(saveable_coolie_code) / sizeof(saveable_coolie_code[0]),
-                                         saveable_coolie_data, sizeof(saveable_coolie_data) / sizeof(saveable_coolie_data[0])};
+const saveable_module saveable_coolie = {
+    saveable_coolie_code, sizeof(saveable_coolie_code) / sizeof(saveable_coolie_code[0]), saveable_coolie_data,
+    sizeof(saveable_coolie_data) / sizeof(saveable_coolie_data[0])};

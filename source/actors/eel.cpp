@@ -25,32 +25,57 @@
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(3780, 3, rr), 20, DoEelMove, &s_EelRun[rr][1]},                                                                \
-     {P(3781, 3, rr), 20, DoEelMove, &s_EelRun[rr][2]},                                                                \
-     {P(3782, 3, rr), 20, DoEelMove, &s_EelRun[rr][3]},                                                                \
-     {P(3781, 3, rr), 20, DoEelMove, &s_EelRun[rr][0]}}
+    {                                                                                                                  \
+        {P(3780, 3, rr), 20, DoEelMove, &s_EelRun[rr][1]}, {P(3781, 3, rr), 20, DoEelMove, &s_EelRun[rr][2]},          \
+            {P(3782, 3, rr), 20, DoEelMove, &s_EelRun[rr][3]},                                                         \
+        {                                                                                                              \
+            P(3781, 3, rr), 20, DoEelMove, &s_EelRun[rr][0]                                                            \
+        }                                                                                                              \
+    }
 const StateRec s_EelRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(3780, 3, rr), 20, DoEelMove, &s_EelStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(3780, 3, rr), 20, DoEelMove, &s_EelStand[rr][0]                                                          \
+        }                                                                                                              \
+    }
 extern const StateRec s_EelStand[5][1];
 const StateRec s_EelStand[5][1] = ROWS5(STAND_ROW);
 
 // The bite: each view's run of four pictures in the places of the first view's 3760-3763; all end on 3783.
 static constexpr int16_t BiteBase[5] = {3760, 3763, 3766, 3789, 3792};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {{BiteBase[rr], 24, NullEel, &s_EelAttack[rr][1]},                                                                 \
-     {(int16_t)(BiteBase[rr] + 1), 24, NullEel, &s_EelAttack[rr][2]},                                                  \
-     {(int16_t)(BiteBase[rr] + 2), 24, NullEel, &s_EelAttack[rr][3]},                                                  \
-     {(int16_t)(BiteBase[rr] + 2), QUICK, InitEelFire, &s_EelAttack[rr][4]},                                           \
-     {(int16_t)(BiteBase[rr] + 2), 12, NullEel, &s_EelAttack[rr][5]},                                                  \
-     {(int16_t)(BiteBase[rr] + 3), QUICK, InitActorDecide, &s_EelAttack[rr][6]},                                       \
-     {3783, 12, DoEelMove, &s_EelAttack[rr][6]}}
+    {                                                                                                                  \
+        {BiteBase[rr], 24, NullEel, &s_EelAttack[rr][1]},                                                              \
+            {(int16_t)(BiteBase[rr] + 1), 24, NullEel, &s_EelAttack[rr][2]},                                           \
+            {(int16_t)(BiteBase[rr] + 2), 24, NullEel, &s_EelAttack[rr][3]},                                           \
+            {(int16_t)(BiteBase[rr] + 2), QUICK, InitEelFire, &s_EelAttack[rr][4]},                                    \
+            {(int16_t)(BiteBase[rr] + 2), 12, NullEel, &s_EelAttack[rr][5]},                                           \
+            {(int16_t)(BiteBase[rr] + 3), QUICK, InitActorDecide, &s_EelAttack[rr][6]},                                \
+        {                                                                                                              \
+            3783, 12, DoEelMove, &s_EelAttack[rr][6]                                                                   \
+        }                                                                                                              \
+    }
 const StateRec s_EelAttack[5][7] = ROWS5(ATTACK_ROW);
 
 const StateRec s_EelDie[6] = {
@@ -69,30 +94,53 @@ const StateGroup sg_EelDead = GROUP1(s_EelDead);
 // Action set, attributes, decisions
 
 const ActionSetRec EelActionSet = {
-    &sg_EelStand, &sg_EelRun, nullptr, nullptr, nullptr, &sg_EelRun, nullptr, nullptr, &sg_EelStand, nullptr,
-    nullptr, &sg_EelStand, &sg_EelDie, nullptr, &sg_EelDead, nullptr, nullptr, {&sg_EelAttack, nullptr}, {1024, 0},
-    {&sg_EelAttack, nullptr, nullptr, nullptr, nullptr, nullptr}, {1024, 0, 0, 0, 0, 0}, {nullptr, nullptr},
-    nullptr, nullptr,
+    &sg_EelStand,
+    &sg_EelRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_EelRun,
+    nullptr,
+    nullptr,
+    &sg_EelStand,
+    nullptr,
+    nullptr,
+    &sg_EelStand,
+    &sg_EelDie,
+    nullptr,
+    &sg_EelDead,
+    nullptr,
+    nullptr,
+    {&sg_EelAttack, nullptr},
+    {1024, 0},
+    {&sg_EelAttack, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {1024, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec EelAttrib = {{100, 110, 120, 130}, {3, 0, -2, -3}, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
-static const DecisionRec EelBattle[] = {{649, InitActorMoveCloser}, {650, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
-static const DecisionRec EelOffense[] = {{649, InitActorMoveCloser}, {750, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
-static const DecisionRec EelBroadcast[] = {{3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec EelBattle[] = {
+    {649, InitActorMoveCloser}, {650, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
+static const DecisionRec EelOffense[] = {
+    {649, InitActorMoveCloser}, {750, InitActorAlertNoise}, {1024, InitActorMoveCloser}};
+static const DecisionRec EelBroadcast[] = {
+    {3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
 static const DecisionRec EelSurprised[] = {{701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec EelEvasive[] = {{790, InitActorRunAway}, {1024, InitActorMoveCloser}};
 static const DecisionRec EelLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec EelCloseRange[] = {{950, InitActorAttack}, {1024, InitActorReposition}};
 static const DecisionRec EelTouchTarget[] = {{1024, InitActorAttack}};
 
-const PersonalityRec EelPersonality = {EelBattle,   EelOffense,    EelBroadcast,  EelSurprised,
-                                       EelEvasive,  EelLostTarget, EelCloseRange, EelTouchTarget};
+const PersonalityRec EelPersonality = {EelBattle,  EelOffense,    EelBroadcast,  EelSurprised,
+                                       EelEvasive, EelLostTarget, EelCloseRange, EelTouchTarget};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up
 
-#define EEL_KIND 3780
+#define EEL_KIND       3780
 #define FAF_MIRROR_PIC 2356
 
 int SetupEel(int16_t spritenum)
@@ -159,7 +207,8 @@ int DoEelMatchPlayerZ(int16_t spritenum)
     int32_t low = u->LoZ;
     if (u->LoSector) {
         const int16_t ls = (int16_t)(u->LoSector - sector);
-        if (ls >= 0 && ls < numsectors && SectUser[ls] && SectUser[ls]->Depth) low = u->LoZ - SectUser[ls]->Depth * 256 + 0x800;
+        if (ls >= 0 && ls < numsectors && SectUser[ls] && SectUser[ls]->Depth)
+            low = u->LoZ - SectUser[ls]->Depth * 256 + 0x800;
     }
 
     // Right over or under its target it holds its height on that side.
@@ -190,7 +239,8 @@ int DoEelMove(int16_t spritenum)
     if (!u) return 0;
     if (u->Target) {
         const int16_t t = (int16_t)(u->Target - sprite);
-        if (SpriteOverlap(spritenum, t) && u->ActorActionSet) NewStateGroup(spritenum, u->ActorActionSet->CloseAttack[0]);
+        if (SpriteOverlap(spritenum, t) && u->ActorActionSet)
+            NewStateGroup(spritenum, u->ActorActionSet->CloseAttack[0]);
     }
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     if (u->Track == -1) {

@@ -27,139 +27,224 @@
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define QUICK SF_QUICK_CALL
+#define QUICK    SF_QUICK_CALL
 #define RUN_TICS (18 | SF_TIC_ADJUST)
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
-#define STAND_ROW(rr) {{P(4096, 4, rr), 10, DoNinjaMove, &s_NinjaStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4096, 4, rr), 10, DoNinjaMove, &s_NinjaStand[rr][0]                                                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaStand[5][1];
 const StateRec s_NinjaStand[5][1] = ROWS5(STAND_ROW);
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(4096, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][1]},                                                      \
-     {P(4097, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][2]},                                                      \
-     {P(4098, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][3]},                                                      \
-     {P(4099, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][0]}}
+    {                                                                                                                  \
+        {P(4096, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][1]},                                                   \
+            {P(4097, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][2]},                                               \
+            {P(4098, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][3]},                                               \
+        {                                                                                                              \
+            P(4099, 4, rr), RUN_TICS, DoNinjaMove, &s_NinjaRun[rr][0]                                                  \
+        }                                                                                                              \
+    }
 const StateRec s_NinjaRun[5][4] = ROWS5(RUN_ROW);
 
 #define CRAWL_ROW(rr)                                                                                                  \
-    {{P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][1]},                                                          \
-     {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][2]},                                                          \
-     {P(4164, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][3]},                                                          \
-     {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][0]}}
+    {                                                                                                                  \
+        {P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][1]},                                                       \
+            {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][2]},                                                   \
+            {P(4164, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][3]},                                                   \
+        {                                                                                                              \
+            P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaCrawl[rr][0]                                                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaCrawl[5][4];
 const StateRec s_NinjaCrawl[5][4] = ROWS5(CRAWL_ROW);
 
 #define KNEEL_ROW(rr)                                                                                                  \
-    {{P(4162, 4, rr), 20, NullNinja, &s_NinjaKneelCrawl[rr][1]},                                                       \
-     {P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][2]},                                                     \
-     {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][3]},                                                     \
-     {P(4164, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][4]},                                                     \
-     {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][1]}}
+    {                                                                                                                  \
+        {P(4162, 4, rr), 20, NullNinja, &s_NinjaKneelCrawl[rr][1]},                                                    \
+            {P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][2]},                                              \
+            {P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][3]},                                              \
+            {P(4164, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][4]},                                              \
+        {                                                                                                              \
+            P(4163, 4, rr), 14, DoNinjaMove, &s_NinjaKneelCrawl[rr][1]                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaKneelCrawl[5][5];
 const StateRec s_NinjaKneelCrawl[5][5] = ROWS5(KNEEL_ROW);
 
 #define RISE_ROW(rr)                                                                                                   \
-    {{P(4162, 4, rr), 10, NullNinja, &s_NinjaRise[rr][1]},                                                             \
-     {P(4096, 4, rr), 10, NullNinja, &s_NinjaRise[rr][2]},                                                             \
-     {0, 0, nullptr, &s_NinjaRise[rr][2], &sg_NinjaRun}}
+    {                                                                                                                  \
+        {P(4162, 4, rr), 10, NullNinja, &s_NinjaRise[rr][1]}, {P(4096, 4, rr), 10, NullNinja, &s_NinjaRise[rr][2]},    \
+        {                                                                                                              \
+            0, 0, nullptr, &s_NinjaRise[rr][2], &sg_NinjaRun                                                           \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaRise[5][3];
 const StateRec s_NinjaRise[5][3] = ROWS5(RISE_ROW);
 
 #define DUCK_ROW(rr)                                                                                                   \
-    {{P(4162, 4, rr), 10, NullNinja, &s_NinjaDuck[rr][1]}, {P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaDuck[rr][1]}}
+    {                                                                                                                  \
+        {P(4162, 4, rr), 10, NullNinja, &s_NinjaDuck[rr][1]}, { P(4162, 4, rr), 14, DoNinjaMove, &s_NinjaDuck[rr][1] } \
+    }
 const StateRec s_NinjaDuck[5][2] = ROWS5(DUCK_ROW);
 
-#define SIT_ROW(rr) {{P(4162, 4, rr), 10, DoNinjaMove, &s_NinjaSit[rr][0]}}
+#define SIT_ROW(rr)                                                                                                    \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4162, 4, rr), 10, DoNinjaMove, &s_NinjaSit[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaSit[5][1];
 const StateRec s_NinjaSit[5][1] = ROWS5(SIT_ROW);
 
-#define CEILING_ROW(rr) {{P(4162, 4, rr), 10, DoNinjaCeiling, &s_NinjaCeiling[rr][0]}}
+#define CEILING_ROW(rr)                                                                                                \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4162, 4, rr), 10, DoNinjaCeiling, &s_NinjaCeiling[rr][0]                                                 \
+        }                                                                                                              \
+    }
 const StateRec s_NinjaCeiling[5][1] = ROWS5(CEILING_ROW);
 
 #define JUMP_ROW(rr)                                                                                                   \
-    {{P(4142, 4, rr), 24, DoNinjaMove, &s_NinjaJump[rr][1]}, {P(4143, 4, rr), 24, DoNinjaMove, &s_NinjaJump[rr][1]}}
+    {                                                                                                                  \
+        {P(4142, 4, rr), 24, DoNinjaMove, &s_NinjaJump[rr][1]},                                                        \
+        {                                                                                                              \
+            P(4143, 4, rr), 24, DoNinjaMove, &s_NinjaJump[rr][1]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaJump[5][2];
 const StateRec s_NinjaJump[5][2] = ROWS5(JUMP_ROW);
 
 #define FALL_ROW(rr)                                                                                                   \
-    {{P(4143, 4, rr), 16, DoNinjaMove, &s_NinjaFall[rr][1]}, {P(4144, 4, rr), 16, DoNinjaMove, &s_NinjaFall[rr][1]}}
+    {                                                                                                                  \
+        {P(4143, 4, rr), 16, DoNinjaMove, &s_NinjaFall[rr][1]},                                                        \
+        {                                                                                                              \
+            P(4144, 4, rr), 16, DoNinjaMove, &s_NinjaFall[rr][1]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaFall[5][2];
 const StateRec s_NinjaFall[5][2] = ROWS5(FALL_ROW);
 
 #define SWIM_ROW(rr)                                                                                                   \
-    {{P(4123, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][1]},                                                           \
-     {P(4124, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][2]},                                                           \
-     {P(4125, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][0]}}
+    {                                                                                                                  \
+        {P(4123, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][1]},                                                        \
+            {P(4124, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][2]},                                                    \
+        {                                                                                                              \
+            P(4125, 4, rr), 18, DoNinjaMove, &s_NinjaSwim[rr][0]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaSwim[5][3];
 const StateRec s_NinjaSwim[5][3] = ROWS5(SWIM_ROW);
 
 #define DIVE_ROW(rr)                                                                                                   \
-    {{P(4122, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][1]},                                                           \
-     {P(4123, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][2]},                                                           \
-     {P(4124, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][3]},                                                           \
-     {P(4125, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][0]}}
+    {                                                                                                                  \
+        {P(4122, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][1]},                                                        \
+            {P(4123, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][2]},                                                    \
+            {P(4124, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][3]},                                                    \
+        {                                                                                                              \
+            P(4125, 4, rr), 23, DoNinjaMove, &s_NinjaDive[rr][0]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaDive[5][4];
 const StateRec s_NinjaDive[5][4] = ROWS5(DIVE_ROW);
 
 // The climbing art of the third and fifth views is stored swapped.
 static constexpr int16_t ClimbBase[5] = {4182, 4186, 4198, 4194, 4190};
 #define CLIMB_ROW(rr)                                                                                                  \
-    {{(int16_t)(ClimbBase[rr] + 0), 20, DoNinjaMove, &s_NinjaClimb[rr][1]},                                            \
-     {(int16_t)(ClimbBase[rr] + 1), 20, DoNinjaMove, &s_NinjaClimb[rr][2]},                                            \
-     {(int16_t)(ClimbBase[rr] + 2), 20, DoNinjaMove, &s_NinjaClimb[rr][3]},                                            \
-     {(int16_t)(ClimbBase[rr] + 3), 20, DoNinjaMove, &s_NinjaClimb[rr][0]}}
+    {                                                                                                                  \
+        {(int16_t)(ClimbBase[rr] + 0), 20, DoNinjaMove, &s_NinjaClimb[rr][1]},                                         \
+            {(int16_t)(ClimbBase[rr] + 1), 20, DoNinjaMove, &s_NinjaClimb[rr][2]},                                     \
+            {(int16_t)(ClimbBase[rr] + 2), 20, DoNinjaMove, &s_NinjaClimb[rr][3]},                                     \
+        {                                                                                                              \
+            (int16_t)(ClimbBase[rr] + 3), 20, DoNinjaMove, &s_NinjaClimb[rr][0]                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaClimb[5][4];
 const StateRec s_NinjaClimb[5][4] = ROWS5(CLIMB_ROW);
 
-#define FLY_ROW(rr) {{P(4116, 2, rr), 12, DoNinjaMove, &s_NinjaFly[rr][0]}}
+#define FLY_ROW(rr)                                                                                                    \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4116, 2, rr), 12, DoNinjaMove, &s_NinjaFly[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaFly[5][1];
 const StateRec s_NinjaFly[5][1] = ROWS5(FLY_ROW);
 
 // Seen from the front the ninja doubles over; from the other sides it stands in its first running frame.
 static constexpr int16_t PainPic[5][2] = {{4219, 4220}, {4100, 4100}, {4104, 4104}, {4108, 4108}, {4112, 4112}};
 #define PAIN_ROW(rr)                                                                                                   \
-    {{PainPic[rr][0], 15, DoNinjaPain, &s_NinjaPain[rr][1]}, {PainPic[rr][1], 15, DoNinjaPain, &s_NinjaPain[rr][1]}}
+    {                                                                                                                  \
+        {PainPic[rr][0], 15, DoNinjaPain, &s_NinjaPain[rr][1]},                                                        \
+        {                                                                                                              \
+            PainPic[rr][1], 15, DoNinjaPain, &s_NinjaPain[rr][1]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaPain[5][2];
 const StateRec s_NinjaPain[5][2] = ROWS5(PAIN_ROW);
 
 // The throwing art has three views; the two back views share the third.
 static constexpr int16_t ThrowBase[5] = {4202, 4205, 4208, 4208, 4208};
 #define STAR_ROW(rr)                                                                                                   \
-    {{ThrowBase[rr], 36, NullNinja, &s_NinjaStar[rr][1]},                                                              \
-     {ThrowBase[rr], 18, NullNinja, &s_NinjaStar[rr][2]},                                                              \
-     {(int16_t)(ThrowBase[rr] + 1), QUICK, InitEnemyStar, &s_NinjaStar[rr][3]},                                        \
-     {(int16_t)(ThrowBase[rr] + 1), 36, NullNinja, &s_NinjaStar[rr][4]},                                               \
-     {(int16_t)(ThrowBase[rr] + 2), QUICK, InitActorDecide, &s_NinjaStar[rr][5]},                                      \
-     {(int16_t)(ThrowBase[rr] + 2), 18, DoNinjaMove, &s_NinjaStar[rr][5]}}
+    {                                                                                                                  \
+        {ThrowBase[rr], 36, NullNinja, &s_NinjaStar[rr][1]}, {ThrowBase[rr], 18, NullNinja, &s_NinjaStar[rr][2]},      \
+            {(int16_t)(ThrowBase[rr] + 1), QUICK, InitEnemyStar, &s_NinjaStar[rr][3]},                                 \
+            {(int16_t)(ThrowBase[rr] + 1), 36, NullNinja, &s_NinjaStar[rr][4]},                                        \
+            {(int16_t)(ThrowBase[rr] + 2), QUICK, InitActorDecide, &s_NinjaStar[rr][5]},                               \
+        {                                                                                                              \
+            (int16_t)(ThrowBase[rr] + 2), 18, DoNinjaMove, &s_NinjaStar[rr][5]                                         \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaStar[5][6];
 const StateRec s_NinjaStar[5][6] = ROWS5(STAR_ROW);
 
 #define LOB_ROW(t, launcher, rr)                                                                                       \
-    {{ThrowBase[rr], 36, NullNinja, &t[rr][1]},                                                                        \
-     {(int16_t)(ThrowBase[rr] + 1), 18, NullNinja, &t[rr][2]},                                                         \
-     {(int16_t)(ThrowBase[rr] + 2), QUICK, launcher, &t[rr][3]},                                                       \
-     {(int16_t)(ThrowBase[rr] + 2), 36, NullNinja, &t[rr][4]},                                                         \
-     {(int16_t)(ThrowBase[rr] + 2), QUICK, InitActorDecide, &t[rr][5]},                                                \
-     {(int16_t)(ThrowBase[rr] + 2), 18, DoNinjaMove, &t[rr][5]}}
-#define MIRV_ROW(rr) LOB_ROW(s_NinjaMirv, InitEnemyMirv, rr)
+    {                                                                                                                  \
+        {ThrowBase[rr], 36, NullNinja, &t[rr][1]}, {(int16_t)(ThrowBase[rr] + 1), 18, NullNinja, &t[rr][2]},           \
+            {(int16_t)(ThrowBase[rr] + 2), QUICK, launcher, &t[rr][3]},                                                \
+            {(int16_t)(ThrowBase[rr] + 2), 36, NullNinja, &t[rr][4]},                                                  \
+            {(int16_t)(ThrowBase[rr] + 2), QUICK, InitActorDecide, &t[rr][5]},                                         \
+        {                                                                                                              \
+            (int16_t)(ThrowBase[rr] + 2), 18, DoNinjaMove, &t[rr][5]                                                   \
+        }                                                                                                              \
+    }
+#define MIRV_ROW(rr)   LOB_ROW(s_NinjaMirv, InitEnemyMirv, rr)
 #define NAPALM_ROW(rr) LOB_ROW(s_NinjaNapalm, InitEnemyNapalm, rr)
 extern const StateRec s_NinjaMirv[5][6], s_NinjaNapalm[5][6];
 const StateRec s_NinjaMirv[5][6] = ROWS5(MIRV_ROW);
 const StateRec s_NinjaNapalm[5][6] = ROWS5(NAPALM_ROW);
 
 #define SHOOT_ROW(t, launcher, rr)                                                                                     \
-    {{P(4096, 4, rr), 28, NullNinja, &t[rr][1]},                                                                       \
-     {P(4096, 4, rr), QUICK, launcher, &t[rr][2]},                                                                     \
-     {P(4096, 4, rr), 14, NullNinja, &t[rr][3]},                                                                       \
-     {P(4096, 4, rr), QUICK, InitActorDecide, &t[rr][4]},                                                              \
-     {P(4096, 4, rr), 14, DoNinjaMove, &t[rr][4]}}
-#define ROCKET_ROW(rr) SHOOT_ROW(s_NinjaRocket, InitEnemyRocket, rr)
+    {                                                                                                                  \
+        {P(4096, 4, rr), 28, NullNinja, &t[rr][1]}, {P(4096, 4, rr), QUICK, launcher, &t[rr][2]},                      \
+            {P(4096, 4, rr), 14, NullNinja, &t[rr][3]}, {P(4096, 4, rr), QUICK, InitActorDecide, &t[rr][4]},           \
+        {                                                                                                              \
+            P(4096, 4, rr), 14, DoNinjaMove, &t[rr][4]                                                                 \
+        }                                                                                                              \
+    }
+#define ROCKET_ROW(rr)  SHOOT_ROW(s_NinjaRocket, InitEnemyRocket, rr)
 #define GRENADE_ROW(rr) SHOOT_ROW(s_NinjaGrenade, InitSpriteGrenade, rr)
-#define FLASH_ROW(rr) SHOOT_ROW(s_NinjaFlashBomb, InitFlashBomb, rr)
+#define FLASH_ROW(rr)   SHOOT_ROW(s_NinjaFlashBomb, InitFlashBomb, rr)
 extern const StateRec s_NinjaRocket[5][5], s_NinjaGrenade[5][5], s_NinjaFlashBomb[5][5];
 const StateRec s_NinjaRocket[5][5] = ROWS5(ROCKET_ROW);
 const StateRec s_NinjaGrenade[5][5] = ROWS5(GRENADE_ROW);
@@ -168,60 +253,63 @@ const StateRec s_NinjaFlashBomb[5][5] = ROWS5(FLASH_ROW);
 // Seven shots, the gun's flash frame and the aiming frame in turn.
 #define UZI_SHOT(rr, k, pic)                                                                                           \
     {P(pic, 2, rr), 8, NullNinja, &s_NinjaUzi[rr][2 + 2 * (k) + 1]},                                                   \
-        {P(pic, 2, rr), QUICK, InitEnemyUzi, &s_NinjaUzi[rr][2 + 2 * (k) + 2]}
+    {                                                                                                                  \
+        P(pic, 2, rr), QUICK, InitEnemyUzi, &s_NinjaUzi[rr][2 + 2 * (k) + 2]                                           \
+    }
 #define UZI_ROW(rr)                                                                                                    \
-    {{P(4116, 2, rr), 8, NullNinja, &s_NinjaUzi[rr][1]},                                                               \
-     {P(4116, 2, rr), QUICK, CheckFire, &s_NinjaUzi[rr][2]},                                                           \
-     UZI_SHOT(rr, 0, 4117),                                                                                            \
-     UZI_SHOT(rr, 1, 4116),                                                                                            \
-     UZI_SHOT(rr, 2, 4117),                                                                                            \
-     UZI_SHOT(rr, 3, 4116),                                                                                            \
-     UZI_SHOT(rr, 4, 4117),                                                                                            \
-     UZI_SHOT(rr, 5, 4116),                                                                                            \
-     UZI_SHOT(rr, 6, 4117),                                                                                            \
-     {P(4116, 2, rr), QUICK, InitActorDecide, &s_NinjaUzi[rr][16]}}
+    {                                                                                                                  \
+        {P(4116, 2, rr), 8, NullNinja, &s_NinjaUzi[rr][1]}, {P(4116, 2, rr), QUICK, CheckFire, &s_NinjaUzi[rr][2]},    \
+            UZI_SHOT(rr, 0, 4117), UZI_SHOT(rr, 1, 4116), UZI_SHOT(rr, 2, 4117), UZI_SHOT(rr, 3, 4116),                \
+            UZI_SHOT(rr, 4, 4117), UZI_SHOT(rr, 5, 4116), UZI_SHOT(rr, 6, 4117),                                       \
+        {                                                                                                              \
+            P(4116, 2, rr), QUICK, InitActorDecide, &s_NinjaUzi[rr][16]                                                \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaUzi[5][17];
 const StateRec s_NinjaUzi[5][17] = ROWS5(UZI_ROW);
 
 #define HARIKARI_ROW(rr)                                                                                               \
-    {{4211, 16, NullNinja, &s_NinjaHariKari[rr][1]},                                                                   \
-     {4211, QUICK, DoNinjaSpecial, &s_NinjaHariKari[rr][2]},                                                           \
-     {4212, 200, NullNinja, &s_NinjaHariKari[rr][3]},                                                                  \
-     {4213, QUICK, DoNinjaHariKari, &s_NinjaHariKari[rr][4]},                                                          \
-     {4213, 16, NullAnimator, &s_NinjaHariKari[rr][5]},                                                                \
-     {4214, 16, NullAnimator, &s_NinjaHariKari[rr][6]},                                                                \
-     {4215, 16, NullAnimator, &s_NinjaHariKari[rr][7]},                                                                \
-     {4216, 16, NullAnimator, &s_NinjaHariKari[rr][8]},                                                                \
-     {4217, 16, NullAnimator, &s_NinjaHariKari[rr][9]},                                                                \
-     {4218, 16, NullAnimator, &s_NinjaHariKari[rr][9]}}
+    {                                                                                                                  \
+        {4211, 16, NullNinja, &s_NinjaHariKari[rr][1]}, {4211, QUICK, DoNinjaSpecial, &s_NinjaHariKari[rr][2]},        \
+            {4212, 200, NullNinja, &s_NinjaHariKari[rr][3]}, {4213, QUICK, DoNinjaHariKari, &s_NinjaHariKari[rr][4]},  \
+            {4213, 16, NullAnimator, &s_NinjaHariKari[rr][5]}, {4214, 16, NullAnimator, &s_NinjaHariKari[rr][6]},      \
+            {4215, 16, NullAnimator, &s_NinjaHariKari[rr][7]}, {4216, 16, NullAnimator, &s_NinjaHariKari[rr][8]},      \
+            {4217, 16, NullAnimator, &s_NinjaHariKari[rr][9]},                                                         \
+        {                                                                                                              \
+            4218, 16, NullAnimator, &s_NinjaHariKari[rr][9]                                                            \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaHariKari[5][10];
 const StateRec s_NinjaHariKari[5][10] = ROWS5(HARIKARI_ROW);
 
 #define GRAB_ROW(rr)                                                                                                   \
-    {{4237, 32, NullNinja, &s_NinjaGrabThroat[rr][1]},                                                                 \
-     {4237, QUICK, DoNinjaSpecial, &s_NinjaGrabThroat[rr][2]},                                                         \
-     {4238, 32, NullNinja, &s_NinjaGrabThroat[rr][3]},                                                                 \
-     {4239, QUICK, DoNinjaGrabThroat, &s_NinjaGrabThroat[rr][4]},                                                      \
-     {4239, 32, NullNinja, &s_NinjaGrabThroat[rr][5]},                                                                 \
-     {4238, 32, NullNinja, &s_NinjaGrabThroat[rr][0]}}
+    {                                                                                                                  \
+        {4237, 32, NullNinja, &s_NinjaGrabThroat[rr][1]}, {4237, QUICK, DoNinjaSpecial, &s_NinjaGrabThroat[rr][2]},    \
+            {4238, 32, NullNinja, &s_NinjaGrabThroat[rr][3]},                                                          \
+            {4239, QUICK, DoNinjaGrabThroat, &s_NinjaGrabThroat[rr][4]},                                               \
+            {4239, 32, NullNinja, &s_NinjaGrabThroat[rr][5]},                                                          \
+        {                                                                                                              \
+            4238, 32, NullNinja, &s_NinjaGrabThroat[rr][0]                                                             \
+        }                                                                                                              \
+    }
 extern const StateRec s_NinjaGrabThroat[5][6];
 const StateRec s_NinjaGrabThroat[5][6] = ROWS5(GRAB_ROW);
 
 const StateRec s_NinjaDie[11] = {
-    {4219, 14, NullNinja, &s_NinjaDie[1]},         {4220, 14, NullNinja, &s_NinjaDie[2]},
-    {4221, 14, NullNinja, &s_NinjaDie[3]},         {4222, 14, NullNinja, &s_NinjaDie[4]},
-    {4223, 14, NullNinja, &s_NinjaDie[5]},         {4224, 10, NullNinja, &s_NinjaDie[6]},
-    {4225, 8, NullNinja, &s_NinjaDie[7]},          {4225, QUICK, DoNinjaSpecial, &s_NinjaDie[8]},
-    {4225, 4, NullNinja, &s_NinjaDie[9]},          {4226, QUICK, QueueFloorBlood, &s_NinjaDie[10]},
+    {4219, 14, NullNinja, &s_NinjaDie[1]},     {4220, 14, NullNinja, &s_NinjaDie[2]},
+    {4221, 14, NullNinja, &s_NinjaDie[3]},     {4222, 14, NullNinja, &s_NinjaDie[4]},
+    {4223, 14, NullNinja, &s_NinjaDie[5]},     {4224, 10, NullNinja, &s_NinjaDie[6]},
+    {4225, 8, NullNinja, &s_NinjaDie[7]},      {4225, QUICK, DoNinjaSpecial, &s_NinjaDie[8]},
+    {4225, 4, NullNinja, &s_NinjaDie[9]},      {4226, QUICK, QueueFloorBlood, &s_NinjaDie[10]},
     {4226, 2, DoActorDebris, &s_NinjaDie[10]},
 };
 
 const StateRec s_NinjaDieSliced[12] = {
-    {4227, 120, NullNinja, &s_NinjaDieSliced[1]},      {4228, 20, NullNinja, &s_NinjaDieSliced[2]},
-    {4229, 20, NullNinja, &s_NinjaDieSliced[3]},       {4230, 20, NullNinja, &s_NinjaDieSliced[4]},
-    {4231, 19, NullNinja, &s_NinjaDieSliced[5]},       {4232, 18, NullNinja, &s_NinjaDieSliced[6]},
-    {4233, 17, NullNinja, &s_NinjaDieSliced[7]},       {4234, 16, NullNinja, &s_NinjaDieSliced[8]},
-    {4234, QUICK, DoNinjaSpecial, &s_NinjaDieSliced[9]}, {4235, 15, NullNinja, &s_NinjaDieSliced[10]},
+    {4227, 120, NullNinja, &s_NinjaDieSliced[1]},          {4228, 20, NullNinja, &s_NinjaDieSliced[2]},
+    {4229, 20, NullNinja, &s_NinjaDieSliced[3]},           {4230, 20, NullNinja, &s_NinjaDieSliced[4]},
+    {4231, 19, NullNinja, &s_NinjaDieSliced[5]},           {4232, 18, NullNinja, &s_NinjaDieSliced[6]},
+    {4233, 17, NullNinja, &s_NinjaDieSliced[7]},           {4234, 16, NullNinja, &s_NinjaDieSliced[8]},
+    {4234, QUICK, DoNinjaSpecial, &s_NinjaDieSliced[9]},   {4235, 15, NullNinja, &s_NinjaDieSliced[10]},
     {4236, QUICK, QueueFloorBlood, &s_NinjaDieSliced[11]}, {4236, 20, DoActorDebris, &s_NinjaDieSliced[11]},
 };
 
@@ -277,17 +365,18 @@ const StateGroup sg_NinjaDeathFall = GROUP1(s_NinjaDeathFall);
 
 // The groups every ninja set shares, then its close and ranged attacks and chances.
 #define NINJA_SET(...) NINJA_SET_(__VA_ARGS__)
-#define NINJA_SET_(stand, run, rise, sit, c0, c1, cp0, cp1, a0, a1, a2, a3, ap0, ap1, ap2, ap3)                         \
-    {stand,         run,          &sg_NinjaJump,      &sg_NinjaFall,      &sg_NinjaKneelCrawl, &sg_NinjaSwim,          \
-     &sg_NinjaFly,  rise,         sit,                nullptr,            &sg_NinjaClimb,      &sg_NinjaPain,          \
-     &sg_NinjaDie,  &sg_NinjaHariKari, &sg_NinjaDead, &sg_NinjaDeathJump, &sg_NinjaDeathFall,  {c0, c1},               \
-     {cp0, cp1},    {a0, a1, a2, a3, nullptr, nullptr}, {ap0, ap1, ap2, ap3, 0, 0}, {nullptr, nullptr},                \
-     &sg_NinjaDuck, &sg_NinjaDive}
+#define NINJA_SET_(stand, run, rise, sit, c0, c1, cp0, cp1, a0, a1, a2, a3, ap0, ap1, ap2, ap3)                        \
+    {                                                                                                                  \
+        stand, run, &sg_NinjaJump, &sg_NinjaFall, &sg_NinjaKneelCrawl, &sg_NinjaSwim, &sg_NinjaFly, rise, sit,         \
+            nullptr, &sg_NinjaClimb, &sg_NinjaPain, &sg_NinjaDie, &sg_NinjaHariKari, &sg_NinjaDead,                    \
+            &sg_NinjaDeathJump, &sg_NinjaDeathFall, {c0, c1}, {cp0, cp1}, {a0, a1, a2, a3, nullptr, nullptr},          \
+            {ap0, ap1, ap2, ap3, 0, 0}, {nullptr, nullptr}, &sg_NinjaDuck, &sg_NinjaDive                               \
+    }
 #define NINJA_BODY &sg_NinjaStand, &sg_NinjaRun, &sg_NinjaRise, &sg_NinjaSit
 
-const ActionSetRec NinjaSniperActionSet = NINJA_SET(&sg_NinjaDuck, &sg_NinjaCrawl, &sg_NinjaUzi, &sg_NinjaDuck,
-                                                    &sg_NinjaUzi, nullptr, 1024, 0, &sg_NinjaUzi, nullptr, nullptr,
-                                                    nullptr, 1024, 0, 0, 0);
+const ActionSetRec NinjaSniperActionSet =
+    NINJA_SET(&sg_NinjaDuck, &sg_NinjaCrawl, &sg_NinjaUzi, &sg_NinjaDuck, &sg_NinjaUzi, nullptr, 1024, 0, &sg_NinjaUzi,
+              nullptr, nullptr, nullptr, 1024, 0, 0, 0);
 const ActionSetRec NinjaActionSet = NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &sg_NinjaStar, 1000, 1024, &sg_NinjaUzi,
                                               &sg_NinjaStar, nullptr, nullptr, 800, 1024, 0, 0);
 const ActionSetRec NinjaRedActionSet = NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &sg_NinjaUzi, 812, 1024, &sg_NinjaUzi,
@@ -296,18 +385,36 @@ const ActionSetRec NinjaSeekerActionSet = NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &s
                                                     &sg_NinjaRocket, nullptr, nullptr, 812, 1024, 0, 0);
 const ActionSetRec NinjaGrenadeActionSet = NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &sg_NinjaUzi, 812, 1024, &sg_NinjaUzi,
                                                      &sg_NinjaGrenade, nullptr, nullptr, 812, 1024, 0, 0);
-const ActionSetRec NinjaGreenActionSet = NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &sg_NinjaFlashBomb, 912, 1024,
-                                                   &sg_NinjaFlashBomb, &sg_NinjaUzi, &sg_NinjaMirv, &sg_NinjaNapalm,
-                                                   150, 500, 712, 1024);
+const ActionSetRec NinjaGreenActionSet =
+    NINJA_SET(NINJA_BODY, &sg_NinjaUzi, &sg_NinjaFlashBomb, 912, 1024, &sg_NinjaFlashBomb, &sg_NinjaUzi, &sg_NinjaMirv,
+              &sg_NinjaNapalm, 150, 500, 712, 1024);
 
 // The players' bodies: their own moving groups, the ninja's for the rest.
 const ActionSetRec PlayerNinjaActionSet = {
-    &sg_PlayerNinjaStand, &sg_PlayerNinjaRun, &sg_PlayerNinjaJump, &sg_PlayerNinjaFall, &sg_PlayerNinjaCrawl,
-    &sg_PlayerNinjaSwim, &sg_NinjaFly, &sg_NinjaRise, &sg_NinjaSit, nullptr,
-    &sg_PlayerNinjaClimb, &sg_NinjaPain, &sg_NinjaDie, &sg_NinjaHariKari, &sg_NinjaDead,
-    &sg_NinjaDeathJump, &sg_NinjaDeathFall, {&sg_NinjaStar, &sg_NinjaUzi}, {1000, 1024},
-    {&sg_NinjaStar, &sg_NinjaUzi, nullptr, nullptr, nullptr, nullptr}, {800, 1024, 0, 0, 0, 0},
-    {nullptr, nullptr}, &sg_NinjaDuck, &sg_PlayerNinjaSwim,
+    &sg_PlayerNinjaStand,
+    &sg_PlayerNinjaRun,
+    &sg_PlayerNinjaJump,
+    &sg_PlayerNinjaFall,
+    &sg_PlayerNinjaCrawl,
+    &sg_PlayerNinjaSwim,
+    &sg_NinjaFly,
+    &sg_NinjaRise,
+    &sg_NinjaSit,
+    nullptr,
+    &sg_PlayerNinjaClimb,
+    &sg_NinjaPain,
+    &sg_NinjaDie,
+    &sg_NinjaHariKari,
+    &sg_NinjaDead,
+    &sg_NinjaDeathJump,
+    &sg_NinjaDeathFall,
+    {&sg_NinjaStar, &sg_NinjaUzi},
+    {1000, 1024},
+    {&sg_NinjaStar, &sg_NinjaUzi, nullptr, nullptr, nullptr, nullptr},
+    {800, 1024, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    &sg_NinjaDuck,
+    &sg_PlayerNinjaSwim,
 };
 
 const AttribRec NinjaAttrib = {{110, 130, 150, 180}, {4, 0, 0, -2}, 3, {88, 92, 2, 90, 91, 0, 0, 0, 0, 0, 0}};
@@ -323,17 +430,19 @@ static const DecisionRec NinjaEvasive[] = {{400, InitActorDuck}, {1024, nullptr}
 static const DecisionRec NinjaLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec NinjaCloseRange[] = {{700, InitActorAttack}, {1024, InitActorReposition}};
 static const DecisionRec NinjaSniperRoam[] = {{1023, InitActorDuck}, {1024, InitActorAmbientNoise}};
-static const DecisionRec NinjaSniperBattle[] = {{499, InitActorDuck}, {500, InitActorAmbientNoise}, {1024, InitActorAttack}};
+static const DecisionRec NinjaSniperBattle[] = {
+    {499, InitActorDuck}, {500, InitActorAmbientNoise}, {1024, InitActorAttack}};
 
-const PersonalityRec NinjaPersonality = {NinjaBattle,     NinjaOffense,    NinjaBroadcast,  NinjaSurprised,
-                                         NinjaEvasive,    NinjaLostTarget, NinjaCloseRange, NinjaCloseRange};
-const PersonalityRec NinjaSniperPersonality = {NinjaSniperBattle, NinjaSniperBattle, NinjaSniperRoam,   NinjaSniperRoam,
-                                               NinjaSniperRoam,   NinjaSniperRoam,   NinjaSniperBattle, NinjaSniperBattle};
+const PersonalityRec NinjaPersonality = {NinjaBattle,  NinjaOffense,    NinjaBroadcast,  NinjaSurprised,
+                                         NinjaEvasive, NinjaLostTarget, NinjaCloseRange, NinjaCloseRange};
+const PersonalityRec NinjaSniperPersonality = {NinjaSniperBattle, NinjaSniperBattle, NinjaSniperRoam,
+                                               NinjaSniperRoam,   NinjaSniperRoam,   NinjaSniperRoam,
+                                               NinjaSniperBattle, NinjaSniperBattle};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up
 
-#define NINJA_KIND 4096
+#define NINJA_KIND       4096
 #define NINJA_CROUCH_PIC 4162
 
 int SetupNinja(int16_t spritenum)
@@ -587,5 +696,6 @@ static const saveable_data saveable_ninja_data[] = {
     SAVE_DATA_ENTRY(PlayerNinjaActionSet),
 };
 
-const saveable_module saveable_ninja = {saveable_ninja_code, sizeof(saveable_ninja_code) / sizeof(saveable_ninja_code[0]),
-                                        saveable_ninja_data, sizeof(saveable_ninja_data) / sizeof(saveable_ninja_data[0])};
+const saveable_module saveable_ninja = {
+    saveable_ninja_code, sizeof(saveable_ninja_code) / sizeof(saveable_ninja_code[0]), saveable_ninja_data,
+    sizeof(saveable_ninja_data) / sizeof(saveable_ninja_data[0])};

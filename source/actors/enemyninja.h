@@ -28,8 +28,8 @@ extern const StateRec s_NinjaDie[11], s_NinjaDieSliced[12], s_NinjaDead[5];
 extern const StateGroup sg_NinjaRun, sg_NinjaStand, sg_NinjaRise, sg_NinjaCrawl, sg_NinjaKneelCrawl, sg_NinjaDuck,
     sg_NinjaSit, sg_NinjaCeiling, sg_NinjaJump, sg_NinjaFall, sg_NinjaSwim, sg_NinjaDive, sg_NinjaClimb, sg_NinjaFly,
     sg_NinjaPain, sg_NinjaStar, sg_NinjaMirv, sg_NinjaNapalm, sg_NinjaRocket, sg_NinjaGrenade, sg_NinjaFlashBomb,
-    sg_NinjaUzi, sg_NinjaHariKari, sg_NinjaGrabThroat, sg_NinjaDie, sg_NinjaDieSliced, sg_NinjaDead,
-    sg_NinjaDeathJump, sg_NinjaDeathFall;
+    sg_NinjaUzi, sg_NinjaHariKari, sg_NinjaGrabThroat, sg_NinjaDie, sg_NinjaDieSliced, sg_NinjaDead, sg_NinjaDeathJump,
+    sg_NinjaDeathFall;
 
 extern const ActionSetRec NinjaActionSet, NinjaRedActionSet, NinjaSeekerActionSet, NinjaGrenadeActionSet,
     NinjaGreenActionSet, NinjaSniperActionSet, PlayerNinjaActionSet;

@@ -28,15 +28,33 @@
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define B(rr, k) ((int16_t)(800 + 2 * (rr) + (k)))
 
-#define RUN_ROW(rr) {{B(rr, 0), 7, DoHornetMove, &s_HornetRun[rr][1]}, {B(rr, 1), 7, DoHornetMove, &s_HornetRun[rr][0]}}
+#define RUN_ROW(rr)                                                                                                    \
+    {                                                                                                                  \
+        {B(rr, 0), 7, DoHornetMove, &s_HornetRun[rr][1]}, { B(rr, 1), 7, DoHornetMove, &s_HornetRun[rr][0] }           \
+    }
 const StateRec s_HornetRun[5][2] = ROWS5(RUN_ROW);
 #define STAND_ROW(rr)                                                                                                  \
-    {{B(rr, 0), 12, DoHornetMove, &s_HornetStand[rr][1]}, {B(rr, 1), 12, DoHornetMove, &s_HornetStand[rr][0]}}
+    {                                                                                                                  \
+        {B(rr, 0), 12, DoHornetMove, &s_HornetStand[rr][1]}, { B(rr, 1), 12, DoHornetMove, &s_HornetStand[rr][0] }     \
+    }
 extern const StateRec s_HornetStand[5][2];
 const StateRec s_HornetStand[5][2] = ROWS5(STAND_ROW);
 const StateRec s_HornetDie[1] = {{810, 20, DoHornetDeath, &s_HornetDie[0]}};
@@ -52,11 +70,30 @@ const StateGroup sg_HornetDead = GROUP1(s_HornetDead);
 
 // A flier without pain or ranged attacks: it stings from its touch decisions.
 const ActionSetRec HornetActionSet = {
-    &sg_HornetStand, &sg_HornetRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, &sg_HornetDie, nullptr, &sg_HornetDead, nullptr, nullptr,
-    {nullptr, nullptr}, {0, 0},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, {0, 0, 0, 0, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_HornetStand,
+    &sg_HornetRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_HornetDie,
+    nullptr,
+    &sg_HornetDead,
+    nullptr,
+    nullptr,
+    {nullptr, nullptr},
+    {0, 0},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec HornetAttrib = {{300, 350, 375, 400}, {0, 0, 0, 0}, 3, {0, 0, 120, 120, 122, 0, 0, 0, 0, 0, 0}};
@@ -64,8 +101,10 @@ const AttribRec HornetAttrib = {{300, 350, 375, 400}, {0, 0, 0, 0}, 3, {0, 0, 12
 static const DecisionRec HornetBattle[] = {
     {50, InitHornetCircle}, {798, InitActorMoveCloser}, {800, InitActorAlertNoise}, {1024, InitActorRunAway}};
 static const DecisionRec HornetOffense[] = {{1022, InitActorMoveCloser}, {1024, InitActorAlertNoise}};
-static const DecisionRec HornetBroadcast[] = {{3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec HornetSurprised[] = {{100, InitHornetCircle}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec HornetBroadcast[] = {
+    {3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec HornetSurprised[] = {
+    {100, InitHornetCircle}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec HornetEvasive[] = {{20, InitHornetCircle}, {1024, nullptr}};
 static const DecisionRec HornetLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec HornetCloseRange[] = {{900, InitActorMoveCloser}, {1024, InitActorReposition}};
@@ -254,7 +293,7 @@ int DoHornetDeath(int16_t spritenum)
         u->FloorDist = 0;
         DoBeginFall(spritenum);
         DoFindGroundPoint(spritenum);
-        u->ZClip = u->LoZ; // the ground found at the start of the fall
+        u->ZClip = u->LoZ;  // the ground found at the start of the fall
     } else {
         u->LoZ = u->ZClip;
         DoFall(spritenum);
@@ -278,8 +317,8 @@ int DoHornetDeath(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_hornet_code[] = {
-    SAVE_CODE(SetupHornet),    SAVE_CODE(DoHornetMatchPlayerZ), SAVE_CODE(InitHornetCircle), SAVE_CODE(DoHornetCircle),
-    SAVE_CODE(DoHornetDeath),  SAVE_CODE(DoCheckSwarm),         SAVE_CODE(DoHornetMove),
+    SAVE_CODE(SetupHornet),   SAVE_CODE(DoHornetMatchPlayerZ), SAVE_CODE(InitHornetCircle), SAVE_CODE(DoHornetCircle),
+    SAVE_CODE(DoHornetDeath), SAVE_CODE(DoCheckSwarm),         SAVE_CODE(DoHornetMove),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Hornet##name), SAVE_GROUP_ENTRY(sg_Hornet##name)
@@ -302,5 +341,6 @@ static const saveable_data saveable_hornet_data[] = {
     SAVE_DATA_ENTRY(HornetActionSet),
 };
 
-const saveable_module saveable_hornet = {saveable_hornet_code, sizeof(saveable_hornet_code) / sizeof(saveable_hornet_code[0]),
-                                         saveable_hornet_data, sizeof(saveable_hornet_data) / sizeof(saveable_hornet_data[0])};
+const saveable_module saveable_hornet = {
+    saveable_hornet_code, sizeof(saveable_hornet_code) / sizeof(saveable_hornet_code[0]), saveable_hornet_data,
+    sizeof(saveable_hornet_data) / sizeof(saveable_hornet_data[0])};

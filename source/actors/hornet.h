@@ -11,7 +11,7 @@ struct AttribRec;
 struct PersonalityRec;
 
 #define HORNET_KIND 800
-#define SWARM_HITAG 1008 // with lotag 1 a follower, with lotag 2 a leader
+#define SWARM_HITAG 1008  // with lotag 1 a follower, with lotag 2 a leader
 
 int SetupHornet(int16_t spritenum);
 int DoHornetMove(int16_t spritenum);

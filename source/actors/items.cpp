@@ -27,16 +27,16 @@
 #include "playerlaunch.h"
 #include "weapon.h"
 
-#define ID_UZI 1797
-#define ID_UZI_FLOOR 1807
-#define ID_FLAG 2520
-#define ID_ARMOR 3030
-#define ID_COIN 2440
-#define PAL_HEAVY_ARMOR 19
-#define PAL_LIGHT_ARMOR 17
+#define ID_UZI                 1797
+#define ID_UZI_FLOOR           1807
+#define ID_FLAG                2520
+#define ID_ARMOR               3030
+#define ID_COIN                2440
+#define PAL_HEAVY_ARMOR        19
+#define PAL_LIGHT_ARMOR        17
 #define HITAG_FLAG_NO_DETONATE 1003
-#define ITEM_RESPAWN_TICS 3600
-#define SECTFX_NONE 0
+#define ITEM_RESPAWN_TICS      3600
+#define SECTFX_NONE            0
 
 static void clearanimbits(int16_t pic)
 {
@@ -64,14 +64,15 @@ ONE(s_GreenCard, 1775, 100);
 ONE(s_YellowKey, 1778, 100);
 ONE(s_YellowCard, 1779, 100);
 
-const StateRec *const s_Key[12] = {s_RedKey,  s_BlueKey,  s_GreenKey,  s_YellowKey,  s_RedCard,      s_BlueCard,
-                                   s_GreenCard, s_YellowCard, s_GoldSkelKey, s_SilverSkelKey, s_BronzeSkelKey, s_RedSkelKey};
+const StateRec *const s_Key[12] = {s_RedKey,      s_BlueKey,       s_GreenKey,      s_YellowKey,
+                                   s_RedCard,     s_BlueCard,      s_GreenCard,     s_YellowCard,
+                                   s_GoldSkelKey, s_SilverSkelKey, s_BronzeSkelKey, s_RedSkelKey};
 
-#define COIN(name, pic, tics)                                                                                           \
-    const StateRec name[8] = {                                                                                         \
-        {pic, tics, DoCoin, &name[1]},     {pic + 1, tics, DoCoin, &name[2]}, {pic + 2, tics, DoCoin, &name[3]},         \
-        {pic + 3, tics, DoCoin, &name[4]}, {pic + 4, tics, DoCoin, &name[5]}, {pic + 5, tics, DoCoin, &name[6]},         \
-        {pic + 6, tics, DoCoin, &name[7]}, {pic + 7, tics, DoCoin, &name[0]}}
+#define COIN(name, pic, tics)                                                                                          \
+    const StateRec name[8] = {{pic, tics, DoCoin, &name[1]},     {pic + 1, tics, DoCoin, &name[2]},                    \
+                              {pic + 2, tics, DoCoin, &name[3]}, {pic + 3, tics, DoCoin, &name[4]},                    \
+                              {pic + 4, tics, DoCoin, &name[5]}, {pic + 5, tics, DoCoin, &name[6]},                    \
+                              {pic + 6, tics, DoCoin, &name[7]}, {pic + 7, tics, DoCoin, &name[0]}}
 COIN(s_RedCoin, 2440, 10);
 COIN(s_YellowCoin, 2450, 8);
 COIN(s_GreenCoin, 2460, 6);
@@ -93,12 +94,16 @@ const StateRec s_IconFireballLgAmmo[3] = {{3035, 12, DoGet, &s_IconFireballLgAmm
                                           {3036, 12, DoGet, &s_IconFireballLgAmmo[2]},
                                           {3037, 12, DoGet, &s_IconFireballLgAmmo[0]}};
 const StateRec s_IconHeart[2] = {{1824, 25, DoGet, &s_IconHeart[1]}, {1825, 25, DoGet, &s_IconHeart[0]}};
-const StateRec s_IconHeartLgAmmo[2] = {{1820, 12, DoGet, &s_IconHeartLgAmmo[1]}, {1821, 12, DoGet, &s_IconHeartLgAmmo[0]}};
+const StateRec s_IconHeartLgAmmo[2] = {{1820, 12, DoGet, &s_IconHeartLgAmmo[1]},
+                                       {1821, 12, DoGet, &s_IconHeartLgAmmo[0]}};
 ONE(s_IconMicroGun, 1818, 100);
 ONE(s_IconMicroBattery, 1800, 100);
 ONE(s_IconRailGun, 1811, 100);
 ONE(s_IconRailAmmo, 1812, 100);
-#define SPELL(i) {1880 + i, 8, DoGet, &s_IconSpell[(i + 1) % 16]}
+#define SPELL(i)                                                                                                       \
+    {                                                                                                                  \
+        1880 + i, 8, DoGet, &s_IconSpell[(i + 1) % 16]                                                                 \
+    }
 const StateRec s_IconSpell[16] = {SPELL(0), SPELL(1), SPELL(2),  SPELL(3),  SPELL(4),  SPELL(5),  SPELL(6),  SPELL(7),
                                   SPELL(8), SPELL(9), SPELL(10), SPELL(11), SPELL(12), SPELL(13), SPELL(14), SPELL(15)};
 ONE(s_IconArmor, 3030, 15);
@@ -111,7 +116,10 @@ ONE(s_IconSmMedkit, 1802, 15);
 ONE(s_IconBooster, 1810, 15);
 ONE(s_IconHeatCard, 1819, 15);
 ONE(s_IconCloak, 1804, 20);
-#define FLY(i) {1782 + i, 20, DoGet, &s_IconFly[(i + 1) % 8]}
+#define FLY(i)                                                                                                         \
+    {                                                                                                                  \
+        1782 + i, 20, DoGet, &s_IconFly[(i + 1) % 8]                                                                   \
+    }
 const StateRec s_IconFly[8] = {FLY(0), FLY(1), FLY(2), FLY(3), FLY(4), FLY(5), FLY(6), FLY(7)};
 ONE(s_IconNightVision, 3031, 20);
 const StateRec s_IconFlag[3] = {
@@ -122,19 +130,19 @@ struct ItemKind {
     int16_t id;
     const StateRec *state;
 };
-} // namespace
+}  // namespace
 
 // Every item picture a map may hold, with its state table.
 static const ItemKind ItemKinds[] = {
-    {1793, s_IconStar},       {1794, s_IconShotgun},     {1797, s_IconUzi},          {1807, s_IconUziFloor},
-    {1799, s_IconLgUziAmmo},  {1800, s_IconMicroBattery}, {1802, s_IconSmMedkit},    {1803, s_IconMedkit},
-    {1804, s_IconCloak},      {1805, s_IconFlashBomb},   {1808, s_IconChemBomb},     {1809, s_IconNuke},
-    {1810, s_IconBooster},    {1811, s_IconRailGun},     {1812, s_IconRailAmmo},     {1813, s_RepairKit},
-    {1814, s_IconGuardHead},  {1817, s_IconGrenadeLauncher}, {1818, s_IconMicroGun}, {1819, s_IconHeatCard},
-    {1820, s_IconHeartLgAmmo}, {1823, s_IconLgShotshell}, {1824, s_IconHeart},       {1829, s_IconCaltrops},
-    {1831, s_IconLgGrenade},  {1842, s_IconLgMine},      {2520, s_IconFlag},         {3030, s_IconArmor},
-    {3031, s_IconNightVision}, {3035, s_IconFireballLgAmmo}, {1782, s_IconFly},      {1796, s_IconLgRocket},
-    {1822, s_IconAutoRiot},   {1843, s_IconRocket},      {1880, s_IconSpell},
+    {1793, s_IconStar},        {1794, s_IconShotgun},         {1797, s_IconUzi},      {1807, s_IconUziFloor},
+    {1799, s_IconLgUziAmmo},   {1800, s_IconMicroBattery},    {1802, s_IconSmMedkit}, {1803, s_IconMedkit},
+    {1804, s_IconCloak},       {1805, s_IconFlashBomb},       {1808, s_IconChemBomb}, {1809, s_IconNuke},
+    {1810, s_IconBooster},     {1811, s_IconRailGun},         {1812, s_IconRailAmmo}, {1813, s_RepairKit},
+    {1814, s_IconGuardHead},   {1817, s_IconGrenadeLauncher}, {1818, s_IconMicroGun}, {1819, s_IconHeatCard},
+    {1820, s_IconHeartLgAmmo}, {1823, s_IconLgShotshell},     {1824, s_IconHeart},    {1829, s_IconCaltrops},
+    {1831, s_IconLgGrenade},   {1842, s_IconLgMine},          {2520, s_IconFlag},     {3030, s_IconArmor},
+    {3031, s_IconNightVision}, {3035, s_IconFireballLgAmmo},  {1782, s_IconFly},      {1796, s_IconLgRocket},
+    {1822, s_IconAutoRiot},    {1843, s_IconRocket},          {1880, s_IconSpell},
 };
 
 const StateRec *ItemState(int16_t pic)
@@ -178,7 +186,8 @@ void ChoosePlayerGetSound(PlayerRec *pp)
 
 int DoSpawnItemTeleporterEffect(spriterec *sp)
 {
-    const int16_t e = SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, sp->x, sp->y, sp->z - 3072, sp->ang, 0);
+    const int16_t e =
+        SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, sp->x, sp->y, sp->z - 3072, sp->ang, 0);
     if (e < 0) return 0;
     spriterec *ep = &sprite[e];
     ep->shade = -40;
@@ -310,7 +319,10 @@ static int32_t currentweapon(PlayerRec *pp)
     return pu ? pu->WeaponNum : WPN_SWORD;
 }
 static bool owns(const PlayerRec *pp, int32_t weapon) { return (pp->WpnFlags & (1u << weapon)) != 0; }
-static bool ammobelowmax(const PlayerRec *pp, int32_t weapon) { return pp->WpnAmmo[weapon] < DamageData[weapon].max_ammo; }
+static bool ammobelowmax(const PlayerRec *pp, int32_t weapon)
+{
+    return pp->WpnAmmo[weapon] < DamageData[weapon].max_ammo;
+}
 // The weapon switch after a new weapon: from the sword or any weapon numbered below the limit.
 static bool switchfrom(PlayerRec *pp, int32_t below)
 {
@@ -460,8 +472,9 @@ static void TakeFlag(PlayerRec *pp, int16_t s)
 {
     spriterec *sp = &sprite[s];
     const int16_t body = pp->PlayerSprite;
-    const int16_t f = SpawnSprite(STAT_ITEM, ID_FLAG, sp->hitag == HITAG_FLAG_NO_DETONATE ? s_CarryFlagNoDet : s_CarryFlag, sp->sectnum,
-                                  sp->x, sp->y, sp->z, 0, 0);
+    const int16_t f =
+        SpawnSprite(STAT_ITEM, ID_FLAG, sp->hitag == HITAG_FLAG_NO_DETONATE ? s_CarryFlagNoDet : s_CarryFlag,
+                    sp->sectnum, sp->x, sp->y, sp->z, 0, 0);
     if (f < 0) return;
     spriterec *fp = &sprite[f];
     UserRec *fu = User[f];
@@ -589,7 +602,7 @@ static void GiveItem(PlayerRec *pp, int16_t s)
         PlaySound(54, &sp->x, &sp->y, &sp->z, 8);
         KillGet(s);
         return;
-    default: KillSprite(s); return; // no pick-up rule: touching it removes it
+    default: KillSprite(s); return;  // no pick-up rule: touching it removes it
     }
 }
 
@@ -616,7 +629,7 @@ int DoGet(int16_t s)
         if (pp->Flags & P_DEAD) continue;
         const int16_t body = pp->PlayerSprite;
         UserRec *pu = LiveUser(body);
-        if (!pu) continue; // a player without a body takes nothing
+        if (!pu) continue;  // a player without a body takes nothing
         if (Distance(sp->x, sp->y, pp->PosX, pp->PosY) > pu->Radius + u->Radius) continue;
         if (!SpriteOverlap(s, body)) continue;
         const int16_t cstat = sp->cstat;
@@ -642,20 +655,20 @@ struct SpotItem {
     int16_t code, id;
     const StateRec *state;
 };
-} // namespace
+}  // namespace
 
 static const SpotItem SpotItems[] = {
-    {0, ID_UZI, s_IconUzi},        {32, ID_UZI, s_IconUzi},           {20, ID_UZI_FLOOR, s_IconUziFloor},
-    {40, 1813, s_RepairKit},       {41, 1793, s_IconStar},            {42, 1842, s_IconLgMine},
-    {43, 1818, s_IconMicroGun},    {44, 1800, s_IconMicroBattery},    {45, 1817, s_IconGrenadeLauncher},
-    {46, 1831, s_IconLgGrenade},   {47, 1811, s_IconRailGun},         {48, 1812, s_IconRailAmmo},
-    {49, 1843, s_IconRocket},      {51, 1794, s_IconShotgun},         {52, 1823, s_IconLgShotshell},
-    {53, 1814, s_IconGuardHead},   {69, 1814, s_IconGuardHead},       {54, 3035, s_IconFireballLgAmmo},
-    {55, 1824, s_IconHeart},       {70, 1824, s_IconHeart},           {56, 1820, s_IconHeartLgAmmo},
-    {57, ID_ARMOR, s_IconArmor},   {58, 1803, s_IconMedkit},          {59, 1802, s_IconSmMedkit},
-    {60, 1808, s_IconChemBomb},    {61, 1805, s_IconFlashBomb},       {62, 1809, s_IconNuke},
-    {63, 1829, s_IconCaltrops},    {64, 1810, s_IconBooster},         {65, 1819, s_IconHeatCard},
-    {66, 1804, s_IconCloak},       {67, 3031, s_IconNightVision},     {68, 1799, s_IconLgUziAmmo},
+    {0, ID_UZI, s_IconUzi},      {32, ID_UZI, s_IconUzi},        {20, ID_UZI_FLOOR, s_IconUziFloor},
+    {40, 1813, s_RepairKit},     {41, 1793, s_IconStar},         {42, 1842, s_IconLgMine},
+    {43, 1818, s_IconMicroGun},  {44, 1800, s_IconMicroBattery}, {45, 1817, s_IconGrenadeLauncher},
+    {46, 1831, s_IconLgGrenade}, {47, 1811, s_IconRailGun},      {48, 1812, s_IconRailAmmo},
+    {49, 1843, s_IconRocket},    {51, 1794, s_IconShotgun},      {52, 1823, s_IconLgShotshell},
+    {53, 1814, s_IconGuardHead}, {69, 1814, s_IconGuardHead},    {54, 3035, s_IconFireballLgAmmo},
+    {55, 1824, s_IconHeart},     {70, 1824, s_IconHeart},        {56, 1820, s_IconHeartLgAmmo},
+    {57, ID_ARMOR, s_IconArmor}, {58, 1803, s_IconMedkit},       {59, 1802, s_IconSmMedkit},
+    {60, 1808, s_IconChemBomb},  {61, 1805, s_IconFlashBomb},    {62, 1809, s_IconNuke},
+    {63, 1829, s_IconCaltrops},  {64, 1810, s_IconBooster},      {65, 1819, s_IconHeatCard},
+    {66, 1804, s_IconCloak},     {67, 3031, s_IconNightVision},  {68, 1799, s_IconLgUziAmmo},
 };
 static const uint8_t SpotKeyPal[12] = {25, 23, 22, 20, 25, 23, 22, 20, 20, 17, 24, 25};
 
@@ -678,7 +691,7 @@ void SetupItemForJump(spriterec *sip, int16_t s)
     u->FloorDist = 0;
     u->Counter = 0;
     sp->xvel = (int16_t)(speed * 4);
-    sp->zvel = (int16_t)-(height * 32);
+    sp->zvel = (int16_t) - (height * 32);
     u->xchange = (sp->xvel * sintable[(sp->ang + 512) & 2047]) >> 14;
     u->ychange = (sp->xvel * sintable[sp->ang & 2047]) >> 14;
     u->zchange = sp->zvel;
@@ -692,7 +705,7 @@ static void SpotMake(int16_t spot)
     if (code >= 1 && code <= 12) {
         const StateRec *st = s_Key[code - 1];
         if (sip->extra & 0x80 && ItemInSector(st->Pic, sip->sectnum)) return;
-        if (dmorbots()) return; // keys are no use where every player is on his own
+        if (dmorbots()) return;  // keys are no use where every player is on his own
         const int16_t k = SpawnSprite(STAT_ITEM, st->Pic, st, sip->sectnum, sip->x, sip->y, sip->z, sip->ang, 0);
         if (k < 0) return;
         UserRec *ku = User[k];
@@ -720,7 +733,8 @@ static void SpotMake(int16_t spot)
         User[n]->Flags2 |= U2_FROM_MATCH;
         IconDefault(n);
         SetupItemForJump(sip, n);
-        if (it.id == ID_ARMOR) sprite[n].pal = User[n]->spal = sprite[n].pal == PAL_HEAVY_ARMOR ? PAL_HEAVY_ARMOR : PAL_LIGHT_ARMOR;
+        if (it.id == ID_ARMOR)
+            sprite[n].pal = User[n]->spal = sprite[n].pal == PAL_HEAVY_ARMOR ? PAL_HEAVY_ARMOR : PAL_LIGHT_ARMOR;
         return;
     }
 }
@@ -740,13 +754,13 @@ int SpawnItemsMatch(int16_t match)
 // Dropped items
 
 #define ID_SAILOR_GIRL 4600
-#define ID_RIPPER2 4320
-#define ID_GORO 1469
-#define ID_NINJA 4096
-#define ID_PACHINKO1 4768
-#define ID_PACHINKO2 4792
-#define ID_PACHINKO3 4816
-#define ID_PACHINKO4 4840
+#define ID_RIPPER2     4320
+#define ID_GORO        1469
+#define ID_NINJA       4096
+#define ID_PACHINKO1   4768
+#define ID_PACHINKO2   4792
+#define ID_PACHINKO3   4816
+#define ID_PACHINKO4   4840
 
 static int32_t draw(void) { return krand1() & 1023; }
 
@@ -776,7 +790,7 @@ int ActorCoughItem(int16_t spritenum)
     int16_t code = 0;
     bool pachinko = false;
     switch (u->ID) {
-    case ID_SAILOR_GIRL: break; // decided once the spot is made
+    case ID_SAILOR_GIRL: break;  // decided once the spot is made
     case ID_RIPPER2:
         if (draw() <= 699) return 0;
         code = 70;
@@ -805,7 +819,7 @@ int ActorCoughItem(int16_t spritenum)
     case ID_PACHINKO3:
     case ID_PACHINKO4: {
         pachinko = true;
-        draw(); // the first draw decides nothing for a machine: it always pays out
+        draw();  // the first draw decides nothing for a machine: it always pays out
         const int32_t r2 = draw();
         switch (u->ID) {
         case ID_PACHINKO1: code = r2 <= 599 ? 64 : 59; break;
@@ -819,7 +833,7 @@ int ActorCoughItem(int16_t spritenum)
     }
 
     const int16_t spot = COVERinsertsprite(sp->sectnum, STAT_SPAWN_ITEMS);
-    if (spot < 0) return 0; // no sprite free: no drop
+    if (spot < 0) return 0;  // no sprite free: no drop
     spriterec *np = &sprite[spot];
     np->x = sp->x;
     np->y = sp->y;

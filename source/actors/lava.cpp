@@ -16,45 +16,67 @@
 // State tables: every frame is the one picture
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define LAVA_PIC 2355
 
-#define STAND_ROW(rr) {{LAVA_PIC, 12, DoLavaMove, &s_LavaStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            LAVA_PIC, 12, DoLavaMove, &s_LavaStand[rr][0]                                                              \
+        }                                                                                                              \
+    }
 extern const StateRec s_LavaStand[5][1];
 const StateRec s_LavaStand[5][1] = ROWS5(STAND_ROW);
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][1]},                                                                    \
-     {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][2]},                                                                    \
-     {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][3]},                                                                    \
-     {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][0]}}
+    {                                                                                                                  \
+        {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][1]}, {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][2]},                  \
+            {LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][3]},                                                             \
+        {                                                                                                              \
+            LAVA_PIC, 24, DoLavaMove, &s_LavaRun[rr][0]                                                                \
+        }                                                                                                              \
+    }
 const StateRec s_LavaRun[5][4] = ROWS5(RUN_ROW);
 
 #define THROW_ROW(rr)                                                                                                  \
-    {{LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][1]},                                                                     \
-     {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][2]},                                                                     \
-     {LAVA_PIC, 18, NullLava, &s_LavaThrow[rr][3]},                                                                    \
-     {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][4]},                                                                     \
-     {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][5]},                                                                     \
-     {LAVA_PIC, QUICK, InitLavaThrow, &s_LavaThrow[rr][6]},                                                            \
-     {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][7]},                                                                     \
-     {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][8]},                                                                     \
-     {LAVA_PIC, QUICK, InitActorDecide, &s_LavaThrow[rr][9]},                                                          \
-     {LAVA_PIC, 9, DoLavaMove, &s_LavaThrow[rr][9]}}
+    {                                                                                                                  \
+        {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][1]}, {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][2]},                    \
+            {LAVA_PIC, 18, NullLava, &s_LavaThrow[rr][3]}, {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][4]},               \
+            {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][5]}, {LAVA_PIC, QUICK, InitLavaThrow, &s_LavaThrow[rr][6]},       \
+            {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][7]}, {LAVA_PIC, 9, NullLava, &s_LavaThrow[rr][8]},                \
+            {LAVA_PIC, QUICK, InitActorDecide, &s_LavaThrow[rr][9]},                                                   \
+        {                                                                                                              \
+            LAVA_PIC, 9, DoLavaMove, &s_LavaThrow[rr][9]                                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_LavaThrow[5][10];
 const StateRec s_LavaThrow[5][10] = ROWS5(THROW_ROW);
 
 #define FLAME_ROW(rr)                                                                                                  \
-    {{LAVA_PIC, 36, NullLava, &s_LavaFlame[rr][1]},                                                                    \
-     {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][2]},                                                                    \
-     {LAVA_PIC, 36, NullLava, &s_LavaFlame[rr][3]},                                                                    \
-     {LAVA_PIC, QUICK, InitLavaFlame, &s_LavaFlame[rr][4]},                                                            \
-     {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][5]},                                                                    \
-     {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][6]},                                                                    \
-     {LAVA_PIC, QUICK, InitActorDecide, &s_LavaFlame[rr][7]},                                                          \
-     {LAVA_PIC, 18, DoLavaMove, &s_LavaFlame[rr][7]}}
+    {                                                                                                                  \
+        {LAVA_PIC, 36, NullLava, &s_LavaFlame[rr][1]}, {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][2]},                  \
+            {LAVA_PIC, 36, NullLava, &s_LavaFlame[rr][3]}, {LAVA_PIC, QUICK, InitLavaFlame, &s_LavaFlame[rr][4]},      \
+            {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][5]}, {LAVA_PIC, 18, NullLava, &s_LavaFlame[rr][6]},              \
+            {LAVA_PIC, QUICK, InitActorDecide, &s_LavaFlame[rr][7]},                                                   \
+        {                                                                                                              \
+            LAVA_PIC, 18, DoLavaMove, &s_LavaFlame[rr][7]                                                              \
+        }                                                                                                              \
+    }
 extern const StateRec s_LavaFlame[5][8];
 const StateRec s_LavaFlame[5][8] = ROWS5(FLAME_ROW);
 
@@ -73,20 +95,44 @@ const StateGroup sg_LavaDead = GROUP1(s_LavaDead);
 // Action set, attributes, decisions
 
 const ActionSetRec LavaActionSet = {
-    &sg_LavaStand, &sg_LavaRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, &sg_LavaDie, nullptr, &sg_LavaDead, nullptr, nullptr, {&sg_LavaFlame, nullptr}, {1024, 0},
-    {&sg_LavaFlame, &sg_LavaThrow, &sg_LavaThrow, &sg_LavaThrow, nullptr, nullptr}, {256, 512, 768, 1024, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_LavaStand,
+    &sg_LavaRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_LavaDie,
+    nullptr,
+    &sg_LavaDead,
+    nullptr,
+    nullptr,
+    {&sg_LavaFlame, nullptr},
+    {1024, 0},
+    {&sg_LavaFlame, &sg_LavaThrow, &sg_LavaThrow, &sg_LavaThrow, nullptr, nullptr},
+    {256, 512, 768, 1024, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
-const AttribRec LavaAttrib = {{200, 220, 240, 270}, {3, 0, -2, -3}, 3, {132, 135, 137, 139, 141, 133, 134, 136, 138, 140, 0}};
+const AttribRec LavaAttrib = {
+    {200, 220, 240, 270}, {3, 0, -2, -3}, 3, {132, 135, 137, 139, 141, 133, 134, 136, 138, 140, 0}};
 // The angry variant: the same figures; no set-up installs it.
-const AttribRec LavaPissedAttrib = {{200, 220, 240, 270}, {3, 0, -2, -3}, 3, {132, 135, 137, 139, 141, 133, 134, 136, 138, 140, 0}};
+const AttribRec LavaPissedAttrib = {
+    {200, 220, 240, 270}, {3, 0, -2, -3}, 3, {132, 135, 137, 139, 141, 133, 134, 136, 138, 140, 0}};
 
 static const DecisionRec LavaBattle[] = {
     {600, InitActorMoveCloser}, {700, InitActorAlertNoise}, {710, InitActorRunAway}, {1024, InitActorAttack}};
-static const DecisionRec LavaOffense[] = {{700, InitActorMoveCloser}, {800, InitActorAlertNoise}, {1024, InitActorAttack}};
-static const DecisionRec LavaBroadcast[] = {{21, InitActorAlertNoise}, {51, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec LavaOffense[] = {
+    {700, InitActorMoveCloser}, {800, InitActorAlertNoise}, {1024, InitActorAttack}};
+static const DecisionRec LavaBroadcast[] = {
+    {21, InitActorAlertNoise}, {51, InitActorAmbientNoise}, {1024, InitActorDecide}};
 static const DecisionRec LavaSurprised[] = {{701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec LavaEvasive[] = {{10, InitActorEvade}, {1024, nullptr}};
 static const DecisionRec LavaLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};

@@ -27,9 +27,9 @@ static int32_t toiletmadhandle = -1, washmadhandle = -1, carmadhandle = -1, mech
                prunemadhandle = -1;
 static int32_t toiletchathandle = -1, washscrubhandle = -1, prunecoyhandle = -1;
 
-#define QUICK SF_QUICK_CALL
+#define QUICK     SF_QUICK_CALL
 #define LIGHT_TAG 9997
-#define PAID 0x40
+#define PAID      0x40
 #define NO_PLAYER (-1)
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -41,7 +41,8 @@ const StateRec s_WashGirlStand[2] = {{5032, 60, DoWashGirl, &s_WashGirlStand[1]}
                                      {5033, 60, DoWashGirl, &s_WashGirlStand[0]}};
 const StateRec s_WashGirlStandScrub[2] = {{5032, 20, DoWashGirl, &s_WashGirlStandScrub[1]},
                                           {5033, 20, DoWashGirl, &s_WashGirlStandScrub[0]}};
-const StateRec s_CarGirlStand[2] = {{4594, 60, DoCarGirl, &s_CarGirlStand[1]}, {4595, 60, DoCarGirl, &s_CarGirlStand[0]}};
+const StateRec s_CarGirlStand[2] = {{4594, 60, DoCarGirl, &s_CarGirlStand[1]},
+                                    {4595, 60, DoCarGirl, &s_CarGirlStand[0]}};
 const StateRec s_MechanicGirlStand[2] = {{4590, 60, DoMechanicGirl, &s_MechanicGirlStand[1]},
                                          {4591, 60, DoMechanicGirl, &s_MechanicGirlStand[0]}};
 const StateRec s_SailorGirlStand[2] = {{4600, 60, DoSailorGirl, &s_SailorGirlStand[1]},
@@ -51,34 +52,34 @@ const StateRec s_PruneGirlStand[2] = {{4604, 60, DoPruneGirl, &s_PruneGirlStand[
 
 // Eight shots, the two gun pictures in turn.
 const StateRec s_ToiletGirlUzi[16] = {
-    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[1]}, {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[2]},
-    {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[3]}, {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[4]},
-    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[5]}, {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[6]},
-    {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[7]}, {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[8]},
-    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[9]}, {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[10]},
+    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[1]},  {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[2]},
+    {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[3]},  {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[4]},
+    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[5]},  {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[6]},
+    {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[7]},  {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[8]},
+    {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[9]},  {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[10]},
     {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[11]}, {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[12]},
     {5025, 8, ToiletGirlUzi, &s_ToiletGirlUzi[13]}, {5025, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[14]},
     {5026, 8, ToiletGirlUzi, &s_ToiletGirlUzi[15]}, {5026, QUICK, InitEnemyUzi, &s_ToiletGirlUzi[0]},
 };
 const StateRec s_WashGirlUzi[16] = {
-    {5034, 8, WashGirlUzi, &s_WashGirlUzi[1]}, {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[2]},
-    {5035, 8, WashGirlUzi, &s_WashGirlUzi[3]}, {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[4]},
-    {5034, 8, WashGirlUzi, &s_WashGirlUzi[5]}, {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[6]},
-    {5035, 8, WashGirlUzi, &s_WashGirlUzi[7]}, {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[8]},
-    {5034, 8, WashGirlUzi, &s_WashGirlUzi[9]}, {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[10]},
+    {5034, 8, WashGirlUzi, &s_WashGirlUzi[1]},  {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[2]},
+    {5035, 8, WashGirlUzi, &s_WashGirlUzi[3]},  {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[4]},
+    {5034, 8, WashGirlUzi, &s_WashGirlUzi[5]},  {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[6]},
+    {5035, 8, WashGirlUzi, &s_WashGirlUzi[7]},  {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[8]},
+    {5034, 8, WashGirlUzi, &s_WashGirlUzi[9]},  {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[10]},
     {5035, 8, WashGirlUzi, &s_WashGirlUzi[11]}, {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[12]},
     {5034, 8, WashGirlUzi, &s_WashGirlUzi[13]}, {5034, QUICK, InitEnemyUzi, &s_WashGirlUzi[14]},
     {5035, 8, WashGirlUzi, &s_WashGirlUzi[15]}, {5035, QUICK, InitEnemyUzi, &s_WashGirlUzi[0]},
 };
 const StateRec s_CarGirlUzi[16] = {
     {4596, 240, CarGirlUzi, &s_CarGirlUzi[1]}, {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[2]},
-    {4597, 8, CarGirlUzi, &s_CarGirlUzi[3]}, {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[4]},
-    {4596, 8, CarGirlUzi, &s_CarGirlUzi[5]}, {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[6]},
-    {4597, 8, CarGirlUzi, &s_CarGirlUzi[7]}, {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[8]},
-    {4596, 8, CarGirlUzi, &s_CarGirlUzi[9]}, {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[10]},
-    {4597, 8, CarGirlUzi, &s_CarGirlUzi[11]}, {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[12]},
-    {4596, 8, CarGirlUzi, &s_CarGirlUzi[13]}, {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[14]},
-    {4597, 8, CarGirlUzi, &s_CarGirlUzi[15]}, {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[0]},
+    {4597, 8, CarGirlUzi, &s_CarGirlUzi[3]},   {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[4]},
+    {4596, 8, CarGirlUzi, &s_CarGirlUzi[5]},   {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[6]},
+    {4597, 8, CarGirlUzi, &s_CarGirlUzi[7]},   {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[8]},
+    {4596, 8, CarGirlUzi, &s_CarGirlUzi[9]},   {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[10]},
+    {4597, 8, CarGirlUzi, &s_CarGirlUzi[11]},  {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[12]},
+    {4596, 8, CarGirlUzi, &s_CarGirlUzi[13]},  {4596, QUICK, InitEnemyUzi, &s_CarGirlUzi[14]},
+    {4597, 8, CarGirlUzi, &s_CarGirlUzi[15]},  {4597, QUICK, InitEnemyUzi, &s_CarGirlUzi[0]},
 };
 
 const StateRec s_MechanicGirlDrill[2] = {{4592, 32, MechanicGirlDrill, &s_MechanicGirlDrill[1]},
@@ -95,114 +96,73 @@ const StateRec s_TrashCanPain[7] = {
 
 const StateRec s_PachinkoLightStand[1] = {{623, 120, NullAnimator, &s_PachinkoLightStand[0]}};
 const StateRec s_PachinkoLightOperate[6] = {
-    {623, 12, PachinkoLightOperate, &s_PachinkoLightOperate[1]}, {622, 12, PachinkoLightOperate, &s_PachinkoLightOperate[2]},
-    {621, 12, PachinkoLightOperate, &s_PachinkoLightOperate[3]}, {620, 12, PachinkoLightOperate, &s_PachinkoLightOperate[4]},
-    {619, 12, PachinkoLightOperate, &s_PachinkoLightOperate[5]}, {618, 12, PachinkoLightOperate, &s_PachinkoLightOperate[0]},
+    {623, 12, PachinkoLightOperate, &s_PachinkoLightOperate[1]},
+    {622, 12, PachinkoLightOperate, &s_PachinkoLightOperate[2]},
+    {621, 12, PachinkoLightOperate, &s_PachinkoLightOperate[3]},
+    {620, 12, PachinkoLightOperate, &s_PachinkoLightOperate[4]},
+    {619, 12, PachinkoLightOperate, &s_PachinkoLightOperate[5]},
+    {618, 12, PachinkoLightOperate, &s_PachinkoLightOperate[0]},
 };
 
 // The machines: standing, then 22 playing frames and the win check on the last picture.
 const StateRec s_Pachinko1Stand[1] = {{4768, 120, NullAnimator, &s_Pachinko1Stand[0]}};
 const StateRec s_Pachinko1Operate[23] = {
-    {4768, 12, Pachinko1Operate, &s_Pachinko1Operate[1]},
-    {4769, 12, Pachinko1Operate, &s_Pachinko1Operate[2]},
-    {4770, 12, Pachinko1Operate, &s_Pachinko1Operate[3]},
-    {4771, 12, Pachinko1Operate, &s_Pachinko1Operate[4]},
-    {4772, 12, Pachinko1Operate, &s_Pachinko1Operate[5]},
-    {4773, 12, Pachinko1Operate, &s_Pachinko1Operate[6]},
-    {4774, 12, Pachinko1Operate, &s_Pachinko1Operate[7]},
-    {4775, 12, Pachinko1Operate, &s_Pachinko1Operate[8]},
-    {4776, 12, Pachinko1Operate, &s_Pachinko1Operate[9]},
-    {4777, 12, Pachinko1Operate, &s_Pachinko1Operate[10]},
-    {4778, 12, Pachinko1Operate, &s_Pachinko1Operate[11]},
-    {4779, 12, Pachinko1Operate, &s_Pachinko1Operate[12]},
-    {4780, 12, Pachinko1Operate, &s_Pachinko1Operate[13]},
-    {4781, 12, Pachinko1Operate, &s_Pachinko1Operate[14]},
-    {4782, 12, Pachinko1Operate, &s_Pachinko1Operate[15]},
-    {4783, 12, Pachinko1Operate, &s_Pachinko1Operate[16]},
-    {4784, 12, Pachinko1Operate, &s_Pachinko1Operate[17]},
-    {4785, 12, Pachinko1Operate, &s_Pachinko1Operate[18]},
-    {4786, 12, Pachinko1Operate, &s_Pachinko1Operate[19]},
-    {4787, 12, Pachinko1Operate, &s_Pachinko1Operate[20]},
-    {4788, 12, Pachinko1Operate, &s_Pachinko1Operate[21]},
-    {4789, 12, Pachinko1Operate, &s_Pachinko1Operate[22]},
+    {4768, 12, Pachinko1Operate, &s_Pachinko1Operate[1]},  {4769, 12, Pachinko1Operate, &s_Pachinko1Operate[2]},
+    {4770, 12, Pachinko1Operate, &s_Pachinko1Operate[3]},  {4771, 12, Pachinko1Operate, &s_Pachinko1Operate[4]},
+    {4772, 12, Pachinko1Operate, &s_Pachinko1Operate[5]},  {4773, 12, Pachinko1Operate, &s_Pachinko1Operate[6]},
+    {4774, 12, Pachinko1Operate, &s_Pachinko1Operate[7]},  {4775, 12, Pachinko1Operate, &s_Pachinko1Operate[8]},
+    {4776, 12, Pachinko1Operate, &s_Pachinko1Operate[9]},  {4777, 12, Pachinko1Operate, &s_Pachinko1Operate[10]},
+    {4778, 12, Pachinko1Operate, &s_Pachinko1Operate[11]}, {4779, 12, Pachinko1Operate, &s_Pachinko1Operate[12]},
+    {4780, 12, Pachinko1Operate, &s_Pachinko1Operate[13]}, {4781, 12, Pachinko1Operate, &s_Pachinko1Operate[14]},
+    {4782, 12, Pachinko1Operate, &s_Pachinko1Operate[15]}, {4783, 12, Pachinko1Operate, &s_Pachinko1Operate[16]},
+    {4784, 12, Pachinko1Operate, &s_Pachinko1Operate[17]}, {4785, 12, Pachinko1Operate, &s_Pachinko1Operate[18]},
+    {4786, 12, Pachinko1Operate, &s_Pachinko1Operate[19]}, {4787, 12, Pachinko1Operate, &s_Pachinko1Operate[20]},
+    {4788, 12, Pachinko1Operate, &s_Pachinko1Operate[21]}, {4789, 12, Pachinko1Operate, &s_Pachinko1Operate[22]},
     {4790, QUICK, PachinkoCheckWin, s_Pachinko1Stand},
 };
 const StateRec s_Pachinko2Stand[1] = {{4792, 120, NullAnimator, &s_Pachinko2Stand[0]}};
 const StateRec s_Pachinko2Operate[23] = {
-    {4792, 12, Pachinko1Operate, &s_Pachinko2Operate[1]},
-    {4793, 12, Pachinko1Operate, &s_Pachinko2Operate[2]},
-    {4794, 12, Pachinko1Operate, &s_Pachinko2Operate[3]},
-    {4795, 12, Pachinko1Operate, &s_Pachinko2Operate[4]},
-    {4796, 12, Pachinko1Operate, &s_Pachinko2Operate[5]},
-    {4797, 12, Pachinko1Operate, &s_Pachinko2Operate[6]},
-    {4798, 12, Pachinko1Operate, &s_Pachinko2Operate[7]},
-    {4799, 12, Pachinko1Operate, &s_Pachinko2Operate[8]},
-    {4800, 12, Pachinko1Operate, &s_Pachinko2Operate[9]},
-    {4801, 12, Pachinko1Operate, &s_Pachinko2Operate[10]},
-    {4802, 12, Pachinko1Operate, &s_Pachinko2Operate[11]},
-    {4803, 12, Pachinko1Operate, &s_Pachinko2Operate[12]},
-    {4804, 12, Pachinko1Operate, &s_Pachinko2Operate[13]},
-    {4805, 12, Pachinko1Operate, &s_Pachinko2Operate[14]},
-    {4806, 12, Pachinko1Operate, &s_Pachinko2Operate[15]},
-    {4807, 12, Pachinko1Operate, &s_Pachinko2Operate[16]},
-    {4808, 12, Pachinko1Operate, &s_Pachinko2Operate[17]},
-    {4809, 12, Pachinko1Operate, &s_Pachinko2Operate[18]},
-    {4810, 12, Pachinko1Operate, &s_Pachinko2Operate[19]},
-    {4811, 12, Pachinko1Operate, &s_Pachinko2Operate[20]},
-    {4812, 12, Pachinko1Operate, &s_Pachinko2Operate[21]},
-    {4813, 12, Pachinko1Operate, &s_Pachinko2Operate[22]},
+    {4792, 12, Pachinko1Operate, &s_Pachinko2Operate[1]},  {4793, 12, Pachinko1Operate, &s_Pachinko2Operate[2]},
+    {4794, 12, Pachinko1Operate, &s_Pachinko2Operate[3]},  {4795, 12, Pachinko1Operate, &s_Pachinko2Operate[4]},
+    {4796, 12, Pachinko1Operate, &s_Pachinko2Operate[5]},  {4797, 12, Pachinko1Operate, &s_Pachinko2Operate[6]},
+    {4798, 12, Pachinko1Operate, &s_Pachinko2Operate[7]},  {4799, 12, Pachinko1Operate, &s_Pachinko2Operate[8]},
+    {4800, 12, Pachinko1Operate, &s_Pachinko2Operate[9]},  {4801, 12, Pachinko1Operate, &s_Pachinko2Operate[10]},
+    {4802, 12, Pachinko1Operate, &s_Pachinko2Operate[11]}, {4803, 12, Pachinko1Operate, &s_Pachinko2Operate[12]},
+    {4804, 12, Pachinko1Operate, &s_Pachinko2Operate[13]}, {4805, 12, Pachinko1Operate, &s_Pachinko2Operate[14]},
+    {4806, 12, Pachinko1Operate, &s_Pachinko2Operate[15]}, {4807, 12, Pachinko1Operate, &s_Pachinko2Operate[16]},
+    {4808, 12, Pachinko1Operate, &s_Pachinko2Operate[17]}, {4809, 12, Pachinko1Operate, &s_Pachinko2Operate[18]},
+    {4810, 12, Pachinko1Operate, &s_Pachinko2Operate[19]}, {4811, 12, Pachinko1Operate, &s_Pachinko2Operate[20]},
+    {4812, 12, Pachinko1Operate, &s_Pachinko2Operate[21]}, {4813, 12, Pachinko1Operate, &s_Pachinko2Operate[22]},
     {4814, QUICK, PachinkoCheckWin, s_Pachinko2Stand},
 };
 const StateRec s_Pachinko3Stand[1] = {{4816, 120, NullAnimator, &s_Pachinko3Stand[0]}};
 const StateRec s_Pachinko3Operate[23] = {
-    {4816, 12, Pachinko1Operate, &s_Pachinko3Operate[1]},
-    {4817, 12, Pachinko1Operate, &s_Pachinko3Operate[2]},
-    {4818, 12, Pachinko1Operate, &s_Pachinko3Operate[3]},
-    {4819, 12, Pachinko1Operate, &s_Pachinko3Operate[4]},
-    {4820, 12, Pachinko1Operate, &s_Pachinko3Operate[5]},
-    {4821, 12, Pachinko1Operate, &s_Pachinko3Operate[6]},
-    {4822, 12, Pachinko1Operate, &s_Pachinko3Operate[7]},
-    {4823, 12, Pachinko1Operate, &s_Pachinko3Operate[8]},
-    {4824, 12, Pachinko1Operate, &s_Pachinko3Operate[9]},
-    {4825, 12, Pachinko1Operate, &s_Pachinko3Operate[10]},
-    {4826, 12, Pachinko1Operate, &s_Pachinko3Operate[11]},
-    {4827, 12, Pachinko1Operate, &s_Pachinko3Operate[12]},
-    {4828, 12, Pachinko1Operate, &s_Pachinko3Operate[13]},
-    {4829, 12, Pachinko1Operate, &s_Pachinko3Operate[14]},
-    {4830, 12, Pachinko1Operate, &s_Pachinko3Operate[15]},
-    {4831, 12, Pachinko1Operate, &s_Pachinko3Operate[16]},
-    {4832, 12, Pachinko1Operate, &s_Pachinko3Operate[17]},
-    {4833, 12, Pachinko1Operate, &s_Pachinko3Operate[18]},
-    {4834, 12, Pachinko1Operate, &s_Pachinko3Operate[19]},
-    {4835, 12, Pachinko1Operate, &s_Pachinko3Operate[20]},
-    {4836, 12, Pachinko1Operate, &s_Pachinko3Operate[21]},
-    {4837, 12, Pachinko1Operate, &s_Pachinko3Operate[22]},
+    {4816, 12, Pachinko1Operate, &s_Pachinko3Operate[1]},  {4817, 12, Pachinko1Operate, &s_Pachinko3Operate[2]},
+    {4818, 12, Pachinko1Operate, &s_Pachinko3Operate[3]},  {4819, 12, Pachinko1Operate, &s_Pachinko3Operate[4]},
+    {4820, 12, Pachinko1Operate, &s_Pachinko3Operate[5]},  {4821, 12, Pachinko1Operate, &s_Pachinko3Operate[6]},
+    {4822, 12, Pachinko1Operate, &s_Pachinko3Operate[7]},  {4823, 12, Pachinko1Operate, &s_Pachinko3Operate[8]},
+    {4824, 12, Pachinko1Operate, &s_Pachinko3Operate[9]},  {4825, 12, Pachinko1Operate, &s_Pachinko3Operate[10]},
+    {4826, 12, Pachinko1Operate, &s_Pachinko3Operate[11]}, {4827, 12, Pachinko1Operate, &s_Pachinko3Operate[12]},
+    {4828, 12, Pachinko1Operate, &s_Pachinko3Operate[13]}, {4829, 12, Pachinko1Operate, &s_Pachinko3Operate[14]},
+    {4830, 12, Pachinko1Operate, &s_Pachinko3Operate[15]}, {4831, 12, Pachinko1Operate, &s_Pachinko3Operate[16]},
+    {4832, 12, Pachinko1Operate, &s_Pachinko3Operate[17]}, {4833, 12, Pachinko1Operate, &s_Pachinko3Operate[18]},
+    {4834, 12, Pachinko1Operate, &s_Pachinko3Operate[19]}, {4835, 12, Pachinko1Operate, &s_Pachinko3Operate[20]},
+    {4836, 12, Pachinko1Operate, &s_Pachinko3Operate[21]}, {4837, 12, Pachinko1Operate, &s_Pachinko3Operate[22]},
     {4838, QUICK, PachinkoCheckWin, s_Pachinko3Stand},
 };
 const StateRec s_Pachinko4Stand[1] = {{4840, 120, NullAnimator, &s_Pachinko4Stand[0]}};
 const StateRec s_Pachinko4Operate[23] = {
-    {4840, 12, Pachinko1Operate, &s_Pachinko4Operate[1]},
-    {4841, 12, Pachinko1Operate, &s_Pachinko4Operate[2]},
-    {4842, 12, Pachinko1Operate, &s_Pachinko4Operate[3]},
-    {4843, 12, Pachinko1Operate, &s_Pachinko4Operate[4]},
-    {4844, 12, Pachinko1Operate, &s_Pachinko4Operate[5]},
-    {4845, 12, Pachinko1Operate, &s_Pachinko4Operate[6]},
-    {4846, 12, Pachinko1Operate, &s_Pachinko4Operate[7]},
-    {4847, 12, Pachinko1Operate, &s_Pachinko4Operate[8]},
-    {4848, 12, Pachinko1Operate, &s_Pachinko4Operate[9]},
-    {4849, 12, Pachinko1Operate, &s_Pachinko4Operate[10]},
-    {4850, 12, Pachinko1Operate, &s_Pachinko4Operate[11]},
-    {4851, 12, Pachinko1Operate, &s_Pachinko4Operate[12]},
-    {4852, 12, Pachinko1Operate, &s_Pachinko4Operate[13]},
-    {4853, 12, Pachinko1Operate, &s_Pachinko4Operate[14]},
-    {4854, 12, Pachinko1Operate, &s_Pachinko4Operate[15]},
-    {4855, 12, Pachinko1Operate, &s_Pachinko4Operate[16]},
-    {4856, 12, Pachinko1Operate, &s_Pachinko4Operate[17]},
-    {4857, 12, Pachinko1Operate, &s_Pachinko4Operate[18]},
-    {4858, 12, Pachinko1Operate, &s_Pachinko4Operate[19]},
-    {4859, 12, Pachinko1Operate, &s_Pachinko4Operate[20]},
-    {4860, 12, Pachinko1Operate, &s_Pachinko4Operate[21]},
-    {4861, 12, Pachinko1Operate, &s_Pachinko4Operate[22]},
+    {4840, 12, Pachinko1Operate, &s_Pachinko4Operate[1]},  {4841, 12, Pachinko1Operate, &s_Pachinko4Operate[2]},
+    {4842, 12, Pachinko1Operate, &s_Pachinko4Operate[3]},  {4843, 12, Pachinko1Operate, &s_Pachinko4Operate[4]},
+    {4844, 12, Pachinko1Operate, &s_Pachinko4Operate[5]},  {4845, 12, Pachinko1Operate, &s_Pachinko4Operate[6]},
+    {4846, 12, Pachinko1Operate, &s_Pachinko4Operate[7]},  {4847, 12, Pachinko1Operate, &s_Pachinko4Operate[8]},
+    {4848, 12, Pachinko1Operate, &s_Pachinko4Operate[9]},  {4849, 12, Pachinko1Operate, &s_Pachinko4Operate[10]},
+    {4850, 12, Pachinko1Operate, &s_Pachinko4Operate[11]}, {4851, 12, Pachinko1Operate, &s_Pachinko4Operate[12]},
+    {4852, 12, Pachinko1Operate, &s_Pachinko4Operate[13]}, {4853, 12, Pachinko1Operate, &s_Pachinko4Operate[14]},
+    {4854, 12, Pachinko1Operate, &s_Pachinko4Operate[15]}, {4855, 12, Pachinko1Operate, &s_Pachinko4Operate[16]},
+    {4856, 12, Pachinko1Operate, &s_Pachinko4Operate[17]}, {4857, 12, Pachinko1Operate, &s_Pachinko4Operate[18]},
+    {4858, 12, Pachinko1Operate, &s_Pachinko4Operate[19]}, {4859, 12, Pachinko1Operate, &s_Pachinko4Operate[20]},
+    {4860, 12, Pachinko1Operate, &s_Pachinko4Operate[21]}, {4861, 12, Pachinko1Operate, &s_Pachinko4Operate[22]},
     {4862, QUICK, PachinkoCheckWin, s_Pachinko4Stand},
 };
 
@@ -220,8 +180,14 @@ const StateRec *PachinkoOperateState(int32_t machine)
 // ---------------------------------------------------------------------------------------------------------------
 // Attributes
 
-#define CIVILIAN_SOUNDS {0, 0, 388, 391, 388, 0, 0, 0, 0, 0, 0}
-#define THING_SOUNDS {0, 0, 416, 416, 0, 0, 0, 0, 0, 0, 0}
+#define CIVILIAN_SOUNDS                                                                                                \
+    {                                                                                                                  \
+        0, 0, 388, 391, 388, 0, 0, 0, 0, 0, 0                                                                          \
+    }
+#define THING_SOUNDS                                                                                                   \
+    {                                                                                                                  \
+        0, 0, 416, 416, 0, 0, 0, 0, 0, 0, 0                                                                            \
+    }
 static const AttribRec ToiletGirlAttrib = {{0, 0, 0, 0}, {0, 0, 0, 0}, 3, CIVILIAN_SOUNDS};
 static const AttribRec WashGirlAttrib = {{0, 0, 0, 0}, {0, 0, 0, 0}, 3, CIVILIAN_SOUNDS};
 static const AttribRec TrashCanAttrib = {{0, 0, 0, 0}, {0, 0, 0, 0}, 0, THING_SOUNDS};
@@ -239,7 +205,8 @@ static const AttribRec PruneGirlAttrib = {{450, 450, 450, 450}, {0, 0, 0, 0}, 3,
 // Set-up (one pattern for all twelve)
 
 // The record (unless the sprite carries one), the shared enemy set-up without thinking, the standing table.
-static UserRec *SetupThing(int16_t spritenum, int16_t id, const StateRec *stand, int16_t health, const AttribRec *attrib)
+static UserRec *SetupThing(int16_t spritenum, int16_t id, const StateRec *stand, int16_t health,
+                           const AttribRec *attrib)
 {
     spriterec *sp = &sprite[spritenum];
     UserRec *u;
@@ -273,7 +240,10 @@ static int SetupGirl(int16_t spritenum, int16_t id, const StateRec *stand, const
     return 0;
 }
 
-int SetupToiletGirl(int16_t spritenum) { return SetupGirl(spritenum, 5023, s_ToiletGirlStand, &ToiletGirlAttrib, 38, 32); }
+int SetupToiletGirl(int16_t spritenum)
+{
+    return SetupGirl(spritenum, 5023, s_ToiletGirlStand, &ToiletGirlAttrib, 38, 32);
+}
 int SetupWashGirl(int16_t spritenum) { return SetupGirl(spritenum, 5032, s_WashGirlStand, &WashGirlAttrib, 28, 24); }
 int SetupCarGirl(int16_t spritenum)
 {
@@ -603,13 +573,15 @@ int PachinkoLightOperate(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_miscactr_code[] = {
-    SAVE_CODE(SetupToiletGirl),   SAVE_CODE(DoToiletGirl),    SAVE_CODE(ToiletGirlUzi),     SAVE_CODE(SetupWashGirl),
-    SAVE_CODE(DoWashGirl),        SAVE_CODE(WashGirlUzi),     SAVE_CODE(SetupTrashCan),     SAVE_CODE(DoTrashCan),
-    SAVE_CODE(TrashCanPain),      SAVE_CODE(SetupPachinkoLight), SAVE_CODE(PachinkoLightOperate),
-    SAVE_CODE(SetupPachinko1),    SAVE_CODE(SetupPachinko2),  SAVE_CODE(SetupPachinko3),    SAVE_CODE(SetupPachinko4),
-    SAVE_CODE(PachinkoCheckWin),  SAVE_CODE(Pachinko1Operate), SAVE_CODE(SetupCarGirl),     SAVE_CODE(DoCarGirl),
-    SAVE_CODE(CarGirlUzi),        SAVE_CODE(SetupMechanicGirl), SAVE_CODE(DoMechanicGirl),  SAVE_CODE(MechanicGirlDrill),
-    SAVE_CODE(SetupSailorGirl),   SAVE_CODE(DoSailorGirl),    SAVE_CODE(SailorGirlThrow),   SAVE_CODE(SetupPruneGirl),
+    SAVE_CODE(SetupToiletGirl),    SAVE_CODE(DoToiletGirl),         SAVE_CODE(ToiletGirlUzi),
+    SAVE_CODE(SetupWashGirl),      SAVE_CODE(DoWashGirl),           SAVE_CODE(WashGirlUzi),
+    SAVE_CODE(SetupTrashCan),      SAVE_CODE(DoTrashCan),           SAVE_CODE(TrashCanPain),
+    SAVE_CODE(SetupPachinkoLight), SAVE_CODE(PachinkoLightOperate), SAVE_CODE(SetupPachinko1),
+    SAVE_CODE(SetupPachinko2),     SAVE_CODE(SetupPachinko3),       SAVE_CODE(SetupPachinko4),
+    SAVE_CODE(PachinkoCheckWin),   SAVE_CODE(Pachinko1Operate),     SAVE_CODE(SetupCarGirl),
+    SAVE_CODE(DoCarGirl),          SAVE_CODE(CarGirlUzi),           SAVE_CODE(SetupMechanicGirl),
+    SAVE_CODE(DoMechanicGirl),     SAVE_CODE(MechanicGirlDrill),    SAVE_CODE(SetupSailorGirl),
+    SAVE_CODE(DoSailorGirl),       SAVE_CODE(SailorGirlThrow),      SAVE_CODE(SetupPruneGirl),
     SAVE_CODE(DoPruneGirl),
 };
 

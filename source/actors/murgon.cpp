@@ -26,29 +26,55 @@
 // ---------------------------------------------------------------------------------------------------------------
 // State tables (the rotations' pictures step down from the front view)
 
-#define QUICK SF_QUICK_CALL
+#define QUICK    SF_QUICK_CALL
 #define RUN_TICS (48 | SF_TIC_ADJUST)
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
-#define P(base, rr) ((int16_t)((base) - 4 * (rr)))
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
+#define P(base, rr) ((int16_t)((base)-4 * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(5426, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][1]},                                                       \
-     {P(5427, rr), QUICK, DoMurgonStomp, &s_MurgonRun[rr][2]},                                                         \
-     {P(5427, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][3]},                                                       \
-     {P(5428, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][4]},                                                       \
-     {P(5429, rr), QUICK, DoMurgonStomp, &s_MurgonRun[rr][5]},                                                         \
-     {P(5429, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][0]}}
+    {                                                                                                                  \
+        {P(5426, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][1]},                                                    \
+            {P(5427, rr), QUICK, DoMurgonStomp, &s_MurgonRun[rr][2]},                                                  \
+            {P(5427, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][3]},                                                \
+            {P(5428, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][4]},                                                \
+            {P(5429, rr), QUICK, DoMurgonStomp, &s_MurgonRun[rr][5]},                                                  \
+        {                                                                                                              \
+            P(5429, rr), RUN_TICS, DoMurgonMove, &s_MurgonRun[rr][0]                                                   \
+        }                                                                                                              \
+    }
 const StateRec s_MurgonRun[5][6] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(5426, rr), 48, DoMurgonMove, &s_MurgonStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(5426, rr), 48, DoMurgonMove, &s_MurgonStand[rr][0]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_MurgonStand[5][1];
 const StateRec s_MurgonStand[5][1] = ROWS5(STAND_ROW);
 
 #define PAIN_ROW(rr)                                                                                                   \
-    {{(int16_t)(5524 - (rr)), 30, NullMurgon, &s_MurgonPain[rr][1]},                                                   \
-     {(int16_t)(5524 - (rr)), QUICK, InitActorDecide, &s_MurgonPain[rr][0]}}
+    {                                                                                                                  \
+        {(int16_t)(5524 - (rr)), 30, NullMurgon, &s_MurgonPain[rr][1]},                                                \
+        {                                                                                                              \
+            (int16_t)(5524 - (rr)), QUICK, InitActorDecide, &s_MurgonPain[rr][0]                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_MurgonPain[5][2];
 const StateRec s_MurgonPain[5][2] = ROWS5(PAIN_ROW);
 
@@ -57,31 +83,47 @@ const StateRec s_MurgonPain[5][2] = ROWS5(PAIN_ROW);
     {P(5466, rr), 12, NullMurgon, &s_MurgonRail[rr][4 * (k) + 1]},                                                     \
         {P(5467, rr), 12, NullMurgon, &s_MurgonRail[rr][4 * (k) + 2]},                                                 \
         {P(5468, rr), 12, NullMurgon, &s_MurgonRail[rr][4 * (k) + 3]},                                                 \
-        {P(5469, rr), QUICK, InitMurgonRail, &s_MurgonRail[rr][4 * (k) + 4]}
+    {                                                                                                                  \
+        P(5469, rr), QUICK, InitMurgonRail, &s_MurgonRail[rr][4 * (k) + 4]                                             \
+    }
 #define RAIL_ROW(rr)                                                                                                   \
-    {RAIL_SHOT(rr, 0), RAIL_SHOT(rr, 1), RAIL_SHOT(rr, 2), {P(5469, rr), 12, NullMurgon, &s_MurgonRail[rr][13]},      \
-     {P(5469, rr), QUICK, InitActorDecide, &s_MurgonRail[rr][0]}}
+    {                                                                                                                  \
+        RAIL_SHOT(rr, 0), RAIL_SHOT(rr, 1), RAIL_SHOT(rr, 2), {P(5469, rr), 12, NullMurgon, &s_MurgonRail[rr][13]},    \
+        {                                                                                                              \
+            P(5469, rr), QUICK, InitActorDecide, &s_MurgonRail[rr][0]                                                  \
+        }                                                                                                              \
+    }
 extern const StateRec s_MurgonRail[5][14];
 const StateRec s_MurgonRail[5][14] = ROWS5(RAIL_ROW);
 
 #define ROCKET_ROW(rr)                                                                                                 \
-    {{P(5446, rr), 12, NullMurgon, &s_MurgonRocket[rr][1]},                                                            \
-     {P(5447, rr), 12, NullMurgon, &s_MurgonRocket[rr][2]},                                                            \
-     {P(5448, rr), 48, NullMurgon, &s_MurgonRocket[rr][3]},                                                            \
-     {P(5448, rr), QUICK, InitMurgonRocket, &s_MurgonRocket[rr][4]},                                                   \
-     {P(5448, rr), 48, NullMurgon, &s_MurgonRocket[rr][5]},                                                            \
-     {P(5449, rr), QUICK, InitActorDecide, &s_MurgonRocket[rr][6]},                                                    \
-     {P(5449, rr), 120, NullMurgon, &s_MurgonRocket[rr][5]}}
+    {                                                                                                                  \
+        {P(5446, rr), 12, NullMurgon, &s_MurgonRocket[rr][1]}, {P(5447, rr), 12, NullMurgon, &s_MurgonRocket[rr][2]},  \
+            {P(5448, rr), 48, NullMurgon, &s_MurgonRocket[rr][3]},                                                     \
+            {P(5448, rr), QUICK, InitMurgonRocket, &s_MurgonRocket[rr][4]},                                            \
+            {P(5448, rr), 48, NullMurgon, &s_MurgonRocket[rr][5]},                                                     \
+            {P(5449, rr), QUICK, InitActorDecide, &s_MurgonRocket[rr][6]},                                             \
+        {                                                                                                              \
+            P(5449, rr), 120, NullMurgon, &s_MurgonRocket[rr][5]                                                       \
+        }                                                                                                              \
+    }
 extern const StateRec s_MurgonRocket[5][7];
 const StateRec s_MurgonRocket[5][7] = ROWS5(ROCKET_ROW);
 
 // Eight bursts; the decision at the end calls itself until it moves the boss on.
 #define UZI_SHOT(rr, k)                                                                                                \
     {P(5506, rr), 8, NullMurgon, &s_MurgonUzi[rr][2 * (k) + 1]},                                                       \
-        {P(5506, rr), QUICK, InitEnemyUzi, &s_MurgonUzi[rr][2 * (k) + 2]}
+    {                                                                                                                  \
+        P(5506, rr), QUICK, InitEnemyUzi, &s_MurgonUzi[rr][2 * (k) + 2]                                                \
+    }
 #define UZI_ROW(rr)                                                                                                    \
-    {UZI_SHOT(rr, 0), UZI_SHOT(rr, 1), UZI_SHOT(rr, 2), UZI_SHOT(rr, 3), UZI_SHOT(rr, 4), UZI_SHOT(rr, 5),             \
-     UZI_SHOT(rr, 6), UZI_SHOT(rr, 7), {P(5506, rr), QUICK, InitActorDecide, &s_MurgonUzi[rr][16]}}
+    {                                                                                                                  \
+        UZI_SHOT(rr, 0), UZI_SHOT(rr, 1), UZI_SHOT(rr, 2), UZI_SHOT(rr, 3), UZI_SHOT(rr, 4), UZI_SHOT(rr, 5),          \
+            UZI_SHOT(rr, 6), UZI_SHOT(rr, 7),                                                                          \
+        {                                                                                                              \
+            P(5506, rr), QUICK, InitActorDecide, &s_MurgonUzi[rr][16]                                                  \
+        }                                                                                                              \
+    }
 const StateRec s_MurgonUzi[5][17] = ROWS5(UZI_ROW);
 
 const StateRec s_MurgonDie[9] = {
@@ -107,11 +149,30 @@ const StateGroup sg_MurgonDead = GROUP1(s_MurgonDead);
 
 // Neither jumps, swims nor climbs; a body thrown by a blast plays its dying frames.
 const ActionSetRec MurgonActionSet = {
-    &sg_MurgonStand, &sg_MurgonRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, &sg_MurgonPain, &sg_MurgonDie, nullptr, &sg_MurgonDead, &sg_MurgonDie, &sg_MurgonDie,
-    {&sg_MurgonUzi, &sg_MurgonRail}, {950, 1024},
-    {&sg_MurgonUzi, &sg_MurgonRocket, &sg_MurgonRail, nullptr, nullptr, nullptr}, {400, 950, 1024, 0, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_MurgonStand,
+    &sg_MurgonRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_MurgonPain,
+    &sg_MurgonDie,
+    nullptr,
+    &sg_MurgonDead,
+    &sg_MurgonDie,
+    &sg_MurgonDie,
+    {&sg_MurgonUzi, &sg_MurgonRail},
+    {950, 1024},
+    {&sg_MurgonUzi, &sg_MurgonRocket, &sg_MurgonRail, nullptr, nullptr, nullptr},
+    {400, 950, 1024, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec MurgonAttrib = {{100, 100, 100, 100}, {3, 0, 0, 0}, 3, {590, 590, 592, 591, 592, 0, 0, 0, 0, 0, 0}};
@@ -120,8 +181,10 @@ static const DecisionRec MurgonBattle[] = {
     {100, InitActorRunAway}, {690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
 static const DecisionRec MurgonOffense[] = {
     {100, InitActorRunAway}, {690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
-static const DecisionRec MurgonBroadcast[] = {{2, InitActorAlertNoise}, {4, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec MurgonSurprised[] = {{700, InitActorMoveCloser}, {703, InitActorAlertNoise}, {1024, InitActorDecide}};
+static const DecisionRec MurgonBroadcast[] = {
+    {2, InitActorAlertNoise}, {4, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec MurgonSurprised[] = {
+    {700, InitActorMoveCloser}, {703, InitActorAlertNoise}, {1024, InitActorDecide}};
 static const DecisionRec MurgonEvasive[] = {{1024, InitActorWanderAround}};
 static const DecisionRec MurgonLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec MurgonCloseRange[] = {{1024, InitActorAttack}};
@@ -189,7 +252,7 @@ int DoMurgonMove(int16_t spritenum)
         roarhandle = PlaySound(584, &sp->x, &sp->y, &sp->z, 0);
     if (u->Track >= 0) ActorFollowTrack(spritenum, 6);
     else if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;
@@ -205,7 +268,7 @@ int DoMurgonStomp(int16_t spritenum)
 
 int DoMurgonDeathMelt(int16_t spritenum)
 {
-    static bool musicback; // the level's music came back once after Murgon's death in this run
+    static bool musicback;  // the level's music came back once after Murgon's death in this run
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     if (RandomRange(1000) > 800) SpawnGrenadeExp(spritenum);
@@ -224,8 +287,8 @@ int DoMurgonDeathMelt(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_murgon_code[] = {
-    SAVE_CODE(SetupMurgon), SAVE_CODE(NullMurgon), SAVE_CODE(DoMurgonMove), SAVE_CODE(DoMurgonStomp),
-    SAVE_CODE(DoMurgonDeathMelt),
+    SAVE_CODE(SetupMurgon),   SAVE_CODE(NullMurgon),        SAVE_CODE(DoMurgonMove),
+    SAVE_CODE(DoMurgonStomp), SAVE_CODE(DoMurgonDeathMelt),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Murgon##name), SAVE_GROUP_ENTRY(sg_Murgon##name)

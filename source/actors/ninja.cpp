@@ -79,10 +79,8 @@ static void InitCurrentWeapon(PlayerRec *pp)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
     const int w = u ? u->WeaponNum : -1;
-    if (w >= 0 && w < MAX_WEAPONS && DamageData[w].init_func)
-        DamageData[w].init_func(pp);
-    else if (DamageData[WPN_SWORD].init_func)
-        DamageData[WPN_SWORD].init_func(pp);
+    if (w >= 0 && w < MAX_WEAPONS && DamageData[w].init_func) DamageData[w].init_func(pp);
+    else if (DamageData[WPN_SWORD].init_func) DamageData[WPN_SWORD].init_func(pp);
 }
 
 static void ClearViewEffects(PlayerRec *pp)
@@ -97,10 +95,8 @@ static void ClearViewEffects(PlayerRec *pp)
 static void ResetViewPalette(PlayerRec *pp)
 {
     if (pp != &Player[screenpeek]) return;
-    if (getrendermode() < 3)
-        COVERsetbrightness(gs.Brightness, palette_data);
-    else
-        setpalettefade(0, 0, 0, 0);
+    if (getrendermode() < 3) COVERsetbrightness(gs.Brightness, palette_data);
+    else setpalettefade(0, 0, 0, 0);
     std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
 }
 
@@ -191,7 +187,8 @@ void PlayerGameReset(PlayerRec *pp)
 // The deathmatch time box of the viewed player on a bordered screen: the picture and the minutes and seconds left.
 static void ShowTimeBox(PlayerRec *pp)
 {
-    if (gs.BorderNum <= 1 || pp != &Player[screenpeek] || gNet.GameType != MULTI_GAME_COMMBAT || !gNet.TimeLimit) return;
+    if (gs.BorderNum <= 1 || pp != &Player[screenpeek] || gNet.GameType != MULTI_GAME_COMMBAT || !gNet.TimeLimit)
+        return;
     pSpawnFullScreenSprite(pp, TIME_BOX_PIC, 128, 276, 168);
     char text[16];
     const int32_t secs = std::max(gNet.TimeLeft, 0) / 120;
@@ -274,8 +271,8 @@ void SpawnPlayerUnderSprite(PlayerRec *pp)
     UserRec *bu = LiveUser(body);
     if (!bu) return;
     const int32_t p = pp - Player;
-    const int16_t s = SpawnSprite((int16_t)(STAT_PLAYER_UNDER0 + p), PLAYER_KIND, nullptr, pp->Sector, pp->PosX, pp->PosY,
-                                  pp->PosZ, pp->Ang, 0);
+    const int16_t s = SpawnSprite((int16_t)(STAT_PLAYER_UNDER0 + p), PLAYER_KIND, nullptr, pp->Sector, pp->PosX,
+                                  pp->PosY, pp->PosZ, pp->Ang, 0);
     if (s < 0) return;
     spriterec *sp = &sprite[s];
     const spriterec *bp = &sprite[body];

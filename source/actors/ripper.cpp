@@ -23,89 +23,156 @@
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_TICS (16 | SF_TIC_ADJUST)
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(1580, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][1]},                                                    \
-     {P(1581, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][2]},                                                    \
-     {P(1582, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][3]},                                                    \
-     {P(1583, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1580, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][1]},                                                 \
+            {P(1581, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][2]},                                             \
+            {P(1582, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][3]},                                             \
+        {                                                                                                              \
+            P(1583, 4, rr), RUN_TICS, DoRipperMove, &s_RipperRun[rr][0]                                                \
+        }                                                                                                              \
+    }
 const StateRec s_RipperRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(1620, 2, rr), 12, DoRipperMove, &s_RipperStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1620, 2, rr), 12, DoRipperMove, &s_RipperStand[rr][0]                                                    \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperStand[5][1];
 const StateRec s_RipperStand[5][1] = ROWS5(STAND_ROW);
 
 // Two strikes of the claws, then it thinks again on the last frame.
 #define SWIPE_ROW(rr)                                                                                                  \
-    {{P(1600, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][1]},                                                           \
-     {P(1601, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][2]},                                                           \
-     {P(1601, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][3]},                                                  \
-     {P(1602, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][4]},                                                           \
-     {P(1603, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][5]},                                                           \
-     {P(1603, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][6]},                                                  \
-     {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSwipe[rr][7]},                                                  \
-     {P(1603, 4, rr), 8, DoRipperMove, &s_RipperSwipe[rr][7]}}
+    {                                                                                                                  \
+        {P(1600, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][1]},                                                        \
+            {P(1601, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][2]},                                                    \
+            {P(1601, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][3]},                                           \
+            {P(1602, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][4]},                                                    \
+            {P(1603, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][5]},                                                    \
+            {P(1603, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][6]},                                           \
+            {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSwipe[rr][7]},                                           \
+        {                                                                                                              \
+            P(1603, 4, rr), 8, DoRipperMove, &s_RipperSwipe[rr][7]                                                     \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperSwipe[5][8];
 const StateRec s_RipperSwipe[5][8] = ROWS5(SWIPE_ROW);
 
 // The same wind-up, but it spits one ball of fire.
 #define SPEW_ROW(rr)                                                                                                   \
-    {{P(1600, 4, rr), 8, NullRipper, &s_RipperSpew[rr][1]},                                                            \
-     {P(1601, 4, rr), 8, NullRipper, &s_RipperSpew[rr][2]},                                                            \
-     {P(1601, 4, rr), QUICK, InitCoolgFire, &s_RipperSpew[rr][3]},                                                     \
-     {P(1602, 4, rr), 8, NullRipper, &s_RipperSpew[rr][4]},                                                            \
-     {P(1603, 4, rr), 8, NullRipper, &s_RipperSpew[rr][5]},                                                            \
-     {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSpew[rr][6]},                                                   \
-     {P(1603, 4, rr), 8, DoRipperMove, &s_RipperSpew[rr][6]}}
+    {                                                                                                                  \
+        {P(1600, 4, rr), 8, NullRipper, &s_RipperSpew[rr][1]}, {P(1601, 4, rr), 8, NullRipper, &s_RipperSpew[rr][2]},  \
+            {P(1601, 4, rr), QUICK, InitCoolgFire, &s_RipperSpew[rr][3]},                                              \
+            {P(1602, 4, rr), 8, NullRipper, &s_RipperSpew[rr][4]},                                                     \
+            {P(1603, 4, rr), 8, NullRipper, &s_RipperSpew[rr][5]},                                                     \
+            {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSpew[rr][6]},                                            \
+        {                                                                                                              \
+            P(1603, 4, rr), 8, DoRipperMove, &s_RipperSpew[rr][6]                                                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperSpew[5][7];
 const StateRec s_RipperSpew[5][7] = ROWS5(SPEW_ROW);
 
-#define HEART_ROW(rr) {{1635, 14, DoRipperStandHeart, &s_RipperHeart[rr][0]}}
+#define HEART_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            1635, 14, DoRipperStandHeart, &s_RipperHeart[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperHeart[5][1];
 const StateRec s_RipperHeart[5][1] = ROWS5(HEART_ROW);
 
 // Clinging to a wall: the front and the first side share a picture.
 static constexpr int16_t HangPic[5] = {1645, 1645, 1639, 1637, 1635};
-#define HANG_ROW(rr) {{HangPic[rr], 14, DoRipperHang, &s_RipperHang[rr][0]}}
+#define HANG_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            HangPic[rr], 14, DoRipperHang, &s_RipperHang[rr][0]                                                        \
+        }                                                                                                              \
+    }
 const StateRec s_RipperHang[5][1] = ROWS5(HANG_ROW);
 
-#define PAIN_ROW(rr) {{1620, 38, DoRipperPain, &s_RipperPain[rr][0]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            1620, 38, DoRipperPain, &s_RipperPain[rr][0]                                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperPain[5][1];
 const StateRec s_RipperPain[5][1] = ROWS5(PAIN_ROW);
 
 #define JUMP_ROW(rr)                                                                                                   \
-    {{P(1620, 2, rr), 25, NullRipper, &s_RipperJump[rr][1]}, {P(1621, 2, rr), 25, DoRipperMoveJump, &s_RipperJump[rr][1]}}
+    {                                                                                                                  \
+        {P(1620, 2, rr), 25, NullRipper, &s_RipperJump[rr][1]},                                                        \
+        {                                                                                                              \
+            P(1621, 2, rr), 25, DoRipperMoveJump, &s_RipperJump[rr][1]                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperJump[5][2];
 const StateRec s_RipperJump[5][2] = ROWS5(JUMP_ROW);
 
-#define FALL_ROW(rr) {{P(1621, 2, rr), 25, DoRipperMoveJump, &s_RipperFall[rr][0]}}
+#define FALL_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1621, 2, rr), 25, DoRipperMoveJump, &s_RipperFall[rr][0]                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperFall[5][1];
 const StateRec s_RipperFall[5][1] = ROWS5(FALL_ROW);
 
 #define JUMPATTACK_ROW(rr)                                                                                             \
-    {{P(1620, 2, rr), 35, NullRipper, &s_RipperJumpAttack[rr][1]},                                                     \
-     {P(1620, 2, rr), QUICK, DoRipperBeginJumpAttack, &s_RipperJumpAttack[rr][2]},                                     \
-     {P(1621, 2, rr), 35, DoRipperMoveJump, &s_RipperJumpAttack[rr][2]}}
+    {                                                                                                                  \
+        {P(1620, 2, rr), 35, NullRipper, &s_RipperJumpAttack[rr][1]},                                                  \
+            {P(1620, 2, rr), QUICK, DoRipperBeginJumpAttack, &s_RipperJumpAttack[rr][2]},                              \
+        {                                                                                                              \
+            P(1621, 2, rr), 35, DoRipperMoveJump, &s_RipperJumpAttack[rr][2]                                           \
+        }                                                                                                              \
+    }
 const StateRec s_RipperJumpAttack[5][3] = ROWS5(JUMPATTACK_ROW);
 
 #define HANGJUMP_ROW(rr)                                                                                               \
-    {{P(1620, 2, rr), 20, NullRipper, &s_RipperHangJump[rr][1]},                                                       \
-     {P(1621, 2, rr), 20, DoRipperHangZV, &s_RipperHangJump[rr][1]}}
+    {                                                                                                                  \
+        {P(1620, 2, rr), 20, NullRipper, &s_RipperHangJump[rr][1]},                                                    \
+        {                                                                                                              \
+            P(1621, 2, rr), 20, DoRipperHangZV, &s_RipperHangJump[rr][1]                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperHangJump[5][2];
 const StateRec s_RipperHangJump[5][2] = ROWS5(HANGJUMP_ROW);
 
-#define HANGFALL_ROW(rr) {{P(1621, 2, rr), 25, DoRipperHangZV, &s_RipperHangFall[rr][0]}}
+#define HANGFALL_ROW(rr)                                                                                               \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1621, 2, rr), 25, DoRipperHangZV, &s_RipperHangFall[rr][0]                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_RipperHangFall[5][1];
 const StateRec s_RipperHangFall[5][1] = ROWS5(HANGFALL_ROW);
 
 const StateRec s_RipperDie[5] = {
-    {1640, 16, NullRipper, &s_RipperDie[1]},     {1641, 16, NullRipper, &s_RipperDie[2]},
-    {1642, 16, NullRipper, &s_RipperDie[3]},     {1643, 16, NullRipper, &s_RipperDie[4]},
+    {1640, 16, NullRipper, &s_RipperDie[1]},    {1641, 16, NullRipper, &s_RipperDie[2]},
+    {1642, 16, NullRipper, &s_RipperDie[3]},    {1643, 16, NullRipper, &s_RipperDie[4]},
     {1643, 16, DoActorDebris, &s_RipperDie[4]},
 };
 extern const StateRec s_RipperDead[4];
@@ -141,10 +208,12 @@ const StateGroup sg_RipperDeathFall = GROUP1(s_RipperDeathFall);
 
 // Stand, run, jump, fall, pain and the deaths of its own; the heart and the wall leap as its two specials.
 #define RIPPER_SET(c0, c1, cp0, cp1, a0, a1, ap0, ap1)                                                                 \
-    {&sg_RipperStand, &sg_RipperRun, &sg_RipperJump, &sg_RipperFall, nullptr, nullptr, nullptr, nullptr, nullptr,      \
-     nullptr, nullptr, &sg_RipperPain, &sg_RipperDie, nullptr, &sg_RipperDead, &sg_RipperDeathJump,                   \
-     &sg_RipperDeathFall, {c0, c1}, {cp0, cp1}, {a0, a1, nullptr, nullptr, nullptr, nullptr}, {ap0, ap1, 0, 0, 0, 0},  \
-     {&sg_RipperHeart, &sg_RipperHang}, nullptr, nullptr}
+    {                                                                                                                  \
+        &sg_RipperStand, &sg_RipperRun, &sg_RipperJump, &sg_RipperFall, nullptr, nullptr, nullptr, nullptr, nullptr,   \
+            nullptr, nullptr, &sg_RipperPain, &sg_RipperDie, nullptr, &sg_RipperDead, &sg_RipperDeathJump,             \
+            &sg_RipperDeathFall, {c0, c1}, {cp0, cp1}, {a0, a1, nullptr, nullptr, nullptr, nullptr},                   \
+            {ap0, ap1, 0, 0, 0, 0}, {&sg_RipperHeart, &sg_RipperHang}, nullptr, nullptr                                \
+    }
 
 const ActionSetRec RipperActionSet =
     RIPPER_SET(&sg_RipperSwipe, &sg_RipperSpew, 800, 1024, &sg_RipperJumpAttack, &sg_RipperSpew, 400, 1024);
@@ -155,21 +224,24 @@ const AttribRec RipperAttrib = {{200, 220, 240, 280}, {5, 0, -2, -4}, 3, {95, 96
 
 static const DecisionRec RipperBattle[] = {
     {748, InitActorMoveCloser}, {750, InitActorAlertNoise}, {755, InitActorAttackNoise}, {1024, InitActorAttack}};
-static const DecisionRec RipperOffense[] = {{700, InitActorMoveCloser}, {710, InitActorAlertNoise}, {1024, InitActorAttack}};
-static const DecisionRec RipperBroadcast[] = {{3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec RipperSurprised[] = {{30, InitRipperHang}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec RipperOffense[] = {
+    {700, InitActorMoveCloser}, {710, InitActorAlertNoise}, {1024, InitActorAttack}};
+static const DecisionRec RipperBroadcast[] = {
+    {3, InitActorAlertNoise}, {6, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec RipperSurprised[] = {
+    {30, InitRipperHang}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec RipperEvasive[] = {{6, InitRipperHang}, {1024, nullptr}};
 static const DecisionRec RipperLostTarget[] = {{980, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec RipperCloseRange[] = {{900, InitActorAttack}, {1024, InitActorReposition}};
 
-const PersonalityRec RipperPersonality = {RipperBattle,     RipperOffense,    RipperBroadcast,  RipperSurprised,
-                                          RipperEvasive,    RipperLostTarget, RipperCloseRange, RipperCloseRange};
+const PersonalityRec RipperPersonality = {RipperBattle,  RipperOffense,    RipperBroadcast,  RipperSurprised,
+                                          RipperEvasive, RipperLostTarget, RipperCloseRange, RipperCloseRange};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up
 
 #define RIPPER_KIND 1580
-#define BROWN_PAL 7
+#define BROWN_PAL   7
 
 int SetupRipper(int16_t spritenum)
 {
@@ -243,7 +315,10 @@ int PickJumpMaxSpeed(int16_t spritenum, int16_t max_speed)
 // ---------------------------------------------------------------------------------------------------------------
 // Leaps
 
-static int32_t StepX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14); }
+static int32_t StepX(int32_t vel, int32_t ang)
+{
+    return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14);
+}
 static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
 
 // The way a clinging ripper faces: a quarter turn left of its wall's direction (from its first point toward the next

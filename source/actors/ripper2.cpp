@@ -28,74 +28,131 @@ int32_t riphearthandle;
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(4320, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][1]},                                        \
-     {P(4321, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][2]},                                        \
-     {P(4322, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][3]},                                        \
-     {P(4323, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][0]}}
+    {                                                                                                                  \
+        {P(4320, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][1]},                                     \
+            {P(4321, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][2]},                                 \
+            {P(4322, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][3]},                                 \
+        {                                                                                                              \
+            P(4323, 4, rr), 16 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2Run[rr][0]                                    \
+        }                                                                                                              \
+    }
 const StateRec s_Ripper2Run[5][4] = ROWS5(RUN_ROW);
 
 #define RUNFAST_ROW(rr)                                                                                                \
-    {{P(4340, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][1]},                                    \
-     {P(4341, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][2]},                                    \
-     {P(4342, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][3]},                                    \
-     {P(4343, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][0]}}
+    {                                                                                                                  \
+        {P(4340, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][1]},                                 \
+            {P(4341, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][2]},                             \
+            {P(4342, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][3]},                             \
+        {                                                                                                              \
+            P(4343, 4, rr), 14 | SF_TIC_ADJUST, DoRipper2Move, &s_Ripper2RunFast[rr][0]                                \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2RunFast[5][4];
 const StateRec s_Ripper2RunFast[5][4] = ROWS5(RUNFAST_ROW);
 
-#define STAND_ROW(rr) {{P(4377, 4, rr), 12, DoRipper2Move, &s_Ripper2Stand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4377, 4, rr), 12, DoRipper2Move, &s_Ripper2Stand[rr][0]                                                  \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Stand[5][1];
 const StateRec s_Ripper2Stand[5][1] = ROWS5(STAND_ROW);
 
 #define SWIPE_ROW(rr)                                                                                                  \
-    {{P(4394, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][1]},                                                        \
-     {P(4395, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][2]},                                                        \
-     {P(4395, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][3]},                                                 \
-     {P(4396, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][4]},                                                        \
-     {P(4397, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][5]},                                                        \
-     {P(4397, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][6]},                                                 \
-     {P(4397, 4, rr), QUICK, InitActorDecide, &s_Ripper2Swipe[rr][7]},                                                 \
-     {P(4397, 4, rr), 14, DoRipper2Move, &s_Ripper2Swipe[rr][7]}}
+    {                                                                                                                  \
+        {P(4394, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][1]},                                                     \
+            {P(4395, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][2]},                                                 \
+            {P(4395, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][3]},                                          \
+            {P(4396, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][4]},                                                 \
+            {P(4397, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][5]},                                                 \
+            {P(4397, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][6]},                                          \
+            {P(4397, 4, rr), QUICK, InitActorDecide, &s_Ripper2Swipe[rr][7]},                                          \
+        {                                                                                                              \
+            P(4397, 4, rr), 14, DoRipper2Move, &s_Ripper2Swipe[rr][7]                                                  \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Swipe[5][8];
 const StateRec s_Ripper2Swipe[5][8] = ROWS5(SWIPE_ROW);
 
 // The chest beat: each view's run of four pictures starts where the one before ended.
 #define KONG_ROW(rr)                                                                                                   \
-    {{P(4360, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][1]},                                                         \
-     {4360, QUICK, ChestRipper2, &s_Ripper2Kong[rr][2]},                                                               \
-     {P(4361, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][3]},                                                         \
-     {P(4362, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][4]},                                                         \
-     {P(4363, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][5]},                                                         \
-     {P(4363, 3, rr), QUICK, InitActorDecide, &s_Ripper2Kong[rr][6]},                                                  \
-     {P(4360, 3, rr), 18, DoRipper2Move, &s_Ripper2Kong[rr][6]}}
+    {                                                                                                                  \
+        {P(4360, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][1]}, {4360, QUICK, ChestRipper2, &s_Ripper2Kong[rr][2]},  \
+            {P(4361, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][3]},                                                  \
+            {P(4362, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][4]},                                                  \
+            {P(4363, 3, rr), 18, NullRipper2, &s_Ripper2Kong[rr][5]},                                                  \
+            {P(4363, 3, rr), QUICK, InitActorDecide, &s_Ripper2Kong[rr][6]},                                           \
+        {                                                                                                              \
+            P(4360, 3, rr), 18, DoRipper2Move, &s_Ripper2Kong[rr][6]                                                   \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Kong[5][7];
 const StateRec s_Ripper2Kong[5][7] = ROWS5(KONG_ROW);
 
 #define HEART_ROW(rr)                                                                                                  \
-    {{4422, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][1]}, {4423, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][0]}}
+    {                                                                                                                  \
+        {4422, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][1]},                                                       \
+        {                                                                                                              \
+            4423, 20, DoRipper2StandHeart, &s_Ripper2Heart[rr][0]                                                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Heart[5][2];
 const StateRec s_Ripper2Heart[5][2] = ROWS5(HEART_ROW);
 
-#define HANG_ROW(rr) {{P(4369, 1, rr), 14, DoRipper2Hang, &s_Ripper2Hang[rr][0]}}
+#define HANG_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4369, 1, rr), 14, DoRipper2Hang, &s_Ripper2Hang[rr][0]                                                   \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Hang[5][1];
 const StateRec s_Ripper2Hang[5][1] = ROWS5(HANG_ROW);
 
-#define PAIN_ROW(rr) {{4414, 38, DoRipper2Pain, &s_Ripper2Pain[rr][0]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            4414, 38, DoRipper2Pain, &s_Ripper2Pain[rr][0]                                                             \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Pain[5][1];
 const StateRec s_Ripper2Pain[5][1] = ROWS5(PAIN_ROW);
 
 #define JUMP_ROW(rr)                                                                                                   \
-    {{P(4374, 4, rr), 25, NullRipper2, &s_Ripper2Jump[rr][1]},                                                         \
-     {P(4375, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Jump[rr][1]}}
+    {                                                                                                                  \
+        {P(4374, 4, rr), 25, NullRipper2, &s_Ripper2Jump[rr][1]},                                                      \
+        {                                                                                                              \
+            P(4375, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Jump[rr][1]                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Jump[5][2];
 const StateRec s_Ripper2Jump[5][2] = ROWS5(JUMP_ROW);
 
-#define FALL_ROW(rr) {{P(4376, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Fall[rr][0]}}
+#define FALL_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4376, 4, rr), 25, DoRipper2MoveJump, &s_Ripper2Fall[rr][0]                                               \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2Fall[5][1];
 const StateRec s_Ripper2Fall[5][1] = ROWS5(FALL_ROW);
 
@@ -103,19 +160,32 @@ const StateRec s_Ripper2Fall[5][1] = ROWS5(FALL_ROW);
 // last picture.
 static constexpr int16_t JumpAttackEnd[5] = {4375, 4379, 4379, 4379, 4379};
 #define JUMPATTACK_ROW(rr)                                                                                             \
-    {{P(4374, 4, rr), 35, NullRipper2, &s_Ripper2JumpAttack[rr][1]},                                                   \
-     {P(4374, 4, rr), QUICK, DoRipper2BeginJumpAttack, &s_Ripper2JumpAttack[rr][2]},                                   \
-     {P(4376, 4, rr), 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]},                                             \
-     {JumpAttackEnd[rr], 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]}}
+    {                                                                                                                  \
+        {P(4374, 4, rr), 35, NullRipper2, &s_Ripper2JumpAttack[rr][1]},                                                \
+            {P(4374, 4, rr), QUICK, DoRipper2BeginJumpAttack, &s_Ripper2JumpAttack[rr][2]},                            \
+            {P(4376, 4, rr), 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]},                                      \
+        {                                                                                                              \
+            JumpAttackEnd[rr], 35, DoRipper2MoveJump, &s_Ripper2JumpAttack[rr][3]                                      \
+        }                                                                                                              \
+    }
 const StateRec s_Ripper2JumpAttack[5][4] = ROWS5(JUMPATTACK_ROW);
 
 #define HANGJUMP_ROW(rr)                                                                                               \
-    {{P(4374, 4, rr), 20, NullRipper2, &s_Ripper2HangJump[rr][1]},                                                     \
-     {P(4375, 4, rr), 20, DoRipper2HangZV, &s_Ripper2HangJump[rr][1]}}
+    {                                                                                                                  \
+        {P(4374, 4, rr), 20, NullRipper2, &s_Ripper2HangJump[rr][1]},                                                  \
+        {                                                                                                              \
+            P(4375, 4, rr), 20, DoRipper2HangZV, &s_Ripper2HangJump[rr][1]                                             \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2HangJump[5][2];
 const StateRec s_Ripper2HangJump[5][2] = ROWS5(HANGJUMP_ROW);
 
-#define HANGFALL_ROW(rr) {{P(4376, 4, rr), 25, DoRipper2HangZV, &s_Ripper2HangFall[rr][0]}}
+#define HANGFALL_ROW(rr)                                                                                               \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(4376, 4, rr), 25, DoRipper2HangZV, &s_Ripper2HangFall[rr][0]                                             \
+        }                                                                                                              \
+    }
 extern const StateRec s_Ripper2HangFall[5][1];
 const StateRec s_Ripper2HangFall[5][1] = ROWS5(HANGFALL_ROW);
 
@@ -127,10 +197,10 @@ const StateRec s_Ripper2Die[8] = {
 };
 extern const StateRec s_Ripper2Dead[9];
 const StateRec s_Ripper2Dead[9] = {
-    {4414, 18, NullRipper2, &s_Ripper2Dead[1]},     {4415, 18, NullRipper2, &s_Ripper2Dead[2]},
-    {4416, 18, NullRipper2, &s_Ripper2Dead[3]},     {4417, 18, NullRipper2, &s_Ripper2Dead[4]},
-    {4418, 18, NullRipper2, &s_Ripper2Dead[5]},     {4419, 18, NullRipper2, &s_Ripper2Dead[6]},
-    {4420, 18, NullRipper2, &s_Ripper2Dead[7]},     {4421, QUICK, QueueFloorBlood, &s_Ripper2Dead[8]},
+    {4414, 18, NullRipper2, &s_Ripper2Dead[1]},  {4415, 18, NullRipper2, &s_Ripper2Dead[2]},
+    {4416, 18, NullRipper2, &s_Ripper2Dead[3]},  {4417, 18, NullRipper2, &s_Ripper2Dead[4]},
+    {4418, 18, NullRipper2, &s_Ripper2Dead[5]},  {4419, 18, NullRipper2, &s_Ripper2Dead[6]},
+    {4420, 18, NullRipper2, &s_Ripper2Dead[7]},  {4421, QUICK, QueueFloorBlood, &s_Ripper2Dead[8]},
     {4421, 8, DoActorDebris, &s_Ripper2Dead[8]},
 };
 extern const StateRec s_Ripper2DeathJump[1], s_Ripper2DeathFall[1];
@@ -159,35 +229,39 @@ const StateGroup sg_Ripper2DeathFall = GROUP1(s_Ripper2DeathFall);
 // Action sets, attributes, decisions
 
 #define RIPPER2_SET(ap0)                                                                                               \
-    {&sg_Ripper2Stand, &sg_Ripper2Run, &sg_Ripper2Jump, &sg_Ripper2Fall, nullptr, nullptr, nullptr, nullptr, nullptr,  \
-     nullptr, nullptr, &sg_Ripper2Pain, &sg_Ripper2Die, nullptr, &sg_Ripper2Dead, &sg_Ripper2DeathJump,               \
-     &sg_Ripper2DeathFall, {&sg_Ripper2Swipe, nullptr}, {1024, 0},                                                    \
-     {&sg_Ripper2JumpAttack, &sg_Ripper2Kong, nullptr, nullptr, nullptr, nullptr}, {ap0, 1024, 0, 0, 0, 0},          \
-     {&sg_Ripper2Heart, &sg_Ripper2Hang}, nullptr, nullptr}
+    {                                                                                                                  \
+        &sg_Ripper2Stand, &sg_Ripper2Run, &sg_Ripper2Jump, &sg_Ripper2Fall, nullptr, nullptr, nullptr, nullptr,        \
+            nullptr, nullptr, nullptr, &sg_Ripper2Pain, &sg_Ripper2Die, nullptr, &sg_Ripper2Dead,                      \
+            &sg_Ripper2DeathJump, &sg_Ripper2DeathFall, {&sg_Ripper2Swipe, nullptr}, {1024, 0},                        \
+            {&sg_Ripper2JumpAttack, &sg_Ripper2Kong, nullptr, nullptr, nullptr, nullptr}, {ap0, 1024, 0, 0, 0, 0},     \
+            {&sg_Ripper2Heart, &sg_Ripper2Hang}, nullptr, nullptr                                                      \
+    }
 
 const ActionSetRec Ripper2ActionSet = RIPPER2_SET(500);
 const ActionSetRec Ripper2BrownActionSet = RIPPER2_SET(400);
 
-const AttribRec Ripper2Attrib = {{100, 120, 300, 380}, {5, 0, -2, -4}, 3, {313, 314, 315, 316, 317, 318, 0, 0, 0, 0, 0}};
+const AttribRec Ripper2Attrib = {
+    {100, 120, 300, 380}, {5, 0, -2, -4}, 3, {313, 314, 315, 316, 317, 318, 0, 0, 0, 0, 0}};
 
 static const DecisionRec Ripper2Battle[] = {
     {879, InitRipper2Charge}, {883, InitActorAttackNoise}, {900, InitRipper2Hang}, {1024, InitActorAttack}};
 static const DecisionRec Ripper2Offense[] = {
     {789, InitActorMoveCloser}, {790, InitActorAttackNoise}, {800, InitRipper2Hang}, {1024, InitActorAttack}};
 static const DecisionRec Ripper2Broadcast[] = {{3, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec Ripper2Surprised[] = {{40, InitRipper2Hang}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
+static const DecisionRec Ripper2Surprised[] = {
+    {40, InitRipper2Hang}, {701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec Ripper2Evasive[] = {{10, InitActorMoveCloser}, {1024, InitRipper2Charge}};
 static const DecisionRec Ripper2LostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec Ripper2CloseRange[] = {{1024, InitActorAttack}};
 
-const PersonalityRec Ripper2Personality = {Ripper2Battle,     Ripper2Offense,    Ripper2Broadcast,  Ripper2Surprised,
-                                           Ripper2Evasive,    Ripper2LostTarget, Ripper2CloseRange, Ripper2CloseRange};
+const PersonalityRec Ripper2Personality = {Ripper2Battle,  Ripper2Offense,    Ripper2Broadcast,  Ripper2Surprised,
+                                           Ripper2Evasive, Ripper2LostTarget, Ripper2CloseRange, Ripper2CloseRange};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up and hatching
 
 #define RIPPER2_KIND 4320
-#define BROWN_PAL 7
+#define BROWN_PAL    7
 
 int SetupRipper2(int16_t spritenum)
 {
@@ -223,7 +297,7 @@ int Ripper2Hatch(int16_t spritenum)
 {
     const spriterec *wp = &sprite[spritenum];
     const int a = krand1();
-    (void)krand1(); // drawn and never used: the order of draws is kept
+    (void)krand1();  // drawn and never used: the order of draws is kept
     const int16_t s = COVERinsertsprite(wp->sectnum, 0);
     if (s < 0) return 0;
     spriterec *np = &sprite[s];
@@ -251,7 +325,10 @@ int Ripper2Hatch(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Leaps
 
-static int32_t StepX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14); }
+static int32_t StepX(int32_t vel, int32_t ang)
+{
+    return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14);
+}
 static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
 
 // The way a clinging ripper faces: a quarter turn left of its wall's direction (from its first point toward the next
@@ -327,7 +404,7 @@ int DoRipper2MoveHang(int16_t spritenum)
     // Only a wall near its target's height holds it.
     if (!u->Target || std::llabs((int64_t)sp->z - u->Target->z) > 64000) return 0;
     if (const ActionSetRec *set = u->ActorActionSet) NewStateGroup(spritenum, set->Special[1]);
-    (void)krand1(); // drawn and never used: it springs off at once
+    (void)krand1();  // drawn and never used: it springs off at once
     u->WaitTics = 0;
     sp->ang = ClingAngle(hw);
     return 0;
@@ -469,22 +546,14 @@ int DoRipper2StandHeart(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_ripper2_code[] = {
-    SAVE_CODE(SetupRipper2),
-    SAVE_CODE(InitRipper2Hang),
-    SAVE_CODE(DoRipper2Hang),
-    SAVE_CODE(DoRipper2MoveHang),
-    SAVE_CODE(DoRipper2HangZV),
-    SAVE_CODE(DoRipper2BeginJumpAttack),
-    SAVE_CODE(DoRipper2MoveJump),
-    nullptr,
-    SAVE_CODE(NullRipper2),
-    SAVE_CODE(DoRipper2Pain),
-    SAVE_CODE(DoRipper2RipHeart),
-    SAVE_CODE(DoRipper2StandHeart),
-    SAVE_CODE(Ripper2Hatch),
-    SAVE_CODE(DoRipper2Move),
-    SAVE_CODE(InitRipper2Charge),
-    SAVE_CODE(ChestRipper2),
+    SAVE_CODE(SetupRipper2),      SAVE_CODE(InitRipper2Hang),
+    SAVE_CODE(DoRipper2Hang),     SAVE_CODE(DoRipper2MoveHang),
+    SAVE_CODE(DoRipper2HangZV),   SAVE_CODE(DoRipper2BeginJumpAttack),
+    SAVE_CODE(DoRipper2MoveJump), nullptr,
+    SAVE_CODE(NullRipper2),       SAVE_CODE(DoRipper2Pain),
+    SAVE_CODE(DoRipper2RipHeart), SAVE_CODE(DoRipper2StandHeart),
+    SAVE_CODE(Ripper2Hatch),      SAVE_CODE(DoRipper2Move),
+    SAVE_CODE(InitRipper2Charge), SAVE_CODE(ChestRipper2),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Ripper2##name), SAVE_GROUP_ENTRY(sg_Ripper2##name)

@@ -17,54 +17,78 @@
 #include "sprite.h"
 #include "track.h"
 
-#define SERP_KIND 1300
+#define SERP_KIND  1300
 #define LESSER_PAL 16
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define QUICK SF_QUICK_CALL
+#define QUICK    SF_QUICK_CALL
 #define RUN_TICS (24 | SF_TIC_ADJUST)
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(1300, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][1]},                                                        \
-     {P(1301, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][2]},                                                        \
-     {P(1302, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][3]},                                                        \
-     {P(1301, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1300, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][1]},                                                     \
+            {P(1301, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][2]},                                                 \
+            {P(1302, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][3]},                                                 \
+        {                                                                                                              \
+            P(1301, 3, rr), RUN_TICS, DoSerpMove, &s_SerpRun[rr][0]                                                    \
+        }                                                                                                              \
+    }
 const StateRec s_SerpRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(1300, 3, rr), 12, DoSerpMove, &s_SerpStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1300, 3, rr), 12, DoSerpMove, &s_SerpStand[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_SerpStand[5][1];
 const StateRec s_SerpStand[5][1] = ROWS5(STAND_ROW);
 
 // The tail sweeps back, then the blade strikes.
 #define SLASH_ROW(rr)                                                                                                  \
-    {{P(974, 5, rr), 9, NullSerp, &s_SerpSlash[rr][1]},                                                                \
-     {P(973, 5, rr), 9, NullSerp, &s_SerpSlash[rr][2]},                                                                \
-     {P(972, 5, rr), 18, NullSerp, &s_SerpSlash[rr][3]},                                                               \
-     {P(973, 5, rr), 9, NullSerp, &s_SerpSlash[rr][4]},                                                                \
-     {P(974, 5, rr), 9, NullSerp, &s_SerpSlash[rr][5]},                                                                \
-     {P(975, 5, rr), QUICK, InitSerpSlash, &s_SerpSlash[rr][6]},                                                       \
-     {P(975, 5, rr), 9, NullSerp, &s_SerpSlash[rr][7]},                                                                \
-     {P(976, 5, rr), 9, NullSerp, &s_SerpSlash[rr][8]},                                                                \
-     {P(976, 5, rr), QUICK, InitActorDecide, &s_SerpSlash[rr][9]},                                                     \
-     {P(976, 5, rr), 9, DoSerpMove, &s_SerpSlash[rr][9]}}
+    {                                                                                                                  \
+        {P(974, 5, rr), 9, NullSerp, &s_SerpSlash[rr][1]}, {P(973, 5, rr), 9, NullSerp, &s_SerpSlash[rr][2]},          \
+            {P(972, 5, rr), 18, NullSerp, &s_SerpSlash[rr][3]}, {P(973, 5, rr), 9, NullSerp, &s_SerpSlash[rr][4]},     \
+            {P(974, 5, rr), 9, NullSerp, &s_SerpSlash[rr][5]},                                                         \
+            {P(975, 5, rr), QUICK, InitSerpSlash, &s_SerpSlash[rr][6]},                                                \
+            {P(975, 5, rr), 9, NullSerp, &s_SerpSlash[rr][7]}, {P(976, 5, rr), 9, NullSerp, &s_SerpSlash[rr][8]},      \
+            {P(976, 5, rr), QUICK, InitActorDecide, &s_SerpSlash[rr][9]},                                              \
+        {                                                                                                              \
+            P(976, 5, rr), 9, DoSerpMove, &s_SerpSlash[rr][9]                                                          \
+        }                                                                                                              \
+    }
 extern const StateRec s_SerpSlash[5][10];
 const StateRec s_SerpSlash[5][10] = ROWS5(SLASH_ROW);
 
 #define SPELL_ROW(t, cast, rr)                                                                                         \
-    {{P(999, 4, rr), 36, NullSerp, &t[rr][1]},                                                                         \
-     {P(998, 4, rr), 18, NullSerp, &t[rr][2]},                                                                         \
-     {P(997, 4, rr), 36, NullSerp, &t[rr][3]},                                                                         \
-     {P(997, 4, rr), QUICK, cast, &t[rr][4]},                                                                          \
-     {P(997, 4, rr), 18, NullSerp, &t[rr][5]},                                                                         \
-     {P(998, 4, rr), 18, NullSerp, &t[rr][6]},                                                                         \
-     {P(998, 4, rr), QUICK, InitActorDecide, &t[rr][7]},                                                               \
-     {P(998, 4, rr), 18, DoSerpMove, &t[rr][7]}}
+    {                                                                                                                  \
+        {P(999, 4, rr), 36, NullSerp, &t[rr][1]}, {P(998, 4, rr), 18, NullSerp, &t[rr][2]},                            \
+            {P(997, 4, rr), 36, NullSerp, &t[rr][3]}, {P(997, 4, rr), QUICK, cast, &t[rr][4]},                         \
+            {P(997, 4, rr), 18, NullSerp, &t[rr][5]}, {P(998, 4, rr), 18, NullSerp, &t[rr][6]},                        \
+            {P(998, 4, rr), QUICK, InitActorDecide, &t[rr][7]},                                                        \
+        {                                                                                                              \
+            P(998, 4, rr), 18, DoSerpMove, &t[rr][7]                                                                   \
+        }                                                                                                              \
+    }
 #define PLAIN_SPELL_ROW(rr) SPELL_ROW(s_SerpSpell, InitSerpSpell, rr)
 #define SKULL_SPELL_ROW(rr) SPELL_ROW(s_SerpSkullSpell, InitSerpRing, rr)
 extern const StateRec s_SerpSpell[5][8], s_SerpSkullSpell[5][8];
@@ -73,25 +97,29 @@ const StateRec s_SerpSkullSpell[5][8] = ROWS5(SKULL_SPELL_ROW);
 
 // Two casts held longer, one after the other.
 #define RAPID_ROW(rr)                                                                                                  \
-    {{P(999, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][1]},                                                          \
-     {P(998, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][2]},                                                          \
-     {P(997, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][3]},                                                          \
-     {P(997, 4, rr), QUICK, InitSerpSpell, &s_SerpRapidSpell[rr][4]},                                                  \
-     {P(997, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][5]},                                                          \
-     {P(997, 4, rr), QUICK, InitSerpSpell, &s_SerpRapidSpell[rr][6]},                                                  \
-     {P(997, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][7]},                                                          \
-     {P(998, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][8]},                                                          \
-     {P(998, 4, rr), QUICK, InitActorDecide, &s_SerpRapidSpell[rr][9]},                                                \
-     {P(998, 4, rr), 18, DoSerpMove, &s_SerpRapidSpell[rr][9]}}
+    {                                                                                                                  \
+        {P(999, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][1]},                                                       \
+            {P(998, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][2]},                                                   \
+            {P(997, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][3]},                                                   \
+            {P(997, 4, rr), QUICK, InitSerpSpell, &s_SerpRapidSpell[rr][4]},                                           \
+            {P(997, 4, rr), 36, NullSerp, &s_SerpRapidSpell[rr][5]},                                                   \
+            {P(997, 4, rr), QUICK, InitSerpSpell, &s_SerpRapidSpell[rr][6]},                                           \
+            {P(997, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][7]},                                                   \
+            {P(998, 4, rr), 18, NullSerp, &s_SerpRapidSpell[rr][8]},                                                   \
+            {P(998, 4, rr), QUICK, InitActorDecide, &s_SerpRapidSpell[rr][9]},                                         \
+        {                                                                                                              \
+            P(998, 4, rr), 18, DoSerpMove, &s_SerpRapidSpell[rr][9]                                                    \
+        }                                                                                                              \
+    }
 extern const StateRec s_SerpRapidSpell[5][10];
 const StateRec s_SerpRapidSpell[5][10] = ROWS5(RAPID_ROW);
 
 const StateRec s_SerpDie[11] = {
-    {960, 20, NullSerp, &s_SerpDie[1]},        {961, 20, NullSerp, &s_SerpDie[2]},
-    {962, 20, NullSerp, &s_SerpDie[3]},        {963, 20, NullSerp, &s_SerpDie[4]},
-    {964, 20, NullSerp, &s_SerpDie[5]},        {965, 20, NullSerp, &s_SerpDie[6]},
-    {966, 20, NullSerp, &s_SerpDie[7]},        {967, 20, NullSerp, &s_SerpDie[8]},
-    {968, 20, NullSerp, &s_SerpDie[9]},        {968, QUICK, DoDeathSpecial, &s_SerpDie[10]},
+    {960, 20, NullSerp, &s_SerpDie[1]},       {961, 20, NullSerp, &s_SerpDie[2]},
+    {962, 20, NullSerp, &s_SerpDie[3]},       {963, 20, NullSerp, &s_SerpDie[4]},
+    {964, 20, NullSerp, &s_SerpDie[5]},       {965, 20, NullSerp, &s_SerpDie[6]},
+    {966, 20, NullSerp, &s_SerpDie[7]},       {967, 20, NullSerp, &s_SerpDie[8]},
+    {968, 20, NullSerp, &s_SerpDie[9]},       {968, QUICK, DoDeathSpecial, &s_SerpDie[10]},
     {969, 20, DoActorDebris, &s_SerpDie[10]},
 };
 const StateRec s_SerpDead[1] = {{969, 20, DoActorDebris, &s_SerpDead[0]}};
@@ -110,18 +138,39 @@ const StateGroup sg_SerpDead = GROUP1(s_SerpDead);
 
 // It neither jumps, swims nor climbs and shows no pain; a body thrown by a blast plays its dying frames.
 const ActionSetRec SerpActionSet = {
-    &sg_SerpStand, &sg_SerpRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, &sg_SerpDie, nullptr, &sg_SerpDead, &sg_SerpDie, &sg_SerpDie,
-    {&sg_SerpSlash, nullptr}, {1024, 0},
-    {&sg_SerpSlash, &sg_SerpSpell, &sg_SerpRapidSpell, &sg_SerpRapidSpell, nullptr, nullptr}, {256, 724, 900, 1024, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_SerpStand,
+    &sg_SerpRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_SerpDie,
+    nullptr,
+    &sg_SerpDead,
+    &sg_SerpDie,
+    &sg_SerpDie,
+    {&sg_SerpSlash, nullptr},
+    {1024, 0},
+    {&sg_SerpSlash, &sg_SerpSpell, &sg_SerpRapidSpell, &sg_SerpRapidSpell, nullptr, nullptr},
+    {256, 724, 900, 1024, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
-const AttribRec SerpAttrib = {{200, 220, 240, 270}, {3, 0, -2, -3}, 3, {123, 124, 128, 125, 126, 129, 130, 131, 127, 0, 0}};
+const AttribRec SerpAttrib = {
+    {200, 220, 240, 270}, {3, 0, -2, -3}, 3, {123, 124, 128, 125, 126, 129, 130, 131, 127, 0, 0}};
 
 static const DecisionRec SerpBattle[] = {
     {670, InitActorMoveCloser}, {700, InitActorAmbientNoise}, {710, InitActorRunAway}, {1024, InitActorAttack}};
-static const DecisionRec SerpOffense[] = {{775, InitActorMoveCloser}, {800, InitActorAmbientNoise}, {1024, InitActorAttack}};
+static const DecisionRec SerpOffense[] = {
+    {775, InitActorMoveCloser}, {800, InitActorAmbientNoise}, {1024, InitActorAttack}};
 static const DecisionRec SerpBroadcast[] = {{10, InitActorAmbientNoise}, {1024, InitActorDecide}};
 static const DecisionRec SerpSurprised[] = {{701, InitActorMoveCloser}, {1024, InitActorDecide}};
 static const DecisionRec SerpEvasive[] = {{10, InitActorEvade}, {1024, nullptr}};
@@ -189,7 +238,7 @@ int DoSerpMove(int16_t spritenum)
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     if (u->Track >= 0) ActorFollowTrack(spritenum, 6);
     else if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
 
     // The ring of skulls: first when it is wounded, then whenever the ring has been used up.
     if (sprite[spritenum].pal != LESSER_PAL) {
@@ -205,7 +254,7 @@ int DoSerpMove(int16_t spritenum)
 
 int DoDeathSpecial(int16_t spritenum)
 {
-    static bool musicback; // the level's music came back once after a serpent's death in this run
+    static bool musicback;  // the level's music came back once after a serpent's death in this run
     DoMatchEverything(nullptr, sprite[spritenum].lotag, 1);
     if (gs.MusicOn && !musicback) {
         musicback = true;

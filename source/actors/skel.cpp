@@ -22,69 +22,95 @@
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(1367, 6, rr), 16, DoSkelMove, &s_SkelRun[rr][1]},                                                              \
-     {P(1368, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][2]},                                                              \
-     {P(1369, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][3]},                                                              \
-     {P(1370, 6, rr), 16, DoSkelMove, &s_SkelRun[rr][4]},                                                              \
-     {P(1371, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][5]},                                                              \
-     {P(1372, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1367, 6, rr), 16, DoSkelMove, &s_SkelRun[rr][1]}, {P(1368, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][2]},      \
+            {P(1369, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][3]}, {P(1370, 6, rr), 16, DoSkelMove, &s_SkelRun[rr][4]},  \
+            {P(1371, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][5]},                                                       \
+        {                                                                                                              \
+            P(1372, 6, rr), 12, DoSkelMove, &s_SkelRun[rr][0]                                                          \
+        }                                                                                                              \
+    }
 const StateRec s_SkelRun[5][6] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(1367, 6, rr), 12, DoSkelMove, &s_SkelStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1367, 6, rr), 12, DoSkelMove, &s_SkelStand[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_SkelStand[5][1];
 const StateRec s_SkelStand[5][1] = ROWS5(STAND_ROW);
 
-#define PAIN_ROW(rr) {{P(1327, 3, rr), 38, DoSkelPain, &s_SkelPain[rr][0]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1327, 3, rr), 38, DoSkelPain, &s_SkelPain[rr][0]                                                         \
+        }                                                                                                              \
+    }
 extern const StateRec s_SkelPain[5][1];
 const StateRec s_SkelPain[5][1] = ROWS5(PAIN_ROW);
 
 #define SLASH_ROW(rr)                                                                                                  \
-    {{P(1326, 3, rr), 20, NullSkel, &s_SkelSlash[rr][1]},                                                              \
-     {P(1327, 3, rr), 20, NullSkel, &s_SkelSlash[rr][2]},                                                              \
-     {P(1328, 3, rr), QUICK, InitSkelSlash, &s_SkelSlash[rr][3]},                                                      \
-     {P(1328, 3, rr), 40, NullSkel, &s_SkelSlash[rr][4]},                                                              \
-     {P(1327, 3, rr), 20, NullSkel, &s_SkelSlash[rr][5]},                                                              \
-     {P(1327, 3, rr), QUICK, InitActorDecide, &s_SkelSlash[rr][6]},                                                    \
-     {P(1327, 3, rr), 20, DoSkelMove, &s_SkelSlash[rr][6]}}
+    {                                                                                                                  \
+        {P(1326, 3, rr), 20, NullSkel, &s_SkelSlash[rr][1]}, {P(1327, 3, rr), 20, NullSkel, &s_SkelSlash[rr][2]},      \
+            {P(1328, 3, rr), QUICK, InitSkelSlash, &s_SkelSlash[rr][3]},                                               \
+            {P(1328, 3, rr), 40, NullSkel, &s_SkelSlash[rr][4]}, {P(1327, 3, rr), 20, NullSkel, &s_SkelSlash[rr][5]},  \
+            {P(1327, 3, rr), QUICK, InitActorDecide, &s_SkelSlash[rr][6]},                                             \
+        {                                                                                                              \
+            P(1327, 3, rr), 20, DoSkelMove, &s_SkelSlash[rr][6]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_SkelSlash[5][7];
 const StateRec s_SkelSlash[5][7] = ROWS5(SLASH_ROW);
 
 #define SPELL_ROW(rr)                                                                                                  \
-    {{P(1341, 4, rr), 29, NullSkel, &s_SkelSpell[rr][1]},                                                              \
-     {P(1342, 4, rr), 20, NullSkel, &s_SkelSpell[rr][2]},                                                              \
-     {P(1343, 4, rr), 20, NullSkel, &s_SkelSpell[rr][3]},                                                              \
-     {P(1344, 4, rr), 40, NullSkel, &s_SkelSpell[rr][4]},                                                              \
-     {P(1344, 4, rr), QUICK, InitSkelSpell, &s_SkelSpell[rr][5]},                                                      \
-     {P(1344, 4, rr), QUICK, InitActorDecide, &s_SkelSpell[rr][6]},                                                    \
-     {P(1344, 4, rr), 20, DoSkelMove, &s_SkelSpell[rr][6]}}
+    {                                                                                                                  \
+        {P(1341, 4, rr), 29, NullSkel, &s_SkelSpell[rr][1]}, {P(1342, 4, rr), 20, NullSkel, &s_SkelSpell[rr][2]},      \
+            {P(1343, 4, rr), 20, NullSkel, &s_SkelSpell[rr][3]}, {P(1344, 4, rr), 40, NullSkel, &s_SkelSpell[rr][4]},  \
+            {P(1344, 4, rr), QUICK, InitSkelSpell, &s_SkelSpell[rr][5]},                                               \
+            {P(1344, 4, rr), QUICK, InitActorDecide, &s_SkelSpell[rr][6]},                                             \
+        {                                                                                                              \
+            P(1344, 4, rr), 20, DoSkelMove, &s_SkelSpell[rr][6]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_SkelSpell[5][7];
 const StateRec s_SkelSpell[5][7] = ROWS5(SPELL_ROW);
 
 // Fading out, the jump, fading back in; solid again on the last frame of the fade.
 #define TELEPORT_ROW(rr)                                                                                               \
-    {{1361, 1, NullAnimator, &s_SkelTeleport[rr][1]},                                                                  \
-     {1361, QUICK, DoSkelInitTeleport, &s_SkelTeleport[rr][2]},                                                        \
-     {1361, 20, NullAnimator, &s_SkelTeleport[rr][3]},                                                                 \
-     {1362, 20, NullAnimator, &s_SkelTeleport[rr][4]},                                                                 \
-     {1363, 20, NullAnimator, &s_SkelTeleport[rr][5]},                                                                 \
-     {1364, 20, NullAnimator, &s_SkelTeleport[rr][6]},                                                                 \
-     {1365, 20, NullAnimator, &s_SkelTeleport[rr][7]},                                                                 \
-     {1366, 20, NullAnimator, &s_SkelTeleport[rr][8]},                                                                 \
-     {1366, QUICK, DoSkelTeleport, &s_SkelTeleport[rr][9]},                                                            \
-     {1366, 20, NullAnimator, &s_SkelTeleport[rr][10]},                                                                \
-     {1365, 20, NullAnimator, &s_SkelTeleport[rr][11]},                                                                \
-     {1364, 20, NullAnimator, &s_SkelTeleport[rr][12]},                                                                \
-     {1363, 20, NullAnimator, &s_SkelTeleport[rr][13]},                                                                \
-     {1362, 20, NullAnimator, &s_SkelTeleport[rr][14]},                                                                \
-     {1361, 20, DoSkelTermTeleport, &s_SkelTeleport[rr][15]},                                                          \
-     {1361, QUICK, InitActorDecide, &s_SkelTeleport[rr][16]},                                                          \
-     {1361, 20, DoSkelMove, &s_SkelTeleport[rr][16]}}
+    {                                                                                                                  \
+        {1361, 1, NullAnimator, &s_SkelTeleport[rr][1]}, {1361, QUICK, DoSkelInitTeleport, &s_SkelTeleport[rr][2]},    \
+            {1361, 20, NullAnimator, &s_SkelTeleport[rr][3]}, {1362, 20, NullAnimator, &s_SkelTeleport[rr][4]},        \
+            {1363, 20, NullAnimator, &s_SkelTeleport[rr][5]}, {1364, 20, NullAnimator, &s_SkelTeleport[rr][6]},        \
+            {1365, 20, NullAnimator, &s_SkelTeleport[rr][7]}, {1366, 20, NullAnimator, &s_SkelTeleport[rr][8]},        \
+            {1366, QUICK, DoSkelTeleport, &s_SkelTeleport[rr][9]}, {1366, 20, NullAnimator, &s_SkelTeleport[rr][10]},  \
+            {1365, 20, NullAnimator, &s_SkelTeleport[rr][11]}, {1364, 20, NullAnimator, &s_SkelTeleport[rr][12]},      \
+            {1363, 20, NullAnimator, &s_SkelTeleport[rr][13]}, {1362, 20, NullAnimator, &s_SkelTeleport[rr][14]},      \
+            {1361, 20, DoSkelTermTeleport, &s_SkelTeleport[rr][15]},                                                   \
+            {1361, QUICK, InitActorDecide, &s_SkelTeleport[rr][16]},                                                   \
+        {                                                                                                              \
+            1361, 20, DoSkelMove, &s_SkelTeleport[rr][16]                                                              \
+        }                                                                                                              \
+    }
 const StateRec s_SkelTeleport[5][17] = ROWS5(TELEPORT_ROW);
 
 // The bones fall apart and the body removes itself.
@@ -106,11 +132,30 @@ const StateGroup sg_SkelDie = GROUP1(s_SkelDie);
 // Action set, attributes, decisions
 
 const ActionSetRec SkelActionSet = {
-    &sg_SkelStand, &sg_SkelRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, &sg_SkelPain, &sg_SkelDie, nullptr, nullptr, nullptr, nullptr,
-    {&sg_SkelSlash, nullptr}, {1024, 0},
-    {&sg_SkelSpell, nullptr, nullptr, nullptr, nullptr, nullptr}, {1024, 0, 0, 0, 0, 0},
-    {nullptr, nullptr}, &sg_SkelTeleport, nullptr,
+    &sg_SkelStand,
+    &sg_SkelRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_SkelPain,
+    &sg_SkelDie,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    {&sg_SkelSlash, nullptr},
+    {1024, 0},
+    {&sg_SkelSpell, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {1024, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    &sg_SkelTeleport,
+    nullptr,
 };
 
 const AttribRec SkelAttrib = {{60, 80, 100, 130}, {3, 0, -2, -3}, 3, {108, 109, 0, 110, 111, 112, 113, 114, 0, 0, 0}};
@@ -211,8 +256,8 @@ int DoSkelTermTeleport(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_skel_code[] = {
-    SAVE_CODE(SetupSkel),  SAVE_CODE(DoSkelInitTeleport), SAVE_CODE(DoSkelTeleport), SAVE_CODE(DoSkelTermTeleport),
-    SAVE_CODE(NullSkel),   SAVE_CODE(DoSkelPain),         SAVE_CODE(DoSkelMove),
+    SAVE_CODE(SetupSkel), SAVE_CODE(DoSkelInitTeleport), SAVE_CODE(DoSkelTeleport), SAVE_CODE(DoSkelTermTeleport),
+    SAVE_CODE(NullSkel),  SAVE_CODE(DoSkelPain),         SAVE_CODE(DoSkelMove),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Skel##name), SAVE_GROUP_ENTRY(sg_Skel##name)

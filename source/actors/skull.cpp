@@ -26,9 +26,9 @@
 #include <climits>
 #include <cstdlib>
 
-#define SND_SKULL_SCREAM 116
-#define SND_BETTY_SCAN 26
-#define DMG_ROW_MINE_RADIUS 23 // the damage table row whose radius a burst mine hurts with
+#define SND_SKULL_SCREAM    116
+#define SND_BETTY_SCAN      26
+#define DMG_ROW_MINE_RADIUS 23  // the damage table row whose radius a burst mine hurts with
 
 // Payloads by hitag.
 enum { PAYLOAD_CHEM = 1, PAYLOAD_CALTROPS = 2, PAYLOAD_FLASH = 3, PAYLOAD_GRENADES = 4 };
@@ -37,18 +37,49 @@ enum { PAYLOAD_CHEM = 1, PAYLOAD_CALTROPS = 2, PAYLOAD_FLASH = 3, PAYLOAD_GRENAD
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 
-#define WAIT_ROW(rr) {{(int16_t)(820 + (rr)), 10, DoSkullWait, &s_SkullWait[rr][0]}}
+#define WAIT_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(820 + (rr)), 10, DoSkullWait, &s_SkullWait[rr][0]                                                \
+        }                                                                                                              \
+    }
 const StateRec s_SkullWait[5][1] = ROWS5(WAIT_ROW);
-#define RING_ROW(rr) {{(int16_t)(820 + (rr)), 10, DoSerpRing, &s_SkullRing[rr][0]}}
+#define RING_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(820 + (rr)), 10, DoSerpRing, &s_SkullRing[rr][0]                                                 \
+        }                                                                                                              \
+    }
 const StateRec s_SkullRing[5][1] = ROWS5(RING_ROW);
-#define JUMP_ROW(rr) {{(int16_t)(820 + (rr)), 10, DoSkullJump, &s_SkullJump[rr][0]}}
+#define JUMP_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(820 + (rr)), 10, DoSkullJump, &s_SkullJump[rr][0]                                                \
+        }                                                                                                              \
+    }
 const StateRec s_SkullJump[5][1] = ROWS5(JUMP_ROW);
 
-#define EXP(k, pic) {pic, 11, NullAnimator, &s_SkullExplode[(k) + 1]}
+#define EXP(k, pic)                                                                                                    \
+    {                                                                                                                  \
+        pic, 11, NullAnimator, &s_SkullExplode[(k) + 1]                                                                \
+    }
 const StateRec s_SkullExplode[18] = {
     {825, 1, NullAnimator, &s_SkullExplode[1]},
     {825, QUICK, DoDamageTest, &s_SkullExplode[2]},
@@ -71,11 +102,19 @@ const StateRec s_SkullExplode[18] = {
 };
 
 #define BWAIT_ROW(rr)                                                                                                  \
-    {{817, 10, DoBettyWait, &s_BettyWait[rr][1]},                                                                      \
-     {818, 10, DoBettyWait, &s_BettyWait[rr][2]},                                                                      \
-     {819, 10, DoBettyWait, &s_BettyWait[rr][0]}}
+    {                                                                                                                  \
+        {817, 10, DoBettyWait, &s_BettyWait[rr][1]}, {818, 10, DoBettyWait, &s_BettyWait[rr][2]},                      \
+        {                                                                                                              \
+            819, 10, DoBettyWait, &s_BettyWait[rr][0]                                                                  \
+        }                                                                                                              \
+    }
 const StateRec s_BettyWait[5][3] = ROWS5(BWAIT_ROW);
-#define BJUMP_ROW(rr) {{817, 10, DoBettyJump, &s_BettyJump[rr][0]}}
+#define BJUMP_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            817, 10, DoBettyJump, &s_BettyJump[rr][0]                                                                  \
+        }                                                                                                              \
+    }
 const StateRec s_BettyJump[5][1] = ROWS5(BJUMP_ROW);
 // Entered at its start the damage test is passed over, as every table entered at a quick call.
 const StateRec s_BettyExplode[2] = {
@@ -134,11 +173,11 @@ struct MineKind {
     const AttribRec *attrib;
     int (*begindeath)(int16_t);
     int32_t scream;
-    bool random_wait; // the skull screams at a random interval, the betty scans at a fixed one
+    bool random_wait;  // the skull screams at a random interval, the betty scans at a fixed one
 };
-static const MineKind Skull = {SKULL_KIND, s_SkullWait[0], &sg_SkullWait, &sg_SkullJump, s_SkullExplode,
+static const MineKind Skull = {SKULL_KIND,   s_SkullWait[0],    &sg_SkullWait,    &sg_SkullJump, s_SkullExplode,
                                &SkullAttrib, DoSkullBeginDeath, SND_SKULL_SCREAM, true};
-static const MineKind Betty = {BETTY_KIND, s_BettyWait[0], &sg_BettyWait, &sg_BettyJump, s_BettyExplode,
+static const MineKind Betty = {BETTY_KIND,   s_BettyWait[0],    &sg_BettyWait,  &sg_BettyJump, s_BettyExplode,
                                &BettyAttrib, DoBettyBeginDeath, SND_BETTY_SCAN, false};
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -227,8 +266,8 @@ int DoSkullMove(int16_t spritenum)
     if (!u) return 0;
     const spriterec *sp = &sprite[spritenum];
     const int32_t c = sintable[(sp->ang + 512) & 2047], sn = sintable[sp->ang & 2047];
-    u->ret = move_missile(spritenum, (int32_t)(((int64_t)sp->xvel * c) >> 14), (int32_t)(((int64_t)sp->xvel * sn) >> 14),
-                          sp->zvel, 0x1000, 0x1000, 0x41000040u, 6);
+    u->ret = move_missile(spritenum, (int32_t)(((int64_t)sp->xvel * c) >> 14),
+                          (int32_t)(((int64_t)sp->xvel * sn) >> 14), sp->zvel, 0x1000, 0x1000, 0x41000040u, 6);
     DoFindGroundPoint(spritenum);
     return 0;
 }
@@ -370,9 +409,7 @@ int DoBettyBeginDeath(int16_t spritenum)
         }
         break;
     }
-    case PAYLOAD_FLASH:
-        InitFlashBomb(spritenum);
-        break;
+    case PAYLOAD_FLASH: InitFlashBomb(spritenum); break;
     case PAYLOAD_GRENADES: {
         const int n = PayloadCount(sp->lotag, 5, 10);
         for (int i = 0; i < n; i++) {
@@ -403,8 +440,8 @@ int DoSkullSpawnShrap(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_skull_code[] = {
-    SAVE_CODE(SetupSkull),  SAVE_CODE(DoSkullMove), SAVE_CODE(DoSkullBeginDeath), SAVE_CODE(DoSkullJump),
-    SAVE_CODE(DoSkullSpawnShrap), SAVE_CODE(DoSkullWait), SAVE_CODE(SetupBetty), SAVE_CODE(DoBettyMove),
+    SAVE_CODE(SetupSkull),        SAVE_CODE(DoSkullMove), SAVE_CODE(DoSkullBeginDeath), SAVE_CODE(DoSkullJump),
+    SAVE_CODE(DoSkullSpawnShrap), SAVE_CODE(DoSkullWait), SAVE_CODE(SetupBetty),        SAVE_CODE(DoBettyMove),
     SAVE_CODE(DoBettyBeginDeath), SAVE_CODE(DoBettyJump), SAVE_CODE(DoBettyWait),
 };
 
@@ -417,5 +454,6 @@ static const saveable_data saveable_skull_data[] = {
     SAVE_GROUP_ENTRY(sg_BettyExplode),
 };
 
-const saveable_module saveable_skull = {saveable_skull_code, sizeof(saveable_skull_code) / sizeof(saveable_skull_code[0]),
-                                        saveable_skull_data, sizeof(saveable_skull_data) / sizeof(saveable_skull_data[0])};
+const saveable_module saveable_skull = {
+    saveable_skull_code, sizeof(saveable_skull_code) / sizeof(saveable_skull_code[0]), saveable_skull_data,
+    sizeof(saveable_skull_data) / sizeof(saveable_skull_data[0])};

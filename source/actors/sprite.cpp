@@ -53,19 +53,25 @@ static SectUserRec SectUserPool[MAXSECTORS];
 // Counts the removals of each sprite number, so that a walk can tell a sprite from a new one in its slot.
 static uint32_t SpriteGen[MAXSPRITES];
 
-#define FAF_VIEW_PIC 2356   // the see-through surface of stacked rooms
-#define SECTFX_WARP 0x4     // sector extra: a warp sector
-#define SPRX_MISSILE_TARGET 0x800 // sprite extra: missiles may home on it
-#define CSTAT_BLOCK 0x1     // named constants for these sprite bits are on their way into build.h
-#define CSTAT_FLOOR 0x20
-#define CSTAT_ONE_SIDE 0x40
-#define CSTAT_YCENTER 0x80
-#define CSTAT_XFLIP 0x4
-#define CSTAT_YFLIP 0x8
+#define FAF_VIEW_PIC        2356   // the see-through surface of stacked rooms
+#define SECTFX_WARP         0x4    // sector extra: a warp sector
+#define SPRX_MISSILE_TARGET 0x800  // sprite extra: missiles may home on it
+#define CSTAT_BLOCK         0x1    // named constants for these sprite bits are on their way into build.h
+#define CSTAT_FLOOR         0x20
+#define CSTAT_ONE_SIDE      0x40
+#define CSTAT_YCENTER       0x80
+#define CSTAT_XFLIP         0x4
+#define CSTAT_YFLIP         0x8
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
-static int32_t tileyoff(int16_t pic) { return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0; }
-static int32_t tilexoff(int16_t pic) { return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8) : 0; }
+static int32_t tileyoff(int16_t pic)
+{
+    return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
+}
+static int32_t tilexoff(int16_t pic)
+{
+    return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8) : 0;
+}
 static void clearanimbits(int16_t pic)
 {
     if (pic >= 0 && pic < MAXTILES) picanm[pic] &= ~0xC0;
@@ -231,7 +237,7 @@ void SetAttach(int16_t owner, int16_t child)
 
 void KillSprite(int16_t spritenum)
 {
-    if (!spritelive(spritenum)) return; // a second removal of the same sprite changes nothing
+    if (!spritelive(spritenum)) return;  // a second removal of the same sprite changes nothing
     spriterec *sp = &sprite[spritenum];
 
     DeleteNoSoundOwner(spritenum);
@@ -368,7 +374,7 @@ int StateControl(int16_t spritenum)
             if (s->Animator) s->Animator(spritenum);
             if (removed()) return 1;
             if (!u->State || !(u->State->Tics & SF_QUICK_CALL)) break;
-            if (u->State == s && s->Next == s) { // loops on itself: wait for the next pass
+            if (u->State == s && s->Next == s) {  // loops on itself: wait for the next pass
                 stalled = true;
                 break;
             }
@@ -546,7 +552,7 @@ int DoActorGlobZ(int16_t spritenum)
     u->HiSprite = u->LoSprite = nullptr;
     u->HiSector = u->LoSector = nullptr;
     auto bound = [](int32_t hit, spriterec **spr, sectorrec **sec) {
-        if (hit < 0) return; // nothing there: the bound stays empty
+        if (hit < 0) return;  // nothing there: the bound stays empty
         if (HitClass(hit) == HIT_SPRITE) {
             if (HitIndex(hit) < MAXSPRITES) *spr = &sprite[HitIndex(hit)];
         } else if ((hit & 0xFFF) < numsectors) {
@@ -728,7 +734,8 @@ int MissileWarpType(spriterec *sp, const spriterec *warp)
     if (warp->hitag == 85 || warp->hitag == 86 || warp->clipdist == 1) return 0;
     PlaySound(442, &sp->x, &sp->y, &sp->z, 0);
     // The missile's flash is smaller and centred a little above it.
-    const int16_t s = SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, sp->x, sp->y, sp->z - 3072, sp->ang, 0);
+    const int16_t s =
+        SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, sp->x, sp->y, sp->z - 3072, sp->ang, 0);
     if (s >= 0) {
         spriterec *ep = &sprite[s];
         setspritez(s, ep->x, ep->y, ep->z);
@@ -745,7 +752,8 @@ static void FollowWarps(int16_t spritenum, int16_t startsect, bool missile)
 {
     spriterec *sp = &sprite[spritenum];
     const sectorrec &sec = sector[sp->sectnum];
-    if (sec.ceilingpicnum == FAF_VIEW_PIC || sec.floorpicnum == FAF_VIEW_PIC) setspritez(spritenum, sp->x, sp->y, sp->z);
+    if (sec.ceilingpicnum == FAF_VIEW_PIC || sec.floorpicnum == FAF_VIEW_PIC)
+        setspritez(spritenum, sp->x, sp->y, sp->z);
     if (sp->sectnum < 0 || sp->sectnum >= numsectors || !(sector[sp->sectnum].extra & SECTFX_WARP)) return;
     int16_t sect = sp->sectnum;
     if (const spriterec *w = WarpPlane(&sp->x, &sp->y, &sp->z, &sect)) {
@@ -771,10 +779,10 @@ static int32_t clampvec(int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX 
 static int32_t SlideSprite(spriterec *sp, int32_t *x, int32_t *y, int32_t z, int16_t *sect, int32_t xchange,
                            int32_t ychange, int32_t numtics, int32_t ceildist, int32_t flordist, uint32_t cliptype)
 {
-    clipmoveboxtracenum = 1; // a single trace for game sprites
-    const int32_t ret = clipmove(x, y, &z, sect, clampvec((int64_t)xchange * numtics * 2048),
-                                 clampvec((int64_t)ychange * numtics * 2048), (int32_t)sp->clipdist << 2, ceildist,
-                                 flordist, cliptype);
+    clipmoveboxtracenum = 1;  // a single trace for game sprites
+    const int32_t ret =
+        clipmove(x, y, &z, sect, clampvec((int64_t)xchange * numtics * 2048),
+                 clampvec((int64_t)ychange * numtics * 2048), (int32_t)sp->clipdist << 2, ceildist, flordist, cliptype);
     clipmoveboxtracenum = 3;
     return ret & 0xFFFF;
 }
@@ -789,7 +797,7 @@ int32_t move_sprite(int16_t spritenum, int32_t xchange, int32_t ychange, int32_t
     int32_t x = sp->x, y = sp->y;
     int16_t sect = sp->sectnum;
     int32_t ret = SlideSprite(sp, &x, &y, sp->z - zh, &sect, xchange, ychange, numtics, ceildist, flordist, cliptype);
-    if (sect < 0) return HIT_WALL; // left the map: the sprite stays where it was
+    if (sect < 0) return HIT_WALL;  // left the map: the sprite stays where it was
     sp->x = x, sp->y = y;
     if (sect != sp->sectnum) changespritesect(spritenum, sect);
 
@@ -865,7 +873,7 @@ int32_t move_missile(int16_t spritenum, int32_t xchange, int32_t ychange, int32_
     int32_t x = sp->x, y = sp->y;
     int16_t sect = sp->sectnum;
     int32_t ret = SlideSprite(sp, &x, &y, sp->z - zh, &sect, xchange, ychange, numtics, ceildist, flordist, cliptype);
-    if (sect < 0) return HIT_SKY; // left the map: the sprite stays where it was
+    if (sect < 0) return HIT_SKY;  // left the map: the sprite stays where it was
     sp->x = x, sp->y = y;
     if (sect != sp->sectnum) changespritesect(spritenum, sect);
 
@@ -889,7 +897,7 @@ int32_t move_missile(int16_t spritenum, int32_t xchange, int32_t ychange, int32_
         getzsofslope(sp->sectnum, sp->x, sp->y, &cz, &fz);
         // The clamp above holds the sprite inside the room, so the try decides: it went past a sky plane.
         if (((sec.ceilingstat & 1) && newz - zh < cz) || ((sec.floorstat & 1) && newz - zh > fz))
-            ret = HIT_SKY + (HitIndex(ret) & 0x1FFF); // below 8192, so it never reads as a sector
+            ret = HIT_SKY + (HitIndex(ret) & 0x1FFF);  // below 8192, so it never reads as a sector
     }
     return ret;
 }
@@ -918,7 +926,8 @@ int32_t move_ground_missile(int16_t spritenum, int32_t xchange, int32_t ychange,
     if (sect < 0) {
         x = ox, y = oy;
         sect = sp->sectnum;
-        const int32_t ret = SlideSprite(sp, &x, &y, sp->z, &sect, xchange, ychange, numtics, ceildist, flordist, cliptype);
+        const int32_t ret =
+            SlideSprite(sp, &x, &y, sp->z, &sect, xchange, ychange, numtics, ceildist, flordist, cliptype);
         if (sect < 0) return HIT_SKY;
         sp->x = x, sp->y = y;
         if (sect != sp->sectnum) changespritesect(spritenum, sect);
@@ -984,9 +993,17 @@ static int SpearOnCeiling(int16_t spritenum)
 // Items: the pick-up messages
 
 InventoryDeclRec InventoryDecls[11] = {
-    {"Armor Vest +50", 50},  {"Kevlar Armor Vest +100", 100}, {"MedKit +20", 20}, {"Fortune Cookie +50 BOOST", 50},
-    {"Portable MedKit", 100}, {"Gas Bomb", 1},                {"Flash Bomb", 2},  {"Caltrops", 3},
-    {"Night Vision Goggles", 100}, {"Repair Kit", 100},       {"Smoke Bomb", 100},
+    {"Armor Vest +50", 50},
+    {"Kevlar Armor Vest +100", 100},
+    {"MedKit +20", 20},
+    {"Fortune Cookie +50 BOOST", 50},
+    {"Portable MedKit", 100},
+    {"Gas Bomb", 1},
+    {"Flash Bomb", 2},
+    {"Caltrops", 3},
+    {"Night Vision Goggles", 100},
+    {"Repair Kit", 100},
+    {"Smoke Bomb", 100},
 };
 
 const char *KeyMsg[8] = {
@@ -1021,7 +1038,6 @@ int16_t TotalKillable;
 int16_t Bunny_Count;
 uint8_t serpwasseen, sumowasseen, murgonwasseen;
 int16_t BossSpriteNum[3] = {-1, -1, -1};
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list
@@ -1117,6 +1133,8 @@ static const saveable_data saveable_sprite_data[] = {
 };
 
 const saveable_module saveable_sprite = {
-    saveable_sprite_code, sizeof(saveable_sprite_code) / sizeof(saveable_sprite_code[0]),
-    saveable_sprite_data, sizeof(saveable_sprite_data) / sizeof(saveable_sprite_data[0]),
+    saveable_sprite_code,
+    sizeof(saveable_sprite_code) / sizeof(saveable_sprite_code[0]),
+    saveable_sprite_data,
+    sizeof(saveable_sprite_data) / sizeof(saveable_sprite_data[0]),
 };

@@ -21,7 +21,7 @@ struct StateGroup;
 // One state of an animation. Pic 0 makes the state a jump: NextGroup names the group to enter.
 struct StateRec {
     int16_t Pic;
-    uint32_t Tics; // low 16 bits: duration in clock counts; high bits: the SF_ flags
+    uint32_t Tics;  // low 16 bits: duration in clock counts; high bits: the SF_ flags
     ANIMATOR Animator;
     const StateRec *Next;
     const StateGroup *NextGroup = nullptr;
@@ -32,11 +32,11 @@ struct StateGroup {
     const StateRec *Rot[5];
 };
 
-#define SF_QUICK_CALL 0x10000
+#define SF_QUICK_CALL  0x10000
 #define SF_PLAYER_FUNC 0x20000
-#define SF_TIC_ADJUST 0x40000
-#define SF_WALL_STATE 0x80000
-#define SF_TICS_MASK 0xFFFF
+#define SF_TIC_ADJUST  0x40000
+#define SF_WALL_STATE  0x80000
+#define SF_TICS_MASK   0xFFFF
 
 // The animator that stands for "nothing to call".
 int NullAnimator(int16_t spritenum);
@@ -55,41 +55,41 @@ struct TrackRec;
 // ---------------------------------------------------------------------------------------------------------------
 // The game record of a sprite
 
-#define U_MOVED 0x1u
-#define U_HUNTED 0x2u
-#define U_AIMED_AT 0x4u
-#define U_ACTIVE 0x8u
-#define U_NO_PLASMA_PAIN 0x10u
-#define U_JUMPING 0x20u
-#define U_FALLING 0x40u
-#define U_CLIMBING 0x80u
-#define U_DEAD 0x100u
-#define U_ON_OBJECT 0x4000u
-#define U_DYING 0x8000u
-#define U_RUNNING_AWAY 0x10000u
-#define U_SEEKING 0x20000u
-#define U_SWIMMING 0x40000u
+#define U_MOVED             0x1u
+#define U_HUNTED            0x2u
+#define U_AIMED_AT          0x4u
+#define U_ACTIVE            0x8u
+#define U_NO_PLASMA_PAIN    0x10u
+#define U_JUMPING           0x20u
+#define U_FALLING           0x40u
+#define U_CLIMBING          0x80u
+#define U_DEAD              0x100u
+#define U_ON_OBJECT         0x4000u
+#define U_DYING             0x8000u
+#define U_RUNNING_AWAY      0x10000u
+#define U_SEEKING           0x20000u
+#define U_SWIMMING          0x40000u
 #define U_TRACK_WAIT_PLAYER 0x80000u
-#define U_TRACK_WAIT_SEEN 0x100000u
-#define U_SLIDING 0x200000u
-#define U_OBJECT_MARK 0x400000u
-#define U_MIRROR_ALT 0x1000000u
-#define U_FLOATING 0x2000000u
-#define U_NO_KILL 0x4000000u
-#define U_SKIP2 0x8000000u
-#define U_SKIP4 0x10000000u
-#define U_BOUNCING 0x20000000u
-#define U_UNDERWATER 0x40000000u
-#define U_FLOOR_SILHOUETTE 0x80000000u
+#define U_TRACK_WAIT_SEEN   0x100000u
+#define U_SLIDING           0x200000u
+#define U_OBJECT_MARK       0x400000u
+#define U_MIRROR_ALT        0x1000000u
+#define U_FLOATING          0x2000000u
+#define U_NO_KILL           0x4000000u
+#define U_SKIP2             0x8000000u
+#define U_SKIP4             0x10000000u
+#define U_BOUNCING          0x20000000u
+#define U_UNDERWATER        0x40000000u
+#define U_FLOOR_SILHOUETTE  0x80000000u
 
-#define U2_NAPALM 0x2000u
+#define U2_NAPALM        0x2000u
 #define U2_OBJECT_SPRITE 0x8000u
-#define U2_FROM_MATCH 0x10000u
-#define U2_HAS_CHILDREN 0x100000u
+#define U2_FROM_MATCH    0x10000u
+#define U2_HAS_CHILDREN  0x100000u
 #define U2_OBJECT_WEAPON 0x200000u
-#define U2_SLOW_DEATH 0x400000u
-#define U2_VIS_ON 0x800000u
-#define U2_NO_TARGET 0x1000000u
+#define U2_SLOW_DEATH    0x400000u
+#define U2_VIS_ON        0x800000u
+#define U2_NO_TARGET     0x1000000u
 
 // The 36-byte mover record: positions and two arrays of saved wall point coordinates (length in the seventh word).
 struct MoverDataRec {
@@ -145,8 +145,8 @@ struct UserRec {
     int16_t WaitTics;
     int16_t Track, Point, TrackDir;
     int32_t TrackVel;
-    int16_t WaitRange;             // a track wait ends when a player comes nearer than this
-    int32_t ClimbZ, ClimbShift;    // a ladder climb: the floor height it climbs to and how far it lifted the sprite
+    int16_t WaitRange;           // a track wait ends when a player comes nearer than this
+    int32_t ClimbZ, ClimbShift;  // a ladder climb: the floor height it climbs to and how far it lifted the sprite
     int16_t SlideAng;
     int32_t SlideVel;
     int16_t SlideDec;
@@ -169,16 +169,16 @@ struct UserRec {
 extern UserRec *User[];
 
 // Per-sector game data.
-#define SECTFU_SO_DONT_BOB 0x1u
-#define SECTFU_SO_SINK_DEST 0x2u
-#define SECTFU_SO_DONT_SINK 0x4u
-#define SECTFU_DONT_COPY_PALETTE 0x8u
-#define SECTFU_SO_SLOPE_FLOOR_TO_POINT 0x10u
+#define SECTFU_SO_DONT_BOB               0x1u
+#define SECTFU_SO_SINK_DEST              0x2u
+#define SECTFU_SO_DONT_SINK              0x4u
+#define SECTFU_DONT_COPY_PALETTE         0x8u
+#define SECTFU_SO_SLOPE_FLOOR_TO_POINT   0x10u
 #define SECTFU_SO_SLOPE_CEILING_TO_POINT 0x20u
-#define SECTFU_DAMAGE 0x40u
-#define SECTFU_VATOR_BOTH 0x80u
-#define SECTFU_UNDERWATER2 0x100u
-#define SECTFU_SLIDE_SECTOR 0x200u
+#define SECTFU_DAMAGE                    0x40u
+#define SECTFU_VATOR_BOTH                0x80u
+#define SECTFU_UNDERWATER2               0x100u
+#define SECTFU_SLIDE_SECTOR              0x200u
 
 struct SectUserRec {
     uint32_t Flags;
@@ -361,10 +361,10 @@ extern const char *ReadFortune[16];
 // Level set-up of the map's sprites and the boss meter.
 
 // Level totals and boss state: reset at each level start and kept in savegames.
-extern int16_t TotalKillable;     // the level's killable enemies
+extern int16_t TotalKillable;  // the level's killable enemies
 extern int16_t Bunny_Count;
-extern uint8_t serpwasseen, sumowasseen, murgonwasseen; // a boss has been seen (its song started)
-extern int16_t BossSpriteNum[3];  // the bosses' sprites, -1 none
+extern uint8_t serpwasseen, sumowasseen, murgonwasseen;  // a boss has been seen (its song started)
+extern int16_t BossSpriteNum[3];                         // the bosses' sprites, -1 none
 
 // Level load, in this order: floors the map marks to be combined are joined (before the start spots are read); the
 // map's sprites become actors, items and markers; loose debris on panning floors starts to drift.

@@ -48,9 +48,9 @@
 #include <cstring>
 #include <vector>
 
-#define ST1 2307 // the marker picture
+#define ST1                  2307  // the marker picture
 #define SPAWN_TEMPLATE_LOTAG 203
-#define STAT_COMBINE STAT_FAF // where floor-combining markers wait until they are deleted
+#define STAT_COMBINE         STAT_FAF  // where floor-combining markers wait until they are deleted
 
 static void clearanimbits(int16_t pic)
 {
@@ -125,7 +125,8 @@ void PreMapCombineFloors(void)
             continue;
         }
         if (base < 0 || sprite[base].hitag != 202) {
-            initprintf("WARNING: floor-combining marker at %d,%d has no base marker before it; skipped\n", mp->x, mp->y);
+            initprintf("WARNING: floor-combining marker at %d,%d has no base marker before it; skipped\n", mp->x,
+                       mp->y);
             continue;
         }
         if (mp->sectnum < 0 || mp->sectnum >= numsectors) continue;
@@ -190,10 +191,10 @@ int ActorTestSpawn(spriterec *sp)
     if (DebugActor) return 0;
     if ((sp->extra & 7) <= Skill) return 1;
     const char *name = nullptr;
-    if ((sp->picnum == 1300 || sp->picnum == 1210) && sp->lotag > 0 && sp->lotag != SPAWN_TEMPLATE_LOTAG && sp->extra > 0)
+    if ((sp->picnum == 1300 || sp->picnum == 1210) && sp->lotag > 0 && sp->lotag != SPAWN_TEMPLATE_LOTAG &&
+        sp->extra > 0)
         name = sp->picnum == 1300 ? "serpent" : "sumo";
-    else if (sp->picnum == 5426)
-        name = "murgon";
+    else if (sp->picnum == 5426) name = "murgon";
     if (!name) return 0;
     initprintf("WARNING: skill-masked %s at %d,%d,%d not being killed because it activates something\n", name, sp->x,
                sp->y, sp->z);
@@ -206,19 +207,19 @@ struct ActorKind {
     int (*setup)(int16_t);
     bool skilltest;
 };
-} // namespace
+}  // namespace
 
 static const ActorKind ActorKinds[] = {
-    {4096, SetupNinja, true},        {4162, SetupNinja, true},        {1400, SetupCoolie, true},
-    {820, SetupSkull, true},         {817, SetupBetty, true},         {800, SetupHornet, true},
-    {1441, SetupCoolg, true},        {4277, SetupCoolg, true},        {623, SetupPachinkoLight, false},
-    {1300, SetupSerp, true},         {1367, SetupSkel, true},         {1210, SetupSumo, true},
-    {2355, SetupLava, true},         {3780, SetupEel, true},          {2540, SetupTrashCan, false},
-    {1469, SetupGoro, true},         {1580, SetupRipper, true},       {4320, SetupRipper2, true},
-    {4550, SetupBunny, true},        {4768, SetupPachinko1, false},   {4792, SetupPachinko2, false},
-    {4816, SetupPachinko3, false},   {4840, SetupPachinko4, false},   {5023, SetupToiletGirl, true},
-    {5032, SetupWashGirl, true},     {4594, SetupCarGirl, true},      {4590, SetupMechanicGirl, true},
-    {4600, SetupSailorGirl, true},   {4604, SetupPruneGirl, true},    {5162, SetupGirlNinja, true},
+    {4096, SetupNinja, true},      {4162, SetupNinja, true},      {1400, SetupCoolie, true},
+    {820, SetupSkull, true},       {817, SetupBetty, true},       {800, SetupHornet, true},
+    {1441, SetupCoolg, true},      {4277, SetupCoolg, true},      {623, SetupPachinkoLight, false},
+    {1300, SetupSerp, true},       {1367, SetupSkel, true},       {1210, SetupSumo, true},
+    {2355, SetupLava, true},       {3780, SetupEel, true},        {2540, SetupTrashCan, false},
+    {1469, SetupGoro, true},       {1580, SetupRipper, true},     {4320, SetupRipper2, true},
+    {4550, SetupBunny, true},      {4768, SetupPachinko1, false}, {4792, SetupPachinko2, false},
+    {4816, SetupPachinko3, false}, {4840, SetupPachinko4, false}, {5023, SetupToiletGirl, true},
+    {5032, SetupWashGirl, true},   {4594, SetupCarGirl, true},    {4590, SetupMechanicGirl, true},
+    {4600, SetupSailorGirl, true}, {4604, SetupPruneGirl, true},  {5162, SetupGirlNinja, true},
     {5426, SetupMurgon, true},
 };
 
@@ -408,7 +409,10 @@ static void SetupMarker(int16_t s)
     if (tag >= 0 && tag <= 15) {
         sec->extra |= (int16_t)(1u << tag);
         switch (tag) {
-        case 0: GetSectUser(sect)->Depth = sp->lotag; KillSprite(s); return;
+        case 0:
+            GetSectUser(sect)->Depth = sp->lotag;
+            KillSprite(s);
+            return;
         case 1: KillSprite(s); return;
         case 3: {
             SectUserRec *su = GetSectUser(sect);
@@ -418,8 +422,14 @@ static void SetupMarker(int16_t s)
             return;
         }
         case 5: change_sprite_stat(s, STAT_NO_RIDE); return;
-        case 7: GetSectUser(sect)->Number = sp->lotag; change_sprite_stat(s, STAT_UNDERWATER); return;
-        case 8: GetSectUser(sect)->Number = sp->lotag; change_sprite_stat(s, STAT_UNDERWATER2); return;
+        case 7:
+            GetSectUser(sect)->Number = sp->lotag;
+            change_sprite_stat(s, STAT_UNDERWATER);
+            return;
+        case 8:
+            GetSectUser(sect)->Number = sp->lotag;
+            change_sprite_stat(s, STAT_UNDERWATER2);
+            return;
         case 9: {
             SectUserRec *su = GetSectUser(sect);
             su->Number = sp->lotag;
@@ -432,11 +442,32 @@ static void SetupMarker(int16_t s)
     }
 
     switch (tag) {
-    case 16: case 31: case 39: case 45: case 49: case 50: case 51: case 52: case 53: case 55: case 64: case 65:
-    case 68: case 70: case 73: case 74: case 75: case 76: case 77: case 79: case 80: case 81: case 100: case 101:
-    case 102: case 147:
-        change_sprite_stat(s, STAT_ST1);
-        return;
+    case 16:
+    case 31:
+    case 39:
+    case 45:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 55:
+    case 64:
+    case 65:
+    case 68:
+    case 70:
+    case 73:
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 79:
+    case 80:
+    case 81:
+    case 100:
+    case 101:
+    case 102:
+    case 147: change_sprite_stat(s, STAT_ST1); return;
     case 19:
     case 21:
         sp->xvel = (sp->extra & 0x40) ? 0 : sp->lotag;
@@ -456,7 +487,10 @@ static void SetupMarker(int16_t s)
         change_sprite_stat(s, STAT_WALL_PAN);
         return;
     }
-    case 28: GetSectUser(sect)->Number = sp->lotag; KillSprite(s); return;
+    case 28:
+        GetSectUser(sect)->Number = sp->lotag;
+        KillSprite(s);
+        return;
     case 29: {
         SectUserRec *su = GetSectUser(sect);
         su->Special = 29;
@@ -479,7 +513,10 @@ static void SetupMarker(int16_t s)
         np->extra = 0;
         return;
     }
-    case 32: GetSectUser(sect)->Flags |= SECTFU_SO_DONT_BOB; KillSprite(s); return;
+    case 32:
+        GetSectUser(sect)->Flags |= SECTFU_SO_DONT_BOB;
+        KillSprite(s);
+        return;
     case 33: {
         SectUserRec *su = GetSectUser(sect);
         su->Flags |= SECTFU_SO_SINK_DEST;
@@ -487,8 +524,14 @@ static void SetupMarker(int16_t s)
         KillSprite(s);
         return;
     }
-    case 34: GetSectUser(sect)->Flags |= SECTFU_SO_DONT_SINK; KillSprite(s); return;
-    case 47: GetSectUser(sect)->Flags |= SECTFU_DONT_COPY_PALETTE; KillSprite(s); return;
+    case 34:
+        GetSectUser(sect)->Flags |= SECTFU_SO_DONT_SINK;
+        KillSprite(s);
+        return;
+    case 47:
+        GetSectUser(sect)->Flags |= SECTFU_DONT_COPY_PALETTE;
+        KillSprite(s);
+        return;
     case 37: {
         SectUserRec *su = GetSectUser(sect);
         su->Special = 37;
@@ -589,7 +632,10 @@ static void SetupMarker(int16_t s)
         PlaxFloorGlobZadjust = sp->clipdist;
         KillSprite(s);
         return;
-    case 92: SetupVator(s); change_sprite_stat(s, STAT_VATOR); return;
+    case 92:
+        SetupVator(s);
+        change_sprite_stat(s, STAT_VATOR);
+        return;
     case 94: change_sprite_stat(s, STAT_VATOR); return;
     case 97:
     case 98:
@@ -599,10 +645,18 @@ static void SetupMarker(int16_t s)
     case 99: change_sprite_stat(s, STAT_NO_SLOPE); return;
     case 103: change_sprite_stat(s, STAT_WALL_MOVE); return;
     case 104: change_sprite_stat(s, STAT_WALL_MOVE_CANSEE); return;
-    case 106: SetupSpike(s); change_sprite_stat(s, STAT_SPIKE); return;
+    case 106:
+        SetupSpike(s);
+        change_sprite_stat(s, STAT_SPIKE);
+        return;
     case 108: SetupLight(s, false); return;
     case 109: SetupLight(s, true); return;
-    case 110: case 111: case 112: case 113: case 114: case 115: change_sprite_stat(s, STAT_FAF); return;
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 114:
+    case 115: change_sprite_stat(s, STAT_FAF); return;
     case 120:
     case 121:
         for (int16_t i = headspritestat[STAT_FAF]; i >= 0; i = nextspritestat[i])
@@ -644,9 +698,15 @@ static void SetupMarker(int16_t s)
         change_sprite_stat(s, STAT_TRIGGER);
         return;
     case 141: change_sprite_stat(s, STAT_DELETE_SPRITE); return;
-    case 143: SetupTurner(s, true); change_sprite_stat(s, STAT_ROTATOR); return;
+    case 143:
+        SetupTurner(s, true);
+        change_sprite_stat(s, STAT_ROTATOR);
+        return;
     case 144: change_sprite_stat(s, STAT_ROTATOR_PIVOT); return;
-    case 145: SetupTurner(s, false); change_sprite_stat(s, STAT_SLIDOR); return;
+    case 145:
+        SetupTurner(s, false);
+        change_sprite_stat(s, STAT_SLIDOR);
+        return;
     case 146: change_sprite_stat(s, STAT_CHANGOR); return;
     case 148: {
         int16_t hitsect;
@@ -660,7 +720,7 @@ static void SetupMarker(int16_t s)
         else KillSprite(s);
         return;
     case 150: change_sprite_stat(s, STAT_STOP_SOUND_SPOT); return;
-    default: return; // read where it stands by the code that looks for it
+    default: return;  // read where it stands by the code that looks for it
     }
 }
 
@@ -680,7 +740,11 @@ static void SetupMapItem(int16_t s, const StateRec *state)
     UserRec *u = SpawnUser(s, sp->picnum, state);
     IconDefault(s);
     switch (sp->picnum) {
-    case 1804: case 1782: case 1880: case 3031: case 2520: clearanimbits(sp->picnum); break;
+    case 1804:
+    case 1782:
+    case 1880:
+    case 3031:
+    case 2520: clearanimbits(sp->picnum); break;
     case 1794: u->Radius = 350; break;
     case 3030:
         if (sp->pal != 19) sp->pal = 17;
@@ -782,22 +846,34 @@ static void SetupOneSprite(int16_t s)
         return;
     }
     switch (pic) {
-    case 443: case 453: case 463: case 468: case 475: case 666:
+    case 443:
+    case 453:
+    case 463:
+    case 468:
+    case 475:
+    case 666:
         SpawnUser(s, pic, nullptr);
         sp->clipdist = WidthClip(sp);
         sp->cstat |= 0x4100;
         sp->extra |= 0x2000;
         return;
-    case 360: case 361: case 362: case 5011:
+    case 360:
+    case 361:
+    case 362:
+    case 5011:
         SpawnUser(s, pic, nullptr);
         change_sprite_stat(s, STAT_DEFAULT);
         sp->extra |= 0x1000;
         sp->cstat = (int16_t)((sp->cstat & ~0x1) | 0x100);
         return;
-    case 1846: case 1850: case 1852: case 2470:
+    case 1846:
+    case 1850:
+    case 1852:
+    case 2470:
         if (!PresentInGame(sp)) KillSprite(s);
         return;
-    case 3143: case 3157: {
+    case 3143:
+    case 3157: {
         UserRec *u = SpawnUser(s, 3212, nullptr);
         change_sprite_stat(s, STAT_STATIC_FIRE);
         u->Radius = 200;

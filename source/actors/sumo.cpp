@@ -26,73 +26,106 @@
 #include "track.h"
 
 #define SUMO_KIND 1210
-#define MINI_PAL 16
+#define MINI_PAL  16
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define QUICK SF_QUICK_CALL
+#define QUICK    SF_QUICK_CALL
 #define RUN_TICS (24 | SF_TIC_ADJUST)
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(1210, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][1]},                                                        \
-     {P(1211, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][2]},                                                        \
-     {P(1212, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][3]},                                                        \
-     {P(1213, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1210, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][1]},                                                     \
+            {P(1211, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][2]},                                                 \
+            {P(1212, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][3]},                                                 \
+        {                                                                                                              \
+            P(1213, 4, rr), RUN_TICS, DoSumoMove, &s_SumoRun[rr][0]                                                    \
+        }                                                                                                              \
+    }
 const StateRec s_SumoRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(1210, 4, rr), 24, DoSumoMove, &s_SumoStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1210, 4, rr), 24, DoSumoMove, &s_SumoStand[rr][0]                                                        \
+        }                                                                                                              \
+    }
 extern const StateRec s_SumoStand[5][1];
 const StateRec s_SumoStand[5][1] = ROWS5(STAND_ROW);
 
-#define PAIN_ROW(rr) {{1265, 30, NullSumo, &s_SumoPain[rr][1]}, {1265, QUICK, InitActorDecide, &s_SumoPain[rr][0]}}
+#define PAIN_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {1265, 30, NullSumo, &s_SumoPain[rr][1]}, { 1265, QUICK, InitActorDecide, &s_SumoPain[rr][0] }                 \
+    }
 extern const StateRec s_SumoPain[5][2];
 const StateRec s_SumoPain[5][2] = ROWS5(PAIN_ROW);
 
 #define CLAP_ROW(rr)                                                                                                   \
-    {{P(1245, 4, rr), 12, NullSumo, &s_SumoClap[rr][1]},                                                               \
-     {P(1246, 4, rr), 12, NullSumo, &s_SumoClap[rr][2]},                                                               \
-     {P(1247, 4, rr), 12, NullSumo, &s_SumoClap[rr][3]},                                                               \
-     {P(1247, 4, rr), QUICK, InitSumoClap, &s_SumoClap[rr][4]},                                                        \
-     {P(1248, 4, rr), 120, NullSumo, &s_SumoClap[rr][5]},                                                              \
-     {P(1248, 4, rr), QUICK, InitActorDecide, &s_SumoClap[rr][4]}}
+    {                                                                                                                  \
+        {P(1245, 4, rr), 12, NullSumo, &s_SumoClap[rr][1]}, {P(1246, 4, rr), 12, NullSumo, &s_SumoClap[rr][2]},        \
+            {P(1247, 4, rr), 12, NullSumo, &s_SumoClap[rr][3]},                                                        \
+            {P(1247, 4, rr), QUICK, InitSumoClap, &s_SumoClap[rr][4]},                                                 \
+            {P(1248, 4, rr), 120, NullSumo, &s_SumoClap[rr][5]},                                                       \
+        {                                                                                                              \
+            P(1248, 4, rr), QUICK, InitActorDecide, &s_SumoClap[rr][4]                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_SumoClap[5][6];
 const StateRec s_SumoClap[5][6] = ROWS5(CLAP_ROW);
 
 #define STOMP_ROW(rr)                                                                                                  \
-    {{P(1230, 3, rr), 30, NullSumo, &s_SumoStomp[rr][1]},                                                              \
-     {P(1231, 3, rr), 90, NullSumo, &s_SumoStomp[rr][2]},                                                              \
-     {P(1232, 3, rr), 30, NullSumo, &s_SumoStomp[rr][3]},                                                              \
-     {P(1232, 3, rr), QUICK, InitSumoStomp, &s_SumoStomp[rr][4]},                                                      \
-     {P(1232, 3, rr), 8, NullSumo, &s_SumoStomp[rr][5]},                                                               \
-     {P(1232, 3, rr), QUICK, InitActorDecide, &s_SumoStomp[rr][4]}}
+    {                                                                                                                  \
+        {P(1230, 3, rr), 30, NullSumo, &s_SumoStomp[rr][1]}, {P(1231, 3, rr), 90, NullSumo, &s_SumoStomp[rr][2]},      \
+            {P(1232, 3, rr), 30, NullSumo, &s_SumoStomp[rr][3]},                                                       \
+            {P(1232, 3, rr), QUICK, InitSumoStomp, &s_SumoStomp[rr][4]},                                               \
+            {P(1232, 3, rr), 8, NullSumo, &s_SumoStomp[rr][5]},                                                        \
+        {                                                                                                              \
+            P(1232, 3, rr), QUICK, InitActorDecide, &s_SumoStomp[rr][4]                                                \
+        }                                                                                                              \
+    }
 extern const StateRec s_SumoStomp[5][6];
 const StateRec s_SumoStomp[5][6] = ROWS5(STOMP_ROW);
 
 // One picture set for every view; the decision after the long hold shows the first frame except from the front.
 #define FART_ROW(rr)                                                                                                   \
-    {{1280, 12, NullSumo, &s_SumoFart[rr][1]},                                                                         \
-     {1280, QUICK, InitSumoFart, &s_SumoFart[rr][2]},                                                                  \
-     {1281, 12, NullSumo, &s_SumoFart[rr][3]},                                                                         \
-     {1282, 12, NullSumo, &s_SumoFart[rr][4]},                                                                         \
-     {1283, 120, NullSumo, &s_SumoFart[rr][5]},                                                                        \
-     {(int16_t)((rr) == 0 ? 1283 : 1280), QUICK, InitActorDecide, &s_SumoFart[rr][0]}}
+    {                                                                                                                  \
+        {1280, 12, NullSumo, &s_SumoFart[rr][1]}, {1280, QUICK, InitSumoFart, &s_SumoFart[rr][2]},                     \
+            {1281, 12, NullSumo, &s_SumoFart[rr][3]}, {1282, 12, NullSumo, &s_SumoFart[rr][4]},                        \
+            {1283, 120, NullSumo, &s_SumoFart[rr][5]},                                                                 \
+        {                                                                                                              \
+            (int16_t)((rr) == 0 ? 1283 : 1280), QUICK, InitActorDecide, &s_SumoFart[rr][0]                             \
+        }                                                                                                              \
+    }
 extern const StateRec s_SumoFart[5][6];
 const StateRec s_SumoFart[5][6] = ROWS5(FART_ROW);
 
 const StateRec s_SumoDie[17] = {
-    {1270, 60, NullSumo, &s_SumoDie[1]},           {1271, 30, NullSumo, &s_SumoDie[2]},
-    {1272, 30, NullSumo, &s_SumoDie[3]},           {1273, 30, NullSumo, &s_SumoDie[4]},
-    {1274, 30, NullSumo, &s_SumoDie[5]},           {1275, 30, NullSumo, &s_SumoDie[6]},
-    {1276, 30, NullSumo, &s_SumoDie[7]},           {1276, 90, NullSumo, &s_SumoDie[8]},
-    {1277, 30, NullSumo, &s_SumoDie[9]},           {1276, 30, NullSumo, &s_SumoDie[10]},
-    {1277, 30, NullSumo, &s_SumoDie[11]},          {1276, 22, NullSumo, &s_SumoDie[12]},
-    {1277, 30, NullSumo, &s_SumoDie[13]},          {1276, QUICK, DoSumoDeathMelt, &s_SumoDie[14]},
-    {1276, 15, NullSumo, &s_SumoDie[15]},          {1277, QUICK, QueueFloorBlood, &s_SumoDie[16]},
+    {1270, 60, NullSumo, &s_SumoDie[1]},       {1271, 30, NullSumo, &s_SumoDie[2]},
+    {1272, 30, NullSumo, &s_SumoDie[3]},       {1273, 30, NullSumo, &s_SumoDie[4]},
+    {1274, 30, NullSumo, &s_SumoDie[5]},       {1275, 30, NullSumo, &s_SumoDie[6]},
+    {1276, 30, NullSumo, &s_SumoDie[7]},       {1276, 90, NullSumo, &s_SumoDie[8]},
+    {1277, 30, NullSumo, &s_SumoDie[9]},       {1276, 30, NullSumo, &s_SumoDie[10]},
+    {1277, 30, NullSumo, &s_SumoDie[11]},      {1276, 22, NullSumo, &s_SumoDie[12]},
+    {1277, 30, NullSumo, &s_SumoDie[13]},      {1276, QUICK, DoSumoDeathMelt, &s_SumoDie[14]},
+    {1276, 15, NullSumo, &s_SumoDie[15]},      {1277, QUICK, QueueFloorBlood, &s_SumoDie[16]},
     {1277, 30, DoActorDebris, &s_SumoDie[16]},
 };
 const StateRec s_SumoDead[1] = {{1277, 30, DoActorDebris, &s_SumoDead[0]}};
@@ -110,22 +143,27 @@ const StateGroup sg_SumoDead = GROUP1(s_SumoDead);
 // Action sets, attributes, decisions
 
 // Neither jumps, swims nor climbs; a body thrown by a blast plays its dying frames.
-#define SUMO_SET(c0, c1, cp0, cp1, a0, a1, a2, ap0, ap1, ap2)                                                           \
-    {&sg_SumoStand, &sg_SumoRun,  nullptr,     nullptr,      nullptr,     nullptr,                                   \
-     nullptr,       nullptr,      nullptr,     nullptr,      nullptr,     &sg_SumoPain,                              \
-     &sg_SumoDie,   nullptr,      &sg_SumoDead, &sg_SumoDie, &sg_SumoDie, {c0, c1},                                  \
-     {cp0, cp1},    {a0, a1, a2, nullptr, nullptr, nullptr}, {ap0, ap1, ap2, 0, 0, 0}, {nullptr, nullptr},          \
-     nullptr,       nullptr}
+#define SUMO_SET(c0, c1, cp0, cp1, a0, a1, a2, ap0, ap1, ap2)                                                          \
+    {                                                                                                                  \
+        &sg_SumoStand, &sg_SumoRun, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   \
+            &sg_SumoPain, &sg_SumoDie, nullptr, &sg_SumoDead, &sg_SumoDie, &sg_SumoDie, {c0, c1}, {cp0, cp1},          \
+            {a0, a1, a2, nullptr, nullptr, nullptr}, {ap0, ap1, ap2, 0, 0, 0}, {nullptr, nullptr}, nullptr, nullptr    \
+    }
 const ActionSetRec SumoActionSet =
     SUMO_SET(&sg_SumoStomp, &sg_SumoFart, 800, 1024, &sg_SumoClap, &sg_SumoStomp, &sg_SumoFart, 400, 750, 1024);
-const ActionSetRec MiniSumoActionSet = SUMO_SET(&sg_SumoClap, nullptr, 1024, 0, &sg_SumoClap, nullptr, nullptr, 1024, 0, 0);
+const ActionSetRec MiniSumoActionSet =
+    SUMO_SET(&sg_SumoClap, nullptr, 1024, 0, &sg_SumoClap, nullptr, nullptr, 1024, 0, 0);
 
 const AttribRec SumoAttrib = {{160, 180, 180, 180}, {3, 0, 0, 0}, 3, {322, 321, 320, 323, 320, 0, 0, 0, 0, 0, 0}};
 
-static const DecisionRec SumoBattle[] = {{690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
-static const DecisionRec SumoOffense[] = {{690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
-static const DecisionRec SumoBroadcast[] = {{2, InitActorAlertNoise}, {4, InitActorAmbientNoise}, {1024, InitActorDecide}};
-static const DecisionRec SumoSurprised[] = {{700, InitActorMoveCloser}, {703, InitActorAlertNoise}, {1024, InitActorDecide}};
+static const DecisionRec SumoBattle[] = {
+    {690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
+static const DecisionRec SumoOffense[] = {
+    {690, InitActorMoveCloser}, {692, InitActorAlertNoise}, {1024, InitActorAttack}};
+static const DecisionRec SumoBroadcast[] = {
+    {2, InitActorAlertNoise}, {4, InitActorAmbientNoise}, {1024, InitActorDecide}};
+static const DecisionRec SumoSurprised[] = {
+    {700, InitActorMoveCloser}, {703, InitActorAlertNoise}, {1024, InitActorDecide}};
 static const DecisionRec SumoEvasive[] = {{1024, InitActorAttack}};
 static const DecisionRec SumoLostTarget[] = {{900, InitActorFindPlayer}, {1024, InitActorWanderAround}};
 static const DecisionRec SumoCloseRange[] = {{1024, InitActorAttack}};
@@ -185,7 +223,7 @@ int DoSumoMove(int16_t spritenum)
     if (!u) return 0;
     if (u->Track >= 0) ActorFollowTrack(spritenum, 6);
     else if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    if (User[spritenum] != u) return 1; // the action removed it
+    if (User[spritenum] != u) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;
@@ -231,7 +269,7 @@ int InitSumoFart(int16_t spritenum)
 
 int DoSumoDeathMelt(int16_t spritenum)
 {
-    static bool musicback; // the level's music came back once after a sumo's death in this run
+    static bool musicback;  // the level's music came back once after a sumo's death in this run
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     SumoSound(394, spritenum, SND3D_FOLLOW);
@@ -252,8 +290,8 @@ int DoSumoDeathMelt(int16_t spritenum)
 // The boss health meter (frame drawing only: nothing here is read by the game tick)
 
 #define METER_FRAME 5407
-#define METER_BAR0 5406
-#define METER_BARS 30
+#define METER_BAR0  5406
+#define METER_BARS  30
 
 static const int16_t BossKind[3] = {1300, 1210, 5426};
 
@@ -288,7 +326,7 @@ static bool SawAny() { return serpwasseen || sumowasseen || murgonwasseen; }
 
 void BossHealthMeter(void)
 {
-    static bool triedplay; // the boss track was started once in this run without a restart
+    static bool triedplay;  // the boss track was started once in this run without a restart
     if (NoMeters) return;
     if (Level != 4 && Level != 5 && Level != 11 && Level != 20) return;
     PlayerRec *pp = &Player[myconnectindex];

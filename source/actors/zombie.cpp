@@ -23,45 +23,74 @@
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define QUICK SF_QUICK_CALL
+#define QUICK    SF_QUICK_CALL
 #define RUN_TICS (32 | SF_TIC_ADJUST)
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{P(1094, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][1]},                                                    \
-     {P(1095, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][2]},                                                    \
-     {P(1096, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][3]},                                                    \
-     {P(1097, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][0]}}
+    {                                                                                                                  \
+        {P(1094, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][1]},                                                 \
+            {P(1095, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][2]},                                             \
+            {P(1096, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][3]},                                             \
+        {                                                                                                              \
+            P(1097, 4, rr), RUN_TICS, DoZombieMove, &s_ZombieRun[rr][0]                                                \
+        }                                                                                                              \
+    }
 const StateRec s_ZombieRun[5][4] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{P(1094, 4, rr), 10, NullZombie, &s_ZombieStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1094, 4, rr), 10, NullZombie, &s_ZombieStand[rr][0]                                                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_ZombieStand[5][1];
 const StateRec s_ZombieStand[5][1] = ROWS5(STAND_ROW);
 
-#define FALL_ROW(rr) {{P(1077, 4, rr), 25, DoZombieMove, &s_ZombieFall[rr][0]}}
+#define FALL_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            P(1077, 4, rr), 25, DoZombieMove, &s_ZombieFall[rr][0]                                                     \
+        }                                                                                                              \
+    }
 extern const StateRec s_ZombieFall[5][1];
 const StateRec s_ZombieFall[5][1] = ROWS5(FALL_ROW);
 
 // Seen from the front the body staggers; from the other sides it stands in its first running frame.
 static constexpr int16_t PainPic[5][2] = {{1094, 1095}, {1098, 1098}, {1102, 1102}, {1106, 1106}, {1110, 1110}};
 #define PAIN_ROW(rr)                                                                                                   \
-    {{PainPic[rr][0], 15, DoZombiePain, &s_ZombiePain[rr][1]}, {PainPic[rr][1], 15, DoZombiePain, &s_ZombiePain[rr][1]}}
+    {                                                                                                                  \
+        {PainPic[rr][0], 15, DoZombiePain, &s_ZombiePain[rr][1]},                                                      \
+        {                                                                                                              \
+            PainPic[rr][1], 15, DoZombiePain, &s_ZombiePain[rr][1]                                                     \
+        }                                                                                                              \
+    }
 const StateRec s_ZombiePain[5][2] = ROWS5(PAIN_ROW);
 
 // Aim, shot, a pause, then thinking again; the nuke is fired like the rocket.
 #define SHOOT_ROW(t, launcher, rr)                                                                                     \
-    {{P(1094, 4, rr), 28, NullZombie, &t[rr][1]},                                                                      \
-     {P(1094, 4, rr), QUICK, launcher, &t[rr][2]},                                                                     \
-     {P(1094, 4, rr), 14, NullZombie, &t[rr][3]},                                                                      \
-     {P(1094, 4, rr), QUICK, InitActorDecide, &t[rr][4]},                                                              \
-     {P(1094, 4, rr), 14, DoZombieMove, &t[rr][4]}}
-#define RAIL_ROW(rr) SHOOT_ROW(s_ZombieRail, InitEnemyRail, rr)
-#define NUKE_ROW(rr) SHOOT_ROW(s_ZombieNuke, InitEnemyNuke, rr)
-#define ROCKET_ROW(rr) SHOOT_ROW(s_ZombieRocket, InitEnemyRocket, rr)
+    {                                                                                                                  \
+        {P(1094, 4, rr), 28, NullZombie, &t[rr][1]}, {P(1094, 4, rr), QUICK, launcher, &t[rr][2]},                     \
+            {P(1094, 4, rr), 14, NullZombie, &t[rr][3]}, {P(1094, 4, rr), QUICK, InitActorDecide, &t[rr][4]},          \
+        {                                                                                                              \
+            P(1094, 4, rr), 14, DoZombieMove, &t[rr][4]                                                                \
+        }                                                                                                              \
+    }
+#define RAIL_ROW(rr)    SHOOT_ROW(s_ZombieRail, InitEnemyRail, rr)
+#define NUKE_ROW(rr)    SHOOT_ROW(s_ZombieNuke, InitEnemyNuke, rr)
+#define ROCKET_ROW(rr)  SHOOT_ROW(s_ZombieRocket, InitEnemyRocket, rr)
 #define GRENADE_ROW(rr) SHOOT_ROW(s_ZombieGrenade, InitSpriteGrenade, rr)
-#define FLASH_ROW(rr) SHOOT_ROW(s_ZombieFlashBomb, InitFlashBomb, rr)
+#define FLASH_ROW(rr)   SHOOT_ROW(s_ZombieFlashBomb, InitFlashBomb, rr)
 extern const StateRec s_ZombieRail[5][5], s_ZombieNuke[5][5], s_ZombieRocket[5][5], s_ZombieGrenade[5][5],
     s_ZombieFlashBomb[5][5];
 const StateRec s_ZombieRail[5][5] = ROWS5(RAIL_ROW);
@@ -75,18 +104,18 @@ static constexpr int16_t ThrowPic[5] = {1069, 1071, 1072, 1073, 1070};
 // Seven shots, as the ninja fires its uzi, all on the body's throwing picture.
 #define UZI_SHOT(rr, k)                                                                                                \
     {ThrowPic[rr], 8, NullZombie, &s_ZombieUzi[rr][2 + 2 * (k) + 1]},                                                  \
-        {ThrowPic[rr], QUICK, InitEnemyUzi, &s_ZombieUzi[rr][2 + 2 * (k) + 2]}
+    {                                                                                                                  \
+        ThrowPic[rr], QUICK, InitEnemyUzi, &s_ZombieUzi[rr][2 + 2 * (k) + 2]                                           \
+    }
 #define UZI_ROW(rr)                                                                                                    \
-    {{ThrowPic[rr], 8, NullZombie, &s_ZombieUzi[rr][1]},                                                               \
-     {ThrowPic[rr], QUICK, CheckFire, &s_ZombieUzi[rr][2]},                                                            \
-     UZI_SHOT(rr, 0),                                                                                                  \
-     UZI_SHOT(rr, 1),                                                                                                  \
-     UZI_SHOT(rr, 2),                                                                                                  \
-     UZI_SHOT(rr, 3),                                                                                                  \
-     UZI_SHOT(rr, 4),                                                                                                  \
-     UZI_SHOT(rr, 5),                                                                                                  \
-     UZI_SHOT(rr, 6),                                                                                                  \
-     {ThrowPic[rr], QUICK, InitActorDecide, &s_ZombieUzi[rr][16]}}
+    {                                                                                                                  \
+        {ThrowPic[rr], 8, NullZombie, &s_ZombieUzi[rr][1]}, {ThrowPic[rr], QUICK, CheckFire, &s_ZombieUzi[rr][2]},     \
+            UZI_SHOT(rr, 0), UZI_SHOT(rr, 1), UZI_SHOT(rr, 2), UZI_SHOT(rr, 3), UZI_SHOT(rr, 4), UZI_SHOT(rr, 5),      \
+            UZI_SHOT(rr, 6),                                                                                           \
+        {                                                                                                              \
+            ThrowPic[rr], QUICK, InitActorDecide, &s_ZombieUzi[rr][16]                                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_ZombieUzi[5][17];
 const StateRec s_ZombieUzi[5][17] = ROWS5(UZI_ROW);
 
@@ -106,11 +135,30 @@ const StateGroup sg_ZombieFall = GROUP5(s_ZombieFall);
 
 // Its death is chosen by the damage code; the run group only stands in the death slot.
 const ActionSetRec ZombieActionSet = {
-    &sg_ZombieStand, &sg_ZombieRun, nullptr, &sg_ZombieFall, nullptr, nullptr, nullptr, &sg_ZombieRun, &sg_ZombieRun,
-    nullptr, nullptr, &sg_ZombiePain, &sg_ZombieRun, nullptr, nullptr, nullptr, nullptr,
-    {&sg_ZombieRail, nullptr}, {1024, 0},
-    {&sg_ZombieRail, nullptr, nullptr, nullptr, nullptr, nullptr}, {1024, 0, 0, 0, 0, 0},
-    {nullptr, nullptr}, nullptr, nullptr,
+    &sg_ZombieStand,
+    &sg_ZombieRun,
+    nullptr,
+    &sg_ZombieFall,
+    nullptr,
+    nullptr,
+    nullptr,
+    &sg_ZombieRun,
+    &sg_ZombieRun,
+    nullptr,
+    nullptr,
+    &sg_ZombiePain,
+    &sg_ZombieRun,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    {&sg_ZombieRail, nullptr},
+    {1024, 0},
+    {&sg_ZombieRail, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {1024, 0, 0, 0, 0, 0},
+    {nullptr, nullptr},
+    nullptr,
+    nullptr,
 };
 
 const AttribRec ZombieAttrib = {{120, 140, 170, 200}, {4, 0, 0, -2}, 3, {88, 92, 2, 90, 91, 0, 0, 0, 0, 0, 0}};
@@ -129,7 +177,7 @@ const PersonalityRec ZombiePersonality = {ZombieBattle,  ZombieOffense,    Zombi
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up and raising
 
-#define FLOOR_OVER_WATER_PIC 2356 // a floor or ceiling that hides the water below it
+#define FLOOR_OVER_WATER_PIC 2356  // a floor or ceiling that hides the water below it
 
 int SetupZombie(int16_t spritenum)
 {
@@ -248,8 +296,8 @@ int DoZombiePain(int16_t spritenum)
 // Save list
 
 static const saveable_code saveable_zombie_code[] = {
-    SAVE_CODE(SetupZombie),  nullptr, SAVE_CODE(SpawnZombie2), SAVE_CODE(DoZombieMove),
-    SAVE_CODE(NullZombie),   SAVE_CODE(DoZombiePain),
+    SAVE_CODE(SetupZombie),  nullptr, SAVE_CODE(SpawnZombie2), SAVE_CODE(DoZombieMove), SAVE_CODE(NullZombie),
+    SAVE_CODE(DoZombiePain),
 };
 
 #define PAIR(name) SAVE_STATES_ENTRY(s_Zombie##name), SAVE_GROUP_ENTRY(sg_Zombie##name)
@@ -277,5 +325,6 @@ static const saveable_data saveable_zombie_data[] = {
     SAVE_DATA_ENTRY(ZombieActionSet),
 };
 
-const saveable_module saveable_zombie = {saveable_zombie_code, sizeof(saveable_zombie_code) / sizeof(saveable_zombie_code[0]),
-                                         saveable_zombie_data, sizeof(saveable_zombie_data) / sizeof(saveable_zombie_data[0])};
+const saveable_module saveable_zombie = {
+    saveable_zombie_code, sizeof(saveable_zombie_code) / sizeof(saveable_zombie_code[0]), saveable_zombie_data,
+    sizeof(saveable_zombie_data) / sizeof(saveable_zombie_data[0])};

@@ -14,7 +14,10 @@
 
 #define CSTAT_YCENTER 0x80
 
-static int32_t tileyoff(int16_t pic) { return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0; }
+static int32_t tileyoff(int16_t pic)
+{
+    return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The running game's shared state
@@ -87,8 +90,8 @@ const char *KeyDoorMessage[8] = {
     "You need a BRONZE key for this door.", "You need a RED key for this door.",
 };
 
-const uint8_t RedBookSong[30] = {2, 4, 9, 12, 10, 5, 6, 8, 11, 12, 5, 10, 4, 6, 9,
-                                 7, 10, 8, 7, 9, 10, 11, 5, 11, 8, 7, 13, 5, 6, 13};
+const uint8_t RedBookSong[30] = {2, 4,  9, 12, 10, 5,  6,  8, 11, 12, 5, 10, 4, 6, 9,
+                                 7, 10, 8, 7,  9,  10, 11, 5, 11, 8,  7, 13, 5, 6, 13};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Random numbers, distances and angles
@@ -221,4 +224,3 @@ void _Assert(const char *expr, const char *file, uint32_t line)
     wm_msgbox(apptitle, "%s", msg);
     std::exit(1);
 }
-

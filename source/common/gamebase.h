@@ -9,7 +9,7 @@ struct spriterec;
 // ---------------------------------------------------------------------------------------------------------------
 // Random numbers, distances and angles
 
-extern int32_t krandcount; // numbers drawn from the game generator
+extern int32_t krandcount;  // numbers drawn from the game generator
 
 // The game generator: the only draws that may change the game state, in the same order on every machine.
 int krand1(void);
@@ -24,7 +24,7 @@ int16_t GetDeltaAngle(int16_t a, int16_t b);
 // Small sprite look-ups
 
 // Decoded hit codes: the class is the top bits (class 0 with a non-zero code is the sky or the outside).
-#define HIT_SKY 0x2000 // with HIT_SECTOR, HIT_WALL, HIT_SPRITE of build.h
+#define HIT_SKY 0x2000  // with HIT_SECTOR, HIT_WALL, HIT_SPRITE of build.h
 int32_t HitClass(int32_t hit);
 int32_t HitIndex(int32_t hit);
 
@@ -54,7 +54,7 @@ void dsprintf_null(char *str, const char *format, ...);
 extern int16_t Skill;
 extern int32_t DebugActor;
 extern int32_t NoMeters;
-extern int32_t NoCDAudio; // -nocd: music never asks for a CD track
+extern int32_t NoCDAudio;  // -nocd: music never asks for a CD track
 extern int32_t PredictionOn;
 extern int32_t QuitFlag;
 extern int32_t CommEnabled;

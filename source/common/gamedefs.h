@@ -4,5 +4,5 @@
 #include <cstddef>
 #include <cstdint>
 
-#define MAX_SW_PLAYERS 8    // players of one game
-#define NUMGAMEFUNCTIONS 50 // game functions of the control library the game defines
+#define MAX_SW_PLAYERS   8   // players of one game
+#define NUMGAMEFUNCTIONS 50  // game functions of the control library the game defines

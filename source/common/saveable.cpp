@@ -95,7 +95,7 @@ const saveable_module *const saveable_modules[SAVEABLE_MODULES + 1] = {
     &saveable_murgon,
     &saveable_zombie,
     &saveable_sector,
-    &saveable_sobjmove, // the sinking floors' liquid depths: after the fixed order, so no number moves
+    &saveable_sobjmove,  // the sinking floors' liquid depths: after the fixed order, so no number moves
     nullptr,
 };
 

@@ -13,7 +13,7 @@ enum saveable_kind { SAVE_DATA, SAVE_STATES, SAVE_GROUP, SAVE_PANEL_STATES };
 // The kind of a registered function, from its signature: a slot of the game takes only a function of its own kind.
 // SAVE_FN_OTHER functions are listed for the format's numbering only; no slot accepts them.
 enum saveable_code_kind : uint8_t {
-    SAVE_FN_NONE,      // an empty place of a list
+    SAVE_FN_NONE,  // an empty place of a list
     SAVE_FN_OTHER,
     SAVE_FN_ANIMATOR,  // int (int16_t sprite): states, actor actions
     SAVE_FN_PANEL,     // void (PanelSpriteRec *): panel sprite states and per-tick functions
@@ -83,14 +83,15 @@ using SaveableDataRec = saveable_data;
 using SaveableModuleRec = saveable_module;
 
 #define SAVE_CODE(f) saveable_code(reinterpret_cast<const void *>(&f), saveable_code_kind_of<decltype(&f)>::value)
-#define SAVE_ENTRY_OF(d, kind)                                                                                        \
-    saveable_data {                                                                                                  \
-        &d, sizeof(d), kind, #d, saveable_typeid<std::remove_all_extents_t<decltype(d)>>(),                           \
-            sizeof(std::remove_all_extents_t<decltype(d)>), !std::is_const_v<std::remove_all_extents_t<decltype(d)>>  \
+#define SAVE_ENTRY_OF(d, kind)                                                                                         \
+    saveable_data                                                                                                      \
+    {                                                                                                                  \
+        &d, sizeof(d), kind, #d, saveable_typeid<std::remove_all_extents_t<decltype(d)>>(),                            \
+            sizeof(std::remove_all_extents_t<decltype(d)>), !std::is_const_v<std::remove_all_extents_t<decltype(d)>>   \
     }
-#define SAVE_DATA_ENTRY(d) SAVE_ENTRY_OF(d, SAVE_DATA)
+#define SAVE_DATA_ENTRY(d)   SAVE_ENTRY_OF(d, SAVE_DATA)
 #define SAVE_STATES_ENTRY(t) SAVE_ENTRY_OF(t, SAVE_STATES)
-#define SAVE_GROUP_ENTRY(g) SAVE_ENTRY_OF(g, SAVE_GROUP)
+#define SAVE_GROUP_ENTRY(g)  SAVE_ENTRY_OF(g, SAVE_GROUP)
 
 // The registered modules in savegame order (module number = position + 1); ends with a null.
 #define SAVEABLE_MODULES 36

@@ -85,10 +85,8 @@ void GetToken(int32_t crossline)
     size_t n = 0;
     bool cut = false;
     while (script_p < scriptend_p && uint8_t(*script_p) >= '!' && *script_p != '#') {
-        if (n < sizeof(token) - 1)
-            token[n++] = *script_p;
-        else
-            cut = true;
+        if (n < sizeof(token) - 1) token[n++] = *script_p;
+        else cut = true;
         script_p++;
     }
     token[n] = 0;

@@ -44,9 +44,9 @@ int32_t clipmovecount[MAX_SW_PLAYERS];
 int16_t searchsect[BOT_SEARCH_SIZE], searchparent[BOT_SEARCH_SIZE];
 uint8_t dashow2dsector[BOT_SEARCH_SIZE / 8];
 
-#define MISSILE_ROCKET_PIC 2018 // the rocket-class shot a bot jumps away from
-#define BOT_CLIPMASK 0x10001
-#define BOT_HITSCAN_MASK 0x1000040
+#define MISSILE_ROCKET_PIC 2018  // the rocket-class shot a bot jumps away from
+#define BOT_CLIPMASK       0x10001
+#define BOT_HITSCAN_MASK   0x1000040
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tables
@@ -73,32 +73,31 @@ struct BotPickup {
     int16_t score;
 };
 static const BotPickup BotPickups[] = {
-    {1793, 20},  // throwing stars
-    {1794, 60},  // shotgun
-    {1796, 25},  // large rocket
-    {1797, 60},  // uzi
-    {1799, 20},  // uzi ammunition
-    {1800, 30},  // missile battery
-    {1803, 50},  // portable medkit
-    {1805, 15},  // flash bomb
-    {1807, 60},  // uzi on the floor
-    {1808, 15},  // gas bomb
-    {1809, 200}, // nuclear warhead
-    {1811, 150}, // rail gun
-    {1812, 40},  // rail ammunition
-    {1814, 120}, // guardian head
-    {1817, 90},  // grenade launcher
-    {1818, 100}, // missile launcher
-    {1820, 40},  // heart ammunition
-    {1823, 20},  // shot shells
-    {1824, 180}, // ripper heart
-    {1829, 5},   // caltrops
-    {1831, 30},  // grenade shells
-    {1842, 60},  // sticky bombs
-    {1843, 25},  // rocket
-    {1900, 10},
-    {2307, 5},   {2308, 5}, {2309, 5}, {2310, 5}, {2311, 5}, {2312, 5}, {2313, 5},
-    {3035, 40},  // guardian head ammunition
+    {1793, 20},   // throwing stars
+    {1794, 60},   // shotgun
+    {1796, 25},   // large rocket
+    {1797, 60},   // uzi
+    {1799, 20},   // uzi ammunition
+    {1800, 30},   // missile battery
+    {1803, 50},   // portable medkit
+    {1805, 15},   // flash bomb
+    {1807, 60},   // uzi on the floor
+    {1808, 15},   // gas bomb
+    {1809, 200},  // nuclear warhead
+    {1811, 150},  // rail gun
+    {1812, 40},   // rail ammunition
+    {1814, 120},  // guardian head
+    {1817, 90},   // grenade launcher
+    {1818, 100},  // missile launcher
+    {1820, 40},   // heart ammunition
+    {1823, 20},   // shot shells
+    {1824, 180},  // ripper heart
+    {1829, 5},    // caltrops
+    {1831, 30},   // grenade shells
+    {1842, 60},   // sticky bombs
+    {1843, 25},   // rocket
+    {1900, 10},  {2307, 5}, {2308, 5}, {2309, 5},  {2310, 5},
+    {2311, 5},   {2312, 5}, {2313, 5}, {3035, 40},  // guardian head ammunition
 };
 
 static bool pickuppic(int32_t pic)
@@ -193,7 +192,8 @@ static bool seesplayer(int32_t a, int32_t b, int32_t lift)
     const spriterec *sa, *sb;
     if (!bodyof(a, &sa) || !bodyof(b, &sb)) return false;
     const PlayerRec *pa = &Player[a], *pb = &Player[b];
-    return FAFcansee(pa->PosX, pa->PosY, pa->PosZ - lift, sa->sectnum, pb->PosX, pb->PosY, pb->PosZ - lift, sb->sectnum) != 0;
+    return FAFcansee(pa->PosX, pa->PosY, pa->PosZ - lift, sa->sectnum, pb->PosX, pb->PosY, pb->PosZ - lift,
+                     sb->sectnum) != 0;
 }
 
 static bool alive(int32_t p) { return !(Player[p].Flags & P_DEAD); }
@@ -230,7 +230,7 @@ void BOT_ChooseWeapon(PlayerRec *pp, const UserRec *u, InputPacketRec *syn)
     const int32_t inhand = u->WeaponNum;
     int32_t choice = -1;
     if (inhand == WPN_MICRO && pp->WpnRocketNuke && pp->WpnRocketType != 2) {
-        choice = WPN_MICRO; // the launcher's own key again turns it to the nuke
+        choice = WPN_MICRO;  // the launcher's own key again turns it to the nuke
     } else {
         for (int32_t w = 9; w > inhand && w > 0; w--)
             if (((pp->WpnFlags >> w) & 1) && pp->WpnAmmo[w] > DamageData[w].min_ammo) {
@@ -244,10 +244,8 @@ void BOT_ChooseWeapon(PlayerRec *pp, const UserRec *u, InputPacketRec *syn)
 
 void BOT_UseInventory(PlayerRec *pp, int32_t item, InputPacketRec *syn)
 {
-    if (pp->InventoryNum == item)
-        syn->bits |= SK_INV_USE;
-    else
-        syn->bits |= SK_INV_USE | SK_INV_LEFT; // the step left comes first, then the use of what it lands on
+    if (pp->InventoryNum == item) syn->bits |= SK_INV_USE;
+    else syn->bits |= SK_INV_USE | SK_INV_LEFT;  // the step left comes first, then the use of what it lands on
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -324,7 +322,7 @@ bool BotFindPath(int32_t snum, int16_t start, int16_t target)
             const bool door = sector[n].lotag >= 15 && sector[n].lotag <= 22;
             if ((int64_t)nfz - ncz < 7168 && !door) continue;
             getzsofslope((int16_t)s, mx, my, &scz, &sfz);
-            if ((int64_t)sfz - nfz > 18432) continue; // a step up too high; any drop will do
+            if ((int64_t)sfz - nfz > 18432) continue;  // a step up too high; any drop will do
             if (visited(n)) continue;
             markvisited(n);
             if (tail >= BOT_SEARCH_SIZE) continue;
@@ -357,10 +355,8 @@ static void botfight(int32_t snum, int32_t target, const UserRec *u, InputPacket
 
     const int32_t r = BotRandomRange(1000);
     const bool fire = Skill == 3 || (Skill == 2 && r > 350) || (Skill == 1 && r > 550) || (Skill == 0 && r > 990);
-    if (fire)
-        syn->bits |= SK_SHOOT;
-    else
-        syn->bits &= ~SK_SHOOT;
+    if (fire) syn->bits |= SK_SHOOT;
+    else syn->bits &= ~SK_SHOOT;
     if (BotRandomRange(256) > 252) syn->bits |= SK_JUMP;
 
     // No explosive or rail shot at a wall in the bot's face.
@@ -368,8 +364,8 @@ static void botfight(int32_t snum, int32_t target, const UserRec *u, InputPacket
     if (inhand == WPN_MICRO || inhand == WPN_GRENADE || inhand == WPN_RAIL) {
         int16_t hs, hw, hsp;
         int32_t hx = x + 65536, hy = y + 65536, hz = z;
-        hitscan(x, y, z - 14848, bsp->sectnum, cosof(pp->Ang), sinof(pp->Ang), (100 - pp->Horiz - pp->HorizOff) * 32, &hs,
-                &hw, &hsp, &hx, &hy, &hz, BOT_HITSCAN_MASK);
+        hitscan(x, y, z - 14848, bsp->sectnum, cosof(pp->Ang), sinof(pp->Ang), (100 - pp->Horiz - pp->HorizOff) * 32,
+                &hs, &hw, &hsp, &hx, &hy, &hz, BOT_HITSCAN_MASK);
         const int64_t dx = (int64_t)hx - x, dy = (int64_t)hy - y;
         if (hs >= 0 && dx * dx + dy * dy < 6553600) syn->bits &= ~SK_SHOOT;
     }
@@ -378,7 +374,7 @@ static void botfight(int32_t snum, int32_t target, const UserRec *u, InputPacket
     const int32_t ox = op->PosX, oy = op->PosY, oz = op->PosZ;
     int32_t dist = botdist((int64_t)ox - x, (int64_t)oy - y);
     if (dist == 0) dist = 1;
-    int32_t a = getangle(ox + (op->VelX >> 14) - x, oy + (op->VelY >> 14) - y) & 2047; // where it will be next tick
+    int32_t a = getangle(ox + (op->VelX >> 14) - x, oy + (op->VelY >> 14) - y) & 2047;  // where it will be next tick
     const int32_t dz = oz - z;
     const int32_t k = std::max(d, std::abs(dz) >> 4);
 
@@ -451,7 +447,7 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
     if (MoveSkip4 == 0) return;
 
     pp->BotWeaponColumn = (int16_t)std::clamp<int32_t>(u->WeaponNum, 0, 13);
-    syn->bits = SK_OPERATE; // always pressing use opens the doors on the way
+    syn->bits = SK_OPERATE;  // always pressing use opens the doors on the way
     int32_t vx = 0, vy = 0, turn = 0;
     const int32_t x = pp->PosX, y = pp->PosY, z = pp->PosZ;
     const int16_t sect = bsp->sectnum;
@@ -470,7 +466,8 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
     // None: the nearest living player in sight.
     if (gp == snum) {
         int32_t best = 0x7FFFFFFF, guard = 0;
-        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++) {
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
+             p = connectpoint2[p], guard++) {
             const spriterec *osp;
             if (p == snum || !bodyof(p, &osp) || !alive(p)) continue;
             if (!seesplayer(snum, p, 12288)) continue;
@@ -615,7 +612,8 @@ void BotsMakeInput(void)
 {
     if (!BotMode || CommEnabled) return;
     int32_t guard = 0;
-    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++) {
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
+         p = connectpoint2[p], guard++) {
         PlayerRec *pp = &Player[p];
         if (p == myconnectindex || pp->IsAI != 1) continue;
         InputPacketRec rec;

@@ -11,19 +11,19 @@ struct ControlInputRec;
 // ---------------------------------------------------------------------------------------------------------------
 // Bot players
 
-#define BOT_MAX_PLAYERS 7 // computer players the start option can ask for
+#define BOT_MAX_PLAYERS 7  // computer players the start option can ask for
 #define BOT_SEARCH_SIZE 4096
 
-extern int32_t BotMode;    // bot play is on: the start option, or the demo of a bot game being played
-extern int32_t BotPlayers; // computer players the start option asked for (0 none)
+extern int32_t BotMode;     // bot play is on: the start option, or the demo of a bot game being played
+extern int32_t BotPlayers;  // computer players the start option asked for (0 none)
 
 // Per-bot memory, by player number.
-extern int32_t goalplayer[MAX_SW_PLAYERS];    // player hunted; the bot's own number when none
-extern int32_t goalsect[MAX_SW_PLAYERS];      // next sector of the path, -1 none
-extern int32_t goalwall[MAX_SW_PLAYERS];      // wall of the bot's sector into goalsect, -1 none
+extern int32_t goalplayer[MAX_SW_PLAYERS];  // player hunted; the bot's own number when none
+extern int32_t goalsect[MAX_SW_PLAYERS];    // next sector of the path, -1 none
+extern int32_t goalwall[MAX_SW_PLAYERS];    // wall of the bot's sector into goalsect, -1 none
 extern int32_t goalx[MAX_SW_PLAYERS], goaly[MAX_SW_PLAYERS], goalz[MAX_SW_PLAYERS];
-extern int32_t goalsprite[MAX_SW_PLAYERS];    // pickup walked to, -1 none
-extern int32_t clipmovecount[MAX_SW_PLAYERS]; // consecutive blocked probe moves
+extern int32_t goalsprite[MAX_SW_PLAYERS];     // pickup walked to, -1 none
+extern int32_t clipmovecount[MAX_SW_PLAYERS];  // consecutive blocked probe moves
 
 // The breadth-first search over sectors, shared by every bot.
 extern int16_t searchsect[BOT_SEARCH_SIZE], searchparent[BOT_SEARCH_SIZE];
@@ -63,7 +63,7 @@ void BotsMakeInput(void);
 // ---------------------------------------------------------------------------------------------------------------
 // Map scroll mode
 
-extern int32_t mfvel, mfsvel; // the follow point's forward and sideways speed of the current frame
+extern int32_t mfvel, mfsvel;  // the follow point's forward and sideways speed of the current frame
 
 // One frame of scroll mode for the local player: polls the controls and moves the follow point by the movement
 // keys and axes, turned by the player's facing, kept inside the map bounds. sampled is the record the sampler

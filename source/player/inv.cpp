@@ -60,13 +60,14 @@ InventoryDataRec InventoryData[8] = {
 };
 
 const int16_t InventoryBarXpos[17] = {110, 110, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80};
-const int16_t InventoryBarYpos[17] = {172, 172, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130};
+const int16_t InventoryBarYpos[17] = {172, 172, 130, 130, 130, 130, 130, 130, 130,
+                                      130, 130, 130, 130, 130, 130, 130, 130};
 
 int16_t InventoryBoxX, InventoryBoxY, InventoryXoff, InventoryYoff;
 void (*InventoryDisplayString)(PlayerRec *pp, int16_t x, int16_t y, int16_t pal, const char *text) = DisplaySmString;
 
-#define PRI_INV_BAR 192
-#define INV_BAR_TICS 240
+#define PRI_INV_BAR        192
+#define INV_BAR_TICS       240
 #define INV_SHADE_NOT_HELD 100
 #define NIGHT_VISION_COLOR 148
 
@@ -164,8 +165,8 @@ void KillInventoryBar(PlayerRec *pp)
 static void autopick(PlayerRec *pp, bool repairkit)
 {
     if (pp->InventoryAmount[pp->InventoryNum] >= 1) return;
-    static const int16_t order[] = {INVENTORY_MEDKIT, INVENTORY_CLOAK, INVENTORY_NIGHT_VISION, INVENTORY_CHEMBOMB,
-                                    INVENTORY_FLASHBOMB, INVENTORY_CALTROPS};
+    static const int16_t order[] = {INVENTORY_MEDKIT,   INVENTORY_CLOAK,     INVENTORY_NIGHT_VISION,
+                                    INVENTORY_CHEMBOMB, INVENTORY_FLASHBOMB, INVENTORY_CALTROPS};
     for (int16_t i : order)
         if (pp->InventoryAmount[i]) {
             pp->InventoryNum = i;
@@ -256,8 +257,7 @@ void InventoryKeys(PlayerRec *pp)
                 char text[64];
                 std::snprintf(text, sizeof(text), "No %s", item.ItemName);
                 PutStringInfo(pp, text);
-            } else
-                item.UseFunc(pp);
+            } else item.UseFunc(pp);
         }
     }
 
@@ -291,8 +291,7 @@ void InventoryTimer(PlayerRec *pp)
             pp->InventoryTics[i] = (int16_t)(pp->InventoryTics[i] - 3);
             if (pp->InventoryTics[i] < 1) {
                 pp->InventoryPercent[i] = (int16_t)(pp->InventoryPercent[i] - item.ChargeStep);
-                if (pp->InventoryPercent[i] >= 1)
-                    pp->InventoryTics[i] = 120;
+                if (pp->InventoryPercent[i] >= 1) pp->InventoryTics[i] = 120;
                 else {
                     pp->InventoryPercent[i] = 0;
                     if (item.StopFunc) item.StopFunc(pp, i);
@@ -339,7 +338,8 @@ void UseInventoryMedkit(PlayerRec *pp)
     if (!u || !pp->InventoryAmount[INVENTORY_MEDKIT] || u->Health >= 100) return;
     // The kit gives what it holds up to the deficit, but is charged the whole deficit.
     const int32_t deficit = 100 - u->Health;
-    const int32_t heal = pp->InventoryPercent[INVENTORY_MEDKIT] < deficit ? pp->InventoryPercent[INVENTORY_MEDKIT] : deficit;
+    const int32_t heal =
+        pp->InventoryPercent[INVENTORY_MEDKIT] < deficit ? pp->InventoryPercent[INVENTORY_MEDKIT] : deficit;
     PlayerUpdateHealth(pp, (int16_t)heal);
     pp->InventoryPercent[INVENTORY_MEDKIT] = (int16_t)(pp->InventoryPercent[INVENTORY_MEDKIT] - deficit);
     if (pp->InventoryPercent[INVENTORY_MEDKIT] < 0) useone(pp, INVENTORY_MEDKIT);

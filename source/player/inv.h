@@ -8,29 +8,29 @@ struct PanelStateRec;
 struct PanelSpriteRec;
 
 // InventoryDataRec.ItemFlags.
-#define ItemAuto 0x1    // the box shows "AUTO"
-#define ItemOnOff 0x2   // switched on and off, drained while on; the box shows "ON" or "OFF"
-#define ItemCounted 0x4 // the box shows the count held; otherwise the charge in percent
+#define ItemAuto    0x1  // the box shows "AUTO"
+#define ItemOnOff   0x2  // switched on and off, drained while on; the box shows "ON" or "OFF"
+#define ItemCounted 0x4  // the box shows the count held; otherwise the charge in percent
 
 // One kind of item.
 struct InventoryDataRec {
-    const char *ItemName;                       // null closes the table
+    const char *ItemName;  // null closes the table
     void (*UseFunc)(PlayerRec *pp);
-    void (*StopFunc)(PlayerRec *pp, int16_t item); // a running item's charge is spent
-    const PanelStateRec *IconState;             // its Pic is the item's picture in the bar, box and mini bar
-    int16_t ChargeStep;                         // percent a second while running
+    void (*StopFunc)(PlayerRec *pp, int16_t item);  // a running item's charge is spent
+    const PanelStateRec *IconState;                 // its Pic is the item's picture in the bar, box and mini bar
+    int16_t ChargeStep;                             // percent a second while running
     int16_t MaxCarried;
-    int32_t IconScale;                          // 16.16
+    int32_t IconScale;  // 16.16
     int16_t ItemFlags;
 };
 
-#define INVENTORY_MEDKIT 0
-#define INVENTORY_REPAIR_KIT 1
-#define INVENTORY_CLOAK 2
+#define INVENTORY_MEDKIT       0
+#define INVENTORY_REPAIR_KIT   1
+#define INVENTORY_CLOAK        2
 #define INVENTORY_NIGHT_VISION 3
-#define INVENTORY_CHEMBOMB 4
-#define INVENTORY_FLASHBOMB 5
-#define INVENTORY_CALTROPS 6
+#define INVENTORY_CHEMBOMB     4
+#define INVENTORY_FLASHBOMB    5
+#define INVENTORY_CALTROPS     6
 
 // Seven kinds and the closing row; the game script may rename them at start-up.
 extern InventoryDataRec InventoryData[8];

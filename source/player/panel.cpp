@@ -80,7 +80,7 @@ struct PanelWalk {
     PanelWalk(const PanelWalk &) = delete;
     PanelWalk &operator=(const PanelWalk &) = delete;
 };
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The list
@@ -262,7 +262,7 @@ struct Chain {
         return true;
     }
 };
-} // namespace
+}  // namespace
 
 void pStateControl(PanelSpriteRec *psp)
 {
@@ -281,7 +281,7 @@ void pStateControl(PanelSpriteRec *psp)
     chain.enter(psp->CurState);
     for (int32_t steps = 0; steps < MAX_STEPS && psp->StateTime >= psp->CurState->Duration; steps++) {
         const PanelStateRec *next = psp->CurState->NextState;
-        if (!next) break; // a table that ends without a next state holds its last entry
+        if (!next) break;  // a table that ends without a next state holds its last entry
         if (psp->CurState->Duration > 0) chain.n = 0;
         psp->StateTime = (int16_t)(psp->StateTime - psp->CurState->Duration);
         psp->CurState = next;
@@ -355,7 +355,7 @@ void pDisplaySprites(PlayerRec *pp)
 {
     PanelSpriteRec *head = ListHead(pp);
     PanelWalk walk;
-    int32_t overshade = 0; // carries over from one sprite to the next
+    int32_t overshade = 0;  // carries over from one sprite to the next
     const int16_t sect = pp->Sector;
     const bool insector = sect >= 0 && sect < numsectors;
     const SectUserRec *su = insector ? SectUser[sect] : nullptr;
@@ -432,8 +432,8 @@ void pDisplaySprites(PlayerRec *pp)
         }
 
         const int32_t x = PanelX(psp), y = PanelY(psp);
-        rotatesprite(x << 16, y << 16, psp->Scale, ang, picnum, (int8_t)shade, (uint8_t)pal, (uint8_t)flags, x1, y1,
-                     x2, y2);
+        rotatesprite(x << 16, y << 16, psp->Scale, ang, picnum, (int8_t)shade, (uint8_t)pal, (uint8_t)flags, x1, y1, x2,
+                     y2);
 
         for (const PANEL_OVERLAY &o : psp->Overlay) {
             const int16_t opic = o.OverState ? o.OverState->Pic : o.Pic;
@@ -456,7 +456,8 @@ static void DisplayViewedPlayer(void)
 {
     if (!PanelUpdateMode || DebugPanel) return;
     int32_t guard = 0;
-    for (int32_t i = connecthead; i >= 0 && i < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS; i = connectpoint2[i], guard++)
+    for (int32_t i = connecthead; i >= 0 && i < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
+         i = connectpoint2[i], guard++)
         if (i == screenpeek && dimensionmode != 2 && i < PLAYER_RECORDS) pDisplaySprites(&Player[i]);
 }
 
@@ -550,10 +551,10 @@ const int16_t wsum_back_pic[3] = {2405, 2406, 2406};
 const char *const wsum_fmt1[3] = {"%d:", "%d:", "%d:"};
 const char *const wsum_fmt2[3] = {"%3d/%-3d", "%2d/%-2d", "%2d/%-2d"};
 
-#define PRI_BAR_BOX 128
+#define PRI_BAR_BOX    128
 #define PIC_HEALTH_BOX 2401
-#define PIC_KEY_BOX 2402
-#define PIC_AMMO_BOX 2404
+#define PIC_KEY_BOX    2402
+#define PIC_AMMO_BOX   2404
 
 static bool barshown(const PlayerRec *pp) { return gs.BorderNum > 1 && pp == &Player[screenpeek]; }
 
@@ -657,7 +658,8 @@ void PlayerUpdateAmmo(PlayerRec *pp, int16_t weapon, int16_t value)
     const int32_t slot = ammoslot(weapon);
     const int32_t max = DamageData[slot].max_ammo;
     if (max == -1) {
-        if (barshown(pp) && weapon == currentweapon(pp)) pSpawnFullScreenSprite(pp, PIC_AMMO_BOX, PRI_BAR_BOX, 197, 168);
+        if (barshown(pp) && weapon == currentweapon(pp))
+            pSpawnFullScreenSprite(pp, PIC_AMMO_BOX, PRI_BAR_BOX, 197, 168);
         return;
     }
     int32_t ammo = pp->WpnAmmo[slot] + value;
@@ -757,7 +759,8 @@ void PlayerUpdateKills(PlayerRec *pp, int16_t value)
     if (gNet.GameType == MULTI_GAME_COMMBAT && gNet.TeamPlay) {
         const UserRec *u = LiveUser(pp->PlayerSprite);
         int32_t guard = 0;
-        for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS; i = connectpoint2[i], guard++) {
+        for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS;
+             i = connectpoint2[i], guard++) {
             PlayerRec *op = &Player[i];
             if (op == pp) continue;
             const UserRec *ou = LiveUser(op->PlayerSprite);
@@ -796,51 +799,79 @@ void UpdateMiniBar(PlayerRec *pp)
 // The panel state tables by their save index; each entry covers its whole table.
 #define PANEL_TABLE_OF(name) SAVE_ENTRY_OF(name, SAVE_PANEL_STATES)
 static const saveable_data saveable_panel_data[] = {
-    PANEL_TABLE_OF(ps_PresentSword), PANEL_TABLE_OF(ps_SwordRest), PANEL_TABLE_OF(ps_SwordHide), PANEL_TABLE_OF(ps_SwordSwing),
-    PANEL_TABLE_OF(ps_RetractSword), PANEL_TABLE_OF(ps_PresentStar), PANEL_TABLE_OF(ps_StarHide), PANEL_TABLE_OF(ps_StarRest),
-    PANEL_TABLE_OF(ps_ThrowStar), PANEL_TABLE_OF(ps_RetractStar), PANEL_TABLE_OF(ps_FireUzi), PANEL_TABLE_OF(ps_UziNull),
-    PANEL_TABLE_OF(ps_UziHide), PANEL_TABLE_OF(ps_PresentUzi), PANEL_TABLE_OF(ps_PresentUziReload), PANEL_TABLE_OF(ps_RetractUzi),
-    PANEL_TABLE_OF(ps_FireUzi2), PANEL_TABLE_OF(ps_PresentUzi2), PANEL_TABLE_OF(ps_Uzi2Hide), PANEL_TABLE_OF(ps_RetractUzi2),
-    PANEL_TABLE_OF(ps_Uzi2Suicide), PANEL_TABLE_OF(ps_Uzi2Null), PANEL_TABLE_OF(ps_UziEject), PANEL_TABLE_OF(ps_UziClip),
-    PANEL_TABLE_OF(ps_UziReload), PANEL_TABLE_OF(ps_UziDoneReload), PANEL_TABLE_OF(ps_UziShell), PANEL_TABLE_OF(ps_Uzi2Shell),
-    PANEL_TABLE_OF(ps_ShotgunShell), PANEL_TABLE_OF(ps_PresentShotgun), PANEL_TABLE_OF(ps_ShotgunRest),
-    PANEL_TABLE_OF(ps_ShotgunHide), PANEL_TABLE_OF(ps_ShotgunRecoil), PANEL_TABLE_OF(ps_ShotgunRecoilAuto),
-    PANEL_TABLE_OF(ps_ShotgunFire), PANEL_TABLE_OF(ps_ShotgunAutoFire), PANEL_TABLE_OF(ps_ShotgunReload),
-    PANEL_TABLE_OF(ps_RetractShotgun), PANEL_TABLE_OF(ps_ShotgunFlash), PANEL_TABLE_OF(ps_PresentRail), PANEL_TABLE_OF(ps_RailRest),
-    PANEL_TABLE_OF(ps_RailHide), PANEL_TABLE_OF(ps_RailRecoil), PANEL_TABLE_OF(ps_RailFire), PANEL_TABLE_OF(ps_RailFireEMP),
-    PANEL_TABLE_OF(ps_RetractRail), PANEL_TABLE_OF(ps_PresentHothead), PANEL_TABLE_OF(ps_HotheadHide),
-    PANEL_TABLE_OF(ps_RetractHothead), PANEL_TABLE_OF(ps_HotheadRest), PANEL_TABLE_OF(ps_HotheadRestRing),
-    PANEL_TABLE_OF(ps_HotheadRestNapalm), PANEL_TABLE_OF(ps_HotheadAttack), PANEL_TABLE_OF(ps_HotheadRing),
-    PANEL_TABLE_OF(ps_HotheadNapalm), PANEL_TABLE_OF(ps_HotheadTurn), PANEL_TABLE_OF(ps_HotheadTurnRing),
-    PANEL_TABLE_OF(ps_HotheadTurnNapalm), PANEL_TABLE_OF(ps_OnFire), PANEL_TABLE_OF(ps_PresentMicro), PANEL_TABLE_OF(ps_MicroRest),
-    PANEL_TABLE_OF(ps_MicroHide), PANEL_TABLE_OF(ps_InitNuke), PANEL_TABLE_OF(ps_MicroRecoil), PANEL_TABLE_OF(ps_MicroFire),
-    PANEL_TABLE_OF(ps_MicroSingleFire), PANEL_TABLE_OF(ps_RetractMicro), PANEL_TABLE_OF(ps_MicroHeatFlash),
-    PANEL_TABLE_OF(ps_MicroNukeFlash), PANEL_TABLE_OF(ps_PresentHeart), PANEL_TABLE_OF(ps_HeartRest), PANEL_TABLE_OF(ps_HeartHide),
-    PANEL_TABLE_OF(ps_HeartAttack), PANEL_TABLE_OF(ps_RetractHeart), PANEL_TABLE_OF(ps_HeartBlood),
-    PANEL_TABLE_OF(ps_HeartBloodSmall), PANEL_TABLE_OF(ps_HeartBlood), PANEL_TABLE_OF(ps_PresentGrenade),
-    PANEL_TABLE_OF(ps_GrenadeRest), PANEL_TABLE_OF(ps_GrenadeHide), PANEL_TABLE_OF(ps_GrenadeFire),
-    PANEL_TABLE_OF(ps_GrenadeRecoil), PANEL_TABLE_OF(ps_RetractGrenade), PANEL_TABLE_OF(ps_PresentMine), PANEL_TABLE_OF(ps_MineRest),
-    PANEL_TABLE_OF(ps_MineHide), PANEL_TABLE_OF(ps_MineThrow), PANEL_TABLE_OF(ps_RetractMine), PANEL_TABLE_OF(ps_ChopsAttack1),
-    PANEL_TABLE_OF(ps_ChopsAttack2), PANEL_TABLE_OF(ps_ChopsAttack3), PANEL_TABLE_OF(ps_ChopsAttack4), PANEL_TABLE_OF(ps_ChopsWait),
-    PANEL_TABLE_OF(ps_ChopsRetract), PANEL_TABLE_OF(ps_PresentFist), PANEL_TABLE_OF(ps_FistRest), PANEL_TABLE_OF(ps_FistHide),
-    PANEL_TABLE_OF(ps_PresentFist2), PANEL_TABLE_OF(ps_Fist2Rest), PANEL_TABLE_OF(ps_Fist2Hide), PANEL_TABLE_OF(ps_FistSwing),
-    PANEL_TABLE_OF(ps_Fist2Swing), PANEL_TABLE_OF(ps_Fist3Swing), PANEL_TABLE_OF(ps_Kick), PANEL_TABLE_OF(ps_RetractFist),
-    PANEL_TABLE_OF(ps_PanelEnvironSuit), PANEL_TABLE_OF(ps_PanelCloak), PANEL_TABLE_OF(ps_PanelRepairKit),
-    PANEL_TABLE_OF(ps_PanelMedkit), PANEL_TABLE_OF(ps_PanelNightVision), PANEL_TABLE_OF(ps_PanelChemBomb),
-    PANEL_TABLE_OF(ps_PanelFlashBomb), PANEL_TABLE_OF(ps_PanelCaltrops), PANEL_TABLE_OF(ps_PanelSelectionBox),
-    PANEL_TABLE_OF(ps_PanelKeyRed), PANEL_TABLE_OF(ps_PanelKeyGreen), PANEL_TABLE_OF(ps_PanelKeyBlue),
-    PANEL_TABLE_OF(ps_PanelKeyYellow),
+    PANEL_TABLE_OF(ps_PresentSword),     PANEL_TABLE_OF(ps_SwordRest),
+    PANEL_TABLE_OF(ps_SwordHide),        PANEL_TABLE_OF(ps_SwordSwing),
+    PANEL_TABLE_OF(ps_RetractSword),     PANEL_TABLE_OF(ps_PresentStar),
+    PANEL_TABLE_OF(ps_StarHide),         PANEL_TABLE_OF(ps_StarRest),
+    PANEL_TABLE_OF(ps_ThrowStar),        PANEL_TABLE_OF(ps_RetractStar),
+    PANEL_TABLE_OF(ps_FireUzi),          PANEL_TABLE_OF(ps_UziNull),
+    PANEL_TABLE_OF(ps_UziHide),          PANEL_TABLE_OF(ps_PresentUzi),
+    PANEL_TABLE_OF(ps_PresentUziReload), PANEL_TABLE_OF(ps_RetractUzi),
+    PANEL_TABLE_OF(ps_FireUzi2),         PANEL_TABLE_OF(ps_PresentUzi2),
+    PANEL_TABLE_OF(ps_Uzi2Hide),         PANEL_TABLE_OF(ps_RetractUzi2),
+    PANEL_TABLE_OF(ps_Uzi2Suicide),      PANEL_TABLE_OF(ps_Uzi2Null),
+    PANEL_TABLE_OF(ps_UziEject),         PANEL_TABLE_OF(ps_UziClip),
+    PANEL_TABLE_OF(ps_UziReload),        PANEL_TABLE_OF(ps_UziDoneReload),
+    PANEL_TABLE_OF(ps_UziShell),         PANEL_TABLE_OF(ps_Uzi2Shell),
+    PANEL_TABLE_OF(ps_ShotgunShell),     PANEL_TABLE_OF(ps_PresentShotgun),
+    PANEL_TABLE_OF(ps_ShotgunRest),      PANEL_TABLE_OF(ps_ShotgunHide),
+    PANEL_TABLE_OF(ps_ShotgunRecoil),    PANEL_TABLE_OF(ps_ShotgunRecoilAuto),
+    PANEL_TABLE_OF(ps_ShotgunFire),      PANEL_TABLE_OF(ps_ShotgunAutoFire),
+    PANEL_TABLE_OF(ps_ShotgunReload),    PANEL_TABLE_OF(ps_RetractShotgun),
+    PANEL_TABLE_OF(ps_ShotgunFlash),     PANEL_TABLE_OF(ps_PresentRail),
+    PANEL_TABLE_OF(ps_RailRest),         PANEL_TABLE_OF(ps_RailHide),
+    PANEL_TABLE_OF(ps_RailRecoil),       PANEL_TABLE_OF(ps_RailFire),
+    PANEL_TABLE_OF(ps_RailFireEMP),      PANEL_TABLE_OF(ps_RetractRail),
+    PANEL_TABLE_OF(ps_PresentHothead),   PANEL_TABLE_OF(ps_HotheadHide),
+    PANEL_TABLE_OF(ps_RetractHothead),   PANEL_TABLE_OF(ps_HotheadRest),
+    PANEL_TABLE_OF(ps_HotheadRestRing),  PANEL_TABLE_OF(ps_HotheadRestNapalm),
+    PANEL_TABLE_OF(ps_HotheadAttack),    PANEL_TABLE_OF(ps_HotheadRing),
+    PANEL_TABLE_OF(ps_HotheadNapalm),    PANEL_TABLE_OF(ps_HotheadTurn),
+    PANEL_TABLE_OF(ps_HotheadTurnRing),  PANEL_TABLE_OF(ps_HotheadTurnNapalm),
+    PANEL_TABLE_OF(ps_OnFire),           PANEL_TABLE_OF(ps_PresentMicro),
+    PANEL_TABLE_OF(ps_MicroRest),        PANEL_TABLE_OF(ps_MicroHide),
+    PANEL_TABLE_OF(ps_InitNuke),         PANEL_TABLE_OF(ps_MicroRecoil),
+    PANEL_TABLE_OF(ps_MicroFire),        PANEL_TABLE_OF(ps_MicroSingleFire),
+    PANEL_TABLE_OF(ps_RetractMicro),     PANEL_TABLE_OF(ps_MicroHeatFlash),
+    PANEL_TABLE_OF(ps_MicroNukeFlash),   PANEL_TABLE_OF(ps_PresentHeart),
+    PANEL_TABLE_OF(ps_HeartRest),        PANEL_TABLE_OF(ps_HeartHide),
+    PANEL_TABLE_OF(ps_HeartAttack),      PANEL_TABLE_OF(ps_RetractHeart),
+    PANEL_TABLE_OF(ps_HeartBlood),       PANEL_TABLE_OF(ps_HeartBloodSmall),
+    PANEL_TABLE_OF(ps_HeartBlood),       PANEL_TABLE_OF(ps_PresentGrenade),
+    PANEL_TABLE_OF(ps_GrenadeRest),      PANEL_TABLE_OF(ps_GrenadeHide),
+    PANEL_TABLE_OF(ps_GrenadeFire),      PANEL_TABLE_OF(ps_GrenadeRecoil),
+    PANEL_TABLE_OF(ps_RetractGrenade),   PANEL_TABLE_OF(ps_PresentMine),
+    PANEL_TABLE_OF(ps_MineRest),         PANEL_TABLE_OF(ps_MineHide),
+    PANEL_TABLE_OF(ps_MineThrow),        PANEL_TABLE_OF(ps_RetractMine),
+    PANEL_TABLE_OF(ps_ChopsAttack1),     PANEL_TABLE_OF(ps_ChopsAttack2),
+    PANEL_TABLE_OF(ps_ChopsAttack3),     PANEL_TABLE_OF(ps_ChopsAttack4),
+    PANEL_TABLE_OF(ps_ChopsWait),        PANEL_TABLE_OF(ps_ChopsRetract),
+    PANEL_TABLE_OF(ps_PresentFist),      PANEL_TABLE_OF(ps_FistRest),
+    PANEL_TABLE_OF(ps_FistHide),         PANEL_TABLE_OF(ps_PresentFist2),
+    PANEL_TABLE_OF(ps_Fist2Rest),        PANEL_TABLE_OF(ps_Fist2Hide),
+    PANEL_TABLE_OF(ps_FistSwing),        PANEL_TABLE_OF(ps_Fist2Swing),
+    PANEL_TABLE_OF(ps_Fist3Swing),       PANEL_TABLE_OF(ps_Kick),
+    PANEL_TABLE_OF(ps_RetractFist),      PANEL_TABLE_OF(ps_PanelEnvironSuit),
+    PANEL_TABLE_OF(ps_PanelCloak),       PANEL_TABLE_OF(ps_PanelRepairKit),
+    PANEL_TABLE_OF(ps_PanelMedkit),      PANEL_TABLE_OF(ps_PanelNightVision),
+    PANEL_TABLE_OF(ps_PanelChemBomb),    PANEL_TABLE_OF(ps_PanelFlashBomb),
+    PANEL_TABLE_OF(ps_PanelCaltrops),    PANEL_TABLE_OF(ps_PanelSelectionBox),
+    PANEL_TABLE_OF(ps_PanelKeyRed),      PANEL_TABLE_OF(ps_PanelKeyGreen),
+    PANEL_TABLE_OF(ps_PanelKeyBlue),     PANEL_TABLE_OF(ps_PanelKeyYellow),
 };
 #undef PANEL_TABLE_OF
-static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118, "the panel's data list has 118 entries");
+static_assert(sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]) == 118,
+              "the panel's data list has 118 entries");
 
 // The per-tick functions a panel sprite can hold while it has no state (its TickFunc).
 static const saveable_code saveable_panel_code[] = {
-    SAVE_CODE(pSuicide),  SAVE_CODE(FistBlur),    SAVE_CODE(SwordBlur),        SAVE_CODE(SpecialUziRetractFunc),
+    SAVE_CODE(pSuicide),    SAVE_CODE(FistBlur),    SAVE_CODE(SwordBlur),        SAVE_CODE(SpecialUziRetractFunc),
     SAVE_CODE(StringTimer), SAVE_CODE(DoPanelJump), SAVE_CODE(DoBeginPanelJump), SAVE_CODE(pNullAnimator),
 };
 
 const saveable_module saveable_panel = {
-    saveable_panel_code, sizeof(saveable_panel_code) / sizeof(saveable_panel_code[0]),
-    saveable_panel_data, sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]),
+    saveable_panel_code,
+    sizeof(saveable_panel_code) / sizeof(saveable_panel_code[0]),
+    saveable_panel_data,
+    sizeof(saveable_panel_data) / sizeof(saveable_panel_data[0]),
 };

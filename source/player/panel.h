@@ -18,11 +18,11 @@ struct PANEL_SPRITE_LIST {
 using PANEL_SPRITE_FUNC = void (*)(PanelSpriteRec *psp);
 
 // PanelStateRec.Flags.
-#define psf_Invisible 0x10000u     // not drawn while in this state
-#define psf_QuickCall 0x800000u    // the animator runs as the stepping enters the state
-#define psf_Xflip 0x1000000u       // drawn mirrored left to right
-#define psf_ShadeHalf 0x2000000u   // half the computed shade
-#define psf_ShadeNone 0x4000000u   // fully lit
+#define psf_Invisible 0x10000u    // not drawn while in this state
+#define psf_QuickCall 0x800000u   // the animator runs as the stepping enters the state
+#define psf_Xflip     0x1000000u  // drawn mirrored left to right
+#define psf_ShadeHalf 0x2000000u  // half the computed shade
+#define psf_ShadeNone 0x4000000u  // fully lit
 
 // One entry of a compiled-in panel state table (ps_ tables).
 struct PanelStateRec {
@@ -34,60 +34,60 @@ struct PanelStateRec {
 };
 
 // PanelSpriteFlags: the bits of PanelSpriteRec.Flags.
-#define PANF_UZI_HAS_SECOND 0x1u
-#define PANF_UZI_SECOND 0x2u
-#define PANF_BOBBING 0x4u
-#define PANF_SHOTGUN_BURST 0x8u
-#define PANF_UZI_RELOADING 0x10u
-#define PANF_TRANS_FLIP 0x20u        // TranslucentReverse
-#define PANF_LOWERED_HIDE 0x80u
-#define PANF_TRANSLUCENT 0x100u
-#define PANF_INVISIBLE 0x200u
-#define PANF_DEATH_HIDE 0x400u
-#define PANF_KILL_AFTER_SHOW 0x800u
-#define PANF_SCALED_BOX 0x1000u
-#define PANF_SCREEN_BOX 0x2000u
-#define PANF_NOT_VIEW_CLIP 0x4000u   // NoViewClip
-#define PANF_XFLIP 0x8000u
-#define PANF_HIDDEN 0x10000u
-#define PANF_SECTOR_SHADE 0x20000u
-#define PANF_CORNER_ORIGIN 0x40000u
-#define PANF_FIRE_ON_UNHIDE 0x100000u
-#define PANF_JUMPING 0x200000u
-#define PANF_FALLING 0x400000u
+#define PANF_UZI_HAS_SECOND   0x1u
+#define PANF_UZI_SECOND       0x2u
+#define PANF_BOBBING          0x4u
+#define PANF_SHOTGUN_BURST    0x8u
+#define PANF_UZI_RELOADING    0x10u
+#define PANF_TRANS_FLIP       0x20u  // TranslucentReverse
+#define PANF_LOWERED_HIDE     0x80u
+#define PANF_TRANSLUCENT      0x100u
+#define PANF_INVISIBLE        0x200u
+#define PANF_DEATH_HIDE       0x400u
+#define PANF_KILL_AFTER_SHOW  0x800u
+#define PANF_SCALED_BOX       0x1000u
+#define PANF_SCREEN_BOX       0x2000u
+#define PANF_NOT_VIEW_CLIP    0x4000u  // NoViewClip
+#define PANF_XFLIP            0x8000u
+#define PANF_HIDDEN           0x10000u
+#define PANF_SECTOR_SHADE     0x20000u
+#define PANF_CORNER_ORIGIN    0x40000u
+#define PANF_FIRE_ON_UNHIDE   0x100000u
+#define PANF_JUMPING          0x200000u
+#define PANF_FALLING          0x400000u
 #define PANF_DRAW_BEFORE_VIEW 0x40000000u
-#define PANF_REPEAT_PAGES 0x80000000u
+#define PANF_REPEAT_PAGES     0x80000000u
 
 // An overlay picture drawn after its sprite's own picture.
 struct PANEL_OVERLAY {
-    const PanelStateRec *OverState; // when set its Pic is drawn and it is stepped like the sprite
-    uint32_t Flags;                 // psf_ShadeNone: this and the following overlays of the frame unshaded
+    const PanelStateRec *OverState;  // when set its Pic is drawn and it is stepped like the sprite
+    uint32_t Flags;                  // psf_ShadeNone: this and the following overlays of the frame unshaded
     int16_t OverTime;
-    int16_t Pic;                    // -1: none; used while OverState is empty
-    int16_t OffsetX, OffsetY;       // -1, -1: not placed yet
+    int16_t Pic;               // -1: none; used while OverState is empty
+    int16_t OffsetX, OffsetY;  // -1, -1: not placed yet
 };
 #define MAX_PANEL_OVERLAYS 8
 
 // One on-screen sprite of one player; made by pSpawnSprite and freed only by pKillSprite.
 struct PanelSpriteRec {
-    PanelSpriteRec *NextSprite, *PrevSprite; // must come first: the list head stands in for a node
+    PanelSpriteRec *NextSprite, *PrevSprite;  // must come first: the list head stands in for a node
     PanelSpriteRec *Partner;
     const PanelStateRec *CurState;
     const PanelStateRec *LowerState, *RaiseState, *FireState, *IdleState;
     PlayerRec *Owner;
-    int32_t ScreenX, ScreenY; // 16.16; the upper 16 bits, read signed, are the whole position
+    int32_t ScreenX, ScreenY;  // 16.16; the upper 16 bits, read signed, are the whole position
     PANEL_OVERLAY Overlay[MAX_PANEL_OVERLAYS];
-    PANEL_SPRITE_FUNC TickFunc; // used while CurState is empty
+    PANEL_SPRITE_FUNC TickFunc;  // used while CurState is empty
     int16_t Tag;
-    int16_t StatePic;           // -1: none
+    int16_t StatePic;  // -1: none
     int16_t FixedPic;
     int16_t ClipLeft, ClipTop, ClipRight, ClipBottom;
     int16_t MoveSpeed;
     int16_t DrawsLeft;
     int32_t RestX, RestY;
     uint32_t Flags;
-    int32_t Priority;           // lower drawn first
-    int32_t Scale;              // 65536 = 1.0
+    int32_t Priority;  // lower drawn first
+    int32_t Scale;     // 65536 = 1.0
     int32_t VertSpeed, VertAccel, HorizSpeed;
     int16_t StateTime;
     int16_t MoveAngle, SpinAngle;

@@ -378,12 +378,12 @@ static void pChopsRetract(PanelSpriteRec *psp)
 // ---------------------------------------------------------------------------------------------------------------
 // Panel state tables
 
-#define H psf_ShadeHalf
-#define L psf_ShadeNone
-#define Q psf_QuickCall
+#define H   psf_ShadeHalf
+#define L   psf_ShadeNone
+#define Q   psf_QuickCall
 #define INV psf_Invisible
-#define N pNullAnimator
-#define XF psf_Xflip
+#define N   pNullAnimator
+#define XF  psf_Xflip
 
 // Fists
 const PanelStateRec ps_PresentFist[] = {{4070, 16, pFistPresent, &ps_PresentFist[0], 0}};
@@ -394,13 +394,18 @@ const PanelStateRec ps_Fist2Rest[] = {{4050, 16, pFistRest, &ps_Fist2Rest[0], 0}
 const PanelStateRec ps_Fist2Hide[] = {{4050, 16, pFistHide, &ps_Fist2Hide[0], 0}};
 const PanelStateRec ps_RetractFist[] = {{4070, 16, pFistRetract, &ps_RetractFist[0], 0}};
 // A punch with the right hand ([0]..[4]) and the left ([5]..[9]); the slides loop until the fist is off screen.
-#define FIST_SWING(T, P0, P1, P2)                                                                                  \
-    const PanelStateRec T[] = {                                                                                    \
-        {P0, 6, N, &T[1], 0},                     {P1, 6, N, &T[2], 0},                                            \
-        {P2, 0, pFistAttack, &T[3], Q},           {P2, 16, pFistSlideDown, &T[4], 0},                              \
-        {P2, 2, pFistSlideDown, &T[4], 0},        {P1, 6, pFistSlideR, &T[6], XF},                                  \
-        {P2, 0, pFistAttack, &T[7], Q | XF},       {P2, 16, pFistSlideDownR, &T[8], XF},                             \
-        {P2, 2, pFistSlideDownR, &T[8], XF},       {P2, 2, N, &T[1], XF},                                            \
+#define FIST_SWING(T, P0, P1, P2)                                                                                      \
+    const PanelStateRec T[] = {                                                                                        \
+        {P0, 6, N, &T[1], 0},                                                                                          \
+        {P1, 6, N, &T[2], 0},                                                                                          \
+        {P2, 0, pFistAttack, &T[3], Q},                                                                                \
+        {P2, 16, pFistSlideDown, &T[4], 0},                                                                            \
+        {P2, 2, pFistSlideDown, &T[4], 0},                                                                             \
+        {P1, 6, pFistSlideR, &T[6], XF},                                                                               \
+        {P2, 0, pFistAttack, &T[7], Q | XF},                                                                           \
+        {P2, 16, pFistSlideDownR, &T[8], XF},                                                                          \
+        {P2, 2, pFistSlideDownR, &T[8], XF},                                                                           \
+        {P2, 2, N, &T[1], XF},                                                                                         \
     }
 FIST_SWING(ps_FistSwing, 4071, 4072, 4073);
 // The other punches and the kick, never entered (nothing raises PunchCount).
@@ -415,19 +420,24 @@ const PanelStateRec ps_SwordRest[] = {{2080, 24, pSwordRest, &ps_SwordRest[0], 0
 const PanelStateRec ps_SwordHide[] = {{2080, 24, pSwordHide, &ps_SwordHide[0], 0}};
 const PanelStateRec ps_RetractSword[] = {{2080, 24, pSwordRetract, &ps_RetractSword[0], 0}};
 const PanelStateRec ps_SwordSwing[] = {
-    {2081, 10, N, &ps_SwordSwing[1], 0},                 {2082, 10, pSwordSlide, &ps_SwordSwing[2], 0},
-    {2082, 0, pSwordAttack, &ps_SwordSwing[3], Q},       {2083, 14, pSwordSlideDown, &ps_SwordSwing[4], 0},
-    {2083, 99, pSwordSlideDown, &ps_SwordSwing[4], 0},   {2082, 10, pSwordSlideR, &ps_SwordSwing[6], XF},
-    {2083, 0, pSwordAttack, &ps_SwordSwing[7], Q | XF},   {2083, 14, pSwordSlideDownR, &ps_SwordSwing[8], XF},
-    {2083, 99, pSwordSlideDownR, &ps_SwordSwing[8], XF},  {2083, 2, N, &ps_SwordSwing[1], XF},
+    {2081, 10, N, &ps_SwordSwing[1], 0},
+    {2082, 10, pSwordSlide, &ps_SwordSwing[2], 0},
+    {2082, 0, pSwordAttack, &ps_SwordSwing[3], Q},
+    {2083, 14, pSwordSlideDown, &ps_SwordSwing[4], 0},
+    {2083, 99, pSwordSlideDown, &ps_SwordSwing[4], 0},
+    {2082, 10, pSwordSlideR, &ps_SwordSwing[6], XF},
+    {2083, 0, pSwordAttack, &ps_SwordSwing[7], Q | XF},
+    {2083, 14, pSwordSlideDownR, &ps_SwordSwing[8], XF},
+    {2083, 99, pSwordSlideDownR, &ps_SwordSwing[8], XF},
+    {2083, 2, N, &ps_SwordSwing[1], XF},
 };
 #undef XF
 
 // Idle hands
 const PanelStateRec ps_ChopsAttack1[] = {
-    {2000, 72, N, &ps_ChopsAttack1[1], 0},          {2000, 24, pChopsUp, &ps_ChopsAttack1[1], 0},
-    {2001, 8, N, &ps_ChopsAttack1[3], 0},           {2002, 0, pChopsClick, &ps_ChopsAttack1[4], Q},
-    {2002, 8, N, &ps_ChopsAttack1[5], 0},           {2002, 24, pChopsDown, &ps_ChopsAttack1[5], 0},
+    {2000, 72, N, &ps_ChopsAttack1[1], 0}, {2000, 24, pChopsUp, &ps_ChopsAttack1[1], 0},
+    {2001, 8, N, &ps_ChopsAttack1[3], 0},  {2002, 0, pChopsClick, &ps_ChopsAttack1[4], Q},
+    {2002, 8, N, &ps_ChopsAttack1[5], 0},  {2002, 24, pChopsDown, &ps_ChopsAttack1[5], 0},
 };
 const PanelStateRec ps_ChopsAttack2[] = {
     {2001, 72, N, &ps_ChopsAttack2[1], 0},          {2001, 24, pChopsUp, &ps_ChopsAttack2[1], 0},
@@ -435,13 +445,20 @@ const PanelStateRec ps_ChopsAttack2[] = {
     {2000, 24, N, &ps_ChopsAttack2[5], 0},          {2000, 24, pChopsDown, &ps_ChopsAttack2[5], 0},
 };
 const PanelStateRec ps_ChopsAttack3[] = {
-    {2001, 72, N, &ps_ChopsAttack3[1], 0},           {2001, 24, pChopsUp, &ps_ChopsAttack3[1], 0},
-    {2000, 0, N, &ps_ChopsAttack3[3], 0},            {2000, 0, pChopsClick, &ps_ChopsAttack3[4], Q},
-    {2000, 24, N, &ps_ChopsAttack3[5], 0},           {2000, 24, N, &ps_ChopsAttack3[6], 0},
-    {2001, 16, N, &ps_ChopsAttack3[7], 0},           {2000, 0, pChopsClick, &ps_ChopsAttack3[8], Q},
-    {2000, 16, N, &ps_ChopsAttack3[9], 0},           {2001, 16, N, &ps_ChopsAttack3[10], 0},
-    {2001, 8, pChopsDownSlow, &ps_ChopsAttack3[11], 0}, {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[12], 0},
-    {2000, 0, pChopsClick, &ps_ChopsAttack3[13], Q}, {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[14], 0},
+    {2001, 72, N, &ps_ChopsAttack3[1], 0},
+    {2001, 24, pChopsUp, &ps_ChopsAttack3[1], 0},
+    {2000, 0, N, &ps_ChopsAttack3[3], 0},
+    {2000, 0, pChopsClick, &ps_ChopsAttack3[4], Q},
+    {2000, 24, N, &ps_ChopsAttack3[5], 0},
+    {2000, 24, N, &ps_ChopsAttack3[6], 0},
+    {2001, 16, N, &ps_ChopsAttack3[7], 0},
+    {2000, 0, pChopsClick, &ps_ChopsAttack3[8], Q},
+    {2000, 16, N, &ps_ChopsAttack3[9], 0},
+    {2001, 16, N, &ps_ChopsAttack3[10], 0},
+    {2001, 8, pChopsDownSlow, &ps_ChopsAttack3[11], 0},
+    {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[12], 0},
+    {2000, 0, pChopsClick, &ps_ChopsAttack3[13], Q},
+    {2000, 10, pChopsDownSlow, &ps_ChopsAttack3[14], 0},
     {2001, 10, pChopsDownSlow, &ps_ChopsAttack3[11], 0},
 };
 const PanelStateRec ps_ChopsAttack4[] = {

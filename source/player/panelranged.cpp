@@ -526,7 +526,8 @@ static void SpawnHeartShrap(PanelSpriteRec *heart, const HEART_SHRAP *table, int
     for (const HEART_SHRAP *hs = table; hs->jump1 != 0; hs++) {
         if (hs->skip == 2 && MoveSkip2 != 0) continue;
         const PanelStateRec *st = hs->state[(krand1() & 511) >> 8];
-        PanelSpriteRec *d = pSpawnSprite(heart->Owner, st, 64, (int16_t)(X(heart) + hs->xoff), (int16_t)(Y(heart) + hs->yoff));
+        PanelSpriteRec *d =
+            pSpawnSprite(heart->Owner, st, 64, (int16_t)(X(heart) + hs->xoff), (int16_t)(Y(heart) + hs->yoff));
         d->Flags |= PANF_SECTOR_SHADE;
         d->HorizSpeed = hs->lo + 16 * RandomRange((hs->hi - hs->lo) >> 4);
         d->Scale = scalebase + RandomRange(scalerange);
@@ -606,11 +607,11 @@ static void pHeartBlood(PanelSpriteRec *psp)
 // ---------------------------------------------------------------------------------------------------------------
 // Panel state tables
 
-#define H psf_ShadeHalf
-#define L psf_ShadeNone
-#define Q psf_QuickCall
+#define H   psf_ShadeHalf
+#define L   psf_ShadeNone
+#define Q   psf_QuickCall
 #define INV psf_Invisible
-#define N pNullAnimator
+#define N   pNullAnimator
 
 // Throwing stars
 const PanelStateRec ps_PresentStar[] = {{2130, 5, pStarPresent, &ps_PresentStar[0], 0}};
@@ -618,14 +619,14 @@ const PanelStateRec ps_StarRest[] = {{2130, 2, pStarRest, &ps_StarRest[0], 0}};
 const PanelStateRec ps_StarHide[] = {{2130, 5, pStarHide, &ps_StarHide[0], 0}};
 const PanelStateRec ps_RetractStar[] = {{2130, 5, pStarRetract, &ps_RetractStar[0], 0}};
 const PanelStateRec ps_ThrowStar[] = {
-    {2131, 5, N, &ps_ThrowStar[1], 0},           {2132, 5, N, &ps_ThrowStar[2], 0},
-    {2132, 4, N, &ps_ThrowStar[3], INV},         {2132, 2, N, &ps_ThrowStar[4], 0},
-    {2131, 2, N, &ps_ThrowStar[5], 0},           {2133, 1, N, &ps_ThrowStar[6], 0},
-    {2133, 2, pStarThrow, &ps_ThrowStar[7], Q},  {2133, 2, N, &ps_ThrowStar[8], 0},
-    {2134, 2, N, &ps_ThrowStar[9], 0},           {2135, 4, N, &ps_ThrowStar[10], 0},
-    {2136, 4, N, &ps_ThrowStar[11], 0},          {2137, 4, N, &ps_ThrowStar[12], 0},
-    {2132, 5, N, &ps_ThrowStar[13], 0},          {2131, 5, N, &ps_ThrowStar[14], 0},
-    {2130, 5, N, &ps_ThrowStar[15], 0},          {2131, 3, pStarRestTest, &ps_ThrowStar[16], Q},
+    {2131, 5, N, &ps_ThrowStar[1], 0},          {2132, 5, N, &ps_ThrowStar[2], 0},
+    {2132, 4, N, &ps_ThrowStar[3], INV},        {2132, 2, N, &ps_ThrowStar[4], 0},
+    {2131, 2, N, &ps_ThrowStar[5], 0},          {2133, 1, N, &ps_ThrowStar[6], 0},
+    {2133, 2, pStarThrow, &ps_ThrowStar[7], Q}, {2133, 2, N, &ps_ThrowStar[8], 0},
+    {2134, 2, N, &ps_ThrowStar[9], 0},          {2135, 4, N, &ps_ThrowStar[10], 0},
+    {2136, 4, N, &ps_ThrowStar[11], 0},         {2137, 4, N, &ps_ThrowStar[12], 0},
+    {2132, 5, N, &ps_ThrowStar[13], 0},         {2131, 5, N, &ps_ThrowStar[14], 0},
+    {2130, 5, N, &ps_ThrowStar[15], 0},         {2131, 3, pStarRestTest, &ps_ThrowStar[16], Q},
     {2137, 3, N, &ps_ThrowStar[5], 0},
 };
 
@@ -635,47 +636,57 @@ const PanelStateRec ps_ShotgunRest[] = {{2213, 24, pShotgunRest, &ps_ShotgunRest
 const PanelStateRec ps_ShotgunHide[] = {{2213, 24, pShotgunHide, &ps_ShotgunHide[0], 0}};
 const PanelStateRec ps_RetractShotgun[] = {{2213, 24, pShotgunRetract, &ps_RetractShotgun[0], 0}};
 const PanelStateRec ps_ShotgunFire[] = {
-    {2214, 4, pShotgunAction, &ps_ShotgunFire[1], H},
-    {2215, 4, pShotgunFire, &ps_ShotgunFire[2], Q | L},
-    {2215, 4, pShotgunAction, &ps_ShotgunFire[3], L},
-    {2216, 0, SpawnShotgunShell, &ps_ShotgunFire[4], Q},
+    {2214, 4, pShotgunAction, &ps_ShotgunFire[1], H},   {2215, 4, pShotgunFire, &ps_ShotgunFire[2], Q | L},
+    {2215, 4, pShotgunAction, &ps_ShotgunFire[3], L},   {2216, 0, SpawnShotgunShell, &ps_ShotgunFire[4], Q},
     {2216, 4, pShotgunAction, &ps_ShotgunRecoil[0], 0},
 };
 const PanelStateRec ps_ShotgunAutoFire[] = {
-    {2215, 2, pShotgunAction, &ps_ShotgunAutoFire[1], H},
-    {2215, 2, pShotgunFire, &ps_ShotgunAutoFire[2], L},
-    {2215, 2, pShotgunAction, &ps_ShotgunAutoFire[3], L},
-    {2216, 0, SpawnShotgunShell, &ps_ShotgunAutoFire[4], Q},
+    {2215, 2, pShotgunAction, &ps_ShotgunAutoFire[1], H},   {2215, 2, pShotgunFire, &ps_ShotgunAutoFire[2], L},
+    {2215, 2, pShotgunAction, &ps_ShotgunAutoFire[3], L},   {2216, 0, SpawnShotgunShell, &ps_ShotgunAutoFire[4], Q},
     {2216, 1, pShotgunAction, &ps_ShotgunRecoilAuto[0], 0},
 };
 const PanelStateRec ps_ShotgunRecoil[] = {
-    {2216, 4, pShotgunRecoilDown, &ps_ShotgunRecoil[0], 0}, {2216, 4, pShotgunRecoilUp, &ps_ShotgunRecoil[1], 0},
-    {2216, 20, N, &ps_ShotgunRecoil[3], 0},                 {2211, 4, N, &ps_ShotgunRecoil[4], 0},
-    {2212, 20, N, &ps_ShotgunRecoil[5], 0},                 {2213, 4, pShotgunRestTest, &ps_ShotgunRecoil[6], 0},
-    {2213, 2, pShotgunAction, &ps_ShotgunRecoil[7], 0},     {2213, 2, pShotgunAction, &ps_ShotgunRecoil[8], 0},
+    {2216, 4, pShotgunRecoilDown, &ps_ShotgunRecoil[0], 0},
+    {2216, 4, pShotgunRecoilUp, &ps_ShotgunRecoil[1], 0},
+    {2216, 20, N, &ps_ShotgunRecoil[3], 0},
+    {2211, 4, N, &ps_ShotgunRecoil[4], 0},
+    {2212, 20, N, &ps_ShotgunRecoil[5], 0},
+    {2213, 4, pShotgunRestTest, &ps_ShotgunRecoil[6], 0},
+    {2213, 2, pShotgunAction, &ps_ShotgunRecoil[7], 0},
+    {2213, 2, pShotgunAction, &ps_ShotgunRecoil[8], 0},
     {2213, 3, N, &ps_ShotgunRest[0], 0},
 };
 const PanelStateRec ps_ShotgunRecoilAuto[] = {
-    {2216, 1, pShotgunRecoilDown, &ps_ShotgunRecoilAuto[0], 0}, {2216, 1, pShotgunRecoilUp, &ps_ShotgunRecoilAuto[1], 0},
-    {2216, 1, N, &ps_ShotgunRecoilAuto[3], 0},                  {2216, 1, N, &ps_ShotgunRecoilAuto[4], 0},
-    {2216, 1, N, &ps_ShotgunRecoilAuto[5], 0},                  {2213, 1, pShotgunRestTest, &ps_ShotgunRecoilAuto[6], 0},
-    {2213, 1, pShotgunAction, &ps_ShotgunRecoilAuto[7], 0},     {2213, 1, pShotgunRest, &ps_ShotgunRest[0], Q},
+    {2216, 1, pShotgunRecoilDown, &ps_ShotgunRecoilAuto[0], 0},
+    {2216, 1, pShotgunRecoilUp, &ps_ShotgunRecoilAuto[1], 0},
+    {2216, 1, N, &ps_ShotgunRecoilAuto[3], 0},
+    {2216, 1, N, &ps_ShotgunRecoilAuto[4], 0},
+    {2216, 1, N, &ps_ShotgunRecoilAuto[5], 0},
+    {2213, 1, pShotgunRestTest, &ps_ShotgunRecoilAuto[6], 0},
+    {2213, 1, pShotgunAction, &ps_ShotgunRecoilAuto[7], 0},
+    {2213, 1, pShotgunRest, &ps_ShotgunRest[0], Q},
 };
 const PanelStateRec ps_ShotgunReload[] = {
-    {2213, 24, pShotgunReloadDown, &ps_ShotgunReload[0], 0}, {2213, 30, N, &ps_ShotgunReload[2], 0},
-    {2213, 24, N, &ps_ShotgunReload[3], Q},                  {2213, 30, N, &ps_ShotgunReload[4], 0},
-    {2213, 24, pShotgunReloadUp, &ps_ShotgunReload[4], 0},   {2213, 3, N, &ps_ShotgunRest[0], 0},
+    {2213, 24, pShotgunReloadDown, &ps_ShotgunReload[0], 0},
+    {2213, 30, N, &ps_ShotgunReload[2], 0},
+    {2213, 24, N, &ps_ShotgunReload[3], Q},
+    {2213, 30, N, &ps_ShotgunReload[4], 0},
+    {2213, 24, pShotgunReloadUp, &ps_ShotgunReload[4], 0},
+    {2213, 3, N, &ps_ShotgunRest[0], 0},
 };
 // A shell casing tumbling out of the riot gun, and its muzzle flash; nothing spawns either yet (the casing comes
 // from the world's shell sprites), shaped like the uzi's shell and the launcher's blinking flashes.
 const PanelStateRec ps_ShotgunShell[] = {
-    {2217, 4, N, &ps_ShotgunShell[1], 0}, {2218, 4, N, &ps_ShotgunShell[2], 0}, {2219, 4, N, &ps_ShotgunShell[3], 0},
-    {2217, 4, N, &ps_ShotgunShell[4], 0}, {2218, 4, N, &ps_ShotgunShell[5], 0}, {2219, 4, N, &ps_ShotgunShell[6], 0},
+    {2217, 4, N, &ps_ShotgunShell[1], 0},        {2218, 4, N, &ps_ShotgunShell[2], 0},
+    {2219, 4, N, &ps_ShotgunShell[3], 0},        {2217, 4, N, &ps_ShotgunShell[4], 0},
+    {2218, 4, N, &ps_ShotgunShell[5], 0},        {2219, 4, N, &ps_ShotgunShell[6], 0},
     {2219, 0, pSuicide, &ps_ShotgunShell[6], Q},
 };
 const PanelStateRec ps_ShotgunFlash[] = {
-    {2079, 3, nullptr, &ps_ShotgunFlash[1], L}, {0, 3, nullptr, &ps_ShotgunFlash[2], 0},
-    {2079, 3, nullptr, &ps_ShotgunFlash[3], L}, {0, 3, nullptr, nullptr, 0},
+    {2079, 3, nullptr, &ps_ShotgunFlash[1], L},
+    {0, 3, nullptr, &ps_ShotgunFlash[2], 0},
+    {2079, 3, nullptr, &ps_ShotgunFlash[3], L},
+    {0, 3, nullptr, nullptr, 0},
 };
 
 // Rail gun
@@ -688,23 +699,37 @@ const PanelStateRec ps_RailRest[] = {
     {2014, 24, pRailRest, &ps_RailRest[0], L},
 };
 const PanelStateRec ps_RailFire[] = {
-    {2015, 3, pRailAction, &ps_RailFire[1], L},     {2016, 3, pRailAction, &ps_RailFire[2], L},
-    {2017, 3, pRailAction, &ps_RailFire[3], L},     {2016, 3, pRailAction, &ps_RailFire[4], L},
-    {2018, 3, pRailAction, &ps_RailFire[5], L},     {2019, 3, pRailAction, &ps_RailFire[6], L},
-    {2019, 3, pRailAction, &ps_RailFire[7], L},     {2019, 0, pRailFire, &ps_RailFire[8], Q | L},
-    {2010, 24, pRailRecoilDown, &ps_RailFire[8], L}, {2010, 24, pRailRecoilUp, &ps_RailFire[9], L},
-    {2015, 3, pRailOkTest, &ps_RailFire[11], L},    {2016, 3, pRailAction, &ps_RailFire[12], L},
+    {2015, 3, pRailAction, &ps_RailFire[1], L},
+    {2016, 3, pRailAction, &ps_RailFire[2], L},
+    {2017, 3, pRailAction, &ps_RailFire[3], L},
+    {2016, 3, pRailAction, &ps_RailFire[4], L},
+    {2018, 3, pRailAction, &ps_RailFire[5], L},
+    {2019, 3, pRailAction, &ps_RailFire[6], L},
+    {2019, 3, pRailAction, &ps_RailFire[7], L},
+    {2019, 0, pRailFire, &ps_RailFire[8], Q | L},
+    {2010, 24, pRailRecoilDown, &ps_RailFire[8], L},
+    {2010, 24, pRailRecoilUp, &ps_RailFire[9], L},
+    {2015, 3, pRailOkTest, &ps_RailFire[11], L},
+    {2016, 3, pRailAction, &ps_RailFire[12], L},
     {2017, 3, pRailOkTest, &ps_RailFire[13], L},
     // the barrel winds down
-    {2016, 3, pRailAction, &ps_RailFire[14], L},    {2015, 4, pRailAction, &ps_RailFire[15], L},
-    {2016, 4, pRailAction, &ps_RailFire[16], L},    {2017, 4, pRailAction, &ps_RailFire[17], L},
-    {2016, 5, pRailAction, &ps_RailFire[18], L},    {2015, 5, pRailAction, &ps_RailFire[19], L},
-    {2016, 5, pRailAction, &ps_RailFire[20], L},    {2017, 6, pRailAction, &ps_RailFire[21], L},
-    {2016, 6, pRailAction, &ps_RailFire[22], L},    {2015, 7, pRailAction, &ps_RailFire[23], L},
-    {2016, 7, pRailAction, &ps_RailFire[24], L},    {2017, 7, pRailAction, &ps_RailFire[25], L},
-    {2016, 8, pRailAction, &ps_RailFire[26], L},    {2015, 8, pRailAction, &ps_RailFire[27], L},
+    {2016, 3, pRailAction, &ps_RailFire[14], L},
+    {2015, 4, pRailAction, &ps_RailFire[15], L},
+    {2016, 4, pRailAction, &ps_RailFire[16], L},
+    {2017, 4, pRailAction, &ps_RailFire[17], L},
+    {2016, 5, pRailAction, &ps_RailFire[18], L},
+    {2015, 5, pRailAction, &ps_RailFire[19], L},
+    {2016, 5, pRailAction, &ps_RailFire[20], L},
+    {2017, 6, pRailAction, &ps_RailFire[21], L},
+    {2016, 6, pRailAction, &ps_RailFire[22], L},
+    {2015, 7, pRailAction, &ps_RailFire[23], L},
+    {2016, 7, pRailAction, &ps_RailFire[24], L},
+    {2017, 7, pRailAction, &ps_RailFire[25], L},
+    {2016, 8, pRailAction, &ps_RailFire[26], L},
+    {2015, 8, pRailAction, &ps_RailFire[27], L},
     {2016, 8, pRailAction, &ps_RailFire[28], L},
-    {2015, 3, pRailRestTest, &ps_RailFire[29], L},  {2016, 3, pRailRest, &ps_RailRest[0], L},
+    {2015, 3, pRailRestTest, &ps_RailFire[29], L},
+    {2016, 3, pRailRest, &ps_RailRest[0], L},
 };
 // The rail gun's shot as an electromagnetic pulse: the same charge and shot, then straight into the recoil.
 const PanelStateRec ps_RailFireEMP[] = {
@@ -727,20 +752,22 @@ const PanelStateRec ps_RetractHothead[] = {{2048, 24, pHotheadRetract, &ps_Retra
 const PanelStateRec ps_HotheadRest[] = {{2048, 24, pHotheadRest, &ps_HotheadRest[0], 0}};
 const PanelStateRec ps_HotheadRestRing[] = {{2048, 24, pHotheadRest, &ps_HotheadRest[0], 0}};
 const PanelStateRec ps_HotheadRestNapalm[] = {{2048, 24, pHotheadRest, &ps_HotheadRest[0], 0}};
-#define HOTHEAD_ATTACK(T, d0, d1, d3, d5)                                                                         \
-    const PanelStateRec T[] = {                                                                                    \
-        {2049, d0, pHotheadAction, &T[1], H},  {2049, d1, pHotheadAction, &T[2], H},                               \
-        {2049, 0, pHotheadAttack, &T[3], Q},   {2049, d3, pHotheadAction, &T[4], H},                               \
-        {2049, 0, pHotheadRestTest, &T[4], Q}, {2049, d5, pHotheadAction, &T[0], H},                               \
+#define HOTHEAD_ATTACK(T, d0, d1, d3, d5)                                                                              \
+    const PanelStateRec T[] = {                                                                                        \
+        {2049, d0, pHotheadAction, &T[1], H},  {2049, d1, pHotheadAction, &T[2], H},                                   \
+        {2049, 0, pHotheadAttack, &T[3], Q},   {2049, d3, pHotheadAction, &T[4], H},                                   \
+        {2049, 0, pHotheadRestTest, &T[4], Q}, {2049, d5, pHotheadAction, &T[0], H},                                   \
     }
 HOTHEAD_ATTACK(ps_HotheadAttack, 2, 3, 3, 0);
 HOTHEAD_ATTACK(ps_HotheadRing, 2, 10, 40, 3);
 HOTHEAD_ATTACK(ps_HotheadNapalm, 2, 3, 50, 3);
 #undef HOTHEAD_ATTACK
 // The head turning in the hand before it settles to the rest of its mode; nothing enters them yet.
-#define HOTHEAD_TURN(T, REST)                                                                                      \
-    const PanelStateRec T[] = {                                                                                    \
-        {2048, 6, pHotheadAction, &T[1], 0}, {2049, 6, pHotheadAction, &T[2], H}, {2048, 3, pHotheadAction, &REST[0], 0}, \
+#define HOTHEAD_TURN(T, REST)                                                                                          \
+    const PanelStateRec T[] = {                                                                                        \
+        {2048, 6, pHotheadAction, &T[1], 0},                                                                           \
+        {2049, 6, pHotheadAction, &T[2], H},                                                                           \
+        {2048, 3, pHotheadAction, &REST[0], 0},                                                                        \
     }
 HOTHEAD_TURN(ps_HotheadTurn, ps_HotheadRest);
 HOTHEAD_TURN(ps_HotheadTurnRing, ps_HotheadRestRing);
@@ -763,13 +790,15 @@ const PanelStateRec ps_MicroRest[] = {{2070, 24, pMicroRest, &ps_MicroRest[0], 0
 const PanelStateRec ps_MicroHide[] = {{2070, 24, pMicroHide, &ps_MicroHide[0], 0}};
 const PanelStateRec ps_RetractMicro[] = {{2070, 24, pMicroRetract, &ps_RetractMicro[0], 0}};
 const PanelStateRec ps_MicroSingleFire[] = {
-    {2071, 8, pMicroAction, &ps_MicroSingleFire[1], H}, {2072, 8, pMicroAction, &ps_MicroSingleFire[2], L},
+    {2071, 8, pMicroAction, &ps_MicroSingleFire[1], H},   {2072, 8, pMicroAction, &ps_MicroSingleFire[2], L},
     {2072, 0, pMicroFire, &ps_MicroSingleFire[3], Q | L}, {2073, 6, pMicroAction, &ps_MicroSingleFire[4], L},
-    {2074, 6, pMicroAction, &ps_MicroSingleFire[5], H}, {2070, 3, pMicroAction, &ps_MicroRecoil[0], 0},
+    {2074, 6, pMicroAction, &ps_MicroSingleFire[5], H},   {2070, 3, pMicroAction, &ps_MicroRecoil[0], 0},
 };
 const PanelStateRec ps_MicroRecoil[] = {
-    {2070, 6, pMicroRecoilDown, &ps_MicroRecoil[0], 0}, {2070, 6, pMicroRecoilUp, &ps_MicroRecoil[1], 0},
-    {2070, 30, N, &ps_MicroRecoil[3], 0},               {2070, 3, N, &ps_MicroRest[0], 0},
+    {2070, 6, pMicroRecoilDown, &ps_MicroRecoil[0], 0},
+    {2070, 6, pMicroRecoilUp, &ps_MicroRecoil[1], 0},
+    {2070, 30, N, &ps_MicroRecoil[3], 0},
+    {2070, 3, N, &ps_MicroRest[0], 0},
 };
 const PanelStateRec ps_InitNuke[] = {
     {2070, 6, pNukeAction, &ps_InitNuke[1], 0},   {2070, 0, pMicroStandBy, &ps_InitNuke[2], Q},
@@ -778,15 +807,16 @@ const PanelStateRec ps_InitNuke[] = {
     {2070, 240, pNukeAction, &ps_InitNuke[7], 0}, {2070, 3, pNukeAction, &ps_MicroRest[0], 0},
 };
 const PanelStateRec ps_MicroFire[] = {
-    {2071, 6, N, &ps_MicroFire[1], 0},        {2072, 6, N, &ps_MicroFire[2], 0}, {2073, 6, N, &ps_MicroFire[3], 0},
-    {2074, 6, N, &ps_MicroFire[4], 0},        {2070, 0, pMicroFire, &ps_MicroFire[5], Q},
-    {2070, 120, N, &ps_MicroFire[6], 0},      {2070, 3, N, &ps_MicroRecoil[0], 0},
+    {2071, 6, N, &ps_MicroFire[1], 0},          {2072, 6, N, &ps_MicroFire[2], 0},
+    {2073, 6, N, &ps_MicroFire[3], 0},          {2074, 6, N, &ps_MicroFire[4], 0},
+    {2070, 0, pMicroFire, &ps_MicroFire[5], Q}, {2070, 120, N, &ps_MicroFire[6], 0},
+    {2070, 3, N, &ps_MicroRecoil[0], 0},
 };
-#define FLASH9(T, P)                                                                                               \
-    const PanelStateRec T[] = {                                                                                    \
-        {P, 30, nullptr, &T[1], 0}, {0, 30, nullptr, &T[2], 0}, {P, 30, nullptr, &T[3], 0},                        \
-        {0, 30, nullptr, &T[4], 0}, {P, 30, nullptr, &T[5], 0}, {0, 30, nullptr, &T[6], 0},                        \
-        {P, 30, nullptr, &T[7], 0}, {0, 30, nullptr, &T[8], 0}, {P, 30, nullptr, nullptr, 0},                      \
+#define FLASH9(T, P)                                                                                                   \
+    const PanelStateRec T[] = {                                                                                        \
+        {P, 30, nullptr, &T[1], 0}, {0, 30, nullptr, &T[2], 0}, {P, 30, nullptr, &T[3], 0},                            \
+        {0, 30, nullptr, &T[4], 0}, {P, 30, nullptr, &T[5], 0}, {0, 30, nullptr, &T[6], 0},                            \
+        {P, 30, nullptr, &T[7], 0}, {0, 30, nullptr, &T[8], 0}, {P, 30, nullptr, nullptr, 0},                          \
     }
 FLASH9(ps_MicroHeatFlash, 2084);
 FLASH9(ps_MicroNukeFlash, 2076);
@@ -798,13 +828,15 @@ const PanelStateRec ps_GrenadeRest[] = {{2121, 24, pGrenadeRest, &ps_GrenadeRest
 const PanelStateRec ps_GrenadeHide[] = {{2121, 24, pGrenadeHide, &ps_GrenadeHide[0], 0}};
 const PanelStateRec ps_RetractGrenade[] = {{2121, 24, pGrenadeRetract, &ps_RetractGrenade[0], 0}};
 const PanelStateRec ps_GrenadeFire[] = {
-    {2122, 6, pGrenadeAction, &ps_GrenadeFire[1], H}, {2123, 6, pGrenadeAction, &ps_GrenadeFire[2], L},
-    {2124, 6, pGrenadeAction, &ps_GrenadeFire[3], L}, {2121, 0, pGrenadeFire, &ps_GrenadeFire[4], Q},
+    {2122, 6, pGrenadeAction, &ps_GrenadeFire[1], H},   {2123, 6, pGrenadeAction, &ps_GrenadeFire[2], L},
+    {2124, 6, pGrenadeAction, &ps_GrenadeFire[3], L},   {2121, 0, pGrenadeFire, &ps_GrenadeFire[4], Q},
     {2121, 3, pGrenadeAction, &ps_GrenadeRecoil[0], 0},
 };
 const PanelStateRec ps_GrenadeRecoil[] = {
-    {2121, 24, pGrenadeRecoilDown, &ps_GrenadeRecoil[0], 0}, {2121, 24, pGrenadeRecoilUp, &ps_GrenadeRecoil[1], 0},
-    {2125, 12, N, &ps_GrenadeRecoil[3], 0},                  {2126, 12, N, &ps_GrenadeRecoil[4], 0},
+    {2121, 24, pGrenadeRecoilDown, &ps_GrenadeRecoil[0], 0},
+    {2121, 24, pGrenadeRecoilUp, &ps_GrenadeRecoil[1], 0},
+    {2125, 12, N, &ps_GrenadeRecoil[3], 0},
+    {2126, 12, N, &ps_GrenadeRecoil[4], 0},
     {2121, 3, N, &ps_GrenadeRest[0], 0},
 };
 
@@ -825,9 +857,12 @@ const PanelStateRec ps_MineThrow[] = {
 };
 
 // Ripper heart
-const PanelStateRec ps_PresentHeart[] = {{2050, 60, pHeartPresent, &ps_PresentHeart[1], 0}, {2051, 60, pHeartPresent, &ps_PresentHeart[0], 0}};
-const PanelStateRec ps_HeartHide[] = {{2050, 60, pHeartHide, &ps_HeartHide[1], 0}, {2051, 60, pHeartHide, &ps_HeartHide[0], 0}};
-const PanelStateRec ps_RetractHeart[] = {{2050, 60, pHeartRetract, &ps_RetractHeart[1], 0}, {2051, 60, pHeartRetract, &ps_RetractHeart[0], 0}};
+const PanelStateRec ps_PresentHeart[] = {{2050, 60, pHeartPresent, &ps_PresentHeart[1], 0},
+                                         {2051, 60, pHeartPresent, &ps_PresentHeart[0], 0}};
+const PanelStateRec ps_HeartHide[] = {{2050, 60, pHeartHide, &ps_HeartHide[1], 0},
+                                      {2051, 60, pHeartHide, &ps_HeartHide[0], 0}};
+const PanelStateRec ps_RetractHeart[] = {{2050, 60, pHeartRetract, &ps_RetractHeart[1], 0},
+                                         {2051, 60, pHeartRetract, &ps_RetractHeart[0], 0}};
 const PanelStateRec ps_HeartRest[] = {
     {2050, 60, pHeartRest, &ps_HeartRest[1], 0},
     {2051, 60, pHeartRest, &ps_HeartRest[2], 0},

@@ -173,7 +173,8 @@ static void pSpawnUziClip(PanelSpriteRec *psp)
     PlayerRec *pp = psp->Owner;
     WeaponSound(pp, 8, 13);
     const bool left = Mirrored(psp);
-    PanelSpriteRec *clip = pSpawnSprite(pp, ps_UziClip, 64, (int16_t)(X(psp) + (left ? -16 : 16)), (int16_t)(Y(psp) - 84));
+    PanelSpriteRec *clip =
+        pSpawnSprite(pp, ps_UziClip, 64, (int16_t)(X(psp) + (left ? -16 : 16)), (int16_t)(Y(psp) - 84));
     clip->MoveAngle = left ? 1814 : 1258;
     if (left) clip->Flags |= PANF_XFLIP;
     clip->MoveSpeed = 1050;
@@ -297,7 +298,7 @@ static void pUziHide(PanelSpriteRec *psp)
         if (pWeaponUnHideKeys(psp, psp->RaiseState) && psp->Partner) pSetState(psp->Partner, psp->Partner->RaiseState);
         return;
     }
-    if (SecondOfPair(psp)) return; // brought back by its partner
+    if (SecondOfPair(psp)) return;  // brought back by its partner
     pWeaponUnHideKeys(psp, psp->RaiseState);
 }
 
@@ -327,11 +328,11 @@ void SpecialUziRetractFunc(PanelSpriteRec *psp)
 // ---------------------------------------------------------------------------------------------------------------
 // Panel state tables
 
-#define H psf_ShadeHalf
-#define L psf_ShadeNone
-#define Q psf_QuickCall
+#define H   psf_ShadeHalf
+#define L   psf_ShadeNone
+#define Q   psf_QuickCall
 #define INV psf_Invisible
-#define N pNullAnimator
+#define N   pNullAnimator
 
 // Uzi pair
 const PanelStateRec ps_PresentUzi[] = {{2004, 6, pUziPresent, &ps_PresentUzi[0], 0}};
@@ -366,19 +367,22 @@ const PanelStateRec ps_Uzi2Suicide[] = {{2004, 3, pSuicide, &ps_Uzi2Suicide[0], 
 // Casings tumbling out of each uzi and falling away, shaped like the heart's blood drops; nothing spawns them (the
 // casings are world sprites).
 const PanelStateRec ps_UziShell[] = {
-    {2217, 4, N, &ps_UziShell[1], 0}, {2218, 4, N, &ps_UziShell[2], 0}, {2219, 4, N, &ps_UziShell[3], 0},
-    {2217, 4, N, &ps_UziShell[4], 0}, {2218, 4, N, &ps_UziShell[5], 0}, {2219, 4, N, &ps_UziShell[6], 0},
+    {2217, 4, N, &ps_UziShell[1], 0},        {2218, 4, N, &ps_UziShell[2], 0}, {2219, 4, N, &ps_UziShell[3], 0},
+    {2217, 4, N, &ps_UziShell[4], 0},        {2218, 4, N, &ps_UziShell[5], 0}, {2219, 4, N, &ps_UziShell[6], 0},
     {2219, 4, pSuicide, &ps_UziShell[6], 0},
 };
 const PanelStateRec ps_Uzi2Shell[] = {
-    {2217, 4, N, &ps_Uzi2Shell[1], XF}, {2218, 4, N, &ps_Uzi2Shell[2], XF}, {2219, 4, N, &ps_Uzi2Shell[3], XF},
-    {2217, 4, N, &ps_Uzi2Shell[4], XF}, {2218, 4, N, &ps_Uzi2Shell[5], XF}, {2219, 4, N, &ps_Uzi2Shell[6], XF},
+    {2217, 4, N, &ps_Uzi2Shell[1], XF},        {2218, 4, N, &ps_Uzi2Shell[2], XF}, {2219, 4, N, &ps_Uzi2Shell[3], XF},
+    {2217, 4, N, &ps_Uzi2Shell[4], XF},        {2218, 4, N, &ps_Uzi2Shell[5], XF}, {2219, 4, N, &ps_Uzi2Shell[6], XF},
     {2219, 4, pSuicide, &ps_Uzi2Shell[6], XF},
 };
 const PanelStateRec ps_UziEject[] = {
-    {2004, 1, N, &ps_UziEject[1], 0},           {2004, 1, pUziEjectDown, &ps_UziEject[1], 0},
-    {2009, 1, pUziEjectUp, &ps_UziEject[2], 0}, {2009, 1, N, &ps_UziEject[4], 0},
-    {2009, 1, pSpawnUziClip, &ps_UziEject[5], Q}, {2009, 1, N, &ps_UziEject[5], 0},
+    {2004, 1, N, &ps_UziEject[1], 0},
+    {2004, 1, pUziEjectDown, &ps_UziEject[1], 0},
+    {2009, 1, pUziEjectUp, &ps_UziEject[2], 0},
+    {2009, 1, N, &ps_UziEject[4], 0},
+    {2009, 1, pSpawnUziClip, &ps_UziEject[5], Q},
+    {2009, 1, N, &ps_UziEject[5], 0},
 };
 const PanelStateRec ps_UziClip[] = {{2005, 1, pUziClip, &ps_UziClip[0], 0}};
 const PanelStateRec ps_UziReload[] = {

@@ -30,32 +30,46 @@ const uint8_t wpn_order[10] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 0};
 // ---------------------------------------------------------------------------------------------------------------
 // The state tables by name (the animators and the tables live with their weapon family)
 
-#define TABLE(t) {#t, t, (int)(sizeof(t) / sizeof(t[0]))}
+#define TABLE(t)                                                                                                       \
+    {                                                                                                                  \
+#t, t, (int)(sizeof(t) / sizeof(t[0]))                                                                         \
+    }
 const PanelTableInfo WeaponPanelTables[] = {
-    TABLE(ps_PresentStar), TABLE(ps_StarHide), TABLE(ps_StarRest), TABLE(ps_ThrowStar), TABLE(ps_RetractStar),
-    TABLE(ps_ShotgunShell), TABLE(ps_PresentShotgun), TABLE(ps_ShotgunRest), TABLE(ps_ShotgunHide),
-    TABLE(ps_ShotgunRecoil), TABLE(ps_ShotgunRecoilAuto), TABLE(ps_ShotgunFire), TABLE(ps_ShotgunAutoFire),
-    TABLE(ps_ShotgunReload), TABLE(ps_RetractShotgun), TABLE(ps_ShotgunFlash), TABLE(ps_PresentRail),
-    TABLE(ps_RailRest), TABLE(ps_RailHide), TABLE(ps_RailRecoil), TABLE(ps_RailFire), TABLE(ps_RailFireEMP),
-    TABLE(ps_RetractRail), TABLE(ps_PresentHothead), TABLE(ps_HotheadHide), TABLE(ps_RetractHothead),
-    TABLE(ps_HotheadRest), TABLE(ps_HotheadRestRing), TABLE(ps_HotheadRestNapalm), TABLE(ps_HotheadAttack),
-    TABLE(ps_HotheadRing), TABLE(ps_HotheadNapalm), TABLE(ps_HotheadTurn), TABLE(ps_HotheadTurnRing),
-    TABLE(ps_HotheadTurnNapalm), TABLE(ps_OnFire), TABLE(ps_PresentMicro), TABLE(ps_MicroRest), TABLE(ps_MicroHide),
-    TABLE(ps_InitNuke), TABLE(ps_MicroRecoil), TABLE(ps_MicroFire), TABLE(ps_MicroSingleFire),
-    TABLE(ps_RetractMicro), TABLE(ps_MicroHeatFlash), TABLE(ps_MicroNukeFlash), TABLE(ps_PresentHeart),
-    TABLE(ps_HeartRest), TABLE(ps_HeartHide), TABLE(ps_HeartAttack), TABLE(ps_RetractHeart), TABLE(ps_HeartBlood),
-    TABLE(ps_HeartBloodSmall), TABLE(ps_PresentGrenade), TABLE(ps_GrenadeRest), TABLE(ps_GrenadeHide),
-    TABLE(ps_GrenadeFire), TABLE(ps_GrenadeRecoil), TABLE(ps_RetractGrenade), TABLE(ps_PresentMine),
-    TABLE(ps_MineRest), TABLE(ps_MineHide), TABLE(ps_MineThrow), TABLE(ps_RetractMine),
-    TABLE(ps_PresentUzi), TABLE(ps_UziHide), TABLE(ps_RetractUzi), TABLE(ps_PresentUziReload), TABLE(ps_FireUzi),
-    TABLE(ps_PresentUzi2), TABLE(ps_Uzi2Hide), TABLE(ps_RetractUzi2), TABLE(ps_FireUzi2), TABLE(ps_UziNull),
-    TABLE(ps_Uzi2Null), TABLE(ps_Uzi2Suicide), TABLE(ps_UziShell), TABLE(ps_Uzi2Shell), TABLE(ps_UziEject),
-    TABLE(ps_UziClip), TABLE(ps_UziReload), TABLE(ps_UziDoneReload), TABLE(ps_PresentFist), TABLE(ps_FistRest),
-    TABLE(ps_FistHide), TABLE(ps_PresentFist2), TABLE(ps_Fist2Rest), TABLE(ps_Fist2Hide), TABLE(ps_RetractFist),
-    TABLE(ps_FistSwing), TABLE(ps_Fist2Swing), TABLE(ps_Fist3Swing), TABLE(ps_Kick), TABLE(ps_PresentSword),
-    TABLE(ps_SwordRest), TABLE(ps_SwordHide), TABLE(ps_RetractSword), TABLE(ps_SwordSwing), TABLE(ps_ChopsAttack1),
-    TABLE(ps_ChopsAttack2), TABLE(ps_ChopsAttack3), TABLE(ps_ChopsAttack4), TABLE(ps_ChopsWait),
-    TABLE(ps_ChopsRetract),
+    TABLE(ps_PresentStar),     TABLE(ps_StarHide),          TABLE(ps_StarRest),
+    TABLE(ps_ThrowStar),       TABLE(ps_RetractStar),       TABLE(ps_ShotgunShell),
+    TABLE(ps_PresentShotgun),  TABLE(ps_ShotgunRest),       TABLE(ps_ShotgunHide),
+    TABLE(ps_ShotgunRecoil),   TABLE(ps_ShotgunRecoilAuto), TABLE(ps_ShotgunFire),
+    TABLE(ps_ShotgunAutoFire), TABLE(ps_ShotgunReload),     TABLE(ps_RetractShotgun),
+    TABLE(ps_ShotgunFlash),    TABLE(ps_PresentRail),       TABLE(ps_RailRest),
+    TABLE(ps_RailHide),        TABLE(ps_RailRecoil),        TABLE(ps_RailFire),
+    TABLE(ps_RailFireEMP),     TABLE(ps_RetractRail),       TABLE(ps_PresentHothead),
+    TABLE(ps_HotheadHide),     TABLE(ps_RetractHothead),    TABLE(ps_HotheadRest),
+    TABLE(ps_HotheadRestRing), TABLE(ps_HotheadRestNapalm), TABLE(ps_HotheadAttack),
+    TABLE(ps_HotheadRing),     TABLE(ps_HotheadNapalm),     TABLE(ps_HotheadTurn),
+    TABLE(ps_HotheadTurnRing), TABLE(ps_HotheadTurnNapalm), TABLE(ps_OnFire),
+    TABLE(ps_PresentMicro),    TABLE(ps_MicroRest),         TABLE(ps_MicroHide),
+    TABLE(ps_InitNuke),        TABLE(ps_MicroRecoil),       TABLE(ps_MicroFire),
+    TABLE(ps_MicroSingleFire), TABLE(ps_RetractMicro),      TABLE(ps_MicroHeatFlash),
+    TABLE(ps_MicroNukeFlash),  TABLE(ps_PresentHeart),      TABLE(ps_HeartRest),
+    TABLE(ps_HeartHide),       TABLE(ps_HeartAttack),       TABLE(ps_RetractHeart),
+    TABLE(ps_HeartBlood),      TABLE(ps_HeartBloodSmall),   TABLE(ps_PresentGrenade),
+    TABLE(ps_GrenadeRest),     TABLE(ps_GrenadeHide),       TABLE(ps_GrenadeFire),
+    TABLE(ps_GrenadeRecoil),   TABLE(ps_RetractGrenade),    TABLE(ps_PresentMine),
+    TABLE(ps_MineRest),        TABLE(ps_MineHide),          TABLE(ps_MineThrow),
+    TABLE(ps_RetractMine),     TABLE(ps_PresentUzi),        TABLE(ps_UziHide),
+    TABLE(ps_RetractUzi),      TABLE(ps_PresentUziReload),  TABLE(ps_FireUzi),
+    TABLE(ps_PresentUzi2),     TABLE(ps_Uzi2Hide),          TABLE(ps_RetractUzi2),
+    TABLE(ps_FireUzi2),        TABLE(ps_UziNull),           TABLE(ps_Uzi2Null),
+    TABLE(ps_Uzi2Suicide),     TABLE(ps_UziShell),          TABLE(ps_Uzi2Shell),
+    TABLE(ps_UziEject),        TABLE(ps_UziClip),           TABLE(ps_UziReload),
+    TABLE(ps_UziDoneReload),   TABLE(ps_PresentFist),       TABLE(ps_FistRest),
+    TABLE(ps_FistHide),        TABLE(ps_PresentFist2),      TABLE(ps_Fist2Rest),
+    TABLE(ps_Fist2Hide),       TABLE(ps_RetractFist),       TABLE(ps_FistSwing),
+    TABLE(ps_Fist2Swing),      TABLE(ps_Fist3Swing),        TABLE(ps_Kick),
+    TABLE(ps_PresentSword),    TABLE(ps_SwordRest),         TABLE(ps_SwordHide),
+    TABLE(ps_RetractSword),    TABLE(ps_SwordSwing),        TABLE(ps_ChopsAttack1),
+    TABLE(ps_ChopsAttack2),    TABLE(ps_ChopsAttack3),      TABLE(ps_ChopsAttack4),
+    TABLE(ps_ChopsWait),       TABLE(ps_ChopsRetract),
 };
 #undef TABLE
 const int NumWeaponPanelTables = (int)(sizeof(WeaponPanelTables) / sizeof(WeaponPanelTables[0]));
@@ -83,14 +97,22 @@ struct WEAPON_SEL {
     uint32_t soundflags;
 };
 
-static const WEAPON_SEL SelStar = {WPN_STAR, 240, 208, ps_PresentStar, ps_StarRest, ps_ThrowStar, ps_RetractStar, 279, 9};
-static const WEAPON_SEL SelShotgun = {WPN_SHOTGUN, 202, 200, ps_PresentShotgun, ps_ShotgunRest, ps_ShotgunFire, ps_RetractShotgun, 240, 1};
-static const WEAPON_SEL SelMicro = {WPN_MICRO, 160, 205, ps_PresentMicro, ps_MicroRest, ps_MicroFire, ps_RetractMicro, 241, 1};
-static const WEAPON_SEL SelGrenade = {WPN_GRENADE, 180, 200, ps_PresentGrenade, ps_GrenadeRest, ps_GrenadeFire, ps_RetractGrenade, 242, 1};
-static const WEAPON_SEL SelMine = {WPN_MINE, 210, 200, ps_PresentMine, ps_MineRest, ps_MineThrow, ps_RetractMine, 279, 9};
-static const WEAPON_SEL SelRail = {WPN_RAIL, 166, 200, ps_PresentRail, ps_RailRest, ps_RailFire, ps_RetractRail, 243, 1};
-static const WEAPON_SEL SelHothead = {WPN_HOTHEAD, 216, 200, ps_PresentHothead, ps_HotheadRest, ps_HotheadAttack, ps_RetractHothead, 102, 9};
-static const WEAPON_SEL SelHeart = {WPN_HEART, 170, 212, ps_PresentHeart, ps_HeartRest, ps_HeartAttack, ps_RetractHeart, 27, 13};
+static const WEAPON_SEL SelStar = {WPN_STAR,       240, 208, ps_PresentStar, ps_StarRest, ps_ThrowStar,
+                                   ps_RetractStar, 279, 9};
+static const WEAPON_SEL SelShotgun = {WPN_SHOTGUN,       202, 200, ps_PresentShotgun, ps_ShotgunRest, ps_ShotgunFire,
+                                      ps_RetractShotgun, 240, 1};
+static const WEAPON_SEL SelMicro = {WPN_MICRO,       160, 205, ps_PresentMicro, ps_MicroRest, ps_MicroFire,
+                                    ps_RetractMicro, 241, 1};
+static const WEAPON_SEL SelGrenade = {WPN_GRENADE,       180, 200, ps_PresentGrenade, ps_GrenadeRest, ps_GrenadeFire,
+                                      ps_RetractGrenade, 242, 1};
+static const WEAPON_SEL SelMine = {WPN_MINE,       210, 200, ps_PresentMine, ps_MineRest, ps_MineThrow,
+                                   ps_RetractMine, 279, 9};
+static const WEAPON_SEL SelRail = {WPN_RAIL,       166, 200, ps_PresentRail, ps_RailRest, ps_RailFire,
+                                   ps_RetractRail, 243, 1};
+static const WEAPON_SEL SelHothead = {WPN_HOTHEAD,       216, 200, ps_PresentHothead, ps_HotheadRest, ps_HotheadAttack,
+                                      ps_RetractHothead, 102, 9};
+static const WEAPON_SEL SelHeart = {WPN_HEART,       170, 212, ps_PresentHeart, ps_HeartRest, ps_HeartAttack,
+                                    ps_RetractHeart, 27,  13};
 
 static bool Owned(const PlayerRec *pp, int w) { return (pp->WpnFlags & (1u << w)) != 0; }
 
@@ -107,7 +129,8 @@ static PanelSpriteRec *WeaponSprite(PlayerRec *pp, const WEAPON_SEL &w)
 
 // Makes the sprite the weapon in hand: the old one goes down while this one comes up. The sound plays unless the
 // caller plays it itself (-1).
-static void SwitchTo(PlayerRec *pp, PanelSpriteRec *psp, const WEAPON_SEL &w, const PanelStateRec *idle, bool sound = true)
+static void SwitchTo(PlayerRec *pp, PanelSpriteRec *psp, const WEAPON_SEL &w, const PanelStateRec *idle,
+                     bool sound = true)
 {
     PlayerUpdateWeapon(pp, w.num);
     pp->WpnUziType = 2;
@@ -134,8 +157,10 @@ static bool SelectPlain(PlayerRec *pp, const WEAPON_SEL &w)
 }
 
 static const WEAPON_SEL SelFist = {WPN_FIST, 302, 200, ps_PresentFist, ps_FistRest, ps_FistSwing, ps_RetractFist, 0, 9};
-static const WEAPON_SEL SelSword = {WPN_SWORD, 332, 200, ps_PresentSword, ps_SwordRest, ps_SwordSwing, ps_RetractSword, 238, 9};
-static const WEAPON_SEL SelUzi = {WPN_UZI, 260, 208, ps_PresentUzi, &ps_FireUzi[0], &ps_FireUzi[1], ps_RetractUzi, 239, 1};
+static const WEAPON_SEL SelSword = {WPN_SWORD,       332, 200, ps_PresentSword, ps_SwordRest, ps_SwordSwing,
+                                    ps_RetractSword, 238, 9};
+static const WEAPON_SEL SelUzi = {WPN_UZI,       260, 208, ps_PresentUzi, &ps_FireUzi[0], &ps_FireUzi[1],
+                                  ps_RetractUzi, 239, 1};
 
 // A weapon put away at death comes back when selected again: nothing else happens.
 static bool ReraiseAfterDeath(PlayerRec *pp, PanelSpriteRec *old, uint32_t alsoclear)
@@ -270,7 +295,8 @@ void InitWeaponMicro(PlayerRec *pp)
     if (Prediction || !Owned(pp, WPN_MICRO) || (pp->Flags & P_HOLSTERED)) return;
     PanelSpriteRec *psp = WeaponSprite(pp, SelMicro);
     if (psp == pp->CurWpn) {
-        if (pp->WpnNukeInit && pp->WpnRocketType == 2 && !pp->WpnMicroState && pp->WpnRocketNuke && !pp->WpnNukeArming) {
+        if (pp->WpnNukeInit && pp->WpnRocketType == 2 && !pp->WpnMicroState && pp->WpnRocketNuke &&
+            !pp->WpnNukeArming) {
             pp->WpnNukeInit = 0;
             pp->WpnMicroState = 1;
             pSetState(psp, ps_InitNuke);

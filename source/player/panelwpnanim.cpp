@@ -76,7 +76,8 @@ void pStatePlusOne(PanelSpriteRec *psp)
 void MoveAlong(PanelSpriteRec *psp)
 {
     const int32_t a = psp->MoveAngle & 2047;
-    psp->ScreenX = (int32_t)((uint32_t)psp->ScreenX + (uint32_t)((sintable[(a + 512) & 2047] * psp->MoveSpeed * 3) >> 6));
+    psp->ScreenX =
+        (int32_t)((uint32_t)psp->ScreenX + (uint32_t)((sintable[(a + 512) & 2047] * psp->MoveSpeed * 3) >> 6));
     psp->ScreenY = (int32_t)((uint32_t)psp->ScreenY + (uint32_t)((-sintable[a] * psp->MoveSpeed * 3) >> 6));
 }
 

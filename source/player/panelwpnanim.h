@@ -7,7 +7,7 @@
 
 struct PlayerRec;
 
-#define FIRE_BIT (1u << 17)
+#define FIRE_BIT    (1u << 17)
 #define HOLSTER_BIT (1u << 30)
 
 // The sprite's whole-pixel position, read and set on its 16.16 coordinates.

@@ -61,19 +61,19 @@ PlayerRec *GlobPlayerP;
 // Whether the game paused with prediction on: pausing switches prediction off until the game runs again.
 static int32_t SavePredictionOn;
 
-#define PLAYER_HEIGHT 14848    // eye above the feet (58 pixels)
-#define PLAYER_CRAWL_HEIGHT 9216
-#define PLAYER_DIVE_HEIGHT 2560
-#define PLAYER_CLIMB_HEIGHT 4352
-#define FAF_VIEW_PIC 2356     // the see-through surface of stacked rooms
-#define START_MARKER_PIC 2307
-#define SECTFX_LINKED 0x40    // sector extra: opens into a linked layer above or below
+#define PLAYER_HEIGHT             14848  // eye above the feet (58 pixels)
+#define PLAYER_CRAWL_HEIGHT       9216
+#define PLAYER_DIVE_HEIGHT        2560
+#define PLAYER_CLIMB_HEIGHT       4352
+#define FAF_VIEW_PIC              2356  // the see-through surface of stacked rooms
+#define START_MARKER_PIC          2307
+#define SECTFX_LINKED             0x40  // sector extra: opens into a linked layer above or below
 #define SECTFX_UNDERWATER_SURFACE 0x80
-#define SECTFX_WATER 0x300
-#define SPRX_MISSILE_TARGET 0x800
-#define SND_TELEPORT 207
-#define SND_SPLASH 196
-#define NO_INPUT_FLAGS (P_FALLING | P_CLIMBING | P_DIVING)
+#define SECTFX_WATER              0x300
+#define SPRX_MISSILE_TARGET       0x800
+#define SND_TELEPORT              207
+#define SND_SPLASH                196
+#define NO_INPUT_FLAGS            (P_FALLING | P_CLIMBING | P_DIVING)
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 static bool sectorvalid(int16_t s) { return s >= 0 && s < numsectors; }
@@ -106,24 +106,36 @@ static void SampleInput(void)
 // Body animation tables
 
 #define RUN_TICS (14 | SF_TIC_ADJUST)
-#define QUICK SF_QUICK_CALL
-#define PFUNC SF_PLAYER_FUNC
+#define QUICK    SF_QUICK_CALL
+#define PFUNC    SF_PLAYER_FUNC
 
 // Run and crawl leave a footprint (when the player has any) after the second and the fourth frame.
 extern const StateRec s_PlayerNinjaRun[5][6];
 // Each rotation's row names its own successors: the macro reads r, so each row is written with its number.
-#define ROWS5(M) {M(0), M(1), M(2), M(3), M(4)}
+#define ROWS5(M)                                                                                                       \
+    {                                                                                                                  \
+        M(0), M(1), M(2), M(3), M(4)                                                                                   \
+    }
 
 #define RUN_ROW(rr)                                                                                                    \
-    {{(int16_t)(1094 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][1]},                                          \
-     {(int16_t)(1095 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][2]},                                          \
-     {(int16_t)(1095 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaRun[rr][3]},                                        \
-     {(int16_t)(1096 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][4]},                                          \
-     {(int16_t)(1097 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][5]},                                          \
-     {(int16_t)(1097 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaRun[rr][0]}}
+    {                                                                                                                  \
+        {(int16_t)(1094 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][1]},                                       \
+            {(int16_t)(1095 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][2]},                                   \
+            {(int16_t)(1095 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaRun[rr][3]},                                 \
+            {(int16_t)(1096 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][4]},                                   \
+            {(int16_t)(1097 + 4 * rr), RUN_TICS, nullptr, &s_PlayerNinjaRun[rr][5]},                                   \
+        {                                                                                                              \
+            (int16_t)(1097 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaRun[rr][0]                                    \
+        }                                                                                                              \
+    }
 const StateRec s_PlayerNinjaRun[5][6] = ROWS5(RUN_ROW);
 
-#define STAND_ROW(rr) {{(int16_t)(1094 + 4 * rr), 10, nullptr, &s_PlayerNinjaStand[rr][0]}}
+#define STAND_ROW(rr)                                                                                                  \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(1094 + 4 * rr), 10, nullptr, &s_PlayerNinjaStand[rr][0]                                          \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaStand[5][1];
 const StateRec s_PlayerNinjaStand[5][1] = ROWS5(STAND_ROW);
 
@@ -131,43 +143,63 @@ const StateRec s_PlayerNinjaStand[5][1] = ROWS5(STAND_ROW);
 // fourth that hands the body back to its normal group and repeats until it has.
 static const int16_t ThrowTile[5] = {1069, 1071, 1072, 1073, 1070};
 #define THROW_ROW(rr)                                                                                                  \
-    {{ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][1]},                                                         \
-     {ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][2]},                                                         \
-     {ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][3]},                                                         \
-     {ThrowTile[rr], 12 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaThrow[rr][3]}}
+    {                                                                                                                  \
+        {ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][1]},                                                      \
+            {ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][2]},                                                  \
+            {ThrowTile[rr], 12, nullptr, &s_PlayerNinjaThrow[rr][3]},                                                  \
+        {                                                                                                              \
+            ThrowTile[rr], 12 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaThrow[rr][3]                                 \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaThrow[5][4];
 const StateRec s_PlayerNinjaThrow[5][4] = ROWS5(THROW_ROW);
 
 #define JUMP_ROW(rr)                                                                                                   \
-    {{(int16_t)(1074 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][1]},                                               \
-     {(int16_t)(1075 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][2]},                                               \
-     {(int16_t)(1076 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][3]},                                               \
-     {(int16_t)(1077 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][3]}}
+    {                                                                                                                  \
+        {(int16_t)(1074 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][1]},                                            \
+            {(int16_t)(1075 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][2]},                                        \
+            {(int16_t)(1076 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][3]},                                        \
+        {                                                                                                              \
+            (int16_t)(1077 + 4 * rr), 24, nullptr, &s_PlayerNinjaJump[rr][3]                                           \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaJump[5][4];
 const StateRec s_PlayerNinjaJump[5][4] = ROWS5(JUMP_ROW);
 
 #define FALL_ROW(rr)                                                                                                   \
-    {{(int16_t)(1075 + 4 * rr), 16, nullptr, &s_PlayerNinjaFall[rr][1]},                                               \
-     {(int16_t)(1076 + 4 * rr), 16, nullptr, &s_PlayerNinjaFall[rr][1]}}
+    {                                                                                                                  \
+        {(int16_t)(1075 + 4 * rr), 16, nullptr, &s_PlayerNinjaFall[rr][1]},                                            \
+        {                                                                                                              \
+            (int16_t)(1076 + 4 * rr), 16, nullptr, &s_PlayerNinjaFall[rr][1]                                           \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaFall[5][2];
 const StateRec s_PlayerNinjaFall[5][2] = ROWS5(FALL_ROW);
 
 #define LOOP4_ROW(t, base, tics, rr)                                                                                   \
-    {{(int16_t)(base + 4 * rr), tics, nullptr, &t[rr][1]},                                                             \
-     {(int16_t)(base + 4 * rr + 1), tics, nullptr, &t[rr][2]},                                                         \
-     {(int16_t)(base + 4 * rr + 2), tics, nullptr, &t[rr][3]},                                                         \
-     {(int16_t)(base + 4 * rr + 3), tics, nullptr, &t[rr][0]}}
+    {                                                                                                                  \
+        {(int16_t)(base + 4 * rr), tics, nullptr, &t[rr][1]},                                                          \
+            {(int16_t)(base + 4 * rr + 1), tics, nullptr, &t[rr][2]},                                                  \
+            {(int16_t)(base + 4 * rr + 2), tics, nullptr, &t[rr][3]},                                                  \
+        {                                                                                                              \
+            (int16_t)(base + 4 * rr + 3), tics, nullptr, &t[rr][0]                                                     \
+        }                                                                                                              \
+    }
 #define CLIMB_ROW(rr) LOOP4_ROW(s_PlayerNinjaClimb, 1024, 20, rr)
 extern const StateRec s_PlayerNinjaClimb[5][4];
 const StateRec s_PlayerNinjaClimb[5][4] = ROWS5(CLIMB_ROW);
 
 #define CRAWL_ROW(rr)                                                                                                  \
-    {{(int16_t)(1044 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][1]},                                              \
-     {(int16_t)(1045 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][2]},                                              \
-     {(int16_t)(1045 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaCrawl[rr][3]},                                      \
-     {(int16_t)(1046 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][4]},                                              \
-     {(int16_t)(1045 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][5]},                                              \
-     {(int16_t)(1045 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaCrawl[rr][0]}}
+    {                                                                                                                  \
+        {(int16_t)(1044 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][1]},                                           \
+            {(int16_t)(1045 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][2]},                                       \
+            {(int16_t)(1045 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaCrawl[rr][3]},                               \
+            {(int16_t)(1046 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][4]},                                       \
+            {(int16_t)(1045 + 4 * rr), 14, nullptr, &s_PlayerNinjaCrawl[rr][5]},                                       \
+        {                                                                                                              \
+            (int16_t)(1045 + 4 * rr), QUICK, DoFootPrints, &s_PlayerNinjaCrawl[rr][0]                                  \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaCrawl[5][6];
 const StateRec s_PlayerNinjaCrawl[5][6] = ROWS5(CRAWL_ROW);
 
@@ -184,43 +216,76 @@ const StateRec s_PlayerHeadFly[8] = {
     {1140, 16, nullptr, &s_PlayerHeadFly[7]}, {1141, 16, nullptr, &s_PlayerHeadFly[0]},
 };
 
-#define HEAD_ROW(rr) {{(int16_t)(1142 + rr), 16, nullptr, &s_PlayerHead[rr][0]}}
+#define HEAD_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(1142 + rr), 16, nullptr, &s_PlayerHead[rr][0]                                                    \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerHead[5][1];
 const StateRec s_PlayerHead[5][1] = ROWS5(HEAD_ROW);
 
-#define HURL_ROW(rr) {{(int16_t)(1147 + rr), 16, nullptr, &s_PlayerHeadHurl[rr][0]}}
+#define HURL_ROW(rr)                                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            (int16_t)(1147 + rr), 16, nullptr, &s_PlayerHeadHurl[rr][0]                                                \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerHeadHurl[5][1];
 const StateRec s_PlayerHeadHurl[5][1] = ROWS5(HURL_ROW);
 
 extern const StateRec s_PlayerDeath[10];
 const StateRec s_PlayerDeath[10] = {
-    {1152, 22, nullptr, &s_PlayerDeath[1]},  {1153, 22, nullptr, &s_PlayerDeath[2]},
-    {1154, 22, nullptr, &s_PlayerDeath[3]},  {1155, 22, nullptr, &s_PlayerDeath[4]},
-    {1156, 22, nullptr, &s_PlayerDeath[5]},  {1157, 22, nullptr, &s_PlayerDeath[6]},
-    {1158, 22, nullptr, &s_PlayerDeath[7]},  {1159, 22, nullptr, &s_PlayerDeath[8]},
-    {1159, QUICK, QueueFloorBlood, &s_PlayerDeath[9]}, {1160, 22, nullptr, &s_PlayerDeath[9]},
+    {1152, 22, nullptr, &s_PlayerDeath[1]},
+    {1153, 22, nullptr, &s_PlayerDeath[2]},
+    {1154, 22, nullptr, &s_PlayerDeath[3]},
+    {1155, 22, nullptr, &s_PlayerDeath[4]},
+    {1156, 22, nullptr, &s_PlayerDeath[5]},
+    {1157, 22, nullptr, &s_PlayerDeath[6]},
+    {1158, 22, nullptr, &s_PlayerDeath[7]},
+    {1159, 22, nullptr, &s_PlayerDeath[8]},
+    {1159, QUICK, QueueFloorBlood, &s_PlayerDeath[9]},
+    {1160, 22, nullptr, &s_PlayerDeath[9]},
 };
 
 #define SWORD_ROW(rr)                                                                                                  \
-    {{(int16_t)(1161 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][1]},                                              \
-     {(int16_t)(1162 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][2]},                                              \
-     {(int16_t)(1163 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][3]},                                              \
-     {(int16_t)(1163 + 3 * rr), 12 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaSword[rr][3]}}
+    {                                                                                                                  \
+        {(int16_t)(1161 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][1]},                                           \
+            {(int16_t)(1162 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][2]},                                       \
+            {(int16_t)(1163 + 3 * rr), 12, nullptr, &s_PlayerNinjaSword[rr][3]},                                       \
+        {                                                                                                              \
+            (int16_t)(1163 + 3 * rr), 12 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaSword[rr][3]                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaSword[5][4];
 const StateRec s_PlayerNinjaSword[5][4] = ROWS5(SWORD_ROW);
 
 #define PUNCH_ROW(rr)                                                                                                  \
-    {{(int16_t)(1176 + 2 * rr), 15, nullptr, &s_PlayerNinjaPunch[rr][1]},                                              \
-     {(int16_t)(1177 + 2 * rr), 15, nullptr, &s_PlayerNinjaPunch[rr][2]},                                              \
-     {(int16_t)(1177 + 2 * rr), 15 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaPunch[rr][2]}}
+    {                                                                                                                  \
+        {(int16_t)(1176 + 2 * rr), 15, nullptr, &s_PlayerNinjaPunch[rr][1]},                                           \
+            {(int16_t)(1177 + 2 * rr), 15, nullptr, &s_PlayerNinjaPunch[rr][2]},                                       \
+        {                                                                                                              \
+            (int16_t)(1177 + 2 * rr), 15 | PFUNC, DoPlayerSpriteReset, &s_PlayerNinjaPunch[rr][2]                      \
+        }                                                                                                              \
+    }
 extern const StateRec s_PlayerNinjaPunch[5][3];
 const StateRec s_PlayerNinjaPunch[5][3] = ROWS5(PUNCH_ROW);
 
 extern const StateRec s_PlayerNinjaFly[1];
 const StateRec s_PlayerNinjaFly[1] = {{1200, 15, nullptr, &s_PlayerNinjaFly[0]}};
 
-#define GROUP5(t) {{t[0], t[1], t[2], t[3], t[4]}}
-#define GROUP1(t) {{t, t, t, t, t}}
+#define GROUP5(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t[0], t[1], t[2], t[3], t[4]                                                                               \
+        }                                                                                                              \
+    }
+#define GROUP1(t)                                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            t, t, t, t, t                                                                                              \
+        }                                                                                                              \
+    }
 const StateGroup sg_PlayerNinjaRun = GROUP5(s_PlayerNinjaRun);
 const StateGroup sg_PlayerNinjaStand = GROUP5(s_PlayerNinjaStand);
 const StateGroup sg_PlayerNinjaThrow = GROUP5(s_PlayerNinjaThrow);
@@ -246,16 +311,14 @@ const StateGroup sg_PlayerNinjaFly = GROUP1(s_PlayerNinjaFly);
 static void RecordDemoInput(const int32_t *players, int32_t count)
 {
     if (!DemoRecording) return;
-    const int32_t limit = DemoDebugMode ? std::min<int32_t>(std::max<int32_t>(DemoDebugBufferMax, 1), DEMO_BUFFER_MAX)
-                                        : DEMO_BUFFER_MAX;
+    const int32_t limit =
+        DemoDebugMode ? std::min<int32_t>(std::max<int32_t>(DemoDebugBufferMax, 1), DEMO_BUFFER_MAX) : DEMO_BUFFER_MAX;
     for (int32_t i = 0; i < count; i++) {
         if (DemoRecCnt < 0 || DemoRecCnt >= DEMO_BUFFER_MAX) DemoRecCnt = 0;
         DemoBuffer[DemoRecCnt++] = Player[players[i]].Input;
         if (DemoRecCnt >= limit) {
-            if (DemoDebugMode)
-                DemoDebugWrite();
-            else
-                DemoWriteBuffer();
+            if (DemoDebugMode) DemoDebugWrite();
+            else DemoWriteBuffer();
             DemoRecCnt = 0;
         }
     }
@@ -429,10 +492,8 @@ void UpdateConMessages(void)
     if (!ConInputMode) return;
     const int32_t d = conbotgoal - conbot;
     if (d == 0) return;
-    if (d >= -12 && d <= 12)
-        conbot += d > 0 ? 1 : -1;
-    else
-        conbot = conbotgoal;
+    if (d >= -12 && d <= 12) conbot += d > 0 ? 1 : -1;
+    else conbot = conbotgoal;
 }
 
 void UpdateScrollingMessages(void)
@@ -443,10 +504,8 @@ void UpdateScrollingMessages(void)
     }
     const int32_t d = quotebotgoal - quotebot;
     if (d == 0) return;
-    if (d >= -16 && d <= 16 && gs.BorderNum < 4)
-        quotebot += d > 0 ? 1 : -1;
-    else
-        quotebot = quotebotgoal;
+    if (d >= -16 && d <= 16 && gs.BorderNum < 4) quotebot += d > 0 ? 1 : -1;
+    else quotebot = quotebotgoal;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -467,7 +526,7 @@ void InitAllPlayers(void)
         pp->OldHoriz = (int16_t)pfirst->Horiz;
         pp->HorizBase = pfirst->HorizBase;
         pp->Sector = pfirst->Sector;
-        pp->LastSector = (int16_t)(pfirst->Sector + 1); // differs, so the start sector counts as entered
+        pp->LastSector = (int16_t)(pfirst->Sector + 1);  // differs, so the start sector counts as entered
         pp->ClimbIndex = 10;
         pp->CeilingDist = 2560;
         pp->FloorDist = 7168;
@@ -513,8 +572,8 @@ void InitMultiPlayerInfo(void)
     const PlayerRec *pfirst = &Player[0];
     for (int16_t stat : MultiStatList) {
         if (gNet.GameType != MULTI_GAME_NONE && headspritestat[stat] >= 0) continue;
-        const int16_t s =
-            SpawnSprite(stat, START_MARKER_PIC, nullptr, pfirst->Sector, pfirst->PosX, pfirst->PosY, pfirst->PosZ, pfirst->Ang, 0);
+        const int16_t s = SpawnSprite(stat, START_MARKER_PIC, nullptr, pfirst->Sector, pfirst->PosX, pfirst->PosY,
+                                      pfirst->PosZ, pfirst->Ang, 0);
         if (s < 0) continue;
         FreeUser(s);
         sprite[s].picnum = START_MARKER_PIC;
@@ -552,8 +611,8 @@ static bool SpreadSpawnSpot(const PlayerRec *pp, const spriterec *base, int32_t 
             int32_t cz, fz;
             getzsofslope(cs, cx, cy, &cz, &fz);
             const SectUserRec *su = SectUser[cs];
-            if (fz - cz < PLAYER_HEIGHT + (8 << 8) || std::abs(fz - basefz) > (24 << 8) ||
-                (su && su->Depth > 0) || (sector[cs].extra & 0x2000))
+            if (fz - cz < PLAYER_HEIGHT + (8 << 8) || std::abs(fz - basefz) > (24 << 8) || (su && su->Depth > 0) ||
+                (sector[cs].extra & 0x2000))
                 continue;
             if (!FAFcansee(base->x, base->y, basez, base->sectnum, cx, cy, fz - PLAYER_HEIGHT, cs)) continue;
             // Room around the point: no solid wall within a body's width.
@@ -563,7 +622,8 @@ static bool SpreadSpawnSpot(const PlayerRec *pp, const spriterec *base, int32_t 
                 if (wa.nextsector >= 0) continue;
                 const int64_t dx = wb.x - wa.x, dy = wb.y - wa.y, len2 = dx * dx + dy * dy;
                 if (len2 == 0) continue;
-                const int64_t t = std::clamp<int64_t>(((int64_t)(cx - wa.x) * dx + (int64_t)(cy - wa.y) * dy) * 1024 / len2, 0, 1024);
+                const int64_t t =
+                    std::clamp<int64_t>(((int64_t)(cx - wa.x) * dx + (int64_t)(cy - wa.y) * dy) * 1024 / len2, 0, 1024);
                 const int64_t px = wa.x + dx * t / 1024 - cx, py = wa.y + dy * t / 1024 - cy;
                 if (px * px + py * py < 384 * 384) cramped = true;
             }
@@ -573,7 +633,8 @@ static bool SpreadSpawnSpot(const PlayerRec *pp, const spriterec *base, int32_t 
             {
                 const PlayerRec *op = &Player[p];
                 if (op == pp) continue;
-                nearest = std::min(nearest, FindDistance3D(cx - op->PosX, cy - op->PosY, (fz - PLAYER_HEIGHT - op->PosZ) >> 4));
+                nearest = std::min(nearest,
+                                   FindDistance3D(cx - op->PosX, cy - op->PosY, (fz - PLAYER_HEIGHT - op->PosZ) >> 4));
             }
             if (nearest > bestdist) {
                 bestdist = nearest;
@@ -609,13 +670,14 @@ void PlayerSpawnPosition(PlayerRec *pp)
     SpawnPositionUsed[slot] = 1;
     bool nostart = marker < 0;
     if (marker < 0) marker = headspritestat[STAT_MULTI_START];
-    if (marker < 0) return; // no start at all: the player stays where the level put it
+    if (marker < 0) return;  // no start at all: the player stays where the level put it
     // On a respawn, a start another player stands on counts as missing (a map with too few starts).
     FOR_PLAYERS(p)
     {
         const PlayerRec *op = &Player[p];
         if (respawn && op != pp && !(op->Flags & P_DEAD) &&
-            FindDistance3D(sprite[marker].x - op->PosX, sprite[marker].y - op->PosY, (sprite[marker].z - op->PosZ) >> 4) < 1024)
+            FindDistance3D(sprite[marker].x - op->PosX, sprite[marker].y - op->PosY,
+                           (sprite[marker].z - op->PosZ) >> 4) < 1024)
             nostart = true;
     }
 
@@ -774,10 +836,8 @@ int PlayerStateControl(int16_t spritenum)
     }
     if (!u->State) return 0;
 
-    if (u->RotNum > 1 && u->Rot && u->Rot->Rot[0])
-        sprite[spritenum].picnum = u->Rot->Rot[0][0].Pic;
-    else
-        sprite[spritenum].picnum = u->State->Pic;
+    if (u->RotNum > 1 && u->Rot && u->Rot->Rot[0]) sprite[spritenum].picnum = u->Rot->Rot[0][0].Pic;
+    else sprite[spritenum].picnum = u->State->Pic;
 
     if ((u->State->Tics & SF_PLAYER_FUNC) && u->State->Animator) u->State->Animator(spritenum);
     return 0;
@@ -844,7 +904,8 @@ void UpdatePlayerUnderSprite(PlayerRec *pp)
 
     int32_t bottom = sp->z;
     if (sp->cstat & SPRSTAT_CENTRED) {
-        const int32_t yoff = (sp->picnum >= 0 && sp->picnum < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[sp->picnum] >> 16) : 0;
+        const int32_t yoff =
+            (sp->picnum >= 0 && sp->picnum < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[sp->picnum] >> 16) : 0;
         bottom = sp->z + (SpriteHeight(sp) >> 1) - yoff * 256;
     }
 
@@ -854,7 +915,7 @@ void UpdatePlayerUnderSprite(PlayerRec *pp)
             pp->UnderSprite = -1;
             pp->UnderSpriteP = nullptr;
             SpawnPlayerUnderSprite(pp);
-            if (!spritelive(pp->UnderSprite)) return; // no free sprite: no copy this tick
+            if (!spritelive(pp->UnderSprite)) return;  // no free sprite: no copy this tick
         }
         const int16_t under = pp->UnderSprite;
         spriterec *up = &sprite[under];
@@ -995,7 +1056,8 @@ void DoPlayerTeleportPause(PlayerRec *pp)
 
 static void SpawnTeleporterEffect(spriterec *sp, int32_t x, int32_t y)
 {
-    const int16_t s = SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, x, y, SpriteTop(sp) + 4096, sp->ang, 0);
+    const int16_t s =
+        SpawnSprite(STAT_MISSILE, 0, s_TeleportEffect, sp->sectnum, x, y, SpriteTop(sp) + 4096, sp->ang, 0);
     if (s < 0) return;
     spriterec *ep = &sprite[s];
     setspritez(s, ep->x, ep->y, ep->z);
@@ -1031,8 +1093,7 @@ void DoPlayerSpriteThrow(PlayerRec *pp)
     if (!u) return;
     if (pp->CurWpn && pp->CurWpn == pp->Wpn[13] && u->Rot != &sg_PlayerNinjaSword)
         NewStateGroup(pp->PlayerSprite, &sg_PlayerNinjaSword);
-    else
-        NewStateGroup(pp->PlayerSprite, &sg_PlayerNinjaPunch);
+    else NewStateGroup(pp->PlayerSprite, &sg_PlayerNinjaPunch);
 }
 
 int DoPlayerSpriteReset(int16_t spritenum)
@@ -1040,12 +1101,9 @@ int DoPlayerSpriteReset(int16_t spritenum)
     UserRec *u = LiveUser(spritenum);
     if (!u || !u->PlayerP) return 0;
     PlayerRec *pp = u->PlayerP;
-    if (pp->DoPlayerAction == DoPlayerCrawl)
-        NewStateGroup(spritenum, &sg_PlayerNinjaCrawl);
-    else if (pp->Flags & P_MOVING)
-        NewStateGroup(spritenum, &sg_PlayerNinjaRun);
-    else
-        NewStateGroup(spritenum, &sg_PlayerNinjaStand);
+    if (pp->DoPlayerAction == DoPlayerCrawl) NewStateGroup(spritenum, &sg_PlayerNinjaCrawl);
+    else if (pp->Flags & P_MOVING) NewStateGroup(spritenum, &sg_PlayerNinjaRun);
+    else NewStateGroup(spritenum, &sg_PlayerNinjaStand);
     return 0;
 }
 
@@ -1073,7 +1131,8 @@ void StackedWaterSplash(PlayerRec *pp)
     spriterec *sp = &sprite[pp->PlayerSprite];
     int16_t sect = pp->Sector;
     updatesectorz(sp->x, sp->y, SpriteBottom(sp), &sect);
-    if (sectorvalid(sect) && (sector[sect].extra & SECTFX_WATER)) PlaySound(SND_SPLASH, &pp->PosX, &pp->PosY, &pp->PosZ, 8);
+    if (sectorvalid(sect) && (sector[sect].extra & SECTFX_WATER))
+        PlaySound(SND_SPLASH, &pp->PosX, &pp->PosY, &pp->PosZ, 8);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1083,7 +1142,6 @@ void StackedWaterSplash(PlayerRec *pp)
 
 // ---------------------------------------------------------------------------------------------------------------
 // The player's own screen effects
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // Savegame registry
@@ -1248,32 +1306,84 @@ int32_t GetOverlapSector(int32_t x, int32_t y, int16_t *over, int16_t *under)
 }
 
 static const saveable_code saveable_player_code[] = {
-    SAVE_CODE(DoPlayerSlide),          SAVE_CODE(DoPlayerWade),          SAVE_CODE(DoPlayerBeginWade),
-    SAVE_CODE(DoPlayerBeginCrawl),     SAVE_CODE(DoPlayerCrawl),         SAVE_CODE(DoPlayerRun),
-    SAVE_CODE(DoPlayerBeginRun),       SAVE_CODE(DoPlayerFall),          SAVE_CODE(DoPlayerBeginFall),
-    SAVE_CODE(DoPlayerJump),           SAVE_CODE(DoPlayerBeginJump),     SAVE_CODE(DoPlayerForceJump),
-    SAVE_CODE(DoPlayerBeginFly),       SAVE_CODE(DoPlayerFly),           SAVE_CODE(DoPlayerBeginClimb),
-    SAVE_CODE(DoPlayerClimb),          SAVE_CODE(DoPlayerBeginDie),      SAVE_CODE(DoPlayerBeginOperateBoat),
-    SAVE_CODE(DoPlayerBeginOperateTank), SAVE_CODE(DoPlayerBeginOperate), SAVE_CODE(DoPlayerOperateBoat),
-    SAVE_CODE(DoPlayerOperateTank),    SAVE_CODE(DoPlayerOperateTurret), SAVE_CODE(DoPlayerBeginDive),
-    SAVE_CODE(DoPlayerDive),           SAVE_CODE(DoPlayerTeleportPause), SAVE_CODE(DoPlayerTestCrawl),
-    SAVE_CODE(DoPlayerDeathFlip),      SAVE_CODE(DoPlayerDeathCrumble),  SAVE_CODE(DoPlayerDeathExplode),
-    SAVE_CODE(DoPlayerDeathFall),      SAVE_CODE(DoPlayerBeginDiveNoWarp), SAVE_CODE(DoPlayerCurrent),
+    SAVE_CODE(DoPlayerSlide),
+    SAVE_CODE(DoPlayerWade),
+    SAVE_CODE(DoPlayerBeginWade),
+    SAVE_CODE(DoPlayerBeginCrawl),
+    SAVE_CODE(DoPlayerCrawl),
+    SAVE_CODE(DoPlayerRun),
+    SAVE_CODE(DoPlayerBeginRun),
+    SAVE_CODE(DoPlayerFall),
+    SAVE_CODE(DoPlayerBeginFall),
+    SAVE_CODE(DoPlayerJump),
+    SAVE_CODE(DoPlayerBeginJump),
+    SAVE_CODE(DoPlayerForceJump),
+    SAVE_CODE(DoPlayerBeginFly),
+    SAVE_CODE(DoPlayerFly),
+    SAVE_CODE(DoPlayerBeginClimb),
+    SAVE_CODE(DoPlayerClimb),
+    SAVE_CODE(DoPlayerBeginDie),
+    SAVE_CODE(DoPlayerBeginOperateBoat),
+    SAVE_CODE(DoPlayerBeginOperateTank),
+    SAVE_CODE(DoPlayerBeginOperate),
+    SAVE_CODE(DoPlayerOperateBoat),
+    SAVE_CODE(DoPlayerOperateTank),
+    SAVE_CODE(DoPlayerOperateTurret),
+    SAVE_CODE(DoPlayerBeginDive),
+    SAVE_CODE(DoPlayerDive),
+    SAVE_CODE(DoPlayerTeleportPause),
+    SAVE_CODE(DoPlayerTestCrawl),
+    SAVE_CODE(DoPlayerDeathFlip),
+    SAVE_CODE(DoPlayerDeathCrumble),
+    SAVE_CODE(DoPlayerDeathExplode),
+    SAVE_CODE(DoPlayerDeathFall),
+    SAVE_CODE(DoPlayerBeginDiveNoWarp),
+    SAVE_CODE(DoPlayerCurrent),
     SAVE_CODE(DoPlayerDeathDrown),
 };
-static_assert(sizeof(saveable_player_code) / sizeof(saveable_player_code[0]) == 34, "the player's code list has 34 entries");
+static_assert(sizeof(saveable_player_code) / sizeof(saveable_player_code[0]) == 34,
+              "the player's code list has 34 entries");
 
 // The names of the code list, in its order, for traces.
 static const char *const saveable_player_names[] = {
-    "DoPlayerSlide", "DoPlayerWade", "DoPlayerBeginWade", "DoPlayerBeginCrawl", "DoPlayerCrawl", "DoPlayerRun",
-    "DoPlayerBeginRun", "DoPlayerFall", "DoPlayerBeginFall", "DoPlayerJump", "DoPlayerBeginJump",
-    "DoPlayerForceJump", "DoPlayerBeginFly", "DoPlayerFly", "DoPlayerBeginClimb", "DoPlayerClimb",
-    "DoPlayerBeginDie", "DoPlayerBeginOperateBoat", "DoPlayerBeginOperateTank", "DoPlayerBeginOperate",
-    "DoPlayerOperateBoat", "DoPlayerOperateTank", "DoPlayerOperateTurret", "DoPlayerBeginDive", "DoPlayerDive",
-    "DoPlayerTeleportPause", "DoPlayerTestCrawl", "DoPlayerDeathFlip", "DoPlayerDeathCrumble",
-    "DoPlayerDeathExplode", "DoPlayerDeathFall", "DoPlayerBeginDiveNoWarp", "DoPlayerCurrent", "DoPlayerDeathDrown",
+    "DoPlayerSlide",
+    "DoPlayerWade",
+    "DoPlayerBeginWade",
+    "DoPlayerBeginCrawl",
+    "DoPlayerCrawl",
+    "DoPlayerRun",
+    "DoPlayerBeginRun",
+    "DoPlayerFall",
+    "DoPlayerBeginFall",
+    "DoPlayerJump",
+    "DoPlayerBeginJump",
+    "DoPlayerForceJump",
+    "DoPlayerBeginFly",
+    "DoPlayerFly",
+    "DoPlayerBeginClimb",
+    "DoPlayerClimb",
+    "DoPlayerBeginDie",
+    "DoPlayerBeginOperateBoat",
+    "DoPlayerBeginOperateTank",
+    "DoPlayerBeginOperate",
+    "DoPlayerOperateBoat",
+    "DoPlayerOperateTank",
+    "DoPlayerOperateTurret",
+    "DoPlayerBeginDive",
+    "DoPlayerDive",
+    "DoPlayerTeleportPause",
+    "DoPlayerTestCrawl",
+    "DoPlayerDeathFlip",
+    "DoPlayerDeathCrumble",
+    "DoPlayerDeathExplode",
+    "DoPlayerDeathFall",
+    "DoPlayerBeginDiveNoWarp",
+    "DoPlayerCurrent",
+    "DoPlayerDeathDrown",
 };
-static_assert(sizeof(saveable_player_names) / sizeof(saveable_player_names[0]) == sizeof(saveable_player_code) / sizeof(saveable_player_code[0]), "a name for every listed function");
+static_assert(sizeof(saveable_player_names) / sizeof(saveable_player_names[0]) ==
+                  sizeof(saveable_player_code) / sizeof(saveable_player_code[0]),
+              "a name for every listed function");
 
 const char *PlayerActionName(PLAYER_ACTION action)
 {
@@ -1285,25 +1395,43 @@ const char *PlayerActionName(PLAYER_ACTION action)
 
 static const saveable_data saveable_player_data[] = {
     SAVE_DATA_ENTRY(Player),
-    SAVE_STATES_ENTRY(s_PlayerNinjaRun),   SAVE_GROUP_ENTRY(sg_PlayerNinjaRun),
-    SAVE_STATES_ENTRY(s_PlayerNinjaStand), SAVE_GROUP_ENTRY(sg_PlayerNinjaStand),
-    SAVE_STATES_ENTRY(s_PlayerNinjaThrow), SAVE_GROUP_ENTRY(sg_PlayerNinjaThrow),
-    SAVE_STATES_ENTRY(s_PlayerNinjaJump),  SAVE_GROUP_ENTRY(sg_PlayerNinjaJump),
-    SAVE_STATES_ENTRY(s_PlayerNinjaFall),  SAVE_GROUP_ENTRY(sg_PlayerNinjaFall),
-    SAVE_STATES_ENTRY(s_PlayerNinjaClimb), SAVE_GROUP_ENTRY(sg_PlayerNinjaClimb),
-    SAVE_STATES_ENTRY(s_PlayerNinjaCrawl), SAVE_GROUP_ENTRY(sg_PlayerNinjaCrawl),
-    SAVE_STATES_ENTRY(s_PlayerNinjaSwim),  SAVE_GROUP_ENTRY(sg_PlayerNinjaSwim),
-    SAVE_STATES_ENTRY(s_PlayerHeadFly),    SAVE_GROUP_ENTRY(sg_PlayerHeadFly),
-    SAVE_STATES_ENTRY(s_PlayerHead),       SAVE_GROUP_ENTRY(sg_PlayerHead),
-    SAVE_STATES_ENTRY(s_PlayerHeadHurl),   SAVE_GROUP_ENTRY(sg_PlayerHeadHurl),
-    SAVE_STATES_ENTRY(s_PlayerDeath),      SAVE_GROUP_ENTRY(sg_PlayerDeath),
-    SAVE_STATES_ENTRY(s_PlayerNinjaSword), SAVE_GROUP_ENTRY(sg_PlayerNinjaSword),
-    SAVE_STATES_ENTRY(s_PlayerNinjaPunch), SAVE_GROUP_ENTRY(sg_PlayerNinjaPunch),
-    SAVE_STATES_ENTRY(s_PlayerNinjaFly),   SAVE_GROUP_ENTRY(sg_PlayerNinjaFly),
+    SAVE_STATES_ENTRY(s_PlayerNinjaRun),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaRun),
+    SAVE_STATES_ENTRY(s_PlayerNinjaStand),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaStand),
+    SAVE_STATES_ENTRY(s_PlayerNinjaThrow),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaThrow),
+    SAVE_STATES_ENTRY(s_PlayerNinjaJump),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaJump),
+    SAVE_STATES_ENTRY(s_PlayerNinjaFall),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaFall),
+    SAVE_STATES_ENTRY(s_PlayerNinjaClimb),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaClimb),
+    SAVE_STATES_ENTRY(s_PlayerNinjaCrawl),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaCrawl),
+    SAVE_STATES_ENTRY(s_PlayerNinjaSwim),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaSwim),
+    SAVE_STATES_ENTRY(s_PlayerHeadFly),
+    SAVE_GROUP_ENTRY(sg_PlayerHeadFly),
+    SAVE_STATES_ENTRY(s_PlayerHead),
+    SAVE_GROUP_ENTRY(sg_PlayerHead),
+    SAVE_STATES_ENTRY(s_PlayerHeadHurl),
+    SAVE_GROUP_ENTRY(sg_PlayerHeadHurl),
+    SAVE_STATES_ENTRY(s_PlayerDeath),
+    SAVE_GROUP_ENTRY(sg_PlayerDeath),
+    SAVE_STATES_ENTRY(s_PlayerNinjaSword),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaSword),
+    SAVE_STATES_ENTRY(s_PlayerNinjaPunch),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaPunch),
+    SAVE_STATES_ENTRY(s_PlayerNinjaFly),
+    SAVE_GROUP_ENTRY(sg_PlayerNinjaFly),
 };
-static_assert(sizeof(saveable_player_data) / sizeof(saveable_player_data[0]) == 31, "the player's data list has 31 entries");
+static_assert(sizeof(saveable_player_data) / sizeof(saveable_player_data[0]) == 31,
+              "the player's data list has 31 entries");
 
 const saveable_module saveable_player = {
-    saveable_player_code, sizeof(saveable_player_code) / sizeof(saveable_player_code[0]),
-    saveable_player_data, sizeof(saveable_player_data) / sizeof(saveable_player_data[0]),
+    saveable_player_code,
+    sizeof(saveable_player_code) / sizeof(saveable_player_code[0]),
+    saveable_player_data,
+    sizeof(saveable_player_data) / sizeof(saveable_player_data[0]),
 };

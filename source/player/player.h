@@ -6,8 +6,8 @@
 #include "panel.h"
 
 #define PLAYER_RECORDS (MAX_SW_PLAYERS + 1)
-#define MAX_INVENTORY 7
-#define MAX_WEAPONS 14
+#define MAX_INVENTORY  7
+#define MAX_WEAPONS    14
 
 struct spriterec;
 struct sectorrec;
@@ -17,33 +17,33 @@ struct StateRec;
 struct StateGroup;
 
 // PlayerFlags: the bits of PlayerRec.Flags.
-#define P_DEAD 0x2u
-#define P_JUMPING 0x4u
-#define P_FALLING 0x8u
-#define P_CRAWL_LOCK 0x10u
-#define P_LOOKING 0x20u
-#define P_RECENTERING 0x40u
-#define P_MOVING 0x80u
-#define P_RIDE_RECORDED 0x100u
-#define P_AUTO_AIM 0x200u
-#define P_RECOIL 0x400u
-#define P_FLYING 0x800u
-#define P_HOLSTERED 0x1000u
-#define P_UZI_TAKEN 0x2000u
-#define P_CRAWLING 0x4000u
-#define P_CLIMBING 0x8000u
-#define P_DIVING 0x20000u
+#define P_DEAD           0x2u
+#define P_JUMPING        0x4u
+#define P_FALLING        0x8u
+#define P_CRAWL_LOCK     0x10u
+#define P_LOOKING        0x20u
+#define P_RECENTERING    0x40u
+#define P_MOVING         0x80u
+#define P_RIDE_RECORDED  0x100u
+#define P_AUTO_AIM       0x200u
+#define P_RECOIL         0x400u
+#define P_FLYING         0x800u
+#define P_HOLSTERED      0x1000u
+#define P_UZI_TAKEN      0x2000u
+#define P_CRAWLING       0x4000u
+#define P_CLIMBING       0x8000u
+#define P_DIVING         0x20000u
 #define P_DIVING_HARMFUL 0x40000u
-#define P_TWO_UZI 0x80000u
-#define P_RUN_LOCK 0x100000u
-#define P_TURNING 0x200000u
-#define P_HEAD_VIEW 0x400000u
-#define P_HEAD_HURLED 0x800000u
-#define P_NO_CLIP 0x1000000u
-#define P_VIEW_OUTSIDE 0x4000000u
-#define P_CAMERA_VIEW 0x10000000u
-#define P_MOUSE_AIMING 0x40000000u
-#define P_WEAPON_LOCKED 0x80000000u
+#define P_TWO_UZI        0x80000u
+#define P_RUN_LOCK       0x100000u
+#define P_TURNING        0x200000u
+#define P_HEAD_VIEW      0x400000u
+#define P_HEAD_HURLED    0x800000u
+#define P_NO_CLIP        0x1000000u
+#define P_VIEW_OUTSIDE   0x4000000u
+#define P_CAMERA_VIEW    0x10000000u
+#define P_MOUSE_AIMING   0x40000000u
+#define P_WEAPON_LOCKED  0x80000000u
 
 // Flags2: teleported this tick (cleared when the teleport pause ends).
 #define P2_TELEPORTED 0x1u
@@ -55,7 +55,7 @@ using PLAYER_ACTION = void (*)(PlayerRec *pp);
 // Savegames store the fields in this order; the body's health and weapon in hand live in its UserRec.
 struct PlayerRec {
     int32_t PosX, PosY, PosZ;
-    int32_t OldPosX, OldPosY, OldPosZ; // at the start of the tick
+    int32_t OldPosX, OldPosY, OldPosZ;  // at the start of the tick
     int16_t OldAng, OldHoriz;
     int16_t HeadLastSector;
     int32_t HeadLastX, HeadLastY;
@@ -65,7 +65,7 @@ struct PlayerRec {
     int32_t RemoteX, RemoteY, RemoteZ;
     SECTOR_OBJECT *RemoteSectObj;
     SECTOR_OBJECT *SectObj;
-    int32_t JumpSpeed; // z units per sub-step, negative upward
+    int32_t JumpSpeed;  // z units per sub-step, negative upward
     int32_t ZVel;
     int32_t ClimbIndex;
     int32_t HiZ, LoZ;
@@ -75,11 +75,11 @@ struct PlayerRec {
     spriterec *CameraSprite;
     int32_t ViewDist;
     int32_t CircleCameraDist;
-    int32_t ViewX, ViewY, ViewZOffset; // the last drawn frame's view (z relative to PosZ)
+    int32_t ViewX, ViewY, ViewZOffset;  // the last drawn frame's view (z relative to PosZ)
     int16_t ViewDir;
-    int32_t VelX, VelY;       // 16384 = 1 map unit a tick
+    int32_t VelX, VelY;  // 16384 = 1 map unit a tick
     int32_t OldVelX, OldVelY;
-    int32_t Friction;         // 16.16
+    int32_t Friction;  // 16.16
     int32_t SlideX, SlideY;
     int32_t DriveAngVel, DriveOldAngVel;
     int16_t ViewDirOffset;
@@ -108,17 +108,17 @@ struct PlayerRec {
     int16_t ViewBobIndex;
     int32_t ViewBobZ;
     InputPacketRec Input;
-    InputPacketRec InputFifo[MOVEFIFOSIZ]; // read at movefifoplc AND 255
-    int32_t MoveFifoEnd;                   // packets received into InputFifo
+    InputPacketRec InputFifo[MOVEFIFOSIZ];  // read at movefifoplc AND 255
+    int32_t MoveFifoEnd;                    // packets received into InputFifo
     int32_t MoveFifoAux;
-    int32_t NetMinLag;                     // the least lag seen since the last timing report, 0x7FFFFFFF none
+    int32_t NetMinLag;  // the least lag seen since the last timing report, 0x7FFFFFFF none
     int32_t SyncValHead;
     uint8_t SyncVal[1024][16];
-    int32_t ReadyFlag; // handshakes this player has reached
+    int32_t ReadyFlag;  // handshakes this player has reached
     PLAYER_ACTION DoPlayerAction;
     uint32_t Flags;
     uint32_t Flags2;
-    uint32_t KeyLatch; // bit n set: input bit n was released since its last use
+    uint32_t KeyLatch;  // bit n set: input bit n was released since its last use
     SECTOR_OBJECT *SectObjControl;
     SECTOR_OBJECT *SectObjRiding;
     PANEL_SPRITE_LIST PanelSpriteList;
@@ -181,11 +181,11 @@ extern PlayerRec Player[PLAYER_RECORDS];
 extern int16_t screenpeek;
 extern int32_t movefifoplc, predictmovefifoplc, bufferjitter;
 extern int32_t totalsynctics, MoveThingsCount;
-extern uint8_t PlayerGravity; // added to the jump speed each sub-step of a jump or fall
-extern int32_t ChopTics;      // clock counts since the local player last gave any input
+extern uint8_t PlayerGravity;  // added to the jump speed each sub-step of a jump or fall
+extern int32_t ChopTics;       // clock counts since the local player last gave any input
 extern uint8_t SpawnPositionUsed[MAX_SW_PLAYERS + 1];
 extern const int16_t MultiStatList[2];
-extern PlayerRec *GlobPlayerP; // the player whose steps the tick runs now
+extern PlayerRec *GlobPlayerP;  // the player whose steps the tick runs now
 
 // The input bit the sampler sets while a menu or help screen takes the input (a spare bit of the record), so
 // that the idle-hands timer reads it from the queue and a recorded demo replays the same.
@@ -301,9 +301,9 @@ extern const int16_t StatDamageList[STAT_DAMAGE_LIST_SIZE];
 #define MAX_TARGET_SORT 16
 struct TargetSortRec {
     int16_t TargetSprite;
-    int16_t AngleDiff;     // |facing - direction to the candidate|
-    int32_t CandidateDist; // 3-D distance, z scaled down by 16
-    int32_t Weight;        // larger is better
+    int16_t AngleDiff;      // |facing - direction to the candidate|
+    int32_t CandidateDist;  // 3-D distance, z scaled down by 16
+    int32_t Weight;         // larger is better
 };
 // The candidates of the last DoPickTarget, best first; entry 0's sprite is -1 when there was none.
 extern TargetSortRec TargetSort[MAX_TARGET_SORT];

@@ -44,18 +44,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#define KIND_PLAYER 4096
-#define KIND_BODY_REMAINS 4227 // a fallen or sinking body
-#define KIND_HEAD 1142
-#define SECTFX_LIQUID 0x1
-#define SND_HEAD_OFF 58
-#define SND_BODY_FALL 56
-#define SND_BODY_FALL2 410
-#define SND_TELEPORT 207
-#define SND_HEAD_HURL 48
-#define PLAYER_HEIGHT 14848
+#define KIND_PLAYER          4096
+#define KIND_BODY_REMAINS    4227  // a fallen or sinking body
+#define KIND_HEAD            1142
+#define SECTFX_LIQUID        0x1
+#define SND_HEAD_OFF         58
+#define SND_BODY_FALL        56
+#define SND_BODY_FALL2       410
+#define SND_TELEPORT         207
+#define SND_HEAD_HURL        48
+#define PLAYER_HEIGHT        14848
 #define DEAD_EYE_ABOVE_FLOOR 4096
-#define DEATH_GRAVITY 8
+#define DEATH_GRAVITY        8
 
 char LastDeathMessage[256];
 
@@ -95,19 +95,19 @@ static void StopPlayerSpeech(PlayerRec *pp)
         if (t.PlayerTalking && t.TalkVocHandle > 0 && FX_SoundActive(t.TalkVocHandle)) FX_StopSound(t.TalkVocHandle);
         t = PlayerTalkRec{0, -1, -1};
     }
-    if (pp->PlayerTalking && pp->TalkVocHandle > 0 && FX_SoundActive(pp->TalkVocHandle)) FX_StopSound(pp->TalkVocHandle);
+    if (pp->PlayerTalking && pp->TalkVocHandle > 0 && FX_SoundActive(pp->TalkVocHandle))
+        FX_StopSound(pp->TalkVocHandle);
     pp->PlayerTalking = 0;
     pp->TalkVocnum = -1;
     pp->TalkVocHandle = -1;
 }
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Starting to die
 
 const PLAYER_DEATH_ACTION PlayerDeathFunc[MAX_DEATH_TYPES] = {
-    DoPlayerDeathFlip, DoPlayerDeathCrumble, DoPlayerDeathExplode, DoPlayerDeathFlip, DoPlayerDeathExplode,
-    DoPlayerDeathDrown,
+    DoPlayerDeathFlip, DoPlayerDeathCrumble, DoPlayerDeathExplode,
+    DoPlayerDeathFlip, DoPlayerDeathExplode, DoPlayerDeathDrown,
 };
 
 static void ShowRestartPrompt(PlayerRec *pp)
@@ -132,12 +132,10 @@ static void CountDeath(PlayerRec *pp)
         return;
     }
     PlayerRec *kp = BodyOwner(pp->Killer);
-    if (!kp || kp == pp) return; // a killer that is no player changes no frag
+    if (!kp || kp == pp) return;  // a killer that is no player changes no frag
     const UserRec *u = BodyUser(pp), *ku = BodyUser(kp);
-    if (gNet.TeamPlay && u && ku && u->spal == ku->spal)
-        PlayerUpdateKills(pp, -1);
-    else
-        PlayerUpdateKills(kp, 1);
+    if (gNet.TeamPlay && u && ku && u->spal == ku->spal) PlayerUpdateKills(pp, -1);
+    else PlayerUpdateKills(kp, 1);
     DoPlayerDeathMessage(pp, kp);
 }
 
@@ -208,8 +206,7 @@ void DoPlayerBeginDie(PlayerRec *pp)
             sp->xrepeat = sp->yrepeat = 48;
             if (fast)
                 for (int i = 0; i < 3; i++) InitBloodSpray(pp->PlayerSprite, true, -1);
-            else
-                InitBloodSpray(pp->PlayerSprite, true, 105);
+            else InitBloodSpray(pp->PlayerSprite, true, 105);
             break;
         }
         }
@@ -277,10 +274,8 @@ void DoPlayerDeathZrange(PlayerRec *pp)
 
 static bool Toward(int32_t *value, int32_t target, int32_t step)
 {
-    if (*value < target)
-        *value = std::min(*value + step, target);
-    else if (*value > target)
-        *value = std::max(*value - step, target);
+    if (*value < target) *value = std::min(*value + step, target);
+    else if (*value > target) *value = std::max(*value - step, target);
     return *value == target;
 }
 
@@ -376,7 +371,8 @@ void DoPlayerDeathCheckKick(PlayerRec *pp)
     }
     // Caught between floor and ceiling closer than its own height: it shoots out.
     DoPlayerZrange(pp);
-    if (std::labs((long)pp->LoZ - pp->HiZ) < SpriteHeight(hp) - 2048) KickHead(pp, (int16_t)(krand1() & 2047), 1000, -100);
+    if (std::labs((long)pp->LoZ - pp->HiZ) < SpriteHeight(hp) - 2048)
+        KickHead(pp, (int16_t)(krand1() & 2047), 1000, -100);
 }
 
 void DoPlayerDeathHurl(PlayerRec *pp)
@@ -457,7 +453,8 @@ void DoPlayerDeathMoveHead(PlayerRec *pp)
         pp->Sector = pp->HeadLastSector;
         pp->PosX = sp->x = pp->HeadLastX;
         pp->PosY = sp->y = pp->HeadLastY;
-        if (pp->HeadLastSector >= 0 && pp->HeadLastSector < numsectors) changespritesect(pp->PlayerSprite, pp->HeadLastSector);
+        if (pp->HeadLastSector >= 0 && pp->HeadLastSector < numsectors)
+            changespritesect(pp->PlayerSprite, pp->HeadLastSector);
     } else {
         pp->Sector = sect;
         if (sp->sectnum != sect) changespritesect(pp->PlayerSprite, sect);
@@ -499,7 +496,7 @@ static void DeathHead(PlayerRec *pp, bool explode)
     }
 
     DoPlayerDeathCheckKeys(pp);
-    if (!(pp->Flags & P_DEAD)) return; // respawned
+    if (!(pp->Flags & P_DEAD)) return;  // respawned
     sp->z = pp->PosZ + 1792;
     DoPlayerHeadDebris(pp);
 }
@@ -553,7 +550,8 @@ void DoPlayerDeathCheckKeys(PlayerRec *pp)
     sp->y = pp->PosY;
     sp->z = pp->PosZ + PLAYER_HEIGHT;
     sp->ang = pp->Ang;
-    if (pp->Sector >= 0 && pp->Sector < numsectors && sp->sectnum != pp->Sector) changespritesect(pp->PlayerSprite, pp->Sector);
+    if (pp->Sector >= 0 && pp->Sector < numsectors && sp->sectnum != pp->Sector)
+        changespritesect(pp->PlayerSprite, pp->Sector);
     DoSpawnTeleporterEffect(sp);
     PlaySound(SND_TELEPORT, &pp->PosX, &pp->PosY, &pp->PosZ, 0);
     DoPlayerZrange(pp);
@@ -570,10 +568,8 @@ void DoPlayerDeathCheckKeys(PlayerRec *pp)
     PlayerDeathReset(pp);
 
     if (pp == &Player[screenpeek]) {
-        if (getrendermode() >= 3)
-            setpalettefade(0, 0, 0, 0);
-        else
-            COVERsetbrightness(gs.Brightness, palette_data);
+        if (getrendermode() >= 3) setpalettefade(0, 0, 0, 0);
+        else COVERsetbrightness(gs.Brightness, palette_data);
         std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
     }
     pp->NightVision = 0;
@@ -582,10 +578,8 @@ void DoPlayerDeathCheckKeys(PlayerRec *pp)
     DoPlayerNightVisionPalette(pp);
 
     if (numplayers <= 1) {
-        if (DemoPlaying)
-            DemoDone = 1;
-        else
-            ExitLevel = 1;
+        if (DemoPlaying) DemoDone = 1;
+        else ExitLevel = 1;
     } else {
         DoPlayerBeginRun(pp);
     }
@@ -654,10 +648,8 @@ const char *KilledPlayerMessage(PlayerRec *victim, PlayerRec *killer)
     }
     const KillMessageRec &m = KillMessages[StdRandomRange(MAX_KILL_MESSAGES) & (MAX_KILL_MESSAGES - 1)];
     const char *first = m.killer_first ? k : v, *second = m.killer_first ? v : k;
-    if (m.weapon)
-        std::snprintf(text, sizeof(text), m.format, first, second, DeathString(victim->LastWeaponSprite));
-    else
-        std::snprintf(text, sizeof(text), m.format, first, second);
+    if (m.weapon) std::snprintf(text, sizeof(text), m.format, first, second, DeathString(victim->LastWeaponSprite));
+    else std::snprintf(text, sizeof(text), m.format, first, second);
     return text;
 }
 

@@ -83,11 +83,20 @@ const PlayerMoveConstants PlayerMove = {
 };
 
 // The begin functions' table: friction, clearances, the flags cleared and set and the body's group.
-enum BodyGroup : int8_t { BODY_KEEP = -1, BODY_STAND, BODY_RUN, BODY_JUMP, BODY_FALL, BODY_CRAWL, BODY_FLY, BODY_CLIMB };
+enum BodyGroup : int8_t {
+    BODY_KEEP = -1,
+    BODY_STAND,
+    BODY_RUN,
+    BODY_JUMP,
+    BODY_FALL,
+    BODY_CRAWL,
+    BODY_FLY,
+    BODY_CLIMB
+};
 
 struct MoveStateRec {
     PLAYER_ACTION action;
-    int32_t friction, floordist, ceilingdist; // 0: unchanged
+    int32_t friction, floordist, ceilingdist;  // 0: unchanged
     uint32_t clears, sets;
     BodyGroup group;
 };
@@ -101,7 +110,8 @@ static const MoveStateRec MoveStates[] = {
     {DoPlayerForceJump, 50000, 2560, 1024, P_FALLING | P_CRAWL_LOCK | P_CRAWLING | P_CLIMBING, P_JUMPING, BODY_JUMP},
     {DoPlayerFall, 50000, 8704, 1024, P_JUMPING | P_CRAWL_LOCK | P_CRAWLING, P_FALLING, BODY_FALL},
     {DoPlayerFly, 55808, 7168, 2560, P_JUMPING | P_FALLING | P_CRAWLING, P_FLYING, BODY_FLY},
-    {DoPlayerClimb, 0, 0, 0, P_JUMPING | P_FALLING | P_CRAWL_LOCK | P_CRAWLING, P_CLIMBING | P_WEAPON_LOCKED, BODY_CLIMB},
+    {DoPlayerClimb, 0, 0, 0, P_JUMPING | P_FALLING | P_CRAWL_LOCK | P_CRAWLING, P_CLIMBING | P_WEAPON_LOCKED,
+     BODY_CLIMB},
 };
 
 // The body's groups: stand, run, jump, fall and crawl in the order of the ninja's action set, then the fixed fly
@@ -110,23 +120,23 @@ static const StateGroup *const BodyGroups[] = {&sg_PlayerNinjaStand, &sg_PlayerN
                                                &sg_PlayerNinjaFall,  &sg_PlayerNinjaCrawl, &sg_PlayerNinjaFly,
                                                &sg_PlayerNinjaClimb};
 
-#define SECTFX_LIQUID 0x1      // sector extra: liquid the player wades in (depth in its sector record)
-#define SECTFX_VEHICLE 0x2     // part of a sector object the player can drive
-#define SECTFX_CURRENT 0x8     // a water current carries the player
-#define SECTFX_LINKED 0x40     // opens into a stacked layer above or below
-#define SECTFX_WATER 0x300     // under-water sector (either kind)
-#define SECTFX_LIQUID_KIND 0xC00 // a liquid of either kind: a landing splashes
-#define SECTFX_REMOTE 0x4000   // a remote-control station
-#define FAF_VIEW_PIC 2356
-#define LADDER_LOTAG 305
-#define ZOMBIE_KIND 1095       // a player's zombie ally: standing on one is standing on its floor
+#define SECTFX_LIQUID       0x1     // sector extra: liquid the player wades in (depth in its sector record)
+#define SECTFX_VEHICLE      0x2     // part of a sector object the player can drive
+#define SECTFX_CURRENT      0x8     // a water current carries the player
+#define SECTFX_LINKED       0x40    // opens into a stacked layer above or below
+#define SECTFX_WATER        0x300   // under-water sector (either kind)
+#define SECTFX_LIQUID_KIND  0xC00   // a liquid of either kind: a landing splashes
+#define SECTFX_REMOTE       0x4000  // a remote-control station
+#define FAF_VIEW_PIC        2356
+#define LADDER_LOTAG        305
+#define ZOMBIE_KIND         1095  // a player's zombie ally: standing on one is standing on its floor
 #define ZADJUST_WATER_HITAG 98
-#define SND_SPLASH 196
-#define SND_LAND 57
-#define SND_FALL_SCREAM 266
-#define SND_LAND_HURT 257
-#define PLAYER_CLIPMASK 0x10001u
-#define LADDER_CLIPMASK 0x41000040u
+#define SND_SPLASH          196
+#define SND_LAND            57
+#define SND_FALL_SCREAM     266
+#define SND_LAND_HURT       257
+#define PLAYER_CLIPMASK     0x10001u
+#define LADDER_CLIPMASK     0x41000040u
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 static bool sectorvalid(int16_t s) { return s >= 0 && s < numsectors; }
@@ -154,16 +164,15 @@ static const StateGroup *CurrentBodyGroup(const PlayerRec *pp)
 
 static void SetBodyGroup(PlayerRec *pp, BodyGroup g)
 {
-    if (g >= 0 && spritelive(pp->PlayerSprite) && LiveUser(pp->PlayerSprite)) NewStateGroup(pp->PlayerSprite, BodyGroups[g]);
+    if (g >= 0 && spritelive(pp->PlayerSprite) && LiveUser(pp->PlayerSprite))
+        NewStateGroup(pp->PlayerSprite, BodyGroups[g]);
 }
 
 static void SetBodyCentred(PlayerRec *pp, bool on)
 {
     if (!spritelive(pp->PlayerSprite)) return;
-    if (on)
-        sprite[pp->PlayerSprite].cstat |= SPRSTAT_CENTRED;
-    else
-        sprite[pp->PlayerSprite].cstat &= ~SPRSTAT_CENTRED;
+    if (on) sprite[pp->PlayerSprite].cstat |= SPRSTAT_CENTRED;
+    else sprite[pp->PlayerSprite].cstat &= ~SPRSTAT_CENTRED;
 }
 
 static void EnterState(PlayerRec *pp, MoveStateIndex i, BodyGroup group)
@@ -334,7 +343,7 @@ void DoPlayerTurn(PlayerRec *pp)
             if (t < 1025) t += 2048;
             if (a <= 1024) a += 2048;
         }
-        if (std::abs(t - a) > 11) return; // the turn goes on; turning input waits
+        if (std::abs(t - a) > 11) return;  // the turn goes on; turning input waits
         pp->Flags &= ~P_TURNING;
         pp->Ang = pp->TurnTarget;
     }
@@ -364,12 +373,9 @@ void PlayerAutoLook(PlayerRec *pp)
         }
     }
 
-    if ((pp->Flags & P_CLIMBING) && pp->HorizOff <= 99)
-        pp->HorizOff -= (pp->HorizOff - 101) >> 3;
-    else if (pp->HorizOff > 0)
-        pp->HorizOff -= (pp->HorizOff >> 3) + 1;
-    else if (pp->HorizOff < 0)
-        pp->HorizOff += -((pp->HorizOff - 1) >> 3);
+    if ((pp->Flags & P_CLIMBING) && pp->HorizOff <= 99) pp->HorizOff -= (pp->HorizOff - 101) >> 3;
+    else if (pp->HorizOff > 0) pp->HorizOff -= (pp->HorizOff >> 3) + 1;
+    else if (pp->HorizOff < 0) pp->HorizOff += -((pp->HorizOff - 1) >> 3);
 }
 
 void DoPlayerHorizon(PlayerRec *pp)
@@ -397,10 +403,8 @@ void DoPlayerHorizon(PlayerRec *pp)
         if (Held(pp, SK_LOOK_UP)) pp->HorizBase += 16;
     }
     if (!(pp->Flags & P_LOOKING) && !aiming) {
-        if (pp->HorizBase == PlayerMove.HorizLevel)
-            pp->Flags &= ~P_RECENTERING;
-        else
-            pp->HorizBase = pp->HorizBase - (pp->HorizBase >> 2) + 25;
+        if (pp->HorizBase == PlayerMove.HorizLevel) pp->Flags &= ~P_RECENTERING;
+        else pp->HorizBase = pp->HorizBase - (pp->HorizBase >> 2) + 25;
     }
 
     pp->HorizBase = std::clamp(pp->HorizBase, PlayerMove.HorizMin, PlayerMove.HorizMax);
@@ -412,7 +416,7 @@ void DoPlayerHorizon(PlayerRec *pp)
 void DoPlayerBob(PlayerRec *pp)
 {
     int32_t d = Distance(pp->PrevX, pp->PrevY, pp->PosX, pp->PosY);
-    if (d > 512) d = 0; // a warp, not a step
+    if (d > 512) d = 0;  // a warp, not a step
     int32_t amt, v;
     if (Held(pp, SK_RUN) || (pp->Flags & P_RUN_LOCK)) {
         pp->ViewBobIndex = (int16_t)(pp->ViewBobIndex + ((d * 26000) >> 16));
@@ -501,7 +505,8 @@ void DoPlayerSlide(PlayerRec *pp)
     if ((pp->SlideX == 0 && pp->SlideY == 0) || pp->SectObj) return;
     pp->SlideX = (int32_t)(((int64_t)pp->SlideX * PlayerMove.SlideFriction) >> 16);
     pp->SlideY = (int32_t)(((int64_t)pp->SlideY * PlayerMove.SlideFriction) >> 16);
-    if (std::abs(pp->SlideX) < PlayerMove.StopVel && std::abs(pp->SlideY) < PlayerMove.StopVel) pp->SlideX = pp->SlideY = 0;
+    if (std::abs(pp->SlideX) < PlayerMove.StopVel && std::abs(pp->SlideY) < PlayerMove.StopVel)
+        pp->SlideX = pp->SlideY = 0;
     ClipMovePlayer(pp, pp->SlideX, pp->SlideY, pp->FloorDist);
 }
 
@@ -538,10 +543,8 @@ void DoPlayerMove(PlayerRec *pp)
     pp->PrevZ = pp->PosZ;
     pp->LastSector = pp->Sector;
 
-    if (pp->VelX || pp->VelY)
-        pp->Flags |= P_MOVING;
-    else
-        pp->Flags &= ~P_MOVING;
+    if (pp->VelX || pp->VelY) pp->Flags |= P_MOVING;
+    else pp->Flags &= ~P_MOVING;
 
     DoPlayerSlide(pp);
 
@@ -564,7 +567,8 @@ void DoPlayerMove(PlayerRec *pp)
     }
     if (std::abs(pp->VelX) < PlayerMove.StopVel && std::abs(pp->VelY) < PlayerMove.StopVel) pp->VelX = pp->VelY = 0;
 
-    if (spritelive(pp->PlayerSprite)) sprite[pp->PlayerSprite].xvel = (int16_t)(FindDistance2D(pp->VelX, pp->VelY) >> 14);
+    if (spritelive(pp->PlayerSprite))
+        sprite[pp->PlayerSprite].xvel = (int16_t)(FindDistance2D(pp->VelX, pp->VelY) >> 14);
 
     if (pp->Flags & P_NO_CLIP) {
         pp->PosX += pp->VelX >> 14;
@@ -627,7 +631,8 @@ bool PlayerOnLadder(PlayerRec *pp)
     int16_t ladderwall = -1;
     for (int16_t off : angles) {
         const int16_t a = (int16_t)((pp->Ang + off) & 2047);
-        neartag(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, a, &nsect, &nwall, &nspr, &dist, PlayerMove.LadderSideReach, 3);
+        neartag(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, a, &nsect, &nwall, &nspr, &dist, PlayerMove.LadderSideReach,
+                3);
         if (nwall < 0 || dist < PlayerMove.LadderSideMin || wall[nwall].lotag != LADDER_LOTAG) return false;
         int16_t hsect, hwall, hspr;
         int32_t hx, hy, hz;
@@ -667,8 +672,7 @@ void DoPlayerBeginJump(PlayerRec *pp)
     PlayerGravity = 24;
     if (pp->WadeDepth && DoPlayerWadeSuperJump(pp))
         pp->JumpSpeed = pp->WadeDepth * PlayerMove.JumpWadeLedge + PlayerMove.JumpSpeed;
-    else
-        pp->JumpSpeed = pp->WadeDepth * PlayerMove.JumpWade + PlayerMove.JumpSpeed;
+    else pp->JumpSpeed = pp->WadeDepth * PlayerMove.JumpWade + PlayerMove.JumpSpeed;
 }
 
 void DoPlayerBeginForceJump(PlayerRec *pp)
@@ -730,12 +734,14 @@ void DoPlayerRun(PlayerRec *pp)
     }
 
     const int32_t extra = sectextra(pp->Sector);
-    if (!Prediction && !(pp->Flags & P_DEAD) && (extra & (SECTFX_VEHICLE | SECTFX_REMOTE)) && LatchedPress(pp, SK_OPERATE)) {
+    if (!Prediction && !(pp->Flags & P_DEAD) && (extra & (SECTFX_VEHICLE | SECTFX_REMOTE)) &&
+        LatchedPress(pp, SK_OPERATE)) {
         if (extra & SECTFX_VEHICLE) {
             DoPlayerBeginOperate(pp);
             return;
         }
-        const spriterec *m = spritelive(pp->PlayerSprite) ? FindNearSprite(&sprite[pp->PlayerSprite], STAT_TRIGGER) : nullptr;
+        const spriterec *m =
+            spritelive(pp->PlayerSprite) ? FindNearSprite(&sprite[pp->PlayerSprite], STAT_TRIGGER) : nullptr;
         if (m && m->xvel == 0) {
             // The station names its sector object in the high byte of its zvel; a bad number does nothing.
             const uint32_t so = (uint16_t)m->zvel >> 8;
@@ -762,7 +768,7 @@ void DoPlayerRun(PlayerRec *pp)
     }
 
     DoPlayerMove(pp);
-    if (pp->DoPlayerAction != DoPlayerRun) return; // the move ended in death
+    if (pp->DoPlayerAction != DoPlayerRun) return;  // the move ended in death
 
     const StateGroup *cur = CurrentBodyGroup(pp);
     if (cur && cur != &sg_PlayerNinjaSword && cur != &sg_PlayerNinjaPunch) {
@@ -908,21 +914,21 @@ static bool Land(PlayerRec *pp, int32_t depth, int32_t dip)
 
     if (sectorvalid(pp->Sector) && SectUser[pp->Sector] && (sector[pp->Sector].extra & SECTFX_LIQUID_KIND))
         PlaySound(SND_SPLASH, &pp->PosX, &pp->PosY, &pp->PosZ, 8);
-    else if (pp->JumpSpeed > PlayerMove.LandSoundSpeed)
-        PlaySound(SND_LAND, &pp->PosX, &pp->PosY, &pp->PosZ, 9);
+    else if (pp->JumpSpeed > PlayerMove.LandSoundSpeed) PlaySound(SND_LAND, &pp->PosX, &pp->PosY, &pp->PosZ, 9);
     StopFallScream(pp);
 
     if (DoPlayerTestCrawl(pp) || Held(pp, SK_CRAWL)) {
         pp->PosZ = pp->LoZ - PlayerMove.CrawlHeight;
     } else {
         pp->PosZ += dip;
-        DoPlayerHeight(pp); // the view dips and comes back over the next ticks
+        DoPlayerHeight(pp);  // the view dips and comes back over the next ticks
     }
 
     if (depth == 0 && pp->JumpSpeed > PlayerMove.FallHurtSpeed) {
         PlayerSound(SND_LAND_HURT, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
         if (pp->JumpSpeed < PlayerMove.FallDeathSpeed) {
-            PlayerUpdateHealth(pp, (int16_t)-((pp->JumpSpeed - PlayerMove.FallHurtSpeed) / PlayerMove.FallHurtDivisor));
+            PlayerUpdateHealth(pp,
+                               (int16_t) - ((pp->JumpSpeed - PlayerMove.FallHurtSpeed) / PlayerMove.FallHurtDivisor));
         } else if (UserRec *u = LiveUser(pp->PlayerSprite); u && !GodMode) {
             // God mode keeps the health as it keeps the player alive.
             PlayerUpdateHealth(pp, (int16_t)-u->Health);
@@ -959,7 +965,7 @@ void DoPlayerFall(PlayerRec *pp)
         pp->PosZ += pp->JumpSpeed;
 
         if (pp->JumpSpeed > PlayerMove.FallScreamSpeed) {
-            PlayerSound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13, pp); // once: one speech at a time
+            PlayerSound(SND_FALL_SCREAM, &pp->PosX, &pp->PosY, &pp->PosZ, 13, pp);  // once: one speech at a time
         } else if (pp->JumpSpeed > PlayerMove.FallLevelViewSpeed && (pp->Flags & P_LOOKING)) {
             pp->Flags = (pp->Flags & ~P_LOOKING) | P_RECENTERING;
         }
@@ -977,12 +983,9 @@ void DoPlayerFall(PlayerRec *pp)
         }
     }
 
-    if (PlayerFlyKey(pp))
-        DoPlayerBeginFly(pp);
-    else if (PlayerOnLadder(pp))
-        DoPlayerBeginClimb(pp);
-    else
-        DoPlayerMove(pp);
+    if (PlayerFlyKey(pp)) DoPlayerBeginFly(pp);
+    else if (PlayerOnLadder(pp)) DoPlayerBeginClimb(pp);
+    else DoPlayerMove(pp);
 }
 
 void DoPlayerFly(PlayerRec *pp)
@@ -1044,10 +1047,8 @@ void DoPlayerClimb(PlayerRec *pp)
         // Step onto the ladder's line.
         auto approach = [](int32_t &v, int32_t goal) {
             const int32_t step = PlayerMove.ClimbApproach;
-            if (std::abs(goal - v) <= step)
-                v = goal;
-            else
-                v += goal > v ? step : -step;
+            if (std::abs(goal - v) <= step) v = goal;
+            else v += goal > v ? step : -step;
         };
         for (int32_t i = 0; i < 3; i++) {
             approach(pp->PosX, pp->LadderX);
@@ -1084,7 +1085,7 @@ void DoPlayerClimb(PlayerRec *pp)
             return;
         }
     } else {
-        SetBodyGroup(pp, BODY_CLIMB); // the pose holds
+        SetBodyGroup(pp, BODY_CLIMB);  // the pose holds
     }
 
     if (spritelive(pp->PlayerSprite)) {

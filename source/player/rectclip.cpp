@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#define VEHICLE_CLIPMASK 0x10001u
+#define VEHICLE_CLIPMASK    0x10001u
 #define VEHICLE_CEILINGDIST 1024
 
 static int32_t cosang(int32_t a) { return sintable[(a + 512) & 2047]; }
@@ -48,8 +48,8 @@ int32_t MultiClipMove(PlayerRec *pp, int32_t z, int32_t floordist)
             continue;
         }
         const int32_t bx = x, by = y;
-        const int32_t hit = clipmove(&x, &y, &zz, &pp->Sector, pp->VelX, pp->VelY, r, VEHICLE_CEILINGDIST, floordist,
-                                     VEHICLE_CLIPMASK);
+        const int32_t hit =
+            clipmove(&x, &y, &zz, &pp->Sector, pp->VelX, pp->VelY, r, VEHICLE_CEILINGDIST, floordist, VEHICLE_CLIPMASK);
         const int64_t dx = (int64_t)x - bx, dy = (int64_t)y - by;
         const int32_t moved = ksqrt((uint32_t)std::min<int64_t>(dx * dx + dy * dy, UINT32_MAX));
         if (moved < mindist) {
@@ -119,7 +119,7 @@ bool RectClipMove(PlayerRec *pp, int32_t *qx, int32_t *qy)
         pp->PosY += vy;
         return true;
     }
-    if (bad < 0) return false; // an edge is blocked: no slide
+    if (bad < 0) return false;  // an edge is blocked: no slide
     // A front or back corner would leave: try half the velocity turned a quarter, away from that side.
     int32_t sx = -(pp->VelY >> 15), sy = pp->VelX >> 15;
     if (bad == 1 || bad == 2) {
@@ -164,8 +164,7 @@ bool testpointinquad(int32_t x, int32_t y, const int32_t *qx, const int32_t *qy)
         if ((x1 ^ x2) < 0) {
             const __int128 cross = (__int128)x1 * y2 - (__int128)x2 * y1;
             c ^= (cross < 0 ? -1 : 0) ^ y2;
-        } else
-            c ^= x1;
+        } else c ^= x1;
     }
     return c < 0;
 }

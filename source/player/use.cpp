@@ -37,11 +37,11 @@
 
 int16_t nti_cnt;
 
-#define OPERATE_REACH 1791      // a sprite farther than this is found but not operated
+#define OPERATE_REACH        1791  // a sprite farther than this is found but not operated
 #define OPERATE_SECTOR_REACH 1023
-#define HINT_TAG 900            // a sector, sprite or wall with this hitag speaks its lotag as a hint
-#define SPEECH_FLAGS (SND3D_FOLLOW | SND3D_NO_PAN)
-#define WPN_STAR 1
+#define HINT_TAG             900  // a sector, sprite or wall with this hitag speaks its lotag as a hint
+#define SPEECH_FLAGS         (SND3D_FOLLOW | SND3D_NO_PAN)
+#define WPN_STAR             1
 
 static bool SectorValid(int32_t s) { return s >= 0 && s < numsectors; }
 static bool LocalPlayer(const PlayerRec *pp) { return pp == &Player[myconnectindex]; }
@@ -271,21 +271,22 @@ void PlayerOperateEnv(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // The level check of what the use key operates
 
-#define MARKER_PIC 2307
+#define MARKER_PIC       2307
 #define MARKER_LOCK_DOOR 29
-#define MAX_EXIT_LEVEL 29
+#define MAX_EXIT_LEVEL   29
 
 bool CheckOperableLevelValues(const char *mapname, char *msg, size_t msgsize)
 {
     const char *map = mapname ? mapname : "";
     char what[160];
     what[0] = 0;
-    int32_t kind = -1, index = -1, x = 0, y = 0; // kind 0 sector, 1 wall, 2 sprite
+    int32_t kind = -1, index = -1, x = 0, y = 0;  // kind 0 sector, 1 wall, 2 sprite
 
     for (int16_t s = 0; s < numsectors && kind < 0; s++) {
         const sectorrec &sec = sector[s];
         if (sec.hitag == HINT_TAG && (sec.lotag < 0 || sec.lotag >= DIGI_MAX)) {
-            std::snprintf(what, sizeof(what), "hint names sound %d (the sound table holds 0..%d)", sec.lotag, DIGI_MAX - 1);
+            std::snprintf(what, sizeof(what), "hint names sound %d (the sound table holds 0..%d)", sec.lotag,
+                          DIGI_MAX - 1);
             int32_t z;
             SectorMidPoint(s, &x, &y, &z);
             kind = 0, index = s;
@@ -302,7 +303,8 @@ bool CheckOperableLevelValues(const char *mapname, char *msg, size_t msgsize)
         const spriterec &sp = sprite[i];
         if (sp.statnum >= MAXSTATUS) continue;
         if (sp.hitag == HINT_TAG && (sp.lotag < 0 || sp.lotag >= DIGI_MAX))
-            std::snprintf(what, sizeof(what), "hint names sound %d (the sound table holds 0..%d)", sp.lotag, DIGI_MAX - 1);
+            std::snprintf(what, sizeof(what), "hint names sound %d (the sound table holds 0..%d)", sp.lotag,
+                          DIGI_MAX - 1);
         else if (sp.picnum == MARKER_PIC && sp.hitag == MARKER_LOCK_DOOR && (sp.lotag < 0 || sp.lotag > 8))
             std::snprintf(what, sizeof(what), "locked door needs key %d (keys 1..8, 0 none)", sp.lotag);
         else if (sp.picnum == MARKER_PIC && sp.hitag == SECT_VATOR &&
@@ -316,8 +318,7 @@ bool CheckOperableLevelValues(const char *mapname, char *msg, size_t msgsize)
         else if (sp.picnum != MARKER_PIC && sp.lotag == 304 && (sp.hitag < 0 || sp.hitag >= MAX_SECTOR_OBJECTS))
             std::snprintf(what, sizeof(what), "sector object turner hitag %d names no sector object (0..%d)", sp.hitag,
                           MAX_SECTOR_OBJECTS - 1);
-        else
-            continue;
+        else continue;
         kind = 2, index = i, x = sp.x, y = sp.y;
     }
     if (kind < 0) return true;

@@ -11,7 +11,7 @@ struct PlayerRec;
 struct NEAR_TAG_INFO {
     int32_t dist;
     int16_t sectnum, wallnum, spritenum;
-    int16_t spare; // 0xFFFF
+    int16_t spare;  // 0xFFFF
 };
 #define MAX_NEAR_TAG_INFO 16
 // The entries the last filling of a list wrote.

@@ -44,15 +44,19 @@
 // Constants
 
 const VehicleConstants Vehicle = {
-    /* FloorDist, CeilingDist */ 7168, 2560,
+    /* FloorDist, CeilingDist */ 7168,
+    2560,
     /* EyeHeight */ 14848,
     /* InputScale */ 384,
     /* TankFriction */ 53248,
     /* BoatFriction */ 51968,
     /* StopVel */ 12800,
-    /* BoatTurnMul, BoatTurnShift */ 63, 5,
-    /* TankTurnMul, TankTurnShift */ 3, 3,
-    /* TurretTurnMul, TurretTurnShift */ 3, 2,
+    /* BoatTurnMul, BoatTurnShift */ 63,
+    5,
+    /* TankTurnMul, TankTurnShift */ 3,
+    3,
+    /* TurretTurnMul, TurretTurnShift */ 3,
+    2,
     /* CrashSpeed */ 13000,
     /* StopSpeed */ 12000,
     /* CrashReach */ 800,
@@ -62,20 +66,20 @@ const VehicleConstants Vehicle = {
     /* ClipCeilingDist */ 1024,
 };
 
-#define VEHICLE_CLIPMASK 0x10001u
-#define SO_WRECK_SPARED (-9999) // damage left of an object that cannot be destroyed
-#define SECTFX_VEHICLE 0x2
-#define WALLFX_CORNER 0x10      // a corner point of a rectangular object (moved with dragpoint)
-#define WALLFX_NOT_CORNER 0x200
-#define SPRX_TREAD 0x40         // a tank's tread sprite; 0x80: turned round for driving backwards
-#define SPRX_TREAD_BACK 0x80
-#define SPRX_TARGET 0x800
-#define SPRX_BREAKABLE 0x2000
-#define MARKER_PIC 2307
+#define VEHICLE_CLIPMASK      0x10001u
+#define SO_WRECK_SPARED       (-9999)  // damage left of an object that cannot be destroyed
+#define SECTFX_VEHICLE        0x2
+#define WALLFX_CORNER         0x10  // a corner point of a rectangular object (moved with dragpoint)
+#define WALLFX_NOT_CORNER     0x200
+#define SPRX_TREAD            0x40  // a tank's tread sprite; 0x80: turned round for driving backwards
+#define SPRX_TREAD_BACK       0x80
+#define SPRX_TARGET           0x800
+#define SPRX_BREAKABLE        0x2000
+#define MARKER_PIC            2307
 #define DRIVABLE_ATTRIB_HITAG 147
-#define MARKER_MATCH_ON_STOP 0x80
-#define STATION_FACES_MARKER 0x40
-#define SPEECH_NEED_REPAIR 494
+#define MARKER_MATCH_ON_STOP  0x80
+#define STATION_FACES_MARKER  0x40
+#define SPEECH_NEED_REPAIR    494
 
 // ---------------------------------------------------------------------------------------------------------------
 // Helpers
@@ -103,7 +107,10 @@ static int32_t LowestFloorZ(const SECTOR_OBJECT *sop)
 }
 
 // The previous input of a player: the packet two ticks back in its ring.
-static const InputPacketRec &PrevInput(const PlayerRec *pp) { return pp->InputFifo[(movefifoplc - 2) & (MOVEFIFOSIZ - 1)]; }
+static const InputPacketRec &PrevInput(const PlayerRec *pp)
+{
+    return pp->InputFifo[(movefifoplc - 2) & (MOVEFIFOSIZ - 1)];
+}
 
 static bool AsksToMove(const InputPacketRec &in) { return in.vel != 0 || in.svel != 0; }
 
@@ -142,7 +149,8 @@ static int32_t DriveRule(const SECTOR_OBJECT *sop, int32_t old, int32_t input, b
         return (int32_t)(((n - 1) * old + ShiftProduct((int64_t)input * sop->drive_speed, 6)) / n);
     }
     const int64_t pushed = ShiftProduct(((int64_t)old + (int64_t)input * Vehicle.InputScale) *
-                                            (boat ? Vehicle.BoatFriction : Vehicle.TankFriction), 16);
+                                            (boat ? Vehicle.BoatFriction : Vehicle.TankFriction),
+                                        16);
     if (boat) return (int32_t)((5 * (int64_t)old + pushed) / 6);
     return (int32_t)(((int64_t)old + pushed) / 2);
 }
@@ -156,10 +164,8 @@ static void NewVelocity(PlayerRec *pp, const SECTOR_OBJECT *sop, bool boat)
 
 static void MovingAndOldVelocity(PlayerRec *pp)
 {
-    if (pp->VelX || pp->VelY)
-        pp->Flags |= P_MOVING;
-    else
-        pp->Flags &= ~P_MOVING;
+    if (pp->VelX || pp->VelY) pp->Flags |= P_MOVING;
+    else pp->Flags &= ~P_MOVING;
     pp->OldVelX = pp->VelX;
     pp->OldVelY = pp->VelY;
 }
@@ -171,7 +177,8 @@ static int32_t TurnStep(PlayerRec *pp, const SECTOR_OBJECT *sop, int32_t mul, in
     if (sop->drive_angspeed == 0) return (a * mul) >> shift;
     const int64_t n = std::max<int32_t>(sop->drive_angslide, 1);
     pp->DriveOldAngVel = pp->DriveAngVel;
-    pp->DriveAngVel = (int32_t)(((n - 1) * pp->DriveOldAngVel + ShiftProduct((int64_t)a * sop->drive_angspeed, 16)) / n);
+    pp->DriveAngVel =
+        (int32_t)(((n - 1) * pp->DriveOldAngVel + ShiftProduct((int64_t)a * sop->drive_angspeed, 16)) / n);
     return pp->DriveAngVel;
 }
 
@@ -220,8 +227,9 @@ void VehicleCheckOutlines(void)
             initprintf("Sector object #%d (centre sector %d) has %d corner walls, not 4: it cannot be driven\n", n,
                        sop->mid_sector, VehicleCorners(sop, qx, qy, ox, oy));
         } else {
-            initprintf("Sector object #%d (centre sector %d) has clip distance 0 and no clip box: it cannot be driven\n",
-                       n, sop->mid_sector);
+            initprintf(
+                "Sector object #%d (centre sector %d) has clip distance 0 and no clip box: it cannot be driven\n", n,
+                sop->mid_sector);
         }
     }
 }
@@ -372,7 +380,8 @@ static void TakeControls(PlayerRec *pp, SECTOR_OBJECT *sop, bool remote)
     DoPlayerOperateMatch(pp, true);
 
     for (int32_t i = 0; i < MAX_SO_SPRITE && sop->sp_num[i] >= 0; i++)
-        if (spritelive(sop->sp_num[i]) && sprite[sop->sp_num[i]].statnum == STAT_SO_SHOOT_POINT) sop->flags |= SOBJ_HAS_WEAPON;
+        if (spritelive(sop->sp_num[i]) && sprite[sop->sp_num[i]].statnum == STAT_SO_SHOOT_POINT)
+            sop->flags |= SOBJ_HAS_WEAPON;
 
     pp->Flags &= ~P_MOVING;
     pp->VelX = pp->VelY = pp->OldVelX = 0;
@@ -390,12 +399,9 @@ static bool StartKind(PlayerRec *pp, SECTOR_OBJECT *sop)
     const bool moving = turret ? pp->Input.angvel != 0 : AsksToMove(pp->Input);
     PlaySOsound(sop->mid_sector, moving ? 2 : 1);
     StandAtFloor(pp);
-    if (sop->track == SO_TANK)
-        DoPlayerBeginOperateTank(pp);
-    else if (sop->track == SO_BOAT)
-        DoPlayerBeginOperateBoat(pp);
-    else
-        DoPlayerBeginOperateTurret(pp);
+    if (sop->track == SO_TANK) DoPlayerBeginOperateTank(pp);
+    else if (sop->track == SO_BOAT) DoPlayerBeginOperateBoat(pp);
+    else DoPlayerBeginOperateTurret(pp);
     return true;
 }
 
@@ -438,8 +444,7 @@ void DoPlayerStopOperate(PlayerRec *pp)
     if (pp->RemoteSectObj) {
         if (pp->RemoteSprite && (pp->RemoteSprite->extra & STATION_FACES_MARKER))
             pp->Ang = pp->OldAng = pp->RemoteSprite->ang;
-        else
-            pp->Ang = pp->OldAng = (int16_t)getangle(sop->xmid - pp->PosX, sop->ymid - pp->PosY);
+        else pp->Ang = pp->OldAng = (int16_t)getangle(sop->xmid - pp->PosX, sop->ymid - pp->PosY);
     }
 
     sop->controller = -1;
@@ -537,8 +542,9 @@ void DoTankTreads(PlayerRec *pp)
     SECTOR_OBJECT *sop = pp->SectObjControl;
     if (Prediction || !sop) return;
     const int32_t speed = DriveSpeed(pp);
-    const bool backward = ShiftProduct((int64_t)cosang(pp->Ang) * pp->VelX, 16) +
-                              ShiftProduct((int64_t)sinang(pp->Ang) * pp->VelY, 16) < 0;
+    const bool backward =
+        ShiftProduct((int64_t)cosang(pp->Ang) * pp->VelX, 16) + ShiftProduct((int64_t)sinang(pp->Ang) * pp->VelY, 16) <
+        0;
     for (int32_t i = 0; i < SectorCount(sop); i++) {
         for (int16_t s = headspritesect[sop->sector[i]]; s >= 0; s = nextspritesect[s]) {
             spriterec &sp = sprite[s];
@@ -573,10 +579,8 @@ static void BlockedMove(PlayerRec *pp, SECTOR_OBJECT *sop, bool rect, const int3
                     &hy, &hz, VEHICLE_CLIPMASK);
         int32_t ret = 0;
         if (FindDistance2D(hx - x, hy - y) < Vehicle.CrashReach) {
-            if (hwall >= 0)
-                ret = HIT_WALL | hwall;
-            else if (hsprite >= 0)
-                ret = HIT_SPRITE | hsprite;
+            if (hwall >= 0) ret = HIT_WALL | hwall;
+            else if (hsprite >= 0) ret = HIT_SPRITE | hsprite;
         }
         if (UserRec *cu = ChildUser(sop)) cu->ret = ret;
     }
@@ -602,7 +606,7 @@ void DoPlayerMoveTank(PlayerRec *pp)
 
     const bool rect = (sop->flags & SOBJ_RECT_CLIP) != 0;
     int32_t qx[4] = {}, qy[4] = {}, ox[4] = {}, oy[4] = {};
-    if (rect && VehicleCorners(sop, qx, qy, ox, oy) != 4) return; // cannot be driven (logged at set-up)
+    if (rect && VehicleCorners(sop, qx, qy, ox, oy) != 4) return;  // cannot be driven (logged at set-up)
 
     OperateSectorObject(sop, pp->Ang, 0x7FFFFFFF, 0x7FFFFFFF);
     pp->Sector = sop->op_main_sector;
@@ -670,10 +674,8 @@ void DoPlayerMoveTurret(PlayerRec *pp)
     if (!sop) return;
     DoPlayerRunLockKey(pp);
     DoPlayerTurnTurret(pp);
-    if (pp->VelX || pp->VelY)
-        pp->Flags |= P_MOVING;
-    else
-        pp->Flags &= ~P_MOVING;
+    if (pp->VelX || pp->VelY) pp->Flags |= P_MOVING;
+    else pp->Flags &= ~P_MOVING;
     OperateSectorObject(sop, pp->Ang, sop->xmid, sop->ymid);
     DoPlayerHorizon(pp);
 }
@@ -689,10 +691,8 @@ static bool Inside(const spriterec &sp, const int32_t *qx, const int32_t *qy, co
 // An enemy torn apart: shrapnel and a retired sprite, or just removed when it made none.
 static void TearApart(int16_t s)
 {
-    if (SpawnShrap(s, -99))
-        SetSuicide(s);
-    else
-        KillSprite(s);
+    if (SpawnShrap(s, -99)) SetSuicide(s);
+    else KillSprite(s);
 }
 
 // Every walk takes the next sprite before it removes, kills or pushes one.

@@ -9,22 +9,22 @@ struct SECTOR_OBJECT;
 
 // The driving constants (velocities 16384 = one map unit a tick; z units for heights).
 struct VehicleConstants {
-    int32_t FloorDist, CeilingDist; // operating clearances
-    int32_t EyeHeight;              // eye above the floor at the pivot
-    int32_t InputScale;             // velocity per unit of input velocity
-    int32_t TankFriction;           // fixed tank rule: v = (old + ((old + in) x this >> 16)) / 2
-    int32_t BoatFriction;           // fixed boat rule: v = (5 old + ((old + in) x this >> 16)) / 6
-    int32_t StopVel;                // both components below: the vehicle stops
-    int32_t BoatTurnMul, BoatTurnShift;     // fixed turning: (a x mul) >> shift
+    int32_t FloorDist, CeilingDist;      // operating clearances
+    int32_t EyeHeight;                   // eye above the floor at the pivot
+    int32_t InputScale;                  // velocity per unit of input velocity
+    int32_t TankFriction;                // fixed tank rule: v = (old + ((old + in) x this >> 16)) / 2
+    int32_t BoatFriction;                // fixed boat rule: v = (5 old + ((old + in) x this >> 16)) / 6
+    int32_t StopVel;                     // both components below: the vehicle stops
+    int32_t BoatTurnMul, BoatTurnShift;  // fixed turning: (a x mul) >> shift
     int32_t TankTurnMul, TankTurnShift;
     int32_t TurretTurnMul, TurretTurnShift;
-    int32_t CrashSpeed;   // FindDistance2D(vel >> 8) above: the hit is reported, the screen shakes, it stops
-    int32_t StopSpeed;    // above: it stops without a report
-    int32_t CrashReach;   // a rectangle's crash probe: what it meets within this is what it hit
-    int32_t SlideAsideSpeed; // crushing: an enemy is pushed aside below this speed
-    int32_t CrushPlayerDamage; // another player loses this + all health
-    int32_t UnderFloorDepth;   // enemies at least this far below the crush z are crushed from under the floor
-    int32_t ClipCeilingDist;   // the clip moves' ceiling distance
+    int32_t CrashSpeed;         // FindDistance2D(vel >> 8) above: the hit is reported, the screen shakes, it stops
+    int32_t StopSpeed;          // above: it stops without a report
+    int32_t CrashReach;         // a rectangle's crash probe: what it meets within this is what it hit
+    int32_t SlideAsideSpeed;    // crushing: an enemy is pushed aside below this speed
+    int32_t CrushPlayerDamage;  // another player loses this + all health
+    int32_t UnderFloorDepth;    // enemies at least this far below the crush z are crushed from under the floor
+    int32_t ClipCeilingDist;    // the clip moves' ceiling distance
 };
 extern const VehicleConstants Vehicle;
 

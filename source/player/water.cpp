@@ -34,42 +34,53 @@
 #include <cstring>
 
 const WaterConstants Water = {
-    /* WadeFriction, WadeFloorDist, WadeCeilingDist */ 50000, 7168, 1024,
-    /* DiveFriction, DiveCeilingDist, DiveFloorDist */ 49152, 5632, 4608,
+    /* WadeFriction, WadeFloorDist, WadeCeilingDist */ 50000,
+    7168,
+    1024,
+    /* DiveFriction, DiveCeilingDist, DiveFloorDist */ 49152,
+    5632,
+    4608,
     /* DiveAir */ 1440,
-    /* DrownBase, DrownRange, DrownEvery */ 3, 1792, 50,
-    /* HarmfulDamage, HarmfulEvery */ 40, 30,
-    /* SwimStep, SwimMax */ 600, 1700,
-    /* SwimDamping, SwimStill */ 58000, 15,
+    /* DrownBase, DrownRange, DrownEvery */ 3,
+    1792,
+    50,
+    /* HarmfulDamage, HarmfulEvery */ 40,
+    30,
+    /* SwimStep, SwimMax */ 600,
+    1700,
+    /* SwimDamping, SwimStill */ 58000,
+    15,
     /* DiveFloorGap */ 6656,
     /* SurfaceGap */ 1024,
-    /* FireOutDepth, ShallowDepth */ 20, 30,
+    /* FireOutDepth, ShallowDepth */ 20,
+    30,
     /* PushUnder */ 5120,
     /* PlaneDiveSpeed */ 1400,
     /* UnderwaterReverb */ 140,
-    /* TintAmount, TintColour */ -1005, 210,
+    /* TintAmount, TintColour */ -1005,
+    210,
     /* BobStep */ 24,
 };
 
-#define SECTFX_VEHICLE 0x2
-#define SECTFX_CURRENT 0x8
-#define SECTFX_DIVE_AREA 0x80
-#define SECTFX_UNDERWATER 0x100
-#define SECTFX_WATER 0x300
-#define SECTFX_LIQUID_KIND 0xC00
-#define SECTFX_LIQUID_HARMFUL 0x400
-#define SECTFU_CANT_SURFACE 0x100 // an under-water layer the diver cannot leave upward
-#define FAF_VIEW_PIC 2356
-#define STAT_DIVE_MARKER 49
+#define SECTFX_VEHICLE         0x2
+#define SECTFX_CURRENT         0x8
+#define SECTFX_DIVE_AREA       0x80
+#define SECTFX_UNDERWATER      0x100
+#define SECTFX_WATER           0x300
+#define SECTFX_LIQUID_KIND     0xC00
+#define SECTFX_LIQUID_HARMFUL  0x400
+#define SECTFU_CANT_SURFACE    0x100  // an under-water layer the diver cannot leave upward
+#define FAF_VIEW_PIC           2356
+#define STAT_DIVE_MARKER       49
 #define STAT_UNDERWATER_MARKER 50
-#define SND_SPLASH 196
-#define SND_BUBBLES 158
-#define SND_DROWN_GASP 502
-#define SND_SURFACE_GASP 476
-#define CRAWL_ROOM 17408
-#define WADE_FALL_HEIGHT 22016
-#define WARP_UNDER_CEILING 1536
-#define WARP_SURFACE_FLOOR 512
+#define SND_SPLASH             196
+#define SND_BUBBLES            158
+#define SND_DROWN_GASP         502
+#define SND_SURFACE_GASP       476
+#define CRAWL_ROOM             17408
+#define WADE_FALL_HEIGHT       22016
+#define WARP_UNDER_CEILING     1536
+#define WARP_SURFACE_FLOOR     512
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
 static bool sectorvalid(int16_t s) { return s >= 0 && s < numsectors; }
@@ -90,10 +101,8 @@ static void SetBodyGroup(PlayerRec *pp, const StateGroup *g)
 static void SetBodyCentred(PlayerRec *pp, bool on)
 {
     if (!spritelive(pp->PlayerSprite)) return;
-    if (on)
-        sprite[pp->PlayerSprite].cstat |= SPRSTAT_CENTRED;
-    else
-        sprite[pp->PlayerSprite].cstat &= ~SPRSTAT_CENTRED;
+    if (on) sprite[pp->PlayerSprite].cstat |= SPRSTAT_CENTRED;
+    else sprite[pp->PlayerSprite].cstat &= ~SPRSTAT_CENTRED;
 }
 static void SetReverb(PlayerRec *pp, int32_t amount)
 {
@@ -149,7 +158,8 @@ void DoPlayerWade(PlayerRec *pp)
         pp->BobAmt = pp->BobIndex = 0;
         return;
     }
-    if ((std::labs((long)pp->LoZ - pp->HiZ) < CRAWL_ROOM || Held(pp, SK_CRAWL)) && pp->WadeDepth <= Water.ShallowDepth) {
+    if ((std::labs((long)pp->LoZ - pp->HiZ) < CRAWL_ROOM || Held(pp, SK_CRAWL)) &&
+        pp->WadeDepth <= Water.ShallowDepth) {
         DoPlayerBeginCrawl(pp);
         return;
     }
@@ -170,7 +180,7 @@ void DoPlayerWade(PlayerRec *pp)
 
     if (pp->LoSector && (pp->LoSector->extra & SECTFX_CURRENT)) DoPlayerCurrent(pp);
     DoPlayerMove(pp);
-    if (pp->DoPlayerAction != DoPlayerWade) return; // the move ended the wade (death, teleport)
+    if (pp->DoPlayerAction != DoPlayerWade) return;  // the move ended the wade (death, teleport)
     if (const UserRec *u = BodyUser(pp); u && u->ActorActionSet) {
         const StateGroup *want = (pp->Flags & P_MOVING) ? u->ActorActionSet->Run : u->ActorActionSet->Stand;
         if (u->Rot != want) SetBodyGroup(pp, want);
@@ -263,7 +273,8 @@ void DoPlayerBeginDiveNoWarp(PlayerRec *pp)
 
 bool PlayerCanDiveNoWarp(PlayerRec *pp)
 {
-    if (Prediction || pp->JumpSpeed <= Water.PlaneDiveSpeed || !hasviewplane(pp->Sector) || !spritelive(pp->PlayerSprite))
+    if (Prediction || pp->JumpSpeed <= Water.PlaneDiveSpeed || !hasviewplane(pp->Sector) ||
+        !spritelive(pp->PlayerSprite))
         return false;
     int16_t sect = pp->Sector;
     updatesectorz(pp->PosX, pp->PosY, SpriteBottom(&sprite[pp->PlayerSprite]), &sect);
@@ -287,7 +298,8 @@ static void MakeBubble(PlayerRec *pp)
     const UserRec *u = BodyUser(pp);
     if (b < 0 || !u) return;
     const int32_t a = (sprite[b].ang + 1024) & 2047;
-    move_sprite(b, (sintable[(a + 512) & 2047] * 3) >> 8, (sintable[a] * 3) >> 8, 0, u->CeilingDist, u->FloorDist, 0, 3);
+    move_sprite(b, (sintable[(a + 512) & 2047] * 3) >> 8, (sintable[a] * 3) >> 8, 0, u->CeilingDist, u->FloorDist, 0,
+                3);
 }
 
 static void DiveBob(PlayerRec *pp, int32_t index)
@@ -308,12 +320,12 @@ void DoPlayerDive(PlayerRec *pp)
 
     pp->DiveTics = (int16_t)(pp->DiveTics - 3);
     if (pp->DiveTics < 0) {
-        pp->DiveTics = std::max<int16_t>(pp->DiveTics, -30000); // a long dive does not wrap
+        pp->DiveTics = std::max<int16_t>(pp->DiveTics, -30000);  // a long dive does not wrap
         pp->DiveDamageTics = (int16_t)(pp->DiveDamageTics - 3);
         if (pp->DiveDamageTics < 0) {
             pp->DiveDamageTics = Water.DrownEvery;
             PlayerSound(SND_DROWN_GASP, &pp->PosX, &pp->PosY, &pp->PosZ, 9, pp);
-            PlayerUpdateHealth(pp, (int16_t)-(Water.DrownBase + (RandomRange(Water.DrownRange) >> 8)));
+            PlayerUpdateHealth(pp, (int16_t) - (Water.DrownBase + (RandomRange(Water.DrownRange) >> 8)));
             if (PlayerCheckDeath(pp, -1)) return;
         }
     }
@@ -453,8 +465,10 @@ static bool LayerPoint(PlayerRec *pp, bool down, int16_t *src, int16_t *dst, int
 {
     if (Prediction || !sectorvalid(pp->Sector) || !SectUser[pp->Sector]) return false;
     const int16_t m = SectUser[pp->Sector]->Number;
-    *src = FindLayerMarker(down ? STAT_DIVE_MARKER : STAT_UNDERWATER_MARKER, down ? SECTFX_DIVE_AREA : SECTFX_UNDERWATER, m);
-    *dst = FindLayerMarker(down ? STAT_UNDERWATER_MARKER : STAT_DIVE_MARKER, down ? SECTFX_UNDERWATER : SECTFX_DIVE_AREA, m);
+    *src = FindLayerMarker(down ? STAT_DIVE_MARKER : STAT_UNDERWATER_MARKER,
+                           down ? SECTFX_DIVE_AREA : SECTFX_UNDERWATER, m);
+    *dst = FindLayerMarker(down ? STAT_UNDERWATER_MARKER : STAT_DIVE_MARKER,
+                           down ? SECTFX_UNDERWATER : SECTFX_DIVE_AREA, m);
     if (*src < 0 || *dst < 0) return false;
     const int32_t savex = sprite[*src].x - pp->PosX, savey = sprite[*src].y - pp->PosY;
     if (UserRec *u = BodyUser(pp)) u->SaveX = savex, u->SaveY = savey;
@@ -516,10 +530,8 @@ void DoPlayerDivePalette(PlayerRec *pp)
     if (pp->StartColor != Water.TintColour) return;
     std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
     if (palookup[0]) std::memcpy(palookup[0], DefaultPalette, sizeof(DefaultPalette));
-    if (getrendermode() < 3)
-        COVERsetbrightness(gs.Brightness, palette_data);
-    else
-        setpalettefade(0, 0, 0, 0);
+    if (getrendermode() < 3) COVERsetbrightness(gs.Brightness, palette_data);
+    else setpalettefade(0, 0, 0, 0);
     pp->FadeAmt = 0;
 }
 

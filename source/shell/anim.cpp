@@ -47,9 +47,8 @@ static const AnimCue introcues[] = {{5, 485, 0}, {15, 487, 0}};
 static const AnimCue serpcues[] = {{1, 497, 0}, {16, 507, 0}, {35, 498, 1}, {51, 505, 1}, {64, 506, 1}};
 static const AnimCue sumocues[] = {{2, 516, 0}, {30, 508, 0}, {42, 508, 0}, {59, 518, 0}};
 static const AnimCue murgoncues[] = {
-    {1, 616, 0},   {5, 612, 0},   {14, 617, 0},  {30, 618, 0},  {32, 619, 0},  {73, 619, 0},
-    {37, 620, 0},  {77, 620, 0},  {63, 625, 0},  {63, 621, 0},  {63, 622, 0},  {72, 622, 0},
-    {103, 622, 0}, {87, 623, 0},  {108, 624, 0}, {120, 613, 0},
+    {1, 616, 0},  {5, 612, 0},  {14, 617, 0}, {30, 618, 0}, {32, 619, 0},  {73, 619, 0}, {37, 620, 0},  {77, 620, 0},
+    {63, 625, 0}, {63, 621, 0}, {63, 622, 0}, {72, 622, 0}, {103, 622, 0}, {87, 623, 0}, {108, 624, 0}, {120, 613, 0},
 };
 
 template <size_t N> static void PlayCues(const AnimCue (&cues)[N], int32_t frame)
@@ -63,14 +62,11 @@ template <size_t N> static void PlayCues(const AnimCue (&cues)[N], int32_t frame
 
 void AnimShareIntro(int32_t frame, int32_t numframes)
 {
-    if (frame == numframes - 1)
-        ototalclock += 120;
+    if (frame == numframes - 1) ototalclock += 120;
     else if (frame == 1) {
         AnimPlaySound(344);
         ototalclock += 360;
-    }
-    else
-        ototalclock += 8;
+    } else ototalclock += 8;
     PlayCues(introcues, frame);
 }
 
@@ -116,7 +112,8 @@ uint8_t *LoadAnm(int16_t anim_num)
             return nullptr;
         }
         allocache(&anm_block[anim_num], length + ANIM_DATAOFFSET, &walock[tile]);
-        const bool ok = kread(fil, reinterpret_cast<uint8_t *>(anm_block[anim_num]) + ANIM_DATAOFFSET, length) == length;
+        const bool ok =
+            kread(fil, reinterpret_cast<uint8_t *>(anm_block[anim_num]) + ANIM_DATAOFFSET, length) == length;
         kclose(fil);
         if (!ok) {
             initprintf("%s could not be read\n", ANIMname[anim_num]);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "gamedefs.h"
-#include "input.h" // ototalclock: the cutscene keeps its frame time in the game clock
+#include "input.h"  // ototalclock: the cutscene keeps its frame time in the game clock
 
-#define ANIM_INTRO 0
-#define ANIM_SERP 1
-#define ANIM_SUMO 2
+#define ANIM_INTRO  0
+#define ANIM_SERP   1
+#define ANIM_SUMO   2
 #define ANIM_MURGON 3
 // The tile through which cutscene n is shown is ANIM_TILE + n.
 #define ANIM_TILE 9205

@@ -23,14 +23,14 @@
 // Sizes 0 and 1 are the full-screen view (1 with the mini bar), 2 the full width above the status bar, and each
 // size from 3 up a view 16 units narrower than the one before, keeping the shape of the space above the bar.
 const BorderInfoRec BorderInfoValues[MAX_BORDER_NUM + 1] = {
-    {0, 0, 0},    {0, 0, 0},    {0, 48, 0},   {0, 48, 16},  {0, 48, 32},  {0, 48, 48},  {0, 48, 64},  {0, 48, 80},
-    {0, 48, 96},  {0, 48, 112}, {0, 48, 128}, {0, 48, 144}, {0, 48, 160}, {0, 48, 176}, {0, 48, 192},
+    {0, 0, 0},   {0, 0, 0},    {0, 48, 0},   {0, 48, 16},  {0, 48, 32},  {0, 48, 48},  {0, 48, 64},  {0, 48, 80},
+    {0, 48, 96}, {0, 48, 112}, {0, 48, 128}, {0, 48, 144}, {0, 48, 160}, {0, 48, 176}, {0, 48, 192},
 };
 BorderInfoRec BorderInfo;
 
 const int16_t RegBorderTest[BORDER_TILE_COUNT] = {
-    51,   53,   127,  128,  140,  145,  152,  197,  198,  201,  205,  206,  213,  218,  242,  243,  245,  246,  247,
-    257,  2560, 2561, 2562, 2570, 2571, 2572, 2573, 2576, 2578, 2579, 2580, 2581, 2582, 2583, 2584, 2585, 2593, 2594,
+    51,  53,   127,  128,  140,  145,  152,  197,  198,  201,  205,  206,  213,  218,  242,  243,  245,  246,  247,
+    257, 2560, 2561, 2562, 2570, 2571, 2572, 2573, 2576, 2578, 2579, 2580, 2581, 2582, 2583, 2584, 2585, 2593, 2594,
 };
 
 int32_t f_xdim, f_ydim, x_pix_size, y_pix_size, x_aspect_mul, y_aspect_mul;
@@ -103,11 +103,11 @@ PanelSpriteRec *pSpawnFullScreenSpriteBox(PlayerRec *pp, int16_t id, int16_t pic
 
 namespace {
 struct Box {
-    int32_t x1, y1, x2, y2; // inclusive
+    int32_t x1, y1, x2, y2;  // inclusive
     int16_t id;
     int16_t shade;
 };
-} // namespace
+}  // namespace
 
 // Walks the screen in steps of the tile from (0, 0) and lays a piece of it clipped to each box it reaches; with
 // touching, a tile that only borders a box counts as reaching it. A tile without width or height lays nothing.
@@ -122,8 +122,9 @@ static void layboxes(PlayerRec *pp, int16_t pic, int32_t pri, const Box *boxes, 
                 const Box &b = boxes[i];
                 if (b.x1 > b.x2 || b.y1 > b.y2) continue;
                 if (x - beyond > b.x2 || y - beyond > b.y2 || x + tw - reach < b.x1 || y + th - reach < b.y1) continue;
-                PanelSpriteRec *psp = pSpawnFullScreenSpriteBox(pp, b.id, pic, pri, (int16_t)x, (int16_t)y, (int16_t)b.x1,
-                                                                (int16_t)b.y1, (int16_t)b.x2, (int16_t)b.y2);
+                PanelSpriteRec *psp =
+                    pSpawnFullScreenSpriteBox(pp, b.id, pic, pri, (int16_t)x, (int16_t)y, (int16_t)b.x1, (int16_t)b.y1,
+                                              (int16_t)b.x2, (int16_t)b.y2);
                 if (shaded) psp->Shade = b.shade;
             }
 }
@@ -132,10 +133,10 @@ void DrawBorderShade(PlayerRec *pp, int16_t ring, int32_t x1, int32_t y1, int32_
 {
     const int16_t lit = (int16_t)(27 - 6 * ring), dark = (int16_t)(20 - 6 * ring);
     const Box strips[4] = {
-        {x1 - 1, y1 - 1, x2 + 1, y1, ID_BORDER_SHADE, lit},  // top
-        {x1 - 1, y2, x2 + 1, y2 + 1, ID_BORDER_SHADE, dark}, // bottom
-        {x1 - 1, y1 - 1, x1, y2 + 1, ID_BORDER_SHADE, lit},  // left
-        {x2, y1 - 1, x2 + 1, y2 + 1, ID_BORDER_SHADE, dark}, // right
+        {x1 - 1, y1 - 1, x2 + 1, y1, ID_BORDER_SHADE, lit},   // top
+        {x1 - 1, y2, x2 + 1, y2 + 1, ID_BORDER_SHADE, dark},  // bottom
+        {x1 - 1, y1 - 1, x1, y2 + 1, ID_BORDER_SHADE, lit},   // left
+        {x2, y1 - 1, x2 + 1, y2 + 1, ID_BORDER_SHADE, dark},  // right
     };
     layboxes(pp, bordertile(), PRI_BORDER_SHADE, strips, 4, true, true);
 }
@@ -237,7 +238,8 @@ void SetFragBar(PlayerRec *pp)
     for (int32_t r = 0; r < rows; r++) pSpawnFullScreenSprite(pp, FRAG_ROW_PIC, PRI_FRAG_BAR, 0, (int16_t)(r * rowh));
 
     int32_t guard = 0;
-    for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS; i = connectpoint2[i], guard++) {
+    for (int32_t i = connecthead; i >= 0 && i < PLAYER_RECORDS && guard < MAXMULTIPLAYERS;
+         i = connectpoint2[i], guard++) {
         PlayerUpdateKills(&Player[i], 0);
         DisplayFragNames(&Player[i]);
     }

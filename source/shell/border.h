@@ -14,27 +14,35 @@ struct BorderInfoRec {
     int16_t ViewShrink;
 };
 
-#define MAX_BORDER_NUM 14
+#define MAX_BORDER_NUM    14
 #define BORDER_TILE_COUNT 38
 
 extern const BorderInfoRec BorderInfoValues[MAX_BORDER_NUM + 1];
-extern BorderInfoRec BorderInfo;          // the row of the screen size in use
-extern int32_t BorderAdjust;              // screen-size changes allowed; off, SetBorder and SetRedrawScreen do nothing
-extern const int16_t RegBorderTest[BORDER_TILE_COUNT]; // the border tiles gs.BorderTile chooses from
+extern BorderInfoRec BorderInfo;  // the row of the screen size in use
+extern int32_t BorderAdjust;      // screen-size changes allowed; off, SetBorder and SetRedrawScreen do nothing
+extern const int16_t RegBorderTest[BORDER_TILE_COUNT];  // the border tiles gs.BorderTile chooses from
 
 // The scale between the 320 x 200 design space and the screen, 16.16.
 extern int32_t f_xdim, f_ydim, x_pix_size, y_pix_size, x_aspect_mul, y_aspect_mul;
-extern int32_t GlobSpriteBoxUpdateEveryFrame; // box sprites drawn every frame instead of once per page
-extern int16_t DebugBorderShade;              // shade of new box sprites
+extern int32_t GlobSpriteBoxUpdateEveryFrame;  // box sprites drawn every frame instead of once per page
+extern int16_t DebugBorderShade;               // shade of new box sprites
 
 // The crosshair's place, 16.16 in 320 x 200 units.
 extern int32_t CrosshairX, CrosshairY;
 
 // Panel sprite IDs and priorities of the screen frame.
 enum {
-    ID_BORDER_LEFT = 1, ID_BORDER_RIGHT = 2, ID_BORDER_TOP = 3, ID_BORDER_BOTTOM = 4, ID_BORDER_SHADE = 5,
-    PRI_BORDER = 64, PRI_BORDER_SHADE = 65, PRI_FRAG_BAR = 128, PRI_STATUS_BAR = 192,
-    STATUS_BAR_PIC = 2434, FRAG_ROW_PIC = 2920,
+    ID_BORDER_LEFT = 1,
+    ID_BORDER_RIGHT = 2,
+    ID_BORDER_TOP = 3,
+    ID_BORDER_BOTTOM = 4,
+    ID_BORDER_SHADE = 5,
+    PRI_BORDER = 64,
+    PRI_BORDER_SHADE = 65,
+    PRI_FRAG_BAR = 128,
+    PRI_STATUS_BAR = 192,
+    STATUS_BAR_PIC = 2434,
+    FRAG_ROW_PIC = 2920,
 };
 
 // Sets the view window for the screen size (value; -1 keeps the current one) and redraws border, status bar and

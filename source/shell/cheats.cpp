@@ -139,7 +139,7 @@ void ItemCheat(PlayerRec *pp, const char *cheat_string)
         const UserRec *u = LiveUser(np->PlayerSprite);
         if (u && u->WeaponNum == WPN_UZI) {
             np->Flags |= P_UZI_TAKEN | P_TWO_UZI;
-            InitWeaponUzi(np); // up again, now with the second one
+            InitWeaponUzi(np);  // up again, now with the second one
         }
         np->WpnShotgunAuto = 50;
         np->WpnRocketHeat = 5;
@@ -173,9 +173,10 @@ void EveryCheatToggle(PlayerRec *pp, const char *cheat_string)
 // The table and the typed word
 
 const CheatInfoRec ci[] = {
-    {"dorvel", GodCheat, 0},         {"plaquon", ItemCheat, 0}, {"mirdax##", WarpCheat, 0}, {"tolvesh", EveryCheatToggle, 0},
-    {"quibern", ClipCheat, 0},       {"fenwolt", RestartCheat, 0}, {"vokri", ResCheatOn, 0}, {"tamzu", LocCheat, 0},
-    {"helgo", MapCheat, 0},          {"rindal", SaveCheat, CF_NOTSW},
+    {"dorvel", GodCheat, 0},          {"plaquon", ItemCheat, 0}, {"mirdax##", WarpCheat, 0},
+    {"tolvesh", EveryCheatToggle, 0}, {"quibern", ClipCheat, 0}, {"fenwolt", RestartCheat, 0},
+    {"vokri", ResCheatOn, 0},         {"tamzu", LocCheat, 0},    {"helgo", MapCheat, 0},
+    {"rindal", SaveCheat, CF_NOTSW},
 };
 const int32_t ci_count = (int32_t)(sizeof(ci) / sizeof(ci[0]));
 

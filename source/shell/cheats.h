@@ -5,7 +5,7 @@
 
 struct PlayerRec;
 
-#define CF_NOTSW 0x1 // allowed in network games and at every skill
+#define CF_NOTSW 0x1  // allowed in network games and at every skill
 
 // One cheat: its code ('#' stands for one decimal digit), handler and flags.
 struct CheatInfoRec {
@@ -16,10 +16,10 @@ struct CheatInfoRec {
 extern const CheatInfoRec ci[];
 extern const int32_t ci_count;
 
-extern int32_t GodMode;      // players take no damage
-extern uint8_t EveryCheat;   // "tolvesh" is on
-extern int32_t ResCheat;     // the next frame answers the resolution cheat and clears it
-extern int32_t LocationInfo; // the read-out: 0 off, 1 frame rate, 2 frame rate and position
+extern int32_t GodMode;       // players take no damage
+extern uint8_t EveryCheat;    // "tolvesh" is on
+extern int32_t ResCheat;      // the next frame answers the resolution cheat and clears it
+extern int32_t LocationInfo;  // the read-out: 0 off, 1 frame rate, 2 frame rate and position
 extern char CheatInputString[256];
 
 // The cheat line is open.

@@ -24,16 +24,19 @@ static const ColorRangeRec NinjaBasic[] = {
 static const ColorRangeRec NinjaRed[] = {{16, 16, 80, 16}, {16, 16, 176, 80}, {16, 8, 48, 120}, {32, 16, 192, 112}};
 static const ColorRangeRec NinjaGreen[] = {{16, 16, 80, 16}, {16, 16, 176, 80}, {16, 8, 48, 182}, {32, 16, 192, 176}};
 static const ColorRangeRec AllToGreen[] = {
-    {31, 16, 1, 176},   {32, 16, 32, 176},  {32, 16, 64, 176},  {16, 16, 96, 176},  {16, 16, 128, 176}, {16, 16, 144, 176},
-    {16, 16, 160, 176}, {16, 16, 176, 176}, {32, 16, 192, 176}, {16, 16, 112, 176}, {16, 16, 224, 176}, {16, 16, 240, 176},
+    {31, 16, 1, 176},   {32, 16, 32, 176},  {32, 16, 64, 176},  {16, 16, 96, 176},
+    {16, 16, 128, 176}, {16, 16, 144, 176}, {16, 16, 160, 176}, {16, 16, 176, 176},
+    {32, 16, 192, 176}, {16, 16, 112, 176}, {16, 16, 224, 176}, {16, 16, 240, 176},
 };
 static const ColorRangeRec AllToRed[] = {
-    {31, 16, 1, 112},   {32, 16, 32, 112},  {32, 16, 64, 112},  {16, 16, 96, 112},  {16, 16, 128, 112}, {16, 16, 144, 112},
-    {16, 16, 160, 112}, {16, 16, 176, 112}, {32, 16, 192, 112}, {16, 16, 224, 112}, {16, 16, 240, 112},
+    {31, 16, 1, 112},   {32, 16, 32, 112},  {32, 16, 64, 112},  {16, 16, 96, 112},
+    {16, 16, 128, 112}, {16, 16, 144, 112}, {16, 16, 160, 112}, {16, 16, 176, 112},
+    {32, 16, 192, 112}, {16, 16, 224, 112}, {16, 16, 240, 112},
 };
 static const ColorRangeRec AllToBlue[] = {
-    {31, 32, 1, 192},   {32, 32, 32, 192},  {32, 32, 64, 192},  {16, 32, 96, 192},  {16, 32, 128, 192}, {16, 32, 144, 192},
-    {16, 32, 160, 192}, {16, 32, 176, 192}, {16, 32, 112, 192}, {16, 32, 224, 192}, {16, 32, 240, 192},
+    {31, 32, 1, 192},   {32, 32, 32, 192},  {32, 32, 64, 192},  {16, 32, 96, 192},
+    {16, 32, 128, 192}, {16, 32, 144, 192}, {16, 32, 160, 192}, {16, 32, 176, 192},
+    {16, 32, 112, 192}, {16, 32, 224, 192}, {16, 32, 240, 192},
 };
 static const ColorRangeRec Illuminate[] = {
     {16, 8, 1, 144},   {16, 8, 16, 144},  {16, 8, 32, 144},  {16, 8, 48, 144},  {16, 8, 64, 144},
@@ -53,11 +56,14 @@ struct remaplist {
     int32_t count;
 };
 
-#define LIST(pal, rules) {pal, rules, (int32_t)(sizeof(rules) / sizeof(rules[0]))}
+#define LIST(pal, rules)                                                                                               \
+    {                                                                                                                  \
+        pal, rules, (int32_t)(sizeof(rules) / sizeof(rules[0]))                                                        \
+    }
 // Made in this order.
 static const remaplist remaplists[] = {
-    LIST(7, BrownRipper), LIST(10, SkelGore), LIST(3, ElectroGore), LIST(2, MenuHighlight),
-    LIST(4, NinjaBasic),  LIST(6, NinjaRed),  LIST(8, NinjaGreen),  LIST(11, AllToGreen),
+    LIST(7, BrownRipper), LIST(10, SkelGore),  LIST(3, ElectroGore), LIST(2, MenuHighlight),
+    LIST(4, NinjaBasic),  LIST(6, NinjaRed),   LIST(8, NinjaGreen),  LIST(11, AllToGreen),
     LIST(14, AllToRed),   LIST(13, AllToBlue), LIST(32, Illuminate),
 };
 #undef LIST

@@ -20,8 +20,8 @@
 // Settings
 
 int32_t ScreenMode = 1, ScreenWidth = 640, ScreenHeight = 480, ScreenBPP = 8;
-int32_t FXDevice = 0, MusicDevice = 0, FXVolume = 192, MusicVolume = 128, NumVoices = 32, NumChannels = 2,
-        NumBits = 16, MixRate = 44100;
+int32_t FXDevice = 0, MusicDevice = 0, FXVolume = 192, MusicVolume = 128, NumVoices = 32, NumChannels = 2, NumBits = 16,
+        MixRate = 44100;
 int32_t ForceSetup = 1, UseMouse = 1, UseJoystick = 0;
 char RTSName[16] = "ksv.rts";
 char CommPlayerName[32] = "Runa";
@@ -34,12 +34,43 @@ int32_t QuickLoadNum = -1, QuickSaveMode, ReloadPrompt;
 
 // The record's defaults are its initial contents; nothing resets them at run time.
 GameSettingsRec gs = {
-    .MouseSpeed = 0, .MusicVolume = 0, .SoundVolume = 0, .BorderNum = 2, .Brightness = 0, .BorderTile = 0,
-    .MouseAiming = 0, .Spare = 0, .MouseInvert = 0, .Bobbing = 1, .Tilting = 0, .Shadows = 1, .AutoRun = 0,
-    .Crosshair = 1, .AutoAim = 1, .Messages = 1, .FxOn = 1, .MusicOn = 1, .Talking = 1, .Ambient = 1,
-    .FlipStereo = 0, .NetGameType = 0, .NetLevel = 0, .NetMonsters = 0, .NetHurtTeammate = 0,
-    .NetSpawnMarkers = 1, .NetTeamPlay = 0, .NetKillLimit = 0, .NetTimeLimit = 0, .NetColor = 0,
-    .ParentalLock = 0, .Password = "", .NetNuke = 1, .Voxels = 1, .Stats = 0, .MouseAimingOn = 0, .PlayCD = 0,
+    .MouseSpeed = 0,
+    .MusicVolume = 0,
+    .SoundVolume = 0,
+    .BorderNum = 2,
+    .Brightness = 0,
+    .BorderTile = 0,
+    .MouseAiming = 0,
+    .Spare = 0,
+    .MouseInvert = 0,
+    .Bobbing = 1,
+    .Tilting = 0,
+    .Shadows = 1,
+    .AutoRun = 0,
+    .Crosshair = 1,
+    .AutoAim = 1,
+    .Messages = 1,
+    .FxOn = 1,
+    .MusicOn = 1,
+    .Talking = 1,
+    .Ambient = 1,
+    .FlipStereo = 0,
+    .NetGameType = 0,
+    .NetLevel = 0,
+    .NetMonsters = 0,
+    .NetHurtTeammate = 0,
+    .NetSpawnMarkers = 1,
+    .NetTeamPlay = 0,
+    .NetKillLimit = 0,
+    .NetTimeLimit = 0,
+    .NetColor = 0,
+    .ParentalLock = 0,
+    .Password = "",
+    .NetNuke = 1,
+    .Voxels = 1,
+    .Stats = 0,
+    .MouseAimingOn = 0,
+    .PlayCD = 0,
 };
 
 void SetGameDefaults(void) {}
@@ -59,16 +90,56 @@ int32_t JoystickAnalogueScale[NUMJOYAXES];
 int32_t JoystickAnalogueDead[NUMJOYAXES], JoystickAnalogueSaturate[NUMJOYAXES];
 
 const char gamefunctions[NUMGAMEFUNCTIONS][MAXGAMEFUNCTIONNAME] = {
-    "Move_Forward",    "Move_Backward",  "Turn_Left",        "Turn_Right",       "Strafe",
-    "Fire",            "Open",           "Run",              "AutoRun",          "Jump",
-    "Crouch",          "Look_Up",        "Look_Down",        "Strafe_Left",      "Strafe_Right",
-    "Aim_Up",          "Aim_Down",       "Weapon_1",         "Weapon_2",         "Weapon_3",
-    "Weapon_4",        "Weapon_5",       "Weapon_6",         "Weapon_7",         "Weapon_8",
-    "Weapon_9",        "Weapon_10",      "Inventory",        "Inventory_Left",   "Inventory_Right",
-    "Med_Kit",         "Smoke_Bomb",     "Night_Vision",     "Gas_Bomb",         "Flash_Bomb",
-    "Caltrops",        "TurnAround",     "SendMessage",      "Map",              "Shrink_Screen",
-    "Enlarge_Screen",  "Center_View",    "Holster_Weapon",   "Map_Follow_Mode",  "See_Co_Op_View",
-    "Mouse_Aiming",    "Toggle_Crosshair", "Next_Weapon",    "Previous_Weapon",  "Show_Console",
+    "Move_Forward",
+    "Move_Backward",
+    "Turn_Left",
+    "Turn_Right",
+    "Strafe",
+    "Fire",
+    "Open",
+    "Run",
+    "AutoRun",
+    "Jump",
+    "Crouch",
+    "Look_Up",
+    "Look_Down",
+    "Strafe_Left",
+    "Strafe_Right",
+    "Aim_Up",
+    "Aim_Down",
+    "Weapon_1",
+    "Weapon_2",
+    "Weapon_3",
+    "Weapon_4",
+    "Weapon_5",
+    "Weapon_6",
+    "Weapon_7",
+    "Weapon_8",
+    "Weapon_9",
+    "Weapon_10",
+    "Inventory",
+    "Inventory_Left",
+    "Inventory_Right",
+    "Med_Kit",
+    "Smoke_Bomb",
+    "Night_Vision",
+    "Gas_Bomb",
+    "Flash_Bomb",
+    "Caltrops",
+    "TurnAround",
+    "SendMessage",
+    "Map",
+    "Shrink_Screen",
+    "Enlarge_Screen",
+    "Center_View",
+    "Holster_Weapon",
+    "Map_Follow_Mode",
+    "See_Co_Op_View",
+    "Mouse_Aiming",
+    "Toggle_Crosshair",
+    "Next_Weapon",
+    "Previous_Weapon",
+    "Show_Console",
 };
 
 #define SHOWCONSOLE_FUNCTION 49  // not a control-library function: its primary key opens the console
@@ -77,16 +148,19 @@ const char gamefunctions[NUMGAMEFUNCTIONS][MAXGAMEFUNCTIONNAME] = {
 // does not arrive as an ordinary key press on every platform. No key serves two functions: Map_Follow_Mode has L,
 // so F is the flash bomb's alone.
 static const char keydefaults[NUMGAMEFUNCTIONS][2][8] = {
-    {"Up", "Kpad8"},      {"Down", "Kpad2"},    {"Left", "Kpad4"},   {"Right", "KPad6"},  {"LAlt", "RAlt"},
-    {"LCtrl", "RCtrl"},   {"Space", ""},        {"LShift", "RShift"}, {"CapLck", ""},     {"A", "/"},
-    {"Z", ""},            {"PgUp", "Kpad9"},    {"PgDn", "Kpad3"},   {",", ""},           {".", ""},
-    {"Home", "KPad7"},    {"End", "Kpad1"},     {"1", ""},           {"2", ""},           {"3", ""},
-    {"4", ""},            {"5", ""},            {"6", ""},           {"7", ""},           {"8", ""},
-    {"9", ""},            {"0", ""},            {"Enter", "KpdEnt"}, {"[", ""},           {"]", ""},
-    {"M", ""},            {"S", ""},            {"N", ""},           {"G", ""},           {"F", ""},
-    {"C", ""},            {"BakSpc", ""},       {"T", ""},           {"Tab", ""},         {"-", "Kpad-"},
-    {"=", "Kpad+"},       {"KPad5", ""},        {"ScrLck", ""},      {"L", ""},           {"K", ""},
-    {"U", ""},            {"I", ""},            {"'", ""},           {";", ""},           {"`", ""},
+    {"Up", "Kpad8"},   {"Down", "Kpad2"},  {"Left", "Kpad4"}, {"Right", "KPad6"},
+    {"LAlt", "RAlt"},  {"LCtrl", "RCtrl"}, {"Space", ""},     {"LShift", "RShift"},
+    {"CapLck", ""},    {"A", "/"},         {"Z", ""},         {"PgUp", "Kpad9"},
+    {"PgDn", "Kpad3"}, {",", ""},          {".", ""},         {"Home", "KPad7"},
+    {"End", "Kpad1"},  {"1", ""},          {"2", ""},         {"3", ""},
+    {"4", ""},         {"5", ""},          {"6", ""},         {"7", ""},
+    {"8", ""},         {"9", ""},          {"0", ""},         {"Enter", "KpdEnt"},
+    {"[", ""},         {"]", ""},          {"M", ""},         {"S", ""},
+    {"N", ""},         {"G", ""},          {"F", ""},         {"C", ""},
+    {"BakSpc", ""},    {"T", ""},          {"Tab", ""},       {"-", "Kpad-"},
+    {"=", "Kpad+"},    {"KPad5", ""},      {"ScrLck", ""},    {"L", ""},
+    {"K", ""},         {"U", ""},          {"I", ""},         {"'", ""},
+    {";", ""},         {"`", ""},
 };
 
 // Mouse buttons 0-4: single click, double click (the double click of button 4 is not set).
@@ -101,12 +175,16 @@ static const char *const mouseaxisdefaults[NUMMOUSEAXES][3] = {
 // Joystick buttons 0-7: single click, double click. "Look_Right" and "Look_Left" are no game functions and
 // resolve to none.
 static const char *const joydefaults[8][2] = {
-    {"Fire", ""},   {"Strafe", "Inventory"}, {"Run", "Jump"},  {"Open", "Crouch"},
-    {"Aim_Down", ""}, {"Look_Right", ""},   {"Aim_Up", ""},   {"Look_Left", ""},
+    {"Fire", ""},     {"Strafe", "Inventory"}, {"Run", "Jump"}, {"Open", "Crouch"},
+    {"Aim_Down", ""}, {"Look_Right", ""},      {"Aim_Up", ""},  {"Look_Left", ""},
 };
 static const char *const joyaxisdefaults[NUMJOYAXES][3] = {
-    {"analog_turning", "", ""}, {"analog_moving", "", ""}, {"analog_strafing", "", ""},
-    {"", "Run", ""},            {"", "", ""},              {"", "", ""},
+    {"analog_turning", "", ""},
+    {"analog_moving", "", ""},
+    {"analog_strafing", "", ""},
+    {"", "Run", ""},
+    {"", "", ""},
+    {"", "", ""},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -270,27 +348,48 @@ struct optionkey {
 };
 
 static const optionkey optionkeys[] = {
-    {"Options", "BorderNum", 0, 14},      {"Options", "Brightness", 0, 7},      {"Options", "BorderTile", 0, 37},
-    {"Options", "Bobbing", 0, 1},         {"Options", "Tilting", 0, 1},         {"Options", "Shadows", 0, 1},
-    {"Options", "AutoRun", 0, 1},         {"Options", "Crosshair", 0, 1},       {"Options", "AutoAim", 0, 1},
-    {"Options", "Messages", 0, 1},        {"Options", "Talking", 0, 1},         {"Options", "Ambient", 0, 1},
-    {"Options", "FxOn", 0, 1},            {"Options", "MusicOn", 0, 1},         {"Controls", "MouseAiming", 0, 1},
-    {"Options", "NetGameType", 0, 2},     {"Options", "NetLevel", 0, 27},       {"Options", "NetMonsters", 0, 4},
-    {"Options", "NetHurtTeammate", 0, 1}, {"Options", "NetSpawnMarkers", 0, 1}, {"Options", "NetTeamPlay", 0, 1},
-    {"Options", "NetKillLimit", 0, 10},   {"Options", "NetTimeLimit", 0, 8},    {"Options", "NetColor", 0, 7},
-    {"Options", "Voxels", 0, 1},          {"Options", "Stats", 0, 1},           {"Options", "MouseAimingOn", 0, 1},
-    {"Options", "MouseInvert", 0, 1},     {"Options", "Kiwi", 0, 1},            {"Options", "PlayCD", 0, 1},
+    {"Options", "BorderNum", 0, 14},
+    {"Options", "Brightness", 0, 7},
+    {"Options", "BorderTile", 0, 37},
+    {"Options", "Bobbing", 0, 1},
+    {"Options", "Tilting", 0, 1},
+    {"Options", "Shadows", 0, 1},
+    {"Options", "AutoRun", 0, 1},
+    {"Options", "Crosshair", 0, 1},
+    {"Options", "AutoAim", 0, 1},
+    {"Options", "Messages", 0, 1},
+    {"Options", "Talking", 0, 1},
+    {"Options", "Ambient", 0, 1},
+    {"Options", "FxOn", 0, 1},
+    {"Options", "MusicOn", 0, 1},
+    {"Controls", "MouseAiming", 0, 1},
+    {"Options", "NetGameType", 0, 2},
+    {"Options", "NetLevel", 0, 27},
+    {"Options", "NetMonsters", 0, 4},
+    {"Options", "NetHurtTeammate", 0, 1},
+    {"Options", "NetSpawnMarkers", 0, 1},
+    {"Options", "NetTeamPlay", 0, 1},
+    {"Options", "NetKillLimit", 0, 10},
+    {"Options", "NetTimeLimit", 0, 8},
+    {"Options", "NetColor", 0, 7},
+    {"Options", "Voxels", 0, 1},
+    {"Options", "Stats", 0, 1},
+    {"Options", "MouseAimingOn", 0, 1},
+    {"Options", "MouseInvert", 0, 1},
+    {"Options", "Kiwi", 0, 1},
+    {"Options", "PlayCD", 0, 1},
 };
 
 // The record's byte for each row of optionkeys, in the same order.
 static void *optionfield(int32_t row)
 {
     void *const fields[] = {
-        &gs.BorderNum,     &gs.Brightness,      &gs.BorderTile,  &gs.Bobbing,     &gs.Tilting,      &gs.Shadows,
-        &gs.AutoRun,       &gs.Crosshair,       &gs.AutoAim,     &gs.Messages,    &gs.Talking,      &gs.Ambient,
-        &gs.FxOn,          &gs.MusicOn,         &gs.MouseAiming, &gs.NetGameType, &gs.NetLevel,     &gs.NetMonsters,
-        &gs.NetHurtTeammate, &gs.NetSpawnMarkers, &gs.NetTeamPlay, &gs.NetKillLimit, &gs.NetTimeLimit, &gs.NetColor,
-        &gs.Voxels,        &gs.Stats,           &gs.MouseAimingOn, &gs.MouseInvert, &gs.ParentalLock, &gs.PlayCD,
+        &gs.BorderNum,   &gs.Brightness,    &gs.BorderTile,   &gs.Bobbing,         &gs.Tilting,
+        &gs.Shadows,     &gs.AutoRun,       &gs.Crosshair,    &gs.AutoAim,         &gs.Messages,
+        &gs.Talking,     &gs.Ambient,       &gs.FxOn,         &gs.MusicOn,         &gs.MouseAiming,
+        &gs.NetGameType, &gs.NetLevel,      &gs.NetMonsters,  &gs.NetHurtTeammate, &gs.NetSpawnMarkers,
+        &gs.NetTeamPlay, &gs.NetKillLimit,  &gs.NetTimeLimit, &gs.NetColor,        &gs.Voxels,
+        &gs.Stats,       &gs.MouseAimingOn, &gs.MouseInvert,  &gs.ParentalLock,    &gs.PlayCD,
     };
     static_assert(sizeof(fields) / sizeof(fields[0]) == sizeof(optionkeys) / sizeof(optionkeys[0]));
     return fields[row];
@@ -310,8 +409,7 @@ void ReadGameSetup(int32_t handle)
         SCRIPT_GetString(handle, "Comm Setup", name, TsurinBangMacro[i], sizeof(TsurinBangMacro[i]));
     }
 
-    if (!SCRIPT_GetString(handle, "Options", "Rooster", gs.Password, sizeof(gs.Password)))
-        DecodePassword(gs.Password);
+    if (!SCRIPT_GetString(handle, "Options", "Rooster", gs.Password, sizeof(gs.Password))) DecodePassword(gs.Password);
 
     for (int32_t row = 0; row < (int32_t)(sizeof(optionkeys) / sizeof(optionkeys[0])); row++) {
         int32_t v = -1;
@@ -516,7 +614,10 @@ void CONFIG_SetNetRules(const int32_t rules[10])
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
-static void putoption(int32_t h, int32_t row) { SCRIPT_PutNumber(h, optionkeys[row].section, optionkeys[row].key, optionvalue(row), 0); }
+static void putoption(int32_t h, int32_t row)
+{
+    SCRIPT_PutNumber(h, optionkeys[row].section, optionkeys[row].key, optionvalue(row), 0);
+}
 
 static int32_t optionrow(const char *key)
 {
@@ -529,11 +630,12 @@ void WriteGameSetup(int32_t handle)
 {
     // The writer's own order, which differs from the reader's.
     static const char *const order[] = {
-        "BorderNum",     "Brightness",  "BorderTile",      "Bobbing",         "Tilting",     "Shadows",
-        "AutoRun",       "Crosshair",   "AutoAim",         "Messages",        "Talking",     "Ambient",
-        "FxOn",          "MouseAiming", "MusicOn",         "NetGameType",     "NetLevel",    "NetMonsters",
-        "NetHurtTeammate", "NetSpawnMarkers", "NetTeamPlay", "NetKillLimit",  "NetTimeLimit", "NetColor",
-        "Voxels",        "MouseAimingOn", "MouseInvert",   "Stats",
+        "BorderNum",     "Brightness",   "BorderTile",   "Bobbing",         "Tilting",
+        "Shadows",       "AutoRun",      "Crosshair",    "AutoAim",         "Messages",
+        "Talking",       "Ambient",      "FxOn",         "MouseAiming",     "MusicOn",
+        "NetGameType",   "NetLevel",     "NetMonsters",  "NetHurtTeammate", "NetSpawnMarkers",
+        "NetTeamPlay",   "NetKillLimit", "NetTimeLimit", "NetColor",        "Voxels",
+        "MouseAimingOn", "MouseInvert",  "Stats",
     };
     for (const char *key : order) putoption(handle, optionrow(key));
 

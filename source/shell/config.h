@@ -3,20 +3,20 @@
 
 #include "gamedefs.h"
 
-#define MAXGAMEFUNCTIONNAME 32   // the longest game function name, with its end
-#define NUMMOUSEBUTTONS 6
-#define NUMMOUSEAXES 2
-#define NUMJOYBUTTONS 32
-#define NUMJOYAXES 6
+#define MAXGAMEFUNCTIONNAME 32  // the longest game function name, with its end
+#define NUMMOUSEBUTTONS     6
+#define NUMMOUSEAXES        2
+#define NUMJOYBUTTONS       32
+#define NUMJOYAXES          6
 
 // The player's options (68 bytes on disk in savegames); the byte fields are 0/1 switches unless noted.
 struct GameSettingsRec {
     int32_t MouseSpeed;
     int32_t MusicVolume;
     int32_t SoundVolume;
-    int8_t BorderNum;   // screen size 0..14
-    int8_t Brightness;  // 0..7
-    int8_t BorderTile;  // 0..37
+    int8_t BorderNum;     // screen size 0..14
+    int8_t Brightness;    // 0..7
+    int8_t BorderTile;    // 0..37
     uint8_t MouseAiming;  // 0 toggle, 1 hold to aim
     uint8_t Spare;
     uint8_t MouseInvert;
@@ -64,7 +64,7 @@ extern const char setupfilename[];
 extern int32_t scripthandle;  // the loaded configuration script, -1 while none
 
 // ---- binding tables (a function or analog number of -1 means none) ----
-extern uint8_t KeyboardKeys[NUMGAMEFUNCTIONS][2];  // scan codes, 0xFF no key
+extern uint8_t KeyboardKeys[NUMGAMEFUNCTIONS][2];   // scan codes, 0xFF no key
 extern int32_t MouseFunctions[NUMMOUSEBUTTONS][2];  // single click, double click
 extern int32_t MouseAnalogueAxes[NUMMOUSEAXES];
 extern int32_t MouseDigitalFunctions[NUMMOUSEAXES][2];

@@ -133,10 +133,8 @@ void CON_CommandHistory(int32_t direction)
     const int32_t next = curr_history + direction;
     if (next < numhistory) curr_history = (int16_t)next;
     if (curr_history < 0) curr_history = 0;
-    if (numhistory == 0)
-        MessageInputString[0] = 0;
-    else
-        copyline(MessageInputString, sizeof(MessageInputString), command_history[curr_history]);
+    if (numhistory == 0) MessageInputString[0] = 0;
+    else copyline(MessageInputString, sizeof(MessageInputString), command_history[curr_history]);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -147,7 +145,7 @@ int32_t CON_CommandCmp(const char *str1, const char *str2, int32_t length)
     for (int32_t i = 0; i < length; i++) {
         const char a = str1[i], b = str2[i];
         if (a == b) {
-            if (!a) return 1; // both ended early: nothing more to compare
+            if (!a) return 1;  // both ended early: nothing more to compare
             continue;
         }
         if (a == '#' && std::isdigit((unsigned char)b)) continue;
@@ -241,16 +239,17 @@ static void CON_SoundTest(void)
 
 static void CON_PachinkoToggle(void)
 {
-    if (CommEnabled || DemoRecording) return; // changes the game outside the input stream
+    if (CommEnabled || DemoRecording) return;  // changes the game outside the input stream
     Pachinko_Win_Cheat = !Pachinko_Win_Cheat;
-    PutStringInfo(&Player[myconnectindex], Pachinko_Win_Cheat ? "Pachinko Win Cheat Enabled" : "Pachinko Win Cheat Disabled");
+    PutStringInfo(&Player[myconnectindex],
+                  Pachinko_Win_Cheat ? "Pachinko Win Cheat Enabled" : "Pachinko Win Cheat Disabled");
 }
 
 static void CON_LoadSetup(void) { CON_ConMessage("Zelvor: Maybe later"); }
 
 static void CON_Bunny(void)
 {
-    if (CommEnabled || DemoRecording) return; // changes the game outside the input stream
+    if (CommEnabled || DemoRecording) return;  // changes the game outside the input stream
     PlayerRec *pp = &Player[myconnectindex];
     pp->WpnBunnyRockets = !pp->WpnBunnyRockets;
     PutStringInfo(pp, pp->WpnBunnyRockets ? "Bunny rockets enabled!" : "Bunny rockets disabled!");
@@ -270,21 +269,11 @@ static void CON_MultiNameChange(void)
 // Registration
 
 const CommandRec pre_commands[] = {
-    {"dorvel", CheatInput},
-    {"plaquon", CheatInput},
-    {"mirdax##", CheatInput},
-    {"tolvesh", CheatInput},
-    {"quibern", CheatInput},
-    {"fenwolt", CheatInput},
-    {"vokri", CheatInput},
-    {"tamzu", CheatInput},
-    {"helgo", CheatInput},
-    {"rindal", CheatInput},
-    {"sound", CON_SoundTest},
-    {"brastolikum", CON_PachinkoToggle},
-    {"config", CON_LoadSetup},
-    {"yombel", CON_Bunny},
-    {"ksvname", CON_MultiNameChange},
+    {"dorvel", CheatInput},    {"plaquon", CheatInput},  {"mirdax##", CheatInput},
+    {"tolvesh", CheatInput},   {"quibern", CheatInput},  {"fenwolt", CheatInput},
+    {"vokri", CheatInput},     {"tamzu", CheatInput},    {"helgo", CheatInput},
+    {"rindal", CheatInput},    {"sound", CON_SoundTest}, {"brastolikum", CON_PachinkoToggle},
+    {"config", CON_LoadSetup}, {"yombel", CON_Bunny},    {"ksvname", CON_MultiNameChange},
     {nullptr, nullptr},
 };
 

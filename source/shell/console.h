@@ -4,9 +4,9 @@
 #include "gamedefs.h"
 
 #define MAX_CONSOLE_COMMANDS 100
-#define MAX_HISTORY 20
-#define MAX_USER_ARGS 100
-#define CON_LINE 256 // every line the interpreter keeps or prints, terminator included
+#define MAX_HISTORY          20
+#define MAX_USER_ARGS        100
+#define CON_LINE             256  // every line the interpreter keeps or prints, terminator included
 
 // A registered command: the typed word ('#' stands for one decimal digit) and its handler, which reads its
 // arguments from MessageInputString.
@@ -25,7 +25,7 @@ extern int16_t numhistory, curr_history;
 extern char user_args[MAX_USER_ARGS][CON_LINE];
 extern int16_t con_argnum;
 
-extern int32_t ConPanel; // the console panel is open
+extern int32_t ConPanel;  // the console panel is open
 
 // The pachinko machines pay out at every play while it is set; "brastolikum" toggles it.
 extern uint8_t Pachinko_Win_Cheat;

@@ -216,9 +216,9 @@ int32_t DemoDone;
 int32_t DemoFastPlay;
 int32_t DemoTicsPlayed;
 
-static DemoHeaderRec PlayHeader;     // the header of the demo being played
-static FILE *SyncIn;                 // the sync file compared with (-demosynctest)
-static OutFile SyncOut;              // the sync file written (-demosyncrecord)
+static DemoHeaderRec PlayHeader;  // the header of the demo being played
+static FILE *SyncIn;              // the sync file compared with (-demosynctest)
+static OutFile SyncOut;           // the sync file written (-demosyncrecord)
 static std::string SyncInName;
 
 // What a demo's header replaces of this machine's own game, given back when the demo ends.
@@ -520,10 +520,8 @@ void DemoPlayBack(void)
             if (DemoMode) DemoPlaying = DemoMode = 0;
             return;
         }
-        if (played || DemoFastPlay)
-            drawscreen(&Player[screenpeek]);
-        else
-            usleep(1000); // nothing new to show until the clock moves
+        if (played || DemoFastPlay) drawscreen(&Player[screenpeek]);
+        else usleep(1000);  // nothing new to show until the clock moves
     }
 }
 
@@ -537,7 +535,7 @@ int32_t DemoDebugMode, DemoDebugBufferMax;
 int32_t DemoWriteFailed;
 
 static OutFile DemoOut;
-static bool RecordedOnce; // only the first level is recorded
+static bool RecordedOnce;  // only the first level is recorded
 static int32_t RecordTics;
 
 static void recordfatal(const std::string &msg)
@@ -624,10 +622,8 @@ void DemoRecordEnd(void)
     uint8_t end[12];
     std::memset(end, 0xFF, sizeof(end));
     outwrite(DemoOut, end, sizeof(end));
-    if (outfinish(DemoOut))
-        initprintf("Demo %s recorded: %d tics.\n", DemoRecordName, RecordTics);
-    else
-        reportfailure(DemoOut);
+    if (outfinish(DemoOut)) initprintf("Demo %s recorded: %d tics.\n", DemoRecordName, RecordTics);
+    else reportfailure(DemoOut);
     DemoOut = OutFile();
     closesync();
 }

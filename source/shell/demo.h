@@ -12,12 +12,12 @@
 // ---------------------------------------------------------------------------------------------------------------
 // The file
 
-#define DEMO_HEADER_SIZE 35 // map name, player count, a spare byte, level, song name
-#define DEMO_PLAYER_SIZE 18 // x, y, z, flags, angle of each player
-#define DEMO_RULES_SIZE 20  // the network rules after the skill
-#define DEMO_NAME_SIZE 16   // the map and song name fields, NUL-padded
+#define DEMO_HEADER_SIZE 35  // map name, player count, a spare byte, level, song name
+#define DEMO_PLAYER_SIZE 18  // x, y, z, flags, angle of each player
+#define DEMO_RULES_SIZE  20  // the network rules after the skill
+#define DEMO_NAME_SIZE   16  // the map and song name fields, NUL-padded
 #define DEMO_MAX_PLAYERS 8
-#define DEMO_MAX_LEVEL 30
+#define DEMO_MAX_LEVEL   30
 
 // A demo file's start, as read or to be written.
 struct DemoHeaderRec {
@@ -51,10 +51,10 @@ std::string DemoSyncFileName(const char *demoname);
 extern char DemoFileName[BMAX_PATH];
 // The map the demo's header names.
 extern char DemoLevelName[DEMO_NAME_SIZE];
-extern int32_t DemoFileIn; // the open demo file, -1 none
+extern int32_t DemoFileIn;  // the open demo file, -1 none
 #define DEMO_BUFFER_MAX 2048
 extern InputPacketRec DemoBuffer[DEMO_BUFFER_MAX];
-extern int32_t DemoDone; // the end record (or the end of the file) was reached
+extern int32_t DemoDone;  // the end record (or the end of the file) was reached
 // "-fastdemo": the playback simulates as fast as it can instead of at 40 tics a second.
 extern int32_t DemoFastPlay;
 // Tics the last playback simulated.
@@ -80,7 +80,7 @@ extern char DemoRecordName[BMAX_PATH];
 // A recording runs: the tick copies every player's input into DemoBuffer.
 extern int32_t DemoRecording;
 extern int32_t DemoRecCnt;
-extern int32_t DemoDebugMode, DemoDebugBufferMax; // the debug mode writes and flushes after at most this many records
+extern int32_t DemoDebugMode, DemoDebugBufferMax;  // the debug mode writes and flushes after at most this many records
 // A demo or sync file could not be written (the game's exit status then says so).
 extern int32_t DemoWriteFailed;
 

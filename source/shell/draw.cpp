@@ -63,7 +63,7 @@ int32_t ScrollMode2D, Follow_posx, Follow_posy;
 static const int16_t HelpPagePic[3] = {5115, 5116, 5117};
 
 enum {
-    STAT_COPY_SPRITE = 11,   // sprite copies made for one frame
+    STAT_COPY_SPRITE = 11,  // sprite copies made for one frame
     STAT_CEILING_FLOOR_PIC_OVERRIDE = 52,
     STAT_DEMO_CAMERA = 59,
     STAT_NO_SLOPE_WHILE_DRAWN = 74,
@@ -75,8 +75,6 @@ enum {
     SAVE_SCREEN_YSIZE = 160,
     COPY_XCHANGE_MARK = -989898,
 };
-
-
 
 static int32_t sine(int32_t a) { return sintable[a & 2047]; }
 
@@ -105,13 +103,13 @@ int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp)
 int16_t SpriteInfoTarget = -1;
 
 enum {
-    STAT_SHADOW = 1024,        // view-list status of shadows: drawn after everything at their depth
-    STAT_NOT_DRAWN = 47,       // from this status up the view entry is not drawn
-    STAT_STAR = 43,            // stars stuck in walls
-    STAT_WARP_MARK1 = 63,      // warp pair markers, matched by lotag
+    STAT_SHADOW = 1024,    // view-list status of shadows: drawn after everything at their depth
+    STAT_NOT_DRAWN = 47,   // from this status up the view entry is not drawn
+    STAT_STAR = 43,        // stars stuck in walls
+    STAT_WARP_MARK1 = 63,  // warp pair markers, matched by lotag
     STAT_WARP_MARK2 = 64,
-    PLOCK_HIDE = 6145,         // parental replacement that hides the sprite
-    ST1_MARKER = 2307,         // markers, never copied through a warp pair
+    PLOCK_HIDE = 6145,  // parental replacement that hides the sprite
+    ST1_MARKER = 2307,  // markers, never copied through a warp pair
     STAR_PIC = 1793,
     STAR_KIND = 2049,
     DART_PIC = 2519,
@@ -128,8 +126,8 @@ enum {
 static const uint32_t DRAW_SHADOW = 0x80000000u, DRAW_SKIP4 = 0x10000000u, DRAW_SKIP2 = 0x08000000u,
                       DRAW_MIRROR_ALT = 0x01000000u;
 static const uint32_t DRAW2_BLUR_TAPER_FAST = 0x2000u, DRAW2_BLUR_TAPER_SLOW = 0x4000u, DRAW2_SHIMMER = 0x800000u;
-static const uint16_t SPRX_TARGET = 0x800;      // extra: a sprite missiles may home on (players, enemies)
-static const uint16_t SPRX_ATTACH_ABOVE = 0x4000; // extra of a host: the attached sprite is drawn behind it
+static const uint16_t SPRX_TARGET = 0x800;         // extra: a sprite missiles may home on (players, enemies)
+static const uint16_t SPRX_ATTACH_ABOVE = 0x4000;  // extra of a host: the attached sprite is drawn behind it
 
 static const int16_t RotTable8[8] = {0, 7, 6, 5, 4, 3, 2, 1};
 static const int16_t RotTable5[8] = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -230,7 +228,7 @@ int32_t DoShadowFindGroundPoint(spriterec *tsp)
         FAFgetzrangepoint(tsp->x, tsp->y, tsp->z, tsp->sectnum, &hiz, &ceilhit, &loz, &florhit);
         if (florhit < 0 || (florhit & 0xC000) != 0xC000 || nlifted >= MAXLIFTED) break;
         const int16_t hit = (int16_t)(florhit & 0x3FFF);
-        if (sprite[hit].cstat & 0x20) break; // standing on a floor sprite: that is the ground
+        if (sprite[hit].cstat & 0x20) break;  // standing on a floor sprite: that is the ground
         lift(hit);
     }
     while (nlifted > 0) {
@@ -246,7 +244,7 @@ void DoShadows(spriterec *tsp, int32_t viewz)
     if (!u) return;
     int16_t sectnum = tsp->sectnum;
     updatesector(tsp->x, tsp->y, &sectnum);
-    if (sectnum < 0) return; // a shadow in no sector is not drawn
+    if (sectnum < 0) return;  // a shadow in no sector is not drawn
     tsp->sectnum = sectnum;
 
     spriterec *shadow = newentry();
@@ -268,7 +266,7 @@ void DoShadows(spriterec *tsp, int32_t viewz)
     if (u->LoSprite && (u->LoSprite->cstat & 0x30) == 0) groundz = DoShadowFindGroundPoint(tsp);
     shadow->z = groundz;
 
-    if ((int64_t)viewz - groundz >= -2047) return; // the viewer is not high enough above the ground
+    if ((int64_t)viewz - groundz >= -2047) return;  // the viewer is not high enough above the ground
 
     const int64_t d8 = std::abs((int64_t)groundz - viewz) >> 8;
     const int32_t scale = d8 < 32 ? (int32_t)(256 / d8) : 0;
@@ -292,11 +290,11 @@ void DoMotionBlur(spriterec *tsp)
     int32_t stepx, stepy, dz = 0;
     int32_t shift = -1;
     switch (u->BlurDist) {
-        case 64: shift = 8; break;
-        case 128: shift = 7; break;
-        case 256: shift = 6; break;
-        case 512: shift = 5; break;
-        default: break;
+    case 64: shift = 8; break;
+    case 128: shift = 7; break;
+    case 256: shift = 6; break;
+    case 512: shift = 5; break;
+    default: break;
     }
     if (shift >= 0) {
         stepx = sine(ang + 512) >> shift;
@@ -455,8 +453,7 @@ static void sectorpalette(spriterec *tsp, const UserRec *u)
     if (tsp->hitag == HITAG_BRIGHTEST || tsp->hitag == HITAG_OWN_PAL || p == 1 || p == 5 || p == 9 ||
         (su && (su->Flags & SECTFU_DONT_COPY_PALETTE)))
         tsp->pal = u->spal;
-    else
-        tsp->pal = p;
+    else tsp->pal = p;
 }
 
 void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
@@ -550,7 +547,7 @@ void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
                 tsp->shade = (int8_t)std::clamp(sector[tsp->sectnum].floorshade - 25, -30, -3);
             if (u->PlayerP == pp) {
                 if (!mirror && !(pp->Flags & (P_VIEW_OUTSIDE | P_CAMERA_VIEW))) {
-                    tsp->owner = -1; // the viewer does not see himself
+                    tsp->owner = -1;  // the viewer does not see himself
                 } else {
                     if (pp->Flags & P_VIEW_OUTSIDE) tsp->cstat |= 2;
                     tsp->x = pp->ViewX;
@@ -567,12 +564,14 @@ void analyzesprites(int32_t viewx, int32_t viewy, int32_t viewz, int32_t mirror)
         }
 
         if (OverlapDraw && validsector(tsp->sectnum) && tsp->owner != -1 &&
-            (sector[tsp->sectnum].ceilingpicnum == FAF_MIRROR_PIC || sector[tsp->sectnum].floorpicnum == FAF_MIRROR_PIC))
+            (sector[tsp->sectnum].ceilingpicnum == FAF_MIRROR_PIC ||
+             sector[tsp->sectnum].floorpicnum == FAF_MIRROR_PIC))
             ConnectCopySprite(tsp);
 
         {
             int32_t shade = tsp->shade;
-            if (tsp->statnum != 2 && tsp->statnum != 3 && tsp->statnum != STAT_COPY_SPRITE) shade = std::min(shade + 6, 127);
+            if (tsp->statnum != 2 && tsp->statnum != 3 && tsp->statnum != STAT_COPY_SPRITE)
+                shade = std::min(shade + 6, 127);
             if (validsector(tsp->sectnum)) {
                 const sectorrec &sec = sector[tsp->sectnum];
                 shade += (sec.ceilingstat & SECTSTAT_PARALLAX) ? sec.ceilingshade : sec.floorshade;
@@ -625,16 +624,16 @@ void post_analyzesprites(void)
 // The overhead map
 
 enum {
-    MAP_COL_STEP = 152,        // two-sided walls between different heights
+    MAP_COL_STEP = 152,  // two-sided walls between different heights
     MAP_COL_STEP_TEXTURED = 12,
-    MAP_COL_WALL = 24,         // one-sided walls
+    MAP_COL_WALL = 24,  // one-sided walls
     MAP_COL_SPRITE = 56,
     MAP_COL_BLOCKING = 248,
-    MAP_COL_VIEWER = 147,      // a light yellow: the own arrow must stand out on dark lines and on floor pictures
-    MAP_COL_OUTLINE = 0,       // black, around the own arrow
-    MAP_PLAYER_PIC = 1196,     // 1196..1199: the walking player seen from above
+    MAP_COL_VIEWER = 147,   // a light yellow: the own arrow must stand out on dark lines and on floor pictures
+    MAP_COL_OUTLINE = 0,    // black, around the own arrow
+    MAP_PLAYER_PIC = 1196,  // 1196..1199: the walking player seen from above
     MAP_HIDDEN_PIC = 3123,
-    MAP_ICON_MIN_ZOOM = 192,   // icons only when zoomed in further than this
+    MAP_ICON_MIN_ZOOM = 192,  // icons only when zoomed in further than this
 };
 
 // Walking frame of each player's map icon.
@@ -733,78 +732,79 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
             if (j == viewsprite) col = MAP_COL_VIEWER;
 
             switch (spr.cstat & 0x30) {
-                case 0x10: { // wall-aligned: the line it stands on
-                    int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset;
-                    if (spr.cstat & 4) xoff = -xoff;
-                    const int32_t dax = sine(spr.ang) * spr.xrepeat, day = sine(spr.ang + 1536) * spr.xrepeat;
-                    const int32_t l = tilewidth(spr.picnum), k = (l >> 1) + xoff;
-                    const int32_t x1 = spr.x - mulscale16(dax, k), y1 = spr.y - mulscale16(day, k);
-                    v.line(x1, y1, x1 + mulscale16(dax, l), y1 + mulscale16(day, l), col);
-                    break;
-                }
-                case 0x20: { // floor-aligned: its outline, over the lines view only
-                    if (textured) break;
-                    int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset, yoff = tileyoffset(spr.picnum) + spr.yoffset;
-                    if (spr.cstat & 4) xoff = -xoff;
-                    if (spr.cstat & 8) yoff = -yoff;
-                    const int32_t c = sine(spr.ang + 512), s = sine(spr.ang);
-                    const int32_t w = tilewidth(spr.picnum), h = tileheight(spr.picnum);
-                    const int32_t dax = ((w >> 1) + xoff) * spr.xrepeat, day = ((h >> 1) + yoff) * spr.yrepeat;
-                    const int32_t x1 = spr.x + mulscale16(s, dax) + mulscale16(c, day);
-                    const int32_t y1 = spr.y + mulscale16(s, day) - mulscale16(c, dax);
-                    const int32_t x2 = x1 - mulscale16(s, w * spr.xrepeat), y2 = y1 + mulscale16(c, w * spr.xrepeat);
-                    const int32_t kx = -mulscale16(c, h * spr.yrepeat), ky = -mulscale16(s, h * spr.yrepeat);
-                    const int32_t x3 = x2 + kx, y3 = y2 + ky, x4 = x1 + kx, y4 = y1 + ky;
-                    v.line(x1, y1, x2, y2, col);
-                    v.line(x2, y2, x3, y3, col);
-                    v.line(x3, y3, x4, y4, col);
-                    v.line(x4, y4, x1, y1, col);
-                    break;
-                }
-                case 0: { // face sprites: only the players
-                    if (pnum < 0) break;
-                    const bool own = j == viewsprite;
-                    int32_t px, py;
-                    v.project(spr.x, spr.y, px, py);
-                    // Icons over the textured map; the own arrow in every mode, on top, so the player is found at
-                    // once whatever the zoom and whatever floor lies under him.
-                    if (textured && czoom > MAP_ICON_MIN_ZOOM && validsector(spr.sectnum) && bitset8(gotsector, spr.sectnum) &&
-                        spr.picnum != MAP_HIDDEN_PIC && !(deathmatch && !own)) {
-                        int32_t daang = (spr.ang - cang) & 2047, ix = px, iy = py;
-                        if (own) {
-                            daang = 0;
-                            ix = iy = 0;
-                        }
-                        rotatesprite((xdim << 15) + ix * 16, (ydim << 15) + iy * 16, mulscale16(spr.yrepeat * czoom, yxaspect),
-                                     (int16_t)daang, (int16_t)(MAP_PLAYER_PIC + pspr_ndx[myconnectindex]), spr.shade,
-                                     spr.pal, (spr.cstat & 2) ? 1 : 0, windowx1, windowy1, windowx2, windowy2);
-                    }
-                    if (!own && (textured || deathmatch)) break;
-                    int32_t ax, ay;
+            case 0x10: {  // wall-aligned: the line it stands on
+                int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset;
+                if (spr.cstat & 4) xoff = -xoff;
+                const int32_t dax = sine(spr.ang) * spr.xrepeat, day = sine(spr.ang + 1536) * spr.xrepeat;
+                const int32_t l = tilewidth(spr.picnum), k = (l >> 1) + xoff;
+                const int32_t x1 = spr.x - mulscale16(dax, k), y1 = spr.y - mulscale16(day, k);
+                v.line(x1, y1, x1 + mulscale16(dax, l), y1 + mulscale16(day, l), col);
+                break;
+            }
+            case 0x20: {  // floor-aligned: its outline, over the lines view only
+                if (textured) break;
+                int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset, yoff = tileyoffset(spr.picnum) + spr.yoffset;
+                if (spr.cstat & 4) xoff = -xoff;
+                if (spr.cstat & 8) yoff = -yoff;
+                const int32_t c = sine(spr.ang + 512), s = sine(spr.ang);
+                const int32_t w = tilewidth(spr.picnum), h = tileheight(spr.picnum);
+                const int32_t dax = ((w >> 1) + xoff) * spr.xrepeat, day = ((h >> 1) + yoff) * spr.yrepeat;
+                const int32_t x1 = spr.x + mulscale16(s, dax) + mulscale16(c, day);
+                const int32_t y1 = spr.y + mulscale16(s, day) - mulscale16(c, dax);
+                const int32_t x2 = x1 - mulscale16(s, w * spr.xrepeat), y2 = y1 + mulscale16(c, w * spr.xrepeat);
+                const int32_t kx = -mulscale16(c, h * spr.yrepeat), ky = -mulscale16(s, h * spr.yrepeat);
+                const int32_t x3 = x2 + kx, y3 = y2 + ky, x4 = x1 + kx, y4 = y1 + ky;
+                v.line(x1, y1, x2, y2, col);
+                v.line(x2, y2, x3, y3, col);
+                v.line(x3, y3, x4, y4, col);
+                v.line(x4, y4, x1, y1, col);
+                break;
+            }
+            case 0: {  // face sprites: only the players
+                if (pnum < 0) break;
+                const bool own = j == viewsprite;
+                int32_t px, py;
+                v.project(spr.x, spr.y, px, py);
+                // Icons over the textured map; the own arrow in every mode, on top, so the player is found at
+                // once whatever the zoom and whatever floor lies under him.
+                if (textured && czoom > MAP_ICON_MIN_ZOOM && validsector(spr.sectnum) &&
+                    bitset8(gotsector, spr.sectnum) && spr.picnum != MAP_HIDDEN_PIC && !(deathmatch && !own)) {
+                    int32_t daang = (spr.ang - cang) & 2047, ix = px, iy = py;
                     if (own) {
-                        // Points up; at least a fiftieth of the screen's width from its middle to its tip.
-                        ax = 0;
-                        ay = -std::max(czoom << 5, (xdim << 12) / 50);
-                    } else {
-                        const int32_t dx = sine(spr.ang + 512) >> 7, dy = sine(spr.ang) >> 7;
-                        ax = mulscale16(dx, v.xv) - mulscale16(dy, v.yv);
-                        ay = mulscale16(dy, v.xv) + mulscale16(dx, v.yv);
+                        daang = 0;
+                        ix = iy = 0;
                     }
-                    const int32_t a2 = mulscale16(ax, yxaspect), b2 = mulscale16(ay, yxaspect);
-                    const int32_t ox = px + (xdim << 11), oy = py + (ydim << 11);
-                    auto arrow = [&](int32_t sx, int32_t sy, uint8_t c) {
-                        drawline256(sx - ax, sy - b2, sx + ax, sy + b2, c);
-                        drawline256(sx - ay, sy + a2, sx + ax, sy + b2, c);
-                        drawline256(sx + ay, sy - a2, sx + ax, sy + b2, c);
-                    };
-                    if (own)
-                        for (int32_t d = 0; d < 4; d++)
-                            arrow(ox + ((d & 1) ? 4096 : -4096) * (d < 2), oy + ((d & 1) ? 4096 : -4096) * (d >= 2),
-                                  MAP_COL_OUTLINE);
-                    arrow(ox, oy, col);
-                    break;
+                    rotatesprite((xdim << 15) + ix * 16, (ydim << 15) + iy * 16,
+                                 mulscale16(spr.yrepeat * czoom, yxaspect), (int16_t)daang,
+                                 (int16_t)(MAP_PLAYER_PIC + pspr_ndx[myconnectindex]), spr.shade, spr.pal,
+                                 (spr.cstat & 2) ? 1 : 0, windowx1, windowy1, windowx2, windowy2);
                 }
-                default: break;
+                if (!own && (textured || deathmatch)) break;
+                int32_t ax, ay;
+                if (own) {
+                    // Points up; at least a fiftieth of the screen's width from its middle to its tip.
+                    ax = 0;
+                    ay = -std::max(czoom << 5, (xdim << 12) / 50);
+                } else {
+                    const int32_t dx = sine(spr.ang + 512) >> 7, dy = sine(spr.ang) >> 7;
+                    ax = mulscale16(dx, v.xv) - mulscale16(dy, v.yv);
+                    ay = mulscale16(dy, v.xv) + mulscale16(dx, v.yv);
+                }
+                const int32_t a2 = mulscale16(ax, yxaspect), b2 = mulscale16(ay, yxaspect);
+                const int32_t ox = px + (xdim << 11), oy = py + (ydim << 11);
+                auto arrow = [&](int32_t sx, int32_t sy, uint8_t c) {
+                    drawline256(sx - ax, sy - b2, sx + ax, sy + b2, c);
+                    drawline256(sx - ay, sy + a2, sx + ax, sy + b2, c);
+                    drawline256(sx + ay, sy - a2, sx + ax, sy + b2, c);
+                };
+                if (own)
+                    for (int32_t d = 0; d < 4; d++)
+                        arrow(ox + ((d & 1) ? 4096 : -4096) * (d < 2), oy + ((d & 1) ? 4096 : -4096) * (d >= 2),
+                              MAP_COL_OUTLINE);
+                arrow(ox, oy, col);
+                break;
+            }
+            default: break;
             }
         }
     }
@@ -830,19 +830,20 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
 int32_t SpriteInfo;
 
 enum {
-    TEXT_CURSOR_PIC = 2440, // seven frames, 8 clock counts each
+    TEXT_CURSOR_PIC = 2440,  // seven frames, 8 clock counts each
     TEXT_CURSOR_FRAMES = 7,
     CON_CURSOR_PIC = 2992,
     COMPASS_X = 140,
     COMPASS_Y = 157,
-    COMPASS_STEP_PIC = 2382, // its width is the step between the compass tiles
+    COMPASS_STEP_PIC = 2382,  // its width is the step between the compass tiles
     READOUT_COLOUR = 1,
 };
 
 // The compass: ten of the 32 pieces of the strip around the heading, dimmer towards the ends.
 const int16_t CompassShade[10] = {25, 19, 15, 9, 1, 1, 9, 15, 19, 25};
-const int16_t CompassPic[32] = {2386, 2387, 2380, 2381, 2390, 2391, 2380, 2381, 2384, 2385, 2380, 2381, 2390, 2391, 2380, 2381,
-                                2388, 2389, 2380, 2381, 2390, 2391, 2380, 2381, 2382, 2383, 2380, 2381, 2390, 2391, 2380, 2381};
+const int16_t CompassPic[32] = {2386, 2387, 2380, 2381, 2390, 2391, 2380, 2381, 2384, 2385, 2380,
+                                2381, 2390, 2391, 2380, 2381, 2388, 2389, 2380, 2381, 2390, 2391,
+                                2380, 2381, 2382, 2383, 2380, 2381, 2390, 2391, 2380, 2381};
 
 // The clock at each of the last 16 frames, for the frame-rate line.
 static int32_t FrameClocks[16];
@@ -940,13 +941,13 @@ void DrawCompass(PlayerRec *pp)
     uint8_t flags = 26;
     if (RedrawCompass) {
         RedrawCompass = 0;
-        flags |= 128; // into every page once after a full redraw
+        flags |= 128;  // into every page once after a full redraw
     }
     const int32_t first = ((heading + 32) >> 6) + 28;
     int32_t x = COMPASS_X;
     for (int32_t i = 0; i < 10; i++) {
-        rotatesprite(x << 16, COMPASS_Y << 16, 65536, 0, CompassPic[(first + i) & 31], (int8_t)CompassShade[i], 0, flags,
-                     0, 0, xdim - 1, ydim - 1);
+        rotatesprite(x << 16, COMPASS_Y << 16, 65536, 0, CompassPic[(first + i) & 31], (int8_t)CompassShade[i], 0,
+                     flags, 0, 0, xdim - 1, ydim - 1);
         x += tilewidth(COMPASS_STEP_PIC);
     }
 }
@@ -966,7 +967,15 @@ void SecretInfo(PlayerRec *pp)
 }
 
 // Scan codes of the keys read here.
-enum { SC_ESCAPE = 0x01, SC_MINUS = 0x0c, SC_EQUALS = 0x0d, SC_LSHIFT = 0x2a, SC_PAD_MINUS = 0x4a, SC_PAD_PLUS = 0x4e, SC_F12 = 0x58 };
+enum {
+    SC_ESCAPE = 0x01,
+    SC_MINUS = 0x0c,
+    SC_EQUALS = 0x0d,
+    SC_LSHIFT = 0x2a,
+    SC_PAD_MINUS = 0x4a,
+    SC_PAD_PLUS = 0x4e,
+    SC_F12 = 0x58
+};
 enum { ZOOM_MIN = 48, ZOOM_MAX = 4096 };
 
 int32_t MapFitZoom(int32_t x, int32_t y, int16_t sectnum, int32_t screenheight)
@@ -1047,16 +1056,18 @@ void DrawCheckKeys(PlayerRec *pp)
 struct PullBack {
     int16_t PlayerRec::*angoff;
     int32_t PlayerRec::*dist;
-    int32_t shift;     // the direction is the sine >> shift
-    bool onehalf;      // and then times 1.5
+    int32_t shift;  // the direction is the sine >> shift
+    bool onehalf;   // and then times 1.5
     uint32_t clipmask;
-    bool wallspritesurface; // a wall-aligned sprite stops the view along its face
-    int32_t regrow;    // distance regained per frame
+    bool wallspritesurface;  // a wall-aligned sprite stops the view along its face
+    int32_t regrow;          // distance regained per frame
 };
 static const PullBack backview = {&PlayerRec::ViewDirOffset, &PlayerRec::ViewDist, 3, false, 0x00010001, true, 3072};
-static const PullBack circleview = {&PlayerRec::CircleCameraAng, &PlayerRec::CircleCameraDist, 4, true, 0x41000040, false, 768};
+static const PullBack circleview = {
+    &PlayerRec::CircleCameraAng, &PlayerRec::CircleCameraDist, 4, true, 0x41000040, false, 768};
 
-static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz)
+static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang,
+                     int32_t horiz)
 {
     PlayerRec *pp = &Player[screenpeek];
     const int16_t ang = (int16_t)((*nang + pp->*k.angoff) & 2047);
@@ -1108,18 +1119,14 @@ static void pullback(const PullBack &k, int32_t *nx, int32_t *ny, int32_t *nz, i
             }
         } else {
             *vsect = hitsect;
-            if (std::abs(vx) > std::abs(vy))
-                cand = ((int64_t)(hx - (vx >> 5)) << 16) / vx;
-            else
-                cand = ((int64_t)(hy - (vy >> 5)) << 16) / vy;
+            if (std::abs(vx) > std::abs(vy)) cand = ((int64_t)(hx - (vx >> 5)) << 16) / vx;
+            else cand = ((int64_t)(hy - (vy >> 5)) << 16) / vy;
             havecand = true;
         }
         if (surface) {
             const int64_t i = (int64_t)sine(surfang) * vx + (int64_t)sine(surfang + 1536) * vy;
-            if (std::abs(vx) > std::abs(vy))
-                cand = (((int64_t)hx - ((i * vx) >> 28)) << 16) / vx;
-            else
-                cand = (((int64_t)hy - ((i * vy) >> 28)) << 16) / vy;
+            if (std::abs(vx) > std::abs(vy)) cand = (((int64_t)hx - ((i * vx) >> 28)) << 16) / vx;
+            else cand = (((int64_t)hy - ((i * vy) >> 28)) << 16) / vy;
             havecand = true;
         }
         if (havecand && cand < pp->*k.dist) pp->*k.dist = (int32_t)cand;
@@ -1161,7 +1168,8 @@ void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *t
     spriterec *cam = nullptr;
     bool newcam = false;
     int16_t camang = 0;
-    const spriterec *psp = (pp->PlayerSprite >= 0 && pp->PlayerSprite < MAXSPRITES) ? &sprite[pp->PlayerSprite] : nullptr;
+    const spriterec *psp =
+        (pp->PlayerSprite >= 0 && pp->PlayerSprite < MAXSPRITES) ? &sprite[pp->PlayerSprite] : nullptr;
     for (int16_t i = headspritestat[STAT_DEMO_CAMERA]; i >= 0; i = nextspritestat[i]) {
         spriterec *sp = &sprite[i];
         const int16_t a = (int16_t)getangle(*tx - sp->x, *ty - sp->y);
@@ -1192,10 +1200,8 @@ void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *t
         const int32_t dx = cam->x - *tx, dy = cam->y - *ty;
         const int64_t dz = (int64_t)cam->z - *tz;
         int64_t t = 0;
-        if (std::abs(dx) > 1000 || (std::abs(dy) <= 1000 && dx != 0))
-            t = (int64_t)(sine(camang + 512) >> 3) * dz / dx;
-        else if (dy != 0)
-            t = (int64_t)(sine(camang) >> 3) * dz / dy;
+        if (std::abs(dx) > 1000 || (std::abs(dy) <= 1000 && dx != 0)) t = (int64_t)(sine(camang + 512) >> 3) * dz / dx;
+        else if (dy != 0) t = (int64_t)(sine(camang) >> 3) * dz / dy;
         *thoriz = (int32_t)(100 - t / 256 < -99 ? -99 : 100 - t / 256 > 299 ? 299 : 100 - t / 256);
         *tang = camang;
         *tx = cam->x;
@@ -1420,10 +1426,8 @@ void drawscreen(PlayerRec *pp)
     tang = (int16_t)((tang + dang) & 2047);
 
     if (pp->SectObjControl) {
-        if (pp->RemoteSprite && (pp->RemoteSprite->extra & 0x40))
-            tang = pp->RemoteSprite->ang;
-        else
-            tang = (int16_t)getangle(pp->SectObjControl->xmid - tx, pp->SectObjControl->ymid - ty);
+        if (pp->RemoteSprite && (pp->RemoteSprite->extra & 0x40)) tang = pp->RemoteSprite->ang;
+        else tang = (int16_t)getangle(pp->SectObjControl->xmid - tx, pp->SectObjControl->ymid - ty);
     }
 
     int32_t bob;
@@ -1442,7 +1446,7 @@ void drawscreen(PlayerRec *pp)
 
     if (FAF_DebugView) clearview(255);
 
-    JS_LockoutsView(1); // the parental lock's pictures, for this frame's world only
+    JS_LockoutsView(1);  // the parental lock's pictures, for this frame's world only
     OverlapDraw = 1;
     DrawOverlapRoom(tx, ty, tz, tang, thoriz, tsectnum);
     OverlapDraw = 0;
@@ -1499,25 +1503,22 @@ void drawscreen(PlayerRec *pp)
         SyncStatMessage();
 
         if (gs.Crosshair && !DemoPlaying && !CameraTestMode && !(pp->Flags & P_VIEW_OUTSIDE) && dimensionmode != 6)
-            rotatesprite(CrosshairX, CrosshairY, 65536, 0, CROSSHAIR_PIC, 10, 0, 26, windowx1, windowy1, windowx2, windowy2);
+            rotatesprite(CrosshairX, CrosshairY, 65536, 0, CROSSHAIR_PIC, 10, 0, 26, windowx1, windowy1, windowx2,
+                         windowy2);
 
         operatefta();
         operateconfta();
         DoPlayerDiveMeter(pp);
         BossHealthMeter();
 
-        if (ConInputMode)
-            DrawConInput();
-        else
-            DrawMessageInput();
+        if (ConInputMode) DrawConInput();
+        else DrawMessageInput();
 
         DrawCompass(pp);
         UpdateMiniBar(pp);
 
-        if (UsingMenus)
-            MNU_DrawMenu();
-        else
-            SecretInfo(pp);
+        if (UsingMenus) MNU_DrawMenu();
+        else SecretInfo(pp);
 
         nextpage();
         SyncStatMessage();
@@ -1540,7 +1541,8 @@ int32_t ScreenLoadSaveSetup(PlayerRec *pp)
 {
     (void)pp;
     walock[SAVE_SCREEN_TILE] = 255;
-    if (!waloff[SAVE_SCREEN_TILE]) allocache(&waloff[SAVE_SCREEN_TILE], SAVE_SCREEN_XSIZE * SAVE_SCREEN_YSIZE, &walock[SAVE_SCREEN_TILE]);
+    if (!waloff[SAVE_SCREEN_TILE])
+        allocache(&waloff[SAVE_SCREEN_TILE], SAVE_SCREEN_XSIZE * SAVE_SCREEN_YSIZE, &walock[SAVE_SCREEN_TILE]);
     tilesizx[SAVE_SCREEN_TILE] = SAVE_SCREEN_XSIZE;
     // The block holds 160 rows; a height of 0 would draw nothing of it.
     tilesizy[SAVE_SCREEN_TILE] = SAVE_SCREEN_YSIZE;

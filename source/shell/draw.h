@@ -7,7 +7,7 @@ struct PlayerRec;
 
 extern int32_t smoothratio;  // part of the tic elapsed, 0..65536
 extern int32_t DrawScreen, ScreenSavePic, RedrawScreen, FAF_DebugView;
-extern int32_t dimensionmode, zoom; // 3 view, 5 map over the view, 6 textured map, 2 zoom keys only; map zoom
+extern int32_t dimensionmode, zoom;  // 3 view, 5 map over the view, 6 textured map, 2 zoom keys only; map zoom
 extern int32_t ScrollMode2D, Follow_posx, Follow_posy;
 
 // Draws and presents one frame for the viewed player pp.
@@ -15,7 +15,8 @@ void drawscreen(PlayerRec *pp);
 int32_t COVERsetgamemode(int32_t mode, int32_t xdim, int32_t ydim, int32_t bpp);
 void BackView(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz);
 void CircleCamera(int32_t *nx, int32_t *ny, int32_t *nz, int16_t *vsect, int16_t *nang, int32_t horiz);
-void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang, int32_t *thoriz);
+void CameraView(PlayerRec *pp, int32_t *tx, int32_t *ty, int32_t *tz, int16_t *tsectnum, int16_t *tang,
+                int32_t *thoriz);
 // The savegame thumbnail: rendered into tile 6017 (returned); the tile is locked until ScreenTileUnLock.
 int32_t ScreenSaveSetup(PlayerRec *pp);
 int32_t ScreenLoadSaveSetup(PlayerRec *pp);
@@ -26,7 +27,7 @@ void ScreenCaptureKeys(void);
 // ---------------------------------------------------------------------------------------------------------------
 // The overlays over the view and the keys after the frame
 
-extern int32_t SpriteInfo; // the targeted-sprite read-out: 0 off, 1 on, 2 with the target's position
+extern int32_t SpriteInfo;  // the targeted-sprite read-out: 0 off, 1 on, 2 with the target's position
 extern const int16_t CompassShade[10];
 extern const int16_t CompassPic[32];
 

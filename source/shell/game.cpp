@@ -114,7 +114,7 @@ static uint64_t SteppedMs;
 static uint64_t steppedclock(void) { return SteppedMs; }
 
 static int32_t GraphicsMode;
-static int32_t GroupFileMissing; // the main group file could not be opened
+static int32_t GroupFileMissing;  // the main group file could not be opened
 static int32_t DemoModeMenuInit;
 static int32_t DebugOperate;
 int32_t GameVersion = GAMEVERSION;
@@ -212,7 +212,8 @@ static void CommandLineHelp(void)
 {
     std::printf("Usage: %s [options] [map]\n", (vorlenargv && vorlenargv[0]) ? vorlenargv[0] : PROGRAMNAME);
     std::printf("options:  ('/' may be used instead of '-', <> text is optional)\n");
-    for (int32_t i = 0; i < cli_arg_count; i++) std::printf(" %-20s   %-30s\n", cli_arg[i].arg_fmt, cli_arg[i].arg_descr);
+    for (int32_t i = 0; i < cli_arg_count; i++)
+        std::printf(" %-20s   %-30s\n", cli_arg[i].arg_fmt, cli_arg[i].arg_descr);
     std::fflush(stdout);
 }
 
@@ -311,8 +312,7 @@ int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
     for (int32_t i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (!isoption(a)) continue;
-        if (!strcasecmp(a + 1, "setup"))
-            CommandSetup = 1;
+        if (!strcasecmp(a + 1, "setup")) CommandSetup = 1;
         else if (!std::strcmp(a + 1, "?") || !strcasecmp(a + 1, "help") || !strcasecmp(a, "--help")) {
             CommandLineHelp();
             return 1;
@@ -325,8 +325,7 @@ int32_t CommandLineFirstPass(int32_t argc, char const *const *argv)
 static int32_t CheckDemoOptions(void)
 {
     const char *why = nullptr;
-    if (DemoRecordName[0] && DemoPlaying)
-        why = "-dr and -dp cannot be used together.";
+    if (DemoRecordName[0] && DemoPlaying) why = "-dr and -dp cannot be used together.";
     else if (DemoRecordName[0] && !UserMapName[0])
         why = "-dr records from the start of a level: give it with -level# or -map.";
     else if (DemoRecordName[0] && std::strlen(UserMapName) > 15)
@@ -336,12 +335,9 @@ static int32_t CheckDemoOptions(void)
         why = "-demosynctest compares a playback with its recording: use it with -dp.";
     else if ((DemoRecordName[0] || DemoPlaying) && (ArgCheat || DebugActor))
         why = "-cheat and -monst change the game outside the demo file, so they cannot be used with -dr or -dp.";
-    else if (DemoPlaying && firstnet)
-        why = "-dp plays a demo on this machine alone; it cannot be used with -net.";
-    else if (BotPlayers && firstnet)
-        why = "-bots plays on this machine alone; it cannot be used with -net.";
-    else if (BotPlayers && DemoPlaying)
-        why = "-bots cannot be used with -dp: a demo brings its own players.";
+    else if (DemoPlaying && firstnet) why = "-dp plays a demo on this machine alone; it cannot be used with -net.";
+    else if (BotPlayers && firstnet) why = "-bots plays on this machine alone; it cannot be used with -net.";
+    else if (BotPlayers && DemoPlaying) why = "-bots cannot be used with -dp: a demo brings its own players.";
     if (!why) return 0;
     std::fprintf(stderr, "%s\n", why);
     return -1;
@@ -386,16 +382,14 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         // Before "net", which would take it for itself.
         if (!strncasecmp(opt, "netdrop", 7)) {
             const long n = len > 7 ? std::strtol(opt + 7, nullptr, 10) : 0;
-            if (n >= 1 && n <= 3600)
-                NetDropSeconds = (int32_t)n;
-            else
-                std::fprintf(stderr, "%s wants 1 to 3600 seconds; ignored.\n", arg);
+            if (n >= 1 && n <= 3600) NetDropSeconds = (int32_t)n;
+            else std::fprintf(stderr, "%s wants 1 to 3600 seconds; ignored.\n", arg);
         } else if (!strncasecmp(opt, "autonet", 7)) {
             AutoNet = 1;
             if (another) {
                 i++;
-                std::sscanf(argv[i], "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &Auto[0], &Auto[1], &Auto[2], &Auto[3],
-                            &Auto[4], &Auto[5], &Auto[6], &Auto[7], &Auto[8], &Auto[9]);
+                std::sscanf(argv[i], "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &Auto[0], &Auto[1], &Auto[2], &Auto[3], &Auto[4],
+                            &Auto[5], &Auto[6], &Auto[7], &Auto[8], &Auto[9]);
             }
         } else if (!strncasecmp(opt, "turnscale", 9)) {
             if (another) {
@@ -528,10 +522,8 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
             }
         } else if (!strncasecmp(opt, "g", 1)) {
             if (len > 1) {
-                if (OpenGroupFile(opt + 1) >= 0)
-                    initprintf("Added %s\n", opt + 1);
-                else
-                    std::fprintf(stderr, "Could not open the group file %s given with -g.\n", opt + 1);
+                if (OpenGroupFile(opt + 1) >= 0) initprintf("Added %s\n", opt + 1);
+                else std::fprintf(stderr, "Could not open the group file %s given with -g.\n", opt + 1);
             }
         } else if (!strncasecmp(opt, "h", 1)) {
             if (len > 1) {
@@ -566,7 +558,7 @@ void TerminateGame(void)
     ErrorCorrectionQuit();
     uninitmultiplayers();
     KB_Shutdown();
-    StopFX(); // the samples live in the engine's cache, which uninitengine frees: no voice may read them after
+    StopFX();  // the samples live in the engine's cache, which uninitengine frees: no voice may read them after
     uninitengine();
     TermSetup();
     UnInitSound();
@@ -590,7 +582,7 @@ static int32_t LoadLevel(const char *filename)
     char name[BMAX_PATH];
     std::snprintf(name, sizeof(name), "%s", filename ? filename : "");
     const int32_t oldmode = pathsearchmode;
-    if (name[0] == '/') pathsearchmode = 1; // a user map named with its folder
+    if (name[0] == '/') pathsearchmode = 1;  // a user map named with its folder
     const int32_t r = loadboard(name, 0, &StartPosX, &StartPosY, &StartPosZ, &StartAng, &StartSectnum);
     pathsearchmode = oldmode;
     if (r < 0) {
@@ -627,12 +619,12 @@ static bool MapLoads(const char *filename)
 static void Set_GameMode(void)
 {
     if (COVERsetgamemode(ScreenMode, ScreenWidth, ScreenHeight, ScreenBPP) < 0) {
-        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...\n", ScreenWidth,
-                   ScreenHeight, ScreenBPP, ScreenMode ? "fullscreen" : "windowed");
+        initprintf("Failure setting video mode %dx%dx%d %s! Attempting safer mode...\n", ScreenWidth, ScreenHeight,
+                   ScreenBPP, ScreenMode ? "fullscreen" : "windowed");
         // A display that offers no such mode (one full-screen mode of another depth, say) still opens a window:
         // of the same size first, then of the sizes every display has.
-        const int32_t wanted[][3] = {{ScreenWidth, ScreenHeight, ScreenBPP}, {ScreenWidth, ScreenHeight, 8},
-                                     {640, 480, 8}, {320, 240, 8}};
+        const int32_t wanted[][3] = {
+            {ScreenWidth, ScreenHeight, ScreenBPP}, {ScreenWidth, ScreenHeight, 8}, {640, 480, 8}, {320, 240, 8}};
         bool set = false;
         for (const auto &m : wanted) {
             if (COVERsetgamemode(0, m[0], m[1], m[2]) < 0) continue;
@@ -670,7 +662,8 @@ static void InitSetup(void)
     CONTROL_JoystickEnabled = (UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
     CONTROL_MouseEnabled = (UseMouse && CONTROL_MousePresent) ? 1 : 0;
     for (int32_t i = 0; i < joynumaxes && i < NUMJOYAXES; i++)
-        setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF), (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));
+        setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF),
+                       (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));
     RTS_Init(RTSName);
 }
 
@@ -714,9 +707,7 @@ static void InitGame(void)
     }
     InitSetup();
 
-    if (AutoNet) {
-        CONFIG_SetNetRules(Auto);
-    }
+    if (AutoNet) { CONFIG_SetNetRules(Auto); }
 
     inittimer(120);
     CON_InitConsole();
@@ -740,7 +731,7 @@ static void InitGame(void)
                     QuitFlag = 1;
                     return;
                 }
-                usleep(1000); // the others' answers come over the network: look again in a moment
+                usleep(1000);  // the others' answers come over the network: look again in a moment
             }
         }
     } else if (initmultiplayers(0, nullptr) < 0) {
@@ -802,7 +793,8 @@ static void SetupSearchPaths(void)
     while (Bsystemsupportdirs[nsys]) nsys++;
     for (int32_t i = nsys - 1; i >= 0; i--) {
         char dir[BMAX_PATH];
-        if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir)) addsearchpath(dir);
+        if (std::snprintf(dir, sizeof(dir), "%s/zvkestrava", Bsystemsupportdirs[i]) < (int)sizeof(dir))
+            addsearchpath(dir);
     }
 
     addprogramsearchpath();
@@ -899,8 +891,8 @@ int32_t ready2send;
 int32_t PauseKeySet;
 int16_t HelpPage;
 static int32_t rts_delay;
-static int32_t GameTicsRun; // game tics the current level has played
-static int32_t GameTicsTotal; // game tics of the whole run
+static int32_t GameTicsRun;    // game tics the current level has played
+static int32_t GameTicsTotal;  // game tics of the whole run
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
 static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
@@ -973,7 +965,7 @@ static void NewLevel(void)
             }
             DemoPlayBack();
         } else {
-            RunLevel(); // no demo of the list could be played: the level runs behind the menus
+            RunLevel();  // no demo of the list could be played: the level runs behind the menus
         }
     } else {
         SetSoundVolume(0);
@@ -986,10 +978,8 @@ static void NewLevel(void)
         StatScreen(&Player[myconnectindex]);
     }
 
-    if (LoadGameFromDemo)
-        LoadGameFromDemo = 0;
-    else
-        TerminateLevel();
+    if (LoadGameFromDemo) LoadGameFromDemo = 0;
+    else TerminateLevel();
 
     InGame = 0;
     if (FinishAnim == 1 || FinishAnim == 3) MenuLevel();
@@ -1067,7 +1057,7 @@ static bool ChooseDemo(void)
         }
         initprintf("Skipping the demo %s.\n", DemoFileName);
     }
-    std::memset(DemoName, 0, sizeof(DemoName)); // not tried again
+    std::memset(DemoName, 0, sizeof(DemoName));  // not tried again
     DemoMode = DemoPlaying = 0;
     return false;
 }
@@ -1076,8 +1066,7 @@ static bool ChooseDemo(void)
 void ChooseLevel(void)
 {
     if ((DemoMode || (DemoPlaying && !DemoInitOnce)) && ChooseDemo()) {
-        if (FindLevelByName(LevelName) >= 0)
-            LookUpLevel();
+        if (FindLevelByName(LevelName) >= 0) LookUpLevel();
         else {
             copyname(UserMapName, sizeof(UserMapName), LevelName);
             Level = 0;
@@ -1131,10 +1120,8 @@ void InitLevel(void)
             std::exit(1);
         }
     }
-    if (strcasecmp(CacheLastLevel, LevelName) != 0)
-        SetupPreCache();
-    else
-        std::memset(gotpic, 0, sizeof(gotpic));
+    if (strcasecmp(CacheLastLevel, LevelName) != 0) SetupPreCache();
+    else std::memset(gotpic, 0, sizeof(gotpic));
 
     if (numsectors > 0 && sector[0].extra != -1) {
         NormalVisibility = sector[0].extra;
@@ -1211,27 +1198,19 @@ void InitRunLevel(void)
 
     if (CommEnabled) {
         for (int32_t i = connecthead; i >= 0 && i < MAX_SW_PLAYERS; i = connectpoint2[i]) {
-            if (gNet.AutoAim)
-                Player[i].Flags |= P_AUTO_AIM;
-            else
-                Player[i].Flags &= ~P_AUTO_AIM;
+            if (gNet.AutoAim) Player[i].Flags |= P_AUTO_AIM;
+            else Player[i].Flags &= ~P_AUTO_AIM;
         }
     } else {
         PlayerRec *pp = &Player[myconnectindex];
-        if (gs.AutoAim)
-            pp->Flags |= P_AUTO_AIM;
-        else
-            pp->Flags &= ~P_AUTO_AIM;
+        if (gs.AutoAim) pp->Flags |= P_AUTO_AIM;
+        else pp->Flags &= ~P_AUTO_AIM;
     }
     PlayerRec *pp = &Player[myconnectindex];
-    if (gs.AutoRun)
-        pp->Flags |= P_RUN_LOCK;
-    else
-        pp->Flags &= ~P_RUN_LOCK;
-    if (gs.MouseAimingOn)
-        pp->Flags |= P_MOUSE_AIMING;
-    else
-        pp->Flags &= ~P_MOUSE_AIMING;
+    if (gs.AutoRun) pp->Flags |= P_RUN_LOCK;
+    else pp->Flags &= ~P_RUN_LOCK;
+    if (gs.MouseAimingOn) pp->Flags |= P_MOUSE_AIMING;
+    else pp->Flags &= ~P_MOUSE_AIMING;
 
     InitNetPlayerOptions();
     InitNetVars();
@@ -1266,7 +1245,7 @@ void LogLevelEnd(int32_t tics, bool died)
 static void RunLevel(void)
 {
     InitRunLevel();
-    DemoRecordStart(); // "-dr": the players are placed, the recording begins
+    DemoRecordStart();  // "-dr": the players are placed, the recording begins
     FX_SetVolume(gs.SoundVolume);
     SetSongVolume(gs.MusicVolume);
     ready2send = 1;
@@ -1346,7 +1325,8 @@ void MoveLoop(void)
     while (Player[myconnectindex].MoveFifoEnd - movefifoplc > bufferjitter) {
         // Every player still in the game, wherever it stands in the list (players leave from any place).
         int32_t guard = 0;
-        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++)
+        for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
+             p = connectpoint2[p], guard++)
             if (Player[p].MoveFifoEnd == movefifoplc) {
                 NetWaitingFor = p;
                 break;
@@ -1407,7 +1387,7 @@ void TerminateLevel(void)
         pp->CurWpn = nullptr;
         std::memset(pp->Wpn, 0, sizeof(pp->Wpn));
         std::memset(pp->InventorySprite, 0, sizeof(pp->InventorySprite));
-        pp->InventoryBarTics = 0; // the bar's state; the selected item InventoryNum stays
+        pp->InventoryBarTics = 0;  // the bar's state; the selected item InventoryNum stays
         pp->Killer = -1;
         pp->PanelSpriteList.Next = pp->PanelSpriteList.Prev = &pp->PanelSpriteList;
     }
@@ -1426,8 +1406,7 @@ static bool readline(FILE *f, char *dest, size_t max)
 {
     if (!std::fgets(dest, (int)max, f)) return false;
     size_t n = std::strlen(dest);
-    if (n && dest[n - 1] == '\n')
-        dest[--n] = 0;
+    if (n && dest[n - 1] == '\n') dest[--n] = 0;
     else {
         int c;
         while ((c = std::fgetc(f)) != EOF && c != '\n') {}
@@ -1443,7 +1422,8 @@ void LoadDemoRun(void)
     if (FILE *f = fopenfrompath("demos.run", "r")) {
         std::memset(DemoName, 0, sizeof(DemoName));
         char word[256];
-        for (int32_t i = 0; i < 15 && std::fscanf(f, "%255s", word) == 1; i++) std::snprintf(DemoName[i], sizeof(DemoName[i]), "%.15s", word);
+        for (int32_t i = 0; i < 15 && std::fscanf(f, "%255s", word) == 1; i++)
+            std::snprintf(DemoName[i], sizeof(DemoName[i]), "%.15s", word);
         std::fclose(f);
     }
 
@@ -1468,7 +1448,8 @@ void MapSetAll2D(uint8_t fill)
     std::memset(show2dwall, fill, 2048);
     std::memset(show2dsprite, fill, 2048);
     for (int32_t i = 0; i < numsectors; i++)
-        if (sector[i].ceilingpicnum != 342 && sector[i].floorpicnum != 342) show2dsector[i >> 3] |= (uint8_t)(1 << (i & 7));
+        if (sector[i].ceilingpicnum != 342 && sector[i].floorpicnum != 342)
+            show2dsector[i >> 3] |= (uint8_t)(1 << (i & 7));
 }
 
 static void ResetKeys(void) { std::memset(keystatus, 0, 128); }
@@ -1484,10 +1465,29 @@ int32_t KeyPressed(void)
 // Key handlers
 
 enum {
-    sc_F1 = 0x3b, sc_F2 = 0x3c, sc_F3 = 0x3d, sc_F4 = 0x3e, sc_F6 = 0x40, sc_F7 = 0x41, sc_F8 = 0x42, sc_F9 = 0x43,
-    sc_F10 = 0x44, sc_F11 = 0x57, sc_LeftAlt = 0x38, sc_RightAlt = 0xb8, sc_LeftShift = 0x2a, sc_RightShift = 0x36,
-    sc_Pause = 0x59, sc_PgUp = 0xc9, sc_PgDn = 0xd1, sc_kpad_2 = 0x50, sc_kpad_3 = 0x51, sc_kpad_4 = 0x4b,
-    sc_kpad_6 = 0x4d, sc_kpad_8 = 0x48, sc_kpad_9 = 0x49,
+    sc_F1 = 0x3b,
+    sc_F2 = 0x3c,
+    sc_F3 = 0x3d,
+    sc_F4 = 0x3e,
+    sc_F6 = 0x40,
+    sc_F7 = 0x41,
+    sc_F8 = 0x42,
+    sc_F9 = 0x43,
+    sc_F10 = 0x44,
+    sc_F11 = 0x57,
+    sc_LeftAlt = 0x38,
+    sc_RightAlt = 0xb8,
+    sc_LeftShift = 0x2a,
+    sc_RightShift = 0x36,
+    sc_Pause = 0x59,
+    sc_PgUp = 0xc9,
+    sc_PgDn = 0xd1,
+    sc_kpad_2 = 0x50,
+    sc_kpad_3 = 0x51,
+    sc_kpad_4 = 0x4b,
+    sc_kpad_6 = 0x4d,
+    sc_kpad_8 = 0x48,
+    sc_kpad_9 = 0x49,
 };
 static const uint8_t fkeys[10] = {sc_F1, sc_F2, sc_F3, sc_F4, 0x3f, sc_F6, sc_F7, sc_F8, sc_F9, sc_F10};
 static const int32_t gamefunc_SendMessage = 37;
@@ -1555,10 +1555,8 @@ void FunctionKeys(int32_t pnum)
         }
         if (keystatus[sc_F9]) {
             keystatus[sc_F9] = 0;
-            if (QuickLoadNum >= 0)
-                openmenu(5);
-            else
-                PutStringInfoLine(pp, "Last saved game not found.");
+            if (QuickLoadNum >= 0) openmenu(5);
+            else PutStringInfoLine(pp, "Last saved game not found.");
         }
     }
 
@@ -1615,10 +1613,8 @@ void PauseKey(int32_t pnum)
         }
     }
     if (!CommEnabled && !playeralive(pp) && ReloadPrompt) {
-        if (QuickLoadNum < 0)
-            ReloadPrompt = 0;
-        else
-            openmenu(5);
+        if (QuickLoadNum < 0) ReloadPrompt = 0;
+        else openmenu(5);
     }
 }
 
@@ -1744,7 +1740,8 @@ void GetHelpInput(int32_t pnum)
         SetRedrawScreen(&Player[myconnectindex]);
         return;
     }
-    static const uint8_t nextkeys[] = {sc_Space, sc_Return, sc_PgDn, sc_DownArrow, sc_RightArrow, sc_kpad_3, sc_kpad_2, sc_kpad_6};
+    static const uint8_t nextkeys[] = {sc_Space,      sc_Return, sc_PgDn,   sc_DownArrow,
+                                       sc_RightArrow, sc_kpad_3, sc_kpad_2, sc_kpad_6};
     static const uint8_t prevkeys[] = {sc_PgUp, sc_UpArrow, sc_LeftArrow, sc_kpad_9, sc_kpad_8, sc_kpad_4};
     // Every page key held is released, but one tic turns at most one page.
     int32_t step = 0;

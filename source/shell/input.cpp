@@ -30,14 +30,14 @@
 #include <algorithm>
 #include <cstring>
 
-#define FLY_KEY_SCAN 0x24 // the J key
+#define FLY_KEY_SCAN 0x24  // the J key
 
 // ---------------------------------------------------------------------------------------------------------------
 // Producer state
 
 InputPacketRec loc;
 int32_t AveragePacket[5];
-static int32_t vel, svel, angvel; // getinput's player-relative movement before rotation
+static int32_t vel, svel, angvel;  // getinput's player-relative movement before rotation
 int32_t ototalclock;
 int32_t turnheldtime;
 
@@ -50,8 +50,8 @@ struct InvKey {
     uint32_t value;
 };
 static const InvKey invkeys[] = {
-    {gamefunc_Med_Kit, 1},    {gamefunc_Smoke_Bomb, 3}, {gamefunc_Night_Vision, 4},
-    {gamefunc_Gas_Bomb, 5},   {gamefunc_Flash_Bomb, 6}, {gamefunc_Caltrops, 7},
+    {gamefunc_Med_Kit, 1},  {gamefunc_Smoke_Bomb, 3}, {gamefunc_Night_Vision, 4},
+    {gamefunc_Gas_Bomb, 5}, {gamefunc_Flash_Bomb, 6}, {gamefunc_Caltrops, 7},
 };
 
 // Game functions whose button state is copied straight into an action bit.
@@ -60,13 +60,20 @@ struct ButtonBit {
     uint32_t bit;
 };
 static const ButtonBit buttonbits[] = {
-    {gamefunc_Center_View, SK_CENTER_VIEW}, {gamefunc_Run, SK_RUN},
-    {gamefunc_Fire, SK_SHOOT},              {gamefunc_Aim_Up, SK_SNAP_UP},
-    {gamefunc_Aim_Down, SK_SNAP_DOWN},      {gamefunc_Look_Up, SK_LOOK_UP},
-    {gamefunc_Look_Down, SK_LOOK_DOWN},     {gamefunc_Open, SK_OPERATE},
-    {gamefunc_Jump, SK_JUMP},               {gamefunc_Crouch, SK_CRAWL},
-    {gamefunc_TurnAround, SK_TURN_180},     {gamefunc_Inventory_Left, SK_INV_LEFT},
-    {gamefunc_Inventory_Right, SK_INV_RIGHT}, {gamefunc_Inventory, SK_INV_USE},
+    {gamefunc_Center_View, SK_CENTER_VIEW},
+    {gamefunc_Run, SK_RUN},
+    {gamefunc_Fire, SK_SHOOT},
+    {gamefunc_Aim_Up, SK_SNAP_UP},
+    {gamefunc_Aim_Down, SK_SNAP_DOWN},
+    {gamefunc_Look_Up, SK_LOOK_UP},
+    {gamefunc_Look_Down, SK_LOOK_DOWN},
+    {gamefunc_Open, SK_OPERATE},
+    {gamefunc_Jump, SK_JUMP},
+    {gamefunc_Crouch, SK_CRAWL},
+    {gamefunc_TurnAround, SK_TURN_180},
+    {gamefunc_Inventory_Left, SK_INV_LEFT},
+    {gamefunc_Inventory_Right, SK_INV_RIGHT},
+    {gamefunc_Inventory, SK_INV_USE},
     {gamefunc_Holster_Weapon, SK_HIDE_WEAPON},
 };
 
@@ -96,7 +103,8 @@ static void queueothers(void)
 {
     if (CommEnabled) return;
     int32_t guard = 0;
-    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS; p = connectpoint2[p], guard++) {
+    for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
+         p = connectpoint2[p], guard++) {
         if (p == myconnectindex) continue;
         PlayerRec *op = &Player[p];
         std::memset(&op->InputFifo[op->MoveFifoEnd & (MOVEFIFOSIZ - 1)], 0, sizeof(InputPacketRec));
@@ -117,8 +125,8 @@ void GameTimerHandler(void)
 
     if (InputScriptActive()) {
         InputScriptNext(&loc);
-        if (MultiPlayQuitFlag) loc.bits |= SK_QUIT_GAME; // a scripted player leaves like any other
-        FunctionKeys(me); // a script's keys reach the function keys too (outside view, screenshots)
+        if (MultiPlayQuitFlag) loc.bits |= SK_QUIT_GAME;  // a scripted player leaves like any other
+        FunctionKeys(me);  // a script's keys reach the function keys too (outside view, screenshots)
     } else {
         getinput(&loc);
     }
@@ -132,7 +140,8 @@ void GameTimerHandler(void)
     PlayerRec *pp = &Player[me];
     const int32_t mpp = MovesPerPacket > 0 ? MovesPerPacket : 1;
     if (Player[me].MoveFifoEnd & (mpp - 1)) {
-        pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] = pp->InputFifo[(Player[me].MoveFifoEnd - 1) & (MOVEFIFOSIZ - 1)];
+        pp->InputFifo[Player[me].MoveFifoEnd & (MOVEFIFOSIZ - 1)] =
+            pp->InputFifo[(Player[me].MoveFifoEnd - 1) & (MOVEFIFOSIZ - 1)];
         Player[me].MoveFifoEnd++;
         queueothers();
         return;
@@ -230,10 +239,8 @@ static void coopviewchanged(PlayerRec *pp)
 {
     PlayerRec *viewed = &Player[screenpeek];
     if (screenpeek != myconnectindex || dimensionmode == 2) {
-        if (viewed->FadeAmt > 0)
-            std::memcpy(pp->TempPal, viewed->TempPal, sizeof(pp->TempPal));
-        else
-            std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
+        if (viewed->FadeAmt > 0) std::memcpy(pp->TempPal, viewed->TempPal, sizeof(pp->TempPal));
+        else std::memcpy(pp->TempPal, palette_data, sizeof(pp->TempPal));
         setbrightness((uint8_t)gs.Brightness, palette_data, 0);
         DoPlayerDivePalette(viewed);
         DoPlayerNightVisionPalette(viewed);
@@ -271,10 +278,8 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         CONTROL_ClearButton(gamefunc_Map);
         Follow_posx = pp->PosX;
         Follow_posy = pp->PosY;
-        if (dimensionmode == 3)
-            dimensionmode = 5;
-        else if (dimensionmode == 5)
-            dimensionmode = 6;
+        if (dimensionmode == 3) dimensionmode = 5;
+        else if (dimensionmode == 5) dimensionmode = 6;
         else {
             MirrorDelay = 1;
             dimensionmode = 3;
@@ -306,10 +311,8 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
     const bool strafe = CONTROL_ButtonPressed(gamefunc_Strafe);
 
     // Mouse turning, or strafing with the turning axis while Strafe is held.
-    if (strafe && !pp->SectObjRiding)
-        svel = -info->dyaw >> 6;
-    else
-        angvel = divround(info->dyaw, 256);
+    if (strafe && !pp->SectObjRiding) svel = -info->dyaw >> 6;
+    else angvel = divround(info->dyaw, 256);
     svel -= info->dx;
 
     // Mouse aiming from the moving axis.
@@ -333,20 +336,16 @@ void getinput_controls(const ControlInputRec *info, InputPacketRec *rec)
         if (CONTROL_ButtonPressed(gamefunc_Mouse_Aiming) && !heldbefore(gamefunc_Mouse_Aiming)) {
             pp->Flags ^= P_MOUSE_AIMING;
             gs.MouseAimingOn = (pp->Flags & P_MOUSE_AIMING) ? 1 : 0;
-            if (gs.MouseAimingOn)
-                PutStringInfo(pp, "Mouse Aiming On");
+            if (gs.MouseAimingOn) PutStringInfo(pp, "Mouse Aiming On");
             else {
                 PutStringInfo(pp, "Mouse Aiming Off");
                 rec->bits |= SK_LOOK_UP;
             }
         }
-        if (pp->Flags & P_MOUSE_AIMING)
-            aimfromaxis = true;
-        else
-            vel = -info->dz >> 6;
+        if (pp->Flags & P_MOUSE_AIMING) aimfromaxis = true;
+        else vel = -info->dz >> 6;
         break;
-    default:
-        break;
+    default: break;
     }
     if (aimfromaxis) {
         // Inverted aim is negated before the clamp: a clamped -128 negated would not fit the signed byte.

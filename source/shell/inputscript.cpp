@@ -21,35 +21,50 @@
 struct ScriptLine {
     InputPacketRec rec;
     int32_t tics;
-    uint8_t keys[SCRIPT_MAX_KEYS]; // held while the line plays; 0 ends the list
+    uint8_t keys[SCRIPT_MAX_KEYS];  // held while the line plays; 0 ends the list
 };
 
 static std::vector<ScriptLine> Script;
 static bool ScriptLoaded;
-static bool RandomInput;      // records come from the seeded generator instead of a file
-static void (*Generator)(InputPacketRec *rec); // records come from a program's own choice instead of a file
+static bool RandomInput;                        // records come from the seeded generator instead of a file
+static void (*Generator)(InputPacketRec *rec);  // records come from a program's own choice instead of a file
 static uint32_t RandomState;
 static InputPacketRec RandomRec;
-static int32_t RandomLeft;    // tics the current generated record still plays
-static size_t ScriptAt;      // the line playing
-static int32_t ScriptUsed;   // tics of that line already played
+static int32_t RandomLeft;  // tics the current generated record still plays
+static size_t ScriptAt;     // the line playing
+static int32_t ScriptUsed;  // tics of that line already played
 static FILE *TraceFile;
 
 #define SCRIPT_MAX_LINES 100000
-#define SCRIPT_MAX_TICS 10000000
+#define SCRIPT_MAX_TICS  10000000
 
 struct BitName {
     const char *name;
     uint32_t bit;
 };
 static const BitName BitNames[] = {
-    {"AUTO_AIM", SK_AUTO_AIM},     {"CENTER_VIEW", SK_CENTER_VIEW}, {"PAUSE", SK_PAUSE},
-    {"RUN_LOCK", SK_RUN_LOCK},     {"FLY", SK_FLY},                 {"LOOK_UP", SK_LOOK_UP},
-    {"LOOK_DOWN", SK_LOOK_DOWN},   {"CRAWL_LOCK", SK_CRAWL_LOCK}, {"MENU", SK_MENU_INPUT},         {"RUN", SK_RUN},
-    {"SHOOT", SK_SHOOT},           {"OPERATE", SK_OPERATE},         {"JUMP", SK_JUMP},
-    {"CRAWL", SK_CRAWL},           {"SNAP_UP", SK_SNAP_UP},         {"SNAP_DOWN", SK_SNAP_DOWN},
-    {"QUIT_GAME", SK_QUIT_GAME},   {"TURN_180", SK_TURN_180},       {"INV_LEFT", SK_INV_LEFT},
-    {"INV_RIGHT", SK_INV_RIGHT},   {"INV_USE", SK_INV_USE},         {"HIDE_WEAPON", SK_HIDE_WEAPON},
+    {"AUTO_AIM", SK_AUTO_AIM},
+    {"CENTER_VIEW", SK_CENTER_VIEW},
+    {"PAUSE", SK_PAUSE},
+    {"RUN_LOCK", SK_RUN_LOCK},
+    {"FLY", SK_FLY},
+    {"LOOK_UP", SK_LOOK_UP},
+    {"LOOK_DOWN", SK_LOOK_DOWN},
+    {"CRAWL_LOCK", SK_CRAWL_LOCK},
+    {"MENU", SK_MENU_INPUT},
+    {"RUN", SK_RUN},
+    {"SHOOT", SK_SHOOT},
+    {"OPERATE", SK_OPERATE},
+    {"JUMP", SK_JUMP},
+    {"CRAWL", SK_CRAWL},
+    {"SNAP_UP", SK_SNAP_UP},
+    {"SNAP_DOWN", SK_SNAP_DOWN},
+    {"QUIT_GAME", SK_QUIT_GAME},
+    {"TURN_180", SK_TURN_180},
+    {"INV_LEFT", SK_INV_LEFT},
+    {"INV_RIGHT", SK_INV_RIGHT},
+    {"INV_USE", SK_INV_USE},
+    {"HIDE_WEAPON", SK_HIDE_WEAPON},
     {"SPACE_BAR", SK_SPACE_BAR},
 };
 
@@ -302,19 +317,22 @@ void TraceTick(void)
     for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS; p = connectpoint2[p]) {
         const PlayerRec *pp = &Player[p];
         const UserRec *u = LiveUser(pp->PlayerSprite);
-        std::fprintf(TraceFile, "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
+        std::fprintf(TraceFile,
+                     "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %s flags 0x%08x health %d jump %d "
                      "loz %d hiz %d god %d keys %d%d%d%d%d%d%d%d medkit %d",
                      movefifoplc - 1, p, pp->PosX, pp->PosY, pp->PosZ, pp->Ang, pp->Horiz, pp->Sector,
-                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ, pp->HiZ, GodMode,
-                     pp->HasKey[0] != 0, pp->HasKey[1] != 0, pp->HasKey[2] != 0, pp->HasKey[3] != 0, pp->HasKey[4] != 0,
-                     pp->HasKey[5] != 0, pp->HasKey[6] != 0, pp->HasKey[7] != 0, pp->InventoryAmount[0]);
+                     PlayerActionName(pp->DoPlayerAction), pp->Flags, u ? u->Health : -1, pp->JumpSpeed, pp->LoZ,
+                     pp->HiZ, GodMode, pp->HasKey[0] != 0, pp->HasKey[1] != 0, pp->HasKey[2] != 0, pp->HasKey[3] != 0,
+                     pp->HasKey[4] != 0, pp->HasKey[5] != 0, pp->HasKey[6] != 0, pp->HasKey[7] != 0,
+                     pp->InventoryAmount[0]);
         // The weapon in the hands: its number and ammunition, and the state and height of its sprite.
         const int w = u ? u->WeaponNum : -1;
         int entry = -1;
         const PanelSpriteRec *cur = pp->CurWpn;
         const char *hand = cur ? WeaponStateName(cur->CurState, &entry) : "none";
         std::fprintf(TraceFile, " weapon %d ammo %d hand %s %d y %d bits 0x%08x\n", w,
-                     w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0, hand, entry, cur ? PanelY(cur) : -1, pp->Input.bits);
+                     w >= 0 && w < MAX_WEAPONS ? pp->WpnAmmo[w] : 0, hand, entry, cur ? PanelY(cur) : -1,
+                     pp->Input.bits);
     }
 }
 

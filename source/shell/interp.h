@@ -3,7 +3,7 @@
 
 #include "gamedefs.h"
 
-#define MAXINTERPOLATIONS 1024
+#define MAXINTERPOLATIONS       1024
 #define SHORT_MAXINTERPOLATIONS 256
 
 // The 32-bit table: field addresses, their values at the last tic, and the true values kept while a frame draws.

@@ -36,11 +36,11 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Custom screens: key and mouse binding
 
-#define KEY_FUNCTIONS NUMGAMEFUNCTIONS
-#define CONSOLE_FUNCTION 49     // Show_Console: its key is the console's, and it has no second one
-#define KEY_LIST_LINES 15
-#define MOUSE_ROWS 10
-#define MOUSE_FUNCTIONS 49      // the mouse may do every function but the console's
+#define KEY_FUNCTIONS    NUMGAMEFUNCTIONS
+#define CONSOLE_FUNCTION 49  // Show_Console: its key is the console's, and it has no second one
+#define KEY_LIST_LINES   15
+#define MOUSE_ROWS       10
+#define MOUSE_FUNCTIONS  49  // the mouse may do every function but the console's
 #define MOUSE_LIST_LINES 10
 
 static int32_t keyfunction, keycolumn, keywaiting;
@@ -91,10 +91,8 @@ static int32_t listtop(int32_t current, int32_t before, int32_t lines, int32_t c
 
 static void bindkey(int32_t f)
 {
-    if (f == CONSOLE_FUNCTION)
-        OSD_CaptureKey(KeyboardKeys[f][0]);
-    else
-        CONTROL_MapKey(f, KeyboardKeys[f][0], KeyboardKeys[f][1]);
+    if (f == CONSOLE_FUNCTION) OSD_CaptureKey(KeyboardKeys[f][0]);
+    else CONTROL_MapKey(f, KeyboardKeys[f][0], KeyboardKeys[f][1]);
 }
 
 static const char *keyname(uint8_t sc)
@@ -211,9 +209,7 @@ static void mouserowlabel(int32_t row, char *out, size_t size)
 int32_t MNU_MouseSetupCustom(int32_t call, MenuItemRec *item)
 {
     if (call == 2) return 0;
-    if (!incharge(MNU_MouseSetupCustom)) {
-        mouserow = mousechoosing = mousefunction = 0;
-    }
+    if (!incharge(MNU_MouseSetupCustom)) { mouserow = mousechoosing = mousefunction = 0; }
     takecharge(MNU_MouseSetupCustom, call, item);
     screentitle("Mouse Setup");
 
@@ -257,10 +253,8 @@ int32_t MNU_MouseSetupCustom(int32_t call, MenuItemRec *item)
             char label[32], name[MAXGAMEFUNCTIONNAME + 1];
             mouserowlabel(r, label, sizeof(label));
             const int32_t f = MouseFunctions[b][d];
-            if (f >= 0 && f < NUMGAMEFUNCTIONS)
-                functionname(f, name, sizeof(name));
-            else
-                std::snprintf(name, sizeof(name), "  -");
+            if (f >= 0 && f < NUMGAMEFUNCTIONS) functionname(f, name, sizeof(name));
+            else std::snprintf(name, sizeof(name), "  -");
             const int16_t y = (int16_t)(30 + 8 * r);
             const bool current = r == mouserow;
             MNU_DrawSmallString(60, y, label, current ? 0 : 12, 16);

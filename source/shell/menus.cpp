@@ -56,7 +56,7 @@ int32_t FirstTimeIntoGame;
 int32_t validresolutions[MAX_VALID_RESOLUTIONS][2], numvalidresolutions;
 int32_t validbpps[MAX_VALID_BPPS], numvalidbpps;
 
-static int32_t limitclock;          // the clock at the last navigation step
+static int32_t limitclock;  // the clock at the last navigation step
 // The last menu sound of each kind, so that a sound still playing is not started again.
 static int32_t movevoice = -1, selectvoice = -1, backvoice = -1, hotkeyvoice = -1, exitvoice = -1;
 
@@ -112,10 +112,8 @@ void preprocessall(MenuGroupRec *g)
 
 void setdisabled(MenuItemRec *item, bool disabled)
 {
-    if (disabled)
-        item->flags |= mf_disabled;
-    else
-        item->flags &= ~mf_disabled;
+    if (disabled) item->flags |= mf_disabled;
+    else item->flags &= ~mf_disabled;
 }
 
 void centred(int32_t y, const char *text)
@@ -189,18 +187,16 @@ void MNU_DrawItem(MenuItemRec *item)
     if (!item->pic) return;
 
     const int32_t w = tilewidth(CURSOR_PIC);
-    if (item->text)
-        drawpic(item->x - w / 4 - 2, item->y + 4, CURSOR_PIC, 32768, item->shade, 0, MENU_ORIENT);
-    else
-        drawpic(item->x - w / 2 + 3, item->y + 8, CURSOR_PIC, 57344, item->shade, 0, MENU_ORIENT);
+    if (item->text) drawpic(item->x - w / 4 - 2, item->y + 4, CURSOR_PIC, 32768, item->shade, 0, MENU_ORIENT);
+    else drawpic(item->x - w / 2 + 3, item->y + 8, CURSOR_PIC, 57344, item->shade, 0, MENU_ORIENT);
     SetRedrawScreen(localplayer());
 
     if (item->text) return;
     const bool lit = (item->flags & mf_selected) && !(item->flags & mf_disabled);
     if (item->kind == mi_button)
-        drawpic(item->x + tilewidth(BUTTON_OFF_PIC) + 4, item->y, item->pic, 65536, item->shade, lit ? 2 : 0, MENU_ORIENT);
-    else if (lit)
-        drawpic(item->x, item->y, item->pic, 65536, StdRandomRange(50) - 30, 2, MENU_ORIENT);
+        drawpic(item->x + tilewidth(BUTTON_OFF_PIC) + 4, item->y, item->pic, 65536, item->shade, lit ? 2 : 0,
+                MENU_ORIENT);
+    else if (lit) drawpic(item->x, item->y, item->pic, 65536, StdRandomRange(50) - 30, 2, MENU_ORIENT);
 }
 
 static void drawgroup(MenuGroupRec *g)
@@ -373,11 +369,8 @@ static void selectitem(void)
         MNU_DoButton(item, 0);
         if (item->action) item->action();
         break;
-    case mi_link:
-        downlevel(item);
-        break;
-    default:
-        break;
+    case mi_link: downlevel(item); break;
+    default: break;
     }
 }
 
@@ -453,16 +446,12 @@ void MNU_DoMenu(void)
 
     bool acted = true;
     MenuItemRec *item = selecteditem(currentmenu);
-    if (mnu_input.dir == dir_North)
-        MNU_PrevItem();
-    else if (mnu_input.dir == dir_South)
-        MNU_NextItem();
-    else if (mnu_input.button0)
-        selectitem();
+    if (mnu_input.dir == dir_North) MNU_PrevItem();
+    else if (mnu_input.dir == dir_South) MNU_NextItem();
+    else if (mnu_input.button0) selectitem();
     else if ((mnu_input.dir == dir_West || mnu_input.dir == dir_East) && item && item->kind == mi_slider)
         MNU_DoSlider(mnu_input.dir == dir_West ? -1 : 1, item, 0);
-    else if (mnu_input.button1)
-        backstep();
+    else if (mnu_input.button1) backstep();
     else
         // Letters typed into a menu's text line are no hotkeys.
         acted = !MenuInputMode && hotkeys();
@@ -531,10 +520,8 @@ uint8_t MNU_InputSmallString(char *name, int16_t pix_width, int32_t size)
     if (!MoveSkip4 && !MessageInputMode) {
         ControlUserInputRec ui;
         CONTROL_GetUserInput(&ui);
-        if (ui.dir == dir_North)
-            CON_CommandHistory(1);
-        else if (ui.dir == dir_South)
-            CON_CommandHistory(-1);
+        if (ui.dir == dir_North) CON_CommandHistory(1);
+        else if (ui.dir == dir_South) CON_CommandHistory(-1);
     }
     return inputline(name, size, 255, pix_width, smallwidth);
 }

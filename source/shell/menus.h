@@ -25,38 +25,38 @@ enum : uint32_t { mf_normal = 1, mf_selected = 4, mf_disabled = 8 };
 struct MenuItemRec {
     int32_t kind;
     uint32_t flags;
-    int32_t slider;          // index into slidersettings (sliders)
-    int32_t button;          // index into buttonsettings (buttons)
-    uint8_t hotkey;          // scan code that selects the item, 0 none
-    const char *text;        // label ('^' first: the large font); NULL for pictures and value slots
-    MenuGroupRec *child;     // links
-    int32_t x, y;            // 320 x 200 units
-    int16_t pic;             // 0: not drawn
-    int8_t shade;            // of the item's picture and its cursor
+    int32_t slider;       // index into slidersettings (sliders)
+    int32_t button;       // index into buttonsettings (buttons)
+    uint8_t hotkey;       // scan code that selects the item, 0 none
+    const char *text;     // label ('^' first: the large font); NULL for pictures and value slots
+    MenuGroupRec *child;  // links
+    int32_t x, y;         // 320 x 200 units
+    int16_t pic;          // 0: not drawn
+    int8_t shade;         // of the item's picture and its cursor
     MenuActionFunc action;
-    MenuItemFunc preprocess;  // recomputes the disabled bit
-    MenuItemFunc postprocess; // runs for the selected item when an item is drawn with the cursor
+    MenuItemFunc preprocess;   // recomputes the disabled bit
+    MenuItemFunc postprocess;  // runs for the selected item when an item is drawn with the cursor
 };
 
 struct MenuGroupRec {
-    int32_t x, y;            // the title tile's place; y is also the title text's line
+    int32_t x, y;  // the title tile's place; y is also the title text's line
     const char *text;
-    MenuItemRec *items;      // ends with an item of kind mi_end; NULL for a custom screen
-    int16_t titlepic;        // drawn when there is no title text; 0 none
+    MenuItemRec *items;  // ends with an item of kind mi_end; NULL for a custom screen
+    int16_t titlepic;    // drawn when there is no title text; 0 none
     int8_t shade;
     MenuGroupFunc draw;
     MenuGroupFunc check;
-    int16_t cursor;          // the selected item, kept between visits
+    int16_t cursor;  // the selected item, kept between visits
 };
 
 // ---------------------------------------------------------------------------------------------------------------
 // Menu state
 
-#define MAX_MENU_DEPTH 10
-#define MAX_BUTTONS 30
-#define MAX_SLIDERS 16
+#define MAX_MENU_DEPTH        10
+#define MAX_BUTTONS           30
+#define MAX_SLIDERS           16
 #define MAX_VALID_RESOLUTIONS 256
-#define MAX_VALID_BPPS 8
+#define MAX_VALID_BPPS        8
 
 extern MenuGroupRec *currentmenu;
 extern MenuGroupRec *menuarray[MAX_MENU_DEPTH];
@@ -98,8 +98,8 @@ extern const char *const monsterskills[5];
 extern const char *const playercolors[8];
 
 // The groups of the menu tree.
-extern MenuGroupRec maingroup, episodegroup, skillgroup, networkgroup, networkextragroup, optiongroup,
-    inputsetupgroup, mousegroup, screengroup, parentalgroup, soundgroup, LoadGameGroup, SaveGameGroup;
+extern MenuGroupRec maingroup, episodegroup, skillgroup, networkgroup, networkextragroup, optiongroup, inputsetupgroup,
+    mousegroup, screengroup, parentalgroup, soundgroup, LoadGameGroup, SaveGameGroup;
 extern MenuGroupRec quickloadgroup, quitgroup, ordergroup, keysetupgroup, mousesetupgroup;
 
 // ---------------------------------------------------------------------------------------------------------------

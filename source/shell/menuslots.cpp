@@ -36,11 +36,11 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Custom screens: the load and save slots
 
-#define SLOT_BAR_PIC 2918       // the selection bar over a slot line
-#define SLOT_FRAME_PIC 2919     // the thumbnail's frame
-#define SLOT_EMPTY_PIC 2922     // shown in the frame when the slot has no thumbnail
-#define SLOT_LIST_PIC 2924      // the panel under the ten slot lines
-#define SLOT_DESCR_WIDTH 114    // the widest description, menu font
+#define SLOT_BAR_PIC     2918  // the selection bar over a slot line
+#define SLOT_FRAME_PIC   2919  // the thumbnail's frame
+#define SLOT_EMPTY_PIC   2922  // shown in the frame when the slot has no thumbnail
+#define SLOT_LIST_PIC    2924  // the panel under the ten slot lines
+#define SLOT_DESCR_WIDTH 114   // the widest description, menu font
 
 char SaveGameDescr[MAX_SAVE_SLOTS][80];
 char BackupSaveGameDescr[80];
@@ -333,10 +333,8 @@ int32_t MNU_QuitCustom(int32_t call, MenuItemRec *item)
     cust_callback = nullptr;
     ExitMenus();
     if (yes) {
-        if (CommPlayers > 1)
-            MultiPlayQuitFlag = 1;
-        else
-            QuitFlag = 1;
+        if (CommPlayers > 1) MultiPlayQuitFlag = 1;
+        else QuitFlag = 1;
         ExitMenus();
     }
     KB_ClearKeysDown();

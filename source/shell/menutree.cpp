@@ -46,7 +46,7 @@ const char *const monsterskills[5] = {"No Monsters", "Easy", "Normal", "Hard", "
 // Named after what the sample palette shows through remap 16 + colour.
 const char *const playercolors[8] = {"Brown", "Gray", "Teal", "Rust", "Slate", "Olive", "Green", "Blue"};
 
-static int32_t modelistdepth;       // the depth the resolution list was made for
+static int32_t modelistdepth;  // the depth the resolution list was made for
 
 // ---------------------------------------------------------------------------------------------------------------
 // Buttons: their settings and effects
@@ -69,7 +69,7 @@ static const ButtonSetting buttonmap[] = {
 };
 
 #define BUTTON_FULLSCREEN 29
-#define BUTTON_PARENTAL 24
+#define BUTTON_PARENTAL   24
 
 static void makemodelists(int32_t fs, int32_t depth);
 static void modelistsforfullscreen(void);
@@ -120,30 +120,21 @@ static void applybutton(int32_t button)
     case 10: {
         gs.MusicOn = (uint8_t)s;
         const int32_t demomode = DemoMode;
-        if (!s)
-            StopSong();
-        else
-            PlaySong(LevelSong, RedBookSong[std::clamp<int32_t>(Level, 0, 29)], 1, 1);
+        if (!s) StopSong();
+        else PlaySong(LevelSong, RedBookSong[std::clamp<int32_t>(Level, 0, 29)], 1, 1);
         DemoMode = demomode;
         return;
     }
     case 12:
         gs.Ambient = (uint8_t)s;
         if (!InMenuLevel) {
-            if (s)
-                StartAmbientSound();
-            else
-                StopAmbientSound();
+            if (s) StartAmbientSound();
+            else StopAmbientSound();
         }
         return;
-    case BUTTON_PARENTAL:
-        parentalbutton(s);
-        return;
-    case BUTTON_FULLSCREEN:
-        modelistsforfullscreen();
-        return;
-    default:
-        break;
+    case BUTTON_PARENTAL: parentalbutton(s); return;
+    case BUTTON_FULLSCREEN: modelistsforfullscreen(); return;
+    default: break;
     }
     for (const ButtonSetting &b : buttonmap)
         if (b.button == button) gs.*b.setting = (uint8_t)s;
@@ -176,20 +167,20 @@ void MNU_DoButton(MenuItemRec *item, int32_t draw)
 // ---------------------------------------------------------------------------------------------------------------
 // Sliders: ranges, effects and drawing
 
-#define SLIDER_MOUSE 1
-#define SLIDER_SOUND 2
-#define SLIDER_MUSIC 3
+#define SLIDER_MOUSE      1
+#define SLIDER_SOUND      2
+#define SLIDER_MUSIC      3
 #define SLIDER_SCREENSIZE 4
 #define SLIDER_BRIGHTNESS 5
 #define SLIDER_BORDERTILE 6
-#define SLIDER_GAMETYPE 7
-#define SLIDER_NETLEVEL 8
-#define SLIDER_MONSTERS 9
-#define SLIDER_KILLLIMIT 10
-#define SLIDER_TIMELIMIT 11
-#define SLIDER_COLOR 12
+#define SLIDER_GAMETYPE   7
+#define SLIDER_NETLEVEL   8
+#define SLIDER_MONSTERS   9
+#define SLIDER_KILLLIMIT  10
+#define SLIDER_TIMELIMIT  11
+#define SLIDER_COLOR      12
 #define SLIDER_RESOLUTION 13
-#define SLIDER_BPP 14
+#define SLIDER_BPP        14
 #define SLIDER_ANISOTROPY 15
 
 // Positions 0..count-1 of each slider number; the two mode sliders follow their lists.
@@ -277,8 +268,7 @@ static void applyslider(int32_t slider, int32_t dir)
         gltexapplyprops();
         slidersettings[slider] = anisotropyposition(glanisotropy);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -317,17 +307,13 @@ static void slidervalue(const MenuItemRec *item, int32_t pos)
         break;
     case SLIDER_KILLLIMIT:
         x = 251;
-        if (pos == 0)
-            std::snprintf(text, sizeof(text), "Infinite\n");
-        else
-            std::snprintf(text, sizeof(text), "%d", pos * 10);
+        if (pos == 0) std::snprintf(text, sizeof(text), "Infinite\n");
+        else std::snprintf(text, sizeof(text), "%d", pos * 10);
         break;
     case SLIDER_TIMELIMIT:
         x = 236;
-        if (pos == 0)
-            std::snprintf(text, sizeof(text), "Infinite\n");
-        else
-            std::snprintf(text, sizeof(text), "%d Minutes\n", TimeLimitTable[pos]);
+        if (pos == 0) std::snprintf(text, sizeof(text), "Infinite\n");
+        else std::snprintf(text, sizeof(text), "%d Minutes\n", TimeLimitTable[pos]);
         break;
     case SLIDER_COLOR:
         x = 228;
@@ -342,18 +328,16 @@ static void slidervalue(const MenuItemRec *item, int32_t pos)
         break;
     case SLIDER_BPP:
         if (!numvalidbpps) return;
-        x = 150 + (numvalidbpps + 1) * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) + tilewidth(SLIDER_RIGHT_PIC);
+        x = 150 + (numvalidbpps + 1) * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) +
+            tilewidth(SLIDER_RIGHT_PIC);
         std::snprintf(text, sizeof(text), "%d bpp", validbpps[pos]);
         break;
     case SLIDER_ANISOTROPY:
         x = 150 + 6 * tilewidth(SLIDER_MIDDLE_PIC) + tilewidth(SLIDER_LEFT_PIC) + tilewidth(SLIDER_RIGHT_PIC);
-        if (pos == 0)
-            std::snprintf(text, sizeof(text), "Default");
-        else
-            std::snprintf(text, sizeof(text), "%dx", 1 << pos);
+        if (pos == 0) std::snprintf(text, sizeof(text), "Default");
+        else std::snprintf(text, sizeof(text), "%dx", 1 << pos);
         break;
-    default:
-        return;
+    default: return;
     }
     MNU_DrawString((int16_t)x, (int16_t)y, text, 1, (int16_t)pal);
 }
@@ -529,7 +513,7 @@ int32_t MNU_CheckUserMap(MenuItemRec *item)
     return 1;
 }
 
-#define NET_COOPERATIVE 2 // the cooperative entry of gametype
+#define NET_COOPERATIVE 2  // the cooperative entry of gametype
 
 int32_t MNU_TeamPlayCheck(MenuItemRec *item)
 {
@@ -713,7 +697,7 @@ int32_t MNU_DoEpisodeSelect(int32_t call, MenuItemRec *item)
     return 1;
 }
 
-#define PARENTAL_KIDMODE 0  // the parental group's items
+#define PARENTAL_KIDMODE  0  // the parental group's items
 #define PARENTAL_PASSWORD 1
 
 int32_t MNU_ParentalCustom(void)
@@ -752,7 +736,7 @@ static void passwordentered(void)
             buttonsettings[BUTTON_PARENTAL] = 0;
             lockchanged();
         }
-        if (at == PARENTAL_PASSWORD) MenuInputMode = 1; // now the new one
+        if (at == PARENTAL_PASSWORD) MenuInputMode = 1;  // now the new one
     }
     MessageInputString[0] = 0;
 }
@@ -803,15 +787,9 @@ const int16_t RegOrderScreen[7] = {5262, 5261, 4979, 5111, 5118, 5113, 5114};
 // thirty lines that scroll under them.
 const char *const jtitle = "KESTRAVA";
 const char *const jtext[9] = {
-    "*Made by the Vorlen workshop",
-    " engine, game and editor written anew",
-    "-",
-    "*Pictures, maps and sounds",
-    " drawn and played by ksvdata",
-    "-",
-    "*Thanks for playing",
-    " tell a friend about Lo Tsurin",
-    "-",
+    "*Made by the Vorlen workshop", " engine, game and editor written anew", "-",
+    "*Pictures, maps and sounds",   " drawn and played by ksvdata",          "-",
+    "*Thanks for playing",          " tell a friend about Lo Tsurin",        "-",
 };
 const char *const scroller[30] = {
     "The sector engine draws every wall",
@@ -898,8 +876,8 @@ int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
         fresh.button0 = 0;
     }
     int32_t step = dir_None;
-    const bool heldnothing = order_input_buffered.dir == dir_None && !order_input_buffered.button0 &&
-                             !order_input_buffered.button1;
+    const bool heldnothing =
+        order_input_buffered.dir == dir_None && !order_input_buffered.button0 && !order_input_buffered.button1;
     if (heldnothing) {
         order_input_buffered = fresh;
     } else if ((fresh.dir == order_input_buffered.dir && fresh.button0 == order_input_buffered.button0 &&
@@ -918,10 +896,8 @@ int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
         ExitMenus();
         return 1;
     }
-    if (step == dir_South || step == dir_East)
-        orderpage = (int8_t)((orderpage + 1) % 7);
-    else if (step == dir_North || step == dir_West)
-        orderpage = (int8_t)((orderpage + 6) % 7);
+    if (step == dir_South || step == dir_East) orderpage = (int8_t)((orderpage + 1) % 7);
+    else if (step == dir_North || step == dir_West) orderpage = (int8_t)((orderpage + 6) % 7);
 
     rotatesprite(0, 0, 65536, 0, RegOrderScreen[orderpage], 0, 0, 90, 0, 0, xdim - 1, ydim - 1);
     if (orderpage == 6) drawcredits();
@@ -931,7 +907,10 @@ int32_t MNU_OrderCustom(int32_t call, MenuItemRec *item)
 // ---------------------------------------------------------------------------------------------------------------
 // The menu tree
 
-static constexpr MenuItemRec End() { return {mi_end, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr}; }
+static constexpr MenuItemRec End()
+{
+    return {mi_end, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+}
 
 static constexpr MenuItemRec Text(int32_t x, int32_t y, const char *text, int16_t pic, MenuItemFunc pre = nullptr)
 {
@@ -1096,11 +1075,12 @@ static MenuItemRec sounditems[] = {
 };
 
 // Ten slots, one line each; the screen draws them itself.
-#define SLOTS(action)                                                                                               \
-    Action(5, 26, nullptr, action, 0, 0), Action(5, 39, nullptr, action, 0, 0), Action(5, 52, nullptr, action, 0, 0),   \
-        Action(5, 65, nullptr, action, 0, 0), Action(5, 78, nullptr, action, 0, 0), Action(5, 91, nullptr, action, 0, 0), \
-        Action(5, 104, nullptr, action, 0, 0), Action(5, 117, nullptr, action, 0, 0),                                  \
-        Action(5, 130, nullptr, action, 0, 0), Action(5, 143, nullptr, action, 0, 0)
+#define SLOTS(action)                                                                                                  \
+    Action(5, 26, nullptr, action, 0, 0), Action(5, 39, nullptr, action, 0, 0), Action(5, 52, nullptr, action, 0, 0),  \
+        Action(5, 65, nullptr, action, 0, 0), Action(5, 78, nullptr, action, 0, 0),                                    \
+        Action(5, 91, nullptr, action, 0, 0), Action(5, 104, nullptr, action, 0, 0),                                   \
+        Action(5, 117, nullptr, action, 0, 0), Action(5, 130, nullptr, action, 0, 0),                                  \
+        Action(5, 143, nullptr, action, 0, 0)
 static MenuItemRec loaditems[] = {SLOTS(MNU_GetLoadCustom), End()};
 static MenuItemRec saveitems[] = {SLOTS(MNU_GetSaveCustom), End()};
 #undef SLOTS
@@ -1117,8 +1097,10 @@ MenuGroupRec mousegroup = {160, 5, "^Mouse", mouseitems, TITLE_PIC, 0, nullptr, 
 MenuGroupRec screengroup = {160, 5, "^Screen", screenitems, TITLE_PIC, 0, nullptr, nullptr, 0};
 MenuGroupRec parentalgroup = {160, 5, "^Kid Mode", parentalitems, TITLE_PIC, 0, MNU_DoParentalPassword, nullptr, 0};
 MenuGroupRec soundgroup = {160, 5, "^Sound", sounditems, OPTIONS_TITLE_PIC, 0, sounddraw, nullptr, 0};
-MenuGroupRec LoadGameGroup = {160, 5, "^Load Game", loaditems, LOAD_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
-MenuGroupRec SaveGameGroup = {160, 5, "^Save Game", saveitems, SAVE_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove, 0};
+MenuGroupRec LoadGameGroup = {160, 5, "^Load Game", loaditems, LOAD_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove,
+                              0};
+MenuGroupRec SaveGameGroup = {160, 5, "^Save Game", saveitems, SAVE_TITLE_PIC, 0, MNU_LoadSaveDraw, MNU_LoadSaveMove,
+                              0};
 MenuGroupRec quickloadgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_QuickLoadCustom, nullptr, 0};
 MenuGroupRec quitgroup = {0, 0, nullptr, nullptr, 0, 0, MNU_QuitCustom, nullptr, 0};
 MenuGroupRec ordergroup = {0, 0, nullptr, nullptr, 0, 0, MNU_OrderCustom, nullptr, 0};

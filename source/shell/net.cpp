@@ -49,21 +49,34 @@ int32_t PlayClock;
 static int32_t save_totalclock;
 
 // The settings that steer the simulation, as each player reported them (packet 34).
-enum { SIMOPT_MOVES, SIMOPT_SYNCBYTES, SIMOPT_SHORT, SIMOPT_CHEAT, SIMOPT_MONST, SIMOPT_LEVEL, SIMOPT_SKILL, SIMOPT_COUNT };
-static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f2/-f4/-f8)", "sync bytes (-allsync)",
-                                                         "short game (-short)", "cheats (-cheat)",
-                                                         "no monsters (-monst)", "level", "skill"};
+enum {
+    SIMOPT_MOVES,
+    SIMOPT_SYNCBYTES,
+    SIMOPT_SHORT,
+    SIMOPT_CHEAT,
+    SIMOPT_MONST,
+    SIMOPT_LEVEL,
+    SIMOPT_SKILL,
+    SIMOPT_COUNT
+};
+static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f2/-f4/-f8)",
+                                                         "sync bytes (-allsync)",
+                                                         "short game (-short)",
+                                                         "cheats (-cheat)",
+                                                         "no monsters (-monst)",
+                                                         "level",
+                                                         "skill"};
 #define SIMOPT_MAPLEN 64
-static char SimMap[MAX_SW_PLAYERS][SIMOPT_MAPLEN]; // each player's map file name, folders left out
+static char SimMap[MAX_SW_PLAYERS][SIMOPT_MAPLEN];  // each player's map file name, folders left out
 
 // The damage table as each player reported it (packet 37), field by field.
 enum { DMGF_LO, DMGF_HI, DMGF_RADIUS, DMGF_MAXAMMO, DMGF_MINAMMO, DMGF_WPICKUP, DMGF_APICKUP, DMGF_COUNT };
-static const char *const DamageFieldNames[DMGF_COUNT] = {"damage_lo", "damage_hi", "radius", "max_ammo",
-                                                         "min_ammo", "weapon_pickup", "ammo_pickup"};
+static const char *const DamageFieldNames[DMGF_COUNT] = {"damage_lo", "damage_hi",     "radius",     "max_ammo",
+                                                         "min_ammo",  "weapon_pickup", "ammo_pickup"};
 #define DMG_ROWS_PER_PACKET 12
-#define DMG_ROW_BYTES 16
+#define DMG_ROW_BYTES       16
 static int32_t PeerDamage[MAX_SW_PLAYERS][DMG_MAX][DMGF_COUNT];
-static uint64_t PeerDamageRows[MAX_SW_PLAYERS]; // bit r: row r arrived
+static uint64_t PeerDamageRows[MAX_SW_PLAYERS];  // bit r: row r arrived
 static uint8_t SimOptions[MAX_SW_PLAYERS][SIMOPT_COUNT];
 static uint8_t SimOptionsKnown[MAX_SW_PLAYERS];
 
@@ -78,24 +91,25 @@ static int32_t TimingCount;
 int32_t NetShowSeconds = 3;
 int32_t NetDropSeconds = 20;
 int32_t NetWaitingFor = -1;
-static uint8_t PlayerGone[MAX_SW_PLAYERS];  // left during this level: its late packets are dropped quietly
-static uint8_t LostFrozen[MAX_SW_PLAYERS];  // being dropped: its own packets no longer add to its queue
-static uint8_t LostDone[MAX_SW_PLAYERS];    // its leave record is queued
-static uint8_t LostSent[MAX_SW_PLAYERS];    // the missing records were handed out
-static uint64_t LostSinceMs[MAX_SW_PLAYERS]; // when this machine froze the player's queue
-static int32_t LostReport[MAX_SW_PLAYERS][MAX_SW_PLAYERS]; // [dropped][reporter]: its queue end there, -1 none
+static uint8_t PlayerGone[MAX_SW_PLAYERS];    // left during this level: its late packets are dropped quietly
+static uint8_t LostFrozen[MAX_SW_PLAYERS];    // being dropped: its own packets no longer add to its queue
+static uint8_t LostDone[MAX_SW_PLAYERS];      // its leave record is queued
+static uint8_t LostSent[MAX_SW_PLAYERS];      // the missing records were handed out
+static uint64_t LostSinceMs[MAX_SW_PLAYERS];  // when this machine froze the player's queue
+static int32_t LostReport[MAX_SW_PLAYERS][MAX_SW_PLAYERS];  // [dropped][reporter]: its queue end there, -1 none
 static uint32_t HeardCount[MAX_SW_PLAYERS];
 static uint64_t HeardMs[MAX_SW_PLAYERS];
 static uint8_t SilentLogged[MAX_SW_PLAYERS];
 static uint64_t LastWatchMs, QuitRequestMs;
-static bool LeaveSent; // the local leave record went out: nothing after it matters to anybody
+static bool LeaveSent;  // the local leave record went out: nothing after it matters to anybody
 static void resetleaving(void);
 static void startlost(int32_t q, const char *why);
 
 // The wall clock in milliseconds: silence is measured in real time, also when a scripted run steps the game clock.
 static uint64_t realms(void)
 {
-    return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -135,7 +149,8 @@ static void upcase(char *s)
 
 static void refuse(int32_t pnum, const uint8_t *packet, int32_t len, const char *why)
 {
-    initprintf("getpackets(): refused packet %d (%d bytes) from player %d: %s\n", len > 0 ? packet[0] : -1, len, pnum, why);
+    initprintf("getpackets(): refused packet %d (%d bytes) from player %d: %s\n", len > 0 ? packet[0] : -1, len, pnum,
+               why);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -255,9 +270,7 @@ int32_t DecodeBits(InputPacketRec *rec, const InputPacketRec *prev, const uint8_
     if (flags & 0x04) r.angvel = (int8_t)in[n++];
     if (flags & 0x08) r.aimvel = (int8_t)in[n++];
     for (int i = 0; i < 4; i++)
-        if (flags & (0x10 << i)) {
-            r.bits = (r.bits & ~(0xffu << (8 * i))) | (uint32_t)in[n++] << (8 * i);
-        }
+        if (flags & (0x10 << i)) { r.bits = (r.bits & ~(0xffu << (8 * i))) | (uint32_t)in[n++] << (8 * i); }
     *rec = r;
     return n;
 }
@@ -287,7 +300,8 @@ void SendMovePacket(void)
             if (p != me) packbuf[n++] = (uint8_t)(int8_t)(inlist(p) ? clampbyte(Player[p].NetMinLag) : 0);
         }
     }
-    n += EncodeBits(&pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)], &pp->InputFifo[(e - 2) & (MOVEFIFOSIZ - 1)], packbuf + n);
+    n += EncodeBits(&pp->InputFifo[(e - 1) & (MOVEFIFOSIZ - 1)], &pp->InputFifo[(e - 2) & (MOVEFIFOSIZ - 1)],
+                    packbuf + n);
     const int32_t nbytes = SyncByteCount();
     for (int32_t k = 0; k < 4 && syncvaltail < pp->SyncValHead; k++, syncvaltail++) {
         std::memcpy(packbuf + n, pp->SyncVal[syncvaltail & 1023], (size_t)nbytes);
@@ -317,10 +331,8 @@ void SendMovePacket(void)
         d = Player[TimingHead].NetMinLag - otherminlag;
         if (std::abs(d) > 2) {
             int32_t step;
-            if (std::abs(d) < 9)
-                step = d > 0 ? 1 : -1;
-            else
-                step = d / 2;
+            if (std::abs(d) < 9) step = d > 0 ? 1 : -1;
+            else step = d / 2;
             totalclock -= 3 * step;
             otherminlag += step;
         }
@@ -361,7 +373,8 @@ static bool movementpacket(int32_t pnum, const uint8_t *packet, int32_t len)
         pos += at;
     }
     InputPacketRec *fifo = pp->InputFifo;
-    const int32_t used = DecodeBits(&fifo[e & (MOVEFIFOSIZ - 1)], &fifo[(e - 1) & (MOVEFIFOSIZ - 1)], packet + pos, len - pos);
+    const int32_t used =
+        DecodeBits(&fifo[e & (MOVEFIFOSIZ - 1)], &fifo[(e - 1) & (MOVEFIFOSIZ - 1)], packet + pos, len - pos);
     if (used < 0) {
         refuse(pnum, packet, len, "input record cut short");
         return false;
@@ -563,9 +576,7 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
         adduserquote((const char *)packet + 1);
         return 0;
     }
-    case PACKET_TYPE_MOVEMENT:
-        movementpacket(pnum, packet, len);
-        return 0;
+    case PACKET_TYPE_MOVEMENT: movementpacket(pnum, packet, len); return 0;
     case PACKET_TYPE_NEW_GAME: {
         if (const char *why = NewGamePacketFault(packet, len)) {
             refuse(pnum, packet, len, why);
@@ -585,10 +596,8 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
             refuse(pnum, packet, len, len < 35 ? "too short" : "name does not end inside its field");
             return 0;
         }
-        if (packet[1])
-            pp->Flags |= P_RUN_LOCK;
-        else
-            pp->Flags &= ~P_RUN_LOCK;
+        if (packet[1]) pp->Flags |= P_RUN_LOCK;
+        else pp->Flags &= ~P_RUN_LOCK;
         setbodycolour(pp, packet[2] <= 7 ? packet[2] : 0);
         std::memcpy(pp->PlayerName, name, sizeof(pp->PlayerName));
         return 0;
@@ -606,15 +615,14 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
             return 0;
         }
         std::memcpy(SimOptions[pnum], packet + 1, SIMOPT_COUNT);
-        if (!takename(SimMap[pnum], sizeof(SimMap[pnum]), packet + 1 + SIMOPT_COUNT, (size_t)(len - 1 - SIMOPT_COUNT))) {
+        if (!takename(SimMap[pnum], sizeof(SimMap[pnum]), packet + 1 + SIMOPT_COUNT,
+                      (size_t)(len - 1 - SIMOPT_COUNT))) {
             refuse(pnum, packet, len, "map name does not end inside the packet");
             return 0;
         }
         SimOptionsKnown[pnum] = 1;
         return 0;
-    case PACKET_TYPE_MENU_LEVEL_QUIT:
-        PlayerQuitMenuLevel = (int16_t)pnum;
-        return 0;
+    case PACKET_TYPE_MENU_LEVEL_QUIT: PlayerQuitMenuLevel = (int16_t)pnum; return 0;
     case PACKET_TYPE_NAME_CHANGE: {
         char name[32];
         if (len < 33 || !takename(name, sizeof(name), packet + 1, 32)) {
@@ -632,19 +640,11 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
         }
         NetVersionPacket(pnum, packet, len);
         return 0;
-    case PACKET_TYPE_PLAYER_READY:
-        pp->ReadyFlag++;
-        return 1;
-    case PACKET_TYPE_DAMAGE_TABLE:
-        damagetablepacket(pnum, packet, len);
-        return 0;
-    case PACKET_TYPE_PLAYER_LOST:
-        lostpacket(pnum, packet, len);
-        return 0;
-    case PACKET_TYPE_LOST_INPUT:
-        lostinputpacket(pnum, packet, len);
-        return 0;
-    default: // 127, 255 and unknown types carry nothing
+    case PACKET_TYPE_PLAYER_READY: pp->ReadyFlag++; return 1;
+    case PACKET_TYPE_DAMAGE_TABLE: damagetablepacket(pnum, packet, len); return 0;
+    case PACKET_TYPE_PLAYER_LOST: lostpacket(pnum, packet, len); return 0;
+    case PACKET_TYPE_LOST_INPUT: lostinputpacket(pnum, packet, len); return 0;
+    default:  // 127, 255 and unknown types carry nothing
         return 0;
     }
 }
@@ -669,7 +669,8 @@ static std::string missingplayers(void)
     {
         if (Player[p].ReadyFlag >= Player[myconnectindex].ReadyFlag) continue;
         char one[64];
-        std::snprintf(one, sizeof(one), "%s%d (%s)", s.empty() ? "" : ", ", p, Player[p].PlayerName[0] ? Player[p].PlayerName : "no name yet");
+        std::snprintf(one, sizeof(one), "%s%d (%s)", s.empty() ? "" : ", ", p,
+                      Player[p].PlayerName[0] ? Player[p].PlayerName : "no name yet");
         s += one;
     }
     return s;
@@ -716,8 +717,8 @@ void waitforeverybody(void)
             lastprogress = now;
         } else if (now - lastprogress > (uint64_t)wfe_TimeoutSeconds * 1000u) {
             const std::string missing = missingplayers();
-            initprintf("waitforeverybody(): gave up after %d seconds without progress; missing: %s\n", wfe_TimeoutSeconds,
-                       missing.c_str());
+            initprintf("waitforeverybody(): gave up after %d seconds without progress; missing: %s\n",
+                       wfe_TimeoutSeconds, missing.c_str());
             TerminateGame();
             std::fprintf(stderr, "Gave up waiting for the other players; missing: %s\n", missing.c_str());
             std::exit(1);
@@ -799,7 +800,8 @@ static void senddamagetable(void)
 {
     for (int32_t first = 0; first < DMG_MAX; first += DMG_ROWS_PER_PACKET) {
         const int32_t rows = DMG_MAX - first < DMG_ROWS_PER_PACKET ? DMG_MAX - first : DMG_ROWS_PER_PACKET;
-        uint8_t packet[3 + DMG_ROWS_PER_PACKET * DMG_ROW_BYTES] = {PACKET_TYPE_DAMAGE_TABLE, (uint8_t)first, (uint8_t)rows};
+        uint8_t packet[3 + DMG_ROWS_PER_PACKET * DMG_ROW_BYTES] = {PACKET_TYPE_DAMAGE_TABLE, (uint8_t)first,
+                                                                   (uint8_t)rows};
         for (int32_t r = 0; r < rows; r++) {
             int32_t f[DMGF_COUNT];
             damagerow(first + r, f);
@@ -822,11 +824,13 @@ static std::string damagedifference(int32_t p)
         damagerow(r, mine);
         for (int32_t i = 0; i < DMGF_COUNT; i++) {
             if (PeerDamage[p][r][i] == mine[i]) continue;
-            const char *weapon = DamageData[r].weapon_name && DamageData[r].weapon_name[0] ? DamageData[r].weapon_name : "";
+            const char *weapon =
+                DamageData[r].weapon_name && DamageData[r].weapon_name[0] ? DamageData[r].weapon_name : "";
             char line[200];
-            std::snprintf(line, sizeof(line), "player %d has another damage table: %s%s%s%s field %s is %d there, %d on this machine\n", p,
-                          DamageDataNames[r] ? DamageDataNames[r] : "row", weapon[0] ? " (" : "", weapon, weapon[0] ? ")" : "",
-                          DamageFieldNames[i], PeerDamage[p][r][i], mine[i]);
+            std::snprintf(line, sizeof(line),
+                          "player %d has another damage table: %s%s%s%s field %s is %d there, %d on this machine\n", p,
+                          DamageDataNames[r] ? DamageDataNames[r] : "row", weapon[0] ? " (" : "", weapon,
+                          weapon[0] ? ")" : "", DamageFieldNames[i], PeerDamage[p][r][i], mine[i]);
             return line;
         }
     }
@@ -870,7 +874,8 @@ void CheckSimOptions(void)
                 const bool skill = i == SIMOPT_SKILL;
                 const int32_t theirs = skill ? (int8_t)SimOptions[p][i] + 1 : SimOptions[p][i];
                 const int32_t ours = skill ? (int8_t)mine[i] + 1 : mine[i];
-                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i], theirs, ours);
+                std::snprintf(line, sizeof(line), "player %d has %s %d, this machine %d\n", p, SimOptionNames[i],
+                              theirs, ours);
                 fault += line;
             }
         char map[SIMOPT_MAPLEN];
@@ -934,7 +939,7 @@ static void unlinkplayer(int32_t pnum)
             connectpoint2[p] = connectpoint2[pnum];
             break;
         }
-    mmulti_farewell(pnum); // the acknowledgement of its last messages, which it waits for
+    mmulti_farewell(pnum);  // the acknowledgement of its last messages, which it waits for
     if (pnum == connecthead) connecthead = connectpoint2[pnum];
     connectpoint2[pnum] = -1;
     if (pnum >= 0 && pnum < MAX_SW_PLAYERS) PlayerGone[pnum] = 1;
@@ -1112,7 +1117,8 @@ static void lostprogress(void)
         // A report that never comes (its sender went silent too, or left) is not waited for without end.
         if (!all) {
             if (realms() - LostSinceMs[q] < (uint64_t)NetDropSeconds * 1000u) continue;
-            initprintf("net: not every player reported where player %d's input ends; going on with the reports at hand\n", q);
+            initprintf(
+                "net: not every player reported where player %d's input ends; going on with the reports at hand\n", q);
         }
         if (!LostSent[q]) {
             LostSent[q] = 1;
@@ -1124,8 +1130,7 @@ static void lostprogress(void)
                     break;
                 }
             }
-            if (holder == me)
-                FOR_LIST(s)
+            if (holder == me) FOR_LIST(s)
                 {
                     if (s == q || s == me || LostFrozen[s] || LostReport[q][s] >= D) continue;
                     if (D - LostReport[q][s] > MOVEFIFOSIZ / 2) {
@@ -1189,7 +1194,8 @@ void NetWatchPlayers(void)
         const uint64_t silent = now - HeardMs[p];
         if (silent >= (uint64_t)NetShowSeconds * 1000u && !SilentLogged[p]) {
             SilentLogged[p] = 1;
-            initprintf("net: no word from player %d (%s) for %d seconds; waiting\n", p, Player[p].PlayerName, NetShowSeconds);
+            initprintf("net: no word from player %d (%s) for %d seconds; waiting\n", p, Player[p].PlayerName,
+                       NetShowSeconds);
         }
         if (silent >= (uint64_t)NetDropSeconds * 1000u) startlost(p, "silent too long");
     }
@@ -1220,7 +1226,8 @@ void NetStatusMessage(void)
     {
         if (p == myconnectindex || !SilentLogged[p]) continue;
         char line[80];
-        std::snprintf(line, sizeof(line), "WAITING FOR %s", Player[p].PlayerName[0] ? Player[p].PlayerName : "A PLAYER");
+        std::snprintf(line, sizeof(line), "WAITING FOR %s",
+                      Player[p].PlayerName[0] ? Player[p].PlayerName : "A PLAYER");
         printext256(68, y, 1, 31, line, 1);
         y += 10;
     }

@@ -6,22 +6,22 @@
 struct InputPacketRec;
 
 // Game types of the network rules (GameType of gNet).
-#define MULTI_GAME_NONE 0
-#define MULTI_GAME_COMMBAT 1
+#define MULTI_GAME_NONE        0
+#define MULTI_GAME_COMMBAT     1
 #define MULTI_GAME_COOPERATIVE 3
-#define MULTI_GAME_AI_BOTS 4
+#define MULTI_GAME_AI_BOTS     4
 
 // The rules of a network game; also stored in demo headers and savegames (20 bytes there, field by field).
 struct NetRulesRec {
-    int32_t KillGoal;  // kills that end a deathmatch, 0 none
-    int32_t TimeLimit; // clock counts (minutes x 7200), 0 none
-    int32_t TimeLeft;  // counts down by 3 a deathmatch tic, reset to TimeLimit at each level start
-    int16_t GameType;  // MULTI_GAME_ values
+    int32_t KillGoal;   // kills that end a deathmatch, 0 none
+    int32_t TimeLimit;  // clock counts (minutes x 7200), 0 none
+    int32_t TimeLeft;   // counts down by 3 a deathmatch tic, reset to TimeLimit at each level start
+    int16_t GameType;   // MULTI_GAME_ values
     uint8_t TeamPlay;
-    uint8_t HurtTeammate; // team mates can hurt each other
-    uint8_t SpawnMarkers; // the map's deathmatch spawn markers are used
+    uint8_t HurtTeammate;  // team mates can hurt each other
+    uint8_t SpawnMarkers;  // the map's deathmatch spawn markers are used
     uint8_t AutoAim;
-    uint8_t NoRespawn; // deathmatch without respawning items
+    uint8_t NoRespawn;  // deathmatch without respawning items
     uint8_t Nuke;
 };
 extern NetRulesRec gNet;
@@ -39,7 +39,7 @@ enum {
     PACKET_TYPE_SIM_OPTIONS = 34,
     PACKET_TYPE_MENU_LEVEL_QUIT = 35,
     PACKET_TYPE_NAME_CHANGE = 36,
-    PACKET_TYPE_DAMAGE_TABLE = 37, // [37] [first row] [rows] and 16 bytes a row: the table every machine must share
+    PACKET_TYPE_DAMAGE_TABLE = 37,  // [37] [first row] [rows] and 16 bytes a row: the table every machine must share
     PACKET_TYPE_VERSION = 38,
     PACKET_TYPE_PLAYER_LOST = 40,  // [40] [player] [int32 queue end]: this machine drops a silent player
     PACKET_TYPE_LOST_INPUT = 41,   // [41] [player] [int32 first tic] [n] [n raw records]: a dropped player's last input
@@ -48,16 +48,16 @@ enum {
     PACKET_TYPE_DONT_USE = 255,
 };
 
-#define NET_PACKBUF_SIZE 576
+#define NET_PACKBUF_SIZE     576
 #define NEW_GAME_PACKET_SIZE 13
-#define INPUT_CODED_MAX 11 // a delta-coded input record: flag byte and at most 10 field bytes
+#define INPUT_CODED_MAX      11  // a delta-coded input record: flag byte and at most 10 field bytes
 
 extern uint8_t packbuf[NET_PACKBUF_SIZE];
 extern int32_t mymaxlag, otherminlag;
 extern int32_t movefifosendplc;
-extern int16_t PlayerQuitMenuLevel; // a player that left while the menu screen runs, -1 none
+extern int16_t PlayerQuitMenuLevel;  // a player that left while the menu screen runs, -1 none
 extern int32_t MultiPlayQuitFlag;
-extern int32_t (*wfe_ExitCallback)(void); // ends the handshake wait when it returns non-zero
+extern int32_t (*wfe_ExitCallback)(void);  // ends the handshake wait when it returns non-zero
 // Seconds the handshake waits without any player getting ready before it gives up (status 1).
 extern int32_t wfe_TimeoutSeconds;
 

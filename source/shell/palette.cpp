@@ -23,7 +23,7 @@ const int32_t faderamp[32] = {64, 60, 56, 52, 48, 44, 40, 39, 38, 38, 37, 36, 35
                               32, 31, 30, 30, 29, 28, 27, 26, 26, 25, 24, 20, 16, 12, 8,  4};
 
 #define NIGHT_VISION_COLOR 148
-#define NIGHT_VISION_ITEM 3
+#define NIGHT_VISION_ITEM  3
 
 static bool isviewed(const PlayerRec *pp) { return pp == &Player[screenpeek]; }
 static bool polymodes(void) { return getrendermode() >= 3; }
@@ -104,8 +104,7 @@ static void finishflash(PlayerRec *pp)
     if (pp->InventoryActive[NIGHT_VISION_ITEM]) {
         SetFadeAmt(pp, -1005, NIGHT_VISION_COLOR);
         pp->NightVision = 1;
-    } else
-        pp->NightVision = 0;
+    } else pp->NightVision = 0;
 }
 
 void DoPaletteFlash(PlayerRec *pp)
@@ -136,8 +135,7 @@ void DoPaletteFlash(PlayerRec *pp)
         if (polymodes()) {
             const uint8_t *color = &palette_data[pp->StartColor * 3];
             setpalettefade(color[0], color[1], color[2], (uint8_t)overlaystrength(pp->FadeAmt));
-        } else
-            setbrightness(0, pp->TempPal, 6);
+        } else setbrightness(0, pp->TempPal, 6);
     }
 }
 

@@ -21,4 +21,3 @@ void FadeIn(uint8_t startcolor, int32_t clicks);
 void FadeOut(uint8_t startcolor, int32_t clicks);
 // Waits until the clock has moved by clicks, handling platform events.
 void Fade_Timer(int32_t clicks);
-

@@ -18,14 +18,14 @@ uint8_t PreCaching = 1;
 
 // The player: weapons and their effects, the body's falls, speech, pickups, the teleport and the nuke's warning.
 const int16_t Player_SCTable[162] = {
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-    31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
-    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 247, 248, 249, 250, 251, 252, 253, 254, 255,
-    256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334,
-    335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355, 356,
-    357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378,
-    379, 380, 381, 382, 383, 384, 385, 386, 387, 311, 312, 442, 486
-};
+    1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
+    22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,
+    43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,
+    64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  247, 248, 249, 250, 251, 252, 253, 254, 255, 256,
+    257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334,
+    335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355,
+    356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370, 371, 372, 373, 374, 375, 376,
+    377, 378, 379, 380, 381, 382, 383, 384, 385, 386, 387, 311, 312, 442, 486};
 const int16_t Ninja_SCTable[10] = {88, 92, 2, 90, 91, 89, 93, 94, 430, 14};
 const int16_t Serpent_SCTable[9] = {123, 124, 128, 125, 126, 129, 130, 131, 127};
 const int16_t Ghost_SCTable[9] = {83, 81, 84, 87, 80, 82, 85, 86, 22};
@@ -147,14 +147,14 @@ static const struct {
     int16_t kind;
     void (*func)(void);
 } PreCacheKinds[] = {
-    {623, PreCachePachinko},      {4768, PreCachePachinko},  {4792, PreCachePachinko},    {4816, PreCachePachinko},
-    {4840, PreCachePachinko},     {800, PreCacheHornet},     {817, PreCacheBetty},        {820, PreCacheSkull},
-    {1210, PreCacheMurgon},       {1300, PreCacheSerpent},   {1367, PreCacheSkel},        {1400, PreCacheCoolie},
-    {1441, PreCacheGhost},        {4277, PreCacheGhost},     {1469, PreCacheGuardian},    {1580, PreCacheRipper},
-    {2540, PreCacheTrash},        {3780, PreCacheEel},       {4096, PreCacheNinja},       {4162, PreCacheNinja},
-    {4320, PreCacheRipper2},      {4550, PreCacheBunny},     {4590, PreCacheMechanicGirl}, {4594, PreCacheCarGirl},
-    {4600, PreCacheSailorGirl},   {4604, PreCachePruneGirl}, {5023, PreCacheToiletGirl},  {5032, PreCacheWashGirl},
-    {5162, PreCacheNinjaGirl},    {5426, PreCacheSumo},
+    {623, PreCachePachinko},    {4768, PreCachePachinko},  {4792, PreCachePachinko},     {4816, PreCachePachinko},
+    {4840, PreCachePachinko},   {800, PreCacheHornet},     {817, PreCacheBetty},         {820, PreCacheSkull},
+    {1210, PreCacheMurgon},     {1300, PreCacheSerpent},   {1367, PreCacheSkel},         {1400, PreCacheCoolie},
+    {1441, PreCacheGhost},      {4277, PreCacheGhost},     {1469, PreCacheGuardian},     {1580, PreCacheRipper},
+    {2540, PreCacheTrash},      {3780, PreCacheEel},       {4096, PreCacheNinja},        {4162, PreCacheNinja},
+    {4320, PreCacheRipper2},    {4550, PreCacheBunny},     {4590, PreCacheMechanicGirl}, {4594, PreCacheCarGirl},
+    {4600, PreCacheSailorGirl}, {4604, PreCachePruneGirl}, {5023, PreCacheToiletGirl},   {5032, PreCacheWashGirl},
+    {5162, PreCacheNinjaGirl},  {5426, PreCacheSumo},
 };
 
 static void PreCacheActor(int32_t kind)

@@ -91,7 +91,7 @@ uint8_t SOSync(void)
 static uint8_t statsync(int16_t stat)
 {
     uint32_t crc = 0;
-    int32_t guard = MAXSPRITES; // a damaged list must not hang the tic
+    int32_t guard = MAXSPRITES;  // a damaged list must not hang the tic
     for (int16_t s = headspritestat[stat]; s >= 0 && s < MAXSPRITES && guard-- > 0; s = nextspritestat[s]) {
         const spriterec *sp = &sprite[s];
         updatecrc(crc, (uint32_t)sp->x & 255);
@@ -122,10 +122,11 @@ uint8_t RandomSync(void)
     return (uint8_t)crc;
 }
 
-uint8_t (*const SyncFunc[NUM_SYNC_FUNCS])(void) = {RandomSync, PlayerSync,  PlayerSync2, SOSync,          EnemySync,
-                                                   MissileSync, ShrapSync, MiscSync,    MissileSkip4Sync};
-const char *const SyncNames[NUM_SYNC_FUNCS] = {"RandomSync", "PlayerSync", "PlayerSync2", "SOSync", "EnemySync",
-                                               "MissileSync", "ShrapSync", "MiscSync", "MissileSkip4Sync"};
+uint8_t (*const SyncFunc[NUM_SYNC_FUNCS])(void) = {RandomSync,  PlayerSync, PlayerSync2, SOSync,          EnemySync,
+                                                   MissileSync, ShrapSync,  MiscSync,    MissileSkip4Sync};
+const char *const SyncNames[NUM_SYNC_FUNCS] = {"RandomSync", "PlayerSync", "PlayerSync2",
+                                               "SOSync",     "EnemySync",  "MissileSync",
+                                               "ShrapSync",  "MiscSync",   "MissileSkip4Sync"};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Exchanging and comparing
@@ -140,7 +141,10 @@ int32_t SyncFailExit;
 int32_t SyncSlotsCompared;
 int32_t SyncMismatchSeen;
 
-int32_t SyncByteCount(void) { return NumSyncBytes < 1 ? 1 : NumSyncBytes > NUM_SYNC_FUNCS ? NUM_SYNC_FUNCS : NumSyncBytes; }
+int32_t SyncByteCount(void)
+{
+    return NumSyncBytes < 1 ? 1 : NumSyncBytes > NUM_SYNC_FUNCS ? NUM_SYNC_FUNCS : NumSyncBytes;
+}
 
 void ResetSyncState(void)
 {
@@ -196,8 +200,8 @@ void GetSyncInfoFromPacket(const uint8_t *packet, int32_t len, int32_t *pos, int
     const int32_t nbytes = SyncByteCount();
     PlayerRec *pp = &Player[pnum];
     if ((len - *pos) % nbytes != 0) {
-        initprintf("GetSyncInfoFromPacket(): %d sync bytes from player %d are no whole slots of %d; ignored\n", len - *pos,
-                   pnum, nbytes);
+        initprintf("GetSyncInfoFromPacket(): %d sync bytes from player %d are no whole slots of %d; ignored\n",
+                   len - *pos, pnum, nbytes);
         *pos = len;
         return;
     }
@@ -363,7 +367,8 @@ void CorrectPrediction(int32_t actualfifoplc)
     if (!PredictionOn || !CommEnabled) return;
     const PlayerRec *real = &Player[myconnectindex];
     const PredictRec &r = Predict[actualfifoplc & 255];
-    if (ppp && r.ang == real->Ang && r.x == real->PosX && r.y == real->PosY && r.z == real->PosZ && r.horiz == real->Horiz)
+    if (ppp && r.ang == real->Ang && r.x == real->PosX && r.y == real->PosY && r.z == real->PosZ &&
+        r.horiz == real->Horiz)
         return;
     InitPrediction(&Player[myconnectindex]);
     predictmovefifoplc = movefifoplc;

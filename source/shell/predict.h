@@ -60,8 +60,8 @@ struct PredictRec {
     int16_t ang;
 };
 
-extern int32_t Prediction; // a prediction step runs
-extern PlayerRec *ppp;     // the prediction copy of the local player, null while there is none
+extern int32_t Prediction;  // a prediction step runs
+extern PlayerRec *ppp;      // the prediction copy of the local player, null while there is none
 extern PredictRec Predict[256];
 
 void InitPrediction(PlayerRec *pp);

@@ -27,7 +27,10 @@ static int32_t TauntVoice[MAX_TAUNT_VOICES];
 // ---------------------------------------------------------------------------------------------------------------
 // The directory
 
-static int32_t GetLE32(const uint8_t *p) { return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24); }
+static int32_t GetLE32(const uint8_t *p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
 
 int32_t RTS_AddFile(const char *filename)
 {
@@ -170,10 +173,8 @@ void *RTS_GetSound(int32_t i)
         rtscachegen = cachegeneration();
     }
     if (lumpcache[lump]) {
-        if (lumplockbyte[lump] < 200)
-            lumplockbyte[lump] = 200;
-        else if (lumplockbyte[lump] < 254)
-            lumplockbyte[lump]++;
+        if (lumplockbyte[lump] < 200) lumplockbyte[lump] = 200;
+        else if (lumplockbyte[lump] < 254) lumplockbyte[lump]++;
     } else {
         lumplockbyte[lump] = 200;
         allocache(&lumpcache[lump], lumpinfo[lump].size > 0 ? lumpinfo[lump].size : 1, &lumplockbyte[lump]);

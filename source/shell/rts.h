@@ -8,8 +8,8 @@
 // One lump of the taunt file.
 struct lumpinfo_t {
     char name[8];
-    int32_t handle;   // the open file the lump is in
-    int32_t position; // data offset in that file
+    int32_t handle;    // the open file the lump is in
+    int32_t position;  // data offset in that file
     int32_t size;
 };
 extern lumpinfo_t *lumpinfo;

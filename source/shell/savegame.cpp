@@ -741,15 +741,12 @@ int32_t SaveGame(int16_t save_num)
         SaveSymWriteFailed = false;
         writegame(w, save_num);
         const bool closed = std::fclose(f) == 0;
-        if (!closed || w.failed || SaveSymWriteFailed || !buf)
-            lastfailure = "there is no memory to build it";
+        if (!closed || w.failed || SaveSymWriteFailed || !buf) lastfailure = "there is no memory to build it";
         else if (w.missing)
             // A file with holes would not load: the slot keeps its old one.
             lastfailure = "part of the game has no name in a save";
-        else if (len > MAX_SAVE_BYTES)
-            lastfailure = "the game is too large for a save";
-        else if (!filereplace(name.c_str(), buf, len))
-            lastfailure = "the file could not be written";
+        else if (len > MAX_SAVE_BYTES) lastfailure = "the game is too large for a save";
+        else if (!filereplace(name.c_str(), buf, len)) lastfailure = "the file could not be written";
     }
     std::free(buf);
     if (lastfailure.empty()) return 0;
@@ -1106,8 +1103,7 @@ static void readgame(Reader &r, Scratch &s)
             for (int32_t h = 0; h < nheads; h++) {
                 int16_t before = -1;
                 for (int16_t k = heads[h]; k != -1; k = next[k]) {
-                    if (!inrange(k, 0, MAXSPRITES - 1) || owner[k] != h + first || (seen[k] & bit) ||
-                        prev[k] != before)
+                    if (!inrange(k, 0, MAXSPRITES - 1) || owner[k] != h + first || (seen[k] & bit) || prev[k] != before)
                         return false;
                     seen[k] |= bit;
                     before = k;
@@ -1365,10 +1361,12 @@ static void crosscheck(Reader &r, const Scratch &s)
         return r.fail(std::string("its world is broken (") + why + ")");
     // Positions stay within reach of the walls, so that no movement overflows.
     int64_t lox = INT32_MAX, hix = INT32_MIN, loy = INT32_MAX, hiy = INT32_MIN, loz = INT32_MAX, hiz = INT32_MIN;
-    for (const wallrec &w : s.walls) lox = std::min<int64_t>(lox, w.x), hix = std::max<int64_t>(hix, w.x),
-                                     loy = std::min<int64_t>(loy, w.y), hiy = std::max<int64_t>(hiy, w.y);
+    for (const wallrec &w : s.walls)
+        lox = std::min<int64_t>(lox, w.x), hix = std::max<int64_t>(hix, w.x), loy = std::min<int64_t>(loy, w.y),
+        hiy = std::max<int64_t>(hiy, w.y);
     for (const sectorrec &sec : s.sectors)
-        loz = std::min<int64_t>({loz, sec.ceilingz, sec.floorz}), hiz = std::max<int64_t>({hiz, sec.ceilingz, sec.floorz});
+        loz = std::min<int64_t>({loz, sec.ceilingz, sec.floorz}),
+        hiz = std::max<int64_t>({hiz, sec.ceilingz, sec.floorz});
     if (s.walls.empty()) lox = hix = loy = hiy = 0;
     if (s.sectors.empty()) loz = hiz = 0;
     const int64_t xymargin = 1 << 16, zmargin = 1 << 24;
@@ -1448,7 +1446,8 @@ static void crosscheck(Reader &r, const Scratch &s)
         if (!sector_or_none(so.mid_sector) || !sector_or_none(so.op_main_sector) ||
             !inrange(so.morph_wall_point, -1, s.numwalls - 1) || !inrange(so.track, -1, MAX_TRACKS - 1))
             return r.fail("a sector object's sector, wall or track is out of range");
-        if (so.track >= 0 && s.tracks[so.track].NumPoints > 0 && !inrange(so.point, 0, s.tracks[so.track].NumPoints - 1))
+        if (so.track >= 0 && s.tracks[so.track].NumPoints > 0 &&
+            !inrange(so.point, 0, s.tracks[so.track].NumPoints - 1))
             return r.fail("a sector object's track point is out of range");
         if (!inmap(so.xmid, so.ymid, so.zmid)) return r.fail("a sector object lies outside the map");
     }
@@ -1761,15 +1760,16 @@ static FILE *readheader(int16_t save_num, SlotHeader &h)
     if (!f) return nullptr;
     uint8_t b[8];
     // Each item is a block of the stream of its own, read as it was written.
-    if (!versionmatches(f) || dfread(h.descr, 1, 80, f) != 80 || dfread(b, 2, 1, f) != 1 || dfread(b + 2, 2, 1, f) != 1) {
+    if (!versionmatches(f) || dfread(h.descr, 1, 80, f) != 80 || dfread(b, 2, 1, f) != 1 ||
+        dfread(b + 2, 2, 1, f) != 1) {
         std::fclose(f);
         return nullptr;
     }
     h.descr[79] = 0;
     h.level = (int16_t)(b[0] | b[1] << 8);
     h.skill = (int16_t)(b[2] | b[3] << 8);
-    h.current = dfread(b + 4, 4, 1, f) == 1 &&
-                (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == savefingerprint();
+    h.current =
+        dfread(b + 4, 4, 1, f) == 1 && (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == savefingerprint();
     return f;
 }
 

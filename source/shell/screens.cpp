@@ -42,22 +42,22 @@
 // Pictures, sounds and waits
 
 #define TITLE_SCREEN_PIC 2324
-#define LOGO_PIC 2325
-#define STAT_SCREEN_PIC 5114
+#define LOGO_PIC         2325
+#define STAT_SCREEN_PIC  5114
 #define BONUS_SCREEN_PIC 5120
-#define CREDITS_PIC_1 5111
-#define CREDITS_PIC_2 5118
+#define CREDITS_PIC_1    5111
+#define CREDITS_PIC_2    5118
 
-#define SND_BONUS_PUNCH 263
-#define SND_BONUS_KICK 262
-#define SND_BONUS_GRAB 478
-#define SND_END_SONG 433       // its name is the end-of-level song
+#define SND_BONUS_PUNCH   263
+#define SND_BONUS_KICK    262
+#define SND_BONUS_GRAB    478
+#define SND_END_SONG      433  // its name is the end-of-level song
 #define SND_CREDITS_START 614
-#define SND_NO_CREDITS 366
+#define SND_NO_CREDITS    366
 
 // Whole screen from the top-left corner, scaled from 320 x 200, opaque.
 #define FULLSCREEN_ORIENT (2 | 8 | 16 | 64)
-#define SCREEN_ORIENT (2 | 8)
+#define SCREEN_ORIENT     (2 | 8)
 
 int32_t ScreenWaitLimitMs = 3000;
 void (*ScreenWaitHook)(void) = nullptr;
@@ -438,11 +438,11 @@ static int BonusGrabSound(int16_t)
     return 0;
 }
 
-#define BONUS_REST_TICS 50
+#define BONUS_REST_TICS  50
 #define BONUS_PUNCH_TICS 8
-#define BONUS_KICK_TICS 8
-#define BONUS_GRAB_TICS 20
-#define BONUS_HOLD_TICS 90
+#define BONUS_KICK_TICS  8
+#define BONUS_GRAB_TICS  20
+#define BONUS_HOLD_TICS  90
 
 const StateRec s_BonusRest[4] = {
     {5121, BONUS_REST_TICS, nullptr, &s_BonusRest[1]},
@@ -452,8 +452,14 @@ const StateRec s_BonusRest[4] = {
 };
 
 // A chain's steps: pictures first..last at the given tics, each leading to the next entry.
-#define STEP(pic, tics, chain, next) {pic, tics, nullptr, &chain[next]}
-#define SOUNDSTEP(fn, chain, next) {0, SF_QUICK_CALL, fn, &chain[next]}
+#define STEP(pic, tics, chain, next)                                                                                   \
+    {                                                                                                                  \
+        pic, tics, nullptr, &chain[next]                                                                               \
+    }
+#define SOUNDSTEP(fn, chain, next)                                                                                     \
+    {                                                                                                                  \
+        0, SF_QUICK_CALL, fn, &chain[next]                                                                             \
+    }
 
 const StateRec s_BonusPunch[16] = {
     STEP(5121, BONUS_PUNCH_TICS, s_BonusPunch, 1),  STEP(5122, BONUS_PUNCH_TICS, s_BonusPunch, 2),
@@ -525,7 +531,8 @@ static void drawbonus(PlayerRec *pp, const StateRec *state)
     const bool tablelevel = !UserMapName[0] && level < MAX_LEVELS;
     int32_t y = 70;
     if (tablelevel) {
-        std::snprintf(text, sizeof(text), "Tevoria Best Time:  %s", LevelInfo[level].BestTime ? LevelInfo[level].BestTime : "");
+        std::snprintf(text, sizeof(text), "Tevoria Best Time:  %s",
+                      LevelInfo[level].BestTime ? LevelInfo[level].BestTime : "");
         MNU_DrawString(40, 70, text, 1, 16);
         std::snprintf(text, sizeof(text), "Par Time:  %s", LevelInfo[level].ParTime ? LevelInfo[level].ParTime : "");
         MNU_DrawString(40, 90, text, 1, 16);

@@ -99,14 +99,24 @@ void LoadPLockFromScript(const char *filename)
 // The custom game script
 
 const WeaponMapRec weaponmap[14] = {
-    {"WPN_FIST", 0, 1},       {"WPN_SWORD", 13, 1},    {"WPN_SHURIKEN", 1, 3},        {"WPN_STICKYBOMB", 6, 3},
-    {"WPN_UZI", 3, 7},        {"WPN_MISSILE", 4, 7},   {"WPN_NUKE", 29, 7},           {"WPN_GRENADE", 5, 7},
-    {"WPN_RAILGUN", 7, 7},    {"WPN_SHOTGUN", 2, 7},   {"WPN_HOTHEAD", 8, 3},         {"WPN_HEART", 9, 3},
-    {"WPN_HOTHEAD_NAPALM", 10, 1}, {"WPN_HOTHEAD_RING", 11, 1},
+    {"WPN_FIST", 0, 1},
+    {"WPN_SWORD", 13, 1},
+    {"WPN_SHURIKEN", 1, 3},
+    {"WPN_STICKYBOMB", 6, 3},
+    {"WPN_UZI", 3, 7},
+    {"WPN_MISSILE", 4, 7},
+    {"WPN_NUKE", 29, 7},
+    {"WPN_GRENADE", 5, 7},
+    {"WPN_RAILGUN", 7, 7},
+    {"WPN_SHOTGUN", 2, 7},
+    {"WPN_HOTHEAD", 8, 3},
+    {"WPN_HEART", 9, 3},
+    {"WPN_HOTHEAD_NAPALM", 10, 1},
+    {"WPN_HOTHEAD_RING", 11, 1},
 };
 
 static const char *const invsymbols[11] = {
-    "INV_ARMOR",    "INV_KEVLAR",     "INV_SM_MEDKIT", "INV_FORTUNE",   "INV_MEDKIT",     "INV_GAS_BOMB",
+    "INV_ARMOR",      "INV_KEVLAR",   "INV_SM_MEDKIT", "INV_FORTUNE",    "INV_MEDKIT",     "INV_GAS_BOMB",
     "INV_FLASH_BOMB", "INV_CALTROPS", "INV_NIGHT_VIS", "INV_REPAIR_KIT", "INV_SMOKE_BOMB",
 };
 
@@ -133,36 +143,65 @@ static void SetCopy(const char *&entry, char *&slot, const char *text, size_t ma
 static int16_t Clamp16(int32_t v) { return int16_t(v > 32767 ? 32767 : v); }
 
 enum {
-    CM_MAP, CM_EPISODE, CM_SKILL, CM_COOKIE, CM_GOTKEY, CM_NEEDKEY, CM_INVENTORY, CM_WEAPON, CM_SECRET, CM_QUIT,
-    CM_TITLE, CM_FILENAME, CM_SONG, CM_CDATRACK, CM_BESTTIME, CM_PARTIME, CM_SUBTITLE, CM_AMOUNT, CM_AMMONAME,
-    CM_MAXAMMO, CM_DAMAGEMIN, CM_DAMAGEMAX, CM_PICKUP, CM_WEAPONPICKUP, CM_UNKNOWN = -1
+    CM_MAP,
+    CM_EPISODE,
+    CM_SKILL,
+    CM_COOKIE,
+    CM_GOTKEY,
+    CM_NEEDKEY,
+    CM_INVENTORY,
+    CM_WEAPON,
+    CM_SECRET,
+    CM_QUIT,
+    CM_TITLE,
+    CM_FILENAME,
+    CM_SONG,
+    CM_CDATRACK,
+    CM_BESTTIME,
+    CM_PARTIME,
+    CM_SUBTITLE,
+    CM_AMOUNT,
+    CM_AMMONAME,
+    CM_MAXAMMO,
+    CM_DAMAGEMIN,
+    CM_DAMAGEMAX,
+    CM_PICKUP,
+    CM_WEAPONPICKUP,
+    CM_UNKNOWN = -1
 };
 struct tokenlist {
     const char *text;
     int32_t tokenid;
 };
 static const tokenlist cm_tokens[] = {
-    {"map", CM_MAP},       {"level", CM_MAP},       {"episode", CM_EPISODE}, {"skill", CM_SKILL},
-    {"cookie", CM_COOKIE}, {"fortune", CM_COOKIE},  {"gotkey", CM_GOTKEY},   {"needkey", CM_NEEDKEY},
-    {"inventory", CM_INVENTORY}, {"weapon", CM_WEAPON}, {"secret", CM_SECRET}, {"quit", CM_QUIT},
+    {"map", CM_MAP},       {"level", CM_MAP},       {"episode", CM_EPISODE},
+    {"skill", CM_SKILL},   {"cookie", CM_COOKIE},   {"fortune", CM_COOKIE},
+    {"gotkey", CM_GOTKEY}, {"needkey", CM_NEEDKEY}, {"inventory", CM_INVENTORY},
+    {"weapon", CM_WEAPON}, {"secret", CM_SECRET},   {"quit", CM_QUIT},
 };
 static const tokenlist cm_map_tokens[] = {
-    {"title", CM_TITLE},     {"name", CM_TITLE},     {"description", CM_TITLE}, {"filename", CM_FILENAME},
-    {"file", CM_FILENAME},   {"fn", CM_FILENAME},    {"levelname", CM_FILENAME}, {"song", CM_SONG},
-    {"music", CM_SONG},      {"songname", CM_SONG},  {"cdatrack", CM_CDATRACK}, {"cdtrack", CM_CDATRACK},
+    {"title", CM_TITLE},       {"name", CM_TITLE},      {"description", CM_TITLE},  {"filename", CM_FILENAME},
+    {"file", CM_FILENAME},     {"fn", CM_FILENAME},     {"levelname", CM_FILENAME}, {"song", CM_SONG},
+    {"music", CM_SONG},        {"songname", CM_SONG},   {"cdatrack", CM_CDATRACK},  {"cdtrack", CM_CDATRACK},
     {"besttime", CM_BESTTIME}, {"partime", CM_PARTIME},
 };
 static const tokenlist cm_episode_tokens[] = {
-    {"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}, {"subtitle", CM_SUBTITLE},
+    {"title", CM_TITLE},
+    {"name", CM_TITLE},
+    {"description", CM_TITLE},
+    {"subtitle", CM_SUBTITLE},
 };
 static const tokenlist cm_skill_tokens[] = {{"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}};
 static const tokenlist cm_inventory_tokens[] = {
-    {"title", CM_TITLE}, {"name", CM_TITLE}, {"description", CM_TITLE}, {"amount", CM_AMOUNT},
+    {"title", CM_TITLE},
+    {"name", CM_TITLE},
+    {"description", CM_TITLE},
+    {"amount", CM_AMOUNT},
 };
 static const tokenlist cm_weapons_tokens[] = {
-    {"title", CM_TITLE},        {"name", CM_TITLE},         {"description", CM_TITLE},
-    {"ammoname", CM_AMMONAME},  {"maxammo", CM_MAXAMMO},    {"mindamage", CM_DAMAGEMIN},
-    {"maxdamage", CM_DAMAGEMAX}, {"pickup", CM_PICKUP},     {"weaponpickup", CM_WEAPONPICKUP},
+    {"title", CM_TITLE},         {"name", CM_TITLE},      {"description", CM_TITLE},
+    {"ammoname", CM_AMMONAME},   {"maxammo", CM_MAXAMMO}, {"mindamage", CM_DAMAGEMIN},
+    {"maxdamage", CM_DAMAGEMAX}, {"pickup", CM_PICKUP},   {"weaponpickup", CM_WEAPONPICKUP},
 };
 
 // The keyword's id, CM_UNKNOWN for another word, or -2 at the end of the file.
@@ -196,10 +235,8 @@ template <size_t N, class F> static void ReadBlock(scriptfilerec *sf, char *brac
     while (InBlock(sf, braceend)) {
         const int32_t id = cm_gettoken(sf, list);
         if (id == -2) break;
-        if (id == CM_UNKNOWN)
-            BadLine(sf);
-        else
-            f(id);
+        if (id == CM_UNKNOWN) BadLine(sf);
+        else f(id);
     }
     sf->textptr = braceend + 1;
 }
@@ -210,10 +247,8 @@ static bool SkipOutOfRange(scriptfilerec *sf, char *braceend, int32_t num, int32
                            const char *filename, int32_t line)
 {
     if (num >= 1 && num <= max) return false;
-    if (shownum)
-        initprintf("Error: %s number %d not in range 1-%d on line %s:%d\n", what, num, max, filename, line);
-    else
-        initprintf("Error: %s number not in range 1-%d on line %s:%d\n", what, max, filename, line);
+    if (shownum) initprintf("Error: %s number %d not in range 1-%d on line %s:%d\n", what, num, max, filename, line);
+    else initprintf("Error: %s number not in range 1-%d on line %s:%d\n", what, max, filename, line);
     sf->textptr = braceend + 1;
     return true;
 }
@@ -279,10 +314,8 @@ void LoadCustomInfoFromScript(const char *filename)
             ReadBlock(sf, braceend, cm_episode_tokens, [&](int32_t id) {
                 if (scriptfile_getstring(sf, &str)) return;
                 // the name's first character is the menu's colour marker and stays
-                if (id == CM_TITLE)
-                    std::snprintf(EpisodeNames[e] + 1, sizeof(EpisodeNames[e]) - 1, "%s", str);
-                else
-                    std::snprintf(EpisodeSubtitles[e], sizeof(EpisodeSubtitles[e]), "%s", str);
+                if (id == CM_TITLE) std::snprintf(EpisodeNames[e] + 1, sizeof(EpisodeNames[e]) - 1, "%s", str);
+                else std::snprintf(EpisodeSubtitles[e], sizeof(EpisodeSubtitles[e]), "%s", str);
             });
             break;
         }
@@ -325,8 +358,7 @@ void LoadCustomInfoFromScript(const char *filename)
             ReadBlock(sf, braceend, cm_inventory_tokens, [&](int32_t id) {
                 if (id == CM_TITLE) {
                     if (!scriptfile_getstring(sf, &str)) name = str;
-                } else if (!scriptfile_getnumber(sf, &num))
-                    amount = num;
+                } else if (!scriptfile_getnumber(sf, &num)) amount = num;
             });
             if (name) SetCopy(InventoryDecls[in].name, custominventoryname[in], name, 63);
             if (amount >= 0) InventoryDecls[in].amount = amount;

@@ -42,27 +42,23 @@ static int32_t VocCacheGeneration = -1;
 #define NP SND3D_NO_PAN
 #define TM SND3D_TIMED
 const AmbientRec ambarray[MAX_AMBIENT_SOUNDS] = {
-    {0, 158, NP, 0},       {1, 161, NP, 0},       {2, 173, 0, 0},        {3, 174, TM, 120},
-    {4, 175, NP | TM, 240}, {5, 176, 0, 0},       {6, 177, 0, 0},        {7, 178, 0, 0},
-    {8, 179, 0, 0},        {9, 185, 0, 0},        {10, 186, 0, 0},       {11, 190, TM, 1440},
-    {12, 191, 0, 0},       {13, 193, 0, 0},       {14, 194, 0, 0},       {15, 195, 0, 0},
-    {16, 197, 0, 0},       {17, 198, 0, 0},       {18, 200, 0, 0},       {19, 206, NP | TM, 720},
-    {20, 208, NP, 0},      {21, 211, 0, 0},       {22, 212, 0, 0},       {23, 213, 0, 0},
-    {24, 214, 0, 0},       {25, 215, 0, 0},       {26, 216, 0, 0},       {27, 217, 0, 0},
-    {28, 218, 0, 0},       {29, 219, NP | TM, 240}, {30, 220, TM, 1440},  {31, 221, 0, 0},
-    {32, 0, 0, 0},         {33, 0, 0, 0},         {34, 0, 0, 0},         {35, 0, 0, 0},
-    {36, 0, 0, 0},         {37, 0, 0, 0},         {38, 0, 0, 0},         {39, 0, 0, 0},
-    {40, 156, 0, 0},       {41, 157, 0, 0},       {42, 172, 0, 0},       {43, 189, 0, 0},
-    {44, 192, 0, 0},       {45, 222, 0, 0},       {46, 223, 0, 0},       {47, 224, 0, 0},
-    {48, 225, 0, 0},       {49, 226, 0, 0},       {50, 229, 0, 0},       {51, 230, 0, 0},
-    {52, 231, 0, 0},       {53, 232, 0, 0},       {54, 234, 0, 0},       {55, 235, 0, 0},
-    {56, 296, TM, 540},    {57, 297, TM, 720},    {58, 298, TM, 720},    {59, 299, TM, 720},
-    {60, 300, TM, 720},    {61, 301, TM, 720},    {62, 302, TM, 360},    {63, 303, TM, 720},
-    {64, 304, TM, 1440},   {65, 305, TM, 1440},   {66, 306, TM, 540},    {67, 307, TM, 720},
-    {68, 308, TM, 60},     {69, 309, TM, 360},    {70, 310, TM, 1440},   {71, 397, TM, 120},
-    {72, 398, TM, 120},    {73, 409, 0, 0},       {74, 413, TM, 1440},   {75, 415, TM, 1440},
-    {76, 432, 0, 0},       {77, 475, 0, 0},       {78, 479, 0, 0},       {79, 491, TM, 120},
-    {80, 509, TM, 120},    {81, 512, TM, 360},    {82, 513, TM, 1440},
+    {0, 158, NP, 0},     {1, 161, NP, 0},     {2, 173, 0, 0},      {3, 174, TM, 120},  {4, 175, NP | TM, 240},
+    {5, 176, 0, 0},      {6, 177, 0, 0},      {7, 178, 0, 0},      {8, 179, 0, 0},     {9, 185, 0, 0},
+    {10, 186, 0, 0},     {11, 190, TM, 1440}, {12, 191, 0, 0},     {13, 193, 0, 0},    {14, 194, 0, 0},
+    {15, 195, 0, 0},     {16, 197, 0, 0},     {17, 198, 0, 0},     {18, 200, 0, 0},    {19, 206, NP | TM, 720},
+    {20, 208, NP, 0},    {21, 211, 0, 0},     {22, 212, 0, 0},     {23, 213, 0, 0},    {24, 214, 0, 0},
+    {25, 215, 0, 0},     {26, 216, 0, 0},     {27, 217, 0, 0},     {28, 218, 0, 0},    {29, 219, NP | TM, 240},
+    {30, 220, TM, 1440}, {31, 221, 0, 0},     {32, 0, 0, 0},       {33, 0, 0, 0},      {34, 0, 0, 0},
+    {35, 0, 0, 0},       {36, 0, 0, 0},       {37, 0, 0, 0},       {38, 0, 0, 0},      {39, 0, 0, 0},
+    {40, 156, 0, 0},     {41, 157, 0, 0},     {42, 172, 0, 0},     {43, 189, 0, 0},    {44, 192, 0, 0},
+    {45, 222, 0, 0},     {46, 223, 0, 0},     {47, 224, 0, 0},     {48, 225, 0, 0},    {49, 226, 0, 0},
+    {50, 229, 0, 0},     {51, 230, 0, 0},     {52, 231, 0, 0},     {53, 232, 0, 0},    {54, 234, 0, 0},
+    {55, 235, 0, 0},     {56, 296, TM, 540},  {57, 297, TM, 720},  {58, 298, TM, 720}, {59, 299, TM, 720},
+    {60, 300, TM, 720},  {61, 301, TM, 720},  {62, 302, TM, 360},  {63, 303, TM, 720}, {64, 304, TM, 1440},
+    {65, 305, TM, 1440}, {66, 306, TM, 540},  {67, 307, TM, 720},  {68, 308, TM, 60},  {69, 309, TM, 360},
+    {70, 310, TM, 1440}, {71, 397, TM, 120},  {72, 398, TM, 120},  {73, 409, 0, 0},    {74, 413, TM, 1440},
+    {75, 415, TM, 1440}, {76, 432, 0, 0},     {77, 475, 0, 0},     {78, 479, 0, 0},    {79, 491, TM, 120},
+    {80, 509, TM, 120},  {81, 512, TM, 360},  {82, 513, TM, 1440},
 };
 #undef NP
 #undef TM
@@ -93,7 +89,7 @@ static int32_t SongLength = 0;
 static VOC3D *LastStarted = nullptr;
 
 #define MUSIC_CALLBACK_VALUE ((uint32_t)-65536)
-#define TIMBRE_BANK_SIZE 8008
+#define TIMBRE_BANK_SIZE     8008
 static uint8_t TimbreBank[TIMBRE_BANK_SIZE];
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -176,10 +172,8 @@ void InitMusic(void)
 {
     if (NoCDAudio)
         ;
-    else if (FXDevice == 0)
-        CD_Init(-2);
-    else if (FXDevice > 0)
-        CD_Init(FXDevice - 1);
+    else if (FXDevice == 0) CD_Init(-2);
+    else if (FXDevice > 0) CD_Init(FXDevice - 1);
     if (MusicDevice < 0) {
         gs.MusicOn = 0;
         return;
@@ -312,10 +306,8 @@ int32_t SoundDist(int32_t x, int32_t y, int32_t z, int32_t basedist)
     } else {
         int32_t n = (-basedist) / 4000;
         double s = std::pow(2.0, n + 1);
-        if (d <= std::fabs(std::trunc(basedist / s)))
-            d = 0;
-        else
-            d *= n;
+        if (d <= std::fabs(std::trunc(basedist / s))) d = 0;
+        else d *= n;
     }
     double level = d * 256 / 19000;
     if (level < 0) level = 0;
@@ -344,10 +336,8 @@ static VOC3D *NewNode(void)
     std::memset(p, 0xCC, sizeof(VOC3D));
     p->prev = voc3dend;
     p->next = nullptr;
-    if (voc3dend)
-        voc3dend->next = p;
-    else
-        voc3dstart = p;
+    if (voc3dend) voc3dend->next = p;
+    else voc3dstart = p;
     voc3dend = p;
     return p;
 }
@@ -355,14 +345,10 @@ static VOC3D *NewNode(void)
 // Unlinks and frees a node; a speech sound ends its speaker's talking.
 static void FreeNode(VOC3D *p)
 {
-    if (p->prev)
-        p->prev->next = p->next;
-    else
-        voc3dstart = p->next;
-    if (p->next)
-        p->next->prev = p->prev;
-    else
-        voc3dend = p->prev;
+    if (p->prev) p->prev->next = p->next;
+    else voc3dstart = p->next;
+    if (p->next) p->next->prev = p->prev;
+    else voc3dend = p->prev;
     if (p->vp && (p->vp->priority == 50 || p->vp->priority == 51)) {
         for (PlayerTalkRec &t : PlayerTalk)
             if (t.TalkVocnum == p->num) t = PlayerTalkRec{0, -1, -1};
@@ -447,10 +433,8 @@ int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flag
     p->vp = vp;
     p->fx = *x, p->fy = *y, p->fz = *z;
     // A sound that does not follow keeps its own copy of the position.
-    if (flags & SND3D_FOLLOW)
-        p->x = x, p->y = y, p->z = z;
-    else
-        p->x = &p->fx, p->y = &p->fy, p->z = &p->fz;
+    if (flags & SND3D_FOLLOW) p->x = x, p->y = y, p->z = z;
+    else p->x = &p->fx, p->y = &p->fy, p->z = &p->fz;
     p->flags = flags;
     LastStarted = p;
 
@@ -483,12 +467,12 @@ int32_t PlaySound(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flag
     }
     if (level < 5) angle = 0;
 
-    int32_t pitch = vp->pitch_lo == vp->pitch_hi ? vp->pitch_lo : vp->pitch_lo + StdRandomRange(vp->pitch_hi - vp->pitch_lo);
+    int32_t pitch =
+        vp->pitch_lo == vp->pitch_hi ? vp->pitch_lo : vp->pitch_lo + StdRandomRange(vp->pitch_hi - vp->pitch_lo);
     char *data = (char *)vp->data;
     int32_t voice = 0;
     if (!looping) {
-        if (nopos)
-            voice = FX_PlayAuto(data, (uint32_t)vp->length, pitch, 255, 255, 255, priority, (uint32_t)num);
+        if (nopos) voice = FX_PlayAuto(data, (uint32_t)vp->length, pitch, 255, 255, 255, priority, (uint32_t)num);
         else if (level < 255)
             voice = FX_PlayAuto3D(data, (uint32_t)vp->length, pitch, angle, level, priority, (uint32_t)num);
     } else {
@@ -629,10 +613,8 @@ int32_t RandomizeAmbientSpecials(int32_t handle)
 // The pointers a replay plays at: the source's with SND3D_FOLLOW, else the node's own start position.
 static void ReplayPosition(VOC3D *p, int32_t **x, int32_t **y, int32_t **z)
 {
-    if (p->flags & SND3D_FOLLOW)
-        *x = p->x, *y = p->y, *z = p->z;
-    else
-        *x = &p->fx, *y = &p->fy, *z = &p->fz;
+    if (p->flags & SND3D_FOLLOW) *x = p->x, *y = p->y, *z = p->z;
+    else *x = &p->fx, *y = &p->fy, *z = &p->fz;
 }
 
 static void DoTimedSound(VOC3D *p)
@@ -693,10 +675,8 @@ void DoUpdateSounds3D(void)
         }
         bool active = VoiceActive(p);
         if (!active && !looping) {
-            if (p->flags & SND3D_TIMED)
-                DoTimedSound(p);
-            else
-                p->deleted = 1;
+            if (p->flags & SND3D_TIMED) DoTimedSound(p);
+            else p->deleted = 1;
             continue;
         }
         int32_t x, y, z;
@@ -858,7 +838,8 @@ static char *CopyName(const char *name)
 
 static int32_t PlayDigitalSong(void)
 {
-    SongVoice = FX_PlayLoopedAuto(SongPtr, (uint32_t)SongLength, 0, 0, 0, 255, 255, 255, 2147483647, MUSIC_CALLBACK_VALUE);
+    SongVoice =
+        FX_PlayLoopedAuto(SongPtr, (uint32_t)SongLength, 0, 0, 0, 255, 255, 255, 2147483647, MUSIC_CALLBACK_VALUE);
     return SongVoice > 0;
 }
 
@@ -926,14 +907,9 @@ void StopSong(void)
         if (SongVoice > 0) FX_StopSound(SongVoice);
         SongVoice = 0;
         break;
-    case SongTypeMIDI:
-        MUSIC_StopSong();
-        break;
-    case SongTypeCD:
-        CD_Stop();
-        break;
-    default:
-        break;
+    case SongTypeMIDI: MUSIC_StopSong(); break;
+    case SongTypeCD: CD_Stop(); break;
+    default: break;
     }
     SongType = SongTypeNone;
     std::free(SongName);
@@ -947,10 +923,8 @@ void StopSong(void)
 void PauseSong(int32_t pauseon)
 {
     if (!gs.MusicOn) return;
-    if (SongType == SongTypeVoice && SongVoice > 0)
-        FX_PauseSound(SongVoice, pauseon);
-    else if (SongType == SongTypeCD)
-        CD_Pause(pauseon);
+    if (SongType == SongTypeVoice && SongVoice > 0) FX_PauseSound(SongVoice, pauseon);
+    else if (SongType == SongTypeCD) CD_Pause(pauseon);
 }
 
 // The music volume is set through the music and CD interfaces directly; this stays as the game has it.

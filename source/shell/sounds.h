@@ -13,7 +13,7 @@ struct PlayerRec;
 // (199 loaded and evictable, 200 + n - 1 while n voices play it, 254 at most).
 struct VocRec {
     const char *name;
-    intptr_t data; // the sample in the cache, 0 while not loaded
+    intptr_t data;  // the sample in the cache, 0 while not loaded
     int32_t length;
     int16_t pitch_lo, pitch_hi;
     uint8_t priority;
@@ -44,14 +44,14 @@ extern const int32_t PLocked_Sounds[MAX_PLOCKED_SOUNDS];
 // Positional sounds
 
 enum Sound3DFlags : uint32_t {
-    SND3D_FOLLOW = 0x01,     // the position is re-read through the pointers on every update
-    SND3D_KILL = 0x02,       // stop and remove at the next update
-    SND3D_NO_DOPPLER = 0x04, // no pitch shift from motion
-    SND3D_NO_PAN = 0x08,     // always centred
-    SND3D_AMBIENT = 0x10,    // the number is an ambient number
-    SND3D_TIMED = 0x20,      // replay after a random interval once ended
-    SND3D_INITIAL = 0x40,    // start even when out of range (at volume 0)
-    SND3D_NO_REMAP = 0x80,   // take an ambient-flagged number as a plain sound number
+    SND3D_FOLLOW = 0x01,      // the position is re-read through the pointers on every update
+    SND3D_KILL = 0x02,        // stop and remove at the next update
+    SND3D_NO_DOPPLER = 0x04,  // no pitch shift from motion
+    SND3D_NO_PAN = 0x08,      // always centred
+    SND3D_AMBIENT = 0x10,     // the number is an ambient number
+    SND3D_TIMED = 0x20,       // replay after a random interval once ended
+    SND3D_INITIAL = 0x40,     // start even when out of range (at volume 0)
+    SND3D_NO_REMAP = 0x80,    // take an ambient-flagged number as a plain sound number
 };
 
 // One started sound, in the list from voc3dstart to voc3dend.
@@ -60,13 +60,13 @@ struct VOC3D {
     int32_t *x, *y, *z;  // the source's position (the node's own start position when it does not follow)
     int32_t fx, fy, fz;  // the position at the start
     uint32_t flags;
-    int32_t handle;      // mixer voice, -1 none
-    int16_t dist;        // last attenuation level 0..255
+    int32_t handle;  // mixer voice, -1 none
+    int16_t dist;    // last attenuation level 0..255
     VOC3D *prev, *next;
-    int16_t owner;       // owning sprite, -1 none
-    int32_t num;         // the number as requested (the ambient number for ambient sounds)
-    uint8_t priority;    // an ambient sound's priority after its distance reduction
-    int32_t tics, maxtics; // the timer of a timed sound
+    int16_t owner;          // owning sprite, -1 none
+    int32_t num;            // the number as requested (the ambient number for ambient sounds)
+    uint8_t priority;       // an ambient sound's priority after its distance reduction
+    int32_t tics, maxtics;  // the timer of a timed sound
     uint8_t deleted;
     uint8_t playing;
 };
@@ -75,8 +75,8 @@ extern VOC3D *voc3dstart, *voc3dend;
 // The speech state of each player. It lives here, not in the player record: sound never steers the tick.
 struct PlayerTalkRec {
     uint8_t PlayerTalking;
-    int32_t TalkVocnum;    // -1 none
-    int32_t TalkVocHandle; // -1 none
+    int32_t TalkVocnum;     // -1 none
+    int32_t TalkVocHandle;  // -1 none
 };
 extern PlayerTalkRec PlayerTalk[MAX_SW_PLAYERS];
 

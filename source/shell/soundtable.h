@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#define DIGI_MAX 626 // sound numbers 0..625
+#define DIGI_MAX 626  // sound numbers 0..625
 
-#define VF_LOOP 1 // the sample loops
+#define VF_LOOP 1  // the sample loops
 
 // One row: sample file name, random pitch range, voice priority (50 and 51 mark player speech), the distance
 // offset of the attenuation law (negative selects the long-range law) and the flags.

@@ -41,8 +41,8 @@ static void ReadCache(std::vector<grpcacherec> &cache)
         int32_t size, mtime, crc;
         if (scriptfile_eof(sf)) break;
         // a damaged record ends the reading; the records before it still count
-        if (scriptfile_getstring(sf, &name) || scriptfile_getnumber(sf, &size) ||
-            scriptfile_getnumber(sf, &mtime) || scriptfile_getnumber(sf, &crc))
+        if (scriptfile_getstring(sf, &name) || scriptfile_getnumber(sf, &size) || scriptfile_getnumber(sf, &mtime) ||
+            scriptfile_getnumber(sf, &crc))
             break;
         cache.push_back({name, size, mtime, crc});
     }
@@ -123,8 +123,7 @@ void ScanGroups(void)
                 hit = &c;
                 break;
             }
-        if (hit && hit->size == size && hit->mtime == mtime)
-            crc = hit->crcval;
+        if (hit && hit->size == size && hit->mtime == mtime) crc = hit->crcval;
         else {
             initprintf(" Checksumming %s...", e->name);
             if (!FileCrc(e->name, &crc, &size)) {
@@ -153,8 +152,7 @@ void ScanGroups(void)
         std::snprintf(line, sizeof(line), "\"%s\" %d %d %d\n", it->name.c_str(), it->size, it->mtime, it->crcval);
         text += line;
     }
-    if (!filereplace("grpfiles.cache", text.data(), text.size()))
-        initprintf("Could not write grpfiles.cache\n");
+    if (!filereplace("grpfiles.cache", text.data(), text.size())) initprintf("Could not write grpfiles.cache\n");
 }
 
 const grpknownrec *GroupKnown(const grpfilerec *fg)

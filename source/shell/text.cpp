@@ -52,7 +52,7 @@ static int32_t largepic(char c)
     return -1;
 }
 
-#define SPACE_ADVANCE 4
+#define SPACE_ADVANCE       4
 #define LARGE_SPACE_ADVANCE 10
 
 // Whole screen clip box of the immediate drawings.
@@ -91,7 +91,8 @@ static int32_t largetext(int32_t x, int32_t y, const char *s, bool draw, int16_t
         }
         const int32_t pic = largepic(s[i]);
         if (pic < 0) continue;
-        if (draw) drawchar(x, y, pic, MenuTextShade, 0, ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TOPLEFT);
+        if (draw)
+            drawchar(x, y, pic, MenuTextShade, 0, ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TOPLEFT);
         if (tallest && tileheight(pic) > *tallest) *tallest = tileheight(pic);
         x += tilewidth(pic) + 1;
     }
@@ -347,8 +348,8 @@ void DisplaySmString(PlayerRec *pp, int16_t xs, int16_t ys, int16_t pal, const c
     const int32_t n = textlen(buffer);
     for (int32_t i = 0; i < n && inmenufont(buffer[i]); i++, x += SPACE_ADVANCE) {
         if (buffer[i] == ' ') continue;
-        PanelSpriteRec *psp = pSpawnFullScreenSprite(pp, (int16_t)(SMALL_FONT_BASE + (uint8_t)buffer[i]), PRI_TEXT,
-                                                     (int16_t)x, ys);
+        PanelSpriteRec *psp =
+            pSpawnFullScreenSprite(pp, (int16_t)(SMALL_FONT_BASE + (uint8_t)buffer[i]), PRI_TEXT, (int16_t)x, ys);
         psp->Palette = pal;
     }
 }
@@ -378,10 +379,10 @@ void DisplaySummaryString(PlayerRec *pp, int16_t xs, int16_t ys, int16_t color, 
 // ---------------------------------------------------------------------------------------------------------------
 // Frag bar: one cell of names and one of kill counts for each player, four to a row, on the local screen
 
-#define FRAG_BAR_PIC 2920
-#define FRAG_NAME_PIC 2375
+#define FRAG_BAR_PIC    2920
+#define FRAG_NAME_PIC   2375
 #define FRAG_NUMBER_PIC 2376
-#define PRI_FRAG_BACK 129
+#define PRI_FRAG_BACK   129
 
 static const int16_t FragNameX[4] = {7, 85, 163, 241};
 static const int16_t FragNumberX[4] = {69, 147, 225, 303};
@@ -424,9 +425,8 @@ void DisplayFragString(PlayerRec *pp, int16_t xs, int16_t ys, const char *buffer
     const int32_t n = textlen(buffer);
     for (int32_t i = 0; i < n && inmenufont(buffer[i]); i++, x += SPACE_ADVANCE) {
         if (buffer[i] == ' ') continue;
-        PanelSpriteRec *psp = pSpawnFullScreenSprite(&Player[myconnectindex],
-                                                     (int16_t)(SMALL_FONT_BASE + (uint8_t)buffer[i]), PRI_TEXT,
-                                                     (int16_t)x, ys);
+        PanelSpriteRec *psp = pSpawnFullScreenSprite(
+            &Player[myconnectindex], (int16_t)(SMALL_FONT_BASE + (uint8_t)buffer[i]), PRI_TEXT, (int16_t)x, ys);
         psp->Tag = (int16_t)(ID_TEXT + (p & 3));
         psp->Palette = pal;
     }
@@ -461,7 +461,7 @@ void addconquote(const char *daquote)
 }
 
 #define MINI_FONT_FIRST 33
-#define MINI_FONT_LAST 126
+#define MINI_FONT_LAST  126
 
 int32_t minigametext(int32_t x, int32_t y, const char *t, int32_t s, int32_t dabits)
 {
@@ -490,10 +490,10 @@ int32_t minigametext(int32_t x, int32_t y, const char *t, int32_t s, int32_t dab
     return x;
 }
 
-#define QUOTE_BOTTOM 142
+#define QUOTE_BOTTOM        142
 #define QUOTE_BOTTOM_TYPING 136
-#define CON_BOTTOM 99
-#define CON_BOTTOM_TYPING 93
+#define CON_BOTTOM          99
+#define CON_BOTTOM_TYPING   93
 
 void operatefta(void)
 {
@@ -506,9 +506,9 @@ void operatefta(void)
         int32_t orientation = ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW;
         // Fading out over the last ticks, when the view is not framed by the status bar.
         if (gs.BorderNum < 4 && user_quote_time[i] < 5)
-            orientation = user_quote_time[i] > 2 ? ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TRANS
-                                                 : ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TRANS |
-                                                       ROTATESPRITE_TRANSREV;
+            orientation = user_quote_time[i] > 2
+                              ? ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TRANS
+                              : ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TRANS | ROTATESPRITE_TRANSREV;
         minigametext(160, y, user_quote[i], 0, orientation);
     }
 }
@@ -517,8 +517,8 @@ void operateconfta(void)
 {
     if (!ConPanel) return;
     rotatesprite(0, 0, 65536, 0, CONSOLE_BACK_PIC, 0, 0,
-                 ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TOPLEFT | ROTATESPRITE_OPAQUE, 0, 0,
-                 xdim - 1, ydim - 1);
+                 ROTATESPRITE_320200 | ROTATESPRITE_NOVIEW | ROTATESPRITE_TOPLEFT | ROTATESPRITE_OPAQUE, 0, 0, xdim - 1,
+                 ydim - 1);
     if (conbot > CON_BOTTOM) conbot = CON_BOTTOM;
     if (conbotgoal > CON_BOTTOM) conbotgoal = CON_BOTTOM;
     conbotgoal = ConInputMode ? CON_BOTTOM_TYPING : CON_BOTTOM;

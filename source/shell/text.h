@@ -10,19 +10,19 @@ struct PanelSpriteRec;
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts: the tile of a character
 
-#define MENU_FONT_BASE 4575       // menu font: '!'..'~' at character + 4575
-#define LARGE_LETTER_BASE 3641    // large font: upper-case letter + 3641 (3706..3731)
-#define LARGE_DIGIT_PIC 3732      // large font: digits 3732..3741
-#define SMALL_FONT_BASE 2897      // small font: '!'..'~' at character + 2897 (2930..3023)
-#define DIGIT_FONT_BASE 3588      // digit font: '0'..'9' at character + 3588 (3636..3645)
-#define SUMMARY_FONT_BASE 3601    // summary font colour 0: '/'..':' at character + base - '0'; +12 a colour
-#define CONSOLE_BACK_PIC 5119     // the console panel's background
+#define MENU_FONT_BASE    4575  // menu font: '!'..'~' at character + 4575
+#define LARGE_LETTER_BASE 3641  // large font: upper-case letter + 3641 (3706..3731)
+#define LARGE_DIGIT_PIC   3732  // large font: digits 3732..3741
+#define SMALL_FONT_BASE   2897  // small font: '!'..'~' at character + 2897 (2930..3023)
+#define DIGIT_FONT_BASE   3588  // digit font: '0'..'9' at character + 3588 (3636..3645)
+#define SUMMARY_FONT_BASE 3601  // summary font colour 0: '/'..':' at character + base - '0'; +12 a colour
+#define CONSOLE_BACK_PIC  5119  // the console panel's background
 
 // The longest line any text entry point takes; longer texts are cut there.
 #define MAX_TEXT_LINE 255
 
-#define ID_TEXT 6                 // the Tag of info-line panel sprites
-#define PRI_TEXT 250              // their priority
+#define ID_TEXT  6    // the Tag of info-line panel sprites
+#define PRI_TEXT 250  // their priority
 
 // Seconds an info line stays; 999 keeps it until removed.
 extern int16_t GlobInfoStringTime;
@@ -43,10 +43,10 @@ void MNU_MeasureSmallString(const char *string, int16_t *w, int16_t *h);
 // ---------------------------------------------------------------------------------------------------------------
 // Info lines: panel sprites of the local player (for any other player nothing happens)
 
-void PutStringInfo(PlayerRec *pp, const char *string);       // with Messages on: console copy and the line at y 40
-void PutStringInfoLine(PlayerRec *pp, const char *string);   // centred at y 40
-void PutStringInfoLine2(PlayerRec *pp, const char *string);  // centred at y 50
-void PutStringPlayerInfo(PlayerRec *pp, const char *string); // with Messages on, centred at y 160
+void PutStringInfo(PlayerRec *pp, const char *string);        // with Messages on: console copy and the line at y 40
+void PutStringInfoLine(PlayerRec *pp, const char *string);    // centred at y 40
+void PutStringInfoLine2(PlayerRec *pp, const char *string);   // centred at y 50
+void PutStringPlayerInfo(PlayerRec *pp, const char *string);  // with Messages on, centred at y 160
 void PutStringTimer(PlayerRec *pp, int16_t x, int16_t y, const char *string, int16_t seconds);
 // The timed text's per-tick function: counts its life down and removes it.
 void StringTimer(PanelSpriteRec *psp);
@@ -74,11 +74,11 @@ void DisplayFragString(PlayerRec *pp, int16_t xs, int16_t ys, const char *buffer
 // Quote queues
 
 #define MAXUSERQUOTES 6
-#define MAXCONQUOTES 13
-extern char user_quote[MAXUSERQUOTES][MAX_TEXT_LINE + 1]; // newest first
+#define MAXCONQUOTES  13
+extern char user_quote[MAXUSERQUOTES][MAX_TEXT_LINE + 1];  // newest first
 // Ticks each user quote line stays; 0 ends the shown part of the queue.
 extern int32_t user_quote_time[MAXUSERQUOTES];
-extern char con_quote[MAXCONQUOTES][MAX_TEXT_LINE + 1];   // newest first
+extern char con_quote[MAXCONQUOTES][MAX_TEXT_LINE + 1];  // newest first
 extern int32_t quotebot, quotebotgoal, conbot, conbotgoal;
 
 void adduserquote(const char *daquote);

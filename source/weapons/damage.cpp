@@ -93,15 +93,54 @@ DamageDataRec DamageData[DMG_MAX] = {
 // clang-format on
 
 const char *const DamageDataNames[DMG_MAX] = {
-    "WPN_FIST", "WPN_STAR", "WPN_SHOTGUN", "WPN_UZI", "WPN_MICRO", "WPN_GRENADE", "WPN_MINE", "WPN_RAIL",
-    "WPN_HOTHEAD", "WPN_HEART", "WPN_NAPALM", "WPN_RING", "WPN_ROCKET", "WPN_SWORD", "DMG_NAPALM",
-    "DMG_MIRV_METEOR", "DMG_SERP_METEOR", "DMG_ELECTRO_SHARD", "DMG_SECTOR_EXP", "DMG_BOLT_EXP",
-    "DMG_TANK_SHELL_EXP", "DMG_FIREBALL_EXP", "DMG_NAPALM_EXP", "DMG_SKULL_EXP", "DMG_BASIC_EXP",
-    "DMG_GRENADE_EXP", "DMG_MINE_EXP", "DMG_MINE_SHRAP", "DMG_MICRO_EXP", "DMG_NUCLEAR_EXP",
-    "DMG_RADIATION_CLOUD", "DMG_FLASHBOMB", "DMG_FIREBALL_FLAMES", "DMG_RIPPER_SLASH", "DMG_SKEL_SLASH",
-    "DMG_COOLG_BASH", "DMG_COOLG_FIRE", "DMG_GORO_CHOP", "DMG_GORO_FIREBALL", "DMG_SERP_SLASH",
-    "DMG_LAVA_BOULDER", "DMG_LAVA_SHARD", "DMG_HORNET_STING", "DMG_EEL_ELECTRO", "DMG_SPEAR_TRAP", "DMG_VOMIT",
-    "DMG_BLADE", nullptr,
+    "WPN_FIST",
+    "WPN_STAR",
+    "WPN_SHOTGUN",
+    "WPN_UZI",
+    "WPN_MICRO",
+    "WPN_GRENADE",
+    "WPN_MINE",
+    "WPN_RAIL",
+    "WPN_HOTHEAD",
+    "WPN_HEART",
+    "WPN_NAPALM",
+    "WPN_RING",
+    "WPN_ROCKET",
+    "WPN_SWORD",
+    "DMG_NAPALM",
+    "DMG_MIRV_METEOR",
+    "DMG_SERP_METEOR",
+    "DMG_ELECTRO_SHARD",
+    "DMG_SECTOR_EXP",
+    "DMG_BOLT_EXP",
+    "DMG_TANK_SHELL_EXP",
+    "DMG_FIREBALL_EXP",
+    "DMG_NAPALM_EXP",
+    "DMG_SKULL_EXP",
+    "DMG_BASIC_EXP",
+    "DMG_GRENADE_EXP",
+    "DMG_MINE_EXP",
+    "DMG_MINE_SHRAP",
+    "DMG_MICRO_EXP",
+    "DMG_NUCLEAR_EXP",
+    "DMG_RADIATION_CLOUD",
+    "DMG_FLASHBOMB",
+    "DMG_FIREBALL_FLAMES",
+    "DMG_RIPPER_SLASH",
+    "DMG_SKEL_SLASH",
+    "DMG_COOLG_BASH",
+    "DMG_COOLG_FIRE",
+    "DMG_GORO_CHOP",
+    "DMG_GORO_FIREBALL",
+    "DMG_SERP_SLASH",
+    "DMG_LAVA_BOULDER",
+    "DMG_LAVA_SHARD",
+    "DMG_HORNET_STING",
+    "DMG_EEL_ELECTRO",
+    "DMG_SPEAR_TRAP",
+    "DMG_VOMIT",
+    "DMG_BLADE",
+    nullptr,
 };
 
 // The fields go in as little-endian bytes and the names with their terminating zero (an absent name as one
@@ -259,7 +298,7 @@ bool ActorDamageSlide(int16_t victim, int16_t amount, int16_t ang)
         vel = a * 6 - u->MaxHealth;
         if (vel <= -1001) vel = -1000;
     }
-    DoActorBeginSlide(victim, ang, vel, 5); // a raised damage keeps its speed whole
+    DoActorBeginSlide(victim, ang, vel, 5);  // a raised damage keeps its speed whole
     return true;
 }
 
@@ -306,8 +345,7 @@ bool PlayerTakeDamage(PlayerRec *pp, int16_t weapon)
     PlayerRec *attacker = wu->PlayerP, *owner = OwnerPlayer(wp);
 
     switch (gNet.GameType) {
-    case MULTI_GAME_NONE:
-        return !(wu->ID == ID_ZOMBIE && wp->owner >= 0 && wp->owner == pp->PlayerSprite);
+    case MULTI_GAME_NONE: return !(wu->ID == ID_ZOMBIE && wp->owner >= 0 && wp->owner == pp->PlayerSprite);
     case MULTI_GAME_COOPERATIVE:
         if (gNet.HurtTeammate || attacker == pp || owner == pp) return true;
         if (attacker || owner) return false;
@@ -317,8 +355,7 @@ bool PlayerTakeDamage(PlayerRec *pp, int16_t weapon)
         if (attacker && BodySpal(attacker) == BodySpal(pp)) return false;
         if (owner && BodySpal(owner) == BodySpal(pp)) return false;
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -566,8 +603,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         if (pp) {
             PlayerDamageSlide(pp, (int16_t)(amount / 4), wa);
             Gate(pp, weapon, amount);
-        } else
-            ActorSteps(victim, weapon, amount, A_HEALTH | A_PAIN | A_DEATH, 0, 0);
+        } else ActorSteps(victim, weapon, amount, A_HEALTH | A_PAIN | A_DEATH, 0, 0);
         for (int i = 0; i < 3; i++) Blood(victim, weapon);
         break;
     case ID_BLOOD_DROP:
@@ -607,8 +643,7 @@ int DoDamage(int16_t victim, int16_t weapon)
             SoundAtPlayer(100, pp, 12);
             if (wu->ID == ID_RIPPER) DoRipperRipHeart(weapon);
             else DoRipper2RipHeart(weapon);
-        } else if (died && wu->ID == ID_BUNNY)
-            DoBunnyRipHeart(weapon);
+        } else if (died && wu->ID == ID_BUNNY) DoBunnyRipHeart(weapon);
         Blood(victim, weapon);
         break;
     }
@@ -748,8 +783,7 @@ int DoDamage(int16_t victim, int16_t weapon)
                 PlayerUpdateHealth(pp, (int16_t)amount);
                 PlayerCheckDeath(pp, weapon);
             }
-        } else
-            ActorSteps(victim, weapon, amount, A_HEALTH | A_PAIN | A_MISSILE | A_DEATH, 0, 0);
+        } else ActorSteps(victim, weapon, amount, A_HEALTH | A_PAIN | A_MISSILE | A_DEATH, 0, 0);
         retire();
         break;
     case ID_NAPALM_EXP: {
@@ -829,8 +863,7 @@ int DoDamage(int16_t victim, int16_t weapon)
         hit(A_HEALTH | A_PAIN | A_DEATH, 0, true, wa, true);
         Blood(victim, weapon);
         break;
-    default:
-        break;
+    default: break;
     }
 
     // The player cries out however the gate decided.
@@ -839,8 +872,7 @@ int DoDamage(int16_t victim, int16_t weapon)
             if (RandomRange(1000) > 700) SpeechAtSprite(pp, 371, victim, 9);
             else if (RandomRange(1000) > 700) SpeechAtSprite(pp, 372, victim, 9);
             else PlayerPainVoc(pp, RandomRange(5));
-        } else if (amount <= -10)
-            PlayerPainVoc(pp, RandomRange(5));
+        } else if (amount <= -10) PlayerPainVoc(pp, RandomRange(5));
     }
     return 0;
 }

@@ -30,12 +30,25 @@
 static bool IsKillable(int16_t id)
 {
     switch (id) {
-    case ID_HORNET: case ID_BETTY: case ID_SKULL: case ID_SUMO: case ID_SERP: case ID_SKEL: case ID_COOLIE:
-    case ID_COOLIE2: case ID_GORO: case ID_RIPPER: case ID_LAVA: case ID_EEL: case ID_NINJA: case ID_NINJA2:
-    case ID_COOLG: case ID_RIPPER2: case ID_GIRL_NINJA: case ID_MURGON:
-        return true;
-    default:
-        return false;
+    case ID_HORNET:
+    case ID_BETTY:
+    case ID_SKULL:
+    case ID_SUMO:
+    case ID_SERP:
+    case ID_SKEL:
+    case ID_COOLIE:
+    case ID_COOLIE2:
+    case ID_GORO:
+    case ID_RIPPER:
+    case ID_LAVA:
+    case ID_EEL:
+    case ID_NINJA:
+    case ID_NINJA2:
+    case ID_COOLG:
+    case ID_RIPPER2:
+    case ID_GIRL_NINJA:
+    case ID_MURGON: return true;
+    default: return false;
     }
 }
 
@@ -90,8 +103,18 @@ bool ActorChooseDeath(int16_t victim, int16_t weapon)
     }
 
     switch (wid) {
-    case ID_BETTY: case ID_SKULL: case ID_ENEMY_ROCKET: case ID_RAIL: case ID_ROCKET: case ID_NAPALM_EXP:
-    case ID_EXP: case ID_EXP2: case ID_EXP3: case ID_TANK_SHELL_EXP: case ID_GRENADE_EXP: case ID_MINE_EXP: {
+    case ID_BETTY:
+    case ID_SKULL:
+    case ID_ENEMY_ROCKET:
+    case ID_RAIL:
+    case ID_ROCKET:
+    case ID_NAPALM_EXP:
+    case ID_EXP:
+    case ID_EXP2:
+    case ID_EXP3:
+    case ID_TANK_SHELL_EXP:
+    case ID_GRENADE_EXP:
+    case ID_MINE_EXP: {
         if (wu->Radius == 30000) SpawnFireballFlames(victim, -1);
         if (RandomRange(1000) > 400)
             if (PlayerRec *op = OwnerPlayer(&sprite[weapon])) {
@@ -118,16 +141,13 @@ bool ActorChooseDeath(int16_t victim, int16_t weapon)
             }
             if (!(ap->Flags & P_DIVING)) ap->WpnBloodied = 1;
         }
-        if (u->WeaponNum == 0 || id == ID_NINJA || RandomRange(1000) < 500 || IsBoss(id))
-            DoActorDie(victim, weapon);
+        if (u->WeaponNum == 0 || id == ID_NINJA || RandomRange(1000) < 500 || IsBoss(id)) DoActorDie(victim, weapon);
         else {
             InitBloodSpray(victim, true, -1);
             BurstOrDie(victim, weapon);
         }
         break;
-    default:
-        DoActorDie(victim, weapon);
-        break;
+    default: DoActorDie(victim, weapon); break;
     }
     return true;
 }
@@ -217,7 +237,8 @@ bool SpawnBlood(int16_t victim, int16_t weapon, int16_t hitang, int32_t hitx, in
                 if ((krand1() & 1023) < 512) np->cstat |= 0x4;
             }
             if (row->RandomAngle)
-                np->ang = (int16_t)((a + ((krand1() & (row->AngleSpread * 32 - 1)) >> 5) - row->AngleSpread / 2) & 2047);
+                np->ang =
+                    (int16_t)((a + ((krand1() & (row->AngleSpread * 32 - 1)) >> 5) - row->AngleSpread / 2) & 2047);
             nu->Flags |= U_BOUNCING;
             np->shade = -15;
             np->xrepeat = np->yrepeat = 20;
@@ -226,7 +247,7 @@ bool SpawnBlood(int16_t victim, int16_t weapon, int16_t hitang, int32_t hitx, in
             np->pal = 0;
             np->xvel = (int16_t)(row->SpeedLo + RandomRange(row->SpeedHi - row->SpeedLo) + sp->xvel);
             nu->CeilingDist = nu->FloorDist = 512;
-            nu->jump_speed = (int16_t)-(row->JumpLo + RandomRange(row->JumpHi - row->JumpLo));
+            nu->jump_speed = (int16_t) - (row->JumpLo + RandomRange(row->JumpHi - row->JumpLo));
             nu->xchange = (np->xvel * sintable[(np->ang + 512) & 2047]) >> 14;
             nu->ychange = (np->xvel * sintable[np->ang & 2047]) >> 14;
             const int32_t js = std::abs((int32_t)nu->jump_speed);
@@ -247,7 +268,10 @@ const char *DeathString(int16_t weapon)
     const UserRec *wu = LiveUser(weapon);
     if (!wu) return "";
     switch (wu->ID) {
-    case ID_BLADE1: case ID_BLADE2: case ID_BLADE3: case ID_MINE_SPARK: return "blade";
+    case ID_BLADE1:
+    case ID_BLADE2:
+    case ID_BLADE3:
+    case ID_MINE_SPARK: return "blade";
     case ID_HORNET: return "Hornet";
     case ID_BETTY: return "Bouncing Betty";
     case ID_SKULL: return "Accursed Head";
@@ -257,8 +281,12 @@ const char *DeathString(int16_t weapon)
     case ID_SKEL: return "Bone Priest";
     case ID_GORO: return "Guardian";
     case ID_RIPPER: return "Ripper Hatchling";
-    case ID_VOMIT1: case ID_VOMIT2: return "vomit";
-    case ID_FIRE: case ID_FIREBALL_TRAP: case ID_FIREBALL_ENEMY: case ID_FLAMES: return "flames";
+    case ID_VOMIT1:
+    case ID_VOMIT2: return "vomit";
+    case ID_FIRE:
+    case ID_FIREBALL_TRAP:
+    case ID_FIREBALL_ENEMY:
+    case ID_FLAMES: return "flames";
     case ID_BUNNY_ROCKET: return "bunny rocket";
     case ID_ENEMY_ROCKET: return "enemy rocket";
     case ID_RAIL: return "rail gun";
@@ -267,12 +295,14 @@ const char *DeathString(int16_t weapon)
     case ID_STAR: return useDarts ? "dart" : "shuriken";
     case ID_COOLG: return "Coolie Ghost";
     case ID_BUNNY: return "Killer Rabbit";
-    case ID_MIRV_METEOR: case ID_SERP_METEOR: return "meteor";
+    case ID_MIRV_METEOR:
+    case ID_SERP_METEOR: return "meteor";
     case ID_BLOOD_WORM: return "Blood Worm";
     case ID_UZI: return "Uzi";
     case ID_SHOTGUN: return "shotgun";
     case ID_ENEMY_UZI: return "Evil Ninja Uzi";
-    case ID_LAVA_BOULDER: case ID_LAVA_SHARD: return "lava boulder";
+    case ID_LAVA_BOULDER:
+    case ID_LAVA_SHARD: return "lava boulder";
     case ID_CALTROPS: return "caltrops";
     case ID_BOLT: return "crossbow bolt";
     case ID_COOLG_FIRE: return "Coolie Ghost phlem";

@@ -26,7 +26,6 @@ int16_t StarQueue[MAX_STAR_QUEUE], HoleQueue[MAX_HOLE_QUEUE], WallBloodQueue[MAX
     FloorBloodQueue[MAX_FLOORBLOOD_QUEUE], GenericQueue[MAX_GENERIC_QUEUE], LoTsurinsQueue[MAX_LOTSURINS_QUEUE];
 int16_t StarQueueHead, HoleQueueHead, WallBloodQueueHead, FloorBloodQueueHead, GenericQueueHead, LoTsurinsQueueHead;
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Rings and the surfaces that take marks
 
@@ -36,9 +35,12 @@ struct Ring {
     int16_t size;
 };
 static const Ring Rings[] = {
-    {StarQueue, &StarQueueHead, MAX_STAR_QUEUE},           {HoleQueue, &HoleQueueHead, MAX_HOLE_QUEUE},
-    {WallBloodQueue, &WallBloodQueueHead, MAX_WALLBLOOD_QUEUE}, {FloorBloodQueue, &FloorBloodQueueHead, MAX_FLOORBLOOD_QUEUE},
-    {GenericQueue, &GenericQueueHead, MAX_GENERIC_QUEUE},  {LoTsurinsQueue, &LoTsurinsQueueHead, MAX_LOTSURINS_QUEUE},
+    {StarQueue, &StarQueueHead, MAX_STAR_QUEUE},
+    {HoleQueue, &HoleQueueHead, MAX_HOLE_QUEUE},
+    {WallBloodQueue, &WallBloodQueueHead, MAX_WALLBLOOD_QUEUE},
+    {FloorBloodQueue, &FloorBloodQueueHead, MAX_FLOORBLOOD_QUEUE},
+    {GenericQueue, &GenericQueueHead, MAX_GENERIC_QUEUE},
+    {LoTsurinsQueue, &LoTsurinsQueueHead, MAX_LOTSURINS_QUEUE},
 };
 
 // The rings start empty even before the first level resets them.
@@ -180,8 +182,8 @@ int QueueWallBlood(int16_t spritenum, int16_t ang)
     const int16_t a = (int16_t)((ang - 64 + ((r2 & 0xFFF) >> 5)) & 2047);
     int16_t hs, hw, hspr;
     int32_t hx, hy, hz;
-    FAFhitscan(sp->x, sp->y, sp->z - 0x1E00, sp->sectnum, sintable[(a + 512) & 2047], sintable[a], (r1 & 0x7F) * 0x800 - 0x20000,
-               &hs, &hw, &hspr, &hx, &hy, &hz, 0x41000040u);
+    FAFhitscan(sp->x, sp->y, sp->z - 0x1E00, sp->sectnum, sintable[(a + 512) & 2047], sintable[a],
+               (r1 & 0x7F) * 0x800 - 0x20000, &hs, &hw, &hspr, &hx, &hy, &hz, 0x41000040u);
     if (hs < 0 || hs >= numsectors || Distance(hx, hy, sp->x, sp->y) >= 2501) return -1;
     if (hspr >= 0) return 0;
     if (hw < 0 || hw >= numwalls || RefusingWall(hw)) return -1;

@@ -6,12 +6,12 @@
 
 struct StateRec;
 
-#define MAX_STAR_QUEUE 32
-#define MAX_HOLE_QUEUE 64
-#define MAX_WALLBLOOD_QUEUE 32
+#define MAX_STAR_QUEUE       32
+#define MAX_HOLE_QUEUE       64
+#define MAX_WALLBLOOD_QUEUE  32
 #define MAX_FLOORBLOOD_QUEUE 32
-#define MAX_GENERIC_QUEUE 32
-#define MAX_LOTSURINS_QUEUE 16
+#define MAX_GENERIC_QUEUE    32
+#define MAX_LOTSURINS_QUEUE  16
 
 // The rings (sprite numbers, -1 empty) and the slot each fills next: game state, kept in savegames.
 extern int16_t StarQueue[MAX_STAR_QUEUE], HoleQueue[MAX_HOLE_QUEUE], WallBloodQueue[MAX_WALLBLOOD_QUEUE],

@@ -70,8 +70,8 @@ static void TraverseBreakableWalls(int16_t start_sect, int32_t x, int32_t y, int
                 int16_t bs = -1;
                 int32_t bx = x, by = y, bz = z;
                 int16_t bang = ang;
-                if (WallBreakPosition((int16_t)w, &bs, &bx, &by, &bz, &bang) && bx != 0x7FFFFFFF && bs >= 0 && bs < numsectors &&
-                    FAFcansee(x, y, z, start_sect, bx, by, bz, bs)) {
+                if (WallBreakPosition((int16_t)w, &bs, &bx, &by, &bz, &bang) && bx != 0x7FFFFFFF && bs >= 0 &&
+                    bs < numsectors && FAFcansee(x, y, z, start_sect, bx, by, bz, bs)) {
                     HitBreakWall((int16_t)w, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, ang, 0);
                     if (++broken >= 5) return;
                 }
@@ -255,8 +255,8 @@ static bool SourceDying(int16_t s)
 {
     const UserRec *u = LiveUser(s);
     if (!u || !(u->Flags & U_DYING)) return false;
-    const bool skyretired = sprite[s].statnum == STAT_MISSILE && u->State == s_Suicide && u->ret != 0 &&
-                            HitClass(u->ret) != HIT_SPRITE;
+    const bool skyretired =
+        sprite[s].statnum == STAT_MISSILE && u->State == s_Suicide && u->ret != 0 && HitClass(u->ret) != HIT_SPRITE;
     return !skyretired;
 }
 
@@ -527,7 +527,8 @@ int SpawnMeteorExp(int16_t Weapon)
 }
 
 // The plain blasts of exploding sectors and scenery: no owner.
-static int16_t SceneryBlast(int16_t Weapon, int sound, int16_t id, int size, int row, int shade, bool quake, bool adjust)
+static int16_t SceneryBlast(int16_t Weapon, int sound, int16_t id, int size, int row, int shade, bool quake,
+                            bool adjust)
 {
     spriterec *sp = &sprite[Weapon];
     SoundAtSprite(sound, Weapon, 0);
@@ -818,7 +819,9 @@ static bool FindGround(int16_t SpriteNum, bool point)
     sp->cstat &= ~0x101;
     int32_t hihit, lohit;
     if (point) FAFgetzrangepoint(sp->x, sp->y, sp->z, sp->sectnum, &u->HiZ, &hihit, &u->LoZ, &lohit);
-    else FAFgetzrange(sp->x, sp->y, sp->z, sp->sectnum, &u->HiZ, &hihit, &u->LoZ, &lohit, ((int32_t)sp->clipdist << 2) - 8, 0x10001u);
+    else
+        FAFgetzrange(sp->x, sp->y, sp->z, sp->sectnum, &u->HiZ, &hihit, &u->LoZ, &lohit,
+                     ((int32_t)sp->clipdist << 2) - 8, 0x10001u);
     sp->cstat = save;
     if (HitClass(lohit) == HIT_SECTOR) {
         u->LoSector = &sector[HitIndex(lohit)];

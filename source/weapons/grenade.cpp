@@ -260,7 +260,8 @@ int InitVulcanBoulder(int16_t spritenum)
     const int32_t vel = vp->yvel ? vp->yvel : 800;
     const int32_t speed = vel / 2 + vel / 4 + RandomRange(vel / 4);
 
-    const int16_t b = SpawnSprite(STAT_MISSILE, 2196, s_VulcanBoulder, vp->sectnum, vp->x, vp->y, vp->z - 10240, ang, speed);
+    const int16_t b =
+        SpawnSprite(STAT_MISSILE, 2196, s_VulcanBoulder, vp->sectnum, vp->x, vp->y, vp->z - 10240, ang, speed);
     if (b < 0) return -1;
     spriterec *bp = &sprite[b];
     UserRec *bu = User[b];

@@ -44,7 +44,6 @@ static int16_t alternate;
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the guns call
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
 
@@ -56,9 +55,15 @@ static int16_t NormAngle(int32_t a) { return (int16_t)(a & 2047); }
 static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
 static int32_t Sin(int32_t a) { return sintable[a & 2047]; }
 
-static bool PlayerReady(const PlayerRec *pp) { return pp->PlayerSprite >= 0 && LiveUser(pp->PlayerSprite) && pp->SpriteP; }
+static bool PlayerReady(const PlayerRec *pp)
+{
+    return pp->PlayerSprite >= 0 && LiveUser(pp->PlayerSprite) && pp->SpriteP;
+}
 
-static void SoundAtPlayer(int32_t num, PlayerRec *pp, uint32_t flags) { PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags); }
+static void SoundAtPlayer(int32_t num, PlayerRec *pp, uint32_t flags)
+{
+    PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags);
+}
 static void SoundAtSprite(int32_t num, int16_t s, uint32_t flags)
 {
     PlaySound(num, &sprite[s].x, &sprite[s].y, &sprite[s].z, flags);
@@ -256,7 +261,8 @@ int SpawnSwordSparks(PlayerRec *pp, int16_t sectnum, int16_t hitwall, int32_t x,
 }
 
 // The boat's and the turret's: a big glowing puff, a big spark and sometimes a ricochet.
-static int16_t BigGunSparks(int16_t owner, int16_t sectnum, int16_t hitwall, int32_t x, int32_t y, int32_t z, int16_t ang)
+static int16_t BigGunSparks(int16_t owner, int16_t sectnum, int16_t hitwall, int32_t x, int32_t y, int32_t z,
+                            int16_t ang)
 {
     const int16_t smoke = Impact(2146, s_UziSmoke, sectnum, x, y, z, ang, 36, 8, owner);
     if (smoke >= 0) {
@@ -334,7 +340,8 @@ static void PlayerRayHit(PlayerRec *pp, Ray r, int16_t ang, int32_t zvect, bool 
             r.z += 4096;
             if (SkyCeiling(r.sect)) return;
             if (sector[r.sect].extra & 0x300) {
-                if (WarpToSurface(&r.sect, &r.x, &r.y, &r.z)) ContinueHitscan(pp, r.sect, r.x, r.y, r.z, ang, Cos(ang), Sin(ang), zvect);
+                if (WarpToSurface(&r.sect, &r.x, &r.y, &r.z))
+                    ContinueHitscan(pp, r.sect, r.x, r.y, r.z, ang, Cos(ang), Sin(ang), zvect);
                 return;
             }
             if (!riot) mark = 0x8;
@@ -518,7 +525,8 @@ int InitEMP(PlayerRec *pp)
     spriterec *hp = &sprite[r.spr];
     if (hp->lotag == 257 && MissileHitMatch(-1, WPN_UZI, r.spr)) return 0;
     if (hp->extra & 0x2000) HitBreakSprite(r.spr, 0);
-    if (!BulletHitSprite(pp->SpriteP, r.spr, r.sect, r.wall, r.x, r.y, r.z, 0) && TaggedWallSprite(hp)) ShootableSwitch(r.spr);
+    if (!BulletHitSprite(pp->SpriteP, r.spr, r.sect, r.wall, r.x, r.y, r.z, 0) && TaggedWallSprite(hp))
+        ShootableSwitch(r.spr);
     if (burst < 0 || !Live(r.spr)) return 0;
     // The burst sticks to a player or enemy, stays on a wall or floor sprite, and is gone from anything else.
     if (hp->extra & 0x800) {
@@ -657,7 +665,7 @@ int InitSobjGun(PlayerRec *pp)
         spriterec *sp = &sprite[s];
         if (sp->lotag) {
             DoMatchEverything(pp, sp->lotag, -1);
-            if (sp->extra & 0x40) sp->lotag = 0; // a one-time trigger
+            if (sp->extra & 0x40) sp->lotag = 0;  // a one-time trigger
         }
         if (sp->clipdist == 255) return false;
         if (first) {

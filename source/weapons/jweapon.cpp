@@ -36,7 +36,7 @@ bool GlobalSkipZrange;
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
 
-#define NORM_ANGLE(a) ((int16_t)((a) & 2047))
+#define NORM_ANGLE(a) ((int16_t)((a)&2047))
 static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
 static int32_t Sin(int32_t a) { return sintable[a & 2047]; }
 static int32_t MoveX(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * Cos(ang)) >> 14); }
@@ -133,7 +133,9 @@ int InitBloodSpray(int16_t SpriteNum, bool dogib, int16_t velocity)
     int16_t ang = sp->ang;
     for (int n = 0; n < count; n++) {
         ang = dogib ? NORM_ANGLE(ang + 512 + RandomRange(200)) : NORM_ANGLE(ang + 1280 - RandomRange(256));
-        const int32_t vel = velocity == -1 ? 105 + RandomRange(320) : velocity == -2 ? 105 + RandomRange(100) : velocity;
+        const int32_t vel = velocity == -1   ? 105 + RandomRange(320)
+                            : velocity == -2 ? 105 + RandomRange(100)
+                                             : velocity;
         const int16_t w = SpawnSprite(STAT_MISSILE, 1562, s_BloodSprayChunk, sp->sectnum, sp->x, sp->y,
                                       SpriteTop(sp) - 20, ang, vel * 2);
         if (w < 0) continue;
@@ -257,8 +259,8 @@ int DoBloodSpray(int16_t SpriteNum)
         }
         u->ret = 0;
     } else {
-        u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist,
-                              0x41000040u, 6);
+        u->ret =
+            move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, 6);
     }
     MissileHitDiveArea(SpriteNum);
     if (u->ret == 0) return BloodTrail(SpriteNum);
@@ -491,7 +493,7 @@ int InitShell(int16_t SpriteNum, int16_t ShellNum)
     wp->cstat = (int16_t)((wp->cstat & ~0x101) | 0x80);
     wu->Flags &= ~(U_BOUNCING | U_UNDERWATER);
     SetVector(w, wp->xvel, wp->zvel);
-    wu->jump_speed = (int16_t)-(200 + RandomRange(400));
+    wu->jump_speed = (int16_t) - (200 + RandomRange(400));
     DoBeginJump(w);
     wu->jump_grav = 8;
     return 0;
@@ -715,7 +717,8 @@ int SpawnRadiationCloud(int16_t SpriteNum)
     if (u->Counter2 != 0) return 0;
 
     const int32_t dz = krand1() & 2047;
-    const int16_t c = SpawnSprite(STAT_MISSILE, 3258, s_RadiationCloud, sp->sectnum, sp->x, sp->y, sp->z - dz, sp->ang, 0);
+    const int16_t c =
+        SpawnSprite(STAT_MISSILE, 3258, s_RadiationCloud, sp->sectnum, sp->x, sp->y, sp->z - dz, sp->ang, 0);
     if (c < 0) return 0;
     spriterec *cp = &sprite[c];
     UserRec *cu = User[c];
@@ -1152,8 +1155,8 @@ int DoBubble(int16_t SpriteNum)
 int InitPlasmaFountain(int16_t weapon, int16_t victim)
 {
     spriterec *vp = &sprite[victim];
-    const int16_t f = SpawnSprite(STAT_MISSILE, 2059, s_PlasmaFountain, vp->sectnum, vp->x, vp->y, SpriteBottom(vp),
-                                  vp->ang, 0);
+    const int16_t f =
+        SpawnSprite(STAT_MISSILE, 2059, s_PlasmaFountain, vp->sectnum, vp->x, vp->y, SpriteBottom(vp), vp->ang, 0);
     if (f < 0) return 0;
     spriterec *fp = &sprite[f];
     UserRec *fu = User[f];
@@ -1205,8 +1208,7 @@ int DoPlasmaDone(int16_t SpriteNum)
 int DoPlasma(int16_t SpriteNum)
 {
     UserRec *u = User[SpriteNum];
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
-                          6);
+    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, 6);
     if (u->ret) {
         u->xchange = u->ychange = u->zchange = 0;
         ChangeState(SpriteNum, s_PlasmaDone);
@@ -1257,7 +1259,8 @@ int SpawnVehicleSmoke(int16_t SpriteNum)
     if (MoveSkip2 != 0) return 0;
     spriterec *sp = &sprite[SpriteNum];
     const int32_t dz = krand1() & 0x7FF;
-    const int16_t s = SpawnSprite(STAT_MISSILE, 1748, s_VehicleSmoke, sp->sectnum, sp->x, sp->y, sp->z - dz, sp->ang, 0);
+    const int16_t s =
+        SpawnSprite(STAT_MISSILE, 1748, s_VehicleSmoke, sp->sectnum, sp->x, sp->y, sp->z - dz, sp->ang, 0);
     if (s < 0) return 0;
     spriterec *np = &sprite[s];
     UserRec *nu = User[s];
@@ -1425,14 +1428,17 @@ SMOKE(s_WaterSmoke, DoWaterSmoke);
 // Save-game registration: no functions, thirteen tables in this order.
 
 static const saveable_data saveable_jweapon_data[] = {
-    SAVE_STATES_ENTRY(s_BloodSpray),     SAVE_STATES_ENTRY(s_PhosphorExp),     SAVE_STATES_ENTRY(s_NukeMushroom),
-    SAVE_STATES_ENTRY(s_RadiationCloud), SAVE_STATES_ENTRY(s_ChemBomb),        SAVE_STATES_ENTRY(s_Caltrops),
-    SAVE_STATES_ENTRY(s_CaltropsStick),  SAVE_STATES_ENTRY(s_CarryFlag),       SAVE_STATES_ENTRY(s_CarryFlagNoDet),
-    SAVE_STATES_ENTRY(s_Flag),           SAVE_STATES_ENTRY(s_Phosphorus),      SAVE_STATES_ENTRY(s_BloodSprayChunk),
+    SAVE_STATES_ENTRY(s_BloodSpray),     SAVE_STATES_ENTRY(s_PhosphorExp), SAVE_STATES_ENTRY(s_NukeMushroom),
+    SAVE_STATES_ENTRY(s_RadiationCloud), SAVE_STATES_ENTRY(s_ChemBomb),    SAVE_STATES_ENTRY(s_Caltrops),
+    SAVE_STATES_ENTRY(s_CaltropsStick),  SAVE_STATES_ENTRY(s_CarryFlag),   SAVE_STATES_ENTRY(s_CarryFlagNoDet),
+    SAVE_STATES_ENTRY(s_Flag),           SAVE_STATES_ENTRY(s_Phosphorus),  SAVE_STATES_ENTRY(s_BloodSprayChunk),
     SAVE_STATES_ENTRY(s_BloodSprayDrip),
 };
 static_assert(sizeof(saveable_jweapon_data) / sizeof(saveable_jweapon_data[0]) == 13, "thirteen tables");
 
 const saveable_module saveable_jweapon = {
-    nullptr, 0, saveable_jweapon_data, sizeof(saveable_jweapon_data) / sizeof(saveable_jweapon_data[0]),
+    nullptr,
+    0,
+    saveable_jweapon_data,
+    sizeof(saveable_jweapon_data) / sizeof(saveable_jweapon_data[0]),
 };

@@ -76,12 +76,12 @@ bool CheckBreakToughness(const BreakInfoRec *info, int16_t id);
 // State tables
 
 extern const StateRec s_BloodSpray[5], s_BloodSprayChunk[6], s_BloodSprayDrip[3], s_GoreSplash[7], s_Phosphorus[2],
-    s_PhosphorExp[21], s_UziShellShrap[6], s_ShotgunShellShrap[8], s_UziShellShrapStill1[1],
-    s_UziShellShrapStill2[1], s_UziShellShrapStill3[1], s_UziShellShrapStill4[1], s_UziShellShrapStill5[1],
-    s_UziShellShrapStill6[1], s_ShotgunShellShrapStill1[1], s_ShotgunShellShrapStill2[1],
-    s_ShotgunShellShrapStill3[1], s_ChemBomb[5], s_RadiationCloud[20], s_Caltrops[3], s_CaltropsStick[1],
-    s_CarryFlag[3], s_CarryFlagNoDet[3], s_Flag[3], s_Bubble[1], s_PlasmaFountain[4], s_PlasmaDone[3], s_Plasma[3],
-    s_PlasmaExp[4], s_BoltShrapnel[4], s_BoltFatMan[4], s_VehicleSmoke[7], s_WaterSmoke[7];
+    s_PhosphorExp[21], s_UziShellShrap[6], s_ShotgunShellShrap[8], s_UziShellShrapStill1[1], s_UziShellShrapStill2[1],
+    s_UziShellShrapStill3[1], s_UziShellShrapStill4[1], s_UziShellShrapStill5[1], s_UziShellShrapStill6[1],
+    s_ShotgunShellShrapStill1[1], s_ShotgunShellShrapStill2[1], s_ShotgunShellShrapStill3[1], s_ChemBomb[5],
+    s_RadiationCloud[20], s_Caltrops[3], s_CaltropsStick[1], s_CarryFlag[3], s_CarryFlagNoDet[3], s_Flag[3],
+    s_Bubble[1], s_PlasmaFountain[4], s_PlasmaDone[3], s_Plasma[3], s_PlasmaExp[4], s_BoltShrapnel[4], s_BoltFatMan[4],
+    s_VehicleSmoke[7], s_WaterSmoke[7];
 
 extern const saveable_module saveable_jweapon;
 

@@ -253,8 +253,8 @@ int InitEnemyCrossbow(int16_t spritenum)
     if (t < 0) return 0;
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t shot = SpawnSprite(STAT_MISSILE, 2230, s_CrossBolt[0], sp->sectnum, sp->x, sp->y,
-                                     SpriteMid(sp) - 3584, sp->ang, 800);
+    const int16_t shot =
+        SpawnSprite(STAT_MISSILE, 2230, s_CrossBolt[0], sp->sectnum, sp->x, sp->y, SpriteMid(sp) - 3584, sp->ang, 800);
     if (shot < 0) return 0;
     UserRec *wu = User[shot];
     SetOwner(ShotOwner(s), shot);
@@ -277,8 +277,8 @@ int InitSkelSpell(int16_t spritenum)
     SoundAt(113, s, 0);
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2026, s_Electro, sp->sectnum, sp->x, sp->y, sp->z - (SpriteHeight(sp) >> 1),
-                                  sp->ang, 850);
+    const int16_t w = SpawnSprite(STAT_MISSILE, 2026, s_Electro, sp->sectnum, sp->x, sp->y,
+                                  sp->z - (SpriteHeight(sp) >> 1), sp->ang, 850);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     SetOwner(ShotOwner(s), w);
@@ -298,7 +298,8 @@ int InitCoolgFire(int16_t spritenum)
     SoundAt(85, s, 1);
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2430, s_CoolgFire, sp->sectnum, sp->x, sp->y, sp->z - 4096, sp->ang, 400);
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 2430, s_CoolgFire, sp->sectnum, sp->x, sp->y, sp->z - 4096, sp->ang, 400);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];
@@ -322,7 +323,8 @@ int InitLavaThrow(int16_t spritenum)
     if (t < 0) return 0;
     Face(s, t);
     const spriterec *sp = &sprite[s];
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2196, s_LavaBoulder, sp->sectnum, sp->x, sp->y, Upper(sp), sp->ang, 500);
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 2196, s_LavaBoulder, sp->sectnum, sp->x, sp->y, Upper(sp), sp->ang, 500);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];
@@ -551,7 +553,8 @@ int InitMurgonRail(int16_t spritenum)
     spriterec *sp = &sprite[s];
     SoundAt(269, s, 12);
     u->PauseTics = 128;
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2017, s_Rail[0], sp->sectnum, sp->x, sp->y, SpriteTop(sp), sp->ang, 1200);
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 2017, s_Rail[0], sp->sectnum, sp->x, sp->y, SpriteTop(sp), sp->ang, 1200);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];
@@ -585,7 +588,8 @@ int InitSpriteGrenade(int16_t spritenum)
     if (!u) return 0;
     const spriterec *sp = &sprite[s];
     SoundAt(16, s, 12);
-    const int16_t w = SpawnSprite(STAT_MISSILE, 2110, s_Grenade[0], sp->sectnum, sp->x, sp->y, sp->z - 10240, sp->ang, 900);
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 2110, s_Grenade[0], sp->sectnum, sp->x, sp->y, sp->z - 10240, sp->ang, 900);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];
@@ -659,8 +663,8 @@ int InitSerpRing(int16_t spritenum)
     SoundAt(130, s, 0);
     int16_t made = 0;
     for (int i = 0; i < 12; i++, ang = NormAngle(ang + 170)) {
-        const int16_t k = SpawnSprite(STAT_SHRAP, 822, SkullRingState(), sp->sectnum, sp->x, sp->y, SpriteTop(sp) - 5120,
-                                      ang, 0);
+        const int16_t k =
+            SpawnSprite(STAT_SHRAP, 822, SkullRingState(), sp->sectnum, sp->x, sp->y, SpriteTop(sp) - 5120, ang, 0);
         if (k < 0) continue;
         made++;
         spriterec *kp = &sprite[k];
@@ -703,8 +707,8 @@ int InitSerpSpell(int16_t spritenum)
     UserRec *u = User[s];
     for (int i = 0; i < 2; i++) {
         Face(s, t);
-        const int16_t w = SpawnSprite(STAT_MISSILE, 2099, sg_SerpMeteor.Rot[0], sp->sectnum, sp->x, sp->y, SpriteTop(sp),
-                                      sp->ang, 1500);
+        const int16_t w = SpawnSprite(STAT_MISSILE, 2099, sg_SerpMeteor.Rot[0], sp->sectnum, sp->x, sp->y,
+                                      SpriteTop(sp), sp->ang, 1500);
         if (w < 0) continue;
         spriterec *wp = &sprite[w];
         UserRec *wu = User[w];
@@ -742,7 +746,8 @@ int InitSumoSkull(int16_t spritenum)
     if (!u) return 0;
     const spriterec *sp = &sprite[s];
     SoundAt(130, s, 0);
-    const int16_t k = SpawnSprite(STAT_ENEMY, 820, SkullWaitState(), sp->sectnum, sp->x, sp->y, SpriteMid(sp), sp->ang, 0);
+    const int16_t k =
+        SpawnSprite(STAT_ENEMY, 820, SkullWaitState(), sp->sectnum, sp->x, sp->y, SpriteMid(sp), sp->ang, 0);
     if (k < 0) return 0;
     spriterec *kp = &sprite[k];
     UserRec *ku = User[k];

@@ -30,12 +30,11 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Calls into modules still to come
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Shared measures
 
 #define EXTRA_DAMAGEABLE 0x800
-#define EXTRA_BREAKABLE 0x2000
+#define EXTRA_BREAKABLE  0x2000
 
 static bool InUse(int16_t i) { return i >= 0 && i < MAXSPRITES && sprite[i].statnum < MAXSTATUS; }
 static int16_t SpriteIndex(const spriterec *sp)
@@ -77,7 +76,7 @@ struct Struck {
         return true;
     }
 };
-} // namespace
+}  // namespace
 
 // Walks the damage lists, each from its head. visit returns false to end the walk of that list. The next sprite is
 // taken before the visit, so a victim that dies, goes or changes lists never breaks the walk.
@@ -98,10 +97,10 @@ namespace {
 struct SwingRec {
     int16_t swingsound;
     int32_t K;
-    bool radius3d;    // also within the two collision radii by the 3D distance
-    int16_t hitsound; // 0: none
+    bool radius3d;     // also within the two collision radii by the 3D distance
+    int16_t hitsound;  // 0: none
 };
-} // namespace
+}  // namespace
 
 static const SwingRec GoroChop = {106, 700, false, 107};
 static const SwingRec SkelSlash = {112, 600, false, 0};
@@ -272,9 +271,9 @@ struct BladeRec {
     int ndangs;
     bool randombubbles;  // each bubble only on an even draw
     int16_t impactsound;
-    bool fist;           // the demon fist, the health pictures and the cost of a punched wall
+    bool fist;  // the demon fist, the health pictures and the cost of a punched wall
 };
-} // namespace
+}  // namespace
 
 static const int16_t FistDangs[2] = {-128, 128};
 static const int16_t SwordDangs[5] = {-256, -128, 0, 128, 256};
@@ -341,7 +340,7 @@ static int InitBladeAttack(PlayerRec *pp, const BladeRec &b)
         spriterec *hp = &sprite[hitsprite];
         if (UserRec *hu = User[hitsprite]) {
             switch (hu->ID) {
-            case 2540: // the trash can
+            case 2540:  // the trash can
                 if (hu->WaitTics <= 0) {
                     hu->WaitTics = 240;
                     ChangeState(hitsprite, s_TrashCanPain);
@@ -349,9 +348,12 @@ static int InitBladeAttack(PlayerRec *pp, const BladeRec &b)
                 sparks(-1);
                 SoundAt(416, hp, 0);
                 break;
-            case 4768: case 4792: case 4816: case 4840: case 623: case 5426:
-                sparks(-1);
-                break;
+            case 4768:
+            case 4792:
+            case 4816:
+            case 4840:
+            case 623:
+            case 5426: sparks(-1); break;
             default: break;
             }
         }
@@ -369,14 +371,14 @@ static int InitBladeAttack(PlayerRec *pp, const BladeRec &b)
         const wallrec &wl = wall[hitwall];
         if (wl.nextsector >= 0 && wl.nextsector < numsectors && (sector[wl.nextsector].ceilingstat & 1) &&
             sector[wl.nextsector].ceilingz > hz)
-            return 0; // through an opening into the sky
+            return 0;  // through an opening into the sky
         if (wl.lotag == 307) {
             HitBreakWall(hitwall, hx, hy, hz, pp->Ang, User[me] ? User[me]->ID : 0);
             return 0;
         }
         sparks(hitwall);
         if (b.fist && PlayerTakeDamage(pp, -1)) {
-            PlayerUpdateHealth(pp, (int16_t)-(RandomRange(512) >> 8));
+            PlayerUpdateHealth(pp, (int16_t) - (RandomRange(512) >> 8));
             PlayerCheckDeath(pp, -1);
         }
     }

@@ -50,7 +50,8 @@ int SpawnSplash(int16_t spritenum)
     SoundAtSprite(196, spritenum, 0);
     DoActorZrange(spritenum);
     MissileWaterAdjust(spritenum);
-    const int16_t w = SpawnSprite(STAT_MISSILE, 772, s_Splash, sp->sectnum, sp->x, sp->y, User[spritenum]->LoZ, sp->ang, 0);
+    const int16_t w =
+        SpawnSprite(STAT_MISSILE, 772, s_Splash, sp->sectnum, sp->x, sp->y, User[spritenum]->LoZ, sp->ang, 0);
     if (w < 0) return 0;
     spriterec *wp = &sprite[w];
     if (su && (sec.extra & 0xC00) == 0x400) wp->pal = User[w]->spal = 14;
@@ -120,9 +121,7 @@ bool WeaponMoveHit(int16_t SpriteNum)
 
     const int32_t idx = HitIndex(u->ret);
     switch (HitClass(u->ret)) {
-    case HIT_SKY:
-        Retire(SpriteNum);
-        return true;
+    case HIT_SKY: Retire(SpriteNum); return true;
 
     case HIT_SECTOR: {
         const int16_t hs = (int16_t)idx;

@@ -83,7 +83,7 @@ int MissileSeek(int16_t SpriteNum, int16_t delay_tics, int16_t aware_range)
     const int16_t a = (int16_t)(getangle(gp->x - sp->x, gp->y - sp->y) & 2047);
     int32_t d = GetDeltaAngle((int16_t)(sp->ang & 2047), a);
     d = std::clamp(d, -32, 32);
-    sp->ang = (int16_t)(sp->ang - d); // left unwrapped: every use masks it
+    sp->ang = (int16_t)(sp->ang - d);  // left unwrapped: every use masks it
     int32_t zv = (int16_t)((AimPoint(gp) - sp->z) >> 1);
     zv = std::clamp(zv, -4096, 4096);
     sp->zvel = (int16_t)zv;
@@ -107,7 +107,8 @@ int ComboMissileSeek(int16_t SpriteNum, int16_t delay_tics, int16_t aware_range)
     int32_t d = GetDeltaAngle((int16_t)(sp->ang & 2047), a);
     d = std::clamp(d, -32, 32);
     sp->ang = (int16_t)(sp->ang - d);
-    const int32_t dist = ksqrt64((int64_t)(gp->x - sp->x) * (gp->x - sp->x) + (int64_t)(gp->y - sp->y) * (gp->y - sp->y));
+    const int32_t dist =
+        ksqrt64((int64_t)(gp->x - sp->x) * (gp->x - sp->x) + (int64_t)(gp->y - sp->y) * (gp->y - sp->y));
     if (dist != 0) {
         const int64_t zv = (int64_t)sp->xvel * (AimPoint(gp) - sp->z) / dist;
         sp->zvel = (int16_t)std::clamp<int64_t>(zv, -32768, 32767);
@@ -225,8 +226,8 @@ void BounceFall(int16_t SpriteNum, int16_t dry, int16_t wet, int32_t tics)
         u->Counter = (int16_t)(u->Counter + dry);
     }
     u->zchange += u->Counter;
-    u->ret = move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u,
-                          tics);
+    u->ret =
+        move_missile(SpriteNum, u->xchange, u->ychange, u->zchange, u->CeilingDist, u->FloorDist, 0x41000040u, tics);
     MissileHitDiveArea(SpriteNum);
 }
 

@@ -65,7 +65,8 @@ int16_t WeaponAutoAimZvel(spriterec *sp, int16_t Missile, int32_t *zvel, int16_t
 }
 
 // The z component of a ray along ang from (x, y, z) that meets the aim point above (tx, ty).
-static void HitscanSlope(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t ang, int32_t aim, int32_t z, int32_t *out)
+static void HitscanSlope(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t ang, int32_t aim, int32_t z,
+                         int32_t *out)
 {
     if (tx == x) {
         *out = ty == y ? 0 : (int32_t)((int64_t)Sin(ang) * (aim - z) / (ty - y));
@@ -118,7 +119,10 @@ int WeaponHitscanShootFeet(spriterec *sp, spriterec *hp, int32_t *zvect)
 // ---------------------------------------------------------------------------------------------------------------
 // Player weapon launchers
 
-static bool PlayerReady(const PlayerRec *pp) { return pp->PlayerSprite >= 0 && LiveUser(pp->PlayerSprite) && pp->SpriteP; }
+static bool PlayerReady(const PlayerRec *pp)
+{
+    return pp->PlayerSprite >= 0 && LiveUser(pp->PlayerSprite) && pp->SpriteP;
+}
 
 static bool LaunchUnderwater(const PlayerRec *pp, int16_t sect)
 {
@@ -126,7 +130,8 @@ static bool LaunchUnderwater(const PlayerRec *pp, int16_t sect)
 }
 
 // The new shot at the player's eye plus dz, with the player's angle; -1 when no sprite is free.
-static int16_t PlayerShot(PlayerRec *pp, int16_t id, const StateRec *state, int16_t stat, int32_t dz, bool bob, int32_t speed)
+static int16_t PlayerShot(PlayerRec *pp, int16_t id, const StateRec *state, int16_t stat, int32_t dz, bool bob,
+                          int32_t speed)
 {
     const int32_t z = pp->PosZ + dz + (bob ? pp->ViewBobZ : 0);
     const int16_t w = SpawnSprite(stat, id, state, pp->Sector, pp->PosX, pp->PosY, z, pp->Ang, speed);
@@ -293,7 +298,8 @@ int InitStar(PlayerRec *pp)
     SaveOldPos(w);
 
     for (int16_t off : fan) {
-        const int16_t n = SpawnSprite(STAT_MISSILE, 2049, s_Star, pp->Sector, nx, ny, nz, NORM_ANGLE(wp->ang + off), wp->xvel);
+        const int16_t n =
+            SpawnSprite(STAT_MISSILE, 2049, s_Star, pp->Sector, nx, ny, nz, NORM_ANGLE(wp->ang + off), wp->xvel);
         if (n < 0) break;
         spriterec *np = &sprite[n];
         UserRec *nu = User[n];
@@ -351,7 +357,8 @@ int InitSpellRing(PlayerRec *pp)
     SoundAtPlayer(32, pp, 0);
     int16_t ang = NORM_ANGLE(pp->Ang - 1024);
     for (int i = 0; i < 16; i++, ang = NORM_ANGLE(ang + 128)) {
-        const int16_t w = SpawnSprite(STAT_MISSILE_SKIP4, 2010, s_Ring, pp->Sector, pp->PosX, pp->PosY, pp->PosZ, ang, 0);
+        const int16_t w =
+            SpawnSprite(STAT_MISSILE_SKIP4, 2010, s_Ring, pp->Sector, pp->PosX, pp->PosY, pp->PosZ, ang, 0);
         if (w < 0) continue;
         spriterec *wp = &sprite[w];
         UserRec *wu = User[w];

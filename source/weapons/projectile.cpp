@@ -308,7 +308,8 @@ int DoLaser(int16_t SpriteNum)
             break;
         }
         if (++steps < 256) {
-            const int16_t p = SpawnSprite(STAT_MISSILE, 1748, s_LaserPuff, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
+            const int16_t p =
+                SpawnSprite(STAT_MISSILE, 1748, s_LaserPuff, sp->sectnum, sp->x, sp->y, sp->z, sp->ang, 0);
             if (p < 0) continue;
             spriterec *pp = &sprite[p];
             pp->shade = -40;
@@ -892,9 +893,7 @@ int DoMine(int16_t SpriteNum)
         u->ret = 0;
         return 0;
     }
-    case HIT_SKY:
-        KillSprite(SpriteNum);
-        return 1;
+    case HIT_SKY: KillSprite(SpriteNum); return 1;
     }
     u->ret = 0;
     return 0;

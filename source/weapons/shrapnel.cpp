@@ -136,38 +136,106 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
         if (!pu) return 0;
         int size = 48;
         switch (pu->ID) {
-        case 443: SoundAtSprite(227, ParentNum, 12); ChangeState(ParentNum, s_BreakLight); bounce = true; table = GlassShrap; size = 24; break;
-        case 453: SoundAtSprite(436, ParentNum, 12); ChangeState(ParentNum, s_BreakBarrel); bounce = true; table = WoodShrap; size = 24; break;
-        case 463: SoundAtSprite(221, ParentNum, 12); ChangeState(ParentNum, s_BreakPedistal); bounce = true; table = StoneShrap; size = 24; break;
-        case 468: case 475:
+        case 443:
+            SoundAtSprite(227, ParentNum, 12);
+            ChangeState(ParentNum, s_BreakLight);
+            bounce = true;
+            table = GlassShrap;
+            size = 24;
+            break;
+        case 453:
+            SoundAtSprite(436, ParentNum, 12);
+            ChangeState(ParentNum, s_BreakBarrel);
+            bounce = true;
+            table = WoodShrap;
+            size = 24;
+            break;
+        case 463:
+            SoundAtSprite(221, ParentNum, 12);
+            ChangeState(ParentNum, s_BreakPedistal);
+            bounce = true;
+            table = StoneShrap;
+            size = 24;
+            break;
+        case 468:
+        case 475:
             SoundAtSprite(227, ParentNum, 12);
             ChangeState(ParentNum, pu->ID == 468 ? s_BreakBottle1 : s_BreakBottle2);
-            bounce = true; table = GlassShrap; size = 8; break;
+            bounce = true;
+            table = GlassShrap;
+            size = 8;
+            break;
         case 666:
             SoundAtSprite(436, ParentNum, 12);
             SetSuicide(ParentNum);
-            bounce = true; table = StoneShrap; size = 4; break;
-        case 623: case 817: case 2540: case 4768: case 4792: case 4816: case 4840:
-            SoundAtSprite(227, ParentNum, 12); table = MetalShrap; size = 10; break;
-        case 2017: case 5426: table = MetalShrap; size = 10; break;
-        case 800: pal = 10; table = SmallGore; break;
-        case 1367: pal = 10; table = SkelGore; break;
-        case 820: case 821: table = FlamingGore; break;
+            bounce = true;
+            table = StoneShrap;
+            size = 4;
+            break;
+        case 623:
+        case 817:
+        case 2540:
+        case 4768:
+        case 4792:
+        case 4816:
+        case 4840:
+            SoundAtSprite(227, ParentNum, 12);
+            table = MetalShrap;
+            size = 10;
+            break;
+        case 2017:
+        case 5426:
+            table = MetalShrap;
+            size = 10;
+            break;
+        case 800:
+            pal = 10;
+            table = SmallGore;
+            break;
+        case 1367:
+            pal = 10;
+            table = SkelGore;
+            break;
+        case 820:
+        case 821: table = FlamingGore; break;
         case 1142:
             if (pu->Rot == &sg_PlayerHeadHurl) table = PlayerHeadHurl1;
             else table = PlayerDeadHead, size = 24, bounce = true;
             break;
-        case 1210: case 1300: case 5162: table = StdShrap; break;
-        case 1469: table = StdShrap; size = 64; break;
-        case 1580: case 4320: table = StdShrap; size = pu->spal ? 64 : 32; break;
+        case 1210:
+        case 1300:
+        case 5162: table = StdShrap; break;
+        case 1469:
+            table = StdShrap;
+            size = 64;
+            break;
+        case 1580:
+        case 4320:
+            table = StdShrap;
+            size = pu->spal ? 64 : 32;
+            break;
         case 4096:
             if (pu->PlayerP) table = pu->PlayerP->DeathType == 1 ? PlayerGoreFall : PlayerGoreFly;
             else table = StdShrap;
             break;
         case 4277: table = UpperGore; break;
-        case 2025: case 2026: owner = parent->owner; table = ElectroShrap; size = 20; break;
-        case 2196: SoundAtSprite(221, ParentNum, 12); owner = parent->owner; bounce = true; table = LavaBoulderShrap; size = 24; break;
-        case 2058: table = EMPShrap; size = 8; break;
+        case 2025:
+        case 2026:
+            owner = parent->owner;
+            table = ElectroShrap;
+            size = 20;
+            break;
+        case 2196:
+            SoundAtSprite(221, ParentNum, 12);
+            owner = parent->owner;
+            bounce = true;
+            table = LavaBoulderShrap;
+            size = 24;
+            break;
+        case 2058:
+            table = EMPShrap;
+            size = 8;
+            break;
         case 2307:
             if (parent->hitag == 69) {
                 type = pu->LastDamage ? parent->clipdist : (uint16_t)parent->yvel;
@@ -176,7 +244,14 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
                 table = LavaShrapTable[(krand1() & 511) >> 8];
             }
             break;
-        case 822: case 3100: case 3101: case 3103: case 3106: case 3107: case 3121: case 4227: return 0;
+        case 822:
+        case 3100:
+        case 3101:
+        case 3103:
+        case 3106:
+        case 3107:
+        case 3121:
+        case 4227: return 0;
         default: table = SmallGore; break;
         }
         xsize = ysize = size;
@@ -193,11 +268,21 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
         int base = 16;
         int sound = 0;
         switch (type) {
-        case 1: sound = 227; table = Custom(GlassShrap, amount); bounce = true; break;
-        case 2: case 12: sound = 220; table = Custom(WoodShrap, amount); bounce = true; break;
+        case 1:
+            sound = 227;
+            table = Custom(GlassShrap, amount);
+            bounce = true;
+            break;
+        case 2:
+        case 12:
+            sound = 220;
+            table = Custom(WoodShrap, amount);
+            bounce = true;
+            break;
         case 4: table = Custom(PaperShrap, amount); break;
         case 5: table = SmallGore; break;
-        case 6: case 7: {
+        case 6:
+        case 7: {
             const int16_t e = SpawnLargeExp(ParentNum);
             if (e >= 0) {
                 sprite[e].xrepeat = sprite[e].yrepeat = (uint8_t)(sprite[e].xrepeat + adjust);
@@ -205,14 +290,47 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
             }
             return 0;
         }
-        case 8: sound = 435; table = Custom(MetalShrap, amount); bounce = true; break;
-        case 9: case 13: sound = 221; table = Custom(StoneShrap, amount); base = 8; bounce = true; break;
-        case 11: sound = 395; table = SmallGore; base = 34 - adjust; break;
-        case 15: sound = 311; table = Custom(CoinShrap, amount); bounce = true; break;
-        case 16: sound = 435; table = Custom(MetalMix, amount); bounce = true; break;
-        case 17: sound = 220; table = Custom(WoodMix, amount); bounce = true; break;
-        case 18: table = Custom(Marbels, amount); base = 10; bounce = true; break;
-        case 19: sound = 220; table = Custom(PaperMix, amount); break;
+        case 8:
+            sound = 435;
+            table = Custom(MetalShrap, amount);
+            bounce = true;
+            break;
+        case 9:
+        case 13:
+            sound = 221;
+            table = Custom(StoneShrap, amount);
+            base = 8;
+            bounce = true;
+            break;
+        case 11:
+            sound = 395;
+            table = SmallGore;
+            base = 34 - adjust;
+            break;
+        case 15:
+            sound = 311;
+            table = Custom(CoinShrap, amount);
+            bounce = true;
+            break;
+        case 16:
+            sound = 435;
+            table = Custom(MetalMix, amount);
+            bounce = true;
+            break;
+        case 17:
+            sound = 220;
+            table = Custom(WoodMix, amount);
+            bounce = true;
+            break;
+        case 18:
+            table = Custom(Marbels, amount);
+            base = 10;
+            bounce = true;
+            break;
+        case 19:
+            sound = 220;
+            table = Custom(PaperMix, amount);
+            break;
         default: return 0;
         }
         if (sound) SoundAtSprite(sound, ParentNum, 12);
@@ -244,16 +362,17 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
             spriterec *sp = &sprite[s];
             UserRec *u = User[s];
             if (row->RandomAngle)
-                sp->ang = NORM_ANGLE(parent->ang + ((krand1() & (row->AngleSpread * 32 - 1)) >> 5) - row->AngleSpread / 2);
-            else
-                sp->ang = NORM_ANGLE(start + step * i);
+                sp->ang =
+                    NORM_ANGLE(parent->ang + ((krand1() & (row->AngleSpread * 32 - 1)) >> 5) - row->AngleSpread / 2);
+            else sp->ang = NORM_ANGLE(start + step * i);
             u->zchange = 0;
             u->WaitTics = (int16_t)(64 + RandomRange(32));
             switch (u->ID) {
             case 1670: xsize = 26, ysize = 30, bounce = true; break;
             case 933: xsize = ysize = 24, bounce = true; break;
             case 1550: xsize = ysize = 21, bounce = false; break;
-            case 903: case 918: xsize = ysize = 20, bounce = false; break;
+            case 903:
+            case 918: xsize = ysize = 20, bounce = false; break;
             case 1562: bounce = false; break;
             case 1719: {
                 sp->z -= 1024;
@@ -286,7 +405,7 @@ int SpawnShrap(int16_t ParentNum, int16_t Secondary)
             sp->pal = u->spal = (uint8_t)pal;
             sp->xvel = (int16_t)(2 * row->SpeedLo + RandomRange(row->SpeedHi - row->SpeedLo));
             u->CeilingDist = u->FloorDist = 512;
-            u->jump_speed = (int16_t)-(row->JumpLo + RandomRange(row->JumpHi - row->JumpLo));
+            u->jump_speed = (int16_t) - (row->JumpLo + RandomRange(row->JumpHi - row->JumpLo));
             DoBeginJump(s);
             u->jump_grav = 8;
             u->xchange = MoveX(sp->xvel, sp->ang);

@@ -30,21 +30,71 @@
 
 // Kinds named by the damage code.
 enum : int16_t {
-    ID_BLADE1 = 360, ID_BLADE2 = 361, ID_BLADE3 = 362, ID_HORNET = 800, ID_BETTY = 817, ID_SKULL = 820,
-    ID_SKULL_SERP = 822, ID_ZOMBIE = 1095, ID_SUMO = 1210, ID_SERP = 1300, ID_SKEL = 1367, ID_COOLIE = 1400,
-    ID_COOLIE2 = 1441, ID_GORO = 1469, ID_BLOOD_DROP = 1562, ID_RIPPER = 1580, ID_VOMIT1 = 1719, ID_VOMIT2 = 1721,
-    ID_FIRE = 2010, ID_BUNNY_ROCKET = 2014, ID_ENEMY_ROCKET = 2016, ID_RAIL = 2017, ID_ROCKET = 2018,
-    ID_SPEAR = 2030, ID_FIREBALL_TRAP = 2035, ID_FIREBALL_ENEMY = 2036, ID_STAR = 2049, ID_PLASMA_FOUNTAIN = 2059,
-    ID_MIRV_METEOR = 2098, ID_SERP_METEOR = 2099, ID_BLOOD_WORM = 2106, ID_UZI = 2146, ID_SHOTGUN = 2147,
-    ID_ENEMY_UZI = 2148, ID_LAVA_BOULDER = 2196, ID_LAVA_SHARD = 2197, ID_CALTROPS = 2218, ID_BOLT = 2230,
-    ID_LAVA = 2355, ID_COOLG_FIRE = 2430, ID_TRASH_CAN = 2540, ID_PACHINKO_LIGHT = 623, ID_NAPALM_EXP = 3072,
-    ID_EXP = 3100, ID_EXP2 = 3101, ID_EXP3 = 3103, ID_MICRO_EXP = 3105, ID_TANK_SHELL_EXP = 3107,
-    ID_GRENADE_EXP = 3121, ID_MINE_EXP = 3122, ID_FLAMES = 3212, ID_RADIATION = 3258, ID_NUCLEAR_EXP = 3280,
-    ID_EEL = 3780, ID_NINJA = 4096, ID_NINJA2 = 4162, ID_COOLG = 4277, ID_RIPPER2 = 4320, ID_BUNNY = 4550,
-    ID_MINE_SPARK = 5011, ID_GIRL_NINJA = 5162, ID_MURGON = 5426,
+    ID_BLADE1 = 360,
+    ID_BLADE2 = 361,
+    ID_BLADE3 = 362,
+    ID_HORNET = 800,
+    ID_BETTY = 817,
+    ID_SKULL = 820,
+    ID_SKULL_SERP = 822,
+    ID_ZOMBIE = 1095,
+    ID_SUMO = 1210,
+    ID_SERP = 1300,
+    ID_SKEL = 1367,
+    ID_COOLIE = 1400,
+    ID_COOLIE2 = 1441,
+    ID_GORO = 1469,
+    ID_BLOOD_DROP = 1562,
+    ID_RIPPER = 1580,
+    ID_VOMIT1 = 1719,
+    ID_VOMIT2 = 1721,
+    ID_FIRE = 2010,
+    ID_BUNNY_ROCKET = 2014,
+    ID_ENEMY_ROCKET = 2016,
+    ID_RAIL = 2017,
+    ID_ROCKET = 2018,
+    ID_SPEAR = 2030,
+    ID_FIREBALL_TRAP = 2035,
+    ID_FIREBALL_ENEMY = 2036,
+    ID_STAR = 2049,
+    ID_PLASMA_FOUNTAIN = 2059,
+    ID_MIRV_METEOR = 2098,
+    ID_SERP_METEOR = 2099,
+    ID_BLOOD_WORM = 2106,
+    ID_UZI = 2146,
+    ID_SHOTGUN = 2147,
+    ID_ENEMY_UZI = 2148,
+    ID_LAVA_BOULDER = 2196,
+    ID_LAVA_SHARD = 2197,
+    ID_CALTROPS = 2218,
+    ID_BOLT = 2230,
+    ID_LAVA = 2355,
+    ID_COOLG_FIRE = 2430,
+    ID_TRASH_CAN = 2540,
+    ID_PACHINKO_LIGHT = 623,
+    ID_NAPALM_EXP = 3072,
+    ID_EXP = 3100,
+    ID_EXP2 = 3101,
+    ID_EXP3 = 3103,
+    ID_MICRO_EXP = 3105,
+    ID_TANK_SHELL_EXP = 3107,
+    ID_GRENADE_EXP = 3121,
+    ID_MINE_EXP = 3122,
+    ID_FLAMES = 3212,
+    ID_RADIATION = 3258,
+    ID_NUCLEAR_EXP = 3280,
+    ID_EEL = 3780,
+    ID_NINJA = 4096,
+    ID_NINJA2 = 4162,
+    ID_COOLG = 4277,
+    ID_RIPPER2 = 4320,
+    ID_BUNNY = 4550,
+    ID_MINE_SPARK = 5011,
+    ID_GIRL_NINJA = 5162,
+    ID_MURGON = 5426,
 };
 
-#define NORM_ANGLE(a) ((int16_t)((a) & 2047))
+#define NORM_ANGLE(a) ((int16_t)((a)&2047))
 
 // The sector's game record when it has one (reading never makes one).
 inline const SectUserRec *SectUserOf(int16_t sectnum)
@@ -156,7 +206,10 @@ inline void SoundAtSprite(int32_t num, int16_t spritenum, int32_t flags)
     PlaySound(num, &sp->x, &sp->y, &sp->z, flags);
 }
 
-inline void SoundAtPlayer(int32_t num, PlayerRec *pp, int32_t flags) { PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags); }
+inline void SoundAtPlayer(int32_t num, PlayerRec *pp, int32_t flags)
+{
+    PlaySound(num, &pp->PosX, &pp->PosY, &pp->PosZ, flags);
+}
 // The player's own voice (one at a time, silent when dead), at a sprite or at the player.
 inline void SpeechAtSprite(PlayerRec *pp, int32_t num, int16_t spritenum, uint32_t flags)
 {

@@ -26,12 +26,12 @@
 
 BreakInfoRec *GlobBreakInfo;
 
-#define BREAK_WALL_LOTAG 307   // a wall the weapons report to HitBreakWall
-#define BROKEN_WALL_PIC 594    // a broken wall whose row gives no picture
+#define BREAK_WALL_LOTAG   307  // a wall the weapons report to HitBreakWall
+#define BROKEN_WALL_PIC    594  // a broken wall whose row gives no picture
 #define NEVER_BLOCKING_PIC 3683
-#define MARKER_PIC 2307
-#define MARKER_BREAKABLE 132
-#define NO_DEBRIS_X 2147483647
+#define MARKER_PIC         2307
+#define MARKER_BREAKABLE   132
+#define NO_DEBRIS_X        2147483647
 
 // ---------------------------------------------------------------------------------------------------------------
 // The break tables, in the order they are listed; SortBreakInfo keeps a copy of each ordered by picture.
@@ -198,7 +198,7 @@ static const BreakInfoRec SpriteBreakList[283] = {
 static_assert(sizeof(WallBreakList) / sizeof(WallBreakList[0]) == 71, "wall break table");
 static_assert(sizeof(SpriteBreakList) / sizeof(SpriteBreakList[0]) == 283, "sprite break table");
 
-#define NUM_WALL_BREAK ((int)(sizeof(WallBreakList) / sizeof(WallBreakList[0])))
+#define NUM_WALL_BREAK   ((int)(sizeof(WallBreakList) / sizeof(WallBreakList[0])))
 #define NUM_SPRITE_BREAK ((int)(sizeof(SpriteBreakList) / sizeof(SpriteBreakList[0])))
 
 static BreakInfoRec WallBreakInfo[NUM_WALL_BREAK];
@@ -267,7 +267,7 @@ BreakInfoRec *SetupWallForBreak(int16_t wallnum)
     wallrec &wp = wall[wallnum];
     BreakInfoRec *row = FindWallBreakInfo(wp.picnum);
     if (row) {
-        wp.extra |= 0x80; // no decals on it
+        wp.extra |= 0x80;  // no decals on it
         wp.lotag = BREAK_WALL_LOTAG;
         MarkPrecache(row->breaknum);
     }
@@ -322,12 +322,9 @@ bool WallBreakPosition(int16_t wallnum, int16_t *sectnum, int32_t *x, int32_t *y
         *z = (sec.floorz + sec.ceilingz) >> 1;
     } else {
         const sectorrec &back = sector[ns];
-        if (back.floorz == back.ceilingz)
-            *z = (sec.floorz + sec.ceilingz) >> 1;
-        else if (back.floorz < sec.floorz)
-            *z = (back.floorz + sec.floorz) >> 1;
-        else if (back.ceilingz > sec.ceilingz)
-            *z = (back.ceilingz + sec.ceilingz) >> 1;
+        if (back.floorz == back.ceilingz) *z = (sec.floorz + sec.ceilingz) >> 1;
+        else if (back.floorz < sec.floorz) *z = (back.floorz + sec.floorz) >> 1;
+        else if (back.ceilingz > sec.ceilingz) *z = (back.ceilingz + sec.ceilingz) >> 1;
     }
     *x += sintable[(*ang + 512) & 2047] >> 7;
     *y += sintable[*ang] >> 7;
@@ -487,12 +484,9 @@ bool NullActor(const UserRec *u)
 int KillBreakSprite(int16_t spritenum)
 {
     SpriteQueueDelete(spritenum);
-    if (!User[spritenum])
-        changespritestat(spritenum, STAT_SUICIDE);
-    else if (sprite[spritenum].statnum == STAT_DEFAULT)
-        KillSprite(spritenum);
-    else
-        SetSuicide(spritenum);
+    if (!User[spritenum]) changespritestat(spritenum, STAT_SUICIDE);
+    else if (sprite[spritenum].statnum == STAT_DEFAULT) KillSprite(spritenum);
+    else SetSuicide(spritenum);
     return 0;
 }
 
@@ -597,7 +591,8 @@ bool CheckBreakValues(const char *mapname, char *msg, size_t msgsize)
         if (mk.statnum >= MAXSTATUS || mk.picnum != MARKER_PIC || mk.hitag != MARKER_BREAKABLE) continue;
         const int16_t final = mk.xvel;
         if (final < 0 || final >= MAXTILES) {
-            std::snprintf(msg, msgsize, "Map %s: sprite %d (x %d, y %d): breakable marker's final picture %d is no tile (0..%d)",
+            std::snprintf(msg, msgsize,
+                          "Map %s: sprite %d (x %d, y %d): breakable marker's final picture %d is no tile (0..%d)",
                           mapname, m, mk.x, mk.y, final, MAXTILES - 1);
             return false;
         }
@@ -605,15 +600,17 @@ bool CheckBreakValues(const char *mapname, char *msg, size_t msgsize)
         // Each hit adds one to the picture until it shows the final one: a picture above it would climb forever.
         for (int32_t w = 0; w < numwalls; w++)
             if (wall[w].hitag > 0 && wall[w].hitag == mk.lotag && wall[w].picnum > final) {
-                std::snprintf(msg, msgsize,
-                              "Map %s: wall %d (x %d, y %d): picture %d lies above the final picture %d of its breakable "
-                              "marker (sprite %d), so its damage stages would climb past the tiles",
-                              mapname, w, wall[w].x, wall[w].y, wall[w].picnum, final, m);
+                std::snprintf(
+                    msg, msgsize,
+                    "Map %s: wall %d (x %d, y %d): picture %d lies above the final picture %d of its breakable "
+                    "marker (sprite %d), so its damage stages would climb past the tiles",
+                    mapname, w, wall[w].x, wall[w].y, wall[w].picnum, final, m);
                 return false;
             }
         for (int32_t s = 0; s < MAXSPRITES; s++) {
             const spriterec &sp = sprite[s];
-            if (sp.statnum >= MAXSTATUS || sp.picnum == MARKER_PIC || !(sp.extra & 0x40) || sp.lotag != mk.lotag) continue;
+            if (sp.statnum >= MAXSTATUS || sp.picnum == MARKER_PIC || !(sp.extra & 0x40) || sp.lotag != mk.lotag)
+                continue;
             if (sp.picnum > final) {
                 std::snprintf(msg, msgsize,
                               "Map %s: sprite %d (x %d, y %d): picture %d lies above the final picture %d of its "

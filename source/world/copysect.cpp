@@ -14,7 +14,7 @@
 
 static constexpr int16_t MARKER_PIC = 2307;
 static constexpr int16_t SECT_COPY_SOURCE = 59;
-static constexpr int16_t SECT_ON_SECTOR_OBJECT = 0x1000; // sector extra: the sector belongs to a sector object
+static constexpr int16_t SECT_ON_SECTOR_OBJECT = 0x1000;  // sector extra: the sector belongs to a sector object
 
 // ---------------------------------------------------------------------------------------------------------------
 // Walls
@@ -43,7 +43,8 @@ void CopySectorWalls(int16_t dest_sectnum, int16_t src_sectnum)
     // Both first loops in step, until either returns to its start (a broken loop stops after every wall).
     for (int32_t n = 0; n < numwalls; n++) {
         CopyWallLook(wall[dw], wall[sw]);
-        if (wall[dw].nextwall >= 0 && wall[sw].nextwall >= 0) CopyWallLook(wall[wall[dw].nextwall], wall[wall[sw].nextwall]);
+        if (wall[dw].nextwall >= 0 && wall[sw].nextwall >= 0)
+            CopyWallLook(wall[wall[dw].nextwall], wall[wall[sw].nextwall]);
         dw = wall[dw].point2;
         sw = wall[sw].point2;
         if (dw == dfirst || sw == sfirst) break;

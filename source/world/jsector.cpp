@@ -27,7 +27,7 @@ namespace {
 
 constexpr int16_t MARKER_PIC = 2307;
 constexpr int16_t TV_CAMERA = 1000, CAMERA_MARKER2 = 1001, AMBIENT = 1002, ECHOSPOT = 1005, DRIP_GENERATOR = 1006;
-constexpr int16_t VOXEL_ALWAYS = 764; // the one tile drawn as its voxel with voxels off
+constexpr int16_t VOXEL_ALWAYS = 764;  // the one tile drawn as its voxel with voxels off
 
 struct noisyrow {
     int16_t tile;
@@ -36,9 +36,8 @@ struct noisyrow {
 };
 // follow, no doppler, no panning (13); the machine hum also ambient and started at once (85)
 const noisyrow noisytiles[] = {
-    {380, 185, 13},  {396, 185, 13},  {430, 185, 13},  {443, 185, 13}, {512, 185, 13}, {521, 185, 13},
-    {541, 185, 13},  {2720, 185, 13}, {3143, 185, 13}, {3157, 185, 13}, {795, 178, 13}, {880, 178, 13},
-    {460, 79, 85},
+    {380, 185, 13},  {396, 185, 13},  {430, 185, 13},  {443, 185, 13}, {512, 185, 13}, {521, 185, 13}, {541, 185, 13},
+    {2720, 185, 13}, {3143, 185, 13}, {3157, 185, 13}, {795, 178, 13}, {880, 178, 13}, {460, 79, 85},
 };
 
 // Walls nothing sticks to.
@@ -53,7 +52,7 @@ const keypalrow keypalettes[] = {{1, 25}, {2, 23}, {3, 22}, {4, 20}, {5, 20}, {6
 struct lockrow {
     int16_t tile;
     int16_t sound;
-    int16_t used, other; // the tile after: the lock used, the key's other locks
+    int16_t used, other;  // the tile after: the lock used, the key's other locks
 };
 const lockrow locktiles[] = {{1846, 209, 1847, 1846}, {1850, 325, 1851, 1851}, {1852, 324, 1853, 1854}};
 
@@ -72,7 +71,7 @@ struct tilesoundrow {
     int16_t tile;
     int16_t sound;
 };
-const tilesoundrow tilesounds[] = {{300, 176}, {163, 198}, {167, 198}, {175, 216}, {179, 191},
+const tilesoundrow tilesounds[] = {{300, 176}, {163, 198},  {167, 198},  {175, 216},  {179, 191},
                                    {334, 222}, {2672, 226}, {3382, 226}, {2690, 234}, {2782, 225}};
 
 constexpr int16_t DRIP_WAIT_PER_TAG = 120;
@@ -80,10 +79,10 @@ constexpr uint32_t LOCK_SOUND_FLAGS = 12, WALL_SOUND_FLAGS = 12;
 
 int16_t alternate(int16_t pic) { return pic >= 0 && pic < MAXTILES ? aVoxelArray[pic].Parental : -1; }
 
-uint8_t lockoutwanted = 0; // the parental lock as last taken
-bool lockoutshown = false; // the alternates are in place for a frame being drawn
+uint8_t lockoutwanted = 0;  // the parental lock as last taken
+bool lockoutshown = false;  // the alternates are in place for a frame being drawn
 
-} // namespace
+}  // namespace
 
 // =============================================================================================================
 // The level-load pass over the markers
@@ -138,7 +137,8 @@ bool AmbientLevelCheck(const char *mapname, char *msg, size_t msgsize)
         if (sp.statnum >= MAXSTATUS || sp.picnum != MARKER_PIC || sp.hitag != AMBIENT) continue;
         if (sp.lotag >= 0 && sp.lotag < MAX_AMBIENT_SOUNDS) continue;
         if (msgsize)
-            std::snprintf(msg, msgsize, "Map %s: sprite %d (x %d, y %d): AMBIENT lotag %d names no ambient sound (0..%d)",
+            std::snprintf(msg, msgsize,
+                          "Map %s: sprite %d (x %d, y %d): AMBIENT lotag %d names no ambient sound (0..%d)",
                           mapname ? mapname : "", i, sp.x, sp.y, sp.lotag, MAX_AMBIENT_SOUNDS - 1);
         return false;
     }

@@ -9,8 +9,8 @@ struct spriterec;
 // One surface's picture before the parental lock: a node of a circular list whose head is a node of its own.
 struct ORG_TILE {
     ORG_TILE *Next, *Prev;
-    int16_t index;     // the wall or sector
-    int16_t orgpicnum; // its picture without the lockout
+    int16_t index;      // the wall or sector
+    int16_t orgpicnum;  // its picture without the lockout
 };
 extern ORG_TILE orgwalllist, orgwalloverlist, orgsectorceilinglist, orgsectorfloorlist;
 

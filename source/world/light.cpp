@@ -9,20 +9,20 @@
 #include <cstdio>
 
 // Light extra bits.
-#define LIGHT_ON 0x40
-#define LIGHT_NO_FLOOR 0x80
-#define LIGHT_NO_CEILING 0x100
-#define LIGHT_NO_WALLS 0x200
-#define LIGHT_WALLS_BEHIND 0x400
+#define LIGHT_ON            0x40
+#define LIGHT_NO_FLOOR      0x80
+#define LIGHT_NO_CEILING    0x100
+#define LIGHT_NO_WALLS      0x200
+#define LIGHT_WALLS_BEHIND  0x400
 #define LIGHT_KEEP_PALETTES 0x800
-#define LIGHT_INVERT 0x2000
-#define LIGHT_MATCHED 0x4000
-#define LIGHT_GROWING 0x8000 // the fade runs towards +yvel (dark)
+#define LIGHT_INVERT        0x2000
+#define LIGHT_MATCHED       0x4000
+#define LIGHT_GROWING       0x8000  // the fade runs towards +yvel (dark)
 
 // Light kinds (the clipdist byte).
 enum { LIGHT_STEADY, LIGHT_FLICKER, LIGHT_FADE, LIGHT_FLICKER_ON, LIGHT_FADE_ONCE };
 
-#define MARKER_PIC 2307
+#define MARKER_PIC      2307
 #define MARKER_LIGHTING 108
 
 static uint8_t Kind(const spriterec &sp) { return sp.clipdist; }

@@ -20,12 +20,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#define MARKER_PIC 2307
-#define CAMERA_MARKER2_HITAG 1001 // a second camera marker kind, kept with the cameras
-#define CAMERA_VIEW_PLAYER 0x20   // camera extra: in a network game show the viewed player's view
-#define CAMERA_DRAW_TO_TILE 0x40  // camera extra: render into the TV picture
-#define CAMERA_PAN 0x80           // camera extra: pan to and fro
-#define CAMERA_PAN_UP 0x100       // camera extra: the pan's current direction
+#define MARKER_PIC           2307
+#define CAMERA_MARKER2_HITAG 1001   // a second camera marker kind, kept with the cameras
+#define CAMERA_VIEW_PLAYER   0x20   // camera extra: in a network game show the viewed player's view
+#define CAMERA_DRAW_TO_TILE  0x40   // camera extra: render into the TV picture
+#define CAMERA_PAN           0x80   // camera extra: pan to and fro
+#define CAMERA_PAN_UP        0x100  // camera extra: the pan's current direction
 
 MirrorRec mirror[MAXMIRRORS];
 int16_t mirrorcnt;
@@ -117,8 +117,9 @@ void JS_InitMirrors(void)
                     }
                 if (m.campic < 0) {
                     char line[128];
-                    std::snprintf(line, sizeof(line), "Did not find drawtotile for camera number %d\nwall[%ld].hitag == %d\n",
-                                  n, (long)w, wal.hitag);
+                    std::snprintf(line, sizeof(line),
+                                  "Did not find drawtotile for camera number %d\nwall[%ld].hitag == %d\n", n, (long)w,
+                                  wal.hitag);
                     MirrorFatal(line, w);
                 }
                 tilesize(m.campic, 0, 0);
@@ -132,7 +133,8 @@ void JS_InitMirrors(void)
 
     for (int16_t i = 0; i < mirrorcnt; i++) {
         const sectorrec &sec = sector[mirror[i].mirrorsector];
-        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) wall[w].picnum = wall[w].overpicnum = MIRROR_PIC;
+        for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+            wall[w].picnum = wall[w].overpicnum = MIRROR_PIC;
     }
 }
 
@@ -159,7 +161,7 @@ struct Fault {
         ok = false;
     }
 };
-} // namespace
+}  // namespace
 
 bool MirrorLevelCheck(const char *mapname, char *msg, size_t msgsize)
 {
@@ -211,7 +213,8 @@ bool MirrorLevelCheck(const char *mapname, char *msg, size_t msgsize)
         for (int32_t j = 0; j < i; j++) {
             const spriterec &b = sprite[j];
             if (b.statnum >= MAXSTATUS || b.picnum != MARKER_PIC || b.hitag != a.hitag || b.lotag != a.lotag) continue;
-            std::snprintf(what, sizeof(what), "a second VIEW_THRU_%s anchor of stack %d (the first is sprite %d at x %d, y %d)",
+            std::snprintf(what, sizeof(what),
+                          "a second VIEW_THRU_%s anchor of stack %d (the first is sprite %d at x %d, y %d)",
                           a.hitag == 120 ? "CEILING" : "FLOOR", a.lotag, j, b.x, b.y);
             f.spritefault(i, what);
             break;
@@ -233,7 +236,7 @@ void drawroomstotile(int32_t daposx, int32_t daposy, int32_t daposz, int16_t daa
     const int32_t w = tilesizx[tilenume], h = tilesizy[tilenume];
     const int32_t depth = setviewcnt;
     setviewtotile(tilenume, w, h);
-    if (setviewcnt == depth) return; // refused
+    if (setviewcnt == depth) return;  // refused
     drawrooms(daposx, daposy, daposz, daang, dahoriz, dacursectnum);
     analyzesprites(daposx, daposy, daposz, 0);
     drawmasks();
@@ -333,4 +336,3 @@ void JS_DrawMirrors(PlayerRec *pp, int32_t tx, int32_t ty, int32_t tz, int16_t t
         wall[m.mirrorwall].overpicnum = (int16_t)(MIRROR_TILE_FIRST + i);
     }
 }
-

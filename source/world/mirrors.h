@@ -5,37 +5,37 @@
 
 struct PlayerRec;
 
-#define MAXMIRRORS 8
-#define MIRROR_PIC 340        // over picture that makes a wall a mirror; the mirror sector's walls, drawn as nothing
-#define MIRROR_TILE_FIRST 6000 // the n-th mirror draws through tile 6000 + n; the mirror pass watches 6000..6063
-#define MIRROR_TILE_LAST 6063
-#define TV_PIC_FIRST 3830     // pictures a TV camera renders into (128 x 128)
-#define TV_PIC_LAST 3837
-#define TV_PIC_SIZE 128
-#define MIRROR_CAMERA_LOTAG 306 // wall lotag of a camera screen; its hitag names the camera
-#define TV_CAMERA_HITAG 1000    // hitag of a camera sprite; its lotag is the camera number
+#define MAXMIRRORS          8
+#define MIRROR_PIC          340  // over picture that makes a wall a mirror; the mirror sector's walls, drawn as nothing
+#define MIRROR_TILE_FIRST   6000  // the n-th mirror draws through tile 6000 + n; the mirror pass watches 6000..6063
+#define MIRROR_TILE_LAST    6063
+#define TV_PIC_FIRST        3830  // pictures a TV camera renders into (128 x 128)
+#define TV_PIC_LAST         3837
+#define TV_PIC_SIZE         128
+#define MIRROR_CAMERA_LOTAG 306   // wall lotag of a camera screen; its hitag names the camera
+#define TV_CAMERA_HITAG     1000  // hitag of a camera sprite; its lotag is the camera number
 
 // One mirror wall. The unnamed fields keep the saved layout.
 struct MirrorRec {
-    int16_t mirrorwall;   // the mirror wall
-    int16_t mirrorsector; // the sector behind it
-    int16_t camera;       // camera sprite, -1 for a true mirror
-    int16_t camsprite;    // the sprite showing the TV picture, -1 none
-    int16_t campic;       // the TV picture tile, -1 none
+    int16_t mirrorwall;    // the mirror wall
+    int16_t mirrorsector;  // the sector behind it
+    int16_t camera;        // camera sprite, -1 for a true mirror
+    int16_t camsprite;     // the sprite showing the TV picture, -1 none
+    int16_t campic;        // the TV picture tile, -1 none
     int16_t spare0;
     uint8_t spare1[8];
-    uint8_t iscamera; // 1 camera screen, 0 true mirror
+    uint8_t iscamera;  // 1 camera screen, 0 true mirror
     uint8_t spare2[3];
-    int32_t drawtotile; // while drawn: 1 when its camera renders into the TV tile
-    int32_t spare3;     // 1800 for a camera screen, -1 for a true mirror
+    int32_t drawtotile;  // while drawn: 1 when its camera renders into the TV tile
+    int32_t spare3;      // 1800 for a camera screen, -1 for a true mirror
     int32_t spare4;
 };
 extern MirrorRec mirror[MAXMIRRORS];
 extern int16_t mirrorcnt;
 extern uint8_t mirrorinview;
 extern int16_t MirrorMoveSkip16;
-extern int32_t camloopcnt;    // clock counts since the multiplayer cameras last changed player
-extern int16_t camplayerview; // the player multiplayer cameras show (never player 0)
+extern int32_t camloopcnt;     // clock counts since the multiplayer cameras last changed player
+extern int16_t camplayerview;  // the player multiplayer cameras show (never player 0)
 extern int32_t MirrorDelay;
 
 // Level load: finds the mirror walls, gives each its drawing tile and finds the cameras and TV pictures.

@@ -12,31 +12,31 @@ struct UserRec;
 // A mover marker's kind is kept in its shade, for every mover kind, lifts and doors included (not in their clip
 // distance): the game reads the shade and the sample maps write it, so a mapper's tool that sets whether a lift or
 // door is worked by hand or runs by itself must write the marker's shade.
-#define MOVER_KIND_OPERATE 0  // the use key in its sector, and its match
-#define MOVER_KIND_MATCH 1    // its match only
-#define MOVER_KIND_AUTO 2     // runs by itself from the start
-#define MOVER_KIND_AUTO_MATCH 3 // runs by itself once its match started it
-#define MOVER_KIND_LAST 3
+#define MOVER_KIND_OPERATE    0  // the use key in its sector, and its match
+#define MOVER_KIND_MATCH      1  // its match only
+#define MOVER_KIND_AUTO       2  // runs by itself from the start
+#define MOVER_KIND_AUTO_MATCH 3  // runs by itself once its match started it
+#define MOVER_KIND_LAST       3
 inline int32_t MoverKind(const spriterec &sp) { return sp.shade; }
 
 // Mover marker extra bits (which kinds read which bit is noted).
-#define MOVER_NO_ACTOR 0x10          // actors may not operate the mover's sector (vertical, rotating, sliding)
-#define MOVER_SINGLE_PLAY_MSG 0x20   // say why 0x200 refused (vertical, rotating, sliding)
-#define MOVER_START_FAR 0x40         // start at the other position (vertical, spike)
-#define MOVER_ONE_SHOT 0x80          // the marker goes at the end of its first move (all)
-#define MOVER_REVERSE_BLOCKED 0x100  // reverse when blocked on the way back to rest (vertical, sliding, spike)
-#define MOVER_SINGLE_PLAY 0x200      // refused in deathmatch and bot games (vertical, rotating, sliding)
-#define MOVER_MATCH_AT_REST 0x400    // the arrival match also at rest (vertical, rotating, spike)
-#define MOVER_NOT_COUNTED 0x800      // never counts as running for the match tests (all)
-#define MOVER_WAS_BLOCKED 0x2000     // set by the mover when a blocker reversed it (vertical, sliding)
+#define MOVER_NO_ACTOR        0x10    // actors may not operate the mover's sector (vertical, rotating, sliding)
+#define MOVER_SINGLE_PLAY_MSG 0x20    // say why 0x200 refused (vertical, rotating, sliding)
+#define MOVER_START_FAR       0x40    // start at the other position (vertical, spike)
+#define MOVER_ONE_SHOT        0x80    // the marker goes at the end of its first move (all)
+#define MOVER_REVERSE_BLOCKED 0x100   // reverse when blocked on the way back to rest (vertical, sliding, spike)
+#define MOVER_SINGLE_PLAY     0x200   // refused in deathmatch and bot games (vertical, rotating, sliding)
+#define MOVER_MATCH_AT_REST   0x400   // the arrival match also at rest (vertical, rotating, spike)
+#define MOVER_NOT_COUNTED     0x800   // never counts as running for the match tests (all)
+#define MOVER_WAS_BLOCKED     0x2000  // set by the mover when a blocker reversed it (vertical, sliding)
 
 // The sprite extra bit of players and enemies: what can block a mover.
 #define MOVER_BLOCKER_EXTRA 0x800
 
 // Sector lotags of the mover sectors the use key and actors operate.
-#define MOVER_SECTOR_VATOR 206
+#define MOVER_SECTOR_VATOR   206
 #define MOVER_SECTOR_ROTATOR 218
-#define MOVER_SECTOR_SLIDOR 220
+#define MOVER_SECTOR_SLIDOR  220
 
 // A key-locked sector's special (its SectUserRec Number holds the key still needed, 0 unlocked).
 #define SECT_LOCK_DOOR 29

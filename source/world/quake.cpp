@@ -14,13 +14,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#define QUAKE_SOUND 216
-#define QUAKE_ANG_AMT 8 // the angle shake of spawned quakes
-#define MARKER_PIC 2307
+#define QUAKE_SOUND       216
+#define QUAKE_ANG_AMT     8  // the angle shake of spawned quakes
+#define MARKER_PIC        2307
 #define MARKER_QUAKE_SPOT 133
 
 // Quake spot extra bits.
-#define SPOT_KILL_AFTER 0x80
+#define SPOT_KILL_AFTER     0x80
 #define SPOT_WAIT_FOR_MATCH 0x100
 
 // A spot's wait counter lives in its two offset bytes.
@@ -45,7 +45,7 @@ int16_t SpawnQuake(int16_t sectnum, int32_t x, int32_t y, int32_t z, int16_t tic
     sp->clipdist = (uint8_t)amt;
     sp->ang = (int16_t)(radius / 8);
     sp->lotag = -1;
-    sp->zvel = (int16_t)(QUAKE_ANG_AMT << 8); // angle shake 8, no position shake
+    sp->zvel = (int16_t)(QUAKE_ANG_AMT << 8);  // angle shake 8, no position shake
     sp->xvel = tics;
     PlaySound(QUAKE_SOUND, &sp->x, &sp->y, &sp->z, 9);
     Set3DSoundOwner(s);

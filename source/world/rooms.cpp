@@ -21,14 +21,14 @@ int32_t PlaxFloorGlobZadjust = 128000, PlaxCeilGlobZadjust = 128000;
 SaveRec save;
 int16_t GlobStackSect[2];
 
-#define MAP_VIEW_PIC 341   // the view surface as the map stores it
-#define MAP_VIEW_PIC2 342  // the second view surface as the map stores it
-#define SECTFX_WARP 0x4    // sector extra: a warp sector
-#define HIT_MASK 0xE000
-#define CLIPMASK_MISSILE 0x41000040u
-#define CLIPMASK_WARP_HITSCAN 0x01008040u // wall bits 0x40 and 0x8000 (warp walls), sprite bit 0x100
-#define WALL_WARP_HITSCAN 0x8000
-#define FLOOR_NO_VIEW 0x8000              // floor flag: the sector's view surfaces are closed to the queries
+#define MAP_VIEW_PIC          341  // the view surface as the map stores it
+#define MAP_VIEW_PIC2         342  // the second view surface as the map stores it
+#define SECTFX_WARP           0x4  // sector extra: a warp sector
+#define HIT_MASK              0xE000
+#define CLIPMASK_MISSILE      0x41000040u
+#define CLIPMASK_WARP_HITSCAN 0x01008040u  // wall bits 0x40 and 0x8000 (warp walls), sprite bit 0x100
+#define WALL_WARP_HITSCAN     0x8000
+#define FLOOR_NO_VIEW         0x8000  // floor flag: the sector's view surfaces are closed to the queries
 
 static bool issectorhit(int32_t hit) { return hit != -1 && (hit & HIT_MASK) == HIT_SECTOR; }
 static int16_t hitsector(int32_t hit) { return (int16_t)(hit & (MAXSECTORS - 1)); }
@@ -438,7 +438,8 @@ int32_t FAFhitscan(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t xve
     if (!validsector(sectnum)) return -1;
 
     const uint32_t firstmask = clipmask == CLIPMASK_MISSILE ? CLIPMASK_WARP_HITSCAN : 0;
-    int32_t r = hitscan(x, y, z, sectnum, xvect, yvect, zvect, hitsect, hitwall, hitsprite, hitx, hity, hitz, firstmask);
+    int32_t r =
+        hitscan(x, y, z, sectnum, xvect, yvect, zvect, hitsect, hitwall, hitsprite, hitx, hity, hitz, firstmask);
     if (*hitsect < 0) return r;
 
     if (*hitwall >= 0) {
@@ -461,8 +462,8 @@ int32_t FAFhitscan(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t xve
     if (hsec.extra & SECTFX_WARP) {
         int32_t nx = *hitx, ny = *hity, nz = *hitz;
         int16_t ns = *hitsect;
-        const spriterec *dest = (wall[hsec.wallptr].cstat & WALL_WARP_HITSCAN) ? Warp(&nx, &ny, &nz, &ns)
-                                                                                : WarpPlane(&nx, &ny, &nz, &ns);
+        const spriterec *dest =
+            (wall[hsec.wallptr].cstat & WALL_WARP_HITSCAN) ? Warp(&nx, &ny, &nz, &ns) : WarpPlane(&nx, &ny, &nz, &ns);
         if (dest && validsector(ns))
             return hitscan(nx, ny, nz, ns, xvect, yvect, zvect, hitsect, hitwall, hitsprite, hitx, hity, hitz,
                            clipmask);

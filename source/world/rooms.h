@@ -3,18 +3,18 @@
 
 #include "gamedefs.h"
 
-#define FAF_VIEW_PIC 2356  // a ceiling or floor with this tile is a view surface (drawn parallaxed, without pixels)
-#define FAF_VIEW_PIC2 2357 // the second view tile: planes moved out of the eye's way while the other level draws
+#define FAF_VIEW_PIC  2356  // a ceiling or floor with this tile is a view surface (drawn parallaxed, without pixels)
+#define FAF_VIEW_PIC2 2357  // the second view tile: planes moved out of the eye's way while the other level draws
 
 // The marker kinds of the stack (hitag of a status-60 or status-500 marker).
 enum {
-    CEILING_Z_ADJUST = 97, // ceiling height adjustment of its sector, lotag x 256
-    FLOOR_Z_ADJUST = 98,   // floor height adjustment of its sector, lotag x 256
-    VIEW_LEVEL1 = 110,     // this sector's ceiling shows the level above
-    VIEW_LEVEL2 = 111,     // this sector's floor shows the level below
-    VIEW_LEVEL6 = 115,     // 112..115: the sector belongs to the stack without drawing
-    VIEW_THRU_CEILING = 120, // anchor in the lower level
-    VIEW_THRU_FLOOR = 121,   // anchor in the upper level
+    CEILING_Z_ADJUST = 97,    // ceiling height adjustment of its sector, lotag x 256
+    FLOOR_Z_ADJUST = 98,      // floor height adjustment of its sector, lotag x 256
+    VIEW_LEVEL1 = 110,        // this sector's ceiling shows the level above
+    VIEW_LEVEL2 = 111,        // this sector's floor shows the level below
+    VIEW_LEVEL6 = 115,        // 112..115: the sector belongs to the stack without drawing
+    VIEW_THRU_CEILING = 120,  // anchor in the lower level
+    VIEW_THRU_FLOOR = 121,    // anchor in the upper level
 };
 
 // The heights one view of the other level moved, put back after it is drawn.

@@ -258,5 +258,8 @@ static const saveable_code saveable_rotator_code[] = {
 };
 
 const saveable_module saveable_rotator = {
-    saveable_rotator_code, sizeof(saveable_rotator_code) / sizeof(saveable_rotator_code[0]), nullptr, 0,
+    saveable_rotator_code,
+    sizeof(saveable_rotator_code) / sizeof(saveable_rotator_code[0]),
+    nullptr,
+    0,
 };

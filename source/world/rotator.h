@@ -10,18 +10,18 @@ struct MoverDataRec;
 struct PlayerRec;
 
 // The rotator marker kind (its hitag) and the pivot markers' kind.
-#define SECT_ROTATOR 143
+#define SECT_ROTATOR       143
 #define SECT_ROTATOR_PIVOT 144
 
 // The fields of the progress record (MoverDataRec::w) of a rotator or a sliding door.
 enum {
-    TURN_POS,         // the current angle or opening; 0 is the map position
-    TURN_OPEN,        // the open angle or distance (the marker's xvel)
-    TURN_TARGET,      // 0 or the open position
-    TURN_SPEED,       // advance per tick
-    TURN_START_SPEED, // the speed every run from the map position starts with
-    TURN_ACCEL,       // added to the speed after every step
-    TURN_WALLS,       // the wall points kept in xs and ys (0 for sliding doors)
+    TURN_POS,          // the current angle or opening; 0 is the map position
+    TURN_OPEN,         // the open angle or distance (the marker's xvel)
+    TURN_TARGET,       // 0 or the open position
+    TURN_SPEED,        // advance per tick
+    TURN_START_SPEED,  // the speed every run from the map position starts with
+    TURN_ACCEL,        // added to the speed after every step
+    TURN_WALLS,        // the wall points kept in xs and ys (0 for sliding doors)
 };
 
 // The per-tick step of a progress record toward its target, no factor 3: the speed is per tick. The speed never

@@ -55,23 +55,22 @@ AnimRec Anim[MAXANIM];
 int16_t AnimCnt;
 
 // Marker kinds (the hitag of a marker sprite) that the level check reads before the marker set-up has run.
-#define MARKER_PIC 2307
-#define MARKER_SOUND_SPOT 134
+#define MARKER_PIC          2307
+#define MARKER_SOUND_SPOT   134
 #define MARKER_SECT_CHANGOR 146
-#define MARKER_SPAWN_SPOT 69
+#define MARKER_SPAWN_SPOT   69
 
 // Trap kinds on the trap list, by hitag.
 #define TRAP_FIREBALL 43
-#define TRAP_BOLT 44
-#define TRAP_SPEAR 63
+#define TRAP_BOLT     44
+#define TRAP_SPEAR    63
 
-#define MAX_LEVEL_EXIT 29 // the level-exit sector's hitag names level 0..29
+#define MAX_LEVEL_EXIT 29  // the level-exit sector's hitag names level 0..29
 
-#define SO_FREE 0x7FFFFFFF // pivot x of a free sector object
+#define SO_FREE 0x7FFFFFFF  // pivot x of a free sector object
 
 // ---------------------------------------------------------------------------------------------------------------
 // Work of later modules that the set-up, the tick and the matches call
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small sector queries
@@ -113,7 +112,10 @@ int16_t FindSectorByTag(int32_t x, int32_t y, int16_t tag)
     return found;
 }
 
-int16_t FindSectorByTag_Wall(int16_t wallnum, int16_t tag) { return FindSectorByTag(wall[wallnum].x, wall[wallnum].y, tag); }
+int16_t FindSectorByTag_Wall(int16_t wallnum, int16_t tag)
+{
+    return FindSectorByTag(wall[wallnum].x, wall[wallnum].y, tag);
+}
 
 int16_t FindSectorByTag_Sprite(int16_t spritenum, int16_t tag)
 {
@@ -193,9 +195,12 @@ struct WallRunTag {
     bool cleartag;
 };
 static const WallRunTag WallRunTags[] = {
-    {500, WALLFX_LOOP_DONT_SPIN, false},    {501, WALLFX_LOOP_REVERSE_SPIN, false},
-    {502, WALLFX_LOOP_SPIN_2X, false},      {503, WALLFX_LOOP_SPIN_4X, false},
-    {504, WALLFX_LOOP_OUTER, true},         {507, WALLFX_DONT_SCALE, true},
+    {500, WALLFX_LOOP_DONT_SPIN, false},
+    {501, WALLFX_LOOP_REVERSE_SPIN, false},
+    {502, WALLFX_LOOP_SPIN_2X, false},
+    {503, WALLFX_LOOP_SPIN_4X, false},
+    {504, WALLFX_LOOP_OUTER, true},
+    {507, WALLFX_DONT_SCALE, true},
     {508, WALLFX_LOOP_OUTER | WALLFX_LOOP_OUTER_SECONDARY, false},
 };
 
@@ -210,7 +215,8 @@ static void WallOrBits(int32_t w, int16_t bits)
 static int32_t SineWallRun(int32_t start, int16_t endtag, int16_t *walls)
 {
     int32_t n = 0;
-    for (int32_t w = start; n < MAX_SINE_WALL_POINTS && wall[w].lotag != endtag; w = wall[w].point2) walls[n++] = (int16_t)w;
+    for (int32_t w = start; n < MAX_SINE_WALL_POINTS && wall[w].lotag != endtag; w = wall[w].point2)
+        walls[n++] = (int16_t)w;
     return n;
 }
 
@@ -232,7 +238,7 @@ static int16_t SineWallGroups;
 
 static void SineWallSetup(int32_t start)
 {
-    if (SineWallGroups >= MAX_SINE_WALL) return; // refused by the level check; never written past the table
+    if (SineWallGroups >= MAX_SINE_WALL) return;  // refused by the level check; never written past the table
     const int16_t endtag = (int16_t)(wall[start].lotag + 2);
     int16_t walls[MAX_SINE_WALL_POINTS];
     const int32_t count = SineWallRun(start, endtag, walls);
@@ -350,7 +356,7 @@ static int16_t SineFloorGroups;
 
 static void SineFloorSetup(int16_t sectnum)
 {
-    if (SineFloorGroups >= MAX_SINE_WAVE) return; // refused by the level check; never written past the table
+    if (SineFloorGroups >= MAX_SINE_WAVE) return;  // refused by the level check; never written past the table
     const SineFloorChain c = SineFloorWalk(sectnum);
     SINE_WAVE_FLOOR *g = SineWaveFloor[SineFloorGroups];
     const sectorrec &sec = sector[sectnum];
@@ -483,7 +489,7 @@ struct LevelCheck {
     }
 };
 bool ShiftValid(int32_t s) { return s >= 0 && s <= 31; }
-} // namespace
+}  // namespace
 
 bool CheckLevelValues(const char *mapname, char *msg, size_t msgsize)
 {
@@ -584,7 +590,7 @@ int16_t AnimSet(int32_t *animptr, int32_t thegoal, int32_t thevel)
 {
     int16_t j = AnimGetGoal(animptr);
     if (j < 0) {
-        if (AnimCnt >= MAXANIM) return -1; // a full table takes no more; every caller accepts -1
+        if (AnimCnt >= MAXANIM) return -1;  // a full table takes no more; every caller accepts -1
         j = AnimCnt++;
     }
     AnimRec &a = Anim[j];
@@ -667,7 +673,7 @@ void DoPanning(void)
     }
     for (int16_t i = headspritestat[STAT_WALL_PAN]; i >= 0; i = nextspritestat[i]) {
         const spriterec &sp = sprite[i];
-        if (!WallValid(sp.owner)) continue; // the marker names no wall: nothing pans
+        if (!WallValid(sp.owner)) continue;  // the marker names no wall: nothing pans
         const int32_t nx = (sintable[(sp.ang + 512) & 2047] * sp.xvel) >> 20;
         const int32_t ny = (sintable[sp.ang & 2047] * sp.xvel) >> 20;
         wallrec &w = wall[sp.owner];
@@ -719,10 +725,8 @@ void DoSineWaveWall(void)
             sw.sintable_ndx = (int16_t)((sw.sintable_ndx + SineStep(sw.speed_shift)) & 2047);
             if (!WallValid(sw.wall)) continue;
             const int32_t v = sw.orig_xy + (int32_t)(((int64_t)sintable[sw.sintable_ndx] * sw.range) >> 14);
-            if (sw.type == 0)
-                dragpoint(sw.wall, wall[sw.wall].x, v);
-            else
-                dragpoint(sw.wall, v, wall[sw.wall].y);
+            if (sw.type == 0) dragpoint(sw.wall, wall[sw.wall].x, v);
+            else dragpoint(sw.wall, v, wall[sw.wall].y);
         }
     }
 }
@@ -797,17 +801,16 @@ void DoSector(void)
     DoSpringBoardDown();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Matches: sound spots
 
-#define SPOT_SPEECH 0x10
-#define SPOT_ONCE 0x40
-#define SPOT_FOLLOW 0x80
-#define SPOT_RANDOM 0x100
-#define SPOT_NO_PAN 0x200
+#define SPOT_SPEECH     0x10
+#define SPOT_ONCE       0x40
+#define SPOT_FOLLOW     0x80
+#define SPOT_RANDOM     0x100
+#define SPOT_NO_PAN     0x200
 #define SPOT_NO_DOPPLER 0x400
-#define SPOT_DISABLED 0x800
+#define SPOT_DISABLED   0x800
 
 // The first sound of a sound spot: the marker set-up keeps it in the two offset bytes.
 static int32_t SoundSpotFirst(const spriterec &sp)
@@ -1052,7 +1055,7 @@ void OperateContinuousTrigger(PlayerRec *pp)
 }
 
 #define CHANGOR_CEILING 0x40
-#define CHANGOR_KEEP 0x80
+#define CHANGOR_KEEP    0x80
 
 void DoChangorMatch(int16_t match)
 {
@@ -1069,7 +1072,7 @@ void DoChangorMatch(int16_t match)
         int8_t &shade = ceiling ? sec.ceilingshade : sec.floorshade;
         uint8_t &pal = ceiling ? sec.ceilingpal : sec.floorpal;
 
-        if (sp.ang >= 0 && sp.ang < MAXTILES) pic = sp.ang; // the level check refuses other pictures
+        if (sp.ang >= 0 && sp.ang < MAXTILES) pic = sp.ang;  // the level check refuses other pictures
         z += (int32_t)sp.xvel * 256;
         heinum = (int16_t)(heinum + sp.yvel);
         if (heinum == 0) stat &= ~2;
@@ -1083,7 +1086,7 @@ void DoChangorMatch(int16_t match)
 }
 
 // The lists a delete marker searches for sprites standing on its spot, in this order.
-static const int16_t DeleteSearchStats[] = {STAT_DEFAULT, STAT_VATOR,    STAT_SPIKE,         STAT_TRAP, STAT_ITEM,
+static const int16_t DeleteSearchStats[] = {STAT_DEFAULT,  STAT_VATOR,       STAT_SPIKE,   STAT_TRAP, STAT_ITEM,
                                             STAT_LIGHTING, STAT_STATIC_FIRE, STAT_AMBIENT, STAT_FAF};
 
 void DoDeleteSpriteMatch(int16_t match)
@@ -1176,7 +1179,7 @@ void OperateTripTrigger(PlayerRec *pp)
     case 43: DoTrapReset(hitag); break;
     case 44: DoMatchEverything(nullptr, hitag, -1); break;
     case 116:
-        if (hitag < 0 || hitag > MAX_LEVEL_EXIT) break; // refused at load; no effect here
+        if (hitag < 0 || hitag > MAX_LEVEL_EXIT) break;  // refused at load; no effect here
         Level = hitag ? hitag : (int16_t)(Level + 1);
         ExitLevel = 1;
         FinishedLevel = 1;
@@ -1211,7 +1214,7 @@ void OperateTripTrigger(PlayerRec *pp)
         if (pp == &Player[myconnectindex])
             PlayerSound(326, &pp->PosX, &pp->PosY, &pp->PosZ, SND3D_FOLLOW | SND3D_NO_DOPPLER | SND3D_NO_PAN, pp);
         PutStringInfo(pp, "You found a secret area!");
-        Player[0].SecretsFound++; // the level's count lives with the first player, whoever found it
+        Player[0].SecretsFound++;  // the level's count lives with the first player, whoever found it
         ClearTrigger(sec);
         break;
     default: break;
@@ -1253,6 +1256,8 @@ static const saveable_data saveable_sector_data[] = {
 };
 
 const saveable_module saveable_sector = {
-    saveable_sector_code, sizeof(saveable_sector_code) / sizeof(saveable_sector_code[0]),
-    saveable_sector_data, sizeof(saveable_sector_data) / sizeof(saveable_sector_data[0]),
+    saveable_sector_code,
+    sizeof(saveable_sector_code) / sizeof(saveable_sector_code[0]),
+    saveable_sector_data,
+    sizeof(saveable_sector_data) / sizeof(saveable_sector_data[0]),
 };

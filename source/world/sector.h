@@ -14,62 +14,62 @@ struct SECTOR_OBJECT;
 // Level set-up of the sector and wall tags
 
 // Sine-wave floors: 6 groups of up to 21 sectors; a free entry (sector -1) ends a group.
-#define MAX_SINE_WAVE 6
+#define MAX_SINE_WAVE         6
 #define MAX_SINE_WAVE_SECTORS 21
 // Flags of a group's first entry.
-#define SINE_FLOOR 0x1
+#define SINE_FLOOR   0x1
 #define SINE_CEILING 0x2
-#define SINE_SLOPED 0x8
+#define SINE_SLOPED  0x8
 
 struct SINE_WAVE_FLOOR {
-    int32_t floor_origz;   // floor height the floor swings about
-    int32_t ceiling_origz; // likewise for the ceiling
-    int32_t range;         // amplitude in z units
-    int16_t sector;        // -1: free, ends the group
-    int16_t sintable_ndx;  // phase, 0..2047
-    int16_t speed_shift;   // the phase advances by 3 << speed_shift a tick
-    uint8_t flags;         // SINE_ bits, first entry only
+    int32_t floor_origz;    // floor height the floor swings about
+    int32_t ceiling_origz;  // likewise for the ceiling
+    int32_t range;          // amplitude in z units
+    int16_t sector;         // -1: free, ends the group
+    int16_t sintable_ndx;   // phase, 0..2047
+    int16_t speed_shift;    // the phase advances by 3 << speed_shift a tick
+    uint8_t flags;          // SINE_ bits, first entry only
 };
 extern SINE_WAVE_FLOOR SineWaveFloor[MAX_SINE_WAVE][MAX_SINE_WAVE_SECTORS];
 
 // Sine-wave walls: 10 groups of up to 64 wall points.
-#define MAX_SINE_WALL 10
+#define MAX_SINE_WALL        10
 #define MAX_SINE_WALL_POINTS 64
 
 struct SINE_WALL {
-    int32_t orig_xy;      // the coordinate the point swings about
-    int32_t range;        // amplitude
-    int16_t wall;         // -1: free, ends the group
-    int16_t sintable_ndx; // phase
+    int32_t orig_xy;       // the coordinate the point swings about
+    int32_t range;         // amplitude
+    int16_t wall;          // -1: free, ends the group
+    int16_t sintable_ndx;  // phase
     int16_t speed_shift;
-    int16_t type;         // 0: the point moves along y, 1: along x
+    int16_t type;  // 0: the point moves along y, 1: along x
 };
 extern SINE_WALL SineWall[MAX_SINE_WALL][MAX_SINE_WALL_POINTS];
 
 #define MAX_SPRING_BOARD 20
 struct SPRING_BOARD {
-    int16_t Sector; // -1 free
+    int16_t Sector;  // -1 free
     int16_t TimeOut;
 };
 extern SPRING_BOARD SpringBoard[MAX_SPRING_BOARD];
 
-extern int16_t LevelSecrets; // secret-area sectors of the level
+extern int16_t LevelSecrets;  // secret-area sectors of the level
 extern int32_t x_min_bound, y_min_bound, x_max_bound, y_max_bound;
 
 // Sector extra bits of this module.
-#define SECTFX_SINK 0x1       // a liquid sector (set by the sink marker)
-#define SECTFX_Z_ADJUST 0x10  // a sky plane; a marker in the sector shifts its planes
-#define SECTFX_LIQUID_LAVA 0x400
+#define SECTFX_SINK         0x1   // a liquid sector (set by the sink marker)
+#define SECTFX_Z_ADJUST     0x10  // a sky plane; a marker in the sector shifts its planes
+#define SECTFX_LIQUID_LAVA  0x400
 #define SECTFX_LIQUID_WATER 0x800
 // Wall extra bits: how a sector object moves the wall's point, and the no-decal bit.
-#define WALLFX_LOOP_DONT_SPIN 0x1
-#define WALLFX_LOOP_REVERSE_SPIN 0x2
-#define WALLFX_LOOP_SPIN_2X 0x4
-#define WALLFX_LOOP_SPIN_4X 0x8
-#define WALLFX_LOOP_OUTER 0x10
-#define WALLFX_DONT_MOVE 0x20
-#define WALLFX_DONT_STICK 0x80
-#define WALLFX_DONT_SCALE 0x100
+#define WALLFX_LOOP_DONT_SPIN       0x1
+#define WALLFX_LOOP_REVERSE_SPIN    0x2
+#define WALLFX_LOOP_SPIN_2X         0x4
+#define WALLFX_LOOP_SPIN_4X         0x8
+#define WALLFX_LOOP_OUTER           0x10
+#define WALLFX_DONT_MOVE            0x20
+#define WALLFX_DONT_STICK           0x80
+#define WALLFX_DONT_SCALE           0x100
 #define WALLFX_LOOP_OUTER_SECONDARY 0x200
 
 void SectorSetup(void);
@@ -102,11 +102,11 @@ void movelava(void);
 struct AnimRec;
 using ANIM_CALLBACK = int (*)(AnimRec *, void *);
 struct AnimRec {
-    int32_t *ptr;          // the integer being animated
+    int32_t *ptr;  // the integer being animated
     int32_t goal;
-    int32_t vel;           // per clock count, in 1/256 units
-    int16_t vel_adj;       // added to vel times the counts after each step
-    ANIM_CALLBACK callback; // called when the goal is reached; null none
+    int32_t vel;             // per clock count, in 1/256 units
+    int16_t vel_adj;         // added to vel times the counts after each step
+    ANIM_CALLBACK callback;  // called when the goal is reached; null none
     void *callbackdata;
 };
 extern AnimRec Anim[MAXANIM];

@@ -225,5 +225,8 @@ static const saveable_code saveable_slidor_code[] = {
 };
 
 const saveable_module saveable_slidor = {
-    saveable_slidor_code, sizeof(saveable_slidor_code) / sizeof(saveable_slidor_code[0]), nullptr, 0,
+    saveable_slidor_code,
+    sizeof(saveable_slidor_code) / sizeof(saveable_slidor_code[0]),
+    nullptr,
+    0,
 };

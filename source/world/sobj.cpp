@@ -20,11 +20,11 @@
 #include <cstring>
 #include <vector>
 
-#define SO_FREE 0x7FFFFFFF       // pivot x of a free record, and where an object goes out of the world
-#define SECTFX_SECTOR_OBJECT 0x1000 // sector extra: the sector belongs to a sector object
-#define WALLFX_SECTOR_OBJECT 0x40   // wall extra: the wall belongs to a sector object
-#define SO_OPERATED_FIRST 90        // tracks from here on name objects a player operates
-#define ST1_PIC 2307                // the marker picture
+#define SO_FREE              0x7FFFFFFF  // pivot x of a free record, and where an object goes out of the world
+#define SECTFX_SECTOR_OBJECT 0x1000      // sector extra: the sector belongs to a sector object
+#define WALLFX_SECTOR_OBJECT 0x40        // wall extra: the wall belongs to a sector object
+#define SO_OPERATED_FIRST    90          // tracks from here on name objects a player operates
+#define ST1_PIC              2307        // the marker picture
 
 // Marker kinds (hitag of a marker sprite) read here.
 enum SoMarker : int16_t {
@@ -140,7 +140,7 @@ static bool SectorObjectMarker(SECTOR_OBJECT *sop, spriterec *sp)
         sop->spin_ang_base = sop->ang;
         return true;
     case SO_SPIN_REVERSE:
-        sop->spin_speed = (int16_t)-(sp->lotag < 0 ? -sp->lotag : sp->lotag);
+        sop->spin_speed = (int16_t) - (sp->lotag < 0 ? -sp->lotag : sp->lotag);
         sop->spin_ang_base = sop->ang;
         return true;
     case SO_BOB_START:
@@ -255,7 +255,7 @@ void SetupSectorObject(int16_t sectnum, int16_t tag)
     if (n < 0 || n >= MAX_SECTOR_OBJECTS || sectnum < 0 || sectnum >= numsectors) return;
     SECTOR_OBJECT *sop = &SectorObject[n];
     if (sop->num_sectors == -1) SectorObjectDefaults(sop);
-    if ((tag - 500) % 5 != 1) return; // the other tags only reserve the object
+    if ((tag - 500) % 5 != 1) return;  // the other tags only reserve the object
 
     sop->mid_sector = sectnum;
     SectorMidPoint(sectnum, &sop->xmid, &sop->ymid, &sop->zmid);
@@ -300,9 +300,9 @@ static bool InBox(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int3
     return x > x1 && x < x2 && y > y1 && y < y2;
 }
 
-static const int16_t RiderLists[] = {STAT_DEFAULT, STAT_FAST_STEP, STAT_ITEM, STAT_TRAP, STAT_SPAWN_SPOT,
-                                     STAT_SOUND_SPOT, STAT_WALL_MOVE, STAT_WALLBLOOD_QUEUE, STAT_EXPLODE_ON_MATCH,
-                                     STAT_AMBIENT, STAT_DELETE_SPRITE, STAT_SPAWN_TRIGGER};
+static const int16_t RiderLists[] = {STAT_DEFAULT,          STAT_FAST_STEP,  STAT_ITEM,          STAT_TRAP,
+                                     STAT_SPAWN_SPOT,       STAT_SOUND_SPOT, STAT_WALL_MOVE,     STAT_WALLBLOOD_QUEUE,
+                                     STAT_EXPLODE_ON_MATCH, STAT_AMBIENT,    STAT_DELETE_SPRITE, STAT_SPAWN_TRIGGER};
 
 // Makes one sprite inside the box carried by the object (or, for a clip box marker, a clip box).
 static void SetupRider(SECTOR_OBJECT *sop, int16_t list, int16_t s)
@@ -321,7 +321,7 @@ static void SetupRider(SECTOR_OBJECT *sop, int16_t list, int16_t s)
         sp->cstat &= ~0x101;
     } else if (list == STAT_DEFAULT && sp->hitag == SO_CLIP_BOX) {
         sop->clipdist = 0;
-        if (sop->clipbox_num < MAX_CLIPBOX) { // more are refused by the level check
+        if (sop->clipbox_num < MAX_CLIPBOX) {  // more are refused by the level check
             const int16_t k = sop->clipbox_num++;
             const int32_t dx = WrapSub(sop->xmid, sp->x), dy = WrapSub(sop->ymid, sp->y);
             sop->clipbox_dist[k] = sp->lotag;
@@ -337,7 +337,7 @@ static void SetupRider(SECTOR_OBJECT *sop, int16_t list, int16_t s)
 
     int k = 0;
     while (k < MAX_SO_SPRITE && sop->sp_num[k] != -1) k++;
-    if (k >= MAX_SO_SPRITE) return; // a full list carries no more (the level check refuses such maps)
+    if (k >= MAX_SO_SPRITE) return;  // a full list carries no more (the level check refuses such maps)
     u->SaveX = WrapSub(sop->xmid, sp->x);
     u->SaveY = WrapSub(sop->ymid, sp->y);
     u->SaveZ = sector[sop->mid_sector].floorz - sp->z;
@@ -383,7 +383,7 @@ void SectorObjectSetupBounds(SECTOR_OBJECT *sop)
         bool inside = sec.wallnum > 0;
         for (int32_t w = sec.wallptr; inside && w < sec.wallptr + sec.wallnum; w++)
             inside = InBox(wall[w].x, wall[w].y, x1, y1, x2, y2);
-        if (!inside || sop->num_sectors >= MAX_SO_SECTOR) continue; // more are refused by the level check
+        if (!inside || sop->num_sectors >= MAX_SO_SECTOR) continue;  // more are refused by the level check
         const int16_t k = sop->num_sectors++;
         sop->sectp[k] = &sector[s];
         sop->sector[k] = s;
@@ -438,7 +438,7 @@ void PlaceSectorObjectsOnTracks(void)
         for (int16_t k = 0; k < so.num_sectors; k++) {
             const sectorrec &sec = sector[so.sector[k]];
             for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
-                if (so.num_walls >= MAX_SO_POINTS) break; // more are refused by the level check
+                if (so.num_walls >= MAX_SO_POINTS) break;  // more are refused by the level check
                 so.xorig[so.num_walls] = (int16_t)WrapSub(so.xmid, wall[w].x);
                 so.yorig[so.num_walls] = (int16_t)WrapSub(so.ymid, wall[w].y);
                 so.num_walls++;
@@ -458,8 +458,7 @@ void PlaceSectorObjectsOnTracks(void)
         }
         NextTrackPoint(&so);
         const TrackPointRec &p = t.TrackPoint[so.point];
-        so.ang = so.ang_tgt = so.ang_moving =
-            (int16_t)getangle(WrapSub(p.x, so.xmid), WrapSub(p.y, so.ymid));
+        so.ang = so.ang_tgt = so.ang_moving = (int16_t)getangle(WrapSub(p.x, so.xmid), WrapSub(p.y, so.ymid));
     }
 }
 
@@ -533,12 +532,14 @@ bool RidingMarker(const spriterec &sp)
 {
     switch (sp.hitag) {
     case SO_SHOOT_POINT:
-    case 43: case 44: case 63: // traps
-    case 69:                   // spawn spot
-    case 103:                  // wall mover
-    case 134:                  // sound spot
+    case 43:
+    case 44:
+    case 63:   // traps
+    case 69:   // spawn spot
+    case 103:  // wall mover
+    case 134:  // sound spot
         return true;
-    case 141: return (sp.extra & 0x80) != 0; // delete marker that rides
+    case 141: return (sp.extra & 0x80) != 0;  // delete marker that rides
     default: return false;
     }
 }
@@ -561,7 +562,7 @@ bool RawTrackPoint(const spriterec &sp, int32_t t)
 }
 
 bool Fits16(int64_t d) { return d >= -32768 && d <= 32767; }
-} // namespace
+}  // namespace
 
 // The main-sector search of the set-up on the map as it stands: the object's walls go out of the world (dragging
 // the other sides of its outer loop, which opens the hole it sits in), the sector under the pivot is looked up,
@@ -636,8 +637,8 @@ bool SectorObjectLevelCheck(const char *mapname, char *msg, size_t msgsize)
             if (!lower && sp.hitag == 501 + 5 * n) lower = &sp;
         }
         if (!upper || !lower) {
-            std::snprintf(what, sizeof(what), "no corner marker %d (%s corner of the box)", upper ? 501 + 5 * n : 500 + 5 * n,
-                          upper ? "lower-right" : "upper-left");
+            std::snprintf(what, sizeof(what), "no corner marker %d (%s corner of the box)",
+                          upper ? 501 + 5 * n : 500 + 5 * n, upper ? "lower-right" : "upper-left");
             c.fault(n, centre, what);
             continue;
         }
@@ -720,12 +721,14 @@ bool SectorObjectLevelCheck(const char *mapname, char *msg, size_t msgsize)
                 const spriterec &sp = sprite[i];
                 if (sp.statnum >= MAXSTATUS || !RawTrackPoint(sp, track)) continue;
                 if ((sp.lotag == 707 || sp.lotag == 718) && (sp.hitag < 0 || sp.hitag > 31)) {
-                    std::snprintf(what, sizeof(what), "track %d point sprite %d: tag %d shift %d is outside 0..31", track,
-                                  i, sp.lotag, sp.hitag);
+                    std::snprintf(what, sizeof(what), "track %d point sprite %d: tag %d shift %d is outside 0..31",
+                                  track, i, sp.lotag, sp.hitag);
                     c.fault(n, centre, what);
                 } else if (sp.lotag == 723 && !sinkdest) {
-                    std::snprintf(what, sizeof(what), "track %d point sprite %d sinks it (tag 723), but none of its "
-                                                      "sectors is a sink destination", track, i);
+                    std::snprintf(what, sizeof(what),
+                                  "track %d point sprite %d sinks it (tag 723), but none of its "
+                                  "sectors is a sink destination",
+                                  track, i);
                     c.fault(n, centre, what);
                 }
             }

@@ -14,11 +14,11 @@
 #include "sector.h"
 #include "sprite.h"
 
-#define SO_FREE 0x7FFFFFFF // the pivot x of an object out of the world
-#define ST1 2307           // the marker picture
-#define SPAWN_SPOT 69      // marker kind of a spawn spot, which outlives its object
+#define SO_FREE        0x7FFFFFFF  // the pivot x of an object out of the world
+#define ST1            2307        // the marker picture
+#define SPAWN_SPOT     69          // marker kind of a spawn spot, which outlives its object
 #define SECTFX_NO_RIDE 0x20
-#define SPRX_BLADE 0x1000  // sprite extra: a blade that hurts what it touches
+#define SPRX_BLADE     0x1000  // sprite extra: a blade that hurts what it touches
 
 // ---------------------------------------------------------------------------------------------------------------
 // Wrap-safe coordinates: an object goes out of the world to 2147483647 and comes back by the same difference, so
@@ -80,7 +80,8 @@ void RefreshPoints(SECTOR_OBJECT *sop, int32_t nx, int32_t ny, bool dynamic)
                 int32_t px = sop->xmid, py = sop->ymid;
                 if (NeverTurns(sop, wall[w].extra)) {
                     if (leaving) {
-                        SetWallPoint(w, WrapSub(WrapAdd(px, nx), sop->xorig[k]), WrapSub(WrapAdd(py, ny), sop->yorig[k]));
+                        SetWallPoint(w, WrapSub(WrapAdd(px, nx), sop->xorig[k]),
+                                     WrapSub(WrapAdd(py, ny), sop->yorig[k]));
                         continue;
                     }
                     if (returning) {
@@ -146,7 +147,8 @@ void MovePoints(SECTOR_OBJECT *sop, int16_t rotation, int32_t nx, int32_t ny)
     if (movewalls) {
         for (int16_t j = 0; j < sop->num_sectors && j < MAX_SO_SECTOR; j++) {
             const sectorrec &sec = sector[sop->sector[j]];
-            for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) StartX[w] = wall[w].x, StartY[w] = wall[w].y;
+            for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++)
+                StartX[w] = wall[w].x, StartY[w] = wall[w].y;
         }
     }
     for (int16_t j = 0; j < sop->num_sectors && j < MAX_SO_SECTOR; j++) {

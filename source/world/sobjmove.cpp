@@ -26,8 +26,8 @@ static int32_t SinkDepth[MAXSECTORS];
 // The height offset of a carried sprite below its floor, kept in its game record by the object set-up.
 static int32_t *CarriedZOffset(UserRec *u) { return &u->SaveZ; }
 
-#define SO_OPERATED_TRACK 90 // tracks 90 and above: objects a player operates
-#define ARRIVE_DIST 99       // an object acts on its point once this close
+#define SO_OPERATED_TRACK 90  // tracks 90 and above: objects a player operates
+#define ARRIVE_DIST       99  // an object acts on its point once this close
 
 static int32_t Cos(int32_t a) { return sintable[(a + 512) & 2047]; }
 static int32_t Sin(int32_t a) { return sintable[a & 2047]; }
@@ -198,7 +198,7 @@ static void TagSink(SECTOR_OBJECT *sop, TrackPointRec *tp)
 }
 
 #define SECT_SO_FORM_WHIRLPOOL 37
-#define SECTFX_NO_RIDE 0x20
+#define SECTFX_NO_RIDE         0x20
 
 static void TagFormWhirlpool(SECTOR_OBJECT *sop, TrackPointRec *)
 {
@@ -259,12 +259,12 @@ struct SoTrackTagRec {
 };
 
 static const SoTrackTagRec SoTrackTagTable[] = {
-    {702, TagSpeed},       {703, TagStop},        {704, TagReverse},       {705, TagSpeedUp},
-    {706, TagSlowDown},    {707, TagVelRate},     {709, TagFloorRaise},    {710, TagFloorLower},
-    {711, TagZRate},       {712, TagZDiffMode},   {715, TagSpin},          {716, TagSpinStop},
-    {717, TagBobStart},    {718, TagBobSpeed},    {719, TagBobStop},       {720, TagSpinReverse},
-    {723, TagSink},        {724, TagFormWhirlpool}, {725, TagMoveVertical}, {726, TagWaitForEvent},
-    {728, TagMatch},       {729, TagMatchOnce},
+    {702, TagSpeed},    {703, TagStop},          {704, TagReverse},      {705, TagSpeedUp},
+    {706, TagSlowDown}, {707, TagVelRate},       {709, TagFloorRaise},   {710, TagFloorLower},
+    {711, TagZRate},    {712, TagZDiffMode},     {715, TagSpin},         {716, TagSpinStop},
+    {717, TagBobStart}, {718, TagBobSpeed},      {719, TagBobStop},      {720, TagSpinReverse},
+    {723, TagSink},     {724, TagFormWhirlpool}, {725, TagMoveVertical}, {726, TagWaitForEvent},
+    {728, TagMatch},    {729, TagMatchOnce},
 };
 static SO_TRACK_ACTION SoTrackAction(int16_t tag)
 {
@@ -489,19 +489,21 @@ void TornadoSpin(SECTOR_OBJECT *sop)
 int DoTornadoObject(SECTOR_OBJECT *sop)
 {
     int16_t ms = sop->op_main_sector;
-    if (ms < 0 || ms >= numsectors) return 0; // the level check refuses a tornado without one
+    if (ms < 0 || ms >= numsectors) return 0;  // the level check refuses a tornado without one
     const int32_t reach = std::abs(sector[ms].ceilingz - sector[ms].floorz) >> 2;
 
     int32_t x = sop->xmid, y = sop->ymid, z = reach;
     // Out of the world while it tests its way, so it does not block itself.
-    RefreshPoints(sop, (int32_t)(0x7FFFFFFFu - (uint32_t)sop->xmid), (int32_t)(0x7FFFFFFFu - (uint32_t)sop->ymid), false);
+    RefreshPoints(sop, (int32_t)(0x7FFFFFFFu - (uint32_t)sop->xmid), (int32_t)(0x7FFFFFFFu - (uint32_t)sop->ymid),
+                  false);
 
     const int32_t hit = clipmove(&x, &y, &z, &ms, Cos(sop->ang_moving) * sop->vel, Sin(sop->ang_moving) * sop->vel,
                                  sop->clipdist, 0, reach, 0x14001u);
     if (hit) sop->ang_moving = (int16_t)((sop->ang_moving + 768 + (krand1() & 511)) & 2047);
 
     TornadoSpin(sop);
-    RefreshPoints(sop, (int32_t)((uint32_t)x - (uint32_t)sop->xmid), (int32_t)((uint32_t)y - (uint32_t)sop->ymid), true);
+    RefreshPoints(sop, (int32_t)((uint32_t)x - (uint32_t)sop->xmid), (int32_t)((uint32_t)y - (uint32_t)sop->ymid),
+                  true);
     return 0;
 }
 
@@ -519,6 +521,8 @@ static const saveable_data saveable_sobjmove_data[] = {
 int32_t *SinkDepths(void) { return SinkDepth; }
 
 const saveable_module saveable_sobjmove = {
-    saveable_sobjmove_code, sizeof(saveable_sobjmove_code) / sizeof(saveable_sobjmove_code[0]),
-    saveable_sobjmove_data, sizeof(saveable_sobjmove_data) / sizeof(saveable_sobjmove_data[0]),
+    saveable_sobjmove_code,
+    sizeof(saveable_sobjmove_code) / sizeof(saveable_sobjmove_code[0]),
+    saveable_sobjmove_data,
+    sizeof(saveable_sobjmove_data) / sizeof(saveable_sobjmove_data[0]),
 };

@@ -96,7 +96,7 @@ bool TestSpikeMatchActive(int16_t match) { return MoverMatchActive(STAT_SPIKE, I
 
 int16_t DoSpikeMatch(PlayerRec *pp, int16_t match)
 {
-    (void)pp; // a spike answers no player: no refusal, no key, no rider handed on
+    (void)pp;  // a spike answers no player: no refusal, no key, no rider handed on
     int16_t first = -1;
     for (int16_t i = headspritestat[STAT_SPIKE], nexti; i >= 0; i = nexti) {
         nexti = nextspritestat[i];
@@ -255,5 +255,8 @@ static const saveable_code saveable_spike_code[] = {
 };
 
 const saveable_module saveable_spike = {
-    saveable_spike_code, sizeof(saveable_spike_code) / sizeof(saveable_spike_code[0]), nullptr, 0,
+    saveable_spike_code,
+    sizeof(saveable_spike_code) / sizeof(saveable_spike_code[0]),
+    nullptr,
+    0,
 };

@@ -26,7 +26,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Work of other modules
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Switch pictures
 
@@ -205,7 +204,7 @@ int OperateSprite(int16_t spritenum, bool player_operated)
         AnimateSwitch(spritenum, -1);
         SpriteSound(201, sp);
         if (ComboSwitchTest(213, H)) DoMatchEverything(pp, H, 1);
-        if (trigger) ClearTags(sprite[spritenum]); // spent whether the group was complete or not
+        if (trigger) ClearTags(sprite[spritenum]);  // spent whether the group was complete or not
         return 1;
     }
     case 215: {
@@ -213,7 +212,7 @@ int OperateSprite(int16_t spritenum, bool player_operated)
         DoMatchEverything(nullptr, H, state);
         ClearTags(sprite[spritenum]);
         SpriteSound(201, sprite[spritenum]);
-        return 0; // the use key goes on looking
+        return 0;  // the use key goes on looking
     }
     case 304:
         AnimateSwitch(spritenum, -1);
@@ -263,7 +262,8 @@ static bool ActorRefused(int16_t sectnum)
     for (int16_t i = headspritesect[sectnum]; i >= 0; i = nextspritesect[i]) {
         const spriterec &sp = sprite[i];
         const bool mover = (sp.statnum == STAT_VATOR && sp.hitag == SECT_VATOR) ||
-                           (sp.statnum == STAT_ROTATOR && sp.hitag == 143) || (sp.statnum == STAT_SLIDOR && sp.hitag == 145);
+                           (sp.statnum == STAT_ROTATOR && sp.hitag == 143) ||
+                           (sp.statnum == STAT_SLIDOR && sp.hitag == 145);
         if (mover && (sp.extra & MOVER_NO_ACTOR)) return true;
     }
     return false;

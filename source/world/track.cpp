@@ -114,7 +114,10 @@ static int16_t AngleTo(const spriterec *sp, int32_t x, int32_t y)
 }
 static bool ValidTrack(int16_t t) { return t >= 0 && t < MAX_TRACKS && Track[t].TrackPoint && Track[t].NumPoints > 0; }
 
-static TrackPointRec *NewPoints(size_t n) { return static_cast<TrackPointRec *>(std::calloc(n, sizeof(TrackPointRec))); }
+static TrackPointRec *NewPoints(size_t n)
+{
+    return static_cast<TrackPointRec *>(std::calloc(n, sizeof(TrackPointRec)));
+}
 
 // The far end of the track from this point: its first point, or its last when this is the first.
 static const TrackPointRec *OtherEnd(const TrackRec *t, const TrackPointRec *tp)
@@ -335,7 +338,8 @@ bool TrackTowardPlayer(const spriterec *target, const TrackRec *t, const TrackPo
 {
     if (!target) return false;
     const TrackPointRec *end = OtherEnd(t, start_point);
-    return Distance(end->x, end->y, target->x, target->y) < Distance(start_point->x, start_point->y, target->x, target->y);
+    return Distance(end->x, end->y, target->x, target->y) <
+           Distance(start_point->x, start_point->y, target->x, target->y);
 }
 
 bool TrackStartCloserThanEnd(int16_t spritenum, const TrackRec *t, const TrackPointRec *start_point)
@@ -364,7 +368,8 @@ int16_t ActorFindTrack(int16_t spritenum, int8_t player_dir, uint32_t track_type
     UserRec *u = LiveUser(spritenum);
     if (!u) return -1;
     const spriterec *sp = &sprite[spritenum];
-    const bool special = track_type == 4 || track_type == 8 || track_type == 32 || track_type == 128 || track_type == 256;
+    const bool special =
+        track_type == 4 || track_type == 8 || track_type == 32 || track_type == 128 || track_type == 256;
     int32_t best = 999999;
     int16_t found = -1;
     const TrackPointRec *foundpoint = nullptr;
@@ -600,7 +605,9 @@ bool ActorTrackDecide(TrackPointRec *tp, int16_t spritenum)
             u->Flags |= U_TRACK_ZDIFF;
         }
         return true;
-    case TRACK_ACTOR_STAND: if (set) group(set->Stand); return true;
+    case TRACK_ACTOR_STAND:
+        if (set) group(set->Stand);
+        return true;
     case TRACK_ACTOR_JUMP:
         if (set && set->Jump) {
             sp->ang = tp->ang;
@@ -609,9 +616,15 @@ bool ActorTrackDecide(TrackPointRec *tp, int16_t spritenum)
             u->ActorActionFunc = DoActorMoveJump;
         }
         return true;
-    case TRACK_ACTOR_CRAWL: if (set) group(u->Rot == set->Crawl ? set->Rise : set->Crawl); return true;
-    case TRACK_ACTOR_SWIM: if (set) group(u->Rot == set->Swim ? set->Rise : set->Swim); return true;
-    case TRACK_ACTOR_FLY: if (set) group(set->Fly); return true;
+    case TRACK_ACTOR_CRAWL:
+        if (set) group(u->Rot == set->Crawl ? set->Rise : set->Crawl);
+        return true;
+    case TRACK_ACTOR_SWIM:
+        if (set) group(u->Rot == set->Swim ? set->Rise : set->Swim);
+        return true;
+    case TRACK_ACTOR_FLY:
+        if (set) group(set->Fly);
+        return true;
     case TRACK_ACTOR_SIT:
         if (set && set->Sit) {
             u->WaitTics = TagWait(v, 360);
@@ -825,7 +838,7 @@ struct TrackCheck {
         fault("sprite %d (x %d, y %d)", s, sprite[s].x, sprite[s].y, what);
     }
 };
-} // namespace
+}  // namespace
 
 // The status list a map sprite goes to at set-up when it is a track point (200..300), else -1.
 static int32_t PointList(const spriterec &sp)
@@ -880,8 +893,10 @@ bool TrackLevelCheck(const char *mapname, char *msg, size_t msgsize)
         const spriterec &sp = sprite[s];
         if (sp.statnum >= MAXSTATUS || !QuickMarker(sp)) continue;
         if (++tracks > MAX_TRACKS) {
-            std::snprintf(what, sizeof(what), "quick track marker needs track %d (the level holds %d, quick tracks "
-                                              "included)", tracks, MAX_TRACKS);
+            std::snprintf(what, sizeof(what),
+                          "quick track marker needs track %d (the level holds %d, quick tracks "
+                          "included)",
+                          tracks, MAX_TRACKS);
             c.spritefault(s, what);
         }
     }
@@ -912,5 +927,8 @@ static const saveable_code saveable_track_code[] = {
 };
 
 const saveable_module saveable_track = {
-    saveable_track_code, sizeof(saveable_track_code) / sizeof(saveable_track_code[0]), nullptr, 0,
+    saveable_track_code,
+    sizeof(saveable_track_code) / sizeof(saveable_track_code[0]),
+    nullptr,
+    0,
 };

@@ -10,18 +10,18 @@ struct SECTOR_OBJECT;
 struct spriterec;
 struct UserRec;
 
-#define MAX_TRACKS 100
-#define MAX_TRACK_POINTS 500  // point sprites one track may hold
-#define TF_TRACK_OCCUPIED 0x1 // an actor holds the track
-#define TRACK_STAT_FIRST 200  // track n is made of the sprites of status list 200 + n
-#define TRACK_PIC_FIRST 1900  // point sprite pictures 1900 + n go to status list 200 + n
-#define TRACK_ACTOR_LOTAG 30000 // an enemy with lotag 30000 + n starts on track n
+#define MAX_TRACKS        100
+#define MAX_TRACK_POINTS  500    // point sprites one track may hold
+#define TF_TRACK_OCCUPIED 0x1    // an actor holds the track
+#define TRACK_STAT_FIRST  200    // track n is made of the sprites of status list 200 + n
+#define TRACK_PIC_FIRST   1900   // point sprite pictures 1900 + n go to status list 200 + n
+#define TRACK_ACTOR_LOTAG 30000  // an enemy with lotag 30000 + n starts on track n
 
 // Flags of an actor's game record that only track following uses.
-#define U_TRACK_ZDIFF 0x400u      // follows the points' heights
-#define U_TRACK_SPEED_UP 0x800u   // the track speed rises toward its target
-#define U_TRACK_SLOW_DOWN 0x1000u // the track speed falls toward its target
-#define U_TRACK_DONT_TURN 0x2000u // not turned toward its point until its wait ends
+#define U_TRACK_ZDIFF     0x400u   // follows the points' heights
+#define U_TRACK_SPEED_UP  0x800u   // the track speed rises toward its target
+#define U_TRACK_SLOW_DOWN 0x1000u  // the track speed falls toward its target
+#define U_TRACK_DONT_TURN 0x2000u  // not turned toward its point until its wait ends
 
 // Point tags: what happens at a point (the sector objects' tags 702..729 are theirs).
 enum TrackTag : int16_t {
@@ -62,7 +62,7 @@ enum TrackTag : int16_t {
 };
 
 // Who acts on a point tag: sector objects, actors, both or neither.
-#define TRACK_TAG_SOBJ 0x1
+#define TRACK_TAG_SOBJ  0x1
 #define TRACK_TAG_ACTOR 0x2
 struct TrackTagRec {
     int16_t tag;

@@ -299,5 +299,8 @@ static const saveable_code saveable_vator_code[] = {
 };
 
 const saveable_module saveable_vator = {
-    saveable_vator_code, sizeof(saveable_vator_code) / sizeof(saveable_vator_code[0]), nullptr, 0,
+    saveable_vator_code,
+    sizeof(saveable_vator_code) / sizeof(saveable_vator_code[0]),
+    nullptr,
+    0,
 };

@@ -10,7 +10,7 @@
 
 // A flash's phase (its clipdist): brightening, then returning.
 #define VIS_BRIGHTEN 1
-#define VIS_RETURN 0
+#define VIS_RETURN   0
 
 static bool SectorValid(int32_t s) { return s >= 0 && s < numsectors; }
 static bool SpriteLive(int32_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }

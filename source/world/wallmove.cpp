@@ -18,7 +18,7 @@
 
 static constexpr int16_t MARKER_PIC = 2307;
 static constexpr int16_t SECT_WALL_MOVE = 103;
-static constexpr int16_t WALL_ON_SECTOR_OBJECT = 0x40; // wall extra: a wall of a sector object, or its other side
+static constexpr int16_t WALL_ON_SECTOR_OBJECT = 0x40;  // wall extra: a wall of a sector object, or its other side
 
 // ---------------------------------------------------------------------------------------------------------------
 // One move
@@ -145,7 +145,8 @@ bool WallMoveLevelCheck(const char *mapname, char *msg, size_t msgsize)
         } pics[2] = {{sp.xvel, "new picture (xvel)"}, {sp.yvel, "new picture before it (yvel)"}};
         for (const auto &p : pics) {
             if (p.pic >= 0 && p.pic < MAXTILES) continue;
-            std::snprintf(msg, msgsize, "Map %s: wall mover sprite %d (x %d, y %d, sector %d): %s %d is no tile (0..%d)",
+            std::snprintf(msg, msgsize,
+                          "Map %s: wall mover sprite %d (x %d, y %d, sector %d): %s %d is no tile (0..%d)",
                           mapname ? mapname : "", s, sp.x, sp.y, sp.sectnum, p.which, p.pic, MAXTILES - 1);
             return false;
         }
@@ -163,5 +164,8 @@ static const saveable_code saveable_wallmove_code[] = {
 };
 
 const saveable_module saveable_wallmove = {
-    saveable_wallmove_code, sizeof(saveable_wallmove_code) / sizeof(saveable_wallmove_code[0]), nullptr, 0,
+    saveable_wallmove_code,
+    sizeof(saveable_wallmove_code) / sizeof(saveable_wallmove_code[0]),
+    nullptr,
+    0,
 };

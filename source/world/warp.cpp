@@ -8,7 +8,7 @@
 #include "predict.h"
 #include "sprite.h"
 
-#define SECTFX_WARP 0x4 // sector extra: the sector holds warp markers
+#define SECTFX_WARP 0x4  // sector extra: the sector holds warp markers
 
 // A marker whose owner's low byte is 1 is only a destination.
 static bool sends(const spriterec &sp) { return (sp.owner & 0xFF) != 1; }
@@ -77,7 +77,8 @@ spriterec *WarpToArea(spriterec *sp_from, int32_t *x, int32_t *y, int32_t *z, in
     if (sp_from->hitag == WARP_TELEPORTER && sp_from->xvel != 0) {
         int16_t choice[5] = {sp_from->lotag, sp_from->xvel};
         int n = 2;
-        const int16_t more[3] = {sp_from->yvel, (int16_t)((uint16_t)sp_from->zvel >> 8), (int16_t)(sp_from->zvel & 0xFF)};
+        const int16_t more[3] = {sp_from->yvel, (int16_t)((uint16_t)sp_from->zvel >> 8),
+                                 (int16_t)(sp_from->zvel & 0xFF)};
         for (int16_t m : more)
             if (m) choice[n++] = m;
         match = choice[RandomRange(n)];

@@ -129,28 +129,28 @@ TEST(Decisions, TheTreeBySituation)
 {
     struct Case {
         const char *what;
-        bool seenroom;   // the ninja stands in the player's room
-        int32_t dx;      // east of the player (negative: behind his back)
+        bool seenroom;  // the ninja stands in the player's room
+        int32_t dx;     // east of the player (negative: behind his back)
         bool active, hunted, aimed, fist, invisible;
-        int draw;        // the first draw's value
+        int draw;  // the first draw's value
         ANIMATOR want;
         int draws;
         bool alerted;
     };
     const Case cases[] = {
         {"inactive far, unseen", false, 22000, false, false, false, false, false, 0, InitActorDecide, 0, false},
-        {"inactive near, unseen, behind him: the broadcast sound only", false, -8000, false, false, false, false, false, 0,
-         InitActorDecide, 1, false},
+        {"inactive near, unseen, behind him: the broadcast sound only", false, -8000, false, false, false, false, false,
+         0, InitActorDecide, 1, false},
         {"inactive, facing within 10000", false, 7000, false, false, false, false, false, 0, InitActorMoveCloser, 1,
          false},
-        {"inactive, seen", true, -1500, false, false, false, false, false, 0, InitActorMoveCloser,
-         1, true},
+        {"inactive, seen", true, -1500, false, false, false, false, false, 0, InitActorMoveCloser, 1, true},
         {"active close and seen", true, 600, true, false, false, false, false, 0, InitActorAttack, 1, false},
-        {"active, the target holds the fist", true, 20000, true, false, false, true, false, 0, InitActorAttack, 1, false},
+        {"active, the target holds the fist", true, 20000, true, false, false, true, false, 0, InitActorAttack, 1,
+         false},
         {"active close, invisible: evasive", true, 600, true, false, false, false, true, 0, InitActorDuck, 1, false},
         {"hunted and aimed: ducks", true, 9000, true, true, true, false, false, 0, InitActorDuck, 1, false},
-        {"hunted and aimed: no duck, battle", true, 9000, true, true, true, false, false, 0x7000, InitActorMoveCloser, 2,
-         false},
+        {"hunted and aimed: no duck, battle", true, 9000, true, true, true, false, false, 0x7000, InitActorMoveCloser,
+         2, false},
         {"active, seen, not hunted: offense", true, 9000, true, false, false, false, false, 0, InitActorMoveCloser, 1,
          false},
         {"active, lost", false, 11000, true, false, false, false, false, 0, InitActorFindPlayer, 1, false},
@@ -167,15 +167,13 @@ TEST(Decisions, TheTreeBySituation)
         if (c.invisible) sprite[s].cstat |= (int16_t)0x8000;
         User[w.body]->WeaponNum = c.fist ? 0 : 13;
         u->Target = &sprite[w.body];
-        u->WaitTics = 1000; // no door probe
+        u->WaitTics = 1000;  // no door probe
         nextdraw(c.draw);
         const int32_t before = krandcount;
         EXPECT_EQ(DoActorActionDecide(s), c.want);
         EXPECT_EQ(krandcount - before, c.draws);
         EXPECT_EQ(u->DidAlert != 0, c.alerted);
-        if (c.aimed) {
-            EXPECT_FALSE(u->Flags & U_AIMED_AT);
-        }
+        if (c.aimed) { EXPECT_FALSE(u->Flags & U_AIMED_AT); }
     }
 }
 
@@ -242,8 +240,8 @@ TEST(PathSearch, FirstFreeCandidateLongestBlockedOrNone)
         b.addrect(0, -30000, 60000, 30000, 0, -32768);
         w.load(b);
         const int16_t s = w.ninja(0, 10000, World::PY);
-        nextdraw(2 << 8); // row 2 of the toward rows begins with +160
-        const int16_t base = 0; // the player stands due east
+        nextdraw(2 << 8);        // row 2 of the toward rows begins with +160
+        const int16_t base = 0;  // the player stands due east
         EXPECT_EQ(FindNewAngle(s, 1, 20000), (base + 160) & 2047);
         EXPECT_GT(User[s]->TargetDist, 500);
         // A bad direction: its message and no angle.
@@ -297,7 +295,7 @@ TEST(PathSearch, FirstFreeCandidateLongestBlockedOrNone)
         // The ninja stands 100 from the pit's edge (south); the player due west of it.
         const int16_t s = w.ninja(0, 20000, 8192 - 100);
         sprite[w.body].y = 8192 - 100;
-        nextdraw(0); // row 0: -160 and -384 turn south from west, into the pit; +160 turns north
+        nextdraw(0);  // row 0: -160 and -384 turn south from west, into the pit; +160 turns north
         const int16_t got = FindNewAngle(s, 1, 20000);
         EXPECT_EQ(got, 1024 + 160);
     }
@@ -414,7 +412,7 @@ TEST(Physics, SectorDamageOnTheFirstAndEveryTwentyFirstCallAndTheCrush)
     EXPECT_EQ(sprite[s].statnum, STAT_DEAD_ACTOR);
     EXPECT_EQ(u->State, s_NinjaDie);
     EXPECT_EQ(u->ID, 4096);
-    EXPECT_EQ(DoActorSectorDamage(s), 0); // no health left: nothing
+    EXPECT_EQ(DoActorSectorDamage(s), 0);  // no health left: nothing
 
     // Floor and ceiling closer than half the body: crushed.
     const int16_t c = w.ninja(0, 14000, World::PY);
@@ -422,7 +420,7 @@ TEST(Physics, SectorDamageOnTheFirstAndEveryTwentyFirstCallAndTheCrush)
     GetSectUser(0)->Damage = 0;
     cu->HiSector = cu->LoSector = &sector[0];
     cu->LoZ = 0;
-    cu->HiZ = -(64 * 46 * 2) + 1; // half of a 64-texel picture at a repeat of 46, less one
+    cu->HiZ = -(64 * 46 * 2) + 1;  // half of a 64-texel picture at a repeat of 46, less one
     EXPECT_EQ(DoActorSectorDamage(c), 1);
     EXPECT_EQ(cu->Health, 0);
 }
@@ -431,10 +429,10 @@ TEST(Physics, DeathReactionRows)
 {
     struct Case {
         const char *what;
-        int16_t killerid; // 0: a killer sprite without a game record
+        int16_t killerid;  // 0: a killer sprite without a game record
         int8_t killerweapon;
         int16_t victimid;
-        int xlo, xhi;     // xvel after
+        int xlo, xhi;  // xvel after
         bool thrown;
         bool sliced;
         bool neverflipped;
@@ -475,15 +473,9 @@ TEST(Physics, DeathReactionRows)
                 EXPECT_EQ(u->Rot, &sg_NinjaDeathJump);
                 EXPECT_EQ(u->ActorActionFunc, nullptr);
             }
-            if (c.sliced) {
-                EXPECT_EQ(u->State, s_NinjaDieSliced);
-            }
-            if (c.neverflipped) {
-                EXPECT_FALSE(sprite[v].cstat & 0x8);
-            }
-            if (c.killerid >= 4096 || c.killerid == 0 || c.killerid == 3000) {
-                EXPECT_EQ(sprite[v].ang, 300);
-            }
+            if (c.sliced) { EXPECT_EQ(u->State, s_NinjaDieSliced); }
+            if (c.neverflipped) { EXPECT_FALSE(sprite[v].cstat & 0x8); }
+            if (c.killerid >= 4096 || c.killerid == 0 || c.killerid == 3000) { EXPECT_EQ(sprite[v].ang, 300); }
         }
     }
     // A killer number past the sprite table (no sprite, so no game record): thrown as by any other killer, and it
@@ -536,7 +528,7 @@ TEST(Physics, DebrisDriftsInACurrentAndBobsInDeepLiquid)
     EXPECT_EQ(sprite[s].y, World::PY);
     EXPECT_EQ(u->WaitTics, 480);
     EXPECT_EQ(zs[9], u->LoZ - (sintable[480] >> 5));
-    EXPECT_LT(zs[3], zs[0]); // rising
+    EXPECT_LT(zs[3], zs[0]);  // rising
     // Shallow liquid: it drifts but does not bob.
     su->Depth = 10;
     DoActorDebris(s);
@@ -588,7 +580,8 @@ TEST(Ninja, SetupByPaletteAndTile)
         {24, 4162, false, &NinjaSeekerActionSet, &NinjaAttrib, &NinjaPersonality, 160, &sg_NinjaRun, 24},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "pal " << (int)c.pal << " pic " << c.pic << (c.upsidedown ? " upside down" : ""));
+        SCOPED_TRACE(testing::Message() << "pal " << (int)c.pal << " pic " << c.pic
+                                        << (c.upsidedown ? " upside down" : ""));
         TwoRooms w;
         const int16_t killable = TotalKillable;
         const int16_t s = w.ninja(0, 10000, World::PY, c.pal, c.pic, c.upsidedown ? 0x8 : 0);
@@ -688,7 +681,7 @@ TEST(Attack, InitActorAttackRefusesOrTakesItsOwnLife)
         const char *what;
         Who target;
         int16_t health;
-        int draw; // the next krand1 value, -1 none set
+        int draw;  // the next krand1 value, -1 none set
         bool attacks, harakiri, targetsplayer;
     } cases[] = {
         {"a player in reach: it attacks", PLAYER, 100, -1, true, false, true},
@@ -723,9 +716,7 @@ TEST(Attack, InitActorAttackRefusesOrTakesItsOwnLife)
         InitActorAttack(s);
         EXPECT_EQ(attacking(u), c.attacks);
         EXPECT_EQ(u->Rot == set.Death2, c.harakiri);
-        if (c.harakiri) {
-            EXPECT_EQ(u->ActorActionFunc, DoActorDecide);
-        }
+        if (c.harakiri) { EXPECT_EQ(u->ActorActionFunc, DoActorDecide); }
         EXPECT_EQ(u->Target == &sprite[w.body], c.targetsplayer);
     }
 }
@@ -740,7 +731,7 @@ TEST(Attack, DoActorOperateOpensTheDoorThenSitsAndWaits)
     b.addsector({{9216, 0}, {16384, 0}, {16384, 8192}, {9216, 8192}, {9216, 5120}, {9216, 3072}}, 0, -32768);
     ASSERT_EQ(b.joinportals(), 2);
     fixtures::MapSprite &m = b.addsprite(lift, 8704, 4096, -8192, 2307);
-    m.hitag = 92; // a vertical mover, worked by the use key (kind 0, its shade) and by its match
+    m.hitag = 92;  // a vertical mover, worked by the use key (kind 0, its shade) and by its match
     m.lotag = 7;
     m.shade = 0;
     m.ang = 64;
@@ -748,7 +739,7 @@ TEST(Attack, DoActorOperateOpensTheDoorThenSitsAndWaits)
     w.load(b);
     GlobPlayerP = w.pp;
     const int16_t s = w.ninja(0, 8192 - 600, 4096);
-    sprite[s].ang = 0; // facing the lift
+    sprite[s].ang = 0;  // facing the lift
     UserRec *u = User[s];
     int16_t marker = -1;
     for (int16_t i = headspritesect[lift]; i >= 0; i = nextspritesect[i])
@@ -803,4 +794,4 @@ TEST(Ninja, SeesThePlayerTurnsActiveAndClosesIn)
         << "group " << (const void *)u->Rot;
 }
 
-} // namespace
+}  // namespace

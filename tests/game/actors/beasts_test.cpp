@@ -33,7 +33,7 @@
 namespace {
 std::vector<int32_t> played;
 bool voiceplaying = false;
-} // namespace
+}  // namespace
 extern "C" {
 int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
 int32_t __wrap__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags)
@@ -181,7 +181,12 @@ TEST(Beasts, PickJumpSpeedIsTheSmallestJumpClearingTheHeight)
         int16_t speed;
     };
     // Apex ((v / 48) * v * 6) >> 9 for v = 600, 800, 2100, 2000: 84, 150, 1058, 960.
-    const Case cases[] = {{0, -600}, {60, -600}, {64, -700}, {100, -800}, {1000, -2100}, {930, -2000},
+    const Case cases[] = {{0, -600},
+                          {60, -600},
+                          {64, -700},
+                          {100, -800},
+                          {1000, -2100},
+                          {930, -2000},
                           // Taller than any jump the record holds: the strongest there is.
                           {100000000, -32700}};
     for (const Case &c : cases) {
@@ -198,7 +203,7 @@ TEST(Beasts, PickJumpMaxSpeedStaysUnderTheCeiling)
     Room w;
     const int16_t s = w.spawn(0, 1580, 5000, 5000);
     sprite[s].z = 0;
-    const int32_t top = -(64 * 64 * 4); // a 64-texel picture at a repeat of 64 standing at z 0
+    const int32_t top = -(64 * 64 * 4);  // a 64-texel picture at a repeat of 64 standing at z 0
     ASSERT_EQ(SpriteTop(&sprite[s]), top);
     // The apex of a jump v in z units: ((v / 48) * v * 6 >> 9) * 256; it fits when the ceiling is above the top
     // by that much and 4096 more.
@@ -209,13 +214,10 @@ TEST(Beasts, PickJumpMaxSpeedStaysUnderTheCeiling)
         int16_t speed;
     };
     const Case cases[] = {
-        {-800, needs(800) - 1, -800},  // the full jump fits: the start speed
-        {-800, needs(800), -700},      // just too low for it
-        {-800, needs(600) + 1, -500},
-        {-800, top, -100},             // a low ceiling: never weaker than -100
-        {-600, top - 10, -100},
-        {-400, -200000, -400},
-        {-400, top, -100},
+        {-800, needs(800) - 1, -800},                     // the full jump fits: the start speed
+        {-800, needs(800), -700},                         // just too low for it
+        {-800, needs(600) + 1, -500}, {-800, top, -100},  // a low ceiling: never weaker than -100
+        {-600, top - 10, -100},       {-400, -200000, -400}, {-400, top, -100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.hiz);
@@ -265,7 +267,7 @@ TEST(Beasts, InitRipperHangTakesTheFirstWallInRange)
             EXPECT_TRUE(u->Flags & U_JUMPING);
             EXPECT_FALSE(u->Flags & U_FALLING);
             EXPECT_EQ(u->jump_grav, 8);
-            EXPECT_EQ(u->jump_speed, -800 + 48); // the full jump fits, one step taken
+            EXPECT_EQ(u->jump_speed, -800 + 48);  // the full jump fits, one step taken
         } else {
             // It thinks again instead (which draws).
             EXPECT_GT(krandcount, drawn);
@@ -307,8 +309,8 @@ TEST(Beasts, AClingingRipperFacesItsWallAndSpringsAfterItsWait)
         const int16_t a = sprite[w.s].ang;
         EXPECT_EQ(inside(sprite[w.s].x + (sintable[(a + 512) & 2047] >> 5), sprite[w.s].y + (sintable[a] >> 5), 0), 0);
         const int16_t back = (int16_t)((a + 1024) & 2047);
-        EXPECT_EQ(inside(sprite[w.s].x + (sintable[(back + 512) & 2047] >> 5), sprite[w.s].y + (sintable[back] >> 5), 0),
-                  1);
+        EXPECT_EQ(
+            inside(sprite[w.s].x + (sintable[(back + 512) & 2047] >> 5), sprite[w.s].y + (sintable[back] >> 5), 0), 1);
         int calls = 0;
         while (w.u->Rot == &sg_RipperHang && calls < 100) {
             DoRipperHang(w.s);
@@ -316,7 +318,7 @@ TEST(Beasts, AClingingRipperFacesItsWallAndSpringsAfterItsWait)
         }
         EXPECT_EQ(calls, waits[k] / 6 + 1);
         EXPECT_EQ(w.u->Rot, &sg_RipperJumpAttack);
-        EXPECT_GE(w.u->Tics, 35); // the crouch counts as done
+        EXPECT_GE(w.u->Tics, 35);  // the crouch counts as done
     }
 }
 
@@ -328,7 +330,7 @@ TEST(Beasts, ARipper2SpringsAtOnceAndOnlyNearItsTargetsHeight)
     DoRipper2MoveHang(w.s);
     EXPECT_EQ(w.u->Rot, &sg_Ripper2Hang);
     EXPECT_EQ(w.u->WaitTics, 0);
-    EXPECT_EQ(krandcount - before, 1); // one draw, unused
+    EXPECT_EQ(krandcount - before, 1);  // one draw, unused
     EXPECT_EQ(sprite[w.s].ang, 0);
     DoRipper2Hang(w.s);
     EXPECT_EQ(w.u->Rot, &sg_Ripper2JumpAttack);
@@ -353,7 +355,7 @@ TEST(Beasts, AWallNumberedPast8191IsCaughtToo)
     pts.push_back({10000, 20000});
     b.addsector(pts, 0, -100000);
     World w;
-    w.load(b, 2000, 2000, 8); // the newer map version holds that many walls
+    w.load(b, 2000, 2000, 8);  // the newer map version holds that many walls
     const int16_t s = w.spawn(1, 1580, 10000 + cuts - 400, 10000, 0, 0);
     UserRec *u = User[s];
     sprite[s].z = -20000;
@@ -363,7 +365,7 @@ TEST(Beasts, AWallNumberedPast8191IsCaughtToo)
     ASSERT_EQ(HitClass(u->ret), HIT_WALL);
     EXPECT_GE(HitIndex(u->ret), 8192);
     EXPECT_EQ(u->Rot, &sg_RipperHang);
-    EXPECT_EQ(sprite[s].ang, 0); // facing the east wall it caught
+    EXPECT_EQ(sprite[s].ang, 0);  // facing the east wall it caught
 }
 
 TEST(Beasts, ARipperLandingOnAHeadLeapsAgain)
@@ -397,8 +399,9 @@ TEST(Beasts, ARipperLandingOnAHeadLeapsAgain)
         const int32_t drawn = krandcount;
         if (pic == 1580) DoRipperMoveJump(f);
         else DoRipper2MoveJump(f);
-        EXPECT_FALSE(User[f]->Rot == (pic == 1580 ? &sg_RipperJumpAttack : &sg_Ripper2JumpAttack) && User[f]->Tics == 30);
-        EXPECT_GT(krandcount, drawn); // the decision drew
+        EXPECT_FALSE(User[f]->Rot == (pic == 1580 ? &sg_RipperJumpAttack : &sg_Ripper2JumpAttack) &&
+                     User[f]->Tics == 30);
+        EXPECT_GT(krandcount, drawn);  // the decision drew
     }
 }
 
@@ -433,7 +436,8 @@ TEST(Beasts, Ripper2HatchLeapsOutAndDrawsTwiceEvenWithoutASprite)
 
     // No sprite free: nothing hatches, the two draws are made all the same.
     std::vector<int16_t> filler;
-    for (int16_t n = COVERinsertsprite(0, STAT_DEFAULT); n >= 0; n = COVERinsertsprite(0, STAT_DEFAULT)) filler.push_back(n);
+    for (int16_t n = COVERinsertsprite(0, STAT_DEFAULT); n >= 0; n = COVERinsertsprite(0, STAT_DEFAULT))
+        filler.push_back(n);
     const int32_t draws = krandcount;
     Ripper2Hatch(flash);
     EXPECT_EQ(krandcount - draws, 2);
@@ -454,7 +458,7 @@ TEST(Beasts, TheHeartIsHeldForItsTimeFacingTheBody)
         const StateGroup *heart = pic == 1580 ? &sg_RipperHeart : &sg_Ripper2Heart;
         EXPECT_EQ(u->Rot, heart);
         EXPECT_EQ(u->WaitTics, 720);
-        EXPECT_EQ(sprite[w.body].ang, 1024); // the ripper stands to the west of the body
+        EXPECT_EQ(sprite[w.body].ang, 1024);  // the ripper stands to the west of the body
         int calls = 0;
         while (u->Rot == heart && calls < 200) {
             if (pic == 1580) DoRipperStandHeart(s);
@@ -478,12 +482,12 @@ TEST(Beasts, OneHeartHowlAtATimeAndTheGameNeverWaitsOnIt)
     auto howls = [] { return std::count(played.begin(), played.end(), 318); };
     played.clear();
     voiceplaying = true;
-    DoRipper2StandHeart(a); // none plays yet: it starts one
-    DoRipper2StandHeart(b); // that one still plays: no second
+    DoRipper2StandHeart(a);  // none plays yet: it starts one
+    DoRipper2StandHeart(b);  // that one still plays: no second
     DoRipper2StandHeart(a);
     EXPECT_EQ(howls(), 1);
     voiceplaying = false;
-    DoRipper2StandHeart(b); // it ended: the next ripper starts it again
+    DoRipper2StandHeart(b);  // it ended: the next ripper starts it again
     EXPECT_EQ(howls(), 2);
 
     // Whether the howl plays or not, the ripper's own tick comes out the same.
@@ -512,8 +516,8 @@ TEST(Beasts, TheEelsHeightRule)
     struct Case {
         const char *what;
         int32_t savez, tz;
-        int probe; // 0 no sprite probed, 1 the target below within 300, 2 the target above within 300
-        int32_t want; // the swimming height before the bob
+        int probe;     // 0 no sprite probed, 1 the target below within 300, 2 the target above within 300
+        int32_t want;  // the swimming height before the bob
     };
     const Case cases[] = {
         {"target far above: up a step", -30000, -60000, 0, -30000 - 960},
@@ -611,7 +615,7 @@ uint32_t leapingrun(std::vector<const StateGroup *> *seen, int *towards)
         if (!User[s]) break;
         if (seen->empty() || seen->back() != u->Rot) {
             seen->push_back(u->Rot);
-            if (u->Rot == &sg_RipperJumpAttack && *towards == -1) *towards = -2; // the first spring counts
+            if (u->Rot == &sg_RipperJumpAttack && *towards == -1) *towards = -2;  // the first spring counts
         }
         if (*towards == -2 && (u->Flags & U_JUMPING)) {
             const int a = getangle(sprite[w.body].x - sprite[s].x, sprite[w.body].y - sprite[s].y);
@@ -654,7 +658,7 @@ void blockedrun(int kind, int32_t *farthest, int *clinging)
     sprite[s].z = -20000;
     sprite[s].xvel = 280;
     u->Flags |= U_JUMPING;
-    nextdraw(0x100); // the shortest cling
+    nextdraw(0x100);  // the shortest cling
     if (kind == 1580) DoRipperMoveHang(s);
     else DoRipper2MoveHang(s);
     ASSERT_EQ(u->Rot, kind == 1580 ? &sg_RipperHang : &sg_Ripper2Hang) << u->ret;
@@ -717,4 +721,4 @@ TEST(BeastRuns, AnEelFollowsThePlayersHeight)
     EXPECT_EQ(endz2, endz);
 }
 
-} // namespace
+}  // namespace

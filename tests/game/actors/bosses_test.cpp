@@ -48,8 +48,8 @@ std::vector<std::pair<PlayerRec *, int16_t>> matches;
 std::vector<int32_t> songs;
 std::vector<Drawn> drawn;
 int redraws;
-int soundplaying; // what the mixer answers when asked whether a voice still plays
-} // namespace
+int soundplaying;  // what the mixer answers when asked whether a voice still plays
+}  // namespace
 
 extern "C" {
 int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
@@ -70,8 +70,8 @@ int32_t __wrap__Z8PlaySongPKciii(const char *, int32_t track, int32_t, int32_t r
     songs.push_back(track * 2 + (restart ? 1 : 0));
     return 1;
 }
-void __wrap__Z12rotatespriteiiissahhiiii(int32_t sx, int32_t sy, int32_t, int16_t, int16_t pic, int8_t, uint8_t pal, uint8_t,
-                                         int32_t, int32_t, int32_t, int32_t)
+void __wrap__Z12rotatespriteiiissahhiiii(int32_t sx, int32_t sy, int32_t, int16_t, int16_t pic, int8_t, uint8_t pal,
+                                         uint8_t, int32_t, int32_t, int32_t, int32_t)
 {
     drawn.push_back({pic, pal, sx >> 16, sy >> 16});
 }
@@ -181,7 +181,7 @@ TEST(Bosses, SetupByKindSkillAndPalette)
         {1210, 0, 0, 2000, 2000, 124, &SumoActionSet, 115, 75, s_SumoDie},
         {1210, 1, 0, 4000, 4000, 249, &SumoActionSet, 115, 75, s_SumoDie},
         {1210, 2, 0, 6000, 6000, 374, &SumoActionSet, 115, 75, s_SumoDie},
-        {1210, 2, 16, 500, 6000, 374, &MiniSumoActionSet, 43, 29, s_SumoDie}, // the mini sumo
+        {1210, 2, 16, 500, 6000, 374, &MiniSumoActionSet, 43, 29, s_SumoDie},  // the mini sumo
         {5426, 0, 0, 2000, 2000, 124, &MurgonActionSet, 97, 79, s_MurgonDie},
         {5426, 1, 0, 4000, 4000, 249, &MurgonActionSet, 97, 79, s_MurgonDie},
         {5426, 2, 0, 6000, 6000, 374, &MurgonActionSet, 97, 79, s_MurgonDie},
@@ -225,7 +225,7 @@ TEST(Bosses, SerpentCastsItsRingWhenFirstHurtAndWhenTheRingIsGone)
         Arena a;
         const int16_t s = a.place(1300, a.hall, 10000, 4000, pal);
         UserRec *u = User[s];
-        u->ActorActionFunc = nullptr; // no thinking: only the ring rule moves it
+        u->ActorActionFunc = nullptr;  // no thinking: only the ring rule moves it
         DoSerpMove(s);
         EXPECT_EQ(u->Rot, &sg_SerpRun) << "unhurt";
         u->Health = (int16_t)(u->MaxHealth - 1);
@@ -238,10 +238,10 @@ TEST(Bosses, SerpentCastsItsRingWhenFirstHurtAndWhenTheRingIsGone)
         EXPECT_EQ(u->Rot, &sg_SerpSkullSpell);
         EXPECT_EQ(u->Counter2, 1);
         NewStateGroup(s, &sg_SerpRun);
-        u->Counter = 12; // the ring stands
+        u->Counter = 12;  // the ring stands
         DoSerpMove(s);
         EXPECT_EQ(u->Rot, &sg_SerpRun);
-        u->Counter = 0; // its last skull died
+        u->Counter = 0;  // its last skull died
         DoSerpMove(s);
         EXPECT_EQ(u->Rot, &sg_SerpSkullSpell);
     }
@@ -255,7 +255,7 @@ TEST(Bosses, LevelRulesEndTheLevel)
         Arena a;
         Level = level;
         const int16_t s = a.place(1300, a.hall, 10000, 4000);
-        ActorHealth(s, -1900); // 1900 left: half
+        ActorHealth(s, -1900);  // 1900 left: half
         EXPECT_EQ(ExitLevel, 0);
         ActorHealth(s, -1);
         EXPECT_EQ(ExitLevel, level == 4 ? 1 : 0);
@@ -277,7 +277,7 @@ TEST(Bosses, LevelRulesEndTheLevel)
         ActorHealth(s, (int16_t)-User[s]->Health);
         EXPECT_EQ(FinishTimer, 840);
         EXPECT_EQ(FinishAnim, 2);
-        KillSprite(s); // only the clock runs on
+        KillSprite(s);  // only the clock runs on
         gamesim::runticks(279);
         EXPECT_EQ(ExitLevel, 0);
         gamesim::tick();
@@ -321,13 +321,13 @@ TEST(BossMeter, BarsAndPaletteByHealth)
 {
     struct Case {
         int16_t health;
-        int bars; // 0: nothing drawn, the border redrawn
+        int bars;  // 0: nothing drawn, the border redrawn
         uint8_t pal;
     };
     // Full 3800: a step of 126.
     const Case cases[] = {
         {3800, 30, 22}, {1638, 13, 22}, {1637, 12, 20}, {882, 7, 20}, {881, 6, 25},
-        {126, 1, 25},   {125, 1, 25},   {1, 1, 25},     {0, 0, 0},   {-40, 0, 0},
+        {126, 1, 25},   {125, 1, 25},   {1, 1, 25},     {0, 0, 0},    {-40, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.health);
@@ -397,7 +397,7 @@ TEST(BossMeter, SearchSightAndMusic)
 
     // A slot whose sprite no longer holds its boss is searched again, not read.
     KillSprite(sumo);
-    const int16_t other = a.place(4096, a.hall, 9000, 4000); // may take the freed sprite number
+    const int16_t other = a.place(4096, a.hall, 9000, 4000);  // may take the freed sprite number
     drawn.clear();
     BossHealthMeter();
     EXPECT_NE(BossSpriteNum[1], other);
@@ -484,8 +484,8 @@ TEST(Civilians, AngryStatesEndAndThePruneGirlStays)
         const StateRec *stand, *angry;
     };
     const Case cases[] = {
-        {5023, s_ToiletGirlStand, s_ToiletGirlUzi}, {5032, s_WashGirlStand, s_WashGirlUzi},
-        {4594, s_CarGirlStand, s_CarGirlUzi},       {4590, s_MechanicGirlStand, s_MechanicGirlDrill},
+        {5023, s_ToiletGirlStand, s_ToiletGirlUzi},   {5032, s_WashGirlStand, s_WashGirlUzi},
+        {4594, s_CarGirlStand, s_CarGirlUzi},         {4590, s_MechanicGirlStand, s_MechanicGirlDrill},
         {4600, s_SailorGirlStand, s_SailorGirlThrow}, {4604, s_PruneGirlStand, nullptr},
     };
     for (const Case &c : cases) {
@@ -533,7 +533,7 @@ TEST(Civilians, SailorGirlsThrowAtMostThreeItemsWhateverTheirVoiceDoes)
             const int16_t g = k & 1 ? g2 : g1;
             User[g]->KindFlag = 1;
             User[g]->WaitTics = 6;
-            nextdraw(60000); // her reaction's draw is one of the top quarter: she means to throw
+            nextdraw(60000);  // her reaction's draw is one of the top quarter: she means to throw
             const int before = livesprites();
             // The draw comes after the target pick; pick and sight take no draw.
             DoSailorGirl(g);
@@ -606,7 +606,7 @@ TEST(Civilians, WashGirlScrubTimer)
         SCOPED_TRACE(start);
         ChangeState(s, s_WashGirlStandScrub);
         u->KindValue = start;
-        nextdraw(0); // no scrub start this call
+        nextdraw(0);  // no scrub start this call
         DoWashGirl(s);
         EXPECT_EQ(u->KindValue, 0);
         EXPECT_EQ(u->State, start == 6 ? s_WashGirlStandScrub : s_WashGirlStand);
@@ -641,7 +641,7 @@ TEST(TrashCan, TheSwordStartsTheRattleOnlyWhenItIsStill)
     Arena a;
     const int16_t s = a.place(2540, a.hall, Arena::PX + 300, Arena::PY);
     UserRec *u = User[s];
-    Player[0].PosZ = -6000; // crouched before the can: the blow lands on it
+    Player[0].PosZ = -6000;  // crouched before the can: the blow lands on it
     Player[0].Ang = 0;
     InitSwordAttack(&Player[0]);
     EXPECT_EQ(u->State, s_TrashCanPain);
@@ -694,7 +694,7 @@ TEST(Pachinko, APlayLasts264CountsAndPaysOnceUnderTheCheat)
         EXPECT_EQ(u->State, s_Pachinko1Operate);
         EXPECT_GT(u->WaitTics, 0);
         const int16_t busy = u->WaitTics;
-        h.use(0); // busy: nothing
+        h.use(0);  // busy: nothing
         EXPECT_EQ(u->WaitTics, busy);
         sounds.clear();
         for (int call = 1; call < 44; call++) StateControl(h.machine);
@@ -734,4 +734,4 @@ TEST(Pachinko, OnlyItsOwnLightsFlashAndTheMatchIsTheStartingPlayers)
     EXPECT_EQ(User[h.mine]->State, s_PachinkoLightStand);
 }
 
-} // namespace
+}  // namespace

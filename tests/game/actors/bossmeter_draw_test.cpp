@@ -50,7 +50,8 @@ void savepng(const std::vector<uint8_t> &pix, const std::string &name)
     png.ctype = 3;
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
@@ -94,7 +95,7 @@ TEST(BossMeterDraw, BarsInTheirPaletteBesideTheFrame)
 
     struct Case {
         int16_t health;
-        int ramp; // what the blue bars become under the meter's palette
+        int ramp;  // what the blue bars become under the meter's palette
     };
     const Case cases[] = {{3800, fixtures::RAMP_GREEN}, {1300, fixtures::RAMP_SLATE}, {500, fixtures::RAMP_RED}};
     for (const Case &c : cases) {
@@ -123,4 +124,4 @@ TEST(BossMeterDraw, BarsInTheirPaletteBesideTheFrame)
     Level = 1;
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,7 @@ struct Farm {
         b.setstart(PX, PY, -8192, 0, 0);
         gNet = NetRulesRec{};
         Bunny_Count = 0;
-        ChopTics = 0; // the idle player's chopsticks would come out at a different tick in a second run
+        ChopTics = 0;  // the idle player's chopsticks would come out at a different tick in a second run
         gs.ParentalLock = 0;
         Global_PLock = 0;
         for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
@@ -134,7 +134,7 @@ TEST(Bunny, SetupByPalette)
         EXPECT_EQ(u->Attrib, c.attrib);
         EXPECT_EQ(u->Personality, c.person);
         EXPECT_EQ(u->Health, c.health);
-        EXPECT_EQ(u->MaxHealth, 10); // the health of the variants is set after the common set-up
+        EXPECT_EQ(u->MaxHealth, 10);  // the health of the variants is set after the common set-up
         EXPECT_EQ(u->WeaponNum, c.weapons);
         EXPECT_EQ(sprite[s].xrepeat, c.xrepeat);
         EXPECT_EQ(sprite[s].yrepeat, c.yrepeat);
@@ -149,7 +149,7 @@ TEST(Bunny, SetupByPalette)
         EXPECT_TRUE(u->Flags & U_MIRROR_ALT);
         EXPECT_EQ(u->Speed, 3);
     }
-    EXPECT_EQ(TotalKillable, killable); // bunnies are no enemies to count
+    EXPECT_EQ(TotalKillable, killable);  // bunnies are no enemies to count
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ TEST(Bunny, HatchAtASpot)
         } else {
             EXPECT_EQ(sprite[b].xrepeat, 30);
             EXPECT_EQ(sprite[b].yrepeat, 24);
-            EXPECT_EQ(u->Health, 10); // set up before its palette was chosen
+            EXPECT_EQ(u->Health, 10);  // set up before its palette was chosen
         }
     }
 }
@@ -297,7 +297,7 @@ TEST(Bunny, MountingThenMatingMakesThePalette16PartnerPregnant)
     MoveSkip4 = 1;
     mu->LoSprite = nullptr;
     EXPECT_EQ(DoBunnyQuickJump(male), 1);
-    EXPECT_EQ(mu->Target, &sprite[f.pp->PlayerSprite]); // it looks round for a watching player
+    EXPECT_EQ(mu->Target, &sprite[f.pp->PlayerSprite]);  // it looks round for a watching player
     EXPECT_EQ(mu->Rot, &sg_BunnyScrew);
     EXPECT_EQ(fu->Rot, &sg_BunnyScrew);
     EXPECT_EQ(mu->WaitTics, 1200);
@@ -315,9 +315,7 @@ TEST(Bunny, MountingThenMatingMakesThePalette16PartnerPregnant)
     for (int call = 1; call <= 200; call++) {
         DoBunnyScrew(female);
         DoBunnyScrew(male);
-        if (call < 200) {
-            ASSERT_EQ(fu->Rot, &sg_BunnyScrew) << call;
-        }
+        if (call < 200) { ASSERT_EQ(fu->Rot, &sg_BunnyScrew) << call; }
     }
     EXPECT_EQ(fu->KindValue, 1);
     EXPECT_EQ(fu->KindTimer, 600);
@@ -361,7 +359,7 @@ TEST(Bunny, TwoBreedersMateRarelyAndTheMountedOneWaitsOutItsCooldown)
     EXPECT_EQ(bu->KindTimer, 1200);
     for (int call = 0; call < 200; call++) DoBunnyScrew(b), DoBunnyScrew(a);
     EXPECT_EQ(bu->KindFlag, 0);
-    EXPECT_EQ(bu->KindValue, 0); // a breeder never carries
+    EXPECT_EQ(bu->KindValue, 0);  // a breeder never carries
     EXPECT_EQ(bu->Rot, &sg_BunnyRun);
 
     // Its cooldown refuses the next mating even when the draw passes; growth calls wear it down.
@@ -425,7 +423,7 @@ TEST(Bunny, HoldsTheHeartOfThePlayerItKilledThenRunsOn)
     DoBunnyRipHeart(s);
     EXPECT_EQ(u->Rot, &sg_BunnyHeart);
     EXPECT_EQ(u->WaitTics, 720);
-    EXPECT_EQ(sprite[body].ang, 0); // the dead player faces the bunny, due east
+    EXPECT_EQ(sprite[body].ang, 0);  // the dead player faces the bunny, due east
     for (int call = 1; call <= 120; call++) {
         ASSERT_EQ(u->Rot, &sg_BunnyHeart) << call;
         DoBunnyStandKill(s);
@@ -478,8 +476,8 @@ struct CycleResult {
     uint32_t digest;
     bool mated;
     int16_t bunnies;
-    int matingticks; // how long the palette-16 bunny mated
-    bool pregnant;   // it carried a young, its birth countdown at 600, when the mating ended
+    int matingticks;  // how long the palette-16 bunny mated
+    bool pregnant;    // it carried a young, its birth countdown at 600, when the mating ended
 };
 
 CycleResult breedingrun(bool lock)
@@ -488,7 +486,7 @@ CycleResult breedingrun(bool lock)
     Farm f({mapbunny(0, Farm::PX + 1000, Farm::PY, 24), mapbunny(0, Farm::PX + 1100, Farm::PY, 16)}, 0, true);
     gs.ParentalLock = lock;
     CycleResult r{0, false, 0, 0, false};
-    const int16_t female = 1; // the map's second sprite
+    const int16_t female = 1;  // the map's second sprite
     EXPECT_EQ(User[female]->spal, 16);
     int start = -1;
     for (int t = 0; t < 3000; t++) {
@@ -520,4 +518,4 @@ TEST(Bunny, ABreedingCycleInTheTickIsTheSameWithTheLockOnOrOff)
     EXPECT_EQ(off.bunnies, on.bunnies);
 }
 
-} // namespace
+}  // namespace

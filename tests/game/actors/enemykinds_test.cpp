@@ -60,7 +60,7 @@ struct Arena {
         InitAllPlayerSprites();
         pp = &Player[0];
         body = pp->PlayerSprite;
-        ChopTics = 0; // the idle hands' clock is the game's, not the level's
+        ChopTics = 0;  // the idle hands' clock is the game's, not the level's
         EXPECT_GE(body, 0);
         sprite[body].z = 0;
         const auto r = fixtures::makeradarang();
@@ -119,7 +119,7 @@ TEST(EnemyKinds, SetupsByKind)
         int32_t radius;
         const StateGroup *group;
         const StateRec *end;
-        int pal; // -1: the map's
+        int pal;  // -1: the map's
     };
     const Case cases[] = {
         {"coolie", 1400, 1400, &CoolieActionSet, &CoolieAttrib, &CooliePersonality, 120, 6, 42, 42, 64, true, 400,
@@ -258,7 +258,7 @@ TEST(Coolie, TheGhostDrawComesAfterTheWaitAndThe150Tics)
     Arena a;
     const int16_t s = a.place(1400, 0, Arena::PX + 8000, Arena::PY);
     UserRec *u = User[s];
-    DoActorDie(s, DIE_BY_SECTOR); // the death table from its start, seen alike from every side
+    DoActorDie(s, DIE_BY_SECTOR);  // the death table from its start, seen alike from every side
     // Through the blast at the second entry to the waiting frame.
     for (int i = 0; i < 60 && u->State < &s_CoolieDie[8]; i++) StateControl(s);
     ASSERT_TRUE(u->State == &s_CoolieDie[8] || u->State == &s_CoolieDie[9]);
@@ -419,7 +419,7 @@ TEST(Zombie, RefusedOverLiquidExcludedSectorsWithoutOwnerOrSprites)
         const char *name;
         int16_t extra;
         bool sectrec;
-        bool watercover; // floor tile 2356 over a sector with bits 0x100
+        bool watercover;  // floor tile 2356 over a sector with bits 0x100
         bool owner;
         bool refused;
     };
@@ -437,7 +437,7 @@ TEST(Zombie, RefusedOverLiquidExcludedSectorsWithoutOwnerOrSprites)
         SCOPED_TRACE(c.name);
         fixtures::MapBuilder b;
         b.addrect(0, 0, 8192, 8192, 0, -16384);
-        b.addrect(0, 0, 8192, 8192, 8192, 1024); // the water under the cover
+        b.addrect(0, 0, 8192, 8192, 8192, 1024);  // the water under the cover
         b.setstart(4096, 4096, -8192, 0, 0);
         gNet = NetRulesRec{};
         ASSERT_TRUE(gamesim::loadlevel(b));
@@ -606,7 +606,6 @@ TEST(EnemyKinds, EachWakesOnSightClosesInAndAttacksTheSameEveryRun)
     }
     const HuntLog two = hunt();
     EXPECT_EQ(one.digest, two.digest);
-
 }
 
-} // namespace
+}  // namespace

@@ -61,7 +61,7 @@ struct Sky {
         b.setstart(PX, PY, -8192, 0, 0);
         gNet = NetRulesRec{};
         Bunny_Count = 0;
-        ChopTics = 0; // the idle player's chopsticks would come out at a different tick in a second run
+        ChopTics = 0;  // the idle player's chopsticks would come out at a different tick in a second run
         for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
         EXPECT_TRUE(gamesim::loadlevel(b));
         numplayers = 1;
@@ -165,7 +165,7 @@ TEST(Coolg, FadeCycleAndDripsOnlyWhileVisible)
     u->ActorActionFunc = nullptr;
     u->Target = nullptr;
     std::map<int, int> callsin;            // calls spent in each phase
-    int drips_seen = 0, drips_hidden = 0; // drips while visible and while invisible
+    int drips_seen = 0, drips_hidden = 0;  // drips while visible and while invisible
     std::vector<int> order;
     for (int call = 0; call < 3000; call++) {
         const int missiles = Sky::statcount(STAT_MISSILE);
@@ -175,16 +175,12 @@ TEST(Coolg, FadeCycleAndDripsOnlyWhileVisible)
         else drips_seen += made;
         callsin[u->KindFlag]++;
         if (order.empty() || order.back() != u->KindFlag) order.push_back(u->KindFlag);
-        if (u->KindFlag == 2) {
-            EXPECT_TRUE(sprite[c].cstat & 0x8000);
-        }
+        if (u->KindFlag == 2) { EXPECT_TRUE(sprite[c].cstat & 0x8000); }
         if (u->KindFlag == 0) {
             EXPECT_EQ(sprite[c].xrepeat, 42);
             EXPECT_EQ(sprite[c].shade, -10);
         }
-        if (u->KindFlag == 1) {
-            EXPECT_TRUE(sprite[c].cstat & 0x2);
-        }
+        if (u->KindFlag == 1) { EXPECT_TRUE(sprite[c].cstat & 0x2); }
     }
     EXPECT_EQ(drips_hidden, 0);
     EXPECT_GT(drips_seen, 0);
@@ -227,7 +223,7 @@ TEST(Flyers, HoverRules)
         bool floorsprite;
         int32_t savez;
         int16_t counter;
-        int32_t wantsave, wantz; // wantz 0: the hover height plus the bob
+        int32_t wantsave, wantz;  // wantz 0: the hover height plus the bob
     };
     // Room floor 0, ceiling -32768. Coolg: floor distance 0x1000, ceiling 0x1400, bob sine/8, step 48.
     // Hornet: both distances 0x1000, bob sine/4, step 60.
@@ -315,8 +311,8 @@ TEST(Skull, RestingSkullJumpsWithin3500AndBurstsPastSpeed200)
         Sky w;
         const int16_t k = Sky::place(820, Sky::PX + dist, Sky::PY, 0);
         UserRec *u = User[k];
-        ASSERT_GT(sprite[k].z, u->LoZ); // it rests on its floor
-        DoSkullWait(k);                 // the first look finds the player
+        ASSERT_GT(sprite[k].z, u->LoZ);  // it rests on its floor
+        DoSkullWait(k);                  // the first look finds the player
         DoSkullWait(k);
         if (dist >= 3500) {
             EXPECT_EQ(u->Rot, &sg_SkullWait);
@@ -355,7 +351,7 @@ TEST(Skull, FloatingSkullJumpsAtAPlayerWithin8000)
     ASSERT_EQ(u->Rot, &sg_SkullJump);
     EXPECT_GE(sprite[k].xvel, 128);
     EXPECT_LT(sprite[k].xvel, 384);
-    EXPECT_EQ(sprite[k].ang, 1024); // facing the player, due west
+    EXPECT_EQ(sprite[k].ang, 1024);  // facing the player, due west
 }
 
 TEST(Skull, PayloadsByHitagAndLotag)
@@ -365,9 +361,9 @@ TEST(Skull, PayloadsByHitagAndLotag)
         int want;
     };
     const Case cases[] = {
-        {820, 1, 0, 3038, 2}, {820, 1, 7, 3038, 3},  {820, 2, 0, 2218, 5}, {820, 2, 12, 2218, 10},
-        {820, 4, 0, 2110, 5}, {820, 4, 3, 2110, 3},  {820, 4, 12, 2110, 10}, {820, 0, 0, 2010, 3},
-        {820, 0, 0, 3122, 1}, {817, 0, 0, 3122, 5},  {817, 0, 0, 2010, 5}, {817, 4, 0, 2110, 5},
+        {820, 1, 0, 3038, 2}, {820, 1, 7, 3038, 3}, {820, 2, 0, 2218, 5},   {820, 2, 12, 2218, 10},
+        {820, 4, 0, 2110, 5}, {820, 4, 3, 2110, 3}, {820, 4, 12, 2110, 10}, {820, 0, 0, 2010, 3},
+        {820, 0, 0, 3122, 1}, {817, 0, 0, 3122, 5}, {817, 0, 0, 2010, 5},   {817, 4, 0, 2110, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.pic << " hitag " << c.hitag << " lotag " << c.lotag << " id " << c.id);
@@ -453,4 +449,4 @@ TEST(Flyers, BreedingBunniesAndABurstingSkullRunAlikeTwice)
     EXPECT_EQ(a.digest, b.digest);
 }
 
-} // namespace
+}  // namespace

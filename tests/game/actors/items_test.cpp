@@ -56,7 +56,7 @@ TEST(SpriteSetup, MarkersByHitag)
     struct Case {
         int16_t hitag, lotag, extra;
         uint8_t clipdist;
-        int stat; // -1: deleted
+        int stat;  // -1: deleted
         int16_t sectextra;
         std::function<void(int16_t)> check;
     };
@@ -64,7 +64,11 @@ TEST(SpriteSetup, MarkersByHitag)
     const Case cases[] = {
         {0, 12, 0, 0, -1, 0x1, [&](int16_t) { EXPECT_EQ(su()->Depth, 12); }},
         {1, 0, 0, 0, -1, 0x2, nullptr},
-        {3, 40, 0, 0, -1, 0x8, [&](int16_t) { EXPECT_EQ(su()->CurrentSpeed, 40); EXPECT_EQ(su()->CurrentAng, 512); }},
+        {3, 40, 0, 0, -1, 0x8,
+         [&](int16_t) {
+             EXPECT_EQ(su()->CurrentSpeed, 40);
+             EXPECT_EQ(su()->CurrentAng, 512);
+         }},
         {5, 0, 0, 0, STAT_NO_RIDE, 0x20, nullptr},
         {7, 4, 0, 0, STAT_UNDERWATER, 0x80, [&](int16_t) { EXPECT_EQ(su()->Number, 4); }},
         {9, 6, 0, 1, STAT_UNDERWATER3, 0x200, [&](int16_t) { EXPECT_EQ(su()->Flags, SECTFU_UNDERWATER2); }},
@@ -73,10 +77,26 @@ TEST(SpriteSetup, MarkersByHitag)
         {21, 9, 0, 0, STAT_CEILING_PAN, 0, [](int16_t s) { EXPECT_EQ(sprite[s].xvel, 9); }},
         {27, 0, 0, 0, STAT_ST1, 0, nullptr},
         {28, 77, 0, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Number, 77); }},
-        {29, 5, 0, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Special, 29); EXPECT_EQ(su()->Number, 5); }},
-        {33, 3, 0, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Flags, SECTFU_SO_SINK_DEST); EXPECT_EQ(su()->Number, 3); }},
-        {37, 8, 0, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Special, 37); EXPECT_EQ(su()->WhirlpoolDepth, 8); }},
-        {43, 0, 0, 0, STAT_TRAP, 0, [](int16_t s) { EXPECT_NE(User[s], nullptr); EXPECT_EQ(sprite[s].owner, -1); }},
+        {29, 5, 0, 0, -1, 0,
+         [&](int16_t) {
+             EXPECT_EQ(su()->Special, 29);
+             EXPECT_EQ(su()->Number, 5);
+         }},
+        {33, 3, 0, 0, -1, 0,
+         [&](int16_t) {
+             EXPECT_EQ(su()->Flags, SECTFU_SO_SINK_DEST);
+             EXPECT_EQ(su()->Number, 3);
+         }},
+        {37, 8, 0, 0, -1, 0,
+         [&](int16_t) {
+             EXPECT_EQ(su()->Special, 37);
+             EXPECT_EQ(su()->WhirlpoolDepth, 8);
+         }},
+        {43, 0, 0, 0, STAT_TRAP, 0,
+         [](int16_t s) {
+             EXPECT_NE(User[s], nullptr);
+             EXPECT_EQ(sprite[s].owner, -1);
+         }},
         {46, 3, 0, 0, -1, 0, [](int16_t) { EXPECT_EQ(pskybits, 3); }},
         {56, 0, 0, 0, STAT_NO_STATE, 0,
          [](int16_t s) {
@@ -87,9 +107,17 @@ TEST(SpriteSetup, MarkersByHitag)
              EXPECT_EQ(sprite[s].z, -4096 + 7680);
              EXPECT_NE(User[s]->ActorActionFunc, nullptr);
          }},
-        {69, 0, 0, 0, STAT_SPAWN_SPOT, 0, [](int16_t s) { EXPECT_EQ(sprite[s].xrepeat, 0); EXPECT_NE(User[s], nullptr); }},
+        {69, 0, 0, 0, STAT_SPAWN_SPOT, 0,
+         [](int16_t s) {
+             EXPECT_EQ(sprite[s].xrepeat, 0);
+             EXPECT_NE(User[s], nullptr);
+         }},
         {71, 0, 0, 0, -1, 0x40, [&](int16_t) { EXPECT_EQ(su()->Flags, SECTFU_SO_SLOPE_FLOOR_TO_POINT); }},
-        {82, 25, 0x40, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Damage, 25); EXPECT_EQ(su()->Flags, SECTFU_DAMAGE); }},
+        {82, 25, 0x40, 0, -1, 0,
+         [&](int16_t) {
+             EXPECT_EQ(su()->Damage, 25);
+             EXPECT_EQ(su()->Flags, SECTFU_DAMAGE);
+         }},
         {84, 0, 0, 0, STAT_WARP, 0x4,
          [](int16_t) {
              // The portal of the warp sector's first loop is hidden.
@@ -99,7 +127,11 @@ TEST(SpriteSetup, MarkersByHitag)
              EXPECT_EQ(hidden, 1);
          }},
         {87, 0, 0, 0, STAT_WARP_COPY_SPRITE1, 0x4, nullptr},
-        {90, 30, 0, 7, -1, 0x10, [](int16_t) { EXPECT_EQ(PlaxCeilGlobZadjust, 30); EXPECT_EQ(PlaxFloorGlobZadjust, 7); }},
+        {90, 30, 0, 7, -1, 0x10,
+         [](int16_t) {
+             EXPECT_EQ(PlaxCeilGlobZadjust, 30);
+             EXPECT_EQ(PlaxFloorGlobZadjust, 7);
+         }},
         {92, 0, 0, 2, STAT_VATOR, 0x2040,
          [](int16_t s) {
              EXPECT_TRUE(User[s]->Flags & U_ACTIVE);
@@ -114,11 +146,19 @@ TEST(SpriteSetup, MarkersByHitag)
              EXPECT_EQ(sector[0].floorz, -4096);
              EXPECT_EQ(User[s]->ZTarget, 0);
          }},
-        {108, 0, 0, 0, STAT_LIGHTING, 0, [](int16_t s) { EXPECT_EQ(User[s]->WallCount, 6); EXPECT_EQ(sprite[s].z, 0); }},
+        {108, 0, 0, 0, STAT_LIGHTING, 0,
+         [](int16_t s) {
+             EXPECT_EQ(User[s]->WallCount, 6);
+             EXPECT_EQ(sprite[s].z, 0);
+         }},
         // With 0x400 the shade of the wall beyond is kept only where there is a wall beyond: the one portal.
         {108, 0, 0x400, 0, STAT_LIGHTING, 0, [](int16_t s) { EXPECT_EQ(User[s]->WallCount, 7); }},
         {120, 1, 0, 0, STAT_FAF, 0, nullptr},
-        {135, 11, 0, 0, -1, 0, [&](int16_t) { EXPECT_EQ(su()->Flags, SECTFU_SLIDE_SECTOR); EXPECT_EQ(su()->CurrentSpeed, 11); }},
+        {135, 11, 0, 0, -1, 0,
+         [&](int16_t) {
+             EXPECT_EQ(su()->Flags, SECTFU_SLIDE_SECTOR);
+             EXPECT_EQ(su()->CurrentSpeed, 11);
+         }},
         {140, 0, 0, 0, STAT_TRIGGER, 0x4000, nullptr},
         {143, 4, 0, 0, STAT_ROTATOR, 0,
          [](int16_t s) {
@@ -129,7 +169,7 @@ TEST(SpriteSetup, MarkersByHitag)
              EXPECT_EQ(User[s]->MoverData->xs[1], wall[sector[0].wallptr + 1].x);
          }},
         {149, 7, 0, 0, STAT_SPAWN_ITEMS, 0, nullptr},
-        {149, 7, 0x200, 0, -1, 0, nullptr}, // only in network games other than cooperative ones
+        {149, 7, 0x200, 0, -1, 0, nullptr},  // only in network games other than cooperative ones
         {510, 0, 0, 0, STAT_ST1, 0, nullptr},
     };
     for (const Case &c : cases) {
@@ -142,7 +182,7 @@ TEST(SpriteSetup, MarkersByHitag)
         m.lotag = c.lotag;
         m.extra = c.extra;
         m.clipdist = c.clipdist;
-        if (c.hitag == 92) m.shade = (int8_t)c.clipdist, m.clipdist = 0; // a vertical mover's kind is its shade
+        if (c.hitag == 92) m.shade = (int8_t)c.clipdist, m.clipdist = 0;  // a vertical mover's kind is its shade
         m.ang = 512;
         m.owner = 0;
         m.cstat = 0x101;
@@ -165,7 +205,7 @@ TEST(SpriteSetup, LadderMarkerGetsAPartnerInFront)
     fixtures::MapBuilder b = hall();
     fixtures::MapSprite &m = b.addsprite(0, 4096, 4096, -2048, MARKER);
     m.hitag = 30;
-    m.ang = 512; // facing +y
+    m.ang = 512;  // facing +y
     ASSERT_TRUE(gamesim::loadlevel(b));
     EXPECT_EQ(sprite[0].statnum, STAT_CLIMB_MARKER);
     ASSERT_EQ(count(506), 1);
@@ -248,12 +288,12 @@ TEST(SpriteSetup, ItemsAndKeysGetTheirRecords)
 {
     gNet = NetRulesRec{};
     fixtures::MapBuilder b = hall();
-    b.addsprite(0, 1000, 1000, 0, 1794);            // shotgun: radius 350
-    b.addsprite(0, 2000, 1000, 0, 3030);            // light armour: palette 17
-    b.addsprite(0, 3000, 1000, 0, 3030).pal = 19;   // heavy armour keeps 19
-    b.addsprite(0, 4000, 1000, 0, 1775).pal = 22;   // green card: s_Key entry 6
-    b.addsprite(0, 5000, 1000, 0, 1772);            // a lock picture among the keys: left alone
-    b.addsprite(0, 6000, 1000, 0, 2520).pal = 20;   // a flag makes its sector a scoring sector
+    b.addsprite(0, 1000, 1000, 0, 1794);           // shotgun: radius 350
+    b.addsprite(0, 2000, 1000, 0, 3030);           // light armour: palette 17
+    b.addsprite(0, 3000, 1000, 0, 3030).pal = 19;  // heavy armour keeps 19
+    b.addsprite(0, 4000, 1000, 0, 1775).pal = 22;  // green card: s_Key entry 6
+    b.addsprite(0, 5000, 1000, 0, 1772);           // a lock picture among the keys: left alone
+    b.addsprite(0, 6000, 1000, 0, 2520).pal = 20;  // a flag makes its sector a scoring sector
     ASSERT_TRUE(gamesim::loadlevel(b));
     for (int16_t s = 0; s < 6; s++) ASSERT_TRUE(live(s)) << s;
     EXPECT_EQ(sprite[0].statnum, STAT_ITEM);
@@ -284,8 +324,8 @@ TEST(ActorTestSpawn, SkillMasksAndTheBossesThatActivateSomething)
         int result;
     };
     const Case cases[] = {
-        {4096, 1, 0, 1, 1}, {4096, 1, 0, 4, 1}, {4096, 4, 0, 3, 0}, {4096, 4, 0, 4, 1},
-        {1300, 4, 5, 2, 1}, // a serpent that triggers something stays
+        {4096, 1, 0, 1, 1}, {4096, 1, 0, 4, 1},   {4096, 4, 0, 3, 0}, {4096, 4, 0, 4, 1},
+        {1300, 4, 5, 2, 1},  // a serpent that triggers something stays
         {1300, 4, 0, 2, 0}, {1300, 4, 203, 2, 0}, {1210, 4, 9, 2, 1}, {5426, 4, 0, 1, 1},
     };
     fixtures::MapBuilder b = hall();
@@ -296,7 +336,7 @@ TEST(ActorTestSpawn, SkillMasksAndTheBossesThatActivateSomething)
         sp.picnum = c.pic;
         sp.extra = c.extra;
         sp.lotag = c.lotag;
-        sp.statnum = 1; // not a map sprite on status 0: no spawn template
+        sp.statnum = 1;  // not a map sprite on status 0: no spawn template
         Skill = c.skill;
         EXPECT_EQ(ActorTestSpawn(&sp), c.result) << c.pic << " extra " << c.extra << " skill " << c.skill;
     }
@@ -323,10 +363,10 @@ TEST(ActorSpawn, SpawnTemplateLeavesItsCopyOnTheTriggerList)
 TEST(PreMapCombineFloors, MovesTheMarkedRoomsOntoTheBase)
 {
     fixtures::MapBuilder b;
-    b.addrect(0, 0, 4096, 4096, 0, -16384);         // 0: the base room
-    b.addrect(20000, 0, 24096, 4096, 0, -16384);    // 1 and 2: two joined rooms far away
+    b.addrect(0, 0, 4096, 4096, 0, -16384);       // 0: the base room
+    b.addrect(20000, 0, 24096, 4096, 0, -16384);  // 1 and 2: two joined rooms far away
     b.addrect(24096, 0, 28192, 4096, 0, -16384);
-    b.addrect(40000, 0, 44096, 4096, 0, -16384);    // 3: not joined, stays
+    b.addrect(40000, 0, 44096, 4096, 0, -16384);  // 3: not joined, stays
     b.joinportals();
     b.setstart(1024, 1024, -8192, 0, 0);
     auto marker = [&](int sect, int32_t x, int16_t hitag, int16_t lotag) {
@@ -336,7 +376,7 @@ TEST(PreMapCombineFloors, MovesTheMarkedRoomsOntoTheBase)
     };
     marker(0, 2048, 202, 0);
     marker(1, 22048, 203, 1);
-    marker(3, 42048, 203, 40); // a match outside 0..31: skipped
+    marker(3, 42048, 203, 40);  // a match outside 0..31: skipped
     b.addsprite(2, 26000, 1000, 0, 700);
     ASSERT_TRUE(gamesim::loadlevel(b));
     const int16_t loose = 3;
@@ -346,7 +386,7 @@ TEST(PreMapCombineFloors, MovesTheMarkedRoomsOntoTheBase)
     EXPECT_EQ(wall[sector[1].wallptr].x, 0);
     EXPECT_EQ(wall[sector[2].wallptr].x, 4096);
     EXPECT_EQ(wall[sector[3].wallptr].x, 40000);
-    for (int16_t s = 0; s < 3; s++) EXPECT_FALSE(live(s)) << s; // every combining marker is gone
+    for (int16_t s = 0; s < 3; s++) EXPECT_FALSE(live(s)) << s;  // every combining marker is gone
 }
 
 TEST(PreMapCombineFloors, MarkerWithoutABaseIsSkipped)
@@ -358,7 +398,7 @@ TEST(PreMapCombineFloors, MarkerWithoutABaseIsSkipped)
     fixtures::MapSprite &m = b.addsprite(1, 22048, 2048, 0, MARKER);
     m.hitag = 203;
     m.lotag = 0;
-    fixtures::MapSprite &late = b.addsprite(0, 2048, 2048, 0, MARKER); // the base comes after the marker
+    fixtures::MapSprite &late = b.addsprite(0, 2048, 2048, 0, MARKER);  // the base comes after the marker
     late.hitag = 202;
     late.lotag = 5;
     ASSERT_TRUE(gamesim::loadlevel(b));
@@ -451,25 +491,36 @@ TEST(DoGet, PickupsByKindPlayerAndGameType)
         {"small medkit at full health stays", 1802, MULTI_GAME_NONE, false, false, nullptr, false, STAYS, nullptr},
         {"small medkit stops at 100 under a boosted limit", 1802, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *u) { u->Health = 95, pp->MaxHealth = 200; }, true, GONE,
-         [](PlayerRec *pp, UserRec *u) { EXPECT_EQ(u->Health, 100); EXPECT_EQ(pp->MaxHealth, 200); }},
+         [](PlayerRec *pp, UserRec *u) {
+             EXPECT_EQ(u->Health, 100);
+             EXPECT_EQ(pp->MaxHealth, 200);
+         }},
         {"fortune cookie raises the limit although it stays", 1810, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *u) { u->Health = 200, pp->MaxHealth = 100; }, false, STAYS,
          [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->MaxHealth, 200); }},
-        {"fortune cookie heals 50", 1810, MULTI_GAME_NONE, false, false, [](PlayerRec *, UserRec *u) { u->Health = 120; },
-         true, GONE, [](PlayerRec *, UserRec *u) { EXPECT_EQ(u->Health, 170); }},
+        {"fortune cookie heals 50", 1810, MULTI_GAME_NONE, false, false,
+         [](PlayerRec *, UserRec *u) { u->Health = 120; }, true, GONE,
+         [](PlayerRec *, UserRec *u) { EXPECT_EQ(u->Health, 170); }},
         {"caltrops with one carried give three", 1829, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *) { pp->InventoryAmount[6] = 1; }, true, GONE,
-         [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->InventoryAmount[6], 3); EXPECT_EQ(pp->InventoryNum, 6); }},
+         [](PlayerRec *pp, UserRec *) {
+             EXPECT_EQ(pp->InventoryAmount[6], 3);
+             EXPECT_EQ(pp->InventoryNum, 6);
+         }},
         {"caltrops full stay", 1829, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *) { pp->InventoryAmount[6] = 3; }, false, STAYS, nullptr},
         {"portable medkit charged", 1803, MULTI_GAME_NONE, false, false, nullptr, true, GONE,
-         [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->InventoryAmount[0], 1); EXPECT_EQ(pp->InventoryPercent[0], 100); }},
+         [](PlayerRec *pp, UserRec *) {
+             EXPECT_EQ(pp->InventoryAmount[0], 1);
+             EXPECT_EQ(pp->InventoryPercent[0], 100);
+         }},
         {"gas bomb only one", 1808, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *) { pp->InventoryAmount[4] = 1; }, false, STAYS, nullptr},
         {"repair kit stays in cooperative", 1813, MULTI_GAME_COOPERATIVE, false, false, nullptr, true, STAYS,
          [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->InventoryAmount[1], 1); }},
-        {"light armour at 40 gives 50", 3030, MULTI_GAME_NONE, false, false, [](PlayerRec *pp, UserRec *) { pp->Armor = 40; },
-         true, GONE, [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->Armor, 50); }},
+        {"light armour at 40 gives 50", 3030, MULTI_GAME_NONE, false, false,
+         [](PlayerRec *pp, UserRec *) { pp->Armor = 40; }, true, GONE,
+         [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->Armor, 50); }},
         {"light armour at 60 is refused", 3030, MULTI_GAME_NONE, false, false,
          [](PlayerRec *pp, UserRec *) { pp->Armor = 60; }, false, STAYS, nullptr},
         {"key taken", 1774, MULTI_GAME_NONE, false, false, nullptr, true, GONE,
@@ -496,7 +547,10 @@ TEST(DoGet, PickupsByKindPlayerAndGameType)
          [](PlayerRec *pp, UserRec *) { EXPECT_FALSE(pp->Flags & P_TWO_UZI); }},
         {"second uzi from a match in cooperative", 1797, MULTI_GAME_COOPERATIVE, false, true,
          [](PlayerRec *pp, UserRec *) { pp->WpnFlags |= 1u << WPN_UZI, pp->WpnGotOnce |= 1u << WPN_UZI; }, true, GONE,
-         [](PlayerRec *pp, UserRec *) { EXPECT_TRUE(pp->Flags & P_TWO_UZI); EXPECT_EQ(pp->WpnUziType, 0); }},
+         [](PlayerRec *pp, UserRec *) {
+             EXPECT_TRUE(pp->Flags & P_TWO_UZI);
+             EXPECT_EQ(pp->WpnUziType, 0);
+         }},
         {"weapon stays in deathmatch without respawning", 1811, MULTI_GAME_COMMBAT, true, false, nullptr, true, STAYS,
          [](PlayerRec *pp, UserRec *) { EXPECT_TRUE(pp->WpnGotOnce & (1u << WPN_RAIL)); }},
         {"weapon hides in deathmatch", 1811, MULTI_GAME_COMMBAT, false, false, nullptr, true, HIDDEN, nullptr},
@@ -506,8 +560,8 @@ TEST(DoGet, PickupsByKindPlayerAndGameType)
          nullptr},
         {"medkit goes in deathmatch without respawning", 1802, MULTI_GAME_COMMBAT, true, false,
          [](PlayerRec *, UserRec *u) { u->Health = 50; }, true, GONE, nullptr},
-        {"medkit hides in a bot game", 1802, MULTI_GAME_AI_BOTS, true, false, [](PlayerRec *, UserRec *u) { u->Health = 50; },
-         true, HIDDEN, nullptr},
+        {"medkit hides in a bot game", 1802, MULTI_GAME_AI_BOTS, true, false,
+         [](PlayerRec *, UserRec *u) { u->Health = 50; }, true, HIDDEN, nullptr},
         {"guardian head brings its fire modes", 1814, MULTI_GAME_NONE, false, false, nullptr, true, GONE,
          [](PlayerRec *pp, UserRec *) { EXPECT_EQ(pp->WpnFlags & 0xD00u, 0xD00u); }},
         {"nuclear warhead", 1809, MULTI_GAME_NONE, false, false, nullptr, true, GONE,
@@ -605,7 +659,7 @@ TEST(DoGet, HiddenItemAndItsCoinThrough3600Counts)
     for (int pass = 1; pass <= 300; pass++) {
         DoGet(s);
         if (coingone < 0) {
-            User[coin]->State = User[coin]->StateStart + 3; // a frame in the middle of the spin is kept
+            User[coin]->State = User[coin]->StateStart + 3;  // a frame in the middle of the spin is kept
             DoCoin(coin);
             if (!live(coin)) coingone = pass;
             else {
@@ -621,8 +675,8 @@ TEST(DoGet, HiddenItemAndItsCoinThrough3600Counts)
     EXPECT_EQ(yellowat, 100);  // 3588 - 12 x 100 = 2388
     EXPECT_EQ(greenat, 200);   // 1188
     EXPECT_EQ(coingone, 299);
-    EXPECT_EQ(back, 300);      // 30 seconds after the pick-up
-    EXPECT_EQ(count(STAT_MISSILE), effects + 1); // the teleport flash
+    EXPECT_EQ(back, 300);                         // 30 seconds after the pick-up
+    EXPECT_EQ(count(STAT_MISSILE), effects + 1);  // the teleport flash
 }
 
 // ---- Spawn spots -------------------------------------------------------------------------------------------------
@@ -663,18 +717,32 @@ TEST(SpawnItemsMatch, CodesMakeTheirItems)
 {
     struct Case {
         uint8_t code;
-        int16_t id; // 0: nothing
+        int16_t id;  // 0: nothing
         int16_t gametype;
     };
-    const Case cases[] = {{0, 1797, 0},  {32, 1797, 0}, {20, 1807, 0}, {1, 1770, 0}, {9, 1765, 0}, {12, 1777, 0},
-                          {40, 1813, 0}, {54, 3035, 0}, {57, 3030, 0}, {58, 1803, 0}, {68, 1799, 0}, {69, 1814, 0},
-                          {70, 1824, 0}, {50, 0, 0},    {99, 0, 0},    {1, 0, MULTI_GAME_COMMBAT}, {5, 0, MULTI_GAME_AI_BOTS}};
+    const Case cases[] = {{0, 1797, 0},
+                          {32, 1797, 0},
+                          {20, 1807, 0},
+                          {1, 1770, 0},
+                          {9, 1765, 0},
+                          {12, 1777, 0},
+                          {40, 1813, 0},
+                          {54, 3035, 0},
+                          {57, 3030, 0},
+                          {58, 1803, 0},
+                          {68, 1799, 0},
+                          {69, 1814, 0},
+                          {70, 1824, 0},
+                          {50, 0, 0},
+                          {99, 0, 0},
+                          {1, 0, MULTI_GAME_COMMBAT},
+                          {5, 0, MULTI_GAME_AI_BOTS}};
     for (const Case &c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " game " + std::to_string(c.gametype));
         Spots fx(c.gametype);
         const int16_t spot = fx.spot(7, c.code, 0, 0, 512);
         SpawnItemsMatch(7);
-        EXPECT_FALSE(live(spot)); // used up, also when nothing was made
+        EXPECT_FALSE(live(spot));  // used up, also when nothing was made
         const std::vector<int16_t> made = fx.made();
         if (!c.id) {
             EXPECT_TRUE(made.empty());
@@ -699,9 +767,9 @@ TEST(SpawnItemsMatch, ThrowsKeepsAndRefuses)
     {
         Spots fx;
         const int16_t spot = fx.spot(3, 58, (3 << 8) | 8, 0x40, 512);
-        fx.spot(4, 58); // another match: untouched
+        fx.spot(4, 58);  // another match: untouched
         SpawnItemsMatch(3);
-        EXPECT_TRUE(live(spot)); // 0x40: the spot stays
+        EXPECT_TRUE(live(spot));  // 0x40: the spot stays
         ASSERT_EQ(fx.made().size(), 1u);
         const int16_t s = fx.made()[0];
         EXPECT_EQ(sprite[s].statnum, STAT_SHRAP);
@@ -802,7 +870,7 @@ TEST(ActorCoughItem, DropsByDyingKind)
             ActorCoughItem(a);
             const int16_t want = sailor(r);
             const std::vector<int16_t> made = fx.made();
-            if (want) { // (above 854 a bunny hatches instead)
+            if (want) {  // (above 854 a bunny hatches instead)
                 ASSERT_EQ(made.size(), 1u);
                 EXPECT_EQ(User[made[0]]->ID, want) << r;
                 seen[2]++;
@@ -821,7 +889,7 @@ TEST(ActorCoughItem, DeadPlayerDropsByWeaponInHand)
         int16_t stars;
         int16_t id;
     };
-    const Case cases[] = {{WPN_STAR, 9, 1793}, {WPN_STAR, 8, 1797}, {WPN_SWORD, 0, 1797}, {WPN_FIST, 0, 1797},
+    const Case cases[] = {{WPN_STAR, 9, 1793},    {WPN_STAR, 8, 1797},   {WPN_SWORD, 0, 1797}, {WPN_FIST, 0, 1797},
                           {WPN_SHOTGUN, 0, 1794}, {WPN_ROCKET, 0, 1818}, {WPN_HEART, 0, 1824}};
     int32_t low = -1, high = -1;
     for (int32_t seed = 1; seed < 65536 && (low < 0 || high < 0); seed++) {
@@ -868,4 +936,4 @@ TEST(ActorCoughItem, PachinkoPrizeFliesAlongTheMachine)
     EXPECT_EQ(randomseed, seed);
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,9 @@ GameRun rungame(const std::string &map, int tics)
     fixtures::TempDir home;
     const std::string scr = home.file("input.txt"), trace = home.file("trace.txt");
     std::ofstream(scr) << "";
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" + std::to_string(tics) + " -script" +
                             scr + " -trace" + trace + " 2>&1 </dev/null";
     GameRun r;
@@ -67,7 +68,7 @@ TEST(ItemsRun, KeyAndMedkitAtTheStartAreTaken)
     ASSERT_TRUE(keysat(r.trace, 0, &keys, &medkit)) << r.trace;
     // Items are looked at every fourth tic: by the last tic both have been taken.
     ASSERT_TRUE(keysat(r.trace, 11, &keys, &medkit)) << r.trace;
-    EXPECT_EQ(keys, "10000000"); // the red key only
+    EXPECT_EQ(keys, "10000000");  // the red key only
     EXPECT_EQ(medkit, 1);
 }
 
@@ -93,4 +94,4 @@ TEST(ItemsRun, TwoViewThroughMarkersWithOneMatchRefuseTheMap)
     EXPECT_NE(r.out.find("twoview.map"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

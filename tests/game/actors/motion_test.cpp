@@ -139,7 +139,7 @@ TEST(Motion, MissileIntoASkyCeilingIsASkyHit)
         const int16_t m = SpawnSprite(STAT_MISSILE, 0, s_Stand, 0, 1024, 1024, -30000, 0, 0);
         sprite[m].cstat = 0x80;
         const int32_t ret = move_missile(m, 0, 0, -8000, 0, 0, CLIPMASK_ACTOR, 8);
-        EXPECT_EQ(sprite[m].z, -32768); // held at the ceiling
+        EXPECT_EQ(sprite[m].z, -32768);  // held at the ceiling
         EXPECT_EQ(ret >> 13, stat ? 1 : 2);
     }
 }
@@ -158,7 +158,7 @@ TEST(Motion, GroundMissileRisesOrSinksToItsTarget)
     EXPECT_EQ(move_ground_missile(m, 200, 0, 0, 0, 0, CLIPMASK_ACTOR, 8), 0);
     EXPECT_EQ(User[m]->ZTarget, 0);
     EXPECT_EQ(sprite[m].x, 1124);
-    EXPECT_EQ(sprite[m].z, -2048); // on the floor
+    EXPECT_EQ(sprite[m].z, -2048);  // on the floor
     EXPECT_EQ(User[m]->LoZ, 0);
 }
 
@@ -177,16 +177,16 @@ TEST(Motion, ZRangeAtAPointSeesOneSidedFloorSpritesFromTheirSide)
     fixtures::MapBuilder b = tworooms(0);
     gamesim::settile(200, 64, 64);
     fixtures::MapSprite &fs = b.addsprite(0, 1024, 1024, -8192, 200);
-    fs.cstat = 0x61; // floor, blocking, one-sided
+    fs.cstat = 0x61;  // floor, blocking, one-sided
     ASSERT_TRUE(gamesim::loadlevel(b));
     int32_t hiz, loz, ch, fh;
     getzrangepoint(1024, 1024, -12000, 0, &hiz, &ch, &loz, &fh);
     EXPECT_EQ(loz, -8192);
     EXPECT_EQ(HitClass(fh), HIT_SPRITE);
     getzrangepoint(1024, 1024, -4000, 0, &hiz, &ch, &loz, &fh);
-    EXPECT_EQ(hiz, -32768); // seen from below a one-sided sprite does not count
+    EXPECT_EQ(hiz, -32768);  // seen from below a one-sided sprite does not count
     getzrangepoint(1800, 1800, -12000, 0, &hiz, &ch, &loz, &fh);
-    EXPECT_EQ(loz, 0); // beside it
+    EXPECT_EQ(loz, 0);  // beside it
 }
 
 TEST(Motion, HitCodesDecodeAboveIndex8192)
@@ -211,7 +211,7 @@ TEST(Motion, WallHitBeyondIndex8192)
     b.addsector(ring);
     const int room = b.addrect(0, 0, 2048, 2048, 0, -32768);
     b.setstart(512, 512, -8192, 0, (int16_t)room);
-    ASSERT_TRUE(gamesim::loadlevel(b, 8)); // the older format holds at most 8192 walls
+    ASSERT_TRUE(gamesim::loadlevel(b, 8));  // the older format holds at most 8192 walls
     ASSERT_GT(numwalls, 8300);
     const int16_t s = SpawnSprite(STAT_MISSILE, 0, s_Stand, (int16_t)room, 1900, 1024, -8192, 0, 0);
     sprite[s].clipdist = 16;
@@ -233,12 +233,12 @@ TEST(Motion, Overlaps)
     sprite[c] = sprite[b];
     sprite[c].statnum = 0;
     EXPECT_EQ(SpriteOverlap(a, b), 1);
-    EXPECT_EQ(SpriteOverlap(a, c), 0); // no game record
+    EXPECT_EQ(SpriteOverlap(a, c), 0);  // no game record
     sprite[b].x = 1441;
     EXPECT_EQ(SpriteOverlap(a, b), 0);
     sprite[b].x = 1000;
     sprite[b].z = -(8192 + 2048 + 1);
-    EXPECT_EQ(SpriteOverlap(a, b), 0); // picture 100 is 32 high: top of a at -8192, tolerance 2048
+    EXPECT_EQ(SpriteOverlap(a, b), 0);  // picture 100 is 32 high: top of a at -8192, tolerance 2048
     EXPECT_EQ(SpriteOverlapZ(a, b, 0), 0);
     sprite[b].z = -8192;
     EXPECT_EQ(SpriteOverlapZ(a, b, 0), 1);
@@ -261,7 +261,7 @@ TEST(Motion, GratingSlidesThenStopsAsAPlainSprite)
     EXPECT_EQ(sprite[g].x, 988);
 }
 
-} // namespace
+}  // namespace
 
 // A warp that is not a plain pass-through leaves a teleport flash where the sprite arrived: an actor's flash
 // stands above its top as a wall picture, a missile's is smaller, centred a little above it, and faces the view.

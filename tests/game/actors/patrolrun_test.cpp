@@ -39,4 +39,4 @@ TEST(PatrolRun, ANinjaOnAnEmptyTrackIsRefused)
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 std::vector<std::string> calls;
-int16_t victim = -1; // the sprite an animator removes
+int16_t victim = -1;  // the sprite an animator removes
 
 int aA(int16_t) { return calls.push_back("A"), 0; }
 int aB(int16_t) { return calls.push_back("B"), 0; }
@@ -115,7 +115,7 @@ TEST_F(Sprites, StateStepCases)
         const AttribRec *attrib;
         int passes;
         std::vector<std::string> calls;
-        const StateRec *state; // where the sprite stands afterwards
+        const StateRec *state;  // where the sprite stands afterwards
         int16_t pic;
         int32_t tics;
     };
@@ -139,9 +139,7 @@ TEST_F(Sprites, StateStepCases)
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(User[s]->State, c.state);
         EXPECT_EQ(sprite[s].picnum, c.pic);
-        if (c.state != &s_Loop[1]) {
-            EXPECT_EQ(User[s]->Tics, c.tics);
-        }
+        if (c.state != &s_Loop[1]) { EXPECT_EQ(User[s]->Tics, c.tics); }
         KillSprite(s);
     }
 }
@@ -191,7 +189,7 @@ TEST_F(Sprites, SpawnDefaultsAndStatusFlags)
     change_sprite_stat(s, STAT_SKIP4_RESERVED);
     EXPECT_TRUE(User[s]->Flags & U_SKIP4);
     EXPECT_FALSE(User[s]->Flags & U_SKIP2);
-    EXPECT_EQ(User[s]->ActiveCheckTics, 36); // staggered like an enemy
+    EXPECT_EQ(User[s]->ActiveCheckTics, 36);  // staggered like an enemy
 
     EXPECT_EQ(SpawnSprite(STAT_MISSILE, 0, s_Chain, -1, 0, 0, 0, 0, 0), -1);
     EXPECT_EQ(SpawnSprite(STAT_MISSILE, 0, s_Chain, 4096, 0, 0, 0, 0, 0), -1);
@@ -224,7 +222,8 @@ TEST_F(Sprites, KillSpriteClearsEveryLinkToIt)
     SetOwner(o, low);
     SetOwner(o, high);
     SetAttach(o, att);
-    const int16_t m4 = spawn(STAT_MISSILE, s_Long), m7 = spawn(STAT_MISSILE_SKIP4, s_Long), m5 = spawn(STAT_DRIP, s_Long);
+    const int16_t m4 = spawn(STAT_MISSILE, s_Long), m7 = spawn(STAT_MISSILE_SKIP4, s_Long),
+                  m5 = spawn(STAT_DRIP, s_Long);
     User[m4]->Goal = User[m7]->Goal = User[m5]->Goal = o;
     const int16_t enemy = spawn(STAT_ENEMY, s_Long, 3000, 3000);
     User[enemy]->Target = &sprite[o];
@@ -235,7 +234,7 @@ TEST_F(Sprites, KillSpriteClearsEveryLinkToIt)
     EXPECT_EQ(sprite[o].statnum, MAXSTATUS);
     EXPECT_EQ((uint32_t)sprite[o].x, 0xCCCCCCCCu);
     EXPECT_EQ(sprite[low].owner, -1);
-    EXPECT_EQ(sprite[high].owner, o); // above the statuses that are searched
+    EXPECT_EQ(sprite[high].owner, o);  // above the statuses that are searched
     EXPECT_EQ(User[att]->Attach, -1);
     EXPECT_EQ(User[m4]->Goal, -1);
     EXPECT_EQ(User[m7]->Goal, -1);
@@ -243,7 +242,7 @@ TEST_F(Sprites, KillSpriteClearsEveryLinkToIt)
     EXPECT_EQ(User[enemy]->Target, &sprite[body]);
     EXPECT_EQ(Player[0].Killer, -1);
 
-    KillSprite(o); // a second removal changes nothing
+    KillSprite(o);  // a second removal changes nothing
     EXPECT_EQ(sprite[o].statnum, MAXSTATUS);
 }
 
@@ -281,7 +280,7 @@ TEST_F(Sprites, KillSpriteLeavesItsObjectListAndFreesItsTrack)
     Track[7].flags = TF_TRACK_OCCUPIED;
     KillSprite(a);
     EXPECT_EQ(SectorObject[3].sp_num[0], b);
-    EXPECT_EQ(SectorObject[3].sp_num[1], c); // the last entry took its place
+    EXPECT_EQ(SectorObject[3].sp_num[1], c);  // the last entry took its place
     EXPECT_EQ(SectorObject[3].sp_num[2], -1);
     EXPECT_EQ(Track[7].flags & TF_TRACK_OCCUPIED, 0);
 }
@@ -332,7 +331,7 @@ TEST_F(Sprites, SightWakesEnemiesWithin42000Only)
     Player[0].PosX = 1024, Player[0].PosY = 1024;
     const int16_t near = spawn(STAT_ENEMY, s_Long, 11024, 1024), far = spawn(STAT_ENEMY, s_Long, 43100, 1024);
     sprite[near].picnum = sprite[far].picnum = 100;
-    User[far]->ActiveRange = User[near]->ActiveRange = 100000; // stepped all the time
+    User[far]->ActiveRange = User[near]->ActiveRange = 100000;  // stepped all the time
     gamesim::runticks(130);
     EXPECT_TRUE(User[near]->Flags & U_ACTIVE);
     EXPECT_EQ(User[near]->ActiveRange, 75000);
@@ -416,7 +415,7 @@ uint32_t nearlyfullrun()
     int32_t used = 0;
     while (used < MAXSPRITES - 40 && insertsprite(0, STAT_DEFAULT) >= 0) used++;
     for (int i = 0; i < 8; i++) SpawnSprite(STAT_FAST_STEP, 0, s_Breed, 0, 4096 + i * 64, 4096, 0, 0, 0);
-    gamesim::runticks(12); // the table fills up after a few ticks; spawning then gives -1
+    gamesim::runticks(12);  // the table fills up after a few ticks; spawning then gives -1
     int32_t free = 0;
     for (int32_t i = 0; i < MAXSPRITES; i++) free += sprite[i].statnum == MAXSTATUS;
     EXPECT_EQ(free, 0);
@@ -431,4 +430,4 @@ TEST_F(Sprites, NearlyFullSpriteTableTwiceSameResult)
     EXPECT_EQ(a, b);
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,6 @@ const StateRec s_JumpUnlisted[] = {{100, 10, nullptr, &s_JumpUnlisted[1]}, {0, 0
 
 bool present(int pic) { return pic != 4000; }
 
-
 TEST(StateTables, FaultsAreFound)
 {
     struct Case {
@@ -40,10 +39,15 @@ TEST(StateTables, FaultsAreFound)
         bool fault;
     };
     const Case cases[] = {
-        {"good tables and group", {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Good2), SAVE_GROUP_ENTRY(sg_Good)}, false},
+        {"good tables and group",
+         {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Good2), SAVE_GROUP_ENTRY(sg_Good)},
+         false},
         {"rotations of unequal length",
-         {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Short), SAVE_GROUP_ENTRY(sg_Unequal)}, true},
-        {"rotations not parallel", {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Other), SAVE_GROUP_ENTRY(sg_NotParallel)}, true},
+         {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Short), SAVE_GROUP_ENTRY(sg_Unequal)},
+         true},
+        {"rotations not parallel",
+         {SAVE_STATES_ENTRY(s_Good), SAVE_STATES_ENTRY(s_Other), SAVE_GROUP_ENTRY(sg_NotParallel)},
+         true},
         {"rotation in no list", {SAVE_STATES_ENTRY(s_Good), SAVE_GROUP_ENTRY(sg_Good)}, true},
         {"picture 9216", {SAVE_STATES_ENTRY(s_BigPic)}, true},
         {"picture missing from the sample data", {SAVE_STATES_ENTRY(s_Missing)}, true},
@@ -75,8 +79,8 @@ TEST(StateTables, EveryListedTableOfTheGamePasses)
 {
     std::set<int> tiles;
     for (const auto &t : fixtures::sampletiles()) tiles.insert(t.first);
-    const std::vector<std::string> faults =
-        gamesim::checkstatetables(saveable_modules, [&](int pic) { return tiles.count(pic) > 0; }, leavingAnimators);
+    const std::vector<std::string> faults = gamesim::checkstatetables(
+        saveable_modules, [&](int pic) { return tiles.count(pic) > 0; }, leavingAnimators);
     for (const std::string &f : faults) ADD_FAILURE() << f;
     // The registry itself: every module registered once, its code list without repeats.
     std::set<const void *> seen;
@@ -84,11 +88,9 @@ TEST(StateTables, EveryListedTableOfTheGamePasses)
         EXPECT_TRUE(seen.insert(*m).second);
         std::set<const void *> code;
         for (size_t i = 0; i < (*m)->numcode; i++)
-            if ((*m)->code[i]) {
-                EXPECT_TRUE(code.insert((*m)->code[i]).second) << "code entry " << i;
-            }
+            if ((*m)->code[i]) { EXPECT_TRUE(code.insert((*m)->code[i]).second) << "code entry " << i; }
     }
     EXPECT_EQ(saveable_sprite.numcode, 18u);
 }
 
-} // namespace
+}  // namespace

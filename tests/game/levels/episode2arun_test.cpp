@@ -48,7 +48,8 @@ MapBuilder quietmap(int level)
 int16_t markersector(int16_t kind)
 {
     for (int16_t i = 0; i < MAXSPRITES; i++)
-        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307 && sprite[i].hitag == kind) return sprite[i].sectnum;
+        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307 && sprite[i].hitag == kind)
+            return sprite[i].sectnum;
     return -1;
 }
 
@@ -97,7 +98,8 @@ TEST(Episode2aLevels, TheVillasPaperDoorsSlideApartAndCloseAgain)
     int16_t slabs[2] = {-1, -1};
     int n = 0;
     for (int16_t i = 0; i < MAXSPRITES && n < 2; i++)
-        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307 && sprite[i].hitag == 145) slabs[n++] = sprite[i].sectnum;
+        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307 && sprite[i].hitag == 145)
+            slabs[n++] = sprite[i].sectnum;
     ASSERT_EQ(n, 2);
     const int32_t gap0 = outline(slabs[1]).y0 - outline(slabs[0]).y1;
     EXPECT_LE(gap0, 16) << "shut, the seam between them";
@@ -137,10 +139,7 @@ struct Driving : ::testing::Test {
         pp = gamesim::readytodrive();
         ASSERT_NE(pp, nullptr);
     }
-    void TearDown() override
-    {
-        gamesim::leavevehicles();
-    }
+    void TearDown() override { gamesim::leavevehicles(); }
     void standon(const SECTOR_OBJECT &sop)
     {
         pp->PosX = sop.xmid;
@@ -202,7 +201,7 @@ TEST_F(Driving, TheStudysInkPoolWobblesAndItsSwitchMakesTheIdolGrow)
         << "the rim wobbles by itself";
     const Box held = outline(is);
     EXPECT_EQ(held.x1 - held.x0, idol0.x1 - idol0.x0) << "the idol waits for its switch";
-    DoSectorObjectSetScale(idol->match_event); // what the switch beside it does
+    DoSectorObjectSetScale(idol->match_event);  // what the switch beside it does
     gamesim::runticks(200);
     const Box grown = outline(is);
     EXPECT_GT(grown.x1 - grown.x0, idol0.x1 - idol0.x0 + 256) << "the switch's match makes it grow";
@@ -248,7 +247,7 @@ TEST_F(Driving, TheHarboursBoatsAreTakenAndSteeredOnTheBasin)
         // The first bobs on the swell; the second, moored steady, keeps its deck's height.
         int32_t lo = INT_MAX, hi = INT_MIN;
         for (int t = 0; t < 200; t++) {
-            totalsynctics++; // the swell follows the game clock
+            totalsynctics++;  // the swell follows the game clock
             tick(0, 0);
             lo = std::min(lo, sector[sop->sector[0]].floorz), hi = std::max(hi, sector[sop->sector[0]].floorz);
         }
@@ -324,7 +323,7 @@ TEST_F(Driving, TheHarbourLeverCastsTheJunkOffIntoAWhirlpoolThatSwallowsItButNot
     gamesim::runticks(300);
     EXPECT_EQ(sop->xmid, x0) << "moored until the lever";
     EXPECT_EQ(sop->ymid, y0);
-    DoMatchEverything(nullptr, sop->match_event, -1); // what the lever on the quay does
+    DoMatchEverything(nullptr, sop->match_event, -1);  // what the lever on the quay does
     // Under way it swings to each new heading slowly: a turn speed shift of 6 takes a 64th of what is left each tic.
     int32_t fastest = 0, sunk = -1;
     int16_t ang = sop->ang;
@@ -376,4 +375,4 @@ TEST_F(Driving, TheVillasLanternsDriftRoundTheGardenAtTheirHeightAndTheirDaisSta
     EXPECT_EQ(dais1.y1, dais0.y1);
 }
 
-} // namespace
+}  // namespace

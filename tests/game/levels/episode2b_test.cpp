@@ -56,9 +56,9 @@ struct StackCase {
     int level;
     int16_t match;
     Storey viewer;
-    bool up;        // the viewer looks up through its ceiling, else down through its floor
+    bool up;  // the viewer looks up through its ceiling, else down through its floor
     Storey other;
-    int16_t otherkind; // the marker by which the other storey belongs to the stack
+    int16_t otherkind;  // the marker by which the other storey belongs to the stack
 };
 
 const StackCase STACKS[] = {
@@ -214,10 +214,10 @@ TEST(Episode2bStacks, TheOpenBelfryLetsThingsRiseALittlePastItsRoofLine)
     ASSERT_TRUE(gamesim::loadlevel(plan.map));
     struct Case {
         int32_t x, y, z;
-        int32_t above; // how far over the sector's sky line its ceiling lies for movement
+        int32_t above;  // how far over the sector's sky line its ceiling lies for movement
     } cases[] = {
-        {20480, 2048, -300 * PX, 24 * 256}, // the belfry: its adjustment
-        {3072, 2048, -40 * PX, 0},          // the gate yard's sky: movement stops at the line
+        {20480, 2048, -300 * PX, 24 * 256},  // the belfry: its adjustment
+        {3072, 2048, -40 * PX, 0},           // the gate yard's sky: movement stops at the line
     };
     for (const Case &c : cases) {
         const int16_t s = sectorat(c.x, c.y, c.z);
@@ -259,4 +259,4 @@ TEST(Episode2bBreakable, TheWalledUpTombBreaksOpenWhenStruckAndItsLampComesOn)
     EXPECT_EQ(wall[seal].cstat, cstat);
 }
 
-} // namespace
+}  // namespace

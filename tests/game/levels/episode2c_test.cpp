@@ -68,21 +68,21 @@ TEST(Episode2cObjects, EachObjectIsSetUpWithItsKindAndSectors)
 {
     struct Case {
         int level, object;
-        int32_t x, y;       // a point on its centre sector
-        int16_t track;      // its track, or the kind of object (96 turret that fires by itself, 97 manned gun), -1 none
+        int32_t x, y;   // a point on its centre sector
+        int16_t track;  // its track, or the kind of object (96 turret that fires by itself, 97 manned gun), -1 none
         int sectors;
-        int32_t px, py;     // its pivot
+        int32_t px, py;  // its pivot
     } cases[] = {
         // Levels 13 and 15 hold an object whose pivot is no sector's middle, so each of their objects is handed a
         // pivot marker: one taken by the wrong object would move both.
         {13, 0, 18432 + 256, 4352, 96, 1, 18432, 4352},
-        {13, 1, 4096 + 640, -5120 + 256, -1, 8, 4096, -5120}, // the dust devil: eight triangles about its eye
+        {13, 1, 4096 + 640, -5120 + 256, -1, 8, 4096, -5120},  // the dust devil: eight triangles about its eye
         {15, 0, 7680, -640, 3, 1, 7680, -512},
-        {15, 1, 22016 + 2304, -6656 + 576, -1, 8, 22016, -6656}, // the mud pit
+        {15, 1, 22016 + 2304, -6656 + 576, -1, 8, 22016, -6656},  // the mud pit
         {16, 0, 4608 - 256, 4608, 97, 2, 4608, 4608},
         {16, 1, 19456 + 256, 4608, 96, 1, 19456, 4608},
-        {14, 0, 16128, -3584, -1, 1, 16128, -3584}, // the column keeps to no track
-        {14, 1, 18944, 256, -1, 1, 18944, 256},     // nor does the gas holder
+        {14, 0, 16128, -3584, -1, 1, 16128, -3584},  // the column keeps to no track
+        {14, 1, 18944, 256, -1, 1, 18944, 256},      // nor does the gas holder
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
@@ -95,9 +95,7 @@ TEST(Episode2cObjects, EachObjectIsSetUpWithItsKindAndSectors)
         EXPECT_NEAR(so.xmid, c.px, 2);
         EXPECT_NEAR(so.ymid, c.py, 2);
         // A turret's marker asks for the animator that aims and fires it.
-        if (c.track == 96) {
-            EXPECT_NE(so.Animator, nullptr);
-        }
+        if (c.track == 96) { EXPECT_NE(so.Animator, nullptr); }
     }
 }
 
@@ -112,7 +110,8 @@ TEST(Episode2cObjects, TheRefinerysColumnSwellsAtItsSwitchesMatchAndShrinksAtThe
     // The switch on the control room's west wall fires that match as a scaling switch.
     bool found = false;
     for (int i = 0; i < MAXSPRITES; i++)
-        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 551 && sprite[i].lotag == 208 && sprite[i].hitag == 181)
+        if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 551 && sprite[i].lotag == 208 &&
+            sprite[i].hitag == 181)
             found = true;
     EXPECT_TRUE(found);
     const int16_t w = sector[p.mid_sector].wallptr;
@@ -328,7 +327,7 @@ TEST(Episode2cObjects, TheOfficesPanelGivesOnlyToABlastItCanSee)
     auto blast = [&](int32_t x, int32_t y) {
         const int16_t e = SpawnSprite(STAT_MISSILE, 3121, nullptr, (int16_t)l.sectorat(x, y), x, y, -4096, 0, 0);
         ASSERT_GE(e, 0);
-        User[e]->Radius = 8192; // movers up to 2048 away
+        User[e]->Radius = 8192;  // movers up to 2048 away
         DoExpDamageTest(e);
     };
     // In the plain room behind the blast room's solid east wall, 1700 from the panel's nearer corner: near enough,
@@ -342,4 +341,4 @@ TEST(Episode2cObjects, TheOfficesPanelGivesOnlyToABlastItCanSee)
     EXPECT_GT(panelat(PANELY + 1024), 0);
 }
 
-} // namespace
+}  // namespace

@@ -43,8 +43,9 @@ std::vector<Tic> play(LevelPlan plan, int32_t x, int32_t y, int16_t ang, int s, 
     const std::string map = home.file("level.map"), scr = home.file("input.txt"), trace = home.file("trace.txt");
     EXPECT_TRUE(plan.map.write(map, 7));
     std::ofstream(scr) << script;
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map " + map + " -monst -endtics" + std::to_string(tics) +
                             " -script" + scr + " -trace" + trace + " 2>&1 </dev/null";
     const gamerun::result run = gamerun::runcommand(cmd);
@@ -57,8 +58,9 @@ std::vector<Tic> play(LevelPlan plan, int32_t x, int32_t y, int16_t ang, int s, 
         Tic t;
         int tic, player, a, horiz;
         char state[64] = {};
-        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d",
-                        &tic, &player, &t.x, &t.y, &t.z, &a, &horiz, &t.sect, state, &t.flags, &t.health) != 11)
+        if (std::sscanf(line.c_str(),
+                        "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d", &tic,
+                        &player, &t.x, &t.y, &t.z, &a, &horiz, &t.sect, state, &t.flags, &t.health) != 11)
             continue;
         t.state = state;
         if (player == 0) result.push_back(t);
@@ -104,7 +106,8 @@ TEST(Episode2dRun, TheSeaBasesDiverGoesDownThroughTwoLayersOfWaterAndComesBackUp
     EXPECT_EQ(plan.map.sector(intake).ceilingz, plan.map.sector(under).floorz);
 
     // Wade a moment, hold the crouch to go under and swim down to the intake's floor, then hold the jump to swim up.
-    const auto t = play(plan, 6656, 6144, 0, tank, "10 0 0 0 0\n150 0 0 0 0 CRAWL\n200 0 0 0 0 JUMP\n20 0 0 0 0\n", 380);
+    const auto t =
+        play(plan, 6656, 6144, 0, tank, "10 0 0 0 0\n150 0 0 0 0 CRAWL\n200 0 0 0 0 JUMP\n20 0 0 0 0\n", 380);
     ASSERT_EQ(t.size(), 380u);
     const int down = firstin(t, under, true);
     ASSERT_GE(down, 0) << "never went under";
@@ -156,7 +159,8 @@ TEST(Episode2d, WhatStandsInTheHatchOrTheWellIsDrawnInTheOther)
     ASSERT_TRUE(gamesim::loadlevel(plan.map));
     ASSERT_GE(headspritestat[STAT_WARP_COPY_SPRITE1], 0);
     ASSERT_GE(headspritestat[STAT_WARP_COPY_SPRITE2], 0);
-    const spriterec &top = sprite[headspritestat[STAT_WARP_COPY_SPRITE1]], &bottom = sprite[headspritestat[STAT_WARP_COPY_SPRITE2]];
+    const spriterec &top = sprite[headspritestat[STAT_WARP_COPY_SPRITE1]],
+                    &bottom = sprite[headspritestat[STAT_WARP_COPY_SPRITE2]];
     EXPECT_EQ(top.lotag, bottom.lotag);
     const int16_t hatch = top.sectnum, well = bottom.sectnum;
 

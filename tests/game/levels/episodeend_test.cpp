@@ -30,7 +30,7 @@ size_t count(const std::string &text, const std::string &what)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(EpisodeEnd, TheSerpentsFallLeadsThroughTheEndSequenceBackToTheTitleMenu)
 {
@@ -48,7 +48,8 @@ TEST(EpisodeEnd, TheSerpentsFallLeadsThroughTheEndSequenceBackToTheTitleMenu)
 
     // Then the title screen: the level number back to the title's, the main menu up for a while, and only then the
     // game's end, which the pilot asked for. No level began or ended in between.
-    const size_t back = out.find("Pilot: back at the title screen after the episode's end sequence: Level 0, the main menu up");
+    const size_t back =
+        out.find("Pilot: back at the title screen after the episode's end sequence: Level 0, the main menu up");
     ASSERT_NE(back, std::string::npos) << out;
     EXPECT_LT(ended, follows);
     EXPECT_LT(follows, back);

@@ -98,7 +98,7 @@ TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
         fixtures::MapBuilder b;
         b.addrect(0, 0, 2048, 2048, 0, -16384);
         const int next = b.addrect(2048, 0, 4096, 2048, c.floorz, -16384);
-        const int hidden = b.addrect(-1024, 0, 0, 2048, 0, -16384); // a secret nobody finds
+        const int hidden = b.addrect(-1024, 0, 0, 2048, 0, -16384);  // a secret nobody finds
         b.joinportals();
         b.sector(next).lotag = c.lotag;
         b.sector(next).hitag = 1;
@@ -108,13 +108,15 @@ TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
         // Walk, stand a while, then the key that brings a dead player back (which ends a level lost to death).
         const std::string line = "40 3000 0 0 0\n150 0 0 0 0\n5 0 0 0 0 SPACE_BAR\n";
         ASSERT_TRUE(fixtures::writefile(home.file("walk.txt"), std::vector<uint8_t>(line.begin(), line.end())));
-        const result r =
-            rungame(home, "-map end.map -endtics250 -script" + home.file("walk.txt") + " -trace" + home.file("trace.txt"));
+        const result r = rungame(home, "-map end.map -endtics250 -script" + home.file("walk.txt") + " -trace" +
+                                           home.file("trace.txt"));
         ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
         const size_t at = r.out.find(" ended at tic ");
         const std::vector<uint8_t> trace = fixtures::readfile(home.file("trace.txt"));
-        ASSERT_NE(at, std::string::npos) << r.out << std::string(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), 3000));
+        ASSERT_NE(at, std::string::npos) << r.out
+                                         << std::string(trace.begin(),
+                                                        trace.begin() + std::min<size_t>(trace.size(), 3000));
         const std::string logged = r.out.substr(at, r.out.find('\n', at) - at);
         EXPECT_NE(logged.find(c.line), std::string::npos) << logged;
         // The tic is the level's own count: past the first few tics of the walk, before the run's limit.
@@ -140,7 +142,8 @@ viewcheck::Shot viewfrom(int32_t x, int32_t y, int32_t tx, int32_t ty, int16_t &
     int32_t cz, fz;
     getzsofslope(sect, x, y, &cz, &fz);
     const int32_t z = std::max(fz - 14848, cz + 1024);
-    const int16_t ang = (int16_t)((int32_t)std::lround(std::atan2((double)(ty - y), (double)(tx - x)) * 1024.0 / M_PI) & 2047);
+    const int16_t ang =
+        (int16_t)((int32_t)std::lround(std::atan2((double)(ty - y), (double)(tx - x)) * 1024.0 / M_PI) & 2047);
     clearview(0);
     drawrooms(x, y, z, ang, 100, sect);
     drawmasks();
@@ -243,4 +246,4 @@ TEST(LevelsRun, ViewsFromTheStartAndRoutePointsShowTheLevel)
     }
 }
 
-} // namespace
+}  // namespace

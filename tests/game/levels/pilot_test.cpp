@@ -70,11 +70,12 @@ fixtures::MapBuilder routemap()
     // The rooms' walls are split where the doorways meet them, so the doorways become portals.
     const int start = b.addsector({{0, 0}, {2048, 0}, {2048, 512}, {2048, 1536}, {2048, 2048}, {0, 2048}}, 0, -16384);
     const int door = b.addrect(2048, 512, 2304, 1536, 0, 0);
-    const int hall = b.addsector({{2304, 0}, {6400, 0}, {6400, 512}, {6400, 1536}, {6400, 2048}, {2304, 2048},
-                                  {2304, 1536}, {2304, 512}},
-                                 0, -16384);
+    const int hall = b.addsector(
+        {{2304, 0}, {6400, 0}, {6400, 512}, {6400, 1536}, {6400, 2048}, {2304, 2048}, {2304, 1536}, {2304, 512}}, 0,
+        -16384);
     const int gate = b.addrect(6400, 512, 6656, 1536, 0, 0);
-    const int exitroom = b.addsector({{6656, 0}, {8704, 0}, {8704, 2048}, {6656, 2048}, {6656, 1536}, {6656, 512}}, 0, -16384);
+    const int exitroom =
+        b.addsector({{6656, 0}, {8704, 0}, {8704, 2048}, {6656, 2048}, {6656, 1536}, {6656, 512}}, 0, -16384);
     EXPECT_EQ(b.joinportals(), 4);
     vator(b, door, 2176, 1024, 0, 0);
     vator(b, gate, 6528, 1024, GATE_MATCH, 1);
@@ -104,7 +105,8 @@ struct RouteHome {
     {
         EXPECT_EQ(std::system(("mkdir -p " + home.path() + "/data/zvkestrava").c_str()), 0);
         const std::string cfg = "[Setup]\nForceSetup = 0\n";
-        EXPECT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+        EXPECT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg",
+                                        std::vector<uint8_t>(cfg.begin(), cfg.end())));
         EXPECT_TRUE(routemap().write(home.file("route.map"), 7));
         const std::string route = ROUTE;
         EXPECT_TRUE(fixtures::writefile(home.file("route.txt"), std::vector<uint8_t>(route.begin(), route.end())));
@@ -113,13 +115,14 @@ struct RouteHome {
 
 gamerun::result runpilot(const RouteHome &h, const std::string &args)
 {
-    return gamerun::runcommand("cd " + h.home.path() + " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " +
-                               args + " 2>&1 </dev/null");
+    return gamerun::runcommand("cd " + h.home.path() +
+                               " && " KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp " + args +
+                               " 2>&1 </dev/null");
 }
 
 bool ok(const gamerun::result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Route texts
@@ -128,7 +131,8 @@ TEST(PilotRoute, StepsAreReadFromTheirLines)
 {
     std::vector<PilotStep> route;
     std::string why;
-    ASSERT_TRUE(PilotParseRoute("walk 10 -20\n\n# a comment\n  use 5 6  \nfight -7 8 # the ninja\nwait 1 2 300\n", &route, &why))
+    ASSERT_TRUE(PilotParseRoute("walk 10 -20\n\n# a comment\n  use 5 6  \nfight -7 8 # the ninja\nwait 1 2 300\n",
+                                &route, &why))
         << why;
     ASSERT_EQ(route.size(), 4u);
     const PilotStep want[4] = {{10, -20, PilotStep::Walk, 0},
@@ -149,14 +153,10 @@ TEST(PilotRoute, FaultsNameTheirLineAndKeepNothing)
         const char *text, *why;
     };
     const Case cases[] = {
-        {"walk 1 2\nrun 3 4\n", "line 2: unknown step"},
-        {"walk 1\n", "line 1: walk takes x and y"},
-        {"wait 1 2\n", "line 1: wait takes x, y and tics"},
-        {"wait 1 2 40000\n", "line 1: wait takes x, y and tics"},
-        {"wait 1 2 -1\n", "line 1: wait takes x, y and tics"},
-        {"use 1 2 3\n", "line 1: more than the step's numbers"},
-        {"fight 1 x\n", "line 1: fight takes x and y"},
-        {"walk 1 99999999999\n", "line 1: walk takes x and y"},
+        {"walk 1 2\nrun 3 4\n", "line 2: unknown step"},       {"walk 1\n", "line 1: walk takes x and y"},
+        {"wait 1 2\n", "line 1: wait takes x, y and tics"},    {"wait 1 2 40000\n", "line 1: wait takes x, y and tics"},
+        {"wait 1 2 -1\n", "line 1: wait takes x, y and tics"}, {"use 1 2 3\n", "line 1: more than the step's numbers"},
+        {"fight 1 x\n", "line 1: fight takes x and y"},        {"walk 1 99999999999\n", "line 1: walk takes x and y"},
     };
     for (const Case &c : cases) {
         std::vector<PilotStep> route{{1, 1, PilotStep::Walk, 0}};
@@ -239,7 +239,8 @@ TEST(PilotRun, TheWatchStandsStillAtALevelsStartAndReportsTheHealthLeft)
     RouteHome h;
     const gamerun::result quiet = runpilot(h, "-level 1 -watch 60 -skill 1");
     EXPECT_TRUE(ok(quiet)) << quiet.out;
-    EXPECT_NE(quiet.out.find("Watch: level 1, 60 tics at skill 1: the player's health is 100."), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("Watch: level 1, 60 tics at skill 1: the player's health is 100."), std::string::npos)
+        << quiet.out;
     const gamerun::result none = runpilot(h, "-level 99 -watch 60");
     EXPECT_FALSE(ok(none)) << none.out;
     EXPECT_NE(none.out.find("level 99 has no plan"), std::string::npos) << none.out;

@@ -45,7 +45,7 @@ std::vector<std::string> levelends(const std::string &log)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
 {
@@ -56,8 +56,9 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 
     // The pilot's run.
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level 1 -out " +
-                                                      user + "/level1.dmo 2>&1 </dev/null");
+    const gamerun::result pilot =
+        gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level 1 -out " + user +
+                            "/level1.dmo 2>&1 </dev/null");
     ASSERT_TRUE(ok(pilot.status)) << pilot.out;
     const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
     ASSERT_GT(tics, 0) << pilot.out;
@@ -66,7 +67,8 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     // The game's own line of the pilot's level, as the live run logged it.
     const std::vector<std::string> live = levelends(pilot.out);
     ASSERT_EQ(live.size(), 1u) << pilot.out;
-    EXPECT_EQ(live[0].rfind("Level 1 ended at tic " + std::to_string(tics) + ": exit, kills " + std::to_string(kills) + "/", 0),
+    EXPECT_EQ(live[0].rfind(
+                  "Level 1 ended at tic " + std::to_string(tics) + ": exit, kills " + std::to_string(kills) + "/", 0),
               0u)
         << live[0];
     EXPECT_NE(live[0].find(", secrets " + std::to_string(secrets) + "/"), std::string::npos) << live[0];
@@ -77,7 +79,8 @@ TEST(Playthrough, LevelOneIsPlayedThroughItsExitAndItsDemoPlaysBackInStep)
     ASSERT_TRUE(fixtures::writefile(user + "/demos.run", std::vector<uint8_t>(run.begin(), run.end())));
     for (const char *mode : {"-demosyncrecord", "-demosynctest"}) {
         std::remove((user + "/ksv.log").c_str());
-        const gamerun::result r = gamerun::rungame(home, std::string(mode) + " -fastdemo -endtics" + std::to_string(tics + 1));
+        const gamerun::result r =
+            gamerun::rungame(home, std::string(mode) + " -fastdemo -endtics" + std::to_string(tics + 1));
         EXPECT_TRUE(ok(r.status)) << mode << "\n" << r.out;
         EXPECT_EQ(r.out.find("out of sync"), std::string::npos) << r.out;
         const std::vector<std::string> ends = levelends(readtext(user + "/ksv.log"));
@@ -97,15 +100,16 @@ TEST_P(EpisodeLevel, IsPlayedToItsEnd)
 {
     const int level = GetParam();
     fixtures::TempDir home;
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " +
-                                                      std::to_string(level) + " -out " + home.path() +
-                                                      "/level.dmo 2>&1 </dev/null");
+    const gamerun::result pilot =
+        gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " + std::to_string(level) +
+                            " -out " + home.path() + "/level.dmo 2>&1 </dev/null");
     EXPECT_TRUE(ok(pilot.status)) << pilot.out;
     const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
     EXPECT_GT(tics, 0) << pilot.out;
     const std::vector<std::string> ends = levelends(pilot.out);
     ASSERT_EQ(ends.size(), 1u) << pilot.out;
-    EXPECT_EQ(ends[0].rfind("Level " + std::to_string(level) + " ended at tic " + std::to_string(tics) + ": exit,", 0), 0u)
+    EXPECT_EQ(ends[0].rfind("Level " + std::to_string(level) + " ended at tic " + std::to_string(tics) + ": exit,", 0),
+              0u)
         << ends[0];
 }
 

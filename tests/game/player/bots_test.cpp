@@ -165,11 +165,9 @@ TEST(BotDistance, SwordHoldersReadTheFistsAndEveryDistanceIsAtLeast128)
     const Case cases[] = {
         {13, 0, 128},  {13, 13, 128}, {13, 4, 128},   // the sword keeps the fists' row
         {1, 13, 1024}, {8, 13, 2560}, {4, 13, 2560},  // and a sword-holding target the fists' column
-        {1, 4, 2560},  {5, 4, 2048},  {7, 0, 1536},
-        {12, 0, 128},  {12, 7, 128},                  // the zero row is raised to 128
+        {1, 4, 2560},  {5, 4, 2048},  {7, 0, 1536},  {12, 0, 128}, {12, 7, 128},  // the zero row is raised to 128
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(BotKeepDistance(c.bot, c.target), c.want) << c.bot << " against " << c.target;
+    for (const Case &c : cases) EXPECT_EQ(BotKeepDistance(c.bot, c.target), c.want) << c.bot << " against " << c.target;
 }
 
 TEST(BotScore, PickupsScoreAndOtherPicturesDoNot)
@@ -296,7 +294,13 @@ TEST_F(BotInput, TheWeaponKeySelectsTheChosenWeapon)
     };
     const Case cases[] = {
         {"fists, stars with ammunition: key 2", 0, 0x3, {0, 30}, 0, 0, 2},
-        {"the highest owned with ammunition", 0, 0x3 | (1u << 7) | (1u << 9), {0, 30, 0, 0, 0, 0, 0, 10, 0, 0}, 0, 0, 8},
+        {"the highest owned with ammunition",
+         0,
+         0x3 | (1u << 7) | (1u << 9),
+         {0, 30, 0, 0, 0, 0, 0, 10, 0, 0},
+         0,
+         0,
+         8},
         {"an owned weapon without enough ammunition is passed over", 0, 0x3 | (1u << 9), {0, 30}, 0, 0, 2},
         {"nothing better than the stars in hand", 1, 0x3, {0, 30}, 0, 0, 0},
         {"the sword in hand asks for nothing", 13, 0x3 | (1u << 9), {0, 30, 0, 0, 0, 0, 0, 0, 0, 30}, 0, 0, 0},
@@ -514,4 +518,4 @@ TEST_F(ScrollMode, MenusStopItAndTheConsoleTakesTheKeys)
     EXPECT_EQ(mfsvel, 0);
 }
 
-} // namespace
+}  // namespace

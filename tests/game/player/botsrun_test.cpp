@@ -29,13 +29,14 @@ struct GameRun {
     std::string out, trace;
 };
 
-GameRun play(const fixtures::TempDir &home, const std::string &script, const std::string &options, const std::string &name)
+GameRun play(const fixtures::TempDir &home, const std::string &script, const std::string &options,
+             const std::string &name)
 {
     const std::string trace = home.file(name);
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            KSV_BINARY_DIR "/zvkestrava " + options + " -script" + script + " -trace" + trace +
-                            " 2>&1 </dev/null";
+    const std::string cmd =
+        "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+        " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " + KSV_BINARY_DIR "/zvkestrava " +
+        options + " -script" + script + " -trace" + trace + " 2>&1 </dev/null";
     GameRun r;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -139,10 +140,10 @@ TEST(BotsRun, ABotGamesDemoReplays)
     ASSERT_NE(rec.out.find("Demo bots.dmo recorded: 200 tics."), std::string::npos) << rec.out;
 
     const std::string trace = home.file("play.txt");
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            KSV_BINARY_DIR "/zvkestrava -dpbots.dmo -demosynctest -fastdemo -trace" + trace +
-                            " 2>&1 </dev/null";
+    const std::string cmd =
+        "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+        " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+        KSV_BINARY_DIR "/zvkestrava -dpbots.dmo -demosynctest -fastdemo -trace" + trace + " 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -186,4 +187,4 @@ TEST(BotsRun, PlayersOnAMapWithTooFewStartsAreSpreadApart)
     }
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,8 @@ struct Tic {
     std::string state;
 };
 
-constexpr int EYE = 14848;        // standing eye height
-constexpr int CRAWL_EYE = 9216;   // crawling eye height
+constexpr int EYE = 14848;       // standing eye height
+constexpr int CRAWL_EYE = 9216;  // crawling eye height
 constexpr unsigned P_CRAWLING = 0x4000;
 
 std::string readtext(const std::string &path)
@@ -35,22 +35,21 @@ std::string readtext(const std::string &path)
 
 // Runs the game on the map with the script for the given tics; the trace of player 0, one entry a tic.
 // The map is a built one (written to a scratch folder) or, when b is null, a map of the sample data set by name.
-std::vector<Tic> runmap(const fixtures::MapBuilder *b, const std::string &samplemap, const std::string &script, int tics,
-                        std::string *out = nullptr)
+std::vector<Tic> runmap(const fixtures::MapBuilder *b, const std::string &samplemap, const std::string &script,
+                        int tics, std::string *out = nullptr)
 {
     fixtures::TempDir home;
     std::string map = home.file("test.map");
     const std::string scr = home.file("input.txt"), trace = home.file("trace.txt");
-    if (b)
-        EXPECT_TRUE(b->write(map, 7));
-    else
-        map = samplemap;
+    if (b) EXPECT_TRUE(b->write(map, 7));
+    else map = samplemap;
     {
         std::ofstream f(scr);
         f << script;
     }
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" + std::to_string(tics) + " -script" +
                             scr + " -trace" + trace + " 2>&1 </dev/null";
     std::string text;
@@ -71,11 +70,12 @@ std::vector<Tic> runmap(const fixtures::MapBuilder *b, const std::string &sample
         Tic t;
         int player = -1;
         char state[64] = {};
-        const int got = std::sscanf(line.c_str(),
-                                    "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d "
-                                    "jump %d loz %d hiz %d",
-                                    &t.tic, &player, &t.x, &t.y, &t.z, &t.ang, &t.horiz, &t.sect, state, &t.flags,
-                                    &t.health, &t.jump, &t.loz, &t.hiz);
+        const int got =
+            std::sscanf(line.c_str(),
+                        "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d "
+                        "jump %d loz %d hiz %d",
+                        &t.tic, &player, &t.x, &t.y, &t.z, &t.ang, &t.horiz, &t.sect, state, &t.flags, &t.health,
+                        &t.jump, &t.loz, &t.hiz);
         EXPECT_EQ(got, 14) << line;
         t.state = state;
         if (player == 0) result.push_back(t);
@@ -144,7 +144,7 @@ TEST(MoveOnFoot, StepsUpToTheLimitAreClimbed)
         if (c.climbed) {
             EXPECT_EQ(end.sect, 1);
             EXPECT_GT(end.x, 4096 + 256);
-            EXPECT_NEAR(end.z, -c.step - EYE, 8); // the eye has settled at its height over the step
+            EXPECT_NEAR(end.z, -c.step - EYE, 8);  // the eye has settled at its height over the step
         } else {
             EXPECT_EQ(end.sect, 0);
             EXPECT_LE(end.x, 4096 - 256 + 1);
@@ -238,7 +238,7 @@ TEST(MoveOnFoot, HeldJumpRisesHigherThanATap)
         EXPECT_TRUE(visited(trace, "DoPlayerJump"));
         EXPECT_TRUE(visited(trace, "DoPlayerFall"));
         EXPECT_EQ(trace.back().state, "DoPlayerRun");
-        EXPECT_EQ(trace.back().health, 100); // a jump on the flat does not hurt
+        EXPECT_EQ(trace.back().health, 100);  // a jump on the flat does not hurt
         // The held key jumps once: the player is back on the floor and stays there.
         EXPECT_NEAR(trace.back().z, -EYE, 8);
     }
@@ -291,9 +291,7 @@ TEST(MoveOnFoot, LadderClimbedToTheHopAtTheTop)
     EXPECT_EQ(trace[top].x, 4096 - 16 - 500);
     EXPECT_LT(trace[top].z, -32768 - 1536);
     for (int i = 1; i < top; i++)
-        if (trace[i - 1].state == "DoPlayerClimb") {
-            EXPECT_LT(trace[i].z, trace[i - 1].z) << trace[i].tic;
-        }
+        if (trace[i - 1].state == "DoPlayerClimb") { EXPECT_LT(trace[i].z, trace[i - 1].z) << trace[i].tic; }
     EXPECT_EQ(trace.back().sect, 1);
     EXPECT_NEAR(trace.back().z, -32768 - EYE, 8);
 }
@@ -318,4 +316,4 @@ TEST(MoveOnFoot, SamplePortalsMapWalkedAndCrawled)
     EXPECT_NEAR(trace.back().z, -1024 - EYE, 64);
 }
 
-} // namespace
+}  // namespace

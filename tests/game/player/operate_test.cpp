@@ -179,7 +179,7 @@ TEST(Vator, KindsByShade)
     fixtures::MapBuilder b = rooms(3);
     addvator(b, 1, midx(0), 1024, 1152, {.lotag = 3, .kind = 1, .speed = 64});
     fixtures::MapSprite &a = addvator(b, 2, midx(1), 1024, 1152, {.kind = 2, .speed = 64, .wait = 1});
-    a.clipdist = 1; // the clip distance plays no part
+    a.clipdist = 1;  // the clip distance plays no part
     addvator(b, 3, midx(2), 1024, 1152, {.lotag = 4, .kind = 3, .speed = 64, .wait = 1});
     ASSERT_TRUE(gamesim::loadlevel(b));
     EXPECT_EQ(DoVatorOperate(nullptr, 1), -1) << "kind 1 ignores the use key";
@@ -240,7 +240,7 @@ TEST(Vator, DescendingCeilingCrushesAnEnemyTallerThanTheGap)
     fixtures::MapBuilder b = rooms(1);
     addvator(b, 1, midx(0), 1024, -2048, {.lotag = 10, .kind = 1, .speed = 100, .ceiling = true});
     ASSERT_TRUE(gamesim::loadlevel(b));
-    gamesim::settile(1400, 32, 32); // 8192 high at y repeat 64
+    gamesim::settile(1400, 32, 32);  // 8192 high at y repeat 64
     const int16_t m = vatorof(10);
     const int16_t e = SpawnSprite(STAT_ENEMY, 1400, nullptr, 1, midx(0) + 200, 1024, 0, 0, 0);
     ASSERT_GE(e, 0);
@@ -250,9 +250,7 @@ TEST(Vator, DescendingCeilingCrushesAnEnemyTallerThanTheGap)
     int steps = 0;
     while (live(e) && steps < 100) {
         DoVator(m), steps++;
-        if (live(e)) {
-            EXPECT_GE(sector[1].floorz - sector[1].ceilingz, 8192 - 300);
-        }
+        if (live(e)) { EXPECT_GE(sector[1].floorz - sector[1].ceilingz, 8192 - 300); }
     }
     EXPECT_FALSE(live(e));
     EXPECT_LT(sector[1].floorz - sector[1].ceilingz, 8192);
@@ -272,7 +270,7 @@ TEST(Vator, ReturningDoorReversesOnABlockerOrAPlayerBelow)
         ASSERT_TRUE(gamesim::loadlevel(b));
         const int16_t m = vatorof(11);
         DoVatorMatch(nullptr, 11);
-        gamesim::runticks(22 + 5 + 2); // open, wait, two steps back down
+        gamesim::runticks(22 + 5 + 2);  // open, wait, two steps back down
         ASSERT_EQ(User[m]->ZTarget, 0);
         ASSERT_LT(sector[1].ceilingz, 0);
         if (who == BLOCKER) {
@@ -326,16 +324,23 @@ TEST(Switch, AnimateSwitchTargets)
     fixtures::MapBuilder b = rooms(0);
     b.addsprite(0, 1000, 1000, 0, SWITCH_OFF);
     b.addsprite(0, 1100, 1000, 0, 2471);
-    b.addsprite(0, 1200, 1000, 0, 555); // no switch
+    b.addsprite(0, 1200, 1000, 0, 555);  // no switch
     ASSERT_TRUE(gamesim::loadlevel(b));
     struct Case {
         int16_t sprite, pic, target, result, after;
     };
     const Case cases[] = {
-        {0, SWITCH_OFF, 999, 0, SWITCH_OFF}, {0, SWITCH_OFF, 0, 0, SWITCH_OFF}, {0, SWITCH_OFF, 1, 1, SWITCH_ON},
-        {0, SWITCH_OFF, -1, 1, SWITCH_ON},   {0, SWITCH_ON, 999, 1, SWITCH_ON},  {0, SWITCH_ON, 1, 1, SWITCH_ON},
-        {0, SWITCH_ON, 0, 0, SWITCH_OFF},    {0, SWITCH_ON, -1, 0, SWITCH_OFF},  {1, 2471, -1, 0, 2470},
-        {2, 555, -1, 0, 555},                {2, 555, 999, 0, 555},
+        {0, SWITCH_OFF, 999, 0, SWITCH_OFF},
+        {0, SWITCH_OFF, 0, 0, SWITCH_OFF},
+        {0, SWITCH_OFF, 1, 1, SWITCH_ON},
+        {0, SWITCH_OFF, -1, 1, SWITCH_ON},
+        {0, SWITCH_ON, 999, 1, SWITCH_ON},
+        {0, SWITCH_ON, 1, 1, SWITCH_ON},
+        {0, SWITCH_ON, 0, 0, SWITCH_OFF},
+        {0, SWITCH_ON, -1, 0, SWITCH_OFF},
+        {1, 2471, -1, 0, 2470},
+        {2, 555, -1, 0, 555},
+        {2, 555, 999, 0, 555},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.pic) + " target " + std::to_string(c.target));
@@ -356,13 +361,19 @@ TEST(Switch, OperateSpriteTable)
         int16_t pic_after;
     };
     const Case cases[] = {
-        {211, 40, SWITCH_OFF, 1, false, true, SWITCH_ON},   {212, 40, SWITCH_OFF, 1, true, true, SWITCH_ON},
-        {215, 40, SWITCH_OFF, 0, true, true, SWITCH_ON},    {206, 40, SWITCH_OFF, 1, false, true, SWITCH_ON},
-        {209, 40, SWITCH_OFF, 1, true, false, SWITCH_ON},   {208, 40, SWITCH_ON, 1, false, false, SWITCH_OFF},
-        {210, 40, SWITCH_OFF, 1, false, false, SWITCH_ON},  {29, 3, 1846, 1, false, false, 1846},
+        {211, 40, SWITCH_OFF, 1, false, true, SWITCH_ON},
+        {212, 40, SWITCH_OFF, 1, true, true, SWITCH_ON},
+        {215, 40, SWITCH_OFF, 0, true, true, SWITCH_ON},
+        {206, 40, SWITCH_OFF, 1, false, true, SWITCH_ON},
+        {209, 40, SWITCH_OFF, 1, true, false, SWITCH_ON},
+        {208, 40, SWITCH_ON, 1, false, false, SWITCH_OFF},
+        {210, 40, SWITCH_OFF, 1, false, false, SWITCH_ON},
+        {29, 3, 1846, 1, false, false, 1846},
         // The started mover sets the switches of its match on.
-        {304, 2, SWITCH_OFF, 1, false, false, SWITCH_ON},   {4590, 0, 4590, 1, false, false, 4590},
-        {17, 40, SWITCH_OFF, 0, false, false, SWITCH_OFF},  {211, 40, MARKER, 0, false, false, MARKER},
+        {304, 2, SWITCH_OFF, 1, false, false, SWITCH_ON},
+        {4590, 0, 4590, 1, false, false, 4590},
+        {17, 40, SWITCH_OFF, 0, false, false, SWITCH_OFF},
+        {211, 40, MARKER, 0, false, false, MARKER},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("lotag " + std::to_string(c.lotag) + " pic " + std::to_string(c.pic));
@@ -470,10 +481,10 @@ TEST(Switch, CombinationGroupFiresWhenTheLastSwitchFallsIntoPlace)
         }
         OperateSprite(sw[0], false);
         EXPECT_FALSE(active(m));
-        OperateSprite(sw[1], false); // on: the group is off again
+        OperateSprite(sw[1], false);  // on: the group is off again
         OperateSprite(sw[2], false);
         EXPECT_FALSE(active(m));
-        OperateSprite(sw[1], false); // back off: complete
+        OperateSprite(sw[1], false);  // back off: complete
         EXPECT_EQ(ComboSwitchTest(213, 50), 1);
         EXPECT_TRUE(active(m));
         if (!trigger_first) {
@@ -532,7 +543,7 @@ struct Walker {
         pp = &Player[0];
         GlobPlayerP = pp;
         pp->LastSector = pp->Sector;
-        sprite[pp->PlayerSprite].z = sector[pp->Sector].floorz; // the body stands on the floor
+        sprite[pp->PlayerSprite].z = sector[pp->Sector].floorz;  // the body stands on the floor
         sprite[pp->PlayerSprite].cstat &= ~0x80;
     }
     void press(bool down)
@@ -555,15 +566,15 @@ TEST(Switch, ASwitchBehindAShutDoorAnswersAShotButNotThePlayer)
 {
     fixtures::MapBuilder b;
     const int room = b.addsector({{0, 0}, {8192, 0}, {8192, 3072}, {8192, 5120}, {8192, 8192}, {0, 8192}}, 0, -32768);
-    const int door = b.addrect(8192, 3072, 8448, 5120, 0, 0); // shut: its ceiling on its floor
+    const int door = b.addrect(8192, 3072, 8448, 5120, 0, 0);  // shut: its ceiling on its floor
     b.addsector({{8448, 0}, {12288, 0}, {12288, 8192}, {8448, 8192}, {8448, 5120}, {8448, 3072}}, 0, -32768);
-    const int lift = b.addrect(0, 12288, 2048, 14336, 0, -16384); // apart, the switch's mover
+    const int lift = b.addrect(0, 12288, 2048, 14336, 0, -16384);  // apart, the switch's mover
     ASSERT_EQ(b.joinportals(), 2);
     addvator(b, lift, 1024, 13312, 1024, {.lotag = 40, .kind = 1});
     fixtures::MapSprite &sw = b.addsprite(2, 8704, 4096, -8192, SWITCH_OFF);
     sw.lotag = 211;
     sw.hitag = 40;
-    sw.cstat = 0x10; // on the wall
+    sw.cstat = 0x10;  // on the wall
     b.setstart(7700, 4096, -EYE, 0, (int16_t)room);
     Walker w(b);
     const int16_t s = switchat(8704, 4096);
@@ -622,7 +633,7 @@ TEST(UseKey, RangeAndTheThreeHeights)
         fixtures::MapSprite &sw = b.addsprite(0, 4096, 4096 + c.dist, c.z, SWITCH_OFF);
         sw.lotag = 210;
         sw.hitag = 3;
-        gamesim::settile(SWITCH_OFF, 16, 16); // 4096 high: at the floor it does not reach the eye
+        gamesim::settile(SWITCH_OFF, 16, 16);  // 4096 high: at the floor it does not reach the eye
         Walker w(b);
         const int16_t s = switchat(4096, 4096 + c.dist);
         ASSERT_GE(s, 0);
@@ -674,7 +685,7 @@ TEST(OperableLevelCheck, RefusesIndicesOutOfRange)
     struct Case {
         const char *what;
         int16_t pic, lotag, hitag, shade;
-        const char *msg; // empty: accepted
+        const char *msg;  // empty: accepted
     };
     const Case cases[] = {
         {"key lock 9", 1846, 29, 9, 0, "key lock hitag 9 names no key (1..8)"},
@@ -725,7 +736,7 @@ TEST(OperableLevelCheck, RefusesIndicesOutOfRange)
     EXPECT_NE(std::string(msg).find("wall 2 "), std::string::npos) << msg;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The sample data set's doors level
@@ -747,7 +758,7 @@ void useat(Walker &w, int32_t x, int32_t y, int16_t ang)
     w.press(false);
 }
 
-} // namespace doors
+}  // namespace doors
 
 TEST(DoorsLevel, PassesTheLevelCheckAndItsMechanismsWork)
 {

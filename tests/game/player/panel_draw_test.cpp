@@ -70,12 +70,16 @@ void savepng(const viewcheck::Shot &s, const std::string &name)
     png.ctype = 3;
     png.samples.assign(s.pix.begin(), s.pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
 // The pixel at a point of the 320 by 200 space.
-uint8_t at(const viewcheck::Shot &s, int x, int y) { return s.pix[(size_t)(y * s.h / 200) * s.w + (size_t)(x * s.w / 320)]; }
+uint8_t at(const viewcheck::Shot &s, int x, int y)
+{
+    return s.pix[(size_t)(y * s.h / 200) * s.w + (size_t)(x * s.w / 320)];
+}
 
 class PanelDraw : public testing::Test {
 protected:
@@ -236,4 +240,4 @@ TEST_F(PanelDraw, SectorShadeFollowsTheFloorPaletteButNotOneFiveNine)
     sector[0].floorpal = oldpal;
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ std::vector<PanelSpriteRec *> listof(PlayerRec *pp)
 
 // What the animators of the test tables did.
 std::vector<int> calls;
-PanelSpriteRec *victim; // what aKillVictim removes
+PanelSpriteRec *victim;  // what aKillVictim removes
 const PanelStateRec *jumpto;
 
 void aMark1(PanelSpriteRec *) { calls.push_back(1); }
@@ -68,11 +68,11 @@ TEST(PanelList, InsertionByPriority)
 {
     struct Case {
         std::vector<int> spawn;
-        std::vector<int> order; // indices into spawn, in list order
+        std::vector<int> order;  // indices into spawn, in list order
     } cases[] = {
         {{128}, {0}},
         {{128, 64, 192}, {1, 0, 2}},
-        {{128, 128, 128}, {2, 1, 0}},      // equal: the newest first, drawn beneath
+        {{128, 128, 128}, {2, 1, 0}},  // equal: the newest first, drawn beneath
         {{64, 128, 128, 192, 64}, {4, 0, 2, 1, 3}},
         {{255, 0, 255, 0}, {3, 1, 2, 0}},
     };
@@ -131,19 +131,19 @@ TEST(PanelStep, DurationsZeroStatesAndQuickCalls)
     PlayerRec *pp = freshplayer();
     PanelSpriteRec *p = pSpawnSprite(pp, tStep, 128, 0, 0);
     calls.clear();
-    pSpriteControl(pp); // 3 counts: stays in [0], its animator runs once
+    pSpriteControl(pp);  // 3 counts: stays in [0], its animator runs once
     EXPECT_EQ(p->CurState, &tStep[0]);
     EXPECT_EQ(p->StateTime, 3);
     EXPECT_EQ(calls, (std::vector<int>{1}));
     calls.clear();
-    pSpriteControl(pp); // 6: [0] ends; [1] passes through unseen; [2] is called and left for its next, [3]
+    pSpriteControl(pp);  // 6: [0] ends; [1] passes through unseen; [2] is called and left for its next, [3]
     EXPECT_EQ(p->CurState, &tStep[3]);
     EXPECT_EQ(p->StateTime, 0);
     EXPECT_EQ(p->StatePic, 103);
     EXPECT_EQ(calls, (std::vector<int>{3, 1}));
     calls.clear();
     pSpriteControl(pp);
-    pSpriteControl(pp); // back to [0]
+    pSpriteControl(pp);  // back to [0]
     EXPECT_EQ(p->CurState, &tStep[0]);
     EXPECT_EQ(p->StatePic, 100);
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
@@ -156,8 +156,7 @@ const PanelStateRec tElse[] = {
     {201, 30, aMark3, &tElse[0], 0},
 };
 const PanelStateRec tQuickJump[] = {
-    {300, 3, nullptr, &tQuickJump[1], 0},
-    {301, 0, aJump, &tQuickJump[1], psf_QuickCall}, // quick, pointing at itself
+    {300, 3, nullptr, &tQuickJump[1], 0}, {301, 0, aJump, &tQuickJump[1], psf_QuickCall},  // quick, pointing at itself
 };
 
 TEST(PanelStep, QuickCallThatMovesTheSpriteEndsTheTable)
@@ -197,7 +196,7 @@ TEST(PanelStep, ChainGuardEndsCyclesThatTakeNoTime)
         PanelSpriteRec *p = pSpawnSprite(pp, c.start, 128, 0, 0);
         for (int t = 0; t < 5; t++) {
             calls.clear();
-            pSpriteControl(pp); // returns at all
+            pSpriteControl(pp);  // returns at all
             EXPECT_LE(calls.size(), c.maxcalls) << "table at pic " << c.start->Pic << " tick " << t;
             EXPECT_FALSE(calls.empty()) << "the state reached still runs its animator once a tick";
         }
@@ -251,7 +250,7 @@ const PanelStateRec tCount[] = {{801, 30, aMark1, &tCount[0], 0}};
 
 TEST(PanelStep, RemovalDuringTheWalk)
 {
-    for (int which = 0; which < 2; which++) { // the victim after the killer (its successor), or before it
+    for (int which = 0; which < 2; which++) {  // the victim after the killer (its successor), or before it
         PlayerRec *pp = freshplayer();
         PanelSpriteRec *first = pSpawnSprite(pp, tCount, 10, 0, 0);
         PanelSpriteRec *killer = pSpawnSprite(pp, tKiller, 20, 0, 0);
@@ -269,7 +268,7 @@ TEST(PanelStep, RemovalDuringTheWalk)
 
         calls.clear();
         pSpriteControl(pp);
-        const size_t stepped = which == 0 ? 3 : 4; // the victim before the killer was stepped before it went
+        const size_t stepped = which == 0 ? 3 : 4;  // the victim before the killer was stepped before it went
         EXPECT_EQ(calls.size(), stepped);
         EXPECT_EQ(calls[1], 7);
         EXPECT_EQ(listof(pp).size(), 3u);
@@ -342,7 +341,8 @@ TEST(PanelList, FullScreenSpritesAreReused)
 
 TEST(PanelMotion, BobStopsExactlyAtRest)
 {
-    if (!sintable[512]) for (int i = 0; i < 2048; i++) sintable[i] = (int16_t)(16384 * std::sin(i * 3.14159265358979 / 1024));
+    if (!sintable[512])
+        for (int i = 0; i < 2048; i++) sintable[i] = (int16_t)(16384 * std::sin(i * 3.14159265358979 / 1024));
     PlayerRec *pp = freshplayer();
     PanelSpriteRec *p = pSpawnSprite(pp, nullptr, 128, 0, 0);
     p->RestX = 160;
@@ -364,7 +364,7 @@ TEST(PanelMotion, BobStopsExactlyAtRest)
     EXPECT_TRUE(p->BobPhase == 0 || p->BobPhase == 1024);
     EXPECT_EQ(PanelX(p), 160);
     EXPECT_EQ(PanelY(p), 180);
-    UziRecoilYadj = 200; // read unsigned
+    UziRecoilYadj = 200;  // read unsigned
     pWeaponBob(p, 0);
     EXPECT_EQ(PanelY(p), 380);
     UziRecoilYadj = 0;
@@ -427,4 +427,4 @@ TEST(PanelTick, SteppedEveryTick)
     pClearSpriteList(&Player[0]);
 }
 
-} // namespace
+}  // namespace

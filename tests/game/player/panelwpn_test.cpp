@@ -32,9 +32,10 @@ namespace {
 // The pictures the sample art gives the weapons in the hands.
 bool weaponpic(int p)
 {
-    return (p >= 2010 && p <= 2019) || (p >= 2048 && p <= 2057) || (p >= 2070 && p <= 2079) || (p >= 2084 && p <= 2089) ||
-           (p >= 2121 && p <= 2126) || (p >= 2130 && p <= 2138) || (p >= 2211 && p <= 2222) || (p >= 2420 && p <= 2425) ||
-           (p >= 2510 && p <= 2517) || (p >= 2000 && p <= 2002) || (p >= 2004 && p <= 2009) || (p >= 2040 && p <= 2043) ||
+    return (p >= 2010 && p <= 2019) || (p >= 2048 && p <= 2057) || (p >= 2070 && p <= 2079) ||
+           (p >= 2084 && p <= 2089) || (p >= 2121 && p <= 2126) || (p >= 2130 && p <= 2138) ||
+           (p >= 2211 && p <= 2222) || (p >= 2420 && p <= 2425) || (p >= 2510 && p <= 2517) ||
+           (p >= 2000 && p <= 2002) || (p >= 2004 && p <= 2009) || (p >= 2040 && p <= 2043) ||
            (p >= 2080 && p <= 2083) || (p >= 4050 && p <= 4081);
 }
 
@@ -68,10 +69,11 @@ TEST(WeaponTables, NextStatesPicturesAndZeroTimeLoops)
     for (size_t i = 0; i < saveable_panel.numdata; i++)
         for (int t = 0; t < NumWeaponPanelTables; t++)
             if (saveable_panel.data[i].base == WeaponPanelTables[t].table) {
-                EXPECT_EQ(saveable_panel.data[i].size, sizeof(PanelStateRec) * WeaponPanelTables[t].count) << WeaponPanelTables[t].name;
+                EXPECT_EQ(saveable_panel.data[i].size, sizeof(PanelStateRec) * WeaponPanelTables[t].count)
+                    << WeaponPanelTables[t].name;
                 covered++;
             }
-    EXPECT_EQ(covered, NumWeaponPanelTables + 1); // ps_HeartBlood stands in the list twice
+    EXPECT_EQ(covered, NumWeaponPanelTables + 1);  // ps_HeartBlood stands in the list twice
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -136,17 +138,30 @@ TEST(WeaponSelect, KeysAsInputRecords)
         const char *what;
         std::function<void(Room &)> setup;
         std::vector<uint32_t> inputs;
-        int wantweapon;           // -1: nothing in the hands
+        int wantweapon;  // -1: nothing in the hands
         std::function<bool(Room &)> extra;
     };
     const std::vector<Case> cases = {
         {"not owned", [](Room &) {}, {3, 0}, -1, nullptr},
-        {"owned riot gun", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {3, 0}, WPN_SHOTGUN,
+        {"owned riot gun",
+         [](Room &r) { r.give(WPN_SHOTGUN, 10); },
+         {3, 0},
+         WPN_SHOTGUN,
          [](Room &r) { return r.pp->CurWpn->CurState == ps_PresentShotgun && (r.pp->KeyLatch & (1u << 17)); }},
         {"stars with two left", [](Room &r) { r.give(WPN_STAR, 2); }, {2, 0}, -1, nullptr},
         {"stars with three", [](Room &r) { r.give(WPN_STAR, 3); }, {2, 0}, WPN_STAR, nullptr},
-        {"holstered: refused", [](Room &r) { r.give(WPN_RAIL, 5); r.pp->Flags |= P_HOLSTERED; }, {8, 0}, -1, nullptr},
-        {"key held counts once", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {3, 3, 3, 3}, WPN_SHOTGUN,
+        {"holstered: refused",
+         [](Room &r) {
+             r.give(WPN_RAIL, 5);
+             r.pp->Flags |= P_HOLSTERED;
+         },
+         {8, 0},
+         -1,
+         nullptr},
+        {"key held counts once",
+         [](Room &r) { r.give(WPN_SHOTGUN, 10); },
+         {3, 3, 3, 3},
+         WPN_SHOTGUN,
          [](Room &r) { return r.pp->WpnShotgunType == 0; }},
         {"sticky bombs without bombs", [](Room &r) { r.give(WPN_MINE, 0); }, {7, 0}, -1, nullptr},
         {"keys 11 to 13 do nothing", [](Room &r) { r.give(WPN_SHOTGUN, 10); }, {11, 0, 12, 0, 13, 0}, -1, nullptr},
@@ -162,9 +177,7 @@ TEST(WeaponSelect, KeysAsInputRecords)
             EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[c.wantweapon]) << c.what;
             EXPECT_EQ(r.weaponnum(), c.wantweapon) << c.what;
         }
-        if (c.extra) {
-            EXPECT_TRUE(c.extra(r)) << c.what;
-        }
+        if (c.extra) { EXPECT_TRUE(c.extra(r)) << c.what; }
     }
 }
 
@@ -250,7 +263,7 @@ TEST(WeaponSelect, WeaponOKReplacesInOrder)
 {
     struct Case {
         const char *what;
-        std::vector<std::pair<int, int>> owned; // weapon, ammunition
+        std::vector<std::pair<int, int>> owned;  // weapon, ammunition
         int want;
     };
     const std::vector<Case> cases = {
@@ -270,9 +283,7 @@ TEST(WeaponSelect, WeaponOKReplacesInOrder)
         r.pp->WpnAmmo[WPN_GRENADE] = 0;
         EXPECT_FALSE(WeaponOK(r.pp)) << c.what;
         EXPECT_EQ(r.weaponnum(), c.want) << c.what;
-        if (c.want != WPN_SWORD) {
-            EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[c.want]) << c.what;
-        }
+        if (c.want != WPN_SWORD) { EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[c.want]) << c.what; }
     }
 }
 
@@ -293,7 +304,7 @@ TEST(WeaponAnim, StarsThrowWhileFireIsHeld)
         r.step(1u << 17);
         thrown += before - r.pp->WpnAmmo[WPN_STAR];
     }
-    EXPECT_GE(thrown, 6); // at least two throws (three stars each)
+    EXPECT_GE(thrown, 6);  // at least two throws (three stars each)
     for (int i = 0; i < 40; i++) r.step(0);
     EXPECT_EQ(r.pp->CurWpn->CurState, ps_StarRest);
 }
@@ -335,7 +346,7 @@ TEST(WeaponAnim, RiotGunBurstRunsToAMultipleOfFourThenReloads)
         PanelSpriteRec *gun = r.pp->CurWpn;
         ASSERT_EQ(gun->CurState, ps_ShotgunRest);
         r.pp->WpnShotgunType = (uint8_t)c.mode;
-        r.step(1u << 17); // one press
+        r.step(1u << 17);  // one press
         bool reloaded = false;
         for (int i = 0; i < 200; i++) {
             r.step(0);
@@ -369,7 +380,7 @@ TEST(WeaponAnim, FlameWeaponFallsBackToTheFireballAtNineRounds)
         PanelSpriteRec *gun = r.pp->CurWpn;
         ASSERT_EQ(gun, r.pp->Wpn[WPN_HOTHEAD]);
         r.pp->WpnFlameType = (uint8_t)c.type;
-        r.settle(20); // the rest state of the mode
+        r.settle(20);  // the rest state of the mode
         r.pp->WpnAmmo[WPN_HOTHEAD] = (int16_t)c.rounds;
         const PanelStateRec *seen = nullptr;
         for (int i = 0; i < 10 && !seen; i++) {
@@ -391,7 +402,7 @@ TEST(WeaponAnim, HolsterAndBringBack)
     PanelSpriteRec *rail = r.pp->CurWpn;
     r.step(1u << 30);
     EXPECT_EQ(rail->CurState, ps_RailHide);
-    for (int i = 0; i < 60; i++) r.step(1u << 30); // held: stays hidden
+    for (int i = 0; i < 60; i++) r.step(1u << 30);  // held: stays hidden
     EXPECT_EQ(rail->CurState, ps_RailHide);
     EXPECT_GE(PanelY(rail), 200);
     r.step(0);
@@ -407,7 +418,10 @@ TEST(WeaponAnim, HolsterAndBringBack)
     ASSERT_EQ(rail->CurState, ps_RailHide);
     r.step(1u << 17);
     EXPECT_TRUE(rail->Flags & PANF_FIRE_ON_UNHIDE);
-    for (int i = 0; i < 60 && rail->CurState != &ps_RailFire[0] && !(rail->CurState > ps_RailFire && rail->CurState < ps_RailFire + 30); i++) r.step(0);
+    for (int i = 0; i < 60 && rail->CurState != &ps_RailFire[0] &&
+                    !(rail->CurState > ps_RailFire && rail->CurState < ps_RailFire + 30);
+         i++)
+        r.step(0);
     EXPECT_TRUE(rail->CurState >= ps_RailFire && rail->CurState < ps_RailFire + 30);
 }
 
@@ -422,7 +436,9 @@ TEST(WeaponAnim, HeartAttacksOncePerPress)
     const PanelStateRec *last = nullptr;
     for (int i = 0; i < 300; i++) {
         r.step(1u << 17);
-        if (h->CurState >= ps_HeartAttack && h->CurState < ps_HeartAttack + 8 && !(last >= ps_HeartAttack && last < ps_HeartAttack + 8)) attacks++;
+        if (h->CurState >= ps_HeartAttack && h->CurState < ps_HeartAttack + 8 &&
+            !(last >= ps_HeartAttack && last < ps_HeartAttack + 8))
+            attacks++;
         last = h->CurState;
     }
     EXPECT_EQ(attacks, 1);
@@ -469,9 +485,7 @@ std::vector<int> uzireloads(bool two, int reloads, bool *pairback)
     r.press(4);
     r.settle();
     EXPECT_EQ(r.pp->CurWpn, r.pp->Wpn[WPN_UZI]);
-    if (two) {
-        EXPECT_NE(r.pp->CurWpn->Partner, nullptr) << "the second uzi comes up with the first";
-    }
+    if (two) { EXPECT_NE(r.pp->CurWpn->Partner, nullptr) << "the second uzi comes up with the first"; }
     std::vector<int> at;
     bool wasreloading = false;
     for (int i = 0; i < 4000 && (int)at.size() < reloads; i++) {
@@ -512,7 +526,7 @@ TEST(UziPair, ThreeShotsInACycleFromRestAndKeyFourTogglesTheSecond)
     for (int i = 0; i < 40; i++) {
         r.step(1u << 17);
         const int e = entryof(uzi, ps_FireUzi);
-        if (e < last) break; // round to the start of the table
+        if (e < last) break;  // round to the start of the table
         last = e;
     }
     EXPECT_EQ(r.pp->WpnAmmo[WPN_UZI], 197);
@@ -596,7 +610,7 @@ int16_t enemyahead(Room &r, int dist)
 {
     const int16_t me = r.pp->PlayerSprite;
     for (int p = 1000; p < 1300; p++) gamesim::settile(p, 32, 64);
-    gamesim::settile(sprite[me].picnum, 32, 64); // the body shows the ninja's run picture until it animates
+    gamesim::settile(sprite[me].picnum, 32, 64);  // the body shows the ninja's run picture until it animates
     r.pp->Ang = 0;
     const int16_t s = SpawnSprite(STAT_ENEMY, 1, nullptr, r.room, r.pp->PosX + dist, r.pp->PosY, sprite[me].z, 1024, 0);
     User[s]->Health = User[s]->MaxHealth = 1000;
@@ -698,4 +712,4 @@ TEST(IdleHands, ChopsticksAfterThirtyIdleSecondsGoneAtFirstInput)
     EXPECT_EQ(r.pp->Chops, nullptr);
 }
 
-} // namespace
+}  // namespace

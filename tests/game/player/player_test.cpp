@@ -92,25 +92,47 @@ TEST(PlayerStarts, TableOfGameTypesMarkersAndPlayers)
         int gametype;
         int players;
         std::vector<Marker> markers;
-        std::vector<std::pair<int32_t, int32_t>> expect; // x, y of each player
+        std::vector<std::pair<int32_t, int32_t>> expect;  // x, y of each player
     };
     const Case cases[] = {
-        {"single player starts on the map's start despite death-match markers", MULTI_GAME_NONE, 1,
-         {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}}, {{4096, 4096}}},
-        {"death-match players take the markers in order", MULTI_GAME_COMMBAT, 3,
-         {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}, {42, 2, 3000, 1000}}, {{1000, 1000}, {2000, 1000}, {3000, 1000}}},
-        {"bots take the death-match markers", MULTI_GAME_AI_BOTS, 2, {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}},
+        {"single player starts on the map's start despite death-match markers",
+         MULTI_GAME_NONE,
+         1,
+         {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}},
+         {{4096, 4096}}},
+        {"death-match players take the markers in order",
+         MULTI_GAME_COMMBAT,
+         3,
+         {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}, {42, 2, 3000, 1000}},
+         {{1000, 1000}, {2000, 1000}, {3000, 1000}}},
+        {"bots take the death-match markers",
+         MULTI_GAME_AI_BOTS,
+         2,
+         {{42, 0, 1000, 1000}, {42, 1, 2000, 1000}},
          {{1000, 1000}, {2000, 1000}}},
-        {"cooperative players take the cooperative markers", MULTI_GAME_COOPERATIVE, 2,
-         {{42, 0, 1000, 1000}, {48, 0, 5000, 5000}, {48, 1, 6000, 5000}}, {{5000, 5000}, {6000, 5000}}},
+        {"cooperative players take the cooperative markers",
+         MULTI_GAME_COOPERATIVE,
+         2,
+         {{42, 0, 1000, 1000}, {48, 0, 5000, 5000}, {48, 1, 6000, 5000}},
+         {{5000, 5000}, {6000, 5000}}},
         // A player whose slot has no marker is spread onto open floor near the first start, apart from the others
         // (SPREAD), rather than put inside the player on it.
-        {"an empty slot: near the first death-match marker, apart", MULTI_GAME_COMMBAT, 2, {{42, 0, 1000, 1000}},
+        {"an empty slot: near the first death-match marker, apart",
+         MULTI_GAME_COMMBAT,
+         2,
+         {{42, 0, 1000, 1000}},
          {{1000, 1000}, SPREAD}},
-        {"no markers: the first on the map's start, the second apart", MULTI_GAME_COMMBAT, 2, {}, {{4096, 4096}, SPREAD}},
+        {"no markers: the first on the map's start, the second apart",
+         MULTI_GAME_COMMBAT,
+         2,
+         {},
+         {{4096, 4096}, SPREAD}},
         {"bots without markers: each apart", MULTI_GAME_AI_BOTS, 4, {}, {{4096, 4096}, SPREAD, SPREAD, SPREAD}},
         {"cooperative without markers: the first on the map's start, the second on the first death-match list",
-         MULTI_GAME_COOPERATIVE, 2, {{42, 0, 1000, 1000}}, {{4096, 4096}, {1000, 1000}}},
+         MULTI_GAME_COOPERATIVE,
+         2,
+         {{42, 0, 1000, 1000}},
+         {{4096, 4096}, {1000, 1000}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +144,9 @@ TEST(PlayerStarts, TableOfGameTypesMarkersAndPlayers)
             if (c.expect[p] == SPREAD) {
                 for (int q = 0; q < c.players; q++) {
                     if (q == p) continue;
-                    EXPECT_GE(std::hypot(double(Player[p].PosX - Player[q].PosX), double(Player[p].PosY - Player[q].PosY)),
-                              1000.0)
+                    EXPECT_GE(
+                        std::hypot(double(Player[p].PosX - Player[q].PosX), double(Player[p].PosY - Player[q].PosY)),
+                        1000.0)
                         << "players " << p << " and " << q;
                 }
                 EXPECT_TRUE(Player[p].PosX > 0 && Player[p].PosX < 8192 && Player[p].PosY > 0 && Player[p].PosY < 8192)
@@ -148,9 +171,9 @@ TEST(PlayerStarts, MarkersAreSortedAndBadLotagsLeftAlone)
     fixtures::MapBuilder b = room();
     addmarker(b, 1000, 1000, 42, 3);
     addmarker(b, 2000, 1000, 48, 7);
-    addmarker(b, 3000, 1000, 42, 9);  // outside 0..7
-    addmarker(b, 4000, 1000, 42, -1); // outside 0..7
-    addmarker(b, 5000, 1000, 17, 0);  // not a start (a marker the level set-up leaves on status 0)
+    addmarker(b, 3000, 1000, 42, 9);   // outside 0..7
+    addmarker(b, 4000, 1000, 42, -1);  // outside 0..7
+    addmarker(b, 5000, 1000, 17, 0);   // not a start (a marker the level set-up leaves on status 0)
     Start lv(b, 1, MULTI_GAME_COMMBAT);
     ASSERT_TRUE(lv.ok);
     auto count = [](int16_t stat) {
@@ -318,7 +341,7 @@ TEST(Tick, PauseStopsTheWorldButNotTheQueue)
     EXPECT_TRUE(GamePaused);
     EXPECT_EQ(PredictionOn, 0) << "no prediction while paused";
     const int32_t play = PlayClock, plc = movefifoplc;
-    queue(rec(SK_PAUSE), 0); // still held: no second toggle
+    queue(rec(SK_PAUSE), 0);  // still held: no second toggle
     domovethings();
     EXPECT_TRUE(GamePaused);
     EXPECT_EQ(PlayClock, play) << "the world stands";
@@ -352,7 +375,7 @@ TEST(Tick, DeathMatchLimitsEndTheLevel)
         int16_t killlimit, kills;
         int32_t timelimit, timeleft;
         int16_t level;
-        int ticks_to_end; // 0: never within 5 ticks
+        int ticks_to_end;  // 0: never within 5 ticks
         int16_t levelafter;
     };
     const Case cases[] = {
@@ -519,13 +542,14 @@ TEST(Body, ZByMovementState)
     spriterec *sp = &sprite[pp->PlayerSprite];
     struct Case {
         PLAYER_ACTION act;
-        int32_t dz; // from PosZ; INT32_MIN: LoZ
+        int32_t dz;  // from PosZ; INT32_MIN: LoZ
     };
     const Case cases[] = {
-        {DoPlayerCrawl, 9216},        {DoPlayerWade, EYE},         {DoPlayerDive, 2560},
-        {DoPlayerClimb, 4352},        {DoPlayerJump, EYE},         {DoPlayerFall, EYE},
-        {DoPlayerForceJump, EYE},     {DoPlayerTeleportPause, EYE}, {DoPlayerRun, INT32_MIN},
-        {DoPlayerOperateTank, INT32_MIN},
+        {DoPlayerCrawl, 9216},    {DoPlayerWade, EYE},
+        {DoPlayerDive, 2560},     {DoPlayerClimb, 4352},
+        {DoPlayerJump, EYE},      {DoPlayerFall, EYE},
+        {DoPlayerForceJump, EYE}, {DoPlayerTeleportPause, EYE},
+        {DoPlayerRun, INT32_MIN}, {DoPlayerOperateTank, INT32_MIN},
     };
     pp->PosZ = -20000;
     pp->LoZ = -100;
@@ -577,7 +601,7 @@ TEST(Body, SectorTrackingAcrossAViewPlane)
     ASSERT_TRUE(lv.ok);
     PlayerRec *pp = &Player[0];
     ASSERT_EQ(pp->Sector, 0);
-    pp->PosZ = -20000; // moved up through the plane
+    pp->PosZ = -20000;  // moved up through the plane
     DoPlayerSectorUpdatePreMove(pp);
     EXPECT_EQ(pp->Sector, 1);
     pp->PosZ = -10000;
@@ -607,10 +631,10 @@ TEST(Body, UnderWaterCopyFollowsTheLegs)
     fixtures::MapBuilder b = room();
     Start lv(b);
     ASSERT_TRUE(lv.ok);
-    sector[0].extra = 0x80; // the floor is a water surface over a layer below (the level set-up clears map bits)
+    sector[0].extra = 0x80;  // the floor is a water surface over a layer below (the level set-up clears map bits)
     PlayerRec *pp = &Player[0];
     pp->DoPlayerAction = DoPlayerWade;
-    pp->PosZ = -EYE + 3000; // the feet 3000 below the surface
+    pp->PosZ = -EYE + 3000;  // the feet 3000 below the surface
     UpdatePlayerSprite(pp);
     ASSERT_GE(pp->UnderSprite, 0);
     const spriterec *up = &sprite[pp->UnderSprite];
@@ -630,8 +654,7 @@ TEST(Body, NoUnderWaterCopyWithoutAFreeSprite)
     b.sector(0).extra = 0x80;
     Start lv(b);
     ASSERT_TRUE(lv.ok);
-    while (insertsprite(0, STAT_DEFAULT) >= 0) {
-    }
+    while (insertsprite(0, STAT_DEFAULT) >= 0) {}
     PlayerRec *pp = &Player[0];
     pp->DoPlayerAction = DoPlayerWade;
     pp->PosZ = -EYE + 3000;
@@ -666,7 +689,7 @@ TEST(Body, SwingsShowOnTheBodyAndEnd)
     ASSERT_TRUE(lv.ok);
     PlayerRec *pp = &Player[0];
     const int16_t s = pp->PlayerSprite;
-    static char standin; // the sword's on-screen sprite: only its address is compared
+    static char standin;  // the sword's on-screen sprite: only its address is compared
     PanelSpriteRec *sword = reinterpret_cast<PanelSpriteRec *>(&standin);
     pp->Wpn[13] = sword;
     pp->CurWpn = sword;
@@ -691,7 +714,8 @@ TEST(Body, SwingsShowOnTheBodyAndEnd)
 int quickcalls;
 int countcall(int16_t) { return ++quickcalls, 0; }
 // Two quick states that lead into each other: a chain that would never stop.
-const StateRec s_Loop[] = {{1, 6, nullptr, &s_Loop[1]}, {1, SF_QUICK_CALL, countcall, &s_Loop[2]}, {1, SF_QUICK_CALL, countcall, &s_Loop[1]}};
+const StateRec s_Loop[] = {
+    {1, 6, nullptr, &s_Loop[1]}, {1, SF_QUICK_CALL, countcall, &s_Loop[2]}, {1, SF_QUICK_CALL, countcall, &s_Loop[1]}};
 int backtoself(int16_t s);
 // A quick state whose animator keeps putting the body back on it.
 const StateRec s_Self[] = {{1, 3, nullptr, &s_Self[1]}, {1, SF_QUICK_CALL, backtoself, &s_Self[1]}};
@@ -783,7 +807,7 @@ TEST(InputScript, LinesToRecords)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Run lock: each player's press toggles only that player's flag; only the local player's toggle changes the
 // stored setting, so a remote player's key can never rewrite this machine's configuration.

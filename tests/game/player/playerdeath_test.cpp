@@ -51,7 +51,7 @@ struct Room {
         gNet = NetRulesRec{};
         gNet.GameType = gametype;
         EXPECT_TRUE(gamesim::loadlevel(b));
-        for (int pic = 1134; pic <= 1151; pic++) gamesim::settile(pic, 32, 32); // the head's pictures
+        for (int pic = 1134; pic <= 1151; pic++) gamesim::settile(pic, 32, 32);  // the head's pictures
         setplayers(players);
         myconnectindex = 0;
         NewGame = 1;
@@ -139,13 +139,10 @@ TEST(PlayerDeath, FragsAndMessages)
         Killer killer;
         bool team;
         int victimfrags, killerfrags;
-        int announcer; // the machine that announces: its text appears there
+        int announcer;  // the machine that announces: its text appears there
     } cases[] = {
-        {SUICIDE, false, -1, 0, 0},
-        {OTHER, false, 0, 1, 1},
-        {TEAMMATE, true, -1, 0, 1},
-        {OTHER, true, 0, 1, 1},
-        {MONSTER, false, 0, 0, -1},
+        {SUICIDE, false, -1, 0, 0}, {OTHER, false, 0, 1, 1},    {TEAMMATE, true, -1, 0, 1},
+        {OTHER, true, 0, 1, 1},     {MONSTER, false, 0, 0, -1},
     };
     for (const Case &c : cases) {
         for (int machine = 0; machine < 2; machine++) {
@@ -154,14 +151,15 @@ TEST(PlayerDeath, FragsAndMessages)
             gNet.TeamPlay = c.team;
             PlayerRec *pp = &Player[0], *other = &Player[1];
             UserRec *ou = User[other->PlayerSprite];
-            ou->spal = c.killer == TEAMMATE ? User[pp->PlayerSprite]->spal : (uint8_t)(User[pp->PlayerSprite]->spal + 1);
+            ou->spal =
+                c.killer == TEAMMATE ? User[pp->PlayerSprite]->spal : (uint8_t)(User[pp->PlayerSprite]->spal + 1);
             int16_t w = -1;
             if (c.killer == OTHER || c.killer == TEAMMATE) w = r.spawn(STAT_MISSILE, 2018, other->PlayerSprite);
             if (c.killer == MONSTER) w = r.spawn(STAT_MISSILE, 2018, r.spawn(STAT_ENEMY, 1400));
             kill(pp, w, 30);
             SCOPED_TRACE(testing::Message() << "killer " << c.killer << " team " << c.team << " machine " << machine);
             EXPECT_EQ(pp->Kills, c.victimfrags);
-            EXPECT_EQ(other->Kills, c.killer == TEAMMATE ? -1 : c.killerfrags); // team frags are shared by the team
+            EXPECT_EQ(other->Kills, c.killer == TEAMMATE ? -1 : c.killerfrags);  // team frags are shared by the team
             const std::string msg = LastDeathMessage;
             if (machine != c.announcer) {
                 EXPECT_EQ(msg, "");
@@ -231,7 +229,7 @@ struct RestingHead : Room {
         pp->Flags &= ~(P_JUMPING | P_FALLING);
         User[pp->PlayerSprite]->Flags |= U_BOUNCING;
         head = &sprite[pp->PlayerSprite];
-        head->picnum = 1142; // as its animation shows it
+        head->picnum = 1142;  // as its animation shows it
     }
     PlayerRec *pp;
     spriterec *head;
@@ -265,7 +263,7 @@ TEST(PlayerDeath, HeadSqueezedBetweenFloorAndCeilingShootsOut)
     // The head is 32 x 48 x 4 = 6144 high: a gap under 4096 squeezes it; a wider one does not.
     for (int32_t ceiling : {-3000, -8000}) {
         RestingHead h(ceiling);
-        sprite[Player[1].PlayerSprite].x = 100; // far away
+        sprite[Player[1].PlayerSprite].x = 100;  // far away
         DoPlayerDeathCheckKick(h.pp);
         const bool squeezed = ceiling == -3000;
         EXPECT_EQ((h.pp->Flags & P_JUMPING) != 0, squeezed) << ceiling;
@@ -282,7 +280,7 @@ TEST(PlayerDeath, HeadOutsideEverySectorComesBack)
     h.pp->HeadLastSector = h.room;
     h.pp->HeadLastX = 2000;
     h.pp->HeadLastY = 3000;
-    h.head->x = 20000; // beyond the map's walls
+    h.head->x = 20000;  // beyond the map's walls
     h.head->y = 20000;
     User[h.pp->PlayerSprite]->SlideVel = 0;
     DoPlayerDeathMoveHead(h.pp);
@@ -304,7 +302,7 @@ TEST(PlayerDeath, RespawnInANetworkGameAndRestartAlone)
         pp->Armor = 50;
         pp->HasKey[2] = 1;
         u->WeaponNum = WPN_UZI;
-        if (players > 1) sprite[Player[1].PlayerSprite].x = 500; // away from the only start
+        if (players > 1) sprite[Player[1].PlayerSprite].x = 500;  // away from the only start
         kill(pp, -1, 20);
         pp->Input.bits = 0;
         pp->DoPlayerAction(pp);
@@ -323,9 +321,7 @@ TEST(PlayerDeath, RespawnInANetworkGameAndRestartAlone)
         EXPECT_EQ(pp->HasKey[2], 1);
         EXPECT_EQ(sprite[pp->PlayerSprite].cstat & 0x101, 0x101);
         EXPECT_EQ(ExitLevel, players == 1 ? 1 : 0);
-        if (players > 1) {
-            EXPECT_STREQ(PlayerActionName(pp->DoPlayerAction), "DoPlayerRun");
-        }
+        if (players > 1) { EXPECT_STREQ(PlayerActionName(pp->DoPlayerAction), "DoPlayerRun"); }
     }
 }
 
@@ -361,7 +357,7 @@ TEST(PlayerBody, LevelAndGameResets)
     pp->WpnAmmo[WPN_UZI] = 120;
     pp->WpnFlags = 0x3FFF;
     u->Health = 10;
-    u->WeaponNum = 99; // a loaded game's nonsense arms the sword
+    u->WeaponNum = 99;  // a loaded game's nonsense arms the sword
     PlayerGameReset(pp);
     EXPECT_EQ(pp->WpnAmmo[WPN_UZI], 120);
     EXPECT_EQ(pp->WpnAmmo[WPN_STAR], 30);
@@ -370,7 +366,7 @@ TEST(PlayerBody, LevelAndGameResets)
     EXPECT_EQ(u->WeaponNum, WPN_SWORD);
     pp->Flags |= P_DEAD;
     PlayerGameReset(pp);
-    EXPECT_TRUE(pp->Flags & P_DEAD); // the dead flag is not the game reset's
+    EXPECT_TRUE(pp->Flags & P_DEAD);  // the dead flag is not the game reset's
 }
 
 TEST(PlayerBody, CreationAndTheUnderWaterBody)
@@ -415,10 +411,11 @@ TEST(PlayerDeathRun, FallToDeathAndTheRespawnKeyRestartsTheLevel)
         std::ofstream f(scr);
         f << "20 2000 0 0 0\n150 0 0 0 0\n5 0 0 0 0 SPACE_BAR\n30 0 0 0 0\n";
     }
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics230 -script" + scr + " -trace" + trace +
-                            " 2>&1 </dev/null";
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+                            KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics230 -script" + scr + " -trace" +
+                            trace + " 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -435,8 +432,9 @@ TEST(PlayerDeathRun, FallToDeathAndTheRespawnKeyRestartsTheLevel)
         int tic, player, x, y, z, ang, horiz, sect, health;
         unsigned flags;
         char state[64];
-        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d",
-                        &tic, &player, &x, &y, &z, &ang, &horiz, &sect, state, &flags, &health) != 11)
+        if (std::sscanf(line.c_str(),
+                        "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d", &tic,
+                        &player, &x, &y, &z, &ang, &horiz, &sect, state, &flags, &health) != 11)
             continue;
         if (!died && (flags & P_DEAD)) {
             died = true;
@@ -452,4 +450,4 @@ TEST(PlayerDeathRun, FallToDeathAndTheRespawnKeyRestartsTheLevel)
     EXPECT_TRUE(restarted) << out;
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,8 @@ TEST(PlayerTurn, OneTickCases)
     const TurnCase cases[] = {
         {"turn right", 0, 0, 0, 0, ~0u, 32, 45, 0, 0},
         {"turn left across 0", 10, 0, 0, 0, ~0u, -32, 2013, 0, 0},
-        {"180 starts: a quarter at once, then a quarter of the rest", 0, 0, 0, SK_TURN_180, ~0u, 0, 448, 1024, P_TURNING},
+        {"180 starts: a quarter at once, then a quarter of the rest", 0, 0, 0, SK_TURN_180, ~0u, 0, 448, 1024,
+         P_TURNING},
         {"180 held without its latch does nothing", 0, 0, 0, SK_TURN_180, ~SK_TURN_180, 0, 0, 0, 0},
         {"180 ends within 11 and turning input acts", 1015, 1024, P_TURNING, 0, ~0u, 32, 1069, 1024, 0},
         {"180 across 0 goes on, turning input ignored", 1900, 100, P_TURNING, 0, ~0u, 32, 1962, 100, P_TURNING},
@@ -103,4 +104,4 @@ TEST(PlayerSlip, ShiftOfAProductByAnyByte)
     EXPECT_EQ(ShiftProduct(0, 255), 0);
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t FAR = 0x7FFFFFFF;
-constexpr int32_t UNIT = 16384; // velocity of one map unit a tick
+constexpr int32_t UNIT = 16384;  // velocity of one map unit a tick
 
 // ---------------------------------------------------------------------------------------------------------------
 // Point in quad
@@ -47,7 +47,12 @@ TEST(TestPointInQuad, InsideOutsideAndFarPoints)
         {"far corner", {-1000, 1000, 1000, -1000}, {-600, -600, 600, 600}, FAR, -FAR - 1, false},
         {"far corner of a diamond", {-800, 0, 800, 0}, {0, -800, 0, 800}, FAR, -FAR - 1, false},
         {"far left of a diamond", {-800, 0, 800, 0}, {0, -800, 0, 800}, -FAR + 499, 550, false},
-        {"out-of-world quad, its own centre", {FAR - 1000, FAR, FAR, FAR - 1000}, {0, 0, 1000, 1000}, FAR - 500, 500, true},
+        {"out-of-world quad, its own centre",
+         {FAR - 1000, FAR, FAR, FAR - 1000},
+         {0, 0, 1000, 1000},
+         FAR - 500,
+         500,
+         true},
     };
     for (const Case &c : cases) EXPECT_EQ(testpointinquad(c.x, c.y, c.qx, c.qy), c.inside) << c.name;
 }
@@ -63,7 +68,7 @@ struct RoomDrive : ::testing::Test {
     {
         fixtures::MapBuilder b;
         b.addrect(0, 0, 8192, 8192, 0, -16384);
-        b.addloop({{3900, 980}, {4100, 980}, {4100, 1020}, {3900, 1020}}); // the pillar
+        b.addloop({{3900, 980}, {4100, 980}, {4100, 1020}, {3900, 1020}});  // the pillar
         b.setstart(4096, 4096, -14848, 0, 0);
         ASSERT_TRUE(gamesim::loadlevel(b));
         pp = &Player[0];
@@ -123,17 +128,47 @@ TEST_F(RectClipMoveTest, FullMoveSlideOrStay)
     };
     const Case cases[] = {
         {"free", {1000, 2000, 2000, 1000}, {3000, 3000, 3600, 3600}, 50 * UNIT, 0, true, 50, 0},
-        {"free, backwards: arithmetic shift", {1000, 2000, 2000, 1000}, {3000, 3000, 3600, 3600}, -3 * UNIT - 1,
-         UNIT * 2 + 5, true, -4, 2},
-        {"corner 1 leaves: slides by half the velocity, turned back", {7000, 8150, 8150, 7000},
-         {3000, 3000, 3600, 3600}, 100 * UNIT, 0, false, 0, -50},
-        {"corner 0 leaves: slides the other way", {100, 1000, 1000, 100}, {3000, 3000, 3600, 3600}, -200 * UNIT, 0,
-         false, 0, -100},
-        {"corner 3 leaves going down", {1000, 2000, 2000, 1000}, {7400, 7400, 8000, 8150}, 0, 100 * UNIT, false, -50,
+        {"free, backwards: arithmetic shift",
+         {1000, 2000, 2000, 1000},
+         {3000, 3000, 3600, 3600},
+         -3 * UNIT - 1,
+         UNIT * 2 + 5,
+         true,
+         -4,
+         2},
+        {"corner 1 leaves: slides by half the velocity, turned back",
+         {7000, 8150, 8150, 7000},
+         {3000, 3000, 3600, 3600},
+         100 * UNIT,
+         0,
+         false,
+         0,
+         -50},
+        {"corner 0 leaves: slides the other way",
+         {100, 1000, 1000, 100},
+         {3000, 3000, 3600, 3600},
+         -200 * UNIT,
+         0,
+         false,
+         0,
+         -100},
+        {"corner 3 leaves going down",
+         {1000, 2000, 2000, 1000},
+         {7400, 7400, 8000, 8150},
+         0,
+         100 * UNIT,
+         false,
+         -50,
          0},
         {"the slide is blocked too: stays", {100, 1000, 1000, 100}, {60, 60, 600, 600}, -200 * UNIT, 0, false, 0, 0},
-        {"an edge runs into the pillar: stays", {3000, 3890, 5000, 3000}, {1000, 1000, 1600, 1600}, 0, 10 * UNIT,
-         false, 0, 0},
+        {"an edge runs into the pillar: stays",
+         {3000, 3890, 5000, 3000},
+         {1000, 1000, 1600, 1600},
+         0,
+         10 * UNIT,
+         false,
+         0,
+         0},
     };
     for (const Case &c : cases) {
         int32_t qx[4], qy[4];
@@ -268,8 +303,8 @@ TEST_F(OutlineDrive, TurnRefusedWhenAPointSwingsIntoAWall)
         bool ok;
     };
     const Case cases[] = {
-        {4000, 4000, 512, true},  {7600, 4000, 512, true}, {4000, 7800, 512, false},
-        {4000, 7800, 0, true},    {4000, 300, 1536, false}, {300, 4000, 1024, false},
+        {4000, 4000, 512, true}, {7600, 4000, 512, true},  {4000, 7800, 512, false},
+        {4000, 7800, 0, true},   {4000, 300, 1536, false}, {300, 4000, 1024, false},
     };
     for (const Case &c : cases) {
         pp->PosX = c.x;
@@ -282,4 +317,4 @@ TEST_F(OutlineDrive, TurnRefusedWhenAPointSwingsIntoAWall)
     }
 }
 
-} // namespace
+}  // namespace

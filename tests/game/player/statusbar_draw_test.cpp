@@ -50,7 +50,8 @@ void savepng(const std::vector<uint8_t> &pix, const std::string &name)
     png.ctype = 3;
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
@@ -143,4 +144,4 @@ TEST(StatusBarDraw, FullBarAndMiniBarWithEverything)
     gs.BorderNum = 2;
 }
 
-} // namespace
+}  // namespace

@@ -417,4 +417,4 @@ TEST_F(Inventory, ScreenSizeOutOfRange)
     gs.BorderNum = 2;
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,7 @@
 
 // The engine sounds, the crash report and the screen quake, seen from the vehicle module's calls.
 struct SoundCall {
-    int16_t match, mode; // mode 0: stopped
+    int16_t match, mode;  // mode 0: stopped
 };
 static std::vector<SoundCall> g_sounds;
 static std::vector<int16_t> g_hits;
@@ -122,10 +122,7 @@ struct Yard : ::testing::Test {
         g_hits.clear();
         g_quakes = 0;
     }
-    void TearDown() override
-    {
-        gamesim::leavevehicles();
-    }
+    void TearDown() override { gamesim::leavevehicles(); }
 
     // The packet of this tick goes into the ring as the tick does; the previous one stays two back.
     void queue(int16_t vel, int16_t svel, int8_t angvel, uint32_t bits = 0)
@@ -181,7 +178,7 @@ struct Yard : ::testing::Test {
 TEST_F(Yard, RemoteTakeAndGiveUp)
 {
     standatstation();
-    queue(40, 0, 0); // the movement key already held
+    queue(40, 0, 0);  // the movement key already held
     DoPlayerBeginRemoteOperate(pp, sop);
 
     EXPECT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
@@ -216,7 +213,7 @@ TEST_F(Yard, RemoteTakeAndGiveUp)
 TEST_F(Yard, EngineSoundFollowsThePreviousPacket)
 {
     standatstation();
-    queue(0, 0, 0); // standing still: idle sound
+    queue(0, 0, 0);  // standing still: idle sound
     DoPlayerBeginRemoteOperate(pp, sop);
     // The key pressed, held, released, released, pressed: the mode changes on the first tick of each change.
     struct Step {
@@ -303,7 +300,7 @@ TEST_F(Yard, RectangleNeedsExactlyFourCorners)
     int32_t qx[4], qy[4], ox[4], oy[4];
     EXPECT_EQ(VehicleCorners(sop, qx, qy, ox, oy), 4);
     EXPECT_TRUE(VehicleOutlineUsable(sop));
-    wall[sector[2].wallptr + 1].extra |= 0x200; // not a corner after all
+    wall[sector[2].wallptr + 1].extra |= 0x200;  // not a corner after all
     EXPECT_EQ(VehicleCorners(sop, qx, qy, ox, oy), 3);
     EXPECT_FALSE(VehicleOutlineUsable(sop));
     wall[sector[2].wallptr + 1].extra &= ~0x200;
@@ -336,11 +333,9 @@ TEST_F(Yard, TankHitsAWallAtTheCrashSpeeds)
         bool stops, reports, quakes;
     };
     const Case cases[] = {
-        {12000, false, false, false, false}, // pushes on along the wall
-        {12001, false, true, false, false},
-        {13000, false, true, false, false},
-        {13001, false, true, true, true},
-        {13001, true, true, true, false},
+        {12000, false, false, false, false},  // pushes on along the wall
+        {12001, false, true, false, false},  {13000, false, true, false, false},
+        {13001, false, true, true, true},    {13001, true, true, true, false},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -350,16 +345,14 @@ TEST_F(Yard, TankHitsAWallAtTheCrashSpeeds)
         sop->drive_speed = v * 64;
         sop->drive_slide = 1;
         if (c.noquake) sop->flags |= SOBJ_NO_QUAKE;
-        sop->xmid = 8192 - 256 - 100; // 100 short of touching the east wall
+        sop->xmid = 8192 - 256 - 100;  // 100 short of touching the east wall
         takehere();
-        pp->VelX = v; // already driving at that speed
+        pp->VelX = v;  // already driving at that speed
         tick(1, 0, 0);
         EXPECT_EQ(pp->VelX, c.stops ? 0 : v) << c.speed;
         EXPECT_EQ(pp->OldVelX, c.stops ? 0 : v) << c.speed;
         EXPECT_EQ(g_hits.size(), c.reports ? 1u : 0u) << c.speed;
-        if (c.reports) {
-            EXPECT_EQ(g_hits[0], sop->sp_child);
-        }
+        if (c.reports) { EXPECT_EQ(g_hits[0], sop->sp_child); }
         EXPECT_EQ(g_quakes, c.quakes ? 1 : 0) << c.speed;
         EXPECT_EQ(User[sop->sp_child]->ret & 0xC000, 0x8000) << c.speed << ": the wall hit is kept";
         EXPECT_LE(pp->PosX, 8192 - 256) << c.speed;
@@ -377,8 +370,12 @@ TEST_F(Yard, FixedDrivingRules)
         int ticks;
         int32_t expect;
     };
-    auto tank = [](int32_t old, int32_t in) { return (old + (int32_t)(((int64_t)(old + in * 384) * 53248) >> 16)) / 2; };
-    auto boat = [](int32_t old, int32_t in) { return (5 * old + (int32_t)(((int64_t)(old + in * 384) * 51968) >> 16)) / 6; };
+    auto tank = [](int32_t old, int32_t in) {
+        return (old + (int32_t)(((int64_t)(old + in * 384) * 53248) >> 16)) / 2;
+    };
+    auto boat = [](int32_t old, int32_t in) {
+        return (5 * old + (int32_t)(((int64_t)(old + in * 384) * 51968) >> 16)) / 6;
+    };
     for (int16_t track : {SO_TANK, SO_BOAT}) {
         for (int16_t input : {200, -200, 10}) {
             SetUp();
@@ -408,8 +405,12 @@ TEST_F(Yard, TurretTurnLimit)
         int16_t end;
     };
     const Case cases[] = {
-        {512, 256, 512, 127, 768},   {512, 256, 512, -127, 256},  {512, 256, 700, 30, 768},
-        {0, 256, 0, -127, 1792},     {0, 256, 0, 127, 256},       {1900, 300, 1900, 127, 152},
+        {512, 256, 512, 127, 768},
+        {512, 256, 512, -127, 256},
+        {512, 256, 700, 30, 768},
+        {0, 256, 0, -127, 1792},
+        {0, 256, 0, 127, 256},
+        {1900, 300, 1900, 127, 152},
         {-1, 0, 512, 127, (int16_t)((512 + 40 * 95) & 2047)},
     };
     for (const Case &c : cases) {
@@ -480,14 +481,15 @@ TEST_F(Yard, RemoteVehicleWreckedHandsBackControl)
         queue(0, 0, 0);
         DoPlayerBeginRemoteOperate(pp, sop);
         tick(100, 0, 0);
-        sop->max_damage = 0; // wrecked while driven
+        sop->max_damage = 0;  // wrecked while driven
         tick(100, 0, 0);
         EXPECT_EQ(pp->DoPlayerAction, DoPlayerRun) << markerangle;
         EXPECT_EQ(pp->SectObj, nullptr);
         EXPECT_EQ(pp->PosX, sprite[station].x);
         EXPECT_EQ(pp->PosY, sprite[station].y);
-        const int16_t face = markerangle ? sprite[station].ang
-                                         : (int16_t)getangle(sop->xmid - sprite[station].x, sop->ymid - sprite[station].y);
+        const int16_t face = markerangle
+                                 ? sprite[station].ang
+                                 : (int16_t)getangle(sop->xmid - sprite[station].x, sop->ymid - sprite[station].y);
         EXPECT_EQ(pp->Ang, face) << markerangle;
         EXPECT_EQ(pp->OldAng, face) << markerangle;
         TearDown();
@@ -512,7 +514,8 @@ TEST_F(Yard, TreadsFollowTheDirection)
         int16_t ang;
         bool back;
     };
-    const Step steps[] = {{20 * 16384, 100, false}, {-20 * 16384, 1124, true}, {-5 * 16384, 1124, true}, {16384 * 3, 100, false}};
+    const Step steps[] = {
+        {20 * 16384, 100, false}, {-20 * 16384, 1124, true}, {-5 * 16384, 1124, true}, {16384 * 3, 100, false}};
     pp->Ang = 0;
     for (const Step &s : steps) {
         pp->VelX = s.velx;
@@ -545,10 +548,7 @@ struct Crush : Yard {
         u->FloorDist = 0;
         return s;
     }
-    bool alive(int16_t s) const
-    {
-        return sprite[s].statnum == STAT_ENEMY && User[s] && !(User[s]->Flags & U_DYING);
-    }
+    bool alive(int16_t s) const { return sprite[s].statnum == STAT_ENEMY && User[s] && !(User[s]->Flags & U_DYING); }
     void drive(int32_t speed)
     {
         sop->flags |= SOBJ_RECT_CLIP;
@@ -580,12 +580,8 @@ TEST_F(Crush, EnemiesTornApartFastPushedAsideSlow)
         EXPECT_EQ(!alive(b), c.killed) << c.speed << ": the second in the list too";
         EXPECT_TRUE(alive(away));
         EXPECT_EQ(Player[0].Kills - kills, c.killed ? 2 : 0) << c.speed;
-        if (!c.killed && c.skip4) {
-            EXPECT_GT(sprite[b].x, bx) << c.speed << ": pushed along the drive";
-        }
-        if (!c.skip4) {
-            EXPECT_EQ(sprite[b].x, bx) << "nothing moves on the fourth tick";
-        }
+        if (!c.killed && c.skip4) { EXPECT_GT(sprite[b].x, bx) << c.speed << ": pushed along the drive"; }
+        if (!c.skip4) { EXPECT_EQ(sprite[b].x, bx) << "nothing moves on the fourth tick"; }
         TearDown();
     }
 }
@@ -594,7 +590,7 @@ TEST_F(Crush, NothingWhileStillOrAboveTheCrushHeight)
 {
     const int16_t a = enemy(4000, 4000);
     const int16_t high = enemy(4200, 4000);
-    sprite[high].z = -8192; // above the crush height
+    sprite[high].z = -8192;  // above the crush height
     const int16_t body = SpawnSprite(STAT_DEAD_ACTOR, 0, nullptr, 0, 4500, 4000, 0, 0, 0);
     ASSERT_EQ(headspritestat[STAT_DEAD_ACTOR], body);
     sop->flags |= SOBJ_RECT_CLIP;
@@ -611,4 +607,4 @@ TEST_F(Crush, NothingWhileStillOrAboveTheCrushHeight)
     EXPECT_EQ(headspritestat[STAT_DEAD_ACTOR], -1) << "the body is cleared away";
 }
 
-} // namespace
+}  // namespace

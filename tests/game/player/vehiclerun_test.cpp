@@ -38,10 +38,7 @@ struct VehiclesMap : ::testing::Test {
         pp = gamesim::readytodrive();
         ASSERT_NE(pp, nullptr);
     }
-    void TearDown() override
-    {
-        gamesim::leavevehicles();
-    }
+    void TearDown() override { gamesim::leavevehicles(); }
     void standon(int16_t sect, int32_t x, int32_t y)
     {
         pp->PosX = x;
@@ -147,7 +144,8 @@ int32_t misplacedwall(const SECTOR_OBJECT &so, int32_t prevx, int32_t prevy)
         const sectorrec &sec = sector[so.sector[j]];
         for (int32_t w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++, k++) {
             const int16_t extra = wall[w].extra;
-            if (extra & (WALLFX_DONT_MOVE | WALLFX_LOOP_REVERSE_SPIN | WALLFX_LOOP_SPIN_2X | WALLFX_LOOP_SPIN_4X)) continue;
+            if (extra & (WALLFX_DONT_MOVE | WALLFX_LOOP_REVERSE_SPIN | WALLFX_LOOP_SPIN_2X | WALLFX_LOOP_SPIN_4X))
+                continue;
             int32_t x, y;
             if ((extra & WALLFX_LOOP_DONT_SPIN) || (so.flags & SOBJ_DONT_ROTATE)) {
                 x = prevx - so.xorig[k], y = prevy - so.yorig[k];
@@ -200,7 +198,7 @@ TEST_F(VehiclesMap, RectangularTankCrushesOrPushesAnEnemy)
         standon(VEH_TANK_HULL, VEH_TANK_X, VEH_TANK_Y);
         tick(0, 0, 0, SK_OPERATE);
         ASSERT_EQ(pp->DoPlayerAction, DoPlayerOperateTank);
-        for (int t = 0; t < 14; t++) tick(0, c.input, 0); // up to speed, backing south
+        for (int t = 0; t < 14; t++) tick(0, c.input, 0);  // up to speed, backing south
         const int16_t e = SpawnSprite(STAT_ENEMY, 4096, nullptr, VEH_YARD, VEH_TANK_X, sop->ymid + 1500, 0, 0, 0);
         ASSERT_GE(e, 0);
         sprite[e].extra |= 0x800;
@@ -320,8 +318,8 @@ TEST_F(VehiclesMap, RoundTankTurnMeetsTheDriversBody)
         if (inway) {
             body.x = sop->xmid + ((sintable[(a + 512) & 2047] * 400) >> 14);
             body.y = sop->ymid + ((sintable[a & 2047] * 400) >> 14);
-            body.z = pp->PosZ + 8192; // waist high: a body of no picture has no height of its own
-            changespritesect(pp->PlayerSprite, VEH_YARD); // the hull is lifted out of the map for the tests
+            body.z = pp->PosZ + 8192;                      // waist high: a body of no picture has no height of its own
+            changespritesect(pp->PlayerSprite, VEH_YARD);  // the hull is lifted out of the map for the tests
         }
         tick(0, 0, 60);
         EXPECT_EQ(pp->Ang, inway ? a0 : a);
@@ -349,4 +347,4 @@ TEST_F(VehiclesMap, BoothDrivesTheTank)
     EXPECT_EQ(pp->Ang, 1536) << "facing the yard, as the station's marker says";
 }
 
-} // namespace
+}  // namespace

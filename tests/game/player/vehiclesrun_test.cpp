@@ -19,4 +19,4 @@ TEST(VehiclesRun, TheVehiclesLevelRuns600Tics)
     EXPECT_EQ(r.out.find("cannot be driven"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -58,13 +58,13 @@ fixtures::MapBuilder watermap(int32_t startx, int32_t starty, int32_t startz, in
     b.sector(cellar).ceilingpicnum = 341;
     nojoin(b, cellar);
     b.joinportals();
-    addmarker(b, POOL, 6144, 2048, 0, 48);   // wade depth 48
-    addmarker(b, POOL, 6144, 2048, 7, 1);    // dive area of pair 1
+    addmarker(b, POOL, 6144, 2048, 0, 48);  // wade depth 48
+    addmarker(b, POOL, 6144, 2048, 7, 1);   // dive area of pair 1
     addmarker(b, UNDER, 6144 + UNDER_DX, 2048, 8, 1);
-    addmarker(b, HARM, 6144, 6144, 9, 0);    // flooded
-    addmarker(b, HARM, 6144, 6144, 10, 0);   // harmful kind
+    addmarker(b, HARM, 6144, 6144, 9, 0);   // flooded
+    addmarker(b, HARM, 6144, 6144, 10, 0);  // harmful kind
     addmarker(b, CELLAR, 2048, 10240, 9, 0);
-    addmarker(b, CELLAR, 512, 11776, 110, 1); // the stack: view and through markers in both
+    addmarker(b, CELLAR, 512, 11776, 110, 1);  // the stack: view and through markers in both
     addmarker(b, CELLAR, 2048, 9216, 120, 1);
     addmarker(b, GLASS, 512, 11776, 111, 1);
     addmarker(b, GLASS, 2048, 9216, 121, 1);
@@ -87,8 +87,9 @@ std::vector<Tic> run(const fixtures::MapBuilder &b, const std::string &script, i
         std::ofstream f(scr);
         f << script;
     }
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" + std::to_string(tics) + " -script" +
                             scr + " -trace" + trace + " 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
@@ -106,8 +107,9 @@ std::vector<Tic> run(const fixtures::MapBuilder &b, const std::string &script, i
         Tic t;
         int player, ang, horiz;
         char state[64] = {};
-        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d",
-                        &t.tic, &player, &t.x, &t.y, &t.z, &ang, &horiz, &t.sect, state, &t.flags, &t.health) != 11)
+        if (std::sscanf(line.c_str(),
+                        "tic %d player %d pos %d %d %d ang %d horiz %d sect %d state %63s flags %x health %d", &t.tic,
+                        &player, &t.x, &t.y, &t.z, &ang, &horiz, &t.sect, state, &t.flags, &t.health) != 11)
             continue;
         t.state = state;
         if (player == 0) result.push_back(t);
@@ -127,7 +129,8 @@ int firstwith(const std::vector<Tic> &t, unsigned flag, size_t from = 0)
 TEST(WaterRun, WadeDiveWithTheWarpDrownAndSurface)
 {
     const auto b = watermap(3000, 2048, -14848, HALL);
-    const auto t = run(b, "20 1500 0 0 0\n10 0 0 0 0\n3 0 0 0 0 CRAWL\n520 0 0 0 0\n60 0 0 0 0 JUMP\n20 0 0 0 0\n", 633);
+    const auto t =
+        run(b, "20 1500 0 0 0\n10 0 0 0 0\n3 0 0 0 0 CRAWL\n520 0 0 0 0\n60 0 0 0 0 JUMP\n20 0 0 0 0\n", 633);
     ASSERT_EQ(t.size(), 633u);
     // Wading in the pool before going under.
     int wade = -1;
@@ -176,7 +179,7 @@ TEST(WaterRun, HarmfulLiquidWithoutWarpHurts40Every11Ticks)
     EXPECT_EQ(t[hits[0]].health, 60);
     EXPECT_EQ(t[hits[1]].health, 20);
     EXPECT_EQ(t[hits[2]].health, 0);
-    EXPECT_FALSE(t.back().flags & 0x2); // not dead
+    EXPECT_FALSE(t.back().flags & 0x2);  // not dead
     EXPECT_EQ(hits[0], dive);
     EXPECT_EQ(hits[2] - hits[1], 11);
     EXPECT_EQ(hits[1] - hits[0], 11);
@@ -191,7 +194,7 @@ TEST(WaterRun, SwimmingUpThroughGlassLeavesTheWaterIntoTheDryRoom)
     EXPECT_EQ(last.sect, GLASS);
     EXPECT_FALSE(last.flags & DIVING);
     EXPECT_EQ(last.state, "DoPlayerRun");
-    EXPECT_NEAR(last.z, -14848, 16); // standing on the glass
+    EXPECT_NEAR(last.z, -14848, 16);  // standing on the glass
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -202,10 +205,10 @@ TEST(Water, OverlapSearch)
     // Two stacked rectangles over one footprint (floors at 0 and 8192), a third beside them, a fourth with its floor
     // as high as the first's (equal floors), and one far away that holds nothing of theirs.
     fixtures::MapBuilder b;
-    b.addrect(0, 0, 4096, 4096, 0, -16384);         // 0 over
-    b.addrect(0, 0, 4096, 4096, 8192, 0);           // 1 under
-    b.addrect(8192, 0, 12288, 4096, 0, -16384);     // 2 alone
-    b.addrect(8192, 0, 12288, 4096, 0, -16384);     // 3 equal floor to 2
+    b.addrect(0, 0, 4096, 4096, 0, -16384);      // 0 over
+    b.addrect(0, 0, 4096, 4096, 8192, 0);        // 1 under
+    b.addrect(8192, 0, 12288, 4096, 0, -16384);  // 2 alone
+    b.addrect(8192, 0, 12288, 4096, 0, -16384);  // 3 equal floor to 2
     for (int s = 0; s < 4; s++) nojoin(b, s);
     b.setstart(2048, 2048, -14848, 0, 0);
     ASSERT_TRUE(gamesim::loadlevel(b));
@@ -215,11 +218,11 @@ TEST(Water, OverlapSearch)
         int32_t count;
         int16_t wantover, wantunder;
     } cases[] = {
-        {2048, 2048, 0, 1, 2, 0, 1},       // inside both given
-        {2048, 2048, 1, 0, 2, 0, 1},       // given the other way round: sorted by floor
-        {2048, 2048, 0, 2, 1, 0, -1},      // inside over only
-        {10240, 2048, 0, 1, 2, 2, 3},      // inside neither: found by search, equal floors: the second found is under
-        {20000, 20000, 0, 1, 0, 0, 1},     // none: 0, and the sectors are left as given
+        {2048, 2048, 0, 1, 2, 0, 1},    // inside both given
+        {2048, 2048, 1, 0, 2, 0, 1},    // given the other way round: sorted by floor
+        {2048, 2048, 0, 2, 1, 0, -1},   // inside over only
+        {10240, 2048, 0, 1, 2, 2, 3},   // inside neither: found by search, equal floors: the second found is under
+        {20000, 20000, 0, 1, 0, 0, 1},  // none: 0, and the sectors are left as given
     };
     for (const Case &c : cases) {
         int16_t over = c.over, under = c.under;
@@ -235,7 +238,8 @@ TEST(Water, AirMeterPictureStaysInItsStrip)
         int32_t divetics;
         int16_t pic;
     } cases[] = {
-        {1440, 5376}, {1439, 5377}, {48 * 12, 5394}, {48, 5405}, {47, 0}, {0, 0}, {-300, 0}, {30000, 5376}, {32767, 5376},
+        {1440, 5376}, {1439, 5377}, {48 * 12, 5394}, {48, 5405},    {47, 0},
+        {0, 0},       {-300, 0},    {30000, 5376},   {32767, 5376},
     };
     for (const Case &c : cases) EXPECT_EQ(AirMeterPic(c.divetics), c.pic) << c.divetics;
 }
@@ -269,4 +273,4 @@ TEST(Water, WadingSetsItsClearancesAndPutsAFireOut)
     EXPECT_EQ(pp->JumpSpeed, 1300);
 }
 
-} // namespace
+}  // namespace

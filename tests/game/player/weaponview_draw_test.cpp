@@ -51,19 +51,23 @@ void savepng(const viewcheck::Shot &s, const std::string &name)
     png.ctype = 3;
     png.samples.assign(s.pix.begin(), s.pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
 // The pixel at a point of the 320 by 200 space.
-uint8_t at(const viewcheck::Shot &s, int x, int y) { return s.pix[(size_t)(y * s.h / 200) * s.w + (size_t)(x * s.w / 320)]; }
+uint8_t at(const viewcheck::Shot &s, int x, int y)
+{
+    return s.pix[(size_t)(y * s.h / 200) * s.w + (size_t)(x * s.w / 320)];
+}
 
 struct Weapon {
     const char *name;
     int num;
     void (*select)(PlayerRec *);
     int restx, resty;
-    int16_t firepic; // a picture of the middle of the shot
+    int16_t firepic;  // a picture of the middle of the shot
 };
 
 TEST(WeaponViews, EachWeaponAtRestAndFiring)
@@ -110,7 +114,12 @@ TEST(WeaponViews, EachWeaponAtRestAndFiring)
         {"fists", WPN_FIST, InitWeaponFist, 302, 200, 4072},
         {"sword", WPN_SWORD, InitWeaponSword, 332, 200, 2082},
         {"uzi", WPN_UZI, InitWeaponUzi, 260, 208, 2008},
-        {"uzipair", WPN_UZI, [](PlayerRec *p) { p->Flags |= P_TWO_UZI; InitWeaponUzi(p); }, 260, 208, 2008},
+        {"uzipair", WPN_UZI,
+         [](PlayerRec *p) {
+             p->Flags |= P_TWO_UZI;
+             InitWeaponUzi(p);
+         },
+         260, 208, 2008},
     };
     for (const Weapon &w : weapons) {
         pClearSpriteList(pp);
@@ -156,4 +165,4 @@ TEST(WeaponViews, EachWeaponAtRestAndFiring)
     }
 }
 
-} // namespace
+}  // namespace

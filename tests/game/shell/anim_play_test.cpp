@@ -71,7 +71,7 @@ TEST(AnimPlay, AKeyPressEndsTheIntroButNotTheSumoCutscene)
     int32_t start = totalclock;
     playanm(ANIM_INTRO);
     EXPECT_LT(totalclock - start, 60);
-    EXPECT_EQ(played, std::vector<int32_t>{344});  // no later frame's sound
+    EXPECT_EQ(played, std::vector<int32_t>{344});                   // no later frame's sound
     EXPECT_EQ(std::memcmp(before, curpalette, sizeof(before)), 0);  // the game palette is back
     EXPECT_EQ(walock[ANIM_TILE + ANIM_INTRO], 1);
 

@@ -16,8 +16,8 @@ struct CueCase {
     const char *name;
     void (*cue)(int32_t, int32_t);
     int32_t frames;
-    std::map<int32_t, int32_t> delays;               // frame -> delay, for the frames listed
-    int32_t otherdelay;                              // every other frame but the last
+    std::map<int32_t, int32_t> delays;  // frame -> delay, for the frames listed
+    int32_t otherdelay;                 // every other frame but the last
     int32_t lastdelay;
     std::map<int32_t, std::vector<int32_t>> sounds;  // every frame that plays something
     int32_t soundstate;                              // SoundState after the last frame
@@ -33,8 +33,20 @@ const CueCase cases[] = {
      {},
      16,
      136,
-     {{1, {616}}, {5, {612}}, {14, {617}}, {30, {618}}, {32, {619}}, {73, {619}}, {37, {620}}, {77, {620}},
-      {63, {625, 621, 622}}, {72, {622}}, {103, {622}}, {87, {623}}, {108, {624}}, {120, {613}}},
+     {{1, {616}},
+      {5, {612}},
+      {14, {617}},
+      {30, {618}},
+      {32, {619}},
+      {73, {619}},
+      {37, {620}},
+      {77, {620}},
+      {63, {625, 621, 622}},
+      {72, {622}},
+      {103, {622}},
+      {87, {623}},
+      {108, {624}},
+      {120, {613}}},
      0},
 };
 

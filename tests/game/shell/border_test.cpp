@@ -78,7 +78,8 @@ void savepng(const std::string &name)
     enddrawing();
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
@@ -126,9 +127,7 @@ protected:
 
     void mode(int32_t w, int32_t h)
     {
-        if (xdim != w || ydim != h) {
-            ASSERT_EQ(setgamemode(0, w, h, 8), 0);
-        }
+        if (xdim != w || ydim != h) { ASSERT_EQ(setgamemode(0, w, h, 8), 0); }
         SetupAspectRatio();
     }
 
@@ -147,10 +146,10 @@ TEST_F(Border, WindowAndBorderPiecesForEveryScreenSize)
         Window win;
     };
     const Known known[] = {
-        {640, 480, 0, {0, 0, 639, 479}},       {640, 480, 1, {0, 0, 639, 479}},
-        {640, 480, 2, {0, 0, 639, 365}}, // ends one line under the bar's top row: no gap shows above the bar
-        {640, 480, 3, {16, 10, 623, 354}},     {640, 480, 14, {192, 110, 447, 254}},
-        {1920, 1080, 2, {0, 0, 1919, 819}},    {1920, 1080, 3, {48, 21, 1871, 799}},
+        {640, 480, 0, {0, 0, 639, 479}},         {640, 480, 1, {0, 0, 639, 479}},
+        {640, 480, 2, {0, 0, 639, 365}},  // ends one line under the bar's top row: no gap shows above the bar
+        {640, 480, 3, {16, 10, 623, 354}},       {640, 480, 14, {192, 110, 447, 254}},
+        {1920, 1080, 2, {0, 0, 1919, 819}},      {1920, 1080, 3, {48, 21, 1871, 799}},
         {1920, 1080, 14, {576, 246, 1343, 573}},
     };
     const int32_t sizes[2][2] = {{640, 480}, {1920, 1080}};
@@ -219,7 +218,8 @@ TEST_F(Border, WindowAndBorderPiecesForEveryScreenSize)
                 if (s->Tag < 1 || s->Tag > 4) continue;
                 EXPECT_EQ(s->Priority, 64);
                 EXPECT_EQ(s->Flags & 0x40006800u, 0x40006800u);
-                const int32_t x0 = std::max<int32_t>(PanelX(s), s->ClipLeft), y0 = std::max<int32_t>(PanelY(s), s->ClipTop);
+                const int32_t x0 = std::max<int32_t>(PanelX(s), s->ClipLeft),
+                              y0 = std::max<int32_t>(PanelY(s), s->ClipTop);
                 const int32_t x1 = std::min<int32_t>(PanelX(s) + tilesizx[s->FixedPic] - 1, s->ClipRight);
                 const int32_t y1 = std::min<int32_t>(PanelY(s) + tilesizy[s->FixedPic] - 1, s->ClipBottom);
                 EXPECT_LE(x0, x1) << "a piece that draws nothing";
@@ -248,8 +248,10 @@ TEST_F(Border, WindowAndBorderPiecesForEveryScreenSize)
             for (const PanelSpriteRec *s : list) {
                 if (s->Tag != 5) continue;
                 EXPECT_EQ(s->Priority, 65);
-                const bool overwindow = s->ClipLeft <= w.x2 && s->ClipRight >= w.x1 && s->ClipTop <= w.y2 && s->ClipBottom >= w.y1;
-                EXPECT_FALSE(overwindow) << s->ClipLeft << "," << s->ClipTop << " " << s->ClipRight << "," << s->ClipBottom;
+                const bool overwindow =
+                    s->ClipLeft <= w.x2 && s->ClipRight >= w.x1 && s->ClipTop <= w.y2 && s->ClipBottom >= w.y1;
+                EXPECT_FALSE(overwindow) << s->ClipLeft << "," << s->ClipTop << " " << s->ClipRight << ","
+                                         << s->ClipBottom;
                 EXPECT_LE(s->ClipBottom, areabottom);
                 EXPECT_TRUE(s->Shade == 27 || s->Shade == 21 || s->Shade == 15 || s->Shade == 9 || s->Shade == 20 ||
                             s->Shade == 14 || s->Shade == 8 || s->Shade == 2)
@@ -282,7 +284,7 @@ TEST_F(Border, ColumnLimitsAboveTheBar)
 TEST_F(Border, MissingBorderTileLaysNothing)
 {
     mode(640, 480);
-    gs.BorderTile = 1; // tile 53
+    gs.BorderTile = 1;  // tile 53
     const int16_t w = tilesizx[53];
     tilesizx[53] = 0;
     SetBorder(pp, 6);
@@ -320,8 +322,8 @@ TEST_F(Border, DrawnFrames)
     struct Case {
         int32_t w, h, border, tile;
     };
-    const Case cases[] = {{640, 480, 2, 0}, {640, 480, 3, 0}, {640, 480, 8, 5}, {640, 480, 14, 24},
-                          {1920, 1080, 6, 3}, {1920, 1080, 14, 14}};
+    const Case cases[] = {{640, 480, 2, 0},   {640, 480, 3, 0},   {640, 480, 8, 5},
+                          {640, 480, 14, 24}, {1920, 1080, 6, 3}, {1920, 1080, 14, 14}};
     for (const Case &c : cases) {
         mode(c.w, c.h);
         pClearSpriteList(pp);
@@ -352,7 +354,8 @@ TEST_F(Border, FragBarRowsForOneToEightPlayers)
         for (int n = 1; n <= 8; n++) {
             SCOPED_TRACE(std::to_string(n) + " players, game type " + std::to_string(type));
             start(n, type);
-            for (int i = 0; i < n; i++) std::snprintf(Player[i].PlayerName, sizeof(Player[i].PlayerName), "NINJA %d", i + 1);
+            for (int i = 0; i < n; i++)
+                std::snprintf(Player[i].PlayerName, sizeof(Player[i].PlayerName), "NINJA %d", i + 1);
             mode(640, 480);
             SetBorder(pp, 2);
             int32_t rows = 0, names = 0, rowy = 0, rowmask = 0;
@@ -373,7 +376,8 @@ TEST_F(Border, FragBarRowsForOneToEightPlayers)
             EXPECT_EQ(rows, expectrows);
             EXPECT_EQ(names, bar ? n : 0);
             const int32_t hb = bar ? (int32_t)((((tilesizy[2920] - 2) * expectrows) + 2) * (ydim / 200.0)) : 0;
-            for (int32_t x : {windowx1, (windowx1 + windowx2) / 2, windowx2}) EXPECT_EQ(startumost[x], bar ? hb : windowy1);
+            for (int32_t x : {windowx1, (windowx1 + windowx2) / 2, windowx2})
+                EXPECT_EQ(startumost[x], bar ? hb : windowy1);
             if (bar) {
                 EXPECT_GT(hb, (int32_t)((rowy + tilesizy[2920] - 1) * ydim / 200)) << "the view starts below every row";
             }
@@ -454,7 +458,8 @@ TEST_F(Border, FrameRateLineAndKillsLine)
         int32_t n = 0;
         begindrawing();
         for (int32_t y = y0; y <= y1; y++)
-            for (int32_t x = x0; x <= x1; x++) n += *((const uint8_t *)frameplace + (intptr_t)y * bytesperline + x) != 0;
+            for (int32_t x = x0; x <= x1; x++)
+                n += *((const uint8_t *)frameplace + (intptr_t)y * bytesperline + x) != 0;
         enddrawing();
         return n;
     };
@@ -601,9 +606,7 @@ TEST_F(Border, ScreenshotIntoAReadOnlyFolder)
     ASSERT_EQ(mkdir(ro.c_str(), 0555), 0);
     ASSERT_EQ(chdir(ro.c_str()), 0);
     // Root writes into read-only folders: then the folder is taken away under the working directory instead.
-    if (geteuid() == 0) {
-        ASSERT_EQ(rmdir(ro.c_str()), 0);
-    }
+    if (geteuid() == 0) { ASSERT_EQ(rmdir(ro.c_str()), 0); }
     gs.Messages = 1;
     // The info line's characters (menu font, spaces only advance).
     auto line = [&]() {
@@ -636,4 +639,4 @@ TEST_F(Border, ScreenshotIntoAReadOnlyFolder)
     if (geteuid() != 0) chmod(ro.c_str(), 0755);
 }
 
-} // namespace
+}  // namespace

@@ -105,4 +105,4 @@ TEST(BorderRun, EveryScreenSizeAt640x480AndSomeAt1920x1080)
     EXPECT_GT(diff, 10000) << "the full-screen view has no status bar";
 }
 
-} // namespace
+}  // namespace

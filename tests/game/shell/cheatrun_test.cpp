@@ -36,11 +36,14 @@ TEST(CheatRun, TypedGodModeAndRestart)
     fixtures::TempDir home;
     viewcheck::fullviewsettings(home.path());
     const std::string trace = home.file("trace.txt");
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() +
+                            "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
                             " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
                             " KSV_SHIM_TYPE_AT=1000 KSV_SHIM_TYPE='~|@|tdorvel\\n|tfenwolt\\n|||@' " KSV_BINARY_DIR
-                            "/zvkestrava -map flat -endtics600 -trace" + trace + " 2>&1 </dev/null";
+                            "/zvkestrava -map flat -endtics600 -trace" +
+                            trace + " 2>&1 </dev/null";
     std::string out;
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -58,8 +61,8 @@ TEST(CheatRun, TypedGodModeAndRestart)
             Tic t;
             int player = -1;
             const size_t g = line.rfind(" god ");
-            if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d", &t.tic, &player, &t.x, &t.y) == 4 && player == 0 &&
-                g != std::string::npos && std::sscanf(line.c_str() + g, " god %d", &t.god) == 1)
+            if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d", &t.tic, &player, &t.x, &t.y) == 4 &&
+                player == 0 && g != std::string::npos && std::sscanf(line.c_str() + g, " god %d", &t.god) == 1)
                 tics.push_back(t);
         }
     }
@@ -73,9 +76,7 @@ TEST(CheatRun, TypedGodModeAndRestart)
         if (!walked && (tics[i].x != start.x || tics[i].y != start.y)) walked = i;
         if (!godon && tics[i].god == 1) godon = i;
         if (godon && !back && tics[i].x == start.x && tics[i].y == start.y) back = i;
-        if (godon) {
-            EXPECT_EQ(tics[i].god, 1) << "tic " << tics[i].tic;
-        }
+        if (godon) { EXPECT_EQ(tics[i].god, 1) << "tic " << tics[i].tic; }
     }
     ASSERT_GT(walked, 0u) << "the player never moved";
     ASSERT_GT(godon, walked) << "god mode never came on";
@@ -120,4 +121,4 @@ TEST(CheatRun, TypedGodModeAndRestart)
     EXPECT_GT(viewcheck::differing(walkedshot, restarted), 1000);
 }
 
-} // namespace
+}  // namespace

@@ -114,8 +114,8 @@ TEST(InitPalette, ShadeTablesAndSwatch)
 
     // The swatch: each row one table over all 256 colours, 2 pixels a colour: 3 lines of shade 0, 2 of the
     // middle shade (where the tints show), a dark line between rows.
-    const int32_t pals[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                            23, 24, 25, 26, 27, 28, 29, 30, 32};
+    const int32_t pals[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16,
+                            17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32};
     const int32_t n = (int32_t)(sizeof(pals) / sizeof(pals[0]));
     const int32_t w = 512, h = n * 6;
     std::vector<uint8_t> img((size_t)w * h * 3);
@@ -153,7 +153,7 @@ TEST(PlayerColours, MenuNamesDescribeTheRemappedClothes)
         const char *name;
         float huelo, huehi, satlo, sathi;
     } looks[] = {
-        {"Brown", 20, 45, 0.25f, 0.8f}, {"Gray", 0, 360, 0, 0.08f},     {"Teal", 165, 200, 0.3f, 1},
+        {"Brown", 20, 45, 0.25f, 0.8f}, {"Gray", 0, 360, 0, 0.08f},        {"Teal", 165, 200, 0.3f, 1},
         {"Rust", 0, 25, 0.4f, 1},       {"Slate", 195, 230, 0.08f, 0.35f}, {"Olive", 50, 70, 0.3f, 1},
         {"Green", 80, 140, 0.3f, 1},    {"Blue", 200, 230, 0.4f, 1},
     };
@@ -165,7 +165,10 @@ TEST(PlayerColours, MenuNamesDescribeTheRemappedClothes)
         const float r = pal[c * 3] / 63.f, g = pal[c * 3 + 1] / 63.f, b = pal[c * 3 + 2] / 63.f;
         const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
         float hue = 0;
-        if (d > 0) hue = mx == r ? 60 * std::fmod((g - b) / d + 6, 6.f) : mx == g ? 60 * ((b - r) / d + 2) : 60 * ((r - g) / d + 4);
+        if (d > 0)
+            hue = mx == r   ? 60 * std::fmod((g - b) / d + 6, 6.f)
+                  : mx == g ? 60 * ((b - r) / d + 2)
+                            : 60 * ((r - g) / d + 4);
         const float sat = mx > 0 ? d / mx : 0;
         EXPECT_STREQ(playercolors[p], looks[p].name);
         EXPECT_TRUE(hue >= looks[p].huelo && hue <= looks[p].huehi && sat >= looks[p].satlo && sat <= looks[p].sathi)

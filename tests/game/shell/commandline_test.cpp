@@ -50,7 +50,9 @@ TEST(CommandLine, EachOptionActs)
         {{"-autonet", "1,2,3,4,5,6,7,8,9,10"}, [] { return AutoNet == 1 && Auto[0] == 1 && Auto[9] == 10; }, "autonet"},
         {{"-turnscale", "300"}, [] { return turn_scale == 300 && move_scale == 256; }, "turnscale"},
         {{"-movescale", "300"}, [] { return move_scale == 300 && turn_scale == 256; }, "movescale"},
-        {{"-extcompat", "-movescale", "300"}, [] { return move_scale == 300 && turn_scale == 1280; }, "extcompat first"},
+        {{"-extcompat", "-movescale", "300"},
+         [] { return move_scale == 300 && turn_scale == 1280; },
+         "extcompat first"},
         {{"-movescale", "300", "-extcompat"}, [] { return move_scale == 1500; }, "extcompat after"},
         {{"-cacheprint"}, [] { return CachePrintMode == 1; }, "cacheprint"},
         {{"-setupfile", "-cam"}, [] { return CameraTestMode == 0; }, "setupfile skips its argument"},
@@ -58,7 +60,9 @@ TEST(CommandLine, EachOptionActs)
         {{"-nodemo"}, [] { return NoDemoStartup == 1; }, "nodemo"},
         {{"-allXYZ"}, [] { return NumSyncBytes == 8; }, "allsync by three letters"},
         {{"-name", "Ayaka"}, [] { return std::string(PlayerNameArg) == "Ayaka"; }, "name"},
-        {{"-name", std::string(60, 'n')}, [] { return std::string(PlayerNameArg) == std::string(31, 'n'); }, "name cut to 31"},
+        {{"-name", std::string(60, 'n')},
+         [] { return std::string(PlayerNameArg) == std::string(31, 'n'); },
+         "name cut to 31"},
         {{"-f8"}, [] { return MovesPerPacket == 8; }, "f8"},
         {{"-f4"}, [] { return MovesPerPacket == 4; }, "f4"},
         {{"-f2"}, [] { return MovesPerPacket == 2; }, "f2"},
@@ -78,14 +82,18 @@ TEST(CommandLine, EachOptionActs)
         {{"-coop3"}, [] { return FakeMultiNumPlayers == 3 && gNet.GameType == 3; }, "coop"},
         {{"-cheat"}, [] { return ArgCheat == 1; }, "cheat"},
         {{"-demosynctest"}, [] { return DemoSyncTest == 1 && DemoSyncRecord == 0 && NumSyncBytes == 8; }, "synctest"},
-        {{"-demosyncrecord"}, [] { return DemoSyncRecord == 1 && DemoSyncTest == 0 && NumSyncBytes == 8; }, "syncrecord"},
+        {{"-demosyncrecord"},
+         [] { return DemoSyncRecord == 1 && DemoSyncTest == 0 && NumSyncBytes == 8; },
+         "syncrecord"},
         {{"-cam"}, [] { return CameraTestMode == 1; }, "cam"},
         {{"-hmine.def"}, [] { return std::string(deffile) == "mine.def"; }, "h"},
         {{"-h"}, [] { return std::string(deffile) == "ksv.def"; }, "h without a name"},
         {{"-endtics120"}, [] { return EndTics == 120; }, "endtics"},
         {{"-endtics-5"}, [] { return EndTics == 0; }, "endtics negative"},
         {{"-bogus"}, [] { return CameraTestMode == 0 && Skill == 2; }, "unknown option ignored"},
-        {{"-dpmine.dmo"}, [] { return DemoPlaying == 1 && DemoMode == 0 && std::string(DemoFileName) == "mine.dmo"; }, "dp"},
+        {{"-dpmine.dmo"},
+         [] { return DemoPlaying == 1 && DemoMode == 0 && std::string(DemoFileName) == "mine.dmo"; },
+         "dp"},
         {{"-dp"}, [] { return DemoPlaying == 1 && std::string(DemoFileName) == "demo.dmo"; }, "dp without a name"},
         {{"-level2", "-drrec.dmo"}, [] { return std::string(DemoRecordName) == "rec.dmo" && DemoPlaying == 0; }, "dr"},
         {{"-level2", "-DR"}, [] { return std::string(DemoRecordName) == "demo.dmo"; }, "dr without a name"},
@@ -108,15 +116,15 @@ TEST(CommandLine, EachOptionActs)
 TEST(CommandLine, DemoOptionsRefuseWhatTheDemoCannotHold)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"-drrec.dmo"},                            // no level to start from
-        {"-level2", "-drrec.dmo", "-dpother.dmo"}, // both at once
-        {"-level2", "-drrec.dmo", "-cheat"},       // outside the input stream
+        {"-drrec.dmo"},                             // no level to start from
+        {"-level2", "-drrec.dmo", "-dpother.dmo"},  // both at once
+        {"-level2", "-drrec.dmo", "-cheat"},        // outside the input stream
         {"-dprec.dmo", "-monst"},
-        {"-level2", "-drrec.dmo", "-demosynctest"}, // nothing to compare while recording
-        {"-dprec.dmo", "-net", "127.0.0.1"},        // a playback runs alone
-        {"-bots2", "-net", "127.0.0.1"},            // bots play on one machine
-        {"-dprec.dmo", "-bots2"},                   // the demo brings its own players
-        {"-bots"},                                  // a count of 1 to 7
+        {"-level2", "-drrec.dmo", "-demosynctest"},  // nothing to compare while recording
+        {"-dprec.dmo", "-net", "127.0.0.1"},         // a playback runs alone
+        {"-bots2", "-net", "127.0.0.1"},             // bots play on one machine
+        {"-dprec.dmo", "-bots2"},                    // the demo brings its own players
+        {"-bots"},                                   // a count of 1 to 7
         {"-bots0"},
         {"-bots8"},
         {"-bots2x"},
@@ -201,15 +209,17 @@ TEST(CommandLine, HelpTableRows)
     const char *argv0[] = {"zvkestrava", "-?"};
     ASSERT_EQ(CommandLineFirstPass(2, argv0), 1);
     const std::string help = testing::internal::GetCapturedStdout();
-    const char *options[] = {"-?",         "-map ",       "-nocd",         "-name ",      "-s#",
-                             "-f#",        "-nopred",     "-level#",       "-dr",         "-dp",
-                             "-monst",     "-nodemo",     "-nometers",     "-movescale",  "-turnscale",
-                             "-extcompat", "-g[",         "-h[",           "-setup ",     "-endtics#",
-                             "-script[",   "-scriptclock", "-trace[",      "-randinput#", "-syncfail",
-                             "-fastdemo",  "-bots#",      "-cheat",        "-commbat#",   "-coop#",
-                             "-demosynctest", "-demosyncrecord", "-allsync", "-short",    "-cacheprint",
-                             "-cam",       "-autonet",    "-setupfile",    "-net ",       "-n1",
-                             "-n0",        "-p#",         "address[:port]", "-netdrop#"};
+    const char *options[] = {"-?",        "-map ",        "-nocd",          "-name ",
+                             "-s#",       "-f#",          "-nopred",        "-level#",
+                             "-dr",       "-dp",          "-monst",         "-nodemo",
+                             "-nometers", "-movescale",   "-turnscale",     "-extcompat",
+                             "-g[",       "-h[",          "-setup ",        "-endtics#",
+                             "-script[",  "-scriptclock", "-trace[",        "-randinput#",
+                             "-syncfail", "-fastdemo",    "-bots#",         "-cheat",
+                             "-commbat#", "-coop#",       "-demosynctest",  "-demosyncrecord",
+                             "-allsync",  "-short",       "-cacheprint",    "-cam",
+                             "-autonet",  "-setupfile",   "-net ",          "-n1",
+                             "-n0",       "-p#",          "address[:port]", "-netdrop#"};
     for (const char *o : options) EXPECT_NE(help.find(" " + std::string(o)), std::string::npos) << o << "\n" << help;
     EXPECT_EQ(help.find("Must use -level#"), std::string::npos) << help;
 }
@@ -257,7 +267,8 @@ TEST(CommandLine, MapNameIsCheckedAndBounded)
     EXPECT_EQ(std::string(deffile), "ksv.def") << "the path was read as the -h option";
     testing::internal::CaptureStdout();
     EXPECT_EQ(second({"nosuchmap"}), -1);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not find user map nosuchmap.map!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not find user map nosuchmap.map!"),
+              std::string::npos);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(second({"-map", dir.file("missing")}), -1);
@@ -353,4 +364,4 @@ TEST(Levels, DemoListFiles)
     EXPECT_STREQ(DemoText[2], "third");
 }
 
-} // namespace
+}  // namespace

@@ -109,16 +109,18 @@ snapshot take()
 
 bool same(const snapshot &a, const snapshot &b, std::string *what)
 {
-#define CMP(field)                                                          \
-    if (std::memcmp(&a.field, &b.field, sizeof(a.field))) {                 \
-        *what = #field;                                                     \
-        return false;                                                       \
+#define CMP(field)                                                                                                     \
+    if (std::memcmp(&a.field, &b.field, sizeof(a.field))) {                                                            \
+        *what = #field;                                                                                                \
+        return false;                                                                                                  \
     }
-    CMP(screen) CMP(sound) CMP(setup) CMP(rec) CMP(keys) CMP(mouse) CMP(maxes) CMP(mdig) CMP(mscale) CMP(joy)
-    CMP(jaxes) CMP(jdig) CMP(jscale) CMP(jdead) CMP(jsat) CMP(keymap) CMP(mbuttons) CMP(jbuttons) CMP(maxesmap)
-    CMP(jaxesmap) CMP(sensitivity)
+    CMP(screen)
+    CMP(sound) CMP(setup) CMP(rec) CMP(keys) CMP(mouse) CMP(maxes) CMP(mdig) CMP(mscale) CMP(joy) CMP(jaxes) CMP(jdig)
+        CMP(jscale) CMP(jdead) CMP(jsat) CMP(keymap) CMP(mbuttons) CMP(jbuttons) CMP(maxesmap) CMP(jaxesmap)
+            CMP(sensitivity)
 #undef CMP
-    if (a.rts != b.rts || a.player != b.player) {
+                if (a.rts != b.rts || a.player != b.player)
+    {
         *what = "strings";
         return false;
     }
@@ -241,8 +243,8 @@ TEST_F(Config, FilesReadCheckedAndWrittenBack)
          }},
         {"overlong strings", true,
          "[Comm Setup]\nPlayerName = \"" + std::string(100, 'p') + "\"\nRTSName = \"" + std::string(40, 'r') +
-             "\"\nCommbatMacro#3 = \"" + std::string(200, 'm') + "\"\n[Options]\nRooster = \"" +
-             std::string(50, 'Q') + "\"\n[KeyDefinitions]\nOpen = \"" + std::string(200, 'k') + "\" \"Space\"\n",
+             "\"\nCommbatMacro#3 = \"" + std::string(200, 'm') + "\"\n[Options]\nRooster = \"" + std::string(50, 'Q') +
+             "\"\n[KeyDefinitions]\nOpen = \"" + std::string(200, 'k') + "\" \"Space\"\n",
          [](const std::string &written) {
              EXPECT_EQ(std::string(CommPlayerName), std::string(31, 'p'));
              EXPECT_EQ(std::string(RTSName), std::string(15, 'r'));
@@ -298,8 +300,8 @@ TEST_F(Config, NoDefaultKeyServesTwoFunctions)
         for (int k = 0; k < 2; k++) {
             const uint8_t key = KeyboardKeys[f][k];
             if (key == 0 || key == 0xFF) continue;
-            EXPECT_EQ(owner[key], -1) << "key " << KB_ScanCodeToString(key) << " serves " << gamefunctions[owner[key] < 0 ? 0 : owner[key]]
-                                      << " and " << gamefunctions[f];
+            EXPECT_EQ(owner[key], -1) << "key " << KB_ScanCodeToString(key) << " serves "
+                                      << gamefunctions[owner[key] < 0 ? 0 : owner[key]] << " and " << gamefunctions[f];
             owner[key] = f;
         }
     EXPECT_EQ(KeyboardKeys[34][0], KB_StringToScanCode("F"));
@@ -407,8 +409,8 @@ TEST_F(Config, NamesOfFunctionsAndAnalogAxes)
     const struct {
         const char *name;
         int32_t num;
-    } analog[] = {{"analog_turning", 0}, {"Analog_Strafing", 1}, {"analog_lookingupanddown", 2}, {"analog_moving", 5},
-                  {"analog_elevation", -1}, {"", -1}};
+    } analog[] = {{"analog_turning", 0}, {"Analog_Strafing", 1},   {"analog_lookingupanddown", 2},
+                  {"analog_moving", 5},  {"analog_elevation", -1}, {"", -1}};
     for (const auto &a : analog) EXPECT_EQ(CONFIG_AnalogNameToNum(a.name), a.num) << a.name;
     EXPECT_STREQ(CONFIG_AnalogNumToName(5), "analog_moving");
     EXPECT_STREQ(CONFIG_AnalogNumToName(3), "");

@@ -15,8 +15,9 @@ namespace {
 // Runs the game headless on the sample data set with its own home; true when it ended with status 0.
 bool rungame(const fixtures::TempDir &home, std::string *out)
 {
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
                             KSV_BINARY_DIR "/zvkestrava -map flat.map -endtics4 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return false;
@@ -70,7 +71,9 @@ TEST(GameConfig, FirstRunWritesTheFileAndLaterRunsReadItBack)
     replace(changed, "MouseButton0 = \"Fire\"\n", "MouseButton0 = \"Jump\"\n");
     replace(changed, "JoystickAnalogDead0 = 1000\n", "JoystickAnalogDead0 = 2000\n");
     replace(changed, "Rooster = \"\"\n", "Rooster = \"ABC\"\n");
-    { std::ofstream(cfg) << changed; }
+    {
+        std::ofstream(cfg) << changed;
+    }
     ASSERT_TRUE(rungame(home, &out)) << out;
     EXPECT_EQ(readtext(cfg), changed);
 }
@@ -91,7 +94,9 @@ TEST(GameConfig, AWindowAtFirstAndAWindowOfTheSameSizeWhenTheDisplayLacksTheMode
     replace(settings, "ScreenWidth = 640\n", "ScreenWidth = 800\n");
     replace(settings, "ScreenHeight = 480\n", "ScreenHeight = 600\n");
     replace(settings, "ScreenBPP = 8\n", "ScreenBPP = 32\n");
-    { std::ofstream(cfg) << settings; }
+    {
+        std::ofstream(cfg) << settings;
+    }
     ASSERT_TRUE(rungame(home, &out)) << out;
     EXPECT_NE(out.find("Failure setting video mode 800x600x32 fullscreen! Attempting safer mode..."), std::string::npos)
         << out;

@@ -37,7 +37,7 @@
 namespace {
 std::vector<std::string> userlines, conlines, infolines;
 std::vector<int> sounds;
-} // namespace
+}  // namespace
 
 extern "C" {
 void __wrap__Z12adduserquotePKc(const char *t) { userlines.emplace_back(t); }
@@ -175,7 +175,7 @@ TEST_F(Console, IsCommandTellsCommandsFromChat)
 {
     EXPECT_EQ(IsCommand("dorvel"), 1);
     EXPECT_EQ(IsCommand("SOUND 12"), 1);
-    EXPECT_EQ(IsCommand("mirdax29"), 1); // a registered word; the cheat itself then refuses the level
+    EXPECT_EQ(IsCommand("mirdax29"), 1);  // a registered word; the cheat itself then refuses the level
     EXPECT_EQ(IsCommand("mirdax2"), 0);
     EXPECT_EQ(IsCommand("mirdaxab"), 0);
     EXPECT_EQ(IsCommand("dorvelx"), 0);
@@ -267,11 +267,11 @@ TEST_F(Console, CheatTableSinglePlayerNetworkAndHighSkill)
 {
     struct Case {
         const char *word;
-        const char *shown; // the first info line in single player at skill 2
+        const char *shown;  // the first info line in single player at skill 2
     } cases[] = {
-        {"dorvel", "GOD MODE ON"},  {"plaquon", "ITEMS"},  {"mirdax03", "ENTERING 3"},
-        {"tolvesh", "GOD MODE ON"}, {"quibern", "NO CLIP MODE ON"}, {"fenwolt", nullptr},
-        {"vokri", nullptr},         {"tamzu", nullptr},    {"helgo", "AUTOMAPPING OFF"},
+        {"dorvel", "GOD MODE ON"},      {"plaquon", "ITEMS"}, {"mirdax03", "ENTERING 3"}, {"tolvesh", "GOD MODE ON"},
+        {"quibern", "NO CLIP MODE ON"}, {"fenwolt", nullptr}, {"vokri", nullptr},         {"tamzu", nullptr},
+        {"helgo", "AUTOMAPPING OFF"},
     };
     auto unchanged = [] {
         return GodMode == 0 && EveryCheat == 0 && ExitLevel == 0 && Level == 1 && ResCheat == 0 && LocationInfo == 0 &&
@@ -317,7 +317,8 @@ TEST_F(Console, WarpCodes)
     struct Case {
         const char *word;
         int level;
-    } cases[] = {{"mirdax05", 5}, {"mirdax28", 28}, {"mirdax01", 1}, {"mirdax29", -1}, {"mirdax00", -1}, {"mirdax99", -1}};
+    } cases[] = {{"mirdax05", 5},  {"mirdax28", 28}, {"mirdax01", 1},
+                 {"mirdax29", -1}, {"mirdax00", -1}, {"mirdax99", -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word);
         SetUp();
@@ -469,7 +470,7 @@ TEST_F(Console, SaveCheatWritesALoadableMap)
     ASSERT_EQ(chdir(old), 0);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The chat and console line's text input
@@ -486,7 +487,7 @@ void queuekeys(const std::string &keys)
 
 TEST(ConsoleLine, TypedKeysEditTheLine)
 {
-    MoveSkip4 = 1; // no history step this call
+    MoveSkip4 = 1;  // no history step this call
     struct Case {
         std::string keys;
         uint8_t result;
@@ -519,7 +520,7 @@ TEST(ConsoleLine, StopsAtTheWidthAndAt255Characters)
     char line[256] = {};
     queuekeys("wwwwwww");
     EXPECT_EQ(MNU_InputSmallString(line, 50, (int32_t)sizeof(line)), 1);
-    EXPECT_STREQ(line, "wwwww"); // 0, 10, 20, 30 and 40 are below 50
+    EXPECT_STREQ(line, "wwwww");  // 0, 10, 20, 30 and 40 are below 50
     tilesizx[2897 + 'w'] = keep;
 
     // Characters without a picture have no width: the line still ends at its buffer.
@@ -532,4 +533,4 @@ TEST(ConsoleLine, StopsAtTheWidthAndAt255Characters)
     KB_FlushKeyboardQueue();
 }
 
-} // namespace
+}  // namespace

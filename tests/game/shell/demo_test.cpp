@@ -58,7 +58,10 @@ protected:
     }
 };
 
-DemoInput rec(int i) { return DemoInput{(int16_t)(i * 3), (int16_t)-i, (int8_t)(i % 100), (int8_t)-(i % 50), (uint32_t)i << 4}; }
+DemoInput rec(int i)
+{
+    return DemoInput{(int16_t)(i * 3), (int16_t)-i, (int8_t)(i % 100), (int8_t) - (i % 50), (uint32_t)i << 4};
+}
 
 TEST_F(Demo, DamagedDemosAreRefusedBeforeAnythingIsTaken)
 {
@@ -200,8 +203,11 @@ TEST_F(Demo, RecordsAreReadWholeAcrossTheBuffer)
 TEST_F(Demo, SyncFileNameReplacesTheFirstDotOfTheFilesOwnName)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"demo.dmo", "demo.dms"},         {"two.dots.dmo", "two.dms"},    {"plain", "plain.dms"},
-        {"/a.b/c/demo.dmo", "/a.b/c/demo.dms"}, {"dir.d/noext", "dir.d/noext.dms"},
+        {"demo.dmo", "demo.dms"},
+        {"two.dots.dmo", "two.dms"},
+        {"plain", "plain.dms"},
+        {"/a.b/c/demo.dmo", "/a.b/c/demo.dms"},
+        {"dir.d/noext", "dir.d/noext.dms"},
     };
     for (const auto &[demo, sync] : cases) EXPECT_EQ(DemoSyncFileName(demo.c_str()), sync) << demo;
 }
@@ -259,7 +265,8 @@ TEST_F(Demo, RecorderWritesHeaderRecordsAndEnd)
     want.song = "e1l03.mid";
     want.playercount = 3;
     want.players.clear();
-    for (int p = 0; p < 3; p++) want.players.push_back({1000 * p, -7 * p, 256 * p, 0x100200u + (uint32_t)p, (int16_t)(100 + p)});
+    for (int p = 0; p < 3; p++)
+        want.players.push_back({1000 * p, -7 * p, 256 * p, 0x100200u + (uint32_t)p, (int16_t)(100 + p)});
     want.skill = 3;
     want.rules = {};
     want.rules.gametype = 3;
@@ -282,11 +289,11 @@ TEST_F(Demo, RecorderWritesHeaderRecordsAndEnd)
     DemoWriteBuffer();
     EXPECT_EQ(DemoRecCnt, 0);
     for (int i = DEMO_BUFFER_MAX; i < DEMO_BUFFER_MAX + 5; i++) put(i);
-    DemoTerm(); // the level ends: the rest and the end record go out
+    DemoTerm();  // the level ends: the rest and the end record go out
     EXPECT_EQ(DemoRecording, 0);
     EXPECT_EQ(fixtures::readfile(path), want.bytes());
     EXPECT_EQ(stat((path + ".part").c_str(), &st), -1);
     EXPECT_EQ(DemoWriteFailed, 0);
 }
 
-} // namespace
+}  // namespace

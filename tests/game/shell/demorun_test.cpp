@@ -23,7 +23,7 @@
 
 namespace {
 
-const int RUNSECONDS = 240; // a game process still running then has hung
+const int RUNSECONDS = 240;  // a game process still running then has hung
 
 std::string readtext(const std::string &path)
 {
@@ -41,7 +41,8 @@ bool exists(const std::string &path)
 
 const char *const DEFAULTCFG = "[Setup]\nForceSetup = 0\n";
 // Settings that change the players' flags at the level start and the view around them.
-const char *const OTHERCFG = "[Setup]\nForceSetup = 0\n[Options]\nAutoRun = 1\nAutoAim = 0\nMouseAimingOn = 1\nBorderNum = 5\n";
+const char *const OTHERCFG =
+    "[Setup]\nForceSetup = 0\n[Options]\nAutoRun = 1\nAutoAim = 0\nMouseAimingOn = 1\nBorderNum = 5\n";
 
 // One game process: its own home folder (settings without the start-up window), whose game folder is where plain
 // demo names are written and found.
@@ -163,7 +164,8 @@ TEST(DemoRun, RecordedGameReplaysTicByTicUnderAnySettings)
         start(play, {"-dprec.dmo", "-demosynctest", "-fastdemo"}, nullptr);
         finish({&play});
         EXPECT_EQ(play.status, 0) << play.tail();
-        EXPECT_NE(play.out().find("Demo rec.dmo played: " + std::to_string(TICS) + " tics."), std::string::npos) << play.tail();
+        EXPECT_NE(play.out().find("Demo rec.dmo played: " + std::to_string(TICS) + " tics."), std::string::npos)
+            << play.tail();
         // Every player's position, angle, state, flags and health each tic, as recorded.
         EXPECT_TRUE(play.trace() == trace) << (cfg == OTHERCFG ? "other settings" : "same settings");
     }
@@ -182,7 +184,7 @@ TEST(DemoRun, OneChangedSyncByteIsReportedWithItsTic)
         std::string says;
     };
     std::vector<uint8_t> changed = sync;
-    changed[9 * 300 + 1] ^= 0x40; // tic 301, the players' byte
+    changed[9 * 300 + 1] ^= 0x40;  // tic 301, the players' byte
     std::vector<uint8_t> longer = sync;
     longer.insert(longer.end(), sync.begin(), sync.begin() + 9);
     const std::vector<Case> cases = {
@@ -215,7 +217,7 @@ TEST(DemoRun, BadDemosAndRecordingsAreRefusedByName)
     struct Case {
         const char *what;
         std::vector<std::string> args;
-        std::vector<uint8_t> demo; // written as bad.dmo when not empty
+        std::vector<uint8_t> demo;  // written as bad.dmo when not empty
         std::string says;
     };
     const std::vector<Case> cases = {
@@ -228,9 +230,7 @@ TEST(DemoRun, BadDemosAndRecordingsAreRefusedByName)
     for (const Case &c : cases) {
         Game g;
         makehome(g, DEFAULTCFG);
-        if (!c.demo.empty()) {
-            ASSERT_TRUE(fixtures::writefile(g.file("bad.dmo"), c.demo));
-        }
+        if (!c.demo.empty()) { ASSERT_TRUE(fixtures::writefile(g.file("bad.dmo"), c.demo)); }
         fixtures::DemoWriter good;
         good.input.resize(10);
         ASSERT_TRUE(fixtures::writefile(g.file("good.dmo"), good.bytes()));
@@ -299,8 +299,12 @@ void networkgame(int n, int recorder, int tics, int stalled = -1)
     const std::vector<uint16_t> ports = nettest::freeports(n);
     std::vector<Game> games((size_t)n);
     for (int i = 0; i < n; i++) {
-        std::vector<std::string> args{"-level2", "-randinput" + std::to_string(200 + i), "-endtics" + std::to_string(tics),
-                                      "-allsync", "-syncfail", "-nodemo"};
+        std::vector<std::string> args{"-level2",
+                                      "-randinput" + std::to_string(200 + i),
+                                      "-endtics" + std::to_string(tics),
+                                      "-allsync",
+                                      "-syncfail",
+                                      "-nodemo"};
         if (i == recorder) {
             args.push_back("-drnet.dmo");
             args.push_back("-demosyncrecord");
@@ -322,7 +326,8 @@ void networkgame(int n, int recorder, int tics, int stalled = -1)
         bool told = true;
         for (int i = 0; i < n; i++)
             if (i != stalled)
-                told = waitfortext(games[(size_t)i], "net: no word from player " + std::to_string(stalled) + " ") && told;
+                told =
+                    waitfortext(games[(size_t)i], "net: no word from player " + std::to_string(stalled) + " ") && told;
         const uint64_t wall = nettest::nowms() - wall0;
         std::vector<uint64_t> cpu;
         for (const Game &g : games) cpu.push_back(cpums(g.pid));
@@ -330,14 +335,16 @@ void networkgame(int n, int recorder, int tics, int stalled = -1)
         EXPECT_TRUE(told) << "the others did not say whom they wait for";
         for (int i = 0; i < n; i++) {
             if (i != stalled) {
-                EXPECT_LT(cpu[(size_t)i] - cpu0[(size_t)i], wall / 2) << "player " << i << " kept a core busy while waiting";
+                EXPECT_LT(cpu[(size_t)i] - cpu0[(size_t)i], wall / 2)
+                    << "player " << i << " kept a core busy while waiting";
             }
         }
     }
     finish(all);
     for (const Game &g : games) ASSERT_EQ(g.status, 0) << g.tail();
     const Game &rec = games[(size_t)recorder];
-    ASSERT_NE(rec.out().find("Demo net.dmo recorded: " + std::to_string(tics) + " tics."), std::string::npos) << rec.tail();
+    ASSERT_NE(rec.out().find("Demo net.dmo recorded: " + std::to_string(tics) + " tics."), std::string::npos)
+        << rec.tail();
     EXPECT_EQ(fixtures::readfile(rec.file("net.dmo")).size(), 35u + 18u * n + 22 + 12u * n * tics + 12);
 
     Game play;
@@ -346,7 +353,8 @@ void networkgame(int n, int recorder, int tics, int stalled = -1)
     start(play, {"-dpnet.dmo", "-demosynctest", "-fastdemo"}, nullptr);
     finish({&play});
     EXPECT_EQ(play.status, 0) << play.tail();
-    EXPECT_NE(play.out().find("Demo net.dmo played: " + std::to_string(tics) + " tics."), std::string::npos) << play.tail();
+    EXPECT_NE(play.out().find("Demo net.dmo played: " + std::to_string(tics) + " tics."), std::string::npos)
+        << play.tail();
     const std::string trace = rec.trace();
     ASSERT_FALSE(trace.empty());
     EXPECT_TRUE(play.trace() == trace) << "the replay's players differ from the recorded game's";
@@ -359,4 +367,4 @@ TEST(DemoRun, TwoPlayerNetworkGameReplaysInOneProcess) { networkgame(2, 0, 1200)
 // their last input, so nobody waits for a datagram that was dropped and never sent again.
 TEST(DemoRun, ThreePlayersAcrossTheBufferBoundary) { networkgame(3, 1, 800, 2); }
 
-} // namespace
+}  // namespace

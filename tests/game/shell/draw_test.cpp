@@ -28,9 +28,9 @@ protected:
 
     void SetUp() override
     {
-        app_sethooks(); // as the game's entry point does: the engine's drawing loops reach the input sampler
+        app_sethooks();  // as the game's entry point does: the engine's drawing loops reach the input sampler
         ASSERT_TRUE(viewcheck::startengine());
-        char name[BMAX_PATH] = "flat.map"; // a room from -2048 to 2048 on both axes, floor at 0
+        char name[BMAX_PATH] = "flat.map";  // a room from -2048 to 2048 on both axes, floor at 0
         int32_t x, y, z;
         int16_t ang, sect;
         ASSERT_EQ(loadboard(name, 0, &x, &y, &z, &ang, &sect), 0);
@@ -64,18 +64,18 @@ protected:
 TEST_F(Draw, ViewIsInterpolatedBetweenTics)
 {
     pp->OldPosX = 1000;
-    pp->PosX = 2000 - 1; // inside the room
+    pp->PosX = 2000 - 1;  // inside the room
     pp->OldPosY = -500;
     pp->PosY = 500;
     struct Case {
-        int32_t counts; // totalclock - ototalclock
+        int32_t counts;  // totalclock - ototalclock
         int32_t smooth, x, y;
     };
     const Case cases[] = {
         {0, 0, 1000, -500},
-        {-5, 0, 1000, -500},                                         // a clock behind gives the previous tic
+        {-5, 0, 1000, -500},  // a clock behind gives the previous tic
         {1, 21845, 1000 + (999 * 21845 >> 16), -500 + (1000 * 21845 >> 16)},
-        {3, 65535, 1000 + (999 * 65535 >> 16), -500 + (1000 * 65535 >> 16)}, // 65535/65536 of the way
+        {3, 65535, 1000 + (999 * 65535 >> 16), -500 + (1000 * 65535 >> 16)},  // 65535/65536 of the way
         {4, 65536, 1999, 500},
         {40, 65536, 1999, 500},
     };
@@ -199,7 +199,7 @@ TEST_F(Draw, CameraViewWithoutCamerasLetsGo)
     sprite[cam].x = 0;
     sprite[cam].y = -1500;
     sprite[cam].z = -10240 - 2048;
-    sprite[cam].ang = 512; // looking south, towards the player
+    sprite[cam].ang = 512;  // looking south, towards the player
     sprite[cam].lotag = 300;
     sprite[cam].clipdist = 0;
     x = pp->PosX, y = pp->PosY, z = pp->PosZ, horiz = 100, sect = 0, ang = 1536;
@@ -312,7 +312,7 @@ TEST_F(Draw, ThumbnailPresentsNothing)
     thumb.w = 100;
     thumb.h = 160;
     for (int32_t y = 0; y < 160; y++)
-        for (int32_t x = 0; x < 100; x++) thumb.pix.push_back(tile[x * 160 + y]); // tiles are stored by columns
+        for (int32_t x = 0; x < 100; x++) thumb.pix.push_back(tile[x * 160 + y]);  // tiles are stored by columns
     for (int i = 0; i < 256; i++) {
         thumb.pal.push_back(curpalettefaded[i].r);
         thumb.pal.push_back(curpalettefaded[i].g);
@@ -351,4 +351,4 @@ TEST(DeltaAngle, WrapsIntoHalfATurn)
     EXPECT_EQ(GetDeltaAngle(512, 512), 0);
 }
 
-} // namespace
+}  // namespace

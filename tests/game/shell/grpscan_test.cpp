@@ -95,7 +95,8 @@ TEST_F(GrpScan, CacheSparesUnchangedFilesAndTracksTouchedOnes)
     out = scan();
     EXPECT_NE(out.find(" Checksumming a.grp... Done\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("b.grp"), std::string::npos) << out;
-    EXPECT_NE(cache().find("\"a.grp\" 11 1000500 " + std::to_string(int32_t(refcrc("first GROUP")))), std::string::npos);
+    EXPECT_NE(cache().find("\"a.grp\" 11 1000500 " + std::to_string(int32_t(refcrc("first GROUP")))),
+              std::string::npos);
 }
 
 TEST_F(GrpScan, CacheWithWrongCrcIsBelievedWhileSizeAndTimeMatch)

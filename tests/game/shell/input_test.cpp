@@ -43,7 +43,7 @@ protected:
     }
     void SetUp() override
     {
-        app_sethooks(); // as the game's entry point does: the engine's faketimerhandler reaches the sampler
+        app_sethooks();  // as the game's entry point does: the engine's faketimerhandler reaches the sampler
         CONTROL_ClearAssignments();
         CONTROL_ClearFlags();
         for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) {
@@ -77,7 +77,7 @@ protected:
         totalclock = ototalclock = 0;
         myconnectindex = 0;
         screenpeek = 0;
-        sample({}); // forget the previous test's button states
+        sample({});  // forget the previous test's button states
         sample({});
     }
 
@@ -162,16 +162,32 @@ TEST_F(Input, ButtonsToActionBits)
         uint32_t bits;
     };
     const Case cases[] = {
-        {gamefunc_Center_View, SK_CENTER_VIEW}, {gamefunc_Run, SK_RUN},          {gamefunc_Fire, SK_SHOOT},
-        {gamefunc_Aim_Up, SK_SNAP_UP},          {gamefunc_Aim_Down, SK_SNAP_DOWN}, {gamefunc_Look_Up, SK_LOOK_UP},
-        {gamefunc_Look_Down, SK_LOOK_DOWN},     {gamefunc_Open, SK_OPERATE},     {gamefunc_Jump, SK_JUMP},
-        {gamefunc_Crouch, SK_CRAWL},            {gamefunc_TurnAround, SK_TURN_180}, {gamefunc_Inventory_Left, SK_INV_LEFT},
-        {gamefunc_Inventory_Right, SK_INV_RIGHT}, {gamefunc_Inventory, SK_INV_USE}, {gamefunc_Holster_Weapon, SK_HIDE_WEAPON},
+        {gamefunc_Center_View, SK_CENTER_VIEW},
+        {gamefunc_Run, SK_RUN},
+        {gamefunc_Fire, SK_SHOOT},
+        {gamefunc_Aim_Up, SK_SNAP_UP},
+        {gamefunc_Aim_Down, SK_SNAP_DOWN},
+        {gamefunc_Look_Up, SK_LOOK_UP},
+        {gamefunc_Look_Down, SK_LOOK_DOWN},
+        {gamefunc_Open, SK_OPERATE},
+        {gamefunc_Jump, SK_JUMP},
+        {gamefunc_Crouch, SK_CRAWL},
+        {gamefunc_TurnAround, SK_TURN_180},
+        {gamefunc_Inventory_Left, SK_INV_LEFT},
+        {gamefunc_Inventory_Right, SK_INV_RIGHT},
+        {gamefunc_Inventory, SK_INV_USE},
+        {gamefunc_Holster_Weapon, SK_HIDE_WEAPON},
         {gamefunc_AutoRun, SK_RUN_LOCK},
         // Weapon keys give the weapon + 1 in bits 0-3, inventory keys the item + 1 in bits 4-6.
-        {gamefunc_Weapon_1, 1},                 {gamefunc_Weapon_1 + 4, 5},      {gamefunc_Weapon_10, 10},
-        {gamefunc_Med_Kit, 1 << 4},             {gamefunc_Smoke_Bomb, 3 << 4},   {gamefunc_Night_Vision, 4 << 4},
-        {gamefunc_Gas_Bomb, 5 << 4},            {gamefunc_Flash_Bomb, 6 << 4},   {gamefunc_Caltrops, 7 << 4},
+        {gamefunc_Weapon_1, 1},
+        {gamefunc_Weapon_1 + 4, 5},
+        {gamefunc_Weapon_10, 10},
+        {gamefunc_Med_Kit, 1 << 4},
+        {gamefunc_Smoke_Bomb, 3 << 4},
+        {gamefunc_Night_Vision, 4 << 4},
+        {gamefunc_Gas_Bomb, 5 << 4},
+        {gamefunc_Flash_Bomb, 6 << 4},
+        {gamefunc_Caltrops, 7 << 4},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -188,7 +204,7 @@ TEST_F(Input, ButtonsToActionBits)
     keystatus[sc_Space] = 1;
     EXPECT_EQ(sample({}).bits, SK_SPACE_BAR);
     keystatus[sc_Space] = 0;
-    keystatus[0x45] = 1; // Num Lock
+    keystatus[0x45] = 1;  // Num Lock
     EXPECT_EQ(sample({}).bits, SK_CRAWL_LOCK);
 }
 
@@ -272,7 +288,8 @@ TEST_F(Input, HeldTurnStartsSlow)
                 InputPacketRec r = c.run ? sample({func, gamefunc_Run}) : sample({func});
                 got.push_back(r.angvel);
             }
-            const std::vector<int32_t> want = {3 * dir, 3 * dir, 3 * dir, 3 * dir, c.fast * dir, c.fast * dir, c.fast * dir};
+            const std::vector<int32_t> want = {3 * dir,      3 * dir,      3 * dir,     3 * dir,
+                                               c.fast * dir, c.fast * dir, c.fast * dir};
             EXPECT_EQ(got, want) << "fast turn " << (int)c.fast;
             // Letting go starts the slow turn again.
             sample({});
@@ -289,7 +306,7 @@ TEST_F(Input, ClampsAndMouseAxes)
         int32_t mouseaiming, flags, invert;
         int32_t dz, dyaw, dx;
         std::vector<int32_t> funcs;
-        int16_t vel, svel; // before rotation at angle 0: record vel = vel * 32, svel = -svel * 32
+        int16_t vel, svel;  // before rotation at angle 0: record vel = vel * 32, svel = -svel * 32
         int8_t angvel, aimvel;
     };
     const Case cases[] = {
@@ -436,18 +453,18 @@ TEST(WeaponChoice, NextAndPrevious)
     };
     const Case cases[] = {
         {2, 0x3ff, full, 3, 1},
-        {2, 0x3ff, noammo3, 4, 1},        // no ammunition for 3
-        {4, 0x3ff, noammo3, 5, 2},        // back past 3 as well
-        {9, 0x3ff, full, 13, 8},          // nothing above 9: 13
+        {2, 0x3ff, noammo3, 4, 1},  // no ammunition for 3
+        {4, 0x3ff, noammo3, 5, 2},  // back past 3 as well
+        {9, 0x3ff, full, 13, 8},    // nothing above 9: 13
         {2, (1 << 0) | (1 << 2) | (1 << 7), full, 7, 0},
         {7, (1 << 0) | (1 << 2) | (1 << 7), full, 13, 2},
-        {0, 0x3ff, full, 14, 9},          // next from 0 gives 14 at once; previous wraps to 9
-        {1, 0x3ff, full, 2, 14},          // previous from 1 gives 14
-        {13, 0x3ff, full, 1, 13},         // next from 13 searches from 1; previous stays 13
+        {0, 0x3ff, full, 14, 9},   // next from 0 gives 14 at once; previous wraps to 9
+        {1, 0x3ff, full, 2, 14},   // previous from 1 gives 14
+        {13, 0x3ff, full, 1, 13},  // next from 13 searches from 1; previous stays 13
         {13, 1 << 5, full, 5, 13},
-        {3, 1 << 0, noammo3, 13, 0},      // weapon 0 ends the downward search when owned
+        {3, 1 << 0, noammo3, 13, 0},  // weapon 0 ends the downward search when owned
         {5, (1 << 8) | (1 << 0), full, 8, 0},
-        {3, (1 << 8), full, 8, 8},        // downward wraps below 0 to 9 and finds 8
+        {3, (1 << 8), full, 8, 8},  // downward wraps below 0 to 9 and finds 8
     };
     for (const Case &c : cases) {
         EXPECT_EQ(NextWeaponChoice(c.w, c.owned, c.ammo), c.next) << "next from " << c.w;
@@ -478,7 +495,8 @@ TEST_F(Input, PacketAveragingAndCopies)
 {
     MovesPerPacket = 4;
     // Forward on two of four tics, Fire on one only: the fourth tic stores the average and the OR.
-    const std::vector<std::vector<int32_t>> tics = {{gamefunc_Move_Forward}, {gamefunc_Move_Forward, gamefunc_Fire}, {}, {}};
+    const std::vector<std::vector<int32_t>> tics = {
+        {gamefunc_Move_Forward}, {gamefunc_Move_Forward, gamefunc_Fire}, {}, {}};
     for (size_t i = 0; i < tics.size(); i++) {
         for (int32_t f = 0; f < NUMGAMEFUNCTIONS; f++) keystatus[keyfor(f)] = 0;
         for (int32_t f : tics[i]) keystatus[keyfor(f)] = 1;
@@ -580,7 +598,7 @@ TEST(InputRecord, TwelveBytesLittleEndian)
     r.svel = 0x1234;
     r.angvel = -100;
     r.aimvel = 127;
-    r.pad[0] = 9; // never written
+    r.pad[0] = 9;  // never written
     r.bits = 0x80000001u | SK_SHOOT;
     uint8_t b[12];
     InputPacketToBytes(&r, b);
@@ -597,4 +615,4 @@ TEST(InputRecord, TwelveBytesLittleEndian)
     EXPECT_EQ(back.bits, r.bits);
 }
 
-} // namespace
+}  // namespace

@@ -61,7 +61,7 @@ protected:
         GamePaused = PauseKeySet = 0;
         PanelUpdateMode = 1;
         HelpPage = 0;
-        initspritelists(); // a loaded game starts its ambient sounds from the sprite lists
+        initspritelists();  // a loaded game starts its ambient sounds from the sprite lists
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(LevelCycle, DemoListStepsAndTheLookUpTakesMapAndSong)
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     auto demo = [&](const char *file, const char *map) {
         fixtures::DemoWriter w;
-        w.map = map; // as it was typed; the table's own spelling is what loads
+        w.map = map;  // as it was typed; the table's own spelling is what loads
         w.song = "other.mid";
         ASSERT_TRUE(fixtures::writefile(dir.file(file), w.bytes()));
     };
@@ -205,7 +205,7 @@ TEST_F(LevelCycle, BrightnessKeyFollowsThePaletteEffect)
         curbrightness = 0;
         Player[0].Reverb = c.reverb;
         Player[0].FadeAmt = c.fadeamt;
-        keystatus[0x57] = 1; // F11
+        keystatus[0x57] = 1;  // F11
         FunctionKeys(0);
         EXPECT_EQ(keystatus[0x57], 0);
         EXPECT_EQ(gs.Brightness, 3);
@@ -227,7 +227,7 @@ TEST_F(LevelCycle, PauseKeyWaitsForTheMenus)
         UsingMenus = c.usingmenus;
         ControlPanelType = c.paneltype;
         CheatInputMode = c.cheatline;
-        keystatus[0x59] = 1; // Pause
+        keystatus[0x59] = 1;  // Pause
         PauseKey(0);
         EXPECT_EQ(PauseKeySet, c.toggles ? 1 : 0);
         EXPECT_EQ(GamePaused, c.toggles ? 1 : 0);
@@ -236,7 +236,7 @@ TEST_F(LevelCycle, PauseKeyWaitsForTheMenus)
 
 TEST_F(LevelCycle, HelpScreensTurnOnePagePerTic)
 {
-    keystatus[0x3b] = 1; // F1
+    keystatus[0x3b] = 1;  // F1
     GetHelpInput(0);
     ASSERT_EQ(HelpInputMode, 1);
     EXPECT_EQ(PanelUpdateMode, 0);
@@ -269,12 +269,8 @@ TEST_F(LevelCycle, TeamChatTakesOnlyAOrT)
         std::string after;
     };
     const Case cases[] = {
-        {prompt + "a", 'a', prompt + "a"},
-        {prompt + "t", 't', prompt + "t"},
-        {prompt + "A", 0, prompt},
-        {prompt + "T", 0, prompt},
-        {prompt + "x", 0, prompt},
-        {prompt, 0, prompt},
+        {prompt + "a", 'a', prompt + "a"}, {prompt + "t", 't', prompt + "t"}, {prompt + "A", 0, prompt},
+        {prompt + "T", 0, prompt},         {prompt + "x", 0, prompt},         {prompt, 0, prompt},
         {"hello a", 0, "hello a"},
     };
     for (const Case &c : cases) {
@@ -288,7 +284,7 @@ TEST_F(LevelCycle, TeamChatTakesOnlyAOrT)
 TEST_F(LevelCycle, TeardownKeepsTheSelectedItem)
 {
     numplayers = 1;
-    initspritelists(); // an empty world
+    initspritelists();  // an empty world
     Player[0].InventoryNum = 4;
     Player[0].InventoryBarTics = 30;
     TerminateLevel();
@@ -296,4 +292,4 @@ TEST_F(LevelCycle, TeardownKeepsTheSelectedItem)
     EXPECT_EQ(Player[0].InventoryBarTics, 0);
 }
 
-} // namespace
+}  // namespace

@@ -29,10 +29,11 @@ bool rungame(const fixtures::TempDir &home, const std::string &script, int tics,
         std::ofstream f(scr);
         f << script;
     }
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            KSV_BINARY_DIR "/zvkestrava -map flat.map -endtics" + std::to_string(tics) + " -script" + scr +
-                            " -trace" + trace + " 2>&1 </dev/null";
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+                            KSV_BINARY_DIR "/zvkestrava -map flat.map -endtics" + std::to_string(tics) + " -script" +
+                            scr + " -trace" + trace + " 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return false;
     char buf[4096];
@@ -52,7 +53,7 @@ int number(const std::string &text, const std::string &before)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + before.size());
 }
 
-} // namespace
+}  // namespace
 
 TEST(MenuRun, ASettingIsWrittenAndANewGameStarts)
 {

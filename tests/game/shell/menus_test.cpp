@@ -65,7 +65,7 @@ protected:
         static bool remaps = false;
         if (!remaps) {
             std::memcpy(palette_data, palette, sizeof(palette_data));
-            InitPalette(); // the text palettes 16..30
+            InitPalette();  // the text palettes 16..30
         }
         remaps = true;
         for (PlayerRec &p : Player) pClearSpriteList(&p);
@@ -85,9 +85,9 @@ protected:
         MessageInputString[0] = 0;
         cust_callback = nullptr;
         UserMapName[0] = 0;
-        BorderAdjust = 0; // screen-size changes land in the setting itself
+        BorderAdjust = 0;  // screen-size changes land in the setting itself
         CONTROL_MousePresent = 1;
-        gs.FxOn = 0;      // no sound device in these tests
+        gs.FxOn = 0;  // no sound device in these tests
         gs.MusicOn = 0;
         gs.Password[0] = 0;
         gs.ParentalLock = 0;
@@ -138,7 +138,7 @@ TEST_F(Menus, NavigationCases)
         const char *what;
         int players;
         std::vector<uint8_t> keys;
-        MenuGroupRec *group; // nullptr: the menus are closed
+        MenuGroupRec *group;  // nullptr: the menus are closed
         int cursor;
     } cases[] = {
         {"Escape opens the main group", 1, {sc_Esc}, &maingroup, 0},
@@ -191,7 +191,7 @@ TEST_F(Menus, FunctionKeysOpenTheirOwnRootAndBackClosesIt)
 TEST_F(Menus, AnyKeyOpensThemOnTheTitleScreen)
 {
     InMenuLevel = 1;
-    keystatus[0x1e] = 1; // A
+    keystatus[0x1e] = 1;  // A
     MNU_CheckForMenusAnyKey();
     EXPECT_TRUE(UsingMenus);
     EXPECT_EQ(currentmenu, &maingroup);
@@ -207,7 +207,7 @@ TEST_F(Menus, DialogAnswersYesOnYOrEnter)
     dialog[1] = lines[1];
     clearview(0);
     EXPECT_FALSE(MNU_Dialog());
-    keystatus[0x15] = 1; // Y
+    keystatus[0x15] = 1;  // Y
     EXPECT_TRUE(MNU_Dialog());
     keystatus[0x15] = 0;
     keystatus[sc_Enter] = 1;
@@ -291,7 +291,7 @@ TEST_F(Menus, WithoutASoundDeviceTheSoundMenuSaysSoundIsOffAndWhy)
     ASSERT_NE(SoundOffReason(), nullptr);
     EXPECT_NE(std::string(SoundOffReason()).find("FXDevice"), std::string::npos) << SoundOffReason();
     gs.MusicOn = 1;
-    ControlPanelType = 3; // the sound menu's own root
+    ControlPanelType = 3;  // the sound menu's own root
     press(sc_Esc);
     ASSERT_EQ(currentmenu, &soundgroup);
     for (int i : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(soundgroup.items[i].flags & mf_disabled) << soundgroup.items[i].text;
@@ -457,7 +457,7 @@ TEST_F(Menus, AnisotropySetInTheScreenMenuReachesTheRendererAndTheConfigurationF
 
     rendmode = 3;
     glanisotropy = 1;
-    ControlPanelType = 4; // the options group as the root
+    ControlPanelType = 4;  // the options group as the root
     keys({sc_Esc, sc_Enter, sc_Down, sc_Down, sc_Down});
     ASSERT_EQ(currentmenu, &screengroup);
     const MenuItemRec &aniso = screengroup.items[currentmenu->cursor];
@@ -493,7 +493,7 @@ TEST_F(Menus, AnisotropySetInTheScreenMenuReachesTheRendererAndTheConfigurationF
     // The software renderer: greyed out, and a step changes nothing.
     rendmode = 0;
     ControlPanelType = 4;
-    keys({sc_Esc, sc_Enter}); // the screen group keeps its cursor between visits
+    keys({sc_Esc, sc_Enter});  // the screen group keeps its cursor between visits
     ASSERT_EQ(&screengroup.items[currentmenu->cursor], &aniso);
     EXPECT_TRUE(aniso.flags & mf_disabled);
     press(sc_Right);
@@ -514,8 +514,12 @@ TEST_F(Menus, TextLineEditing)
         uint8_t result;
         const char *line;
     } cases[] = {
-        {"Secret\r", 0, "Secret"}, {"\b\bab", 1, "ab"}, {"ab\b\b\bc", 1, "c"}, {"abc\x1b", 255, "abc"},
-        {std::string("xy") + '\0' + 'K' + "z", 1, "xyz"}, {std::string("xy") + '\0' + 'h' + "z", 0, "xy"},
+        {"Secret\r", 0, "Secret"},
+        {"\b\bab", 1, "ab"},
+        {"ab\b\b\bc", 1, "c"},
+        {"abc\x1b", 255, "abc"},
+        {std::string("xy") + '\0' + 'K' + "z", 1, "xyz"},
+        {std::string("xy") + '\0' + 'h' + "z", 0, "xy"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -686,8 +690,8 @@ protected:
         keepcnt = validmodecnt;
         keepx = xres, keepy = yres, keepbpp = bpp, keepfs = fullscreen;
         const validmoderec modes[] = {
-            {640, 480, 8, 0},   {800, 600, 8, 0},    {640, 480, 32, 0},   {1024, 768, 32, 0},
-            {640, 480, 32, 1},  {1280, 1024, 32, 1}, {1920, 1080, 32, 1},
+            {640, 480, 8, 0},  {800, 600, 8, 0},    {640, 480, 32, 0},   {1024, 768, 32, 0},
+            {640, 480, 32, 1}, {1280, 1024, 32, 1}, {1920, 1080, 32, 1},
         };
         validmodecnt = 0;
         for (const validmoderec &m : modes) validmode[validmodecnt++] = m;
@@ -717,7 +721,7 @@ TEST_F(Modes, ListsFollowFullscreenAndDepth)
     ASSERT_EQ(numvalidresolutions, 2);
     EXPECT_EQ(slidersettings[14], 0);
     EXPECT_EQ(buttonsettings[29], 0);
-    slidersettings[13] = 1; // 800x600
+    slidersettings[13] = 1;  // 800x600
 
     // Fullscreen has no 8-bit mode: its first depth, and the size nearest in area to 800x600.
     ASSERT_EQ(fullscreenbutton()->button, 29);
@@ -730,7 +734,7 @@ TEST_F(Modes, ListsFollowFullscreenAndDepth)
     EXPECT_EQ(validresolutions[slidersettings[13]][0], 640);
 
     // Back to a window: 32 bits exist there, and 640x480 is the nearest again.
-    slidersettings[13] = 1; // 1280x1024
+    slidersettings[13] = 1;  // 1280x1024
     buttonsettings[29] ^= 1;
     MNU_DoButton(fullscreenbutton(), 0);
     EXPECT_EQ(validbpps[slidersettings[14]], 32);
@@ -887,7 +891,8 @@ void savepng(const std::vector<uint8_t> &pix, const std::string &name)
     png.ctype = 3;
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
@@ -907,21 +912,29 @@ TEST_F(Menus, InspectionPictureOfEveryGroup)
         MenuGroupRec *group;
         int cursor;
     } shots[] = {
-        {"main", &maingroup, 0},        {"episode", &episodegroup, 1},    {"skill", &skillgroup, 2},
-        {"network", &networkgroup, 8},  {"netoptions", &networkextragroup, 1}, {"options", &optiongroup, 11},
-        {"inputsetup", &inputsetupgroup, 0}, {"mouse", &mousegroup, 0}, {"screen", &screengroup, 0},
-        {"parental", &parentalgroup, 1}, {"sound", &soundgroup, 1},     {"load", &LoadGameGroup, 0},
+        {"main", &maingroup, 0},
+        {"episode", &episodegroup, 1},
+        {"skill", &skillgroup, 2},
+        {"network", &networkgroup, 8},
+        {"netoptions", &networkextragroup, 1},
+        {"options", &optiongroup, 11},
+        {"inputsetup", &inputsetupgroup, 0},
+        {"mouse", &mousegroup, 0},
+        {"screen", &screengroup, 0},
+        {"parental", &parentalgroup, 1},
+        {"sound", &soundgroup, 1},
+        {"load", &LoadGameGroup, 0},
         {"save", &SaveGameGroup, 0},
     };
-    gs.NetKillLimit = 0; // "Infinite"
+    gs.NetKillLimit = 0;  // "Infinite"
     gs.NetTimeLimit = 4;
     gs.NetLevel = 1;
     gs.NetColor = 3;
     gs.SoundVolume = 192;
     gs.BorderTile = 20;
-    numplayers = 2; // Level Stats and Load Game disabled
+    numplayers = 2;  // Level Stats and Load Game disabled
     MNU_InitMenus();
-    const uint8_t back = 141; // a dark slate ground, as a dim view would be
+    const uint8_t back = 141;  // a dark slate ground, as a dim view would be
     for (const Shot &s : shots) {
         SCOPED_TRACE(s.name);
         currentmenu = s.group;
@@ -952,4 +965,4 @@ TEST_F(Menus, InspectionPictureOfEveryGroup)
     numplayers = 1;
 }
 
-} // namespace
+}  // namespace

@@ -71,7 +71,8 @@ void savepng(const std::vector<uint8_t> &pix, const std::string &name)
     png.ctype = 3;
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/menuscreens_" + name + ".png", fixtures::pngfile(png));
 }
 
@@ -230,11 +231,11 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
 {
     struct Case {
         const char *what;
-        const char *before;   // the slot's description, "" free
-        std::string typed;    // characters typed after Enter opened the line
-        std::vector<uint8_t> answer; // keys after the typing
-        bool fails;           // the save meets a pointer without a name
-        bool saved;           // a save was made (or tried)
+        const char *before;           // the slot's description, "" free
+        std::string typed;            // characters typed after Enter opened the line
+        std::vector<uint8_t> answer;  // keys after the typing
+        bool fails;                   // the save meets a pointer without a name
+        bool saved;                   // a save was made (or tried)
         const char *after;
         bool menusopen, editing, asking;
     } cases[] = {
@@ -248,7 +249,16 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
         {"Escape while typing keeps the old one", "old", "\b\b\bnew\x1b", {}, false, false, "old", true, false, false},
         {"an empty description is not saved", "", "\r", {}, false, false, "", true, false, false},
         {"erasing a used one is not saved either", "old", "\b\b\b\r", {}, false, false, "old", true, false, false},
-        {"a failed save keeps the old file and description", "old", "\b\b\bnew\r", {sc_Y}, true, true, "old", false, false, false},
+        {"a failed save keeps the old file and description",
+         "old",
+         "\b\b\bnew\r",
+         {sc_Y},
+         true,
+         true,
+         "old",
+         false,
+         false,
+         false},
         {"a failed save into a free slot leaves it free", "", "first\r", {}, true, true, "", false, false, false},
     };
     for (const Case &c : cases) {
@@ -277,9 +287,7 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
         } else {
             EXPECT_TRUE(slotbytes(2) == oldfile) << "the slot's file changed";
         }
-        if (c.fails) {
-            EXPECT_NE(std::string(SaveGameFailure()), "") << "the player is told why";
-        }
+        if (c.fails) { EXPECT_NE(std::string(SaveGameFailure()), "") << "the player is told why"; }
         EXPECT_STREQ(SaveGameDescr[2], c.after);
         EXPECT_EQ((bool)UsingMenus, c.menusopen);
         EXPECT_EQ((bool)MenuInputMode, c.editing);
@@ -289,9 +297,7 @@ TEST_F(Screens, SavingOverEmptyAndUsedSlots)
             EXPECT_EQ(LastSaveNum, -1);
             EXPECT_EQ(LoadGameGroup.cursor, 2);
         }
-        if (c.saved) {
-            EXPECT_EQ(ready2send, 1) << "the game clock runs again";
-        }
+        if (c.saved) { EXPECT_EQ(ready2send, 1) << "the game clock runs again"; }
         TearDown();
     }
 }
@@ -329,7 +335,8 @@ TEST_F(Screens, LoadingFromALevelAndFromTheTitleScreen)
         bool loaded, menusopen, exitlevel, outside, fromdemo;
     } cases[] = {
         {"in a level", false, false, false, false, true, false, false, false, false},
-        {"a failed load in a level keeps the menus and the game", false, false, false, true, false, true, false, false, false},
+        {"a failed load in a level keeps the menus and the game", false, false, false, true, false, true, false, false,
+         false},
         {"from the title screen", true, false, false, false, true, false, true, true, false},
         {"during a demo", false, true, false, false, true, false, true, true, true},
         {"a failed load on the title screen stays there", true, false, false, true, false, true, false, false, false},
@@ -354,9 +361,7 @@ TEST_F(Screens, LoadingFromALevelAndFromTheTitleScreen)
         EXPECT_EQ((bool)LoadGameOutsideMoveLoop, c.outside);
         EXPECT_EQ((bool)LoadGameFromDemo, c.fromdemo);
         EXPECT_EQ(QuickLoadNum, c.loaded ? 1 : -1);
-        if (!c.titlescreen && !c.demo && !c.empty) {
-            EXPECT_EQ(ready2send, 1) << "the game clock runs again";
-        }
+        if (!c.titlescreen && !c.demo && !c.empty) { EXPECT_EQ(ready2send, 1) << "the game clock runs again"; }
         InMenuLevel = 0;
         DemoMode = DemoPlaying = 0;
         TearDown();
@@ -580,7 +585,7 @@ TEST_F(Screens, CoolStuffPagesStepAndWrapAndEscapeStartsOver)
     open(7);
     ASSERT_EQ(cust_callback, MNU_OrderCustom);
     std::vector<std::vector<uint8_t>> pages;
-    int32_t creditsclock = 0; // the credits scroll with the clock
+    int32_t creditsclock = 0;  // the credits scroll with the clock
     for (int i = 0; i < 7; i++) {
         if (i == 6) creditsclock = totalclock;
         clearview(0);
@@ -629,7 +634,8 @@ TEST_F(Screens, LoadAndSaveScreensInspectionPictures)
     auto band = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0 * ydim / 200; y < y1 * ydim / 200; y++)
-            for (int x = x0 * xdim / 320; x < x1 * xdim / 320; x++) n += a[(size_t)y * xdim + x] != b[(size_t)y * xdim + x];
+            for (int x = x0 * xdim / 320; x < x1 * xdim / 320; x++)
+                n += a[(size_t)y * xdim + x] != b[(size_t)y * xdim + x];
         return n;
     };
     EXPECT_GT(band(first, f, 8, 27, 140, 39), 500);
@@ -670,7 +676,7 @@ TEST(BonusChains, RestLoopsAndActionsEndOnTheirLastEntry)
     struct Chain {
         const StateRec *first;
         int16_t last;
-        int32_t tics; // the counts the chain takes to its last entry
+        int32_t tics;  // the counts the chain takes to its last entry
     } chains[] = {
         {s_BonusPunch, 5135, 13 * 8 + 90},
         {s_BonusKick, 5150, 13 * 8 + 90},
@@ -705,8 +711,8 @@ TEST(DeathmatchTotals, KillsOfOneselfAndTeamMatesCountAgainstTheKiller)
         Player[p].PlayerSprite = (int16_t)(100 + p);
         sprite[100 + p].pal = (uint8_t)(p < 2 ? 16 : 18);
     }
-    Player[0].KilledPlayer[0] = 1; // himself
-    Player[0].KilledPlayer[1] = 2; // his team mate
+    Player[0].KilledPlayer[0] = 1;  // himself
+    Player[0].KilledPlayer[1] = 2;  // his team mate
     Player[0].KilledPlayer[2] = 5;
     Player[2].KilledPlayer[0] = 3;
     Player[2].KilledPlayer[2] = 1;
@@ -752,10 +758,8 @@ TEST_F(Screens, StatisticsAndBonusScreensPassWithoutAWindowOrWhenQuitting)
         const uint64_t start = getticks();
         StatScreen(&Player[0]);
         EXPECT_LT(getticks() - start, (uint64_t)c.limitms + 2000);
-        if (!c.quit) savepng(frame(), c.gametype == MULTI_GAME_COMMBAT ? "totals" : "bonus"); // the last frame shown
-        if (c.quit) {
-            EXPECT_LT(getticks() - start, 2000u);
-        }
+        if (!c.quit) savepng(frame(), c.gametype == MULTI_GAME_COMMBAT ? "totals" : "bonus");  // the last frame shown
+        if (c.quit) { EXPECT_LT(getticks() - start, 2000u); }
     }
     gNet.GameType = MULTI_GAME_NONE;
     FinishedLevel = QuitFlag = 0;
@@ -769,9 +773,9 @@ TEST_F(Screens, StatisticsAndBonusScreensPassWithoutAWindowOrWhenQuitting)
 TEST_F(Screens, EndGameSequenceStepsTheLevel)
 {
     ASSERT_TRUE(videowindowless());
-    inittimer(120); // the fades and the bonus screen run on the clock
+    inittimer(120);  // the fades and the bonus screen run on the clock
     const int32_t keeplimit = ScreenWaitLimitMs;
-    ScreenWaitLimitMs = 50; // nobody presses Space here
+    ScreenWaitLimitMs = 50;  // nobody presses Space here
     const uint8_t keeplock = gs.ParentalLock;
     gs.ParentalLock = 1;
     struct Case {
@@ -780,7 +784,7 @@ TEST_F(Screens, EndGameSequenceStepsTheLevel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
         Level = PlayingLevel = c.level;
-        FinishAnim = ANIM_SUMO; // skipped under the lock: no cutscene to sit through
+        FinishAnim = ANIM_SUMO;  // skipped under the lock: no cutscene to sit through
         ANIMnum = 99;
         EndGameSequence();
         EXPECT_EQ(Level, c.next);
@@ -804,4 +808,4 @@ TEST_F(Screens, EndGameSequenceStepsTheLevel)
     uninittimer();
 }
 
-} // namespace
+}  // namespace

@@ -134,7 +134,7 @@ TEST(NetCoding, RecordsCodeAsTheChangedFieldsOnly)
 TEST(NetCoding, DecodingStartsFromThePreviousRecordAndNeverReadsPastTheEnd)
 {
     InputPacketRec prev = rec(7, 8, 9, 10, 0x11223344u);
-    prev.pad[0] = 0x5a; // whatever the previous record holds is carried over, pad bytes included
+    prev.pad[0] = 0x5a;  // whatever the previous record holds is carried over, pad bytes included
     InputPacketRec r{};
     const uint8_t onlyaim[] = {0x08, 0xfe};
     ASSERT_EQ(DecodeBits(&r, &prev, onlyaim, 2), 2);
@@ -169,7 +169,7 @@ TEST(NetPackets, AMovementPacketFillsMovesPerPacketEntriesAndCarriesSyncBytes)
     uint8_t coded[INPUT_CODED_MAX];
     const int32_t n = EncodeBits(&r, &zero, coded);
     p.insert(p.end(), coded, coded + n);
-    for (int i = 0; i < 8; i++) p.push_back((uint8_t)(10 + i)); // one sync slot
+    for (int i = 0; i < 8; i++) p.push_back((uint8_t)(10 + i));  // one sync slot
     const std::string log = handle(0, p);
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
     EXPECT_EQ(Player[0].MoveFifoEnd, 2);
@@ -224,14 +224,33 @@ TEST(NetPackets, TruncatedAndHostilePacketsAreRefusedAndChangeNothing)
         {"settings too short", 1, {PACKET_TYPE_SIM_OPTIONS, 1, 8, 0, 0, 0, 7, 2}},
         {"settings map name without its end", 1, {PACKET_TYPE_SIM_OPTIONS, 1, 8, 0, 0, 0, 7, 2, 'A', 'B'}},
         {"damage table without rows", 1, {PACKET_TYPE_DAMAGE_TABLE, 0, 0}},
-        {"damage rows past the table", 1, [] { Bytes b(3 + 16 * 12, 0); b[0] = PACKET_TYPE_DAMAGE_TABLE; b[1] = 40; b[2] = 12; return b; }()},
+        {"damage rows past the table", 1,
+         [] {
+             Bytes b(3 + 16 * 12, 0);
+             b[0] = PACKET_TYPE_DAMAGE_TABLE;
+             b[1] = 40;
+             b[2] = 12;
+             return b;
+         }()},
         {"damage row cut short", 1, {PACKET_TYPE_DAMAGE_TABLE, 0, 1, 1, 2, 3}},
         {"drop report cut short", 1, {PACKET_TYPE_PLAYER_LOST, 0, 1}},
         {"drop report of player 200", 1, {PACKET_TYPE_PLAYER_LOST, 200, 0, 0, 0, 0}},
         {"drop report of its own sender", 0, {PACKET_TYPE_PLAYER_LOST, 0, 0, 0, 0, 0}},
         {"drop report with a queue end far off", 0, {PACKET_TYPE_PLAYER_LOST, 2, 0xff, 0xff, 0xff, 0x7f}},
-        {"dropped player's input cut short", 0, [] { Bytes b(7 + 12, 0); b[0] = PACKET_TYPE_LOST_INPUT; b[6] = 2; return b; }()},
-        {"dropped player's input of 17 records", 0, [] { Bytes b(7 + 12 * 17, 0); b[0] = PACKET_TYPE_LOST_INPUT; b[6] = 17; return b; }()},
+        {"dropped player's input cut short", 0,
+         [] {
+             Bytes b(7 + 12, 0);
+             b[0] = PACKET_TYPE_LOST_INPUT;
+             b[6] = 2;
+             return b;
+         }()},
+        {"dropped player's input of 17 records", 0,
+         [] {
+             Bytes b(7 + 12 * 17, 0);
+             b[0] = PACKET_TYPE_LOST_INPUT;
+             b[6] = 17;
+             return b;
+         }()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,9 +284,9 @@ TEST(NetPackets, SyncBytesComeOnlyInWholeSlots)
 {
     NetGame g(2, 1);
     Bytes p{PACKET_TYPE_MOVEMENT, 0x00};
-    for (int i = 0; i < 8 + 3; i++) p.push_back((uint8_t)i); // a slot and three bytes over
+    for (int i = 0; i < 8 + 3; i++) p.push_back((uint8_t)i);  // a slot and three bytes over
     const InputPacketRec zero{};
-    Player[0].MoveFifoEnd = 1; // no timing report at this queue end
+    Player[0].MoveFifoEnd = 1;  // no timing report at this queue end
     Player[0].InputFifo[0] = zero;
     const std::string log = handle(0, p);
     EXPECT_NE(log.find("no whole slots"), std::string::npos) << log;
@@ -331,7 +350,7 @@ TEST(NetPackets, PlayerOptionsTakeNameRunLockAndColour)
         p[1] = c.runlock;
         p[2] = c.colour;
         std::memcpy(&p[3], "KAEDE", 5);
-        p[20] = 'x'; // bytes after the name's end carry no meaning
+        p[20] = 'x';  // bytes after the name's end carry no meaning
         Player[1].PlayerSprite = -1;
         const std::string log = handle(1, p);
         EXPECT_EQ(log.find("refused"), std::string::npos) << log;
@@ -349,7 +368,8 @@ TEST(NetSync, TheCrcTableIsTheXmodemOne)
     initsynccrc();
     EXPECT_EQ(crctable[1], 0x1021u);
     uint32_t crc = 0;
-    for (const char *s = "123456789"; *s; s++) crc = ((crc << 8) & 0xFFFFu) ^ crctable[((crc >> 8) ^ (uint8_t)*s) & 0xFFu];
+    for (const char *s = "123456789"; *s; s++)
+        crc = ((crc << 8) & 0xFFFFu) ^ crctable[((crc >> 8) ^ (uint8_t)*s) & 0xFFu];
     EXPECT_EQ(crc, 0x31C3u);
 }
 
@@ -372,7 +392,8 @@ TEST(NetSync, OneSyncByteCoversPositionsAndADifferenceIsLogged)
     Player[1].MoveFifoEnd = 1;
     const std::string log = handle(1, p);
     EXPECT_EQ(syncstat[0], 1);
-    EXPECT_NE(log.find("Sync mismatch: RandomSync differs at tic 0 (player 1 against player 0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sync mismatch: RandomSync differs at tic 0 (player 1 against player 0)"), std::string::npos)
+        << log;
     EXPECT_EQ(syncvaltottail, 1);
 
     // Equal bytes on the next slot: compared, nothing new.
@@ -422,13 +443,13 @@ TEST(NetSync, ASectorObjectSpeedDifferenceIsReportedAtItsTic)
     std::string log;
     for (int tic = 0; tic < 8; tic++) {
         SectorObject[0].vel = 100 + tic;
-        getsyncstat(); // this machine
+        getsyncstat();  // this machine
         uint8_t other[NUM_SYNC_FUNCS];
-        if (tic >= 5) SectorObject[0].vel += 7; // the other machine from tic 5
+        if (tic >= 5) SectorObject[0].vel += 7;  // the other machine from tic 5
         for (int i = 0; i < NUM_SYNC_FUNCS; i++) other[i] = SyncFunc[i]();
         Bytes p{PACKET_TYPE_MOVEMENT, 0x00};
         p.insert(p.end(), other, other + 8);
-        Player[1].MoveFifoEnd = 1 + tic; // no timing report: only player 0 sends them
+        Player[1].MoveFifoEnd = 1 + tic;  // no timing report: only player 0 sends them
         log += handle(1, p);
     }
     SectorObject[0] = keep;
@@ -499,7 +520,8 @@ TEST(NetQuit, AnyPlayerOfTheListCanLeave)
         EXPECT_EQ(walked, c.rest);
         EXPECT_EQ(connecthead, c.head);
         EXPECT_EQ(numplayers, (int)c.rest.size());
-        EXPECT_NE(std::find(c.rest.begin(), c.rest.end(), (int)screenpeek), c.rest.end()) << "the view shows one who left";
+        EXPECT_NE(std::find(c.rest.begin(), c.rest.end(), (int)screenpeek), c.rest.end())
+            << "the view shows one who left";
         gNet = NetRulesRec{};
     }
 }
@@ -528,12 +550,13 @@ TEST(NetQuit, ASilentPlayerLeavesAtTheHighestEndReported)
     ::testing::internal::CaptureStdout();
     NetWatchPlayers();
     const std::string log2 = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(log2.find("net: player 2 (") , std::string::npos) << log2;
+    EXPECT_NE(log2.find("net: player 2 ("), std::string::npos) << log2;
     EXPECT_NE(log2.find("is dropped at tic 12"), std::string::npos) << log2;
     ASSERT_EQ(Player[2].MoveFifoEnd, 13);
     EXPECT_TRUE(same(Player[2].InputFifo[10], rec(7, 0, 0, 0, 0x200)));
     EXPECT_TRUE(same(Player[2].InputFifo[11], rec(8, 0, 0, 0, 0x400)));
-    EXPECT_TRUE(same(Player[2].InputFifo[12], rec(8, 0, 0, 0, 0x400 | SK_QUIT_GAME))) << "the leave repeats the last record";
+    EXPECT_TRUE(same(Player[2].InputFifo[12], rec(8, 0, 0, 0, 0x400 | SK_QUIT_GAME)))
+        << "the leave repeats the last record";
 }
 
 // Every survivor holds the same end: no record changes hands and the leave follows it.
@@ -588,7 +611,7 @@ TEST(NetQuit, ShutdownWaitsUntilTheLastMessagesAreAcknowledged)
     });
     // The peer reads but does not answer for a while: the message keeps coming.
     int copies = 0;
-    uint32_t next = 0; // the peer's acknowledgement base: every message below it arrived
+    uint32_t next = 0;  // the peer's acknowledgement base: every message below it arrived
     const uint64_t quiet = nettest::nowms() + 600;
     while (nettest::nowms() < quiet) {
         std::vector<uint8_t> d;
@@ -663,7 +686,8 @@ TEST(NetPrediction, PredictingLeavesTheWorldAsItWas)
     PredictionOn = 1;
     // Walking toward the step into the second room, jumping, firing and using on the way.
     for (int i = 0; i < 60; i++)
-        Player[0].InputFifo[i] = rec(1500, (int16_t)(i % 7 * 40), 3, 1, (i % 10 == 0 ? SK_JUMP : 0) | SK_SHOOT | SK_OPERATE | SK_RUN);
+        Player[0].InputFifo[i] =
+            rec(1500, (int16_t)(i % 7 * 40), 3, 1, (i % 10 == 0 ? SK_JUMP : 0) | SK_SHOOT | SK_OPERATE | SK_RUN);
     Player[0].MoveFifoEnd = 60;
     InitPrediction(&Player[0]);
     ASSERT_NE(ppp, nullptr);
@@ -750,7 +774,7 @@ TEST(Interpolation, SixteenBitFieldsLikewise)
     short_setinterpolation(&a);
     EXPECT_EQ(short_numinterpolations, 1);
     short_updateinterpolations();
-    a = 30000; // a delta of 60000: the product passes 32 bits
+    a = 30000;  // a delta of 60000: the product passes 32 bits
     short_dointerpolations(32768);
     EXPECT_EQ(a, 0);
     short_restoreinterpolations();
@@ -768,4 +792,4 @@ TEST(Interpolation, SixteenBitFieldsLikewise)
     ClearInterpolations();
 }
 
-} // namespace
+}  // namespace

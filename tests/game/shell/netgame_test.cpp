@@ -22,7 +22,7 @@
 
 namespace {
 
-const int RUNSECONDS = 240; // a game process still running then has hung
+const int RUNSECONDS = 240;  // a game process still running then has hung
 
 std::string readtext(const std::string &path)
 {
@@ -61,8 +61,8 @@ void makehome(const Game &g, const std::string &options = "")
     ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 }
 
-void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs, const std::vector<std::string> &netargs,
-           const std::string &options = "")
+void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs,
+           const std::vector<std::string> &netargs, const std::string &options = "")
 {
     makehome(g, options);
     std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-trace" + g.home->file("trace.txt")};
@@ -132,8 +132,8 @@ Summary summary(const std::string &out)
     const size_t at = out.find("Game end: ");
     if (at == std::string::npos) return s;
     char what[32] = {};
-    if (std::sscanf(out.c_str() + at, "Game end: %d tics simulated, %d sync slots compared, %31[a-z ]", &s.tics, &s.compared,
-                    what) == 3)
+    if (std::sscanf(out.c_str() + at, "Game end: %d tics simulated, %d sync slots compared, %31[a-z ]", &s.tics,
+                    &s.compared, what) == 3)
         s.mismatch = std::strncmp(what, "no sync", 7) != 0;
     return s;
 }
@@ -169,7 +169,8 @@ void expectinstep(const std::vector<Game> &games, int tics)
     }
     const std::string first = games[0].trace();
     EXPECT_FALSE(first.empty());
-    for (size_t i = 1; i < games.size(); i++) EXPECT_TRUE(games[i].trace() == first) << "player " << i << "'s world differs";
+    for (size_t i = 1; i < games.size(); i++)
+        EXPECT_TRUE(games[i].trace() == first) << "player " << i << "'s world differs";
     // The generated input really moved the players: positions differ between the first and the last tic.
     std::istringstream in(first);
     std::string line, firstline, lastline;
@@ -280,9 +281,9 @@ TEST(NetGame, DifferentSettingsStopTheStartEverywhere)
     ASSERT_TRUE(arena(2048).write(other, 7));
     struct Case {
         const char *what;
-        std::string map0, map1;                   // empty: the level options choose
-        std::vector<std::string> more0, more1;    // each machine's own options
-        std::string custom1;                      // the second machine's custom game script
+        std::string map0, map1;                 // empty: the level options choose
+        std::vector<std::string> more0, more1;  // each machine's own options
+        std::string custom1;                    // the second machine's custom game script
         std::string says;
     };
     const std::vector<Case> cases = {
@@ -290,7 +291,13 @@ TEST(NetGame, DifferentSettingsStopTheStartEverywhere)
         {"level", "", "", {"-level2"}, {"-level3"}, "", "has level"},
         {"skill", map, map, {"-s2"}, {"-s3"}, "", "has skill"},
         {"map", map, other, {}, {}, "", "has map"},
-        {"damage table", map, map, {}, {}, "weapon WPN_UZI { maxdamage 99 }\n", "WPN_UZI (UZI Submachine Gun) field damage_hi"},
+        {"damage table",
+         map,
+         map,
+         {},
+         {},
+         "weapon WPN_UZI { maxdamage 99 }\n",
+         "WPN_UZI (UZI Submachine Gun) field damage_hi"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +309,8 @@ TEST(NetGame, DifferentSettingsStopTheStartEverywhere)
             const std::vector<std::string> &more = i ? c.more1 : c.more0;
             a.insert(a.end(), more.begin(), more.end());
             if (i == 1 && !c.custom1.empty()) {
-                ASSERT_TRUE(fixtures::writefile(g.home->file("ksvcustom.txt"), std::vector<uint8_t>(c.custom1.begin(), c.custom1.end())));
+                ASSERT_TRUE(fixtures::writefile(g.home->file("ksvcustom.txt"),
+                                                std::vector<uint8_t>(c.custom1.begin(), c.custom1.end())));
             }
             start(g, i ? c.map1 : c.map0, a, netargs(i, ports));
         }
@@ -366,7 +374,8 @@ TEST(NetGame, EachOtherFightLevelStaysInStep)
         const char *map;
         bool teams;
     };
-    const Case cases[] = {{"$dmwoods.map", false}, {"$dmshrin.map", false}, {"$rush.map", false}, {"$dmdrop.map", true}};
+    const Case cases[] = {
+        {"$dmwoods.map", false}, {"$dmshrin.map", false}, {"$rush.map", false}, {"$dmdrop.map", true}};
     const int tics = 400;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.map);
@@ -429,10 +438,8 @@ void expectsurvivors(const std::vector<Game> &games, int gone, int tics, const s
         EXPECT_GT(t, 0) << how << " player " << i << " never showed the player as gone: " << tail(g);
         if (lefttic < 0) lefttic = t;
         EXPECT_EQ(t, lefttic) << how << " player " << i << " took the player out at another tic";
-        if (first.empty())
-            first = g.trace();
-        else
-            EXPECT_TRUE(g.trace() == first) << how << " player " << i << "'s world differs";
+        if (first.empty()) first = g.trace();
+        else EXPECT_TRUE(g.trace() == first) << how << " player " << i << "'s world differs";
     }
     ASSERT_FALSE(first.empty());
     // After the leave, the player is no longer in the world's player list.
@@ -450,7 +457,7 @@ TEST(NetGame, APlayerLeavingFromAnyPlaceLeavesTheOthersInStep)
     struct Case {
         int players, leaver, sig;
     };
-    const Case cases[] = {{2, 0, SIGTERM}, {2, 1, SIGINT},  {3, 0, SIGINT},  {3, 1, SIGTERM},
+    const Case cases[] = {{2, 0, SIGTERM}, {2, 1, SIGINT},  {3, 0, SIGINT}, {3, 1, SIGTERM},
                           {3, 2, SIGINT},  {4, 0, SIGTERM}, {4, 2, SIGINT}, {4, 3, SIGTERM}};
     const int tics = 6000;
     for (const Case &c : cases) {
@@ -548,7 +555,7 @@ TEST(NetGame, JunkDatagramsDuringPlayChangeNothing)
         junk.push_back(wrongsum);
     }
     std::vector<uint8_t> toolong = nettest::datadatagram(0, {});
-    toolong[0] = 0x2c; // L = 300
+    toolong[0] = 0x2c;  // L = 300
     toolong[1] = 0x01;
     junk.push_back(toolong);
 
@@ -569,8 +576,9 @@ TEST(NetGame, JunkDatagramsDuringPlayChangeNothing)
     EXPECT_EQ(rounds, 3) << "the game ended before the junk was sent";
     expectinstep(games, tics);
     for (const Game &g : games)
-        EXPECT_NE(g.out().find("mmulti: dropped a datagram from 127.0.0.1:" + std::to_string(stranger.port())), std::string::npos)
+        EXPECT_NE(g.out().find("mmulti: dropped a datagram from 127.0.0.1:" + std::to_string(stranger.port())),
+                  std::string::npos)
             << tail(g);
 }
 
-} // namespace
+}  // namespace

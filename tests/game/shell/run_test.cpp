@@ -51,9 +51,10 @@ TEST(GameRun, HeadlessLevelRunEndsAfterTheGivenTics)
 
     // The user folder is made, becomes the working folder and holds the log.
     const std::string log = readtext(home.path() + "/data/zvkestrava/ksv.log");
-    expectinorder(log, {"Using alternative GRP file: " KSV_BINARY_DIR "/ksv.grp\n", "Initialising SDL system interface",
-                        "ZVKestrava Version 1.2\n", "\nType 'zvkestrava -?' for command line options.\n\n",
-                        "Initialising timer\n", "Loading sound and graphics...\n", "Ending the game after 40 game tics.\n"});
+    expectinorder(log,
+                  {"Using alternative GRP file: " KSV_BINARY_DIR "/ksv.grp\n", "Initialising SDL system interface",
+                   "ZVKestrava Version 1.2\n", "\nType 'zvkestrava -?' for command line options.\n\n",
+                   "Initialising timer\n", "Loading sound and graphics...\n", "Ending the game after 40 game tics.\n"});
     EXPECT_EQ(log.find("Tile:"), std::string::npos) << log;
 }
 
@@ -140,13 +141,13 @@ struct firstlines {
     int status;
     std::string err, out;
 };
-firstlines runsplit(const std::string &dir, const std::string &home, const std::string &program, const std::string &args,
-                    const std::string &env = "SDL_VIDEODRIVER=dummy")
+firstlines runsplit(const std::string &dir, const std::string &home, const std::string &program,
+                    const std::string &args, const std::string &env = "SDL_VIDEODRIVER=dummy")
 {
     const std::string errfile = home + "/stderr.txt";
     const std::string cmd = "cd " + dir + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KSVGRP " + env +
-                            " SDL_AUDIODRIVER=dummy HOME=" + home + " XDG_DATA_HOME=" + home + "/data " + program + " " +
-                            args + " 2>" + errfile + " </dev/null";
+                            " SDL_AUDIODRIVER=dummy HOME=" + home + " XDG_DATA_HOME=" + home + "/data " + program +
+                            " " + args + " 2>" + errfile + " </dev/null";
     firstlines r{-1, "", ""};
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -165,8 +166,8 @@ TEST(GameRun, CommandLinesAsANewcomerTypesThem)
     struct Case {
         std::string args;
         int status;
-        const char *errline; // the first line on standard error; empty: nothing there
-        const char *outpart; // a text standard output holds
+        const char *errline;  // the first line on standard error; empty: nothing there
+        const char *outpart;  // a text standard output holds
     };
     fixtures::TempDir home;
     const std::string usage = std::string("Usage: ") + KSV_BINARY_DIR "/zvkestrava [options] [map]";
@@ -180,7 +181,8 @@ TEST(GameRun, CommandLinesAsANewcomerTypesThem)
         {"portals -endtics4", 0, "", "Ending the game after 4 game tics."},
         {"-bogus -map flat -endtics4", 0, "Unknown option -bogus ignored (zvkestrava -? lists the options).",
          "Ending the game after 4 game tics."},
-        {"--fullscreen -map flat -endtics4", 0, "Unknown option --fullscreen ignored (zvkestrava -? lists the options).",
+        {"--fullscreen -map flat -endtics4", 0,
+         "Unknown option --fullscreen ignored (zvkestrava -? lists the options).",
          "Ending the game after 4 game tics."},
         {"-gnosuch.grp -map flat -endtics4", 0, "Could not open the group file nosuch.grp given with -g.",
          "Ending the game after 4 game tics."},
@@ -206,11 +208,13 @@ TEST(GameRun, StartedFromAnotherFolder)
     for (const fixtures::SampleMap &m : fixtures::samplemaps())
         if (m.name == "flat.map") {
             const std::vector<uint8_t> bytes = m.map.bytes(7);
-            std::ofstream(work.path() + "/maps/mine.map", std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+            std::ofstream(work.path() + "/maps/mine.map", std::ios::binary)
+                .write((const char *)bytes.data(), (std::streamsize)bytes.size());
         }
     const std::string game = KSV_BINARY_DIR "/zvkestrava";
     const std::string cases[] = {
-        "-map maps/mine.map", "maps/mine.map", "-map maps/deeper/../mine", "-map " + work.path() + "/maps/mine.map",
+        "-map maps/mine.map",           "maps/mine.map",
+        "-map maps/deeper/../mine",     "-map " + work.path() + "/maps/mine.map",
         work.path() + "/maps/mine.map", "-map ../maps/mine.map",
     };
     for (const std::string &args : cases) {
@@ -232,7 +236,8 @@ TEST(GameRun, MissingGroupFileIsNamed)
     firstlines r = runsplit(work.path(), home.path(), work.path() + "/zvkestrava", "-endtics4");
     ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
     EXPECT_NE(WEXITSTATUS(r.status), 0);
-    EXPECT_NE(r.err.find("The game's data file ksv.grp was not found. It was looked for in:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The game's data file ksv.grp was not found. It was looked for in:"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(work.path() + "/"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("TABLES.DAT"), std::string::npos) << r.err;
 }
@@ -246,7 +251,8 @@ TEST(GameRun, NoDisplayNoTerminalPicture)
     EXPECT_NE(WEXITSTATUS(r.status), 0);
     EXPECT_NE(r.out.find("No display found"), std::string::npos) << r.out;
     // A driver asked for by name runs without a display.
-    r = runsplit(home.path(), home.path(), KSV_BINARY_DIR "/zvkestrava", "-map flat -endtics4", "SDL_VIDEODRIVER=dummy");
+    r = runsplit(home.path(), home.path(), KSV_BINARY_DIR "/zvkestrava", "-map flat -endtics4",
+                 "SDL_VIDEODRIVER=dummy");
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
 }
 
@@ -268,7 +274,8 @@ TEST(GameRun, ScriptedRunsStepAndWallClockTraceTheSame)
     const std::string script = home.file("walk.txt");
     {
         std::ofstream f(script);
-        f << "# auto-aim pressed on tics 3-4 and 9\n3 100 0 0 0 RUN\n2 0 0 0 0 AUTO_AIM\n4 0 0 0 0\n1 0 0 0 0 AUTO_AIM\n";
+        f << "# auto-aim pressed on tics 3-4 and 9\n3 100 0 0 0 RUN\n2 0 0 0 0 AUTO_AIM\n4 0 0 0 0\n1 0 0 0 0 "
+             "AUTO_AIM\n";
     }
     std::string traces[2];
     for (int clock = 0; clock < 2; clock++) {
@@ -321,4 +328,4 @@ TEST(GameRun, ScriptFaultsAreNamedWithTheirLine)
     EXPECT_NE(missing.out.find("none.txt: cannot open the input script"), std::string::npos) << missing.out;
 }
 
-} // namespace
+}  // namespace

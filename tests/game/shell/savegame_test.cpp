@@ -187,8 +187,10 @@ TEST(SaveRegistry, FunctionsRestoreOnlyIntoSlotsOfTheirKind)
         const void *fn;
         saveable_code_kind kind;
     } const cases[] = {
-        {SAVE_CODE(pSuicide), SAVE_FN_PANEL},        {SAVE_CODE(DoPlayerRun), SAVE_FN_PLAYER},
-        {SAVE_CODE(DoPlayerDeathDrown), SAVE_FN_PLAYER}, {SAVE_CODE(DoActorDeathMove), SAVE_FN_ANIMATOR},
+        {SAVE_CODE(pSuicide), SAVE_FN_PANEL},
+        {SAVE_CODE(DoPlayerRun), SAVE_FN_PLAYER},
+        {SAVE_CODE(DoPlayerDeathDrown), SAVE_FN_PLAYER},
+        {SAVE_CODE(DoActorDeathMove), SAVE_FN_ANIMATOR},
         {SAVE_CODE(CallbackSOsink), SAVE_FN_ANIM},
     };
     const saveable_code_kind slots[] = {SAVE_FN_ANIMATOR, SAVE_FN_PANEL, SAVE_FN_PLAYER, SAVE_FN_SO, SAVE_FN_ANIM};
@@ -197,10 +199,9 @@ TEST(SaveRegistry, FunctionsRestoreOnlyIntoSlotsOfTheirKind)
         ASSERT_EQ(Saveable_FindCodeSym(c.fn, &sym), 0);
         for (saveable_code_kind slot : slots) {
             const void *p = nullptr;
-            EXPECT_EQ(Saveable_RestoreCodeSym(&sym, &p, slot), slot == c.kind ? 0 : -1) << sym.module << "/" << sym.index;
-            if (slot == c.kind) {
-                EXPECT_EQ(p, c.fn);
-            }
+            EXPECT_EQ(Saveable_RestoreCodeSym(&sym, &p, slot), slot == c.kind ? 0 : -1)
+                << sym.module << "/" << sym.index;
+            if (slot == c.kind) { EXPECT_EQ(p, c.fn); }
         }
         const savedcodesym none{0, 0};
         const void *p = c.fn;
@@ -712,7 +713,7 @@ void buildsamplelevel(const fixtures::MapBuilder &b)
     AnimClear();
     ClearInterpolations();
     ASSERT_TRUE(gamesim::loadlevel(b));
-    const std::vector<uint8_t> tables = fixtures::buildtablesdat(); // the arctangents that turn the objects
+    const std::vector<uint8_t> tables = fixtures::buildtablesdat();  // the arctangents that turn the objects
     settablesdat(tables.data(), (int32_t)tables.size());
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     numplayers = 1;
@@ -739,7 +740,7 @@ void tickwith(uint32_t bits, int16_t vel = 0)
     in.bits = bits;
     in.vel = vel;
     pp->InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)] = in;
-    if (!(bits & SK_OPERATE)) pp->KeyLatch |= SK_OPERATE; // the key let go: the next press counts
+    if (!(bits & SK_OPERATE)) pp->KeyLatch |= SK_OPERATE;  // the key let go: the next press counts
     gamesim::tick();
 }
 
@@ -767,7 +768,8 @@ TEST(SaveRegistryWalk, EveryPointerOfTheSectorObjectLevelsIsRegistered)
     struct Sample {
         const char *name;
         fixtures::MapBuilder (*map)();
-    } const samples[] = {{"train.map", fixtures::trainmap}, {"machines.map", fixtures::machinesmap},
+    } const samples[] = {{"train.map", fixtures::trainmap},
+                         {"machines.map", fixtures::machinesmap},
                          {"vehicles.map", fixtures::vehiclesmap}};
     for (const Sample &s : samples) {
         SCOPED_TRACE(s.name);
@@ -918,25 +920,34 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
     const std::vector<Crafted> cases = {
         // Functions of another kind in a function slot.
         {"an actor's action is a panel function", false,
-         [&] { u = actor(), ptr = reinterpret_cast<const void *>(u->ActorActionFunc),
-               u->ActorActionFunc = reinterpret_cast<ANIMATOR>(const_cast<void *>(SAVE_CODE(pSuicide).fn)); },
+         [&] {
+             u = actor(), ptr = reinterpret_cast<const void *>(u->ActorActionFunc),
+             u->ActorActionFunc = reinterpret_cast<ANIMATOR>(const_cast<void *>(SAVE_CODE(pSuicide).fn));
+         },
          [&] { u->ActorActionFunc = reinterpret_cast<ANIMATOR>(const_cast<void *>(ptr)); }},
         {"a player's action is an actor's animator", false,
-         [&] { ptr = reinterpret_cast<const void *>(Player[0].DoPlayerAction),
-               Player[0].DoPlayerAction = reinterpret_cast<PLAYER_ACTION>(const_cast<void *>(SAVE_CODE(DoActorDeathMove).fn)); },
+         [&] {
+             ptr = reinterpret_cast<const void *>(Player[0].DoPlayerAction),
+             Player[0].DoPlayerAction =
+                 reinterpret_cast<PLAYER_ACTION>(const_cast<void *>(SAVE_CODE(DoActorDeathMove).fn));
+         },
          [&] { Player[0].DoPlayerAction = reinterpret_cast<PLAYER_ACTION>(const_cast<void *>(ptr)); }},
         {"a panel sprite's tick function is a player action", false,
-         [&] { psp = reinterpret_cast<PanelSpriteRec *>(Player[0].PanelSpriteList.Next),
-               ptr = reinterpret_cast<const void *>(psp->TickFunc),
-               psp->TickFunc = reinterpret_cast<PANEL_SPRITE_FUNC>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn)); },
+         [&] {
+             psp = reinterpret_cast<PanelSpriteRec *>(Player[0].PanelSpriteList.Next),
+             ptr = reinterpret_cast<const void *>(psp->TickFunc),
+             psp->TickFunc = reinterpret_cast<PANEL_SPRITE_FUNC>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn));
+         },
          [&] { psp->TickFunc = reinterpret_cast<PANEL_SPRITE_FUNC>(const_cast<void *>(ptr)); }},
         // Data references that land on the wrong kind of thing.
         {"an actor's state points into a rotation group", false,
          [&] { u = actor(), ptr = u->State, u->State = reinterpret_cast<const StateRec *>(u->Rot); },
          [&] { u->State = static_cast<const StateRec *>(ptr); }},
         {"an actor's state points between two states", false,
-         [&] { u = actor(), ptr = u->State,
-               u->State = reinterpret_cast<const StateRec *>(reinterpret_cast<const char *>(u->State) + 4); },
+         [&] {
+             u = actor(), ptr = u->State,
+             u->State = reinterpret_cast<const StateRec *>(reinterpret_cast<const char *>(u->State) + 4);
+         },
          [&] { u->State = static_cast<const StateRec *>(ptr); }},
         {"an animation writes into a state table", false,
          [&] { AnimSet(reinterpret_cast<int32_t *>(const_cast<StateRec *>(actor()->StateStart)), 5, 1); },
@@ -945,11 +956,15 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
          [&] { short_setinterpolation(const_cast<int16_t *>(&actor()->StateStart->Pic)); },
          [&] { short_stopinterpolation(const_cast<int16_t *>(&actor()->StateStart->Pic)); }},
         {"an actor's personality is a sprite", false,
-         [&] { u = actor(), ptr = u->Personality,
-               u->Personality = reinterpret_cast<const PersonalityRec *>(&sprite[0]); },
+         [&] {
+             u = actor(), ptr = u->Personality, u->Personality = reinterpret_cast<const PersonalityRec *>(&sprite[0]);
+         },
          [&] { u->Personality = static_cast<const PersonalityRec *>(ptr); }},
         {"an actor's action set is a player", false,
-         [&] { u = actor(), ptr = u->ActorActionSet, u->ActorActionSet = reinterpret_cast<const ActionSetRec *>(&Player[0]); },
+         [&] {
+             u = actor(), ptr = u->ActorActionSet,
+             u->ActorActionSet = reinterpret_cast<const ActionSetRec *>(&Player[0]);
+         },
          [&] { u->ActorActionSet = static_cast<const ActionSetRec *>(ptr); }},
         {"an actor's attributes are a sprite", false,
          [&] { u = actor(), ptr = u->Attrib, u->Attrib = reinterpret_cast<const AttribRec *>(&sprite[0]); },
@@ -977,12 +992,13 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
          [&] { mirror[0].mirrorwall = i16; }},
         {"the inventory number", false, [&] { i16 = Player[0].InventoryNum, Player[0].InventoryNum = 40; },
          [&] { Player[0].InventoryNum = i16; }},
-        {"the shade table count", false, [&] { i32 = numpalookups, numpalookups = 200; },
-         [&] { numpalookups = i32; }},
+        {"the shade table count", false, [&] { i32 = numpalookups, numpalookups = 200; }, [&] { numpalookups = i32; }},
         // The free sprite chains.
-        {"the free status chain's head", false, [&] { i16 = headspritestat[MAXSTATUS], headspritestat[MAXSTATUS] = 30000; },
+        {"the free status chain's head", false,
+         [&] { i16 = headspritestat[MAXSTATUS], headspritestat[MAXSTATUS] = 30000; },
          [&] { headspritestat[MAXSTATUS] = i16; }},
-        {"the free sector chain's head", false, [&] { i16 = headspritesect[MAXSECTORS], headspritesect[MAXSECTORS] = 30000; },
+        {"the free sector chain's head", false,
+         [&] { i16 = headspritesect[MAXSECTORS], headspritesect[MAXSECTORS] = 30000; },
          [&] { headspritesect[MAXSECTORS] = i16; }},
         {"a free sprite's link runs back", false,
          [&] { other = lastfreesprite(), nextspritestat[other] = headspritestat[MAXSTATUS]; },
@@ -992,8 +1008,10 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
          [&] { Player[0].PosX = i32; }},
         // The world's geometry, as the map loader checks it.
         {"a wall loop that does not close", false,
-         [&] { w = wall[sector[0].wallptr + sector[0].wallnum - 1],
-               wall[sector[0].wallptr + sector[0].wallnum - 1].point2 = (int16_t)(sector[0].wallptr + 1); },
+         [&] {
+             w = wall[sector[0].wallptr + sector[0].wallnum - 1],
+             wall[sector[0].wallptr + sector[0].wallnum - 1].point2 = (int16_t)(sector[0].wallptr + 1);
+         },
          [&] { wall[sector[0].wallptr + sector[0].wallnum - 1] = w; }},
         {"a one-way portal", false,
          [&] {
@@ -1002,20 +1020,19 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
              wall[wall[other].nextwall].nextsector = -1;
          },
          [&] { wall[wall[other].nextwall] = w; }},
-        {"a sector without walls", false,
-         [&] { sec = sector[numsectors - 1], sector[numsectors - 1].wallnum = 0; },
+        {"a sector without walls", false, [&] { sec = sector[numsectors - 1], sector[numsectors - 1].wallnum = 0; },
          [&] { sector[numsectors - 1] = sec; }},
         {"a wall's picture", false, [&] { w = wall[0], wall[0].overpicnum = MAXTILES + 4; }, [&] { wall[0] = w; }},
         // Sector objects.
         {"a free sector object made to look used", true,
          [&] { other = freesectorobject(), keepso(other), SectorObject[other].xmid = 4096; },
          [&] { SectorObject[other] = so; }},
-        {"a sector object of 32767 sectors", true,
-         [&] { keepso(0), SectorObject[0].num_sectors = 32767; }, [&] { SectorObject[0] = so; }},
-        {"a sector object's control sprite 32767", true,
-         [&] { keepso(0), SectorObject[0].sp_child = 32767; }, [&] { SectorObject[0] = so; }},
-        {"a sector object's middle sector", true,
-         [&] { keepso(0), SectorObject[0].mid_sector = (int16_t)numsectors; }, [&] { SectorObject[0] = so; }},
+        {"a sector object of 32767 sectors", true, [&] { keepso(0), SectorObject[0].num_sectors = 32767; },
+         [&] { SectorObject[0] = so; }},
+        {"a sector object's control sprite 32767", true, [&] { keepso(0), SectorObject[0].sp_child = 32767; },
+         [&] { SectorObject[0] = so; }},
+        {"a sector object's middle sector", true, [&] { keepso(0), SectorObject[0].mid_sector = (int16_t)numsectors; },
+         [&] { SectorObject[0] = so; }},
         {"a sinking floor's animation without its object", true,
          [&] { AnimSetCallback(AnimSet(&sector[0].floorz, sector[0].floorz + 4096, 64), CallbackSOsink, nullptr); },
          [&] { AnimDelete(&sector[0].floorz); }},
@@ -1027,7 +1044,10 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
          },
          [&] { SectorObject[0] = so; }},
         {"a sector object's animator is a player action", true,
-         [&] { keepso(0), SectorObject[0].PreMoveAnimator = reinterpret_cast<SOANIMATOR>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn)); },
+         [&] {
+             keepso(0), SectorObject[0].PreMoveAnimator =
+                            reinterpret_cast<SOANIMATOR>(const_cast<void *>(SAVE_CODE(DoPlayerRun).fn));
+         },
          [&] { SectorObject[0] = so; }},
     };
     bool objects = true;
@@ -1137,7 +1157,8 @@ void placeplayer(int16_t sect, int32_t above)
 {
     PlayerRec *pp = &Player[0];
     int64_t x = 0, y = 0;
-    for (int w = sector[sect].wallptr; w < sector[sect].wallptr + sector[sect].wallnum; w++) x += wall[w].x, y += wall[w].y;
+    for (int w = sector[sect].wallptr; w < sector[sect].wallptr + sector[sect].wallnum; w++)
+        x += wall[w].x, y += wall[w].y;
     pp->PosX = (int32_t)(x / sector[sect].wallnum), pp->PosY = (int32_t)(y / sector[sect].wallnum);
     pp->PosZ = sector[sect].floorz - above;
     pp->Sector = pp->LastSector = sect;
@@ -1163,9 +1184,9 @@ TEST_F(SaveLoad, ALoadedGamePlaysOnAsTheGamePlayedStraight)
     struct Moment {
         const char *name;
         fixtures::MapBuilder (*map)();
-        std::function<void()> setup;    // after the level start
-        std::function<bool(int)> ready; // the moment to save at, by the tick count
-        uint32_t bits;                  // the input held throughout
+        std::function<void()> setup;     // after the level start
+        std::function<bool(int)> ready;  // the moment to save at, by the tick count
+        uint32_t bits;                   // the input held throughout
         int16_t vel;
     };
     PlayerRec *pp = &Player[0];
@@ -1183,8 +1204,8 @@ TEST_F(SaveLoad, ALoadedGamePlaysOnAsTheGamePlayedStraight)
              tickwith(SK_OPERATE);
          },
          [&](int t) { return t >= 30 && pp->DoPlayerAction == DoPlayerOperateTank; }, 0, 900},
-        {"wading", fixtures::watermap, [] { placeplayer(fixtures::WTR_WADE, 14848); }, [](int t) { return t >= 20; },
-         0, 300},
+        {"wading", fixtures::watermap, [] { placeplayer(fixtures::WTR_WADE, 14848); }, [](int t) { return t >= 20; }, 0,
+         300},
         {"diving", fixtures::watermap, [] { placeplayer(fixtures::WTR_DIVE, 14848); },
          [&](int t) { return t >= 10 && (pp->Flags & P_DIVING); }, SK_CRAWL, 0},
         {"a drowning player", fixtures::watermap,
@@ -1237,7 +1258,8 @@ TEST_F(SaveLoad, WhatTheGameGoesOnFromComesBack)
     const std::vector<int32_t> sink(SinkDepths(), SinkDepths() + MAXSECTORS);
     // A user map's path, longer than any level name.
     char longname[80];
-    std::snprintf(longname, sizeof(longname), "%s", "maps/of/my/own/far/down/in/a/folder/of/folders/the-last-level.map");
+    std::snprintf(longname, sizeof(longname), "%s",
+                  "maps/of/my/own/far/down/in/a/folder/of/folders/the-last-level.map");
     std::snprintf(LevelName, sizeof(LevelName), "%s", longname);
     std::snprintf(CacheLastLevel, sizeof(CacheLastLevel), "%.31s", LevelName);
     ASSERT_EQ(SaveGame(0), 0);

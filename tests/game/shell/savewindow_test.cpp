@@ -38,7 +38,10 @@ std::vector<TraceLine> readtrace(const std::string &path)
     return lines;
 }
 
-bool samespot(const TraceLine &a, const TraceLine &b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.ang == b.ang; }
+bool samespot(const TraceLine &a, const TraceLine &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.ang == b.ang;
+}
 
 TEST(SaveWindow, AQuickSaveAndQuickLoadPutThePlayerBackWhereItWas)
 {
@@ -57,12 +60,12 @@ TEST(SaveWindow, AQuickSaveAndQuickLoadPutThePlayerBackWhereItWas)
     // back for a second and stand; F9 asks whether to load the last save: "y". Stand, then close the window.
     const std::string keys = "||~||{F6}|a\\n||{Down~}||{F9}|y||||{quit}";
     const std::string trace = home.path() + "/trace.txt";
-    const std::string cmd = "cd " + home.path() + " && env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR
-                            "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
-                            " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" KSV_SHIM_TYPE='" + keys +
-                            "' " KSV_BINARY_DIR "/zvkestrava -map flat.map -trace" + trace +
-                            " -endtics4000 2>&1 </dev/null";
+    const std::string cmd =
+        "cd " + home.path() + " && env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+        " XDG_DATA_HOME=" + home.path() +
+        "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
+        " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" KSV_SHIM_TYPE='" +
+        keys + "' " KSV_BINARY_DIR "/zvkestrava -map flat.map -trace" + trace + " -endtics4000 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

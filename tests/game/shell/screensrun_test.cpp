@@ -47,10 +47,11 @@ TEST(ScreensRun, TheTitleSkipsADemoWhoseMapCannotBeLoaded)
     ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
     EXPECT_EQ(r.out.find("Level Not Found"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("The demo nomap.dmo plays the map missing.map, which cannot be loaded."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The demo nomap.dmo plays the map missing.map, which cannot be loaded."), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Skipping the demo nomap.dmo."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Skipping the demo badmap.dmo."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Ending the game after 40 game tics."), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -143,12 +143,12 @@ TEST_F(Scrip2, VoxelList)
                                 "# voxels\n"
                                 "100 3 box.kvx\n"
                                 "101 12 missing.kvx\n"
-                                "9216 4 box.kvx\n"   // tile outside the table
+                                "9216 4 box.kvx\n"  // tile outside the table
                                 "-1 4 box.kvx\n"
-                                "102 4096 box.kvx\n" // voxel outside the table
-                                "103 5\n"            // incomplete: reported, the rest still loads
+                                "102 4096 box.kvx\n"  // voxel outside the table
+                                "103 5\n"             // incomplete: reported, the rest still loads
                                 "104 6 box.kvx\n"
-                                "105 2",             // incomplete at the end
+                                "105 2",  // incomplete at the end
                                 LoadKVXFromScript);
     EXPECT_EQ(aVoxelArray[100].Voxel, 3);
     EXPECT_EQ(aVoxelArray[101].Voxel, -1);  // the file cannot be loaded
@@ -199,11 +199,13 @@ TEST_F(Scrip2, CustomScriptLevelsAndRanges)
                                 "}\n"
                                 "level 30 { title \"never\" }\n"
                                 "map 2 { partime 600 title \"A\" title \"B\" }\n"
-                                "episode 1 { title \"" + std::string(40, 'E') + "\" subtitle \"" + std::string(60, 's') + "\" }\n"
-                                "episode 3 { title \"x\" }\n"
-                                "skill 4 { name \"Hard\" }\n"
-                                "skill 0 { name \"x\" }\n"
-                                "secret\n",
+                                "episode 1 { title \"" +
+                                    std::string(40, 'E') + "\" subtitle \"" + std::string(60, 's') +
+                                    "\" }\n"
+                                    "episode 3 { title \"x\" }\n"
+                                    "skill 4 { name \"Hard\" }\n"
+                                    "skill 0 { name \"x\" }\n"
+                                    "secret\n",
                                 LoadCustomInfoFromScript);
     EXPECT_STREQ(LevelInfo[1].Description, "New Start");
     EXPECT_STREQ(LevelInfo[1].LevelName, "start.map");
@@ -232,20 +234,20 @@ TEST_F(Scrip2, CustomScriptMessagesItemsAndWeapons)
     std::string fortunes = "fortune {";
     for (int i = 1; i <= 20; i++) fortunes += " \"f" + std::to_string(i) + "\"";
     fortunes += " }\n";
-    const std::string out = run("c.txt",
-                                fortunes +
-                                    "gotkey { \"k1\" \"k2\" }\n"
-                                    "needkey { \"d1\" }\n"
-                                    "inventory INV_MEDKIT { name \"Big kit\" amount 40 }\n"
-                                    "inventory 12 { amount 1 }\n"
-                                    "inventory 2 { amount -3 }\n"
-                                    "weapon WPN_UZI { maxammo 300 name \"Uzi\" ammoname \"Clips\" pickup 70000 "
-                                    "weaponpickup 10 mindamage 1 maxdamage 2 }\n"
-                                    "weapon WPN_FIST { maxammo 300 name \"Fist\" ammoname \"none\" mindamage 4 maxdamage 9 }\n"
-                                    "weapon 15 { maxammo 1 }\n"
-                                    "weapon WPN_NUKE { name \"Big one\" maxdamage 900 }\n"
-                                    "weapon WPN_SWORD { mindamage 7 }\n",
-                                LoadCustomInfoFromScript);
+    const std::string out =
+        run("c.txt",
+            fortunes + "gotkey { \"k1\" \"k2\" }\n"
+                       "needkey { \"d1\" }\n"
+                       "inventory INV_MEDKIT { name \"Big kit\" amount 40 }\n"
+                       "inventory 12 { amount 1 }\n"
+                       "inventory 2 { amount -3 }\n"
+                       "weapon WPN_UZI { maxammo 300 name \"Uzi\" ammoname \"Clips\" pickup 70000 "
+                       "weaponpickup 10 mindamage 1 maxdamage 2 }\n"
+                       "weapon WPN_FIST { maxammo 300 name \"Fist\" ammoname \"none\" mindamage 4 maxdamage 9 }\n"
+                       "weapon 15 { maxammo 1 }\n"
+                       "weapon WPN_NUKE { name \"Big one\" maxdamage 900 }\n"
+                       "weapon WPN_SWORD { mindamage 7 }\n",
+            LoadCustomInfoFromScript);
     EXPECT_STREQ(ReadFortune[0], "f1");
     EXPECT_STREQ(ReadFortune[15], "f16");  // the last four are read and ignored
     EXPECT_EQ(ReadFortune[15], customfortune[15]);

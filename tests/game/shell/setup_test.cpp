@@ -41,9 +41,10 @@ TEST(GameSetup, SetupOptionShowsTheWindowAndWritesTheChosenMode)
     std::remove(shot.c_str());
     setenv("KSV_SHIM_MODE", "800 \u00d7 600 8-bpp", 1);
     setenv("KSV_SHIM_SHOT", shot.c_str(), 1);
-    const std::string cmd = "cd " + home.path() + " && env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR
-                            "/ksv.grp LD_PRELOAD=" KSV_GTKSHIM
+    const std::string cmd = "cd " + home.path() +
+                            " && env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() +
+                            "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_GTKSHIM
                             " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " KSV_BINARY_DIR
                             "/zvkestrava -setup -map portals.map -endtics20 2>&1 </dev/null";
     std::string out;

@@ -168,16 +168,15 @@ TEST_F(GameSound, DistanceLevels)
     };
     // level = distance past the offset x 256 / 19000; the long-range law multiplies instead of subtracting.
     const Case cases[] = {
-        {400, 0, 0, -16000, 0},        // within 16000 / 32 of the listener
-        {1000, 0, 0, -16000, 53},      // 1000 x 4 x 256 / 19000
-        {600, 800, 0, 0, 13},          // 1000 x 256 / 19000
-        {0, 0, 16000, 0, 13},          // z counts a sixteenth
-        {7999, 0, 0, 8000, 0},         // inside the offset
-        {27000, 0, 0, 8000, 255},      // 19000 past it
-        {19000, 0, 0, 0, 255},
-        {1500, 0, 0, -8000, 40},       // 1500 x 2 x 256 / 19000
-        {-900, 0, 0, -8000, 0},        // within 8000 / 8, on the other side
-        {2000000000, 0, 0, 0, 255},    // far beyond, no overflow
+        {400, 0, 0, -16000, 0},                               // within 16000 / 32 of the listener
+        {1000, 0, 0, -16000, 53},                             // 1000 x 4 x 256 / 19000
+        {600, 800, 0, 0, 13},                                 // 1000 x 256 / 19000
+        {0, 0, 16000, 0, 13},                                 // z counts a sixteenth
+        {7999, 0, 0, 8000, 0},                                // inside the offset
+        {27000, 0, 0, 8000, 255},                             // 19000 past it
+        {19000, 0, 0, 0, 255},      {1500, 0, 0, -8000, 40},  // 1500 x 2 x 256 / 19000
+        {-900, 0, 0, -8000, 0},                               // within 8000 / 8, on the other side
+        {2000000000, 0, 0, 0, 255},                           // far beyond, no overflow
     };
     Player[0].PosX = 1000, Player[0].PosY = -500, Player[0].PosZ = 4096;
     for (const Case &c : cases) {
@@ -233,7 +232,7 @@ TEST_F(GameSound, RefusedRequests)
     Prediction = 0;
     gs.FxOn = 0;
     EXPECT_EQ(PlaySound(13, &zero[0], &zero[1], &zero[2], 0), -1);
-    EXPECT_EQ(ListLength(), 1); // only the refused lock left a node, marked for removal
+    EXPECT_EQ(ListLength(), 1);  // only the refused lock left a node, marked for removal
     DoUpdateSounds3D();
     EXPECT_EQ(ListLength(), 0);
 }
@@ -242,14 +241,12 @@ TEST_F(GameSound, ParentalLockSilencesItsListOnly)
 {
     gs.ParentalLock = 1;
     std::set<int32_t> locked(PLocked_Sounds, PLocked_Sounds + MAX_PLOCKED_SOUNDS);
-    EXPECT_EQ(locked.size(), 68u); // 467 stands twice
+    EXPECT_EQ(locked.size(), 68u);  // 467 stands twice
     for (int32_t n = 0; n < DIGI_MAX; n++) {
         SCOPED_TRACE(n);
         int32_t h = PlaySound(n, &zero[0], &zero[1], &zero[2], SND3D_INITIAL);
-        if (locked.count(n))
-            EXPECT_EQ(h, -1);
-        else
-            EXPECT_GT(h, 0);
+        if (locked.count(n)) EXPECT_EQ(h, -1);
+        else EXPECT_GT(h, 0);
         Terminate3DSounds();
     }
     // With the lock off the listed sounds play too.
@@ -309,10 +306,10 @@ TEST_F(GameSound, OwnerDeletions)
     EXPECT_EQ(voc3dend->owner, s);
     PlaySound(10, &sprite[s].x, &sprite[s].y, &sprite[s].z, SND3D_FOLLOW);
     EXPECT_EQ(ListLength(), 2);
-    DeleteNoSoundOwner(s); // the loop goes
+    DeleteNoSoundOwner(s);  // the loop goes
     EXPECT_EQ(ListLength(), 1);
     EXPECT_FALSE(FX_SoundActive(h));
-    DeleteNoFollowSoundOwner(s); // the one that follows the sprite goes
+    DeleteNoFollowSoundOwner(s);  // the one that follows the sprite goes
     EXPECT_EQ(ListLength(), 0);
     // A refused request leaves nothing for a following Set3DSoundOwner to take.
     gs.FxOn = 0;
@@ -332,7 +329,7 @@ TEST_F(GameSound, EachSoundShiftsItsPitchByItsOwnMotion)
     ASSERT_GT(ha, 0);
     ASSERT_GT(hb, 0);
     const uint32_t unshifted = MV_GetVoice(hb)->PitchScale;
-    sprite[a].x = 10000; // past the rows' offset of 8000: level 0 -> 26, a shift of -26
+    sprite[a].x = 10000;  // past the rows' offset of 8000: level 0 -> 26, a shift of -26
     DoUpdateSounds3D();
     ASSERT_TRUE(FX_SoundActive(ha) && FX_SoundActive(hb));
     EXPECT_LT(MV_GetVoice(ha)->PitchScale, unshifted);
@@ -355,10 +352,10 @@ TEST_F(GameSound, PlayerSpeech)
     EXPECT_EQ(PlayerTalk[1].TalkVocnum, 330);
     int32_t first = PlayerTalk[1].TalkVocHandle;
     EXPECT_GT(first, 0);
-    PlayerSound(331, &pos[0], &pos[1], &pos[2], 0, pp); // already talking
+    PlayerSound(331, &pos[0], &pos[1], &pos[2], 0, pp);  // already talking
     EXPECT_EQ(PlayerTalk[1].TalkVocnum, 330);
     PlayOut();
-    DoUpdateSounds3D(); // the node goes and the talking with it
+    DoUpdateSounds3D();  // the node goes and the talking with it
     EXPECT_EQ(PlayerTalk[1].PlayerTalking, 0);
     EXPECT_EQ(PlayerTalk[1].TalkVocnum, -1);
     pp->Flags |= P_DEAD;
@@ -381,10 +378,10 @@ TEST_F(GameSound, SpeechTablesSpeakOneAtATime)
         const char *what;
         void (*say)(PlayerRec *, int32_t);
         int32_t index;
-        int32_t want; // -1: says nothing
+        int32_t want;  // -1: says nothing
     } cases[] = {
-        {"yell", PlayerYell, 2, PlayerYellVocs[2]},   {"yell out of range", PlayerYell, 3, -1},
-        {"pain", PlayerPainVoc, 0, PlayerPainVocs[0]}, {"pain out of range", PlayerPainVoc, -1, -1},
+        {"yell", PlayerYell, 2, PlayerYellVocs[2]},     {"yell out of range", PlayerYell, 3, -1},
+        {"pain", PlayerPainVoc, 0, PlayerPainVocs[0]},  {"pain out of range", PlayerPainVoc, -1, -1},
         {"taunt", PlayerTauntVoc, 32, TauntAIVocs[32]}, {"taunt out of range", PlayerTauntVoc, 33, -1},
     };
     for (const Case &c : cases) {
@@ -392,7 +389,7 @@ TEST_F(GameSound, SpeechTablesSpeakOneAtATime)
         c.say(pp, c.index);
         EXPECT_EQ(PlayerTalk[2].TalkVocnum, c.want);
         if (c.want < 0) continue;
-        PlayerTauntVoc(pp, 0); // already talking: nothing new
+        PlayerTauntVoc(pp, 0);  // already talking: nothing new
         EXPECT_EQ(PlayerTalk[2].TalkVocnum, c.want);
         PlayOut();
         DoUpdateSounds3D();
@@ -646,4 +643,4 @@ TEST_F(GameSound, PrecacheMarksAndLoads)
     PreCaching = 1;
 }
 
-} // namespace
+}  // namespace

@@ -131,9 +131,11 @@ TEST(SoundRun, LevelSoundsPrecacheWithoutMissingFiles)
     for (const char *map : {"portals", "sprites.map"}) {
         SCOPED_TRACE(map);
         fixtures::TempDir home;
-        const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                                home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR
-                                "/ksv.grp " KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics40 >/dev/null 2>&1 </dev/null";
+        const std::string cmd = "cd " + home.path() +
+                                " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                                " XDG_DATA_HOME=" + home.path() +
+                                "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " KSV_BINARY_DIR "/zvkestrava -map " + map +
+                                " -endtics40 >/dev/null 2>&1 </dev/null";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -145,4 +147,4 @@ TEST(SoundRun, LevelSoundsPrecacheWithoutMissingFiles)
     }
 }
 
-} // namespace
+}  // namespace

@@ -72,9 +72,7 @@ protected:
     void TearDown() override
     {
         swg_setscript(nullptr);
-        if (display) {
-            EXPECT_EQ(chdir(oldcwd), 0);
-        }
+        if (display) { EXPECT_EQ(chdir(oldcwd), 0); }
     }
     void put(const std::string &name, const std::string &text, long mtime)
     {
@@ -218,9 +216,9 @@ TEST_F(GameWindow, ATerminationSignalEndsTheWindowAsCancelDoes)
     catchquitsignals();
     quitevent = 0;
     steps = {[] {
-                 raise(SIGTERM);
-                 return SWG_CLICK_NONE;
-             }};
+        raise(SIGTERM);
+        return SWG_CLICK_NONE;
+    }};
     // Nothing else would end the run: the script clicks nothing after the signal.
     EXPECT_EQ(startwin_run(), 0);
     EXPECT_EQ(quitevent, 1);

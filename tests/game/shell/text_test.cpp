@@ -56,7 +56,8 @@ void savepng(const std::vector<uint8_t> &pix, const std::string &name)
     png.ctype = 3;
     png.samples.assign(pix.begin(), pix.end());
     for (int i = 0; i < 256; i++)
-        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) | curpalettefaded[i].b);
+        png.palette.push_back(((uint32_t)curpalettefaded[i].r << 16) | ((uint32_t)curpalettefaded[i].g << 8) |
+                              curpalettefaded[i].b);
     fixtures::writefile(fixtures::testoutputdir() + "/" + name, fixtures::pngfile(png));
 }
 
@@ -70,8 +71,8 @@ int lit(const std::vector<uint8_t> &f)
 // One tile placed by hand as the fonts are drawn: top-left at (x, y) of the 320 x 200 screen.
 void place(int x, int y, int pic, int shade, int pal, int orientation)
 {
-    rotatesprite(x << 16, y << 16, 65536, 0, (int16_t)pic, (int8_t)shade, (uint8_t)pal, (uint8_t)(orientation | 16), 0, 0,
-                 xdim - 1, ydim - 1);
+    rotatesprite(x << 16, y << 16, 65536, 0, (int16_t)pic, (int8_t)shade, (uint8_t)pal, (uint8_t)(orientation | 16), 0,
+                 0, xdim - 1, ydim - 1);
 }
 
 std::vector<PanelSpriteRec *> listof(PlayerRec *pp)
@@ -90,7 +91,10 @@ struct Piece {
     int pic, x, y;
     bool operator==(const Piece &o) const { return pic == o.pic && x == o.x && y == o.y; }
 };
-std::ostream &operator<<(std::ostream &o, const Piece &p) { return o << "{" << p.pic << " at " << p.x << "," << p.y << "}"; }
+std::ostream &operator<<(std::ostream &o, const Piece &p)
+{
+    return o << "{" << p.pic << " at " << p.x << "," << p.y << "}";
+}
 std::vector<Piece> pieces(PlayerRec *pp)
 {
     std::vector<Piece> v;
@@ -144,7 +148,7 @@ TEST_F(Text, EveryFontTileIsThereAndAFontHasOneHeight)
     struct Font {
         const char *name;
         int first, last;
-    } fonts[] = {{"small", 2930, 3023},      {"summary", 3600, 3635}, {"digit", 3636, 3645},
+    } fonts[] = {{"small", 2930, 3023},         {"summary", 3600, 3635},      {"digit", 3636, 3645},
                  {"large letters", 3706, 3731}, {"large digits", 3732, 3741}, {"menu", 4608, 4701}};
     for (const Font &f : fonts)
         for (int t = f.first; t <= f.last; t++) {
@@ -207,7 +211,13 @@ TEST_F(Text, DrawingPlacesTheCharacterTiles)
              place(20 + wA, 30, MENU + 'B', 4, 16, 10);
              place(20 + wA + wB + 4, 30, MENU + 'C', 4, 16, 10);
          }},
-        {"menu font stops above 126", [] { MNU_DrawString(20, 30, "A\xC9" "B", 0, 16); },
+        {"menu font stops above 126",
+         [] {
+             MNU_DrawString(20, 30,
+                            "A\xC9"
+                            "B",
+                            0, 16);
+         },
          [] { place(20, 30, MENU + 'A', 0, 16, 10); }},
         {"^ in the large font, palette 0", [] { MNU_DrawString(40, 60, "^h-2", 9, 16); },
          [=] {
@@ -259,7 +269,11 @@ TEST_F(Text, DrawingPlacesTheCharacterTiles)
         EXPECT_TRUE(got == want) << c.what;
     }
     EXPECT_EQ(minigametext(7, 0, "HI", 0, 10), 7 + tilesizx[SMALL + 'H'] + tilesizx[SMALL + 'I']);
-    EXPECT_EQ(minigametext(7, 0, "H\x7F" "I", 0, 10), 7 + tilesizx[SMALL + 'H']);
+    EXPECT_EQ(minigametext(7, 0,
+                           "H\x7F"
+                           "I",
+                           0, 10),
+              7 + tilesizx[SMALL + 'H']);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -313,7 +327,10 @@ TEST_F(Text, InfoLineCases)
     EXPECT_TRUE(pieces(pp).empty());
 
     // Cut at a character above 126.
-    PutStringTimer(pp, 10, 60, "AB\xE9" "CD", 999);
+    PutStringTimer(pp, 10, 60,
+                   "AB\xE9"
+                   "CD",
+                   999);
     EXPECT_EQ(pieces(pp).size(), 2u);
     pMenuClearTextLineID(pp, ID_TEXT, 60, PRI_TEXT);
     EXPECT_TRUE(pieces(pp).empty()) << "removed at once";
@@ -416,8 +433,10 @@ TEST_F(Text, PanelNumbersAndStrings)
     got = pieces(pp);
     std::reverse(got.begin(), got.end());
     const int w1 = tilesizx[3626] + 1, ws = tilesizx[3624] + 1;
-    EXPECT_EQ(got, (std::vector<Piece>{{3626, 30, 40}, {3624, 30 + w1, 40}, {3627, 30 + w1 + ws, 40},
-                                        {3635, 30 + w1 + ws + tilesizx[3627] + 1 + 4, 40}}));
+    EXPECT_EQ(got, (std::vector<Piece>{{3626, 30, 40},
+                                       {3624, 30 + w1, 40},
+                                       {3627, 30 + w1 + ws, 40},
+                                       {3635, 30 + w1 + ws + tilesizx[3627] + 1 + 4, 40}}));
     for (PanelSpriteRec *p : listof(pp)) EXPECT_EQ(p->Shade, 5);
 }
 
@@ -436,8 +455,9 @@ TEST_F(Text, FragCells)
     EXPECT_TRUE(listof(p5).empty());
     const int y = (tilesizy[2920] - 2) + 2;
     std::vector<Piece> got = pieces(pp);
-    std::vector<Piece> want = {{2376, 146, y}, {2375, 84, y}, {SMALL + '7', 155, y}, {SMALL + '0', 151, y},
-                               {SMALL + '0', 147, y}, {SMALL + 'o', 89, y}, {SMALL + 'K', 85, y}};
+    std::vector<Piece> want = {{2376, 146, y},        {2375, 84, y},         {SMALL + '7', 155, y},
+                               {SMALL + '0', 151, y}, {SMALL + '0', 147, y}, {SMALL + 'o', 89, y},
+                               {SMALL + 'K', 85, y}};
     EXPECT_EQ(got, want);
     for (PanelSpriteRec *p : listof(pp))
         if (p->Priority == PRI_TEXT) {
@@ -575,14 +595,12 @@ TEST_F(Text, TintAmountsAndColours)
         int fadeamt;  // right after the call
         int step;     // how far each working-palette byte moved towards the colour (0: the call did nothing)
     } cases[] = {
-        {50, 112, 3, 10},      // any positive amount is the same short flash
-        {1, 112, 3, 10},       {30000, 144, 3, 10},
-        {-1005, 148, 1000, 6}, // strength 5, fade amount 1, then held
-        {-400, 128, 33, 70},   // 150, capped at 100 for colour 128
-        {-100, 128, 33, 70},   {-3, 112, 4, 12}, // -5..-1 add 10
-        {-1, 112, 3, 10},      {-200, 112, 50, 104}, {-150, 112, 50, 104},
-        {-1000, 112, 333, 670}, {-2000, 112, 1000, 670}, {-1100, 112, 1000, 70},
-        {0, 112, 0, 0},
+        {50, 112, 3, 10},  // any positive amount is the same short flash
+        {1, 112, 3, 10},         {30000, 144, 3, 10},    {-1005, 148, 1000, 6},  // strength 5, fade amount 1, then held
+        {-400, 128, 33, 70},                                                     // 150, capped at 100 for colour 128
+        {-100, 128, 33, 70},     {-3, 112, 4, 12},                               // -5..-1 add 10
+        {-1, 112, 3, 10},        {-200, 112, 50, 104},   {-150, 112, 50, 104},  {-1000, 112, 333, 670},
+        {-2000, 112, 1000, 670}, {-1100, 112, 1000, 70}, {0, 112, 0, 0},
     };
     for (const Case &c : cases) {
         ResetPalette(pp);
@@ -597,7 +615,8 @@ TEST_F(Text, TintAmountsAndColours)
         EXPECT_EQ(pp->StartColor, c.colour) << c.amount;
         EXPECT_EQ(pp->FadeTics, 0);
         bool same = true;
-        for (int i = 0; i < 768; i++) same &= pp->TempPal[i] == towards(before[i], palette_data[c.colour * 3 + i % 3], c.step);
+        for (int i = 0; i < 768; i++)
+            same &= pp->TempPal[i] == towards(before[i], palette_data[c.colour * 3 + i % 3], c.step);
         EXPECT_TRUE(same) << c.amount;
         EXPECT_EQ(display(), std::vector<uint8_t>(pp->TempPal, pp->TempPal + 768)) << "loaded for the viewed player";
         EXPECT_EQ(std::vector<uint8_t>(ppalette[0], ppalette[0] + 768), before) << "the saved palette";
@@ -656,7 +675,8 @@ TEST_F(Text, TintDecay)
     EXPECT_EQ(drops, 3) << "3 drops every 5 steps";
     EXPECT_EQ(pp->FadeAmt, 0);
     EXPECT_EQ(pp->StartColor, 0);
-    EXPECT_EQ(std::vector<uint8_t>(pp->TempPal, pp->TempPal + 768), std::vector<uint8_t>(palette_data, palette_data + 768));
+    EXPECT_EQ(std::vector<uint8_t>(pp->TempPal, pp->TempPal + 768),
+              std::vector<uint8_t>(palette_data, palette_data + 768));
     EXPECT_EQ(pp->NightVision, 0);
     EXPECT_GT(steps, 70);
     EXPECT_LT(steps, 90);
@@ -773,4 +793,4 @@ TEST_F(Text, InspectionFrame)
     EXPECT_GT(lit(pix), 20000);
 }
 
-} // namespace
+}  // namespace

@@ -20,9 +20,10 @@ struct GameRun {
 
 GameRun run(const fixtures::TempDir &home, const std::string &env, const std::string &args)
 {
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            env + " " KSV_BINARY_DIR "/zvkestrava " + args + " 2>&1 </dev/null";
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " + env +
+                            " " KSV_BINARY_DIR "/zvkestrava " + args + " 2>&1 </dev/null";
     GameRun r;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -49,10 +50,11 @@ void settings(const fixtures::TempDir &home)
 {
     EXPECT_EQ(std::system(("mkdir -p " + home.path() + "/data/zvkestrava").c_str()), 0);
     const std::string cfg = "[Setup]\nForceSetup = 0\n";
-    EXPECT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+    EXPECT_TRUE(
+        fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 }
 
-} // namespace
+}  // namespace
 
 TEST(TitleStart, TheMenusStartANewGameInLevelOne)
 {
@@ -69,9 +71,9 @@ TEST(TitleStart, TheMenusStartANewGameInLevelOne)
     fixtures::TempDir title;
     settings(title);
     const GameRun t = run(title,
-                      "LD_PRELOAD=" KSV_KEYSHIM " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-                      "KSV_SHIM_TYPE_AT=500 KSV_SHIM_TYPE='z||z|||n|\\n|\\n|\\n'",
-                      "-endtics40 -trace" + title.file("trace.txt"));
+                          "LD_PRELOAD=" KSV_KEYSHIM " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
+                          "KSV_SHIM_TYPE_AT=500 KSV_SHIM_TYPE='z||z|||n|\\n|\\n|\\n'",
+                          "-endtics40 -trace" + title.file("trace.txt"));
     ASSERT_TRUE(ok(t)) << t.out;
     EXPECT_NE(t.out.find("Ending the game after 40 game tics."), std::string::npos) << t.out;
     EXPECT_EQ(firsttic(title.file("trace.txt")), start);

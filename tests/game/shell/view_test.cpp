@@ -44,4 +44,4 @@ TEST(GameView, ShowcaseMapsFromTheStartPosition)
     }
 }
 
-} // namespace
+}  // namespace

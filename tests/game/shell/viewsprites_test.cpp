@@ -52,7 +52,7 @@ const StateRec s_Monk[5][1] = {
 };
 const StateGroup sg_Monk = {{s_Monk[0], s_Monk[1], s_Monk[2], s_Monk[3], s_Monk[4]}};
 
-const int32_t EYE = 58 * 256; // a player's eye above the floor
+const int32_t EYE = 58 * 256;  // a player's eye above the floor
 
 class ViewSprites : public testing::Test {
 protected:
@@ -148,7 +148,7 @@ protected:
 TEST_F(ViewSprites, RotationFramesFollowTheAngleOfView)
 {
     load();
-    const int16_t s = actor(sg_Probe, 0, 0, 0); // facing +x
+    const int16_t s = actor(sg_Probe, 0, 0, 0);  // facing +x
     UserRec *u = User[s];
     // The viewer stands in direction d from the actor, 1000 units away. The columns: the frame for 8 rotations,
     // for 5 rotations with its x-flip, and the same with the other mirroring.
@@ -160,15 +160,11 @@ TEST_F(ViewSprites, RotationFramesFollowTheAngleOfView)
         bool flip5alt;
     };
     const Case cases[] = {
-        {0, 0, 0, false, 0, false},      // in front
-        {256, 1, 1, false, 1, true},
-        {512, 2, 2, false, 2, true},
-        {768, 3, 3, false, 3, true},
-        {1024, 4, 4, false, 4, false},   // behind
-        {1280, 5, 3, true, 3, false},
-        {1536, 6, 2, true, 2, false},
-        {1792, 7, 1, true, 1, false},
-        {1900, 7, 1, true, 1, false},    // within the eighth around 1792
+        {0, 0, 0, false, 0, false},  // in front
+        {256, 1, 1, false, 1, true},  {512, 2, 2, false, 2, true},
+        {768, 3, 3, false, 3, true},  {1024, 4, 4, false, 4, false},  // behind
+        {1280, 5, 3, true, 3, false}, {1536, 6, 2, true, 2, false},
+        {1792, 7, 1, true, 1, false}, {1900, 7, 1, true, 1, false},  // within the eighth around 1792
         {100, 0, 0, false, 0, false},
     };
     for (const Case &c : cases) {
@@ -179,7 +175,7 @@ TEST_F(ViewSprites, RotationFramesFollowTheAngleOfView)
         listonly(s);
         EXPECT_EQ(GetRotation(0, vx, vy), c.rot8);
         u->RotNum = 5;
-        for (int16_t cstat : {0, 4}) { // the flip is set or cleared whatever it was
+        for (int16_t cstat : {0, 4}) {  // the flip is set or cleared whatever it was
             listonly(s);
             tsprite[0].cstat = (int16_t)(0x101 | cstat);
             EXPECT_EQ(GetRotation(0, vx, vy), c.rot5);
@@ -219,7 +215,7 @@ TEST_F(ViewSprites, RotationFramesFollowTheAngleOfView)
 TEST_F(ViewSprites, SkippingMoversAreInterpolated)
 {
     load();
-    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE_SKIP4); // a class that moves every 4th tic
+    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE_SKIP4);  // a class that moves every 4th tic
     UserRec *u = User[s];
     ASSERT_TRUE(u->Flags & U_SKIP4);
     u->OldX = 0;
@@ -263,13 +259,9 @@ TEST_F(ViewSprites, ShadowsOnlyWhenTheViewerIsHighEnough)
     // yrepeat 64 on a 64 high tile: 64 / 4 - 2 = 14 before the distance terms. From 40000 up the scale term is
     // 0 (40000 >> 8 = 156); from 4096 up it is 256 / 16 = 16.
     const Case cases[] = {
-        {true, -2048, true, 32, 4}, // 2048 >> 8 = 8: scale 32; yrepeat 14 - 32 clamps to 4
-        {true, -2047, false, 0, 0},
-        {true, 0, false, 0, 0},
-        {true, 40000, false, 0, 0},                         // below the ground
-        {true, -4096, true, 48, 4},
-        {true, -40000, true, 64, 14},
-        {false, -40000, false, 0, 0},
+        {true, -2048, true, 32, 4},  // 2048 >> 8 = 8: scale 32; yrepeat 14 - 32 clamps to 4
+        {true, -2047, false, 0, 0}, {true, 0, false, 0, 0},       {true, 40000, false, 0, 0},  // below the ground
+        {true, -4096, true, 48, 4}, {true, -40000, true, 64, 14}, {false, -40000, false, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.viewz);
@@ -313,15 +305,15 @@ TEST_F(ViewSprites, ShadowsOnlyWhenTheViewerIsHighEnough)
 TEST_F(ViewSprites, MotionBlurTrailsBehind)
 {
     load();
-    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE); // flying along +x
+    const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE);  // flying along +x
     UserRec *u = User[s];
     u->RotNum = 0;
     sprite[s].xrepeat = sprite[s].yrepeat = 40;
-    sprite[s].zvel = -512; // climbing
+    sprite[s].zvel = -512;  // climbing
     struct Case {
         int16_t dist, num, xvel;
         uint32_t taper;
-        int32_t stepx, stepz; // per copy
+        int32_t stepx, stepz;  // per copy
         int32_t shrink;
     };
     // Behind a sprite facing +x is -x: (sine of 1536) >> shift for the four distances with a z step, else the
@@ -332,7 +324,7 @@ TEST_F(ViewSprites, MotionBlurTrailsBehind)
         {256, 2, 512, 0x4000, -256, 256, 40 / 4},
         {512, 1, 512, 0, -512, 512, 0},
         {100, 2, 256, 0, -100, 0, 0},
-        {256, 2, 0, 0, 0, 0, 0}, // not moving: no blur
+        {256, 2, 0, 0, 0, 0, 0},  // not moving: no blur
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dist);
@@ -341,7 +333,7 @@ TEST_F(ViewSprites, MotionBlurTrailsBehind)
         u->Flags2 = c.taper;
         sprite[s].xvel = c.xvel;
         listonly(s);
-        tsprite[0].statnum = 0; // no smoothing between tics
+        tsprite[0].statnum = 0;  // no smoothing between tics
         analyzesprites(0, 3000, -EYE, 0);
         if (c.xvel == 0) {
             EXPECT_EQ(spritesortcnt, 1);
@@ -365,9 +357,9 @@ TEST_F(ViewSprites, StarsFlipWhenSeenFromBelowAndBecomeDarts)
     const int16_t s = actor(sg_Probe, 0, 0, 0, 0, STAT_MISSILE);
     User[s]->ID = 2049;
     User[s]->RotNum = 0;
-    sprite[s].z = User[s]->OldZ = -8192; // not moving between tics
+    sprite[s].z = User[s]->OldZ = -8192;  // not moving between tics
     listonly(s);
-    analyzesprites(0, 3000, 0, 0); // the viewer below the star
+    analyzesprites(0, 3000, 0, 0);  // the viewer below the star
     EXPECT_TRUE(tsprite[0].cstat & 8);
     listonly(s);
     analyzesprites(0, 3000, -16384, 0);
@@ -393,19 +385,18 @@ TEST_F(ViewSprites, SectorPalettesAndShades)
     User[s]->spal = 7;
     struct Case {
         uint8_t floorpal;
-        uint8_t pal;     // the entry's palette
+        uint8_t pal;  // the entry's palette
         int16_t hitag;
-        bool nocopy;     // the sector's game record keeps sprites' palettes
+        bool nocopy;  // the sector's game record keeps sprites' palettes
         uint8_t want;
     };
     const Case cases[] = {
         {0, 4, 0, false, 7},  // a plain sector gives the actor its own palette back
         {0, 0, 0, false, 0},  // already the sector's: left alone
-        {1, 0, 0, false, 7},  {5, 0, 0, false, 7}, {9, 0, 0, false, 7},
-        {3, 0, 0, false, 3},  // any other sector palette tints the actor
-        {3, 3, 0, false, 3},
-        {3, 0, 8, false, 7},  {3, 0, 9999, false, 7},
-        {3, 0, 0, true, 7},
+        {1, 0, 0, false, 7},    {5, 0, 0, false, 7},
+        {9, 0, 0, false, 7},    {3, 0, 0, false, 3},  // any other sector palette tints the actor
+        {3, 3, 0, false, 3},    {3, 0, 8, false, 7},
+        {3, 0, 9999, false, 7}, {3, 0, 0, true, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (int)c.floorpal << " " << (int)c.pal << " " << c.hitag << " " << c.nocopy);
@@ -430,17 +421,10 @@ TEST_F(ViewSprites, SectorPalettesAndShades)
         int8_t want;
     };
     const Shade shades[] = {
-        {4, 0, 0, 0, false, 0, 6},
-        {2, 0, 0, 0, false, 0, 0},
-        {3, 0, 0, 0, false, 0, 0},
-        {11, 0, 0, 0, false, 0, 0},
-        {4, 10, 5, 20, false, 0, 21},
-        {2, 10, 5, 20, true, 0, 30},
-        {4, 10, 5, 20, true, 0, 36},
-        {4, 125, 10, 0, false, 0, 127},
-        {4, -128, -20, 0, false, 0, -128},
-        {4, 0, 0, 0, false, 9998, 127},
-        {4, 0, 0, 0, false, 9999, -128},
+        {4, 0, 0, 0, false, 0, 6},      {2, 0, 0, 0, false, 0, 0},       {3, 0, 0, 0, false, 0, 0},
+        {11, 0, 0, 0, false, 0, 0},     {4, 10, 5, 20, false, 0, 21},    {2, 10, 5, 20, true, 0, 30},
+        {4, 10, 5, 20, true, 0, 36},    {4, 125, 10, 0, false, 0, 127},  {4, -128, -20, 0, false, 0, -128},
+        {4, 0, 0, 0, false, 9998, 127}, {4, 0, 0, 0, false, 9999, -128},
     };
     for (const Shade &c : shades) {
         SCOPED_TRACE(testing::Message() << c.stat << " " << (int)c.shade << " " << (int)c.floorshade << " " << c.hitag);
@@ -478,7 +462,7 @@ TEST_F(ViewSprites, SectorPalettesAndShades)
         int16_t wantowner, wantpic;
     };
     const Lock locks[] = {{6145, -1, pic}, {-1, s, pic}, {0, s, pic}, {9216, s, pic}, {-5, s, pic}, {2000, s, 2000}};
-    User[s]->RotNum = 0; // so the picture is not the rotation's
+    User[s]->RotNum = 0;  // so the picture is not the rotation's
     for (const Lock &l : locks) {
         aVoxelArray[pic].Parental = l.parental;
         listonly(s);
@@ -554,9 +538,9 @@ TEST_F(ViewSprites, ActorInStackedWaterIsCopiedAcrossTheViewFloor)
     gamesim::settile(1000, 40, 64);
     const int16_t s = actor(sg_Probe, 100, 200, 0, (int16_t)water);
     sprite[s].z = 16384;
-    sprite[s].yrepeat = 32; // half as tall as the water is deep: its top stays 8192 under the plane
+    sprite[s].yrepeat = 32;  // half as tall as the water is deep: its top stays 8192 under the plane
     EXPECT_EQ(ConnectCopySprite(&sprite[s]), -1);
-    sprite[s].yrepeat = 64; // its top at the plane, within the reach of 2560
+    sprite[s].yrepeat = 64;  // its top at the plane, within the reach of 2560
     const int16_t copy = ConnectCopySprite(&sprite[s]);
     ASSERT_GE(copy, 0);
     EXPECT_EQ(sprite[copy].statnum, 11);
@@ -599,7 +583,7 @@ TEST_F(ViewSprites, AdditionsStopAtTheViewListLimit)
             tsprite[i] = sprite[s];
             tsprite[i].owner = s;
         }
-        tsprite[MAXSPRITESONSCREEN - 1].picnum = 4321; // the last slot, to see that nothing lands past it
+        tsprite[MAXSPRITESONSCREEN - 1].picnum = 4321;  // the last slot, to see that nothing lands past it
         analyzesprites(0, 3000, -40000, 0);
         post_analyzesprites();
         EXPECT_LE(spritesortcnt, MAXSPRITESONSCREEN);
@@ -734,7 +718,8 @@ protected:
     {
         int64_t n = 0;
         for (int32_t yy = std::max(0, y - r); yy < std::min(s.h, y + r); yy++)
-            for (int32_t xx = std::max(0, x - r); xx < std::min(s.w, x + r); xx++) n += s.pix[(size_t)yy * s.w + xx] != background;
+            for (int32_t xx = std::max(0, x - r); xx < std::min(s.w, x + r); xx++)
+                n += s.pix[(size_t)yy * s.w + xx] != background;
         return n;
     }
     static void markall()
@@ -813,13 +798,13 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
     struct Case {
         int32_t gametype, mode, zoom;
         bool ownmark;
-        int othermark; // -1: the other player stands under the own arrow at this zoom, not told apart
+        int othermark;  // -1: the other player stands under the own arrow at this zoom, not told apart
     };
     const Case cases[] = {
-        {3, 5, 1024, true, true},  {1, 5, 1024, true, false}, // arrows: the own one only in a deathmatch
-        {3, 6, 1024, true, true},  {1, 6, 1024, true, false}, // icons likewise
-        {3, 6, 193, true, true},   {3, 6, 192, true, -1},     // no icons from zoom 192 down, but the own arrow
-        {3, 5, 192, true, true},   {3, 6, 48, true, -1},      // arrows whatever the zoom
+        {3, 5, 1024, true, true}, {1, 5, 1024, true, false},  // arrows: the own one only in a deathmatch
+        {3, 6, 1024, true, true}, {1, 6, 1024, true, false},  // icons likewise
+        {3, 6, 193, true, true},  {3, 6, 192, true, -1},      // no icons from zoom 192 down, but the own arrow
+        {3, 5, 192, true, true},  {3, 6, 48, true, -1},       // arrows whatever the zoom
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.gametype << " " << c.mode << " " << c.zoom);
@@ -828,11 +813,9 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
         // The other player is 1024 units to the right: zoom / 16 pixels.
         const int32_t ox = cx + 1024 * c.zoom / 16384;
         EXPECT_EQ(changedaround(s, cx, cy, 4, s.pix[0]) > 0, c.ownmark);
-        if (c.othermark >= 0) {
-            EXPECT_EQ(changedaround(s, ox, cy, 4, s.pix[0]) > 0, c.othermark == 1);
-        }
-        viewcheck::save(s, "overheadmap_" + std::string(c.gametype == 1 ? "dm" : "coop") + "_mode" + std::to_string(c.mode) +
-                               "_zoom" + std::to_string(c.zoom));
+        if (c.othermark >= 0) { EXPECT_EQ(changedaround(s, ox, cy, 4, s.pix[0]) > 0, c.othermark == 1); }
+        viewcheck::save(s, "overheadmap_" + std::string(c.gametype == 1 ? "dm" : "coop") + "_mode" +
+                               std::to_string(c.mode) + "_zoom" + std::to_string(c.zoom));
     }
 
     // The own arrow points up: its head's barbs are above the middle.
@@ -851,7 +834,7 @@ TEST_F(OverheadMap, PlayersInDeathmatchAndCooperativePlay)
         for (int32_t z : {48, 192, 768, 4096}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " zoom " << z);
             dimensionmode = mode;
-            clearview(96); // a mid-brown floor-like background
+            clearview(96);  // a mid-brown floor-like background
             drawoverheadmap(0, 0, z, 1536);
             const viewcheck::Shot m = grab();
             int32_t top = s.h, bottom = -1, edged = 0;
@@ -998,4 +981,4 @@ TEST(MapIcons, FourFramesOfAFigurePointingUp)
     viewcheck::save(strip, "mapicons");
 }
 
-} // namespace
+}  // namespace

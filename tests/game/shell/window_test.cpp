@@ -36,7 +36,8 @@ TEST(GameWindow, ShowsTheMapFromTheStartPosition)
     ASSERT_EQ(mkdir((home.path() + "/data/zvkestrava").c_str(), 0700), 0);
     const std::string cfg =
         "[Setup]\nForceSetup = 0\n[Screen Setup]\nScreenMode = 0\n[Options]\nBorderNum = 0\nCrosshair = 0\n";
-    ASSERT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+    ASSERT_TRUE(
+        fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
     const viewcheck::GameRun r = viewcheck::rungame(home.path(), "portals.map", 40, true);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("x11"), std::string::npos) << "the window driver was used\n" << r.out;
@@ -50,4 +51,4 @@ TEST(GameWindow, ShowsTheMapFromTheStartPosition)
     viewcheck::save(game, "gamewindow_portals");
 }
 
-} // namespace
+}  // namespace

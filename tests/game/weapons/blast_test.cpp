@@ -111,7 +111,8 @@ TEST(Blasts, EnemySeenOnlyByItsFeetIsStillHurt)
         User[t]->Health = User[t]->MaxHealth = 1000;
         // The line to the upper quarter passes above the lintel.
         const int32_t h = SpriteHeight(&sprite[t]);
-        EXPECT_FALSE(FAFcansee(6000, 4000, -1024, (int16_t)low, 8700, 4000, SpriteTop(&sprite[t]) + h / 4, (int16_t)tall));
+        EXPECT_FALSE(
+            FAFcansee(6000, 4000, -1024, (int16_t)low, 8700, 4000, SpriteTop(&sprite[t]) + h / 4, (int16_t)tall));
         const int16_t e = SpawnSprite(STAT_MISSILE, 3121, nullptr, (int16_t)low, 6000, 4000, -1024, 0, 0);
         User[e]->Radius = 6500;
         DoExpDamageTest(e);
@@ -129,13 +130,14 @@ TEST(Blasts, StickyBombChainSetsOffOneBombPerCall)
     int left = 4;
     for (int call = 0; call < 4; call++) {
         DoMineExpMine(e);
-        const int now = r.count(STAT_STICKY); // a spent bomb's slot may hold a new blast
+        const int now = r.count(STAT_STICKY);  // a spent bomb's slot may hold a new blast
         EXPECT_EQ(now, left - 1) << call;
         left = now;
     }
     // Each bomb that went off made its own blast.
     int blasts = 0;
-    for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i]) blasts += User[i] && User[i]->ID == 3122;
+    for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i])
+        blasts += User[i] && User[i]->ID == 3122;
     EXPECT_EQ(blasts, 5);
 }
 
@@ -168,10 +170,8 @@ TEST(Blasts, SpawnersMakeTheirBlastAndSkipADyingSource)
         int16_t id;
         bool dyingskips;
     } cases[] = {
-        {"grenade", SpawnGrenadeExp, 3121, true},
-        {"sector", SpawnSectorExp, 3121, true},
-        {"large", SpawnLargeExp, 3121, false},
-        {"little", SpawnLittleExp, 3100, false},
+        {"grenade", SpawnGrenadeExp, 3121, true}, {"sector", SpawnSectorExp, 3121, true},
+        {"large", SpawnLargeExp, 3121, false},    {"little", SpawnLittleExp, 3100, false},
         {"coolie", SpawnCoolieExp, 3100, false},
     };
     for (const Case &c : cases) {
@@ -202,7 +202,7 @@ TEST(Blasts, SpriteOnAnObjectMeasuresFromItsCentreSector)
     SECTOR_OBJECT so{};
     for (auto &n : so.sp_num) n = -1;
     so.sp_child = -1, so.controller = -1;
-    so.xmid = 4096, so.ymid = 4096; // the pivot over the low floor
+    so.xmid = 4096, so.ymid = 4096;  // the pivot over the low floor
     so.mid_sector = (int16_t)deck;
     const int16_t s = SpawnSprite(STAT_DEFAULT, 0, nullptr, (int16_t)deck, 12000, 4096, -6000, 0, 0);
     ASSERT_GE(s, 0);
@@ -315,8 +315,8 @@ TEST(Shrapnel, SkeletonSizesCarryOver)
         EXPECT_EQ(sprite[s].pal, 10);
         const int id = User[s]->ID;
         const int w = sprite[s].xrepeat, h = sprite[s].yrepeat;
-        static const std::map<int, std::pair<int, int>> sizes = {{1670, {26, 30}}, {903, {20, 20}}, {918, {20, 20}},
-                                                                 {933, {24, 24}}, {1550, {21, 21}}, {1689, {21, 21}},
+        static const std::map<int, std::pair<int, int>> sizes = {{1670, {26, 30}}, {903, {20, 20}},  {918, {20, 20}},
+                                                                 {933, {24, 24}},  {1550, {21, 21}}, {1689, {21, 21}},
                                                                  {2430, {21, 21}}};
         EXPECT_EQ(std::make_pair(w, h), sizes.at(id)) << id;
     }
@@ -327,8 +327,8 @@ TEST(Shrapnel, SourcesAndAmounts)
 {
     struct Case {
         const char *what;
-        int16_t type, amount; // a pending break record; type -1: the map sprite's tags instead
-        int16_t zvel, owner;  // the map sprite's tags
+        int16_t type, amount;  // a pending break record; type -1: the map sprite's tags instead
+        int16_t zvel, owner;   // the map sprite's tags
         size_t pieces;
         int size;
     } cases[] = {
@@ -362,7 +362,7 @@ TEST(Shrapnel, SourcesAndAmounts)
 TEST(Shrapnel, StdShrapDropsTakeTheSkullCapsSize)
 {
     Room r;
-    const int16_t p = r.sprite_(STAT_ENEMY, 1580, 8000, 8000); // a ripper: the kind's size is 32
+    const int16_t p = r.sprite_(STAT_ENEMY, 1580, 8000, 8000);  // a ripper: the kind's size is 32
     ASSERT_EQ(SpawnShrap(p, -1), 1);
     int drops = 0;
     for (int16_t s : pieces())
@@ -385,8 +385,8 @@ TEST(Shrapnel, ExplosionsAndFullTablesThrowNothing)
         if (s < 0) break;
         filler.push_back(s);
     }
-    EXPECT_EQ(SpawnShrap(p, -1), 0); // no piece could fly: the caller falls back
+    EXPECT_EQ(SpawnShrap(p, -1), 0);  // no piece could fly: the caller falls back
     for (int16_t s : filler) deletesprite(s);
 }
 
-} // namespace
+}  // namespace

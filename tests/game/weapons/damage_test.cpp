@@ -92,17 +92,17 @@ TEST(Damage, GetDamageWorkedValues)
     const int16_t v = r.actor(1);
     struct Case {
         int16_t id, row;
-        int32_t dx; // weapon's distance east of the victim
+        int32_t dx;  // weapon's distance east of the victim
         int32_t radius;
         int lo, hi;
     } cases[] = {
-        {2147, WPN_SHOTGUN, 0, 0, -4, -4},          // equal bounds: always the low bound
+        {2147, WPN_SHOTGUN, 0, 0, -4, -4},  // equal bounds: always the low bound
         {1300, DMG_SERP_SLASH, 0, 0, -75, -75},
         {3121, DMG_GRENADE_EXP, 0, 0, -105, -105},  // d = 139 at the centre: -70 - 35
         {3121, DMG_GRENADE_EXP, 6500, 0, 0, 0},     // at the radius and beyond: nothing
         {3121, DMG_GRENADE_EXP, 9000, 0, 0, 0},
-        {3280, DMG_NUCLEAR_EXP, 0, 30000, -600, -600}, // d = 799
-        {2049, WPN_STAR, 0, 0, -9, -5},             // lo .. hi - 1
+        {3280, DMG_NUCLEAR_EXP, 0, 30000, -600, -600},  // d = 799
+        {2049, WPN_STAR, 0, 0, -9, -5},                 // lo .. hi - 1
     };
     for (const Case &c : cases) {
         for (int i = 0; i < 20; i++) {
@@ -201,9 +201,7 @@ TEST(Damage, DispatchOnAnActor)
         EXPECT_GE(lost, c.lo) << c.id;
         EXPECT_LE(lost, c.hi) << c.id;
         EXPECT_EQ((User[w]->Flags & U_DYING) != 0, c.retire) << c.id;
-        if (c.retire) {
-            EXPECT_EQ(User[w]->State, s_Suicide) << c.id;
-        }
+        if (c.retire) { EXPECT_EQ(User[w]->State, s_Suicide) << c.id; }
         EXPECT_EQ(User[w]->ID == 0, c.idzero) << c.id;
         EXPECT_EQ(r.shrapcount(), c.drops) << c.id;
         EXPECT_EQ(krandcount - before, c.draws) << c.id;
@@ -213,12 +211,12 @@ TEST(Damage, DispatchOnAnActor)
 TEST(Damage, DispatchOnAPlayer)
 {
     for (const DispatchCase &c : dispatch) {
-        if (c.id == 3258) continue; // radiation goes through the status bar's own encoding
+        if (c.id == 3258) continue;  // radiation goes through the status bar's own encoding
         Room r;
         PlayerRec *pp = &Player[0];
         const int16_t body = pp->PlayerSprite, w = r.weapon(c.id);
         User[body]->Health = 1000;
-        pp->MaxHealth = 1000; // the health stays within the player's limit
+        pp->MaxHealth = 1000;  // the health stays within the player's limit
         pp->SlideX = pp->SlideY = 0;
         // The blasts that follow some hits hurt only what blocks: this test looks at the hit alone.
         sprite[body].cstat &= ~0x101;
@@ -227,12 +225,9 @@ TEST(Damage, DispatchOnAPlayer)
         if (c.playerhurt) {
             EXPECT_GE(lost, c.lo) << c.id;
             EXPECT_LE(lost, c.hi) << c.id;
-        } else
-            EXPECT_EQ(lost, 0) << c.id;
+        } else EXPECT_EQ(lost, 0) << c.id;
         // The weapon goes the same way whatever it hit.
-        if (c.id != 1562) {
-            EXPECT_EQ((User[w]->Flags & U_DYING) != 0, c.retire) << c.id;
-        }
+        if (c.id != 1562) { EXPECT_EQ((User[w]->Flags & U_DYING) != 0, c.retire) << c.id; }
     }
 }
 
@@ -251,7 +246,7 @@ TEST(Damage, DispatchOnASectorObjectSprite)
             EXPECT_LE(sop->max_damage - 1000, c.hi) << c.id;
         } else {
             EXPECT_EQ(sop->max_damage, 1000) << c.id;
-            EXPECT_FALSE(User[w]->Flags & U_DYING) << c.id; // other kinds leave the weapon alone
+            EXPECT_FALSE(User[w]->Flags & U_DYING) << c.id;  // other kinds leave the weapon alone
         }
     }
 }
@@ -338,7 +333,7 @@ TEST(Damage, BladeBitesOnlyWhenItsTimerRunsOut)
         DoDamage(v, r.weapon(360));
         bites += health(v) < before;
     }
-    EXPECT_EQ(bites, 4); // every other contact for an actor (-6 from 10)
+    EXPECT_EQ(bites, 4);  // every other contact for an actor (-6 from 10)
     const int16_t body = Player[0].PlayerSprite;
     User[body]->Health = 1000;
     User[body]->DamageTics = 0;
@@ -348,7 +343,7 @@ TEST(Damage, BladeBitesOnlyWhenItsTimerRunsOut)
         DoDamage(body, r.weapon(360));
         bites += health(body) < before;
     }
-    EXPECT_EQ(bites, 2); // every fourth for a player (-3 from 10)
+    EXPECT_EQ(bites, 2);  // every fourth for a player (-3 from 10)
 }
 
 TEST(Damage, TrashCanAndBosses)
@@ -360,7 +355,7 @@ TEST(Damage, TrashCanAndBosses)
     EXPECT_EQ(User[can]->LastDamage, 100);
     ActorHealth(can, -75);
     EXPECT_EQ(health(can), 25);
-    DoDamage(can, r.weapon(3122)); // a sticky bomb always destroys it
+    DoDamage(can, r.weapon(3122));  // a sticky bomb always destroys it
     EXPECT_EQ(health(can), -475);
 
     Level = 4;
@@ -395,7 +390,7 @@ TEST(Damage, RocketsDirectHitChoosesNoDeath)
     const int16_t kills = Player[0].Kills;
     DoDamage(v, r.weapon(2018));
     EXPECT_LE(health(v), 0);
-    EXPECT_EQ(Player[0].Kills, kills); // the explosion that follows does the killing
+    EXPECT_EQ(Player[0].Kills, kills);  // the explosion that follows does the killing
     DoDamage(v, r.weapon(3100));
     EXPECT_EQ(Player[0].Kills, kills + 1);
 }
@@ -468,11 +463,11 @@ TEST(Damage, ActorDamageSlideSpeeds)
     Room r;
     struct Case {
         int16_t amount, maxhealth;
-        int32_t vel; // 0: no slide
+        int32_t vel;  // 0: no slide
     } cases[] = {
-        {0, 100, 0},      {-10, 100, 64},    {-20, 100, 128},  {-21, 100, 26},
-        {-30, 1500, -1000}, // heavy actors slide backward, no faster than 1000
-        {-6000, 100, 35900}, // a damage raised by a custom script keeps its speed
+        {0, 100, 0},          {-10, 100, 64},     {-20, 100, 128},
+        {-21, 100, 26},       {-30, 1500, -1000},  // heavy actors slide backward, no faster than 1000
+        {-6000, 100, 35900},                       // a damage raised by a custom script keeps its speed
         {32767, 100, 196502},
     };
     for (const Case &c : cases) {
@@ -491,7 +486,16 @@ TEST(Damage, ActorDamageSlideSpeeds)
 
 TEST(Damage, PlayerTakeDamageOverGameTypesAndRelations)
 {
-    enum Rel { NO_WEAPON, OWN_MELEE, OTHER_MELEE, OTHER_MELEE_TEAMMATE, OTHER_SHOT, OTHER_SHOT_TEAMMATE, MONSTER, OWN_ZOMBIE };
+    enum Rel {
+        NO_WEAPON,
+        OWN_MELEE,
+        OTHER_MELEE,
+        OTHER_MELEE_TEAMMATE,
+        OTHER_SHOT,
+        OTHER_SHOT_TEAMMATE,
+        MONSTER,
+        OWN_ZOMBIE
+    };
     struct Case {
         int type;
         bool team, hurt;
@@ -520,7 +524,8 @@ TEST(Damage, PlayerTakeDamageOverGameTypesAndRelations)
         gNet.HurtTeammate = c.hurt;
         PlayerRec *pp = &Player[0], *other = &Player[1];
         const bool mate = c.rel == OTHER_MELEE_TEAMMATE || c.rel == OTHER_SHOT_TEAMMATE;
-        User[other->PlayerSprite]->spal = mate ? User[pp->PlayerSprite]->spal : (uint8_t)(User[pp->PlayerSprite]->spal + 1);
+        User[other->PlayerSprite]->spal =
+            mate ? User[pp->PlayerSprite]->spal : (uint8_t)(User[pp->PlayerSprite]->spal + 1);
         int16_t w = -1;
         switch (c.rel) {
         case NO_WEAPON: break;
@@ -530,9 +535,13 @@ TEST(Damage, PlayerTakeDamageOverGameTypesAndRelations)
         case OTHER_SHOT:
         case OTHER_SHOT_TEAMMATE: w = r.weapon(2018, other->PlayerSprite); break;
         case MONSTER: w = r.weapon(2018, r.actor(1400)); break;
-        case OWN_ZOMBIE: w = r.actor(1095); sprite[w].owner = pp->PlayerSprite; break;
+        case OWN_ZOMBIE:
+            w = r.actor(1095);
+            sprite[w].owner = pp->PlayerSprite;
+            break;
         }
-        EXPECT_EQ(PlayerTakeDamage(pp, w), c.hurts) << c.type << " team " << c.team << " hurt " << c.hurt << " rel " << c.rel;
+        EXPECT_EQ(PlayerTakeDamage(pp, w), c.hurts)
+            << c.type << " team " << c.team << " hurt " << c.hurt << " rel " << c.rel;
     }
 }
 
@@ -555,7 +564,7 @@ TEST(Damage, TeammatesRocketPushesAndCriesButCostsNoHealth)
 TEST(Damage, PlayerCheckDeathTypes)
 {
     struct Case {
-        int16_t weapon; // kind; 0 for no weapon sprite
+        int16_t weapon;  // kind; 0 for no weapon sprite
         int16_t lastdamage;
         int16_t type;
     } cases[] = {
@@ -574,9 +583,7 @@ TEST(Damage, PlayerCheckDeathTypes)
         EXPECT_EQ(pp->DeathType, c.type) << c.weapon << " " << c.lastdamage;
         EXPECT_EQ(pp->LastWeaponSprite, w);
         EXPECT_EQ(pp->Killer, c.weapon ? owner : -1);
-        if (c.weapon) {
-            EXPECT_EQ(u->SlideVel, c.lastdamage * 5);
-        }
+        if (c.weapon) { EXPECT_EQ(u->SlideVel, c.lastdamage * 5); }
     }
     // Alive: no death, the weapon is still noted.
     Room r;
@@ -603,15 +610,15 @@ TEST(Damage, ActorChooseDeathByWeaponClass)
 {
     struct Case {
         int16_t victim, weapon;
-        int draws;  // with the death reaction's own draws (its row in DoActorDie)
-        bool burst; // the victim bursts: its pieces draw their own numbers after the chance
+        int draws;   // with the death reaction's own draws (its row in DoActorDie)
+        bool burst;  // the victim bursts: its pieces draw their own numbers after the chance
     } cases[] = {
-        {1400, 3121, 1, true},  // explosive: the taunt chance, then the burst
-        {1300, 3100, 12, false}, // a boss dies whole even then: the chance, a gib spray of one chunk (7), then
-                                 // fountain, flip, speed and jump
-        {1400, 2146, 2, false}, // any other weapon: the kind's own death, flipped and hopping off the bullet
-        {4096, 4096, 4, false}, // a ninja killed by a fist dies whole: its drop, then fountain, speed and jump
-        {1400, 4096, 2, false}, // others draw the whole-or-burst chance, then the flip
+        {1400, 3121, 1, true},    // explosive: the taunt chance, then the burst
+        {1300, 3100, 12, false},  // a boss dies whole even then: the chance, a gib spray of one chunk (7), then
+                                  // fountain, flip, speed and jump
+        {1400, 2146, 2, false},   // any other weapon: the kind's own death, flipped and hopping off the bullet
+        {4096, 4096, 4, false},   // a ninja killed by a fist dies whole: its drop, then fountain, speed and jump
+        {1400, 4096, 2, false},   // others draw the whole-or-burst chance, then the flip
     };
     for (const Case &c : cases) {
         Room r;
@@ -671,15 +678,14 @@ TEST(Damage, KillTallyCivilianAndBunny)
 TEST(Damage, SpawnBloodTables)
 {
     struct Case {
-        int16_t victim, weapon; // weapon 0: a hitscan hit; -2: the victim itself
+        int16_t victim, weapon;  // weapon 0: a hitscan hit; -2: the victim itself
         bool bleeds;
         int drops;
         int16_t spread;
     } cases[] = {
-        {1400, 0, true, 1, 512},     {1400, 2049, true, 1, 512}, {1400, 360, true, 1, 512},
-        {1400, 1300, true, 4, 512},  {1400, 2059, true, 1, 16},  {4096, -2, true, 32, 1024},
-        {1400, 4096, true, 4, 512},  {4768, 2049, false, 0, 0},  {623, 2049, false, 0, 0},
-        {2540, 2049, false, 0, 0},   {5426, 0, false, 0, 0},
+        {1400, 0, true, 1, 512},   {1400, 2049, true, 1, 512}, {1400, 360, true, 1, 512},  {1400, 1300, true, 4, 512},
+        {1400, 2059, true, 1, 16}, {4096, -2, true, 32, 1024}, {1400, 4096, true, 4, 512}, {4768, 2049, false, 0, 0},
+        {623, 2049, false, 0, 0},  {2540, 2049, false, 0, 0},  {5426, 0, false, 0, 0},
     };
     for (const Case &c : cases) {
         Room r;
@@ -705,8 +711,7 @@ TEST(Damage, DropWithoutAFreeSpriteIsSkipped)
 {
     Room r;
     const int16_t v = r.actor(1400), w = r.weapon(4096);
-    while (insertsprite(r.room, 0) >= 0) {
-    }
+    while (insertsprite(r.room, 0) >= 0) {}
     const int32_t before = krandcount;
     EXPECT_TRUE(SpawnBlood(v, w, 0, 0, 0, 0));
     EXPECT_EQ(krandcount, before);
@@ -724,9 +729,18 @@ TEST(Damage, DeathStrings)
         bool darts;
         const char *name;
     } cases[] = {
-        {360, false, "blade"}, {5011, false, "blade"}, {1300, false, "Serpent god"}, {2049, false, "shuriken"},
-        {2049, true, "dart"}, {4096, false, " "}, {3121, false, "40mm grenade"}, {3101, false, ""}, {3103, false, ""},
-        {2035, false, "flames"}, {4550, false, "Killer Rabbit"}, {822, false, "Serpent god Protector"},
+        {360, false, "blade"},
+        {5011, false, "blade"},
+        {1300, false, "Serpent god"},
+        {2049, false, "shuriken"},
+        {2049, true, "dart"},
+        {4096, false, " "},
+        {3121, false, "40mm grenade"},
+        {3101, false, ""},
+        {3103, false, ""},
+        {2035, false, "flames"},
+        {4550, false, "Killer Rabbit"},
+        {822, false, "Serpent god Protector"},
     };
     for (const Case &c : cases) {
         useDarts = c.darts;
@@ -790,9 +804,11 @@ TEST(Damage, SaveableListsInTheirOrder)
         const char *name;
         const void *table;
     } data[] = {
-        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide}, {35, "s_Grenade", s_Grenade},
-        {36, "s_Grenade", nullptr}, {76, "s_PlasmaDrip", s_PlasmaDrip}, {78, "s_TeleportEffect", s_TeleportEffect},
-        {121, "s_GoreDrip", s_GoreDrip}, {122, "s_FastGoreDrip", s_FastGoreDrip}, {162, "s_WallBlood4", s_WallBlood4},
+        {0, "s_NotRestored", s_NotRestored}, {1, "s_Suicide", s_Suicide},
+        {35, "s_Grenade", s_Grenade},        {36, "s_Grenade", nullptr},
+        {76, "s_PlasmaDrip", s_PlasmaDrip},  {78, "s_TeleportEffect", s_TeleportEffect},
+        {121, "s_GoreDrip", s_GoreDrip},     {122, "s_FastGoreDrip", s_FastGoreDrip},
+        {162, "s_WallBlood4", s_WallBlood4},
     };
     for (const Data &d : data) {
         EXPECT_STREQ(saveable_weapon.data[d.index].name, d.name) << d.index;
@@ -855,7 +871,8 @@ TEST(Damage, DifferentCustomScriptsAreWarnedAbout)
     const int32_t mine = GameVersionWithDamage(GameVersion);
     ASSERT_NE(mine, otherscriptversion());
     const uint32_t v = (uint32_t)otherscriptversion();
-    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16),
+                               (uint8_t)(v >> 24)};
     setplayers(2);
     myconnectindex = 0;
     SendVersion(mine);
@@ -863,7 +880,7 @@ TEST(Damage, DifferentCustomScriptsAreWarnedAbout)
     EXPECT_EQ(Player[1].PlayerVersion, otherscriptversion());
     CommEnabled = 1;
     ::testing::internal::CaptureStdout();
-    CheckVersion(mine); // returns
+    CheckVersion(mine);  // returns
     const std::string out = ::testing::internal::GetCapturedStdout();
     CommEnabled = 0;
     setplayers(1);
@@ -874,13 +891,14 @@ TEST(Damage, SameVersionsPlay)
 {
     const int32_t mine = GameVersionWithDamage(GameVersion);
     const uint32_t v = (uint32_t)mine;
-    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    const uint8_t packet[5] = {PACKET_TYPE_VERSION, (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16),
+                               (uint8_t)(v >> 24)};
     setplayers(2);
     myconnectindex = 0;
     SendVersion(mine);
     NetVersionPacket(1, packet, 5);
     EXPECT_EQ(Player[1].PlayerVersion, mine);
-    CheckVersion(mine); // returns
+    CheckVersion(mine);  // returns
     // A short or foreign packet changes nothing.
     NetVersionPacket(1, packet, 4);
     const uint8_t other[5] = {17, 1, 2, 3, 4};
@@ -889,4 +907,4 @@ TEST(Damage, SameVersionsPlay)
     setplayers(1);
 }
 
-} // namespace
+}  // namespace

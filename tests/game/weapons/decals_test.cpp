@@ -63,7 +63,8 @@ TEST(DecalRings, FillReuseReplaceResetAndRemoval)
         std::vector<int16_t> pools;
         for (int i = 0; i < 33; i++) pools.push_back((int16_t)QueueFloorBlood(a));
         int left = 0;
-        for (int16_t i = headspritestat[STAT_SHRAP]; i >= 0; i = nextspritestat[i]) left += User[i] && User[i]->ID == 389;
+        for (int16_t i = headspritestat[STAT_SHRAP]; i >= 0; i = nextspritestat[i])
+            left += User[i] && User[i]->ID == 389;
         EXPECT_EQ(left, 32);
         EXPECT_TRUE(live(pools[1]));
         EXPECT_EQ(FloorBloodQueue[0], pools[32]);
@@ -74,7 +75,8 @@ TEST(DecalRings, FillReuseReplaceResetAndRemoval)
         SCOPED_TRACE("the 65th hole is the first one moved");
         DecalRoom r;
         std::vector<int16_t> holes;
-        for (int i = 0; i < 65; i++) holes.push_back((int16_t)QueueHole(0, r.room, r.east, 16384, 1000 + 200 * i, -8000));
+        for (int i = 0; i < 65; i++)
+            holes.push_back((int16_t)QueueHole(0, r.room, r.east, 16384, 1000 + 200 * i, -8000));
         EXPECT_EQ(holes[64], holes[0]);
         EXPECT_EQ(sprite[holes[0]].y, 1000 + 200 * 64);
         EXPECT_EQ(sprite[holes[0]].picnum, 2151);
@@ -124,7 +126,7 @@ TEST(DecalRings, WallBloodOnlyNearAndOnWallsThatTakeIt)
 {
     struct Case {
         const char *what;
-        int32_t x;   // the bleeder, facing east toward the east wall
+        int32_t x;  // the bleeder, facing east toward the east wall
         uint16_t extra;
         bool splat;
     } cases[] = {
@@ -197,4 +199,4 @@ TEST(DecalRings, ShellsRestAndOtherPiecesGo)
     EXPECT_FALSE(live(chip));
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int16_t ACTOR_PIC = 4096; // given a 64 x 64 size below: an actor 16384 high at repeat 64
+constexpr int16_t ACTOR_PIC = 4096;  // given a 64 x 64 size below: an actor 16384 high at repeat 64
 constexpr int16_t ACTOR_ID = 1;
 
 void setplayers(int n)
@@ -141,11 +141,11 @@ TEST(Grenade, HowItBouncesAndGoesOff)
 {
     struct Case {
         const char *what;
-        std::function<int16_t(Room &, int16_t)> setup; // the grenade, thrown with phosphorus (Counter2) or not
+        std::function<int16_t(Room &, int16_t)> setup;  // the grenade, thrown with phosphorus (Counter2) or not
         int steps;
         bool gone, blast, bounced;
-        int phosphorus_draws; // the draws the phosphorus adds before the blast (-1: not checked): each of the five
-                              // pieces takes the grenade's random angle, then its own angle and climb
+        int phosphorus_draws;  // the draws the phosphorus adds before the blast (-1: not checked): each of the five
+                               // pieces takes the grenade's random angle, then its own angle and climb
     };
     const Case cases[] = {
         {"flying free it stays up and leaves smoke",
@@ -251,7 +251,7 @@ TEST(Grenade, WallSpriteBouncesIt)
     const int16_t g = grenade(r, 4096, 8192, -10000, 600, 0, 0);
     fly(g, 8);
     ASSERT_TRUE(live(g));
-    EXPECT_LT(User[g]->xchange, 0); // on its way back
+    EXPECT_LT(User[g]->xchange, 0);  // on its way back
     EXPECT_EQ(User[g]->BounceCount, 1);
 }
 
@@ -279,7 +279,7 @@ TEST(LavaVent, CycleStrengthAndWhatItThrows)
         uint8_t kind;
         int ticks;
         int16_t want_counter;
-        int want_min, want_max; // pieces thrown (lava pieces or boulders)
+        int want_min, want_max;  // pieces thrown (lava pieces or boulders)
     };
     const Case cases[] = {
         {"strength 300 is full after 100 erupting ticks", 300, 2, 101, 300, 0, 0},
@@ -291,7 +291,7 @@ TEST(LavaVent, CycleStrengthAndWhatItThrows)
         SCOPED_TRACE(c.what);
         Room r;
         const int16_t v = vent(r, c.lotag, c.kind, 1, 255, 3);
-        DoLavaErupt(v); // the rest ends: 255 seconds of eruption start
+        DoLavaErupt(v);  // the rest ends: 255 seconds of eruption start
         ASSERT_NE(User[v]->Flags & U_ACTIVE, 0u);
         EXPECT_EQ(User[v]->WaitTics, 255 * 120);
         const int before = livesprites();
@@ -312,7 +312,7 @@ TEST(LavaVent, EruptionEndsIntoRestAndStrengthRestarts)
     EXPECT_EQ(User[v]->WaitTics, 120);
     for (int i = 0; i < 39; i++) DoLavaErupt(v);
     EXPECT_EQ(User[v]->Counter, 117);
-    DoLavaErupt(v); // the 40th tick ends the eruption; the rest of the tick still ramps from 0
+    DoLavaErupt(v);  // the 40th tick ends the eruption; the rest of the tick still ramps from 0
     EXPECT_EQ(User[v]->Flags & U_ACTIVE, 0u);
     EXPECT_EQ(User[v]->WaitTics, 240);
     EXPECT_EQ(User[v]->Counter, 3);
@@ -325,7 +325,7 @@ TEST(LavaVent, GatedVentWaitsForAPlayerOnTheTrigger)
     const int pad = b.addrect(16384, 0, 20480, 4096, 0, -65536);
     b.joinportals();
     fixtures::MapSprite &t = b.addsprite(pad, 18432, 2048, 0, 2307);
-    t.hitag = 140; // a trigger sector
+    t.hitag = 140;  // a trigger sector
     t.xvel = 1;
     b.setstart(1024, 1024, -14848, 0, (int16_t)hall);
     Room r(b);
@@ -364,7 +364,7 @@ TEST(LavaVent, BoulderLaunch)
         EXPECT_EQ(sprite[bl].owner, v);
         KillSprite(bl);
     }
-    EXPECT_GT(angles.size(), 40u); // a random direction each
+    EXPECT_GT(angles.size(), 40u);  // a random direction each
     // Aimed: the map's angle, spread, speed and upward speed.
     sprite[v].zvel = (int16_t)((60 << 8) | 10);
     sprite[v].ang = 512, sprite[v].xvel = 100, sprite[v].yvel = 1000;
@@ -443,13 +443,13 @@ Shooter shooter(Room &r, int16_t id = ACTOR_ID)
     sh.t = r.actor(14192, 8192);
     sprite[sh.s].z = sprite[sh.t].z = SHOOTER_Z;
     User[sh.s]->Target = &sprite[sh.t];
-    sprite[sh.s].ang = 1024; // facing away: the launchers turn it
+    sprite[sh.s].ang = 1024;  // facing away: the launchers turn it
     return sh;
 }
 
 TEST(EnemyLaunchers, Table)
 {
-    constexpr int32_t H = 64 * 64 * 4; // the actor's height
+    constexpr int32_t H = 64 * 64 * 4;  // the actor's height
     struct Case {
         const char *what;
         int (*launch)(int16_t);
@@ -459,7 +459,7 @@ TEST(EnemyLaunchers, Table)
         int16_t speed;
         uint8_t xrepeat, yrepeat;
         int8_t shade;
-        int faces; // 1 turned to the target, 0 left alone, -1 not checked (the rail's aim wavers)
+        int faces;  // 1 turned to the target, 0 left alone, -1 not checked (the rail's aim wavers)
     };
     const Case cases[] = {
         {"rocket", InitEnemyRocket, 2016, STAT_MISSILE, 1, -H / 2 - 4096, 500, 28, 28, -15, true},
@@ -485,9 +485,7 @@ TEST(EnemyLaunchers, Table)
         const Shooter sh = shooter(r);
         c.launch(sh.s);
         EXPECT_EQ(r.count(c.stat, c.id), c.count);
-        if (c.faces >= 0) {
-            EXPECT_EQ(sprite[sh.s].ang, c.faces ? 0 : 1024);
-        }
+        if (c.faces >= 0) { EXPECT_EQ(sprite[sh.s].ang, c.faces ? 0 : 1024); }
         for (int16_t w = headspritestat[c.stat]; w >= 0; w = nextspritestat[w]) {
             if (!User[w] || User[w]->ID != c.id) continue;
             EXPECT_EQ(sprite[w].xvel, c.speed);
@@ -495,9 +493,7 @@ TEST(EnemyLaunchers, Table)
             EXPECT_EQ(sprite[w].yrepeat, c.yrepeat);
             EXPECT_EQ(sprite[w].shade, c.shade);
             EXPECT_EQ(sprite[w].owner, sh.s);
-            if (c.z != 1) {
-                EXPECT_EQ(sprite[w].z, SHOOTER_Z + c.z);
-            }
+            if (c.z != 1) { EXPECT_EQ(sprite[w].z, SHOOTER_Z + c.z); }
         }
     }
 }
@@ -564,9 +560,7 @@ TEST(EnemyLaunchers, CooperativeZombieNeverRailsAPlayer)
         const int32_t k = krandcount;
         const int w = InitEnemyRail(sh.s);
         EXPECT_EQ(w != 0, c.fires) << c.gametype << " " << c.id;
-        if (!c.fires) {
-            EXPECT_EQ(krandcount, k);
-        }
+        if (!c.fires) { EXPECT_EQ(krandcount, k); }
     }
 }
 
@@ -583,11 +577,11 @@ TEST(EnemyLaunchers, TargetAtTheShootersPlaceLeavesTheZVelocityAtZero)
 
 TEST(EnemyLaunchers, ShooterWithoutAValidTargetFiresNothing)
 {
-    int (*const readers[])(int16_t) = {InitEnemyRocket, InitMurgonRocket, InitEnemyStar, InitEnemyCrossbow,
-                                        InitSkelSpell,   InitCoolgFire,    InitLavaThrow, InitEnemyMirv,
-                                        InitEnemyNapalm, InitSumoNapalm,   InitEnemyFireball, InitEnemyRail,
-                                        InitSerpSpell};
-    for (int kind = 0; kind < 3; kind++) { // none, a number past the sprites, a freed sprite
+    int (*const readers[])(int16_t) = {InitEnemyRocket, InitMurgonRocket, InitEnemyStar,     InitEnemyCrossbow,
+                                       InitSkelSpell,   InitCoolgFire,    InitLavaThrow,     InitEnemyMirv,
+                                       InitEnemyNapalm, InitSumoNapalm,   InitEnemyFireball, InitEnemyRail,
+                                       InitSerpSpell};
+    for (int kind = 0; kind < 3; kind++) {  // none, a number past the sprites, a freed sprite
         for (auto launch : readers) {
             Room r;
             const Shooter sh = shooter(r);
@@ -595,7 +589,7 @@ TEST(EnemyLaunchers, ShooterWithoutAValidTargetFiresNothing)
             static spriterec outside;
             if (kind == 1) User[sh.s]->Target = &outside;
             if (kind == 2) {
-                KillSprite(sh.t); // the enemies after it pick anew: point this one back at the freed sprite
+                KillSprite(sh.t);  // the enemies after it pick anew: point this one back at the freed sprite
                 User[sh.s]->Target = &sprite[sh.t];
             }
             const int n = livesprites();
@@ -628,7 +622,7 @@ TEST(EnemyLaunchers, NukeFromAShooterOnTheFloorFlies)
 {
     Room r;
     const Shooter sh = shooter(r);
-    sprite[sh.s].z = sprite[sh.t].z = 0; // on the floor
+    sprite[sh.s].z = sprite[sh.t].z = 0;  // on the floor
     InitEnemyNuke(sh.s);
     const int16_t shot = r.first(STAT_MISSILE, 2018);
     ASSERT_GE(shot, 0) << "not deleted by its launch run";
@@ -691,7 +685,8 @@ TEST(Traps, ShotsAlongTheMarker)
         int (*trap)(int16_t);
         int16_t id, speed;
         uint8_t xrepeat, yrepeat;
-    } cases[] = {{InitFireballTrap, 2035, 750, 44, 44}, {InitBoltTrap, 2018, 950, 32, 32}, {InitSpearTrap, 2230, 750, 16, 26}};
+    } cases[] = {
+        {InitFireballTrap, 2035, 750, 44, 44}, {InitBoltTrap, 2018, 950, 32, 32}, {InitSpearTrap, 2230, 750, 16, 26}};
     for (const Case &c : cases) {
         Room r;
         const int16_t t = SpawnSprite(STAT_TRAP, 0, nullptr, r.room, 8192, 8192, -8192, 512, 0);
@@ -716,7 +711,7 @@ TEST(Guns, ByGunType)
         const char *what;
         int (*gun)(int16_t, PlayerRec *);
         int16_t id, speed;
-        int32_t zvel_at_90; // horizon 90: 10 x the factor
+        int32_t zvel_at_90;  // horizon 90: 10 x the factor
         bool players_sector, weaponnum;
     } cases[] = {
         {"tank shell", InitTankShell, 0, 1200, 1500, false, true},
@@ -765,7 +760,7 @@ TEST(Guns, MicroVolleyOfTen)
         EXPECT_GE(User[w]->WaitTics, 10);
         EXPECT_LT(User[w]->WaitTics, 50);
     }
-    EXPECT_EQ(goals, 1); // one candidate: the first missile takes it, the rest fly loose
+    EXPECT_EQ(goals, 1);  // one candidate: the first missile takes it, the rest fly loose
     EXPECT_NE(User[t]->Flags & U_AIMED_AT, 0u);
 }
 
@@ -822,7 +817,7 @@ TEST(Drips, DropFallsAndSplashes)
     EXPECT_EQ(sprite[d].statnum, STAT_DRIP);
     EXPECT_EQ(sprite[d].pal, 13);
     EXPECT_EQ(sprite[d].owner, gen);
-    EXPECT_EQ(User[d]->LoZ, 0); // found at once
+    EXPECT_EQ(User[d]->LoZ, 0);  // found at once
     int steps = 0;
     while (User[d]->State == s_CoolgDrip && steps < 100) DoCoolgDrip((int16_t)d), steps++;
     EXPECT_EQ(User[d]->State, s_GoreFloorSplash);
@@ -912,4 +907,4 @@ TEST(Sameness, IdenticalRunsEndAlike)
     EXPECT_EQ(a, b);
 }
 
-} // namespace
+}  // namespace

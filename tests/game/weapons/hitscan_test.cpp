@@ -46,7 +46,7 @@ struct DamageCall {
 std::vector<SoundCall> sounds;
 std::vector<DamageCall> damages;
 std::vector<int16_t> brokensprites, brokenwalls;
-} // namespace
+}  // namespace
 
 extern "C" {
 int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
@@ -77,7 +77,7 @@ int __wrap__Z12HitBreakWallsiiiss(int16_t wallnum, int32_t x, int32_t y, int32_t
 
 namespace {
 
-constexpr int16_t PIC = 4096; // a picture given a size below, so actors have a height
+constexpr int16_t PIC = 4096;  // a picture given a size below, so actors have a height
 constexpr int16_t PLAIN_ID = 1;
 
 void setplayers(int n)
@@ -171,7 +171,7 @@ TEST(Uzi, FireSoundAtMostOncePerTwentyCounts)
 {
     struct Case {
         const char *what;
-        int32_t second; // clock of the second shot, the first at 100000
+        int32_t second;  // clock of the second shot, the first at 100000
         int sounds;
     } cases[] = {
         {"20 counts later", 100020, 1},
@@ -181,7 +181,7 @@ TEST(Uzi, FireSoundAtMostOncePerTwentyCounts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Room r;
-        totalclock = 1000; // whatever an earlier shot left, the first shot below is heard
+        totalclock = 1000;  // whatever an earlier shot left, the first shot below is heard
         InitUzi(r.pp);
         totalclock = 100000;
         sounds.clear();
@@ -262,7 +262,7 @@ TEST(Uzi, BulletThroughAnOpeningIntoTheSkyLeavesNothing)
         b.joinportals();
         b.setstart(6000, 8192, -14848, 0, (int16_t)high);
         Room r(b);
-        r.pp->Horiz = 125; // up into the wall above the low room
+        r.pp->Horiz = 125;  // up into the wall above the low room
         InitUzi(r.pp);
         EXPECT_EQ(r.count(2146), sky ? 0 : 1);
         EXPECT_EQ(r.count(2140), sky ? 0 : 1);
@@ -300,7 +300,7 @@ TEST(Uzi, RaysCrossWaterSurfaces)
         bool dive, fromunder;
         int32_t horiz;
         int splashes;
-        bool continued; // a riot-gun puff where the carried-on ray ended
+        bool continued;  // a riot-gun puff where the carried-on ray ended
     } cases[] = {
         {"up through an under-water ceiling", true, true, 300, 0, true},
         {"down into a dive area", true, false, -100, 1, true},
@@ -318,9 +318,7 @@ TEST(Uzi, RaysCrossWaterSurfaces)
         EXPECT_EQ(r.count(2146), 0) << "no uzi impact at the surface";
         const std::vector<int16_t> puffs = r.all(2147);
         ASSERT_EQ(puffs.size(), c.continued ? 1u : 0u);
-        if (c.continued) {
-            EXPECT_EQ(sprite[puffs[0]].sectnum, c.fromunder ? p.surf : p.under);
-        }
+        if (c.continued) { EXPECT_EQ(sprite[puffs[0]].sectnum, c.fromunder ? p.surf : p.under); }
     }
 }
 
@@ -439,7 +437,7 @@ TEST(BulletHits, UziShotHurtsTheEnemyInFront)
     Room r;
     const int16_t v = r.actor(12000, 8192);
     r.pp->Horiz = 100;
-    r.place(8192, 8192, -8192, r.room); // level with the enemy's chest
+    r.place(8192, 8192, -8192, r.room);  // level with the enemy's chest
     int hits = 0;
     for (int shot = 0; shot < 10; shot++) {
         damages.clear();
@@ -460,7 +458,7 @@ TEST(RiotGun, TwelvePelletsInTheirSpread)
 {
     struct Case {
         uint8_t type;
-        int spread; // half the angle window of a pellet
+        int spread;  // half the angle window of a pellet
     } cases[] = {{0, 15}, {1, 40}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -547,7 +545,7 @@ TEST(Tracers, SideOfTheGun)
 TEST(Tracers, BlockedAtTheMuzzleIsRemovedAndTheShooterKeepsItsSize)
 {
     Room r;
-    r.place(16384 - 300, 8192, -14848, r.room); // the wall right in front
+    r.place(16384 - 300, 8192, -14848, r.room);  // the wall right in front
     const uint8_t clip = r.pp->SpriteP->clipdist;
     InitTracerUzi(r.pp);
     EXPECT_EQ(r.count(0), 0);
@@ -574,7 +572,7 @@ TEST(SobjGuns, VolleyAndGunDelay)
     struct Case {
         const char *what;
         std::vector<uint8_t> types;
-        int16_t xvel; // of every gun
+        int16_t xvel;  // of every gun
         int fired;
         int16_t delay;
     } cases[] = {
@@ -586,7 +584,7 @@ TEST(SobjGuns, VolleyAndGunDelay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Room r;
-        sprite[r.pp->PlayerSprite].extra &= ~0x800; // the player stays out of the aim
+        sprite[r.pp->PlayerSprite].extra &= ~0x800;  // the player stays out of the aim
         SECTOR_OBJECT &so = SectorObject[0];
         so.xmid = 8192, so.ymid = 8192, so.zmid = 0;
         for (int16_t &n : so.sp_num) n = -1;
@@ -625,7 +623,7 @@ struct Turret {
     static int Auto(SECTOR_OBJECT *) { return 0; }
     explicit Turret(std::vector<int16_t> facings, bool animated)
     {
-        sprite[r.pp->PlayerSprite].extra &= ~0x800; // the player stays out of the aim
+        sprite[r.pp->PlayerSprite].extra &= ~0x800;  // the player stays out of the aim
         so.xmid = 2000, so.ymid = 30000;
         so.Animator = animated ? Auto : nullptr;
         for (int16_t &n : so.sp_num) n = -1;
@@ -699,9 +697,9 @@ TEST(EnemyUzi, AimsTurnsAndHurtsItsTarget)
 {
     Room r;
     r.place(4000, 8192, -8192, r.room);
-    gamesim::settile(sprite[r.pp->PlayerSprite].picnum, 64, 64); // a body the bullets can strike
+    gamesim::settile(sprite[r.pp->PlayerSprite].picnum, 64, 64);  // a body the bullets can strike
     const int16_t e = r.actor(12000, 8192);
-    sprite[e].ang = 0; // facing away
+    sprite[e].ang = 0;  // facing away
     sprite[e].pal = 17;
     User[e]->Target = r.pp->SpriteP;
     int hits = 0;
@@ -725,7 +723,8 @@ TEST(Blasts, EightBreakablesInReachGiveSeven)
     Room r;
     std::vector<int16_t> boxes;
     for (int i = 0; i < 8; i++) {
-        const int16_t b = SpawnSprite(i % 2 ? STAT_BREAKABLE : STAT_DEFAULT, 0, nullptr, r.room, 6000 + 300 * i, 6000, 0, 0, 0);
+        const int16_t b =
+            SpawnSprite(i % 2 ? STAT_BREAKABLE : STAT_DEFAULT, 0, nullptr, r.room, 6000 + 300 * i, 6000, 0, 0, 0);
         sprite[b].picnum = PIC;
         sprite[b].extra |= 0x2000;
         boxes.push_back(b);
@@ -738,4 +737,4 @@ TEST(Blasts, EightBreakablesInReachGiveSeven)
     EXPECT_TRUE(std::adjacent_find(brokensprites.begin(), brokensprites.end()) == brokensprites.end());
 }
 
-} // namespace
+}  // namespace

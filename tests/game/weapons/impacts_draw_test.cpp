@@ -126,4 +126,4 @@ TEST_F(ImpactViews, BlastDebrisAndGunImpacts)
     EXPECT_GT(viewcheck::differing(wall, guns), 300) << "the puffs and sparks show";
 }
 
-} // namespace
+}  // namespace

@@ -146,4 +146,4 @@ TEST_F(VolleyViews, HolesBloodAndShellsAfterAVolley)
     viewcheck::save(shells_view, "volley_shells");
 }
 
-} // namespace
+}  // namespace

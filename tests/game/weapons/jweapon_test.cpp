@@ -29,7 +29,7 @@ struct PlayerRec;
 namespace {
 std::vector<int32_t> sounds;
 std::vector<int16_t> matches;
-} // namespace
+}  // namespace
 
 extern "C" {
 int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
@@ -87,7 +87,7 @@ TEST(BloodSpray, ChunkSticksAboveAnOpeningAndRunsDownAsADrip)
 {
     struct Case {
         const char *what;
-        bool opening; // a lower room behind the wall rather than a solid wall
+        bool opening;  // a lower room behind the wall rather than a solid wall
     } cases[] = {{"an opening with a low ceiling behind the wall", true}, {"a solid wall", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,9 +133,7 @@ TEST(BloodSpray, ChunkSticksAboveAnOpeningAndRunsDownAsADrip)
             const int32_t dz = sprite[chunk].z - lastz;
             if (inband) {
                 falls++;
-                if (lastdz) {
-                    EXPECT_EQ(dz, lastdz + 300);
-                }
+                if (lastdz) { EXPECT_EQ(dz, lastdz + 300); }
             } else {
                 trickles++;
                 EXPECT_GE(dz, 150);
@@ -160,7 +158,7 @@ TEST(BloodSpray, SpeedAndDrawsPerChunk)
     struct Case {
         bool gibs;
         int16_t speed;
-        int lo, hi; // xvel range of each chunk
+        int lo, hi;  // xvel range of each chunk
     } cases[] = {{false, 105, 210, 210}, {false, -1, 210, 848}, {false, -2, 210, 408}, {true, 105, 210, 210}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.speed);
@@ -267,7 +265,7 @@ TEST(FlashBomb, PainVoiceOnlyPastSeventyAndNothingWithoutABlockingThrower)
         const char *what;
         int16_t damage;
         bool blocking;
-        int draws; // a damage roll for the thrower and the player, and the voice's choice past -70
+        int draws;  // a damage roll for the thrower and the player, and the voice's choice past -70
         bool fade;
     } cases[] = {
         {"-80: voice and flash", 80, true, 3, true},
@@ -370,7 +368,8 @@ struct FlagRoom {
     }
     int16_t flag(bool nodet, uint8_t pal)
     {
-        const int16_t f = SpawnSprite(STAT_ITEM, 2520, nodet ? s_CarryFlagNoDet : s_CarryFlag, (int16_t)field, 2000, 4096, 0, 0, 0);
+        const int16_t f =
+            SpawnSprite(STAT_ITEM, 2520, nodet ? s_CarryFlagNoDet : s_CarryFlag, (int16_t)field, 2000, 4096, 0, 0, 0);
         User[f]->Attach = carrier;
         User[f]->KindFlag = home;
         sprite[f].pal = pal;
@@ -520,7 +519,7 @@ TEST(SmallEffects, ToughnessTable)
         const BreakInfoRec *info;
         int16_t id;
         bool breaks;
-    } cases[] = {{&soft, 2152, true}, {&soft, 0, true}, {&tough, 2010, true}, {&tough, 3122, true},
+    } cases[] = {{&soft, 2152, true}, {&soft, 0, true},      {&tough, 2010, true},  {&tough, 3122, true},
                  {&tough, 817, true}, {&tough, 2152, false}, {&tough, 1562, false}, {nullptr, 5, true}};
     for (const Case &c : cases) EXPECT_EQ(CheckBreakToughness(c.info, c.id), c.breaks) << c.id;
 }
@@ -598,4 +597,4 @@ TEST(SmallEffects, VehicleSmokeOnlyEverySecondTick)
     ASSERT_EQ(countid(1748), 1);
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int16_t ACTOR_PIC = 4096; // a picture given a size below, so actors have a height
-constexpr int16_t ACTOR_ID = 1;     // an actor kind the damage code treats plainly
+constexpr int16_t ACTOR_PIC = 4096;  // a picture given a size below, so actors have a height
+constexpr int16_t ACTOR_ID = 1;      // an actor kind the damage code treats plainly
 
 void setplayers(int n)
 {
@@ -103,7 +103,7 @@ bool live(int16_t s) { return s >= 0 && sprite[s].statnum < MAXSTATUS; }
 int16_t shooter(Room &r)
 {
     sprite[r.pp->PlayerSprite].x = 1000;
-    sprite[r.pp->PlayerSprite].extra &= ~0x800; // out of the way unless a test puts it back
+    sprite[r.pp->PlayerSprite].extra &= ~0x800;  // out of the way unless a test puts it back
     const int16_t s = SpawnSprite(STAT_DEFAULT, 0, nullptr, r.room, 8192, 8192, -8192, 0, 0);
     sprite[s].picnum = 0;
     return s;
@@ -135,7 +135,7 @@ TEST(PickTarget, WindowAndReach)
         const int16_t s = shooter(r);
         sprite[s].ang = c.facing;
         const int16_t t = r.actor(8192 + c.dx, 8192);
-        sprite[t].z = sprite[s].z; // level with the shooter: the distance is the x distance alone
+        sprite[t].z = sprite[s].z;  // level with the shooter: the distance is the x distance alone
         EXPECT_EQ(DoPickTarget(&sprite[s], c.window, 0), c.found ? t : -1);
         EXPECT_EQ(TargetSortCount, c.found ? 1u : 0u);
     }
@@ -180,17 +180,15 @@ TEST(PickTarget, SeventeenthNearerReplacesTheFirstFartherOne)
     Room r(65536);
     const int16_t s = shooter(r);
     for (int i = 0; i < 16; i++) r.actor(8192 + 3000 + i * 1000, 8192 + (i % 2 ? 300 : -300));
-    const int16_t first = headspritestat[STAT_ENEMY]; // the list is searched from its head
-    const int16_t near = r.actor(8192 + 1500, 8192, STAT_STICKY); // the stuck-bomb list is searched last
+    const int16_t first = headspritestat[STAT_ENEMY];              // the list is searched from its head
+    const int16_t near = r.actor(8192 + 1500, 8192, STAT_STICKY);  // the stuck-bomb list is searched last
     ASSERT_NE(DoPickTarget(&sprite[s], 256, 0), -1);
     ASSERT_EQ(TargetSortCount, 16u);
     bool hasnear = false, hasfirst = false;
     for (uint32_t i = 0; i < TargetSortCount; i++) {
         hasnear |= TargetSort[i].TargetSprite == near;
         hasfirst |= TargetSort[i].TargetSprite == first;
-        if (i) {
-            EXPECT_GE(TargetSort[i - 1].Weight, TargetSort[i].Weight);
-        }
+        if (i) { EXPECT_GE(TargetSort[i - 1].Weight, TargetSort[i].Weight); }
     }
     EXPECT_TRUE(hasnear);
     EXPECT_FALSE(hasfirst);
@@ -217,13 +215,13 @@ TEST(PickTarget, EqualWeightsKeepTheOrderTheyWereFoundIn)
 struct LaunchCase {
     const char *what;
     int (*launch)(PlayerRec *);
-    int8_t weapon;   // the weapon in hand
-    int16_t slot;    // the ammunition slot it spends
+    int8_t weapon;  // the weapon in hand
+    int16_t slot;   // the ammunition slot it spends
     int16_t before, after;
     int16_t stat, id;
     int shots;
     int16_t speed, pal;
-    int16_t ang; // the flight angle without a target (the player faces 0)
+    int16_t ang;  // the flight angle without a target (the player faces 0)
 };
 
 // clang-format off
@@ -321,7 +319,7 @@ TEST(Launchers, PointBlankIntoAWallSpendsTheShotAndLeavesNothing)
     InitRocket(r.pp);
     EXPECT_EQ(r.pp->WpnAmmo[WPN_MICRO], 9);
     EXPECT_EQ(r.count(STAT_MISSILE, 2018), 0);
-    EXPECT_EQ(sprite[r.pp->PlayerSprite].clipdist, 64); // restored
+    EXPECT_EQ(sprite[r.pp->PlayerSprite].clipdist, 64);  // restored
 }
 
 TEST(Launchers, AutoAimTurnsTowardATargetAndMarksIt)
@@ -382,13 +380,13 @@ TEST(MissileHits, CodesDecodeForEveryIndexTheWorldAllows)
     KillSprite(9000);
     const int16_t victim = r.actor(30000, 0);
     ASSERT_EQ(victim, 9000);
-    wall[9000].lotag = 307; // a breakable wall: the hit clears the code
+    wall[9000].lotag = 307;  // a breakable wall: the hit clears the code
 
     struct Case {
         const char *what;
         int32_t ret;
         bool result;
-        int dying; // -1: the damage code may retire it or not
+        int dying;  // -1: the damage code may retire it or not
         int32_t retafter;
     } cases[] = {
         {"nothing", 0, false, 0, 0},
@@ -405,9 +403,7 @@ TEST(MissileHits, CodesDecodeForEveryIndexTheWorldAllows)
         User[m]->HiZ = -32768, User[m]->LoZ = 0;
         User[m]->ret = c.ret;
         EXPECT_EQ(WeaponMoveHit(m), c.result);
-        if (c.dying >= 0) {
-            EXPECT_EQ((User[m]->Flags & U_DYING) != 0, c.dying == 1);
-        }
+        if (c.dying >= 0) { EXPECT_EQ((User[m]->Flags & U_DYING) != 0, c.dying == 1); }
         EXPECT_EQ(User[m]->ret, c.retafter);
         KillSprite(m);
     }
@@ -421,7 +417,7 @@ TEST(MissileHits, SkyCeilingRetiresOnlyWithinTheMissilesHeight)
     gamesim::settile(2206, 32, 16);
     for (int32_t below : {1000, 20000}) {
         const int16_t m = SpawnSprite(STAT_MISSILE, 2018, s_Rocket[0], r.room, 8192, 8192, -32768 + below, 0, 0);
-        sprite[m].yrepeat = 64; // 16 x 64 x 4 = 4096 tall
+        sprite[m].yrepeat = 64;  // 16 x 64 x 4 = 4096 tall
         User[m]->HiZ = -32768, User[m]->LoZ = 0;
         User[m]->ret = HIT_SECTOR + r.room;
         EXPECT_TRUE(WeaponMoveHit(m));
@@ -454,11 +450,11 @@ TEST(MissileHits, MissileIntoTheSkyExplodes)
         User[m]->xchange = User[m]->ychange = 0;
         User[m]->zchange = -8000;
         User[m]->CeilingDist = User[m]->FloorDist = 256;
-        User[m]->Counter = 1; // no smoke trail
+        User[m]->Counter = 1;  // no smoke trail
         User[m]->WaitTics = 1000;
         EXPECT_EQ(c.animator(m), 1);
         EXPECT_FALSE(live(m));
-        int blasts = 0; // the missile list held the missile alone
+        int blasts = 0;  // the missile list held the missile alone
         for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i])
             blasts += sprite[i].picnum >= 3100 && sprite[i].picnum <= 3120;
         EXPECT_GE(blasts, 1) << "it exploded in the sky";
@@ -490,9 +486,9 @@ TEST(Homing, TurnLimitAndBlend)
         int16_t wantang;
         int32_t wantz;
     } const cases[] = {
-        {8192, 12192, -8192, 32, -2048},   // a quarter turn away: 32 of it; aim a quarter below the top
-        {8192, 4192, -30000, -32, 4096},    // the other way, far above the aim point: the climb is held
-        {12192, 8292, -12288, (int16_t)getangle(4000, 100), 0}, // nearly ahead: the whole small turn
+        {8192, 12192, -8192, 32, -2048},  // a quarter turn away: 32 of it; aim a quarter below the top
+        {8192, 4192, -30000, -32, 4096},  // the other way, far above the aim point: the climb is held
+        {12192, 8292, -12288, (int16_t)getangle(4000, 100), 0},  // nearly ahead: the whole small turn
     };
     for (const Case &c : cases) {
         Room r;
@@ -590,7 +586,8 @@ TEST(WaterLayers, PairedPoolCarriesPointsBothWaysAndBrokenOnesRefuse)
         {"match number 0", [&] { SectUser[p.surf]->Number = 0; }, [&] { SectUser[p.surf]->Number = 1; }},
         {"no under-water marker", [&] { changespritestat(mu, STAT_DEFAULT); },
          [&] { changespritestat(mu, STAT_UNDERWATER2); }},
-        {"no surface marker", [&] { changespritestat(ms, STAT_DEFAULT); }, [&] { changespritestat(ms, STAT_UNDERWATER); }},
+        {"no surface marker", [&] { changespritestat(ms, STAT_DEFAULT); },
+         [&] { changespritestat(ms, STAT_UNDERWATER); }},
     };
     for (const Broken &c : broken) {
         SCOPED_TRACE(c.what);
@@ -652,14 +649,15 @@ TEST(Bouncing, SlopeBounceOnlyOffSlopes)
     Room r(b);
     for (int sect : {flat, slope}) {
         const int32_t x = sect == flat ? 2048 : 6144;
-        const int16_t s = SpawnSprite(STAT_MISSILE, 2049, s_Star, (int16_t)sect, x, 2048, getflorzofslope((int16_t)sect, x, 2048) - 10, 0, 0);
+        const int16_t s = SpawnSprite(STAT_MISSILE, 2049, s_Star, (int16_t)sect, x, 2048,
+                                      getflorzofslope((int16_t)sect, x, 2048) - 10, 0, 0);
         User[s]->xchange = 500, User[s]->ychange = 0, User[s]->zchange = 3000;
         User[s]->ret = HIT_SECTOR + sect;
         bool steep = true;
         EXPECT_EQ(SlopeBounce(s, &steep), sect == slope);
         EXPECT_FALSE(steep);
         if (sect == slope) {
-            EXPECT_LT(User[s]->zchange, 3000); // turned away from the floor
+            EXPECT_LT(User[s]->zchange, 3000);  // turned away from the floor
         } else {
             EXPECT_EQ(User[s]->zchange, 3000);
         }
@@ -691,7 +689,7 @@ TEST(Flight, RailPassesThroughTwoActorsAndStopsAtTheWall)
     EXPECT_LT(User[b2]->Health, 1000);
     EXPECT_EQ(sprite[a].cstat, cs);
     EXPECT_EQ(sprite[b2].cstat, cs);
-    EXPECT_GT(r.count(STAT_MISSILE, 1748), 0); // its trail of rings
+    EXPECT_GT(r.count(STAT_MISSILE, 1748), 0);  // its trail of rings
 }
 
 TEST(Flight, RailWithNothingToHitIsRetiredAfterItsMoves)
@@ -739,7 +737,7 @@ TEST(Flight, StarSticksInAWall)
 
 TEST(Flight, StickyBombLife)
 {
-    for (int kind = 0; kind < 3; kind++) { // 0 nobody near, 1 an enemy near, 2 a girl ninja near a girl ninja's bomb
+    for (int kind = 0; kind < 3; kind++) {  // 0 nobody near, 1 an enemy near, 2 a girl ninja near a girl ninja's bomb
         SCOPED_TRACE(kind);
         Room r;
         const int16_t m = SpawnSprite(STAT_MISSILE, 2223, s_Mine, r.room, 8192, 8192, -4096, 0, 0);
@@ -749,7 +747,7 @@ TEST(Flight, StickyBombLife)
         } else {
             sprite[m].owner = r.pp->PlayerSprite;
         }
-        sprite[r.pp->PlayerSprite].x = 500, sprite[r.pp->PlayerSprite].y = 500; // the thrower walks away
+        sprite[r.pp->PlayerSprite].x = 500, sprite[r.pp->PlayerSprite].y = 500;  // the thrower walks away
         SetMineStuck(m);
         EXPECT_EQ(sprite[m].statnum, STAT_STICKY);
         // Arming takes 360 counts, 12 a call.
@@ -765,7 +763,7 @@ TEST(Flight, StickyBombLife)
         while (live(m) && calls < 50) DoMineStuck(m), calls++;
         if (kind == 1) {
             EXPECT_FALSE(live(m));
-            EXPECT_LE(calls, 8); // seen within two calls, then 60 counts
+            EXPECT_LE(calls, 8);  // seen within two calls, then 60 counts
         } else {
             EXPECT_TRUE(live(m));
         }
@@ -801,8 +799,9 @@ uint32_t fight()
     const struct {
         int (*launch)(PlayerRec *);
         int8_t weapon;
-    } shots[] = {{InitRocket, WPN_MICRO}, {InitStar, WPN_STAR}, {InitSpellNapalm, WPN_HOTHEAD}, {InitRail, WPN_RAIL},
-                 {InitMine, WPN_MINE}, {InitFireball, WPN_HOTHEAD}, {InitSpellRing, WPN_HOTHEAD}};
+    } shots[] = {{InitRocket, WPN_MICRO},     {InitStar, WPN_STAR}, {InitSpellNapalm, WPN_HOTHEAD},
+                 {InitRail, WPN_RAIL},        {InitMine, WPN_MINE}, {InitFireball, WPN_HOTHEAD},
+                 {InitSpellRing, WPN_HOTHEAD}};
     for (auto &s : shots) {
         User[r.pp->PlayerSprite]->WeaponNum = s.weapon;
         r.pp->WpnAmmo[s.weapon] = 50;
@@ -819,4 +818,4 @@ TEST(Flight, IdenticalRunsEndAlike)
     EXPECT_EQ(a, b);
 }
 
-} // namespace
+}  // namespace

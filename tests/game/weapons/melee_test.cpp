@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t FX = 6000, FY = 6000; // where the fights happen, away from the player
+constexpr int32_t FX = 6000, FY = 6000;  // where the fights happen, away from the player
 
 void oneplayer()
 {
@@ -55,7 +55,7 @@ struct Arena {
         InitAllPlayerSprites();
         pp = &Player[0];
         for (int p = 0; p < 4000; p++) gamesim::settile(p, 32, 64);
-        gamesim::settile(sprite[pp->PlayerSprite].picnum, 32, 64); // the body's first picture, the ninja's run
+        gamesim::settile(sprite[pp->PlayerSprite].picnum, 32, 64);  // the body's first picture, the ninja's run
         // The facing tests need the arctangent table the engine data would bring.
         const auto r = fixtures::makeradarang();
         for (int i = 0; i < 640; i++) radarang[i] = r[(size_t)i], radarang[1279 - i] = (int16_t)-r[(size_t)i];
@@ -88,8 +88,8 @@ int32_t py(int32_t y, int d, int a) { return y + (int32_t)std::lround(d * std::s
 TEST(EnemySwing, ReachFacingAndListOrder)
 {
     struct Victim {
-        int dist, ang;    // from the attacker, which faces east
-        bool before;      // spawned before the attacker: after it in the list
+        int dist, ang;  // from the attacker, which faces east
+        bool before;    // spawned before the attacker: after it in the list
         int32_t dz;
         bool hit;
     };
@@ -105,21 +105,32 @@ TEST(EnemySwing, ReachFacingAndListOrder)
         {"skeleton reach", 1367, InitSkelSlash, {{660, 0, false, 0, true}, {670, 0, false, 0, false}}},
         {"serpent reach", 1300, InitSerpSlash, {{860, 0, false, 0, true}, {870, 0, false, 0, false}}},
         {"bunny reach", 4550, InitBunnySlash, {{650, 0, false, 0, true}, {680, 0, false, 0, false}}},
-        {"facing limit", 1469, InitGoroChop,
-         {{400, 130, false, 0, true}, {400, -130, false, 0, true}, {400, 175, false, 0, false}, {400, 1024, false, 0, false}}},
+        {"facing limit",
+         1469,
+         InitGoroChop,
+         {{400, 130, false, 0, true},
+          {400, -130, false, 0, true},
+          {400, 175, false, 0, false},
+          {400, 1024, false, 0, false}}},
         {"stops at itself", 1469, InitGoroChop, {{300, 0, true, 0, false}, {300, 10, false, 0, true}}},
-        {"ripper: within the collision radii in 3D", 1580, InitRipperSlash,
+        {"ripper: within the collision radii in 3D",
+         1580,
+         InitRipperSlash,
          {{300, 0, false, 0, true}, {300, 20, false, 16 * 900, false}}},
     };
     for (const Case &c : cases) {
         Arena a;
         std::vector<int16_t> vs(c.victims.size(), -1);
         for (size_t i = 0; i < c.victims.size(); i++)
-            if (c.victims[i].before) vs[i] = a.actor(1, px(FX, c.victims[i].dist, c.victims[i].ang), py(FY, c.victims[i].dist, c.victims[i].ang));
+            if (c.victims[i].before)
+                vs[i] = a.actor(1, px(FX, c.victims[i].dist, c.victims[i].ang),
+                                py(FY, c.victims[i].dist, c.victims[i].ang));
         const int16_t att = a.actor(c.id, FX, FY, 0);
         User[att]->Radius = 400;
         for (size_t i = 0; i < c.victims.size(); i++)
-            if (!c.victims[i].before) vs[i] = a.actor(1, px(FX, c.victims[i].dist, c.victims[i].ang), py(FY, c.victims[i].dist, c.victims[i].ang));
+            if (!c.victims[i].before)
+                vs[i] = a.actor(1, px(FX, c.victims[i].dist, c.victims[i].ang),
+                                py(FY, c.victims[i].dist, c.victims[i].ang));
         for (size_t i = 0; i < c.victims.size(); i++) {
             sprite[vs[i]].z -= c.victims[i].dz;
             User[vs[i]]->Radius = 400;
@@ -143,7 +154,7 @@ TEST(EnemySwing, WalkSurvivesAVictimThatDies)
     InitGoroChop(att);
     EXPECT_LT(health(strong), 1000);
     EXPECT_LE(health(weak), 0);
-    EXPECT_EQ(health(far), 1000); // listed after the goro
+    EXPECT_EQ(health(far), 1000);  // listed after the goro
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -174,29 +185,27 @@ TEST(CloseAttack, EelBitesOnlyItsTargetStillInPlay)
     const int16_t newcomer = a.actor(1, FX + 300, FY);
     InitEelFire(eel);
     EXPECT_EQ(health(other), 1000);
-    if (newcomer != target) {
-        EXPECT_EQ(health(newcomer), 1000);
-    }
+    if (newcomer != target) { EXPECT_EQ(health(newcomer), 1000); }
 }
 
 TEST(CloseAttack, StingHurtsWhatTheHornetRanInto)
 {
     struct Case {
         const char *what;
-        int kind; // 0 a live sprite, 1 a removed sprite, 2 a wall code with the same index
+        int kind;  // 0 a live sprite, 1 a removed sprite, 2 a wall code with the same index
         bool hit;
     };
     const Case cases[] = {{"a sprite", 0, true}, {"a removed sprite", 1, false}, {"a wall", 2, false}};
     for (const Case &c : cases) {
         Arena a;
         const int16_t hornet = a.actor(800, FX, FY);
-        const int16_t v = a.actor(1, FX + 5000, FY + 5000); // far away and not its target: the sting hits it anyway
+        const int16_t v = a.actor(1, FX + 5000, FY + 5000);  // far away and not its target: the sting hits it anyway
         User[hornet]->ret = (c.kind == 2 ? HIT_WALL : HIT_SPRITE) + v;
         if (c.kind == 1) {
             User[v]->Health = 1000;
             KillSprite(v);
             InitHornetSting(hornet);
-            continue; // nothing to look at but that it did not crash and struck nothing
+            continue;  // nothing to look at but that it did not crash and struck nothing
         }
         InitHornetSting(hornet);
         EXPECT_EQ(health(v) < 1000, c.hit) << c.what;
@@ -210,13 +219,11 @@ TEST(CloseAttack, StompHurtsOnlyATargetHeadingItsList)
         const int16_t sumo = a.actor(1210, FX, FY);
         const int16_t target = a.actor(1, FX + 1000, FY);
         int16_t other = -1;
-        if (!first) other = a.actor(1, FX + 5000, FY); // spawned last: heads the list
+        if (!first) other = a.actor(1, FX + 5000, FY);  // spawned last: heads the list
         User[sumo]->Target = &sprite[target];
         InitSumoStompAttack(sumo);
         EXPECT_EQ(health(target) < 1000, first == 1) << first;
-        if (other >= 0) {
-            EXPECT_EQ(health(other), 1000);
-        }
+        if (other >= 0) { EXPECT_EQ(health(other), 1000); }
     }
 }
 
@@ -249,10 +256,10 @@ TEST(PlayerBlade, FistAndSwordReach)
     };
     // Reach is K + 4 * (8 + the player's clip distance, 64).
     const Case cases[] = {
-        {"fist in reach", false, false, 1200, 0, true},    {"fist out of reach", false, false, 1400, 0, false},
+        {"fist in reach", false, false, 1200, 0, true},      {"fist out of reach", false, false, 1400, 0, false},
         {"fist facing limit", false, false, 600, 180, true}, {"fist beside", false, false, 600, 230, false},
-        {"demon fist reach", false, true, 2500, 0, true},   {"demon fist limit", false, true, 600, 200, false},
-        {"sword in reach", true, false, 1200, 0, true},     {"sword out of reach", true, true, 1400, 0, false},
+        {"demon fist reach", false, true, 2500, 0, true},    {"demon fist limit", false, true, 600, 200, false},
+        {"sword in reach", true, false, 1200, 0, true},      {"sword out of reach", true, true, 1400, 0, false},
     };
     for (const Case &c : cases) {
         Arena a;
@@ -305,4 +312,4 @@ TEST(PlayerBlade, PunchedWalls)
     }
 }
 
-} // namespace
+}  // namespace

@@ -49,10 +49,11 @@ TEST(WeaponRun, StarsHolsterSwordAndBack)
              "80 0 0 0 0\n";
     }
     const std::string trace = home.file("trace.txt");
-    const std::string cmd = "cd " + home.path() + " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                            home.path() + " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
-                            KSV_BINARY_DIR "/zvkestrava -map flat.map -endtics420 -script" + script + " -trace" + trace +
-                            " 2>&1 </dev/null";
+    const std::string cmd = "cd " + home.path() +
+                            " && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.path() +
+                            " XDG_DATA_HOME=" + home.path() + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp " +
+                            KSV_BINARY_DIR "/zvkestrava -map flat.map -endtics420 -script" + script + " -trace" +
+                            trace + " 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -71,7 +72,9 @@ TEST(WeaponRun, StarsHolsterSwordAndBack)
         Tic t;
         char hand[64] = {};
         std::sscanf(line.c_str(), "tic %d", &t.tic);
-        ASSERT_EQ(std::sscanf(line.c_str() + at, " weapon %d ammo %d hand %63s %d y %d", &t.weapon, &t.ammo, hand, &t.entry, &t.y), 5)
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " weapon %d ammo %d hand %63s %d y %d", &t.weapon, &t.ammo, hand,
+                              &t.entry, &t.y),
+                  5)
             << line;
         t.hand = hand;
         tics.push_back(t);
@@ -100,4 +103,4 @@ TEST(WeaponRun, StarsHolsterSwordAndBack)
     find("stars back", [](const Tic &t) { return t.weapon == 1 && t.hand == "ps_StarRest" && t.y == 208; });
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t PISTOL = 0, ROCKET = 2010; // a light weapon and a heavy one
+constexpr int16_t PISTOL = 0, ROCKET = 2010;  // a light weapon and a heavy one
 constexpr int16_t MARKER = 2307, BREAKABLE = 132;
 
 // Two rooms side by side: west (0..4096) and east (4096..8192), joined by a portal at x 4096.
@@ -59,7 +59,8 @@ struct Rooms {
 int16_t spriteat(int32_t x, int32_t y)
 {
     for (int16_t i = 0; i < MAXSPRITES; i++)
-        if (sprite[i].statnum < MAXSTATUS && sprite[i].x == x && sprite[i].y == y && sprite[i].picnum != MARKER) return i;
+        if (sprite[i].statnum < MAXSTATUS && sprite[i].x == x && sprite[i].y == y && sprite[i].picnum != MARKER)
+            return i;
     return -1;
 }
 bool live(int16_t s) { return s >= 0 && sprite[s].statnum < MAXSTATUS && !(sprite[s].cstat & 0x8000); }
@@ -71,10 +72,10 @@ TEST(BreakTables, LookUpsFindTheFirstListedRowOfAPicture)
         bool wall;
         int16_t pic, breaknum, type, flags, amount;
     } cases[] = {
-        {true, 1, 3593, 8, 0, 0},     {true, 253, 255, 1, 0, 0},   {true, 283, 4974, 8, 0, 0},
-        {true, 60, -1, 8, 2, 0},      {false, 646, -1, 8, 2, 0},   {false, 663, -1, 8, 2, 0},
-        {false, 664, -1, 8, 2, 0},    {false, 5063, 4947, 19, 0x23, 0}, {false, 366, -1, 8, 2, 5},
-        {false, 3356, 3358, 12, 3, 0}, {false, 5104, -1, 11, 2, 0}, {false, 138, -1, 13, 2, 0},
+        {true, 1, 3593, 8, 0, 0},      {true, 253, 255, 1, 0, 0},        {true, 283, 4974, 8, 0, 0},
+        {true, 60, -1, 8, 2, 0},       {false, 646, -1, 8, 2, 0},        {false, 663, -1, 8, 2, 0},
+        {false, 664, -1, 8, 2, 0},     {false, 5063, 4947, 19, 0x23, 0}, {false, 366, -1, 8, 2, 5},
+        {false, 3356, 3358, 12, 3, 0}, {false, 5104, -1, 11, 2, 0},      {false, 138, -1, 13, 2, 0},
     };
     for (const Case &c : cases) {
         const BreakInfoRec *row = c.wall ? FindWallBreakInfo(c.pic) : FindSpriteBreakInfo(c.pic);
@@ -86,7 +87,7 @@ TEST(BreakTables, LookUpsFindTheFirstListedRowOfAPicture)
     }
     EXPECT_EQ(FindWallBreakInfo(2), nullptr);
     EXPECT_EQ(FindSpriteBreakInfo(255), nullptr);
-    EXPECT_EQ(FindWallBreakInfo(5090), nullptr); // between the last rows
+    EXPECT_EQ(FindWallBreakInfo(5090), nullptr);  // between the last rows
     EXPECT_EQ(FindSpriteBreakInfo(-1), nullptr);
 }
 
@@ -96,19 +97,19 @@ TEST(BreakSprites, TellingRowsBreakAsTheirRowSays)
     struct Case {
         int16_t pic, weapon;
         bool removed;
-        int16_t after;     // the picture it shows when it stays
-        bool breakable;    // still marked breakable afterwards
+        int16_t after;   // the picture it shows when it stays
+        bool breakable;  // still marked breakable afterwards
         bool blocking;
     } cases[] = {
-        {253, PISTOL, false, 255, false, true},   // glass turns into broken glass and stays
-        {593, PISTOL, false, 608, false, true},   // tough glass, light weapon: the picture only
-        {593, ROCKET, false, 608, false, true},   // tough glass, heavy weapon: the same picture (no removal flag)
-        {3356, PISTOL, false, 3358, false, true}, // tough and removed: a light weapon only changes the picture
-        {3356, ROCKET, true, 0, false, false},    // ... a heavy one removes it
-        {5063, PISTOL, false, 4947, true, true},  // stays breakable after a light hit
-        {2777, ROCKET, false, 3683, false, false}, // 3683 never blocks
-        {366, PISTOL, true, 0, false, false},     // metal: removed
-        {666, PISTOL, true, 0, false, false},     // vanishes without debris
+        {253, PISTOL, false, 255, false, true},     // glass turns into broken glass and stays
+        {593, PISTOL, false, 608, false, true},     // tough glass, light weapon: the picture only
+        {593, ROCKET, false, 608, false, true},     // tough glass, heavy weapon: the same picture (no removal flag)
+        {3356, PISTOL, false, 3358, false, true},   // tough and removed: a light weapon only changes the picture
+        {3356, ROCKET, true, 0, false, false},      // ... a heavy one removes it
+        {5063, PISTOL, false, 4947, true, true},    // stays breakable after a light hit
+        {2777, ROCKET, false, 3683, false, false},  // 3683 never blocks
+        {366, PISTOL, true, 0, false, false},       // metal: removed
+        {666, PISTOL, true, 0, false, false},       // vanishes without debris
     };
     for (const Case &c : cases) {
         Rooms r;
@@ -131,10 +132,10 @@ TEST(BreakSprites, TellingRowsBreakAsTheirRowSays)
 TEST(BreakSprites, SetUpLeavesTriggersAndNonBlockingBurnablesAlone)
 {
     Rooms r;
-    r.put(253, 1000, 1000).lotag = 257; // a shootable trigger is never table-breakable
-    fixtures::MapSprite &wood = r.put(369, 1500, 1000); // burnable wood: breakable only while blocking
+    r.put(253, 1000, 1000).lotag = 257;                  // a shootable trigger is never table-breakable
+    fixtures::MapSprite &wood = r.put(369, 1500, 1000);  // burnable wood: breakable only while blocking
     wood.cstat = 0;
-    r.put(270, 2000, 1000); // burnable paper
+    r.put(270, 2000, 1000);  // burnable paper
     r.load();
     spriterec probe = sprite[spriteat(1500, 1000)];
     EXPECT_EQ(SetupSpriteForBreak(&probe), -1);
@@ -151,8 +152,8 @@ TEST(BreakWalls, TableWallsBreakIntoTheirPictures)
     struct Case {
         int16_t pic, weapon, after;
     } cases[] = {
-        {253, PISTOL, 255}, // glass stays broken glass
-        {486, PISTOL, 594}, // no break picture: the fixed broken wall
+        {253, PISTOL, 255},  // glass stays broken glass
+        {486, PISTOL, 594},  // no break picture: the fixed broken wall
         {633, ROCKET, 608},
     };
     for (const Case &c : cases) {
@@ -176,8 +177,8 @@ TEST(BreakWalls, MaskedWindowBreaksOnBothSides)
     struct Case {
         int16_t over, after, clears;
     } cases[] = {
-        {253, 255, 0x41}, // broken glass stays in the frame, no longer blocking or hit by shots
-        {282, 0, 0x71},   // no break picture: the window is gone
+        {253, 255, 0x41},  // broken glass stays in the frame, no longer blocking or hit by shots
+        {282, 0, 0x71},    // no break picture: the window is gone
     };
     for (const Case &c : cases) {
         Rooms r;
@@ -198,7 +199,7 @@ TEST(BreakWalls, MaskedWindowBreaksOnBothSides)
             EXPECT_EQ(wall[k].lotag, 0) << c.over << " wall " << k;
         }
         if (c.clears == 0x41) {
-            EXPECT_TRUE(wall[w].cstat & 0x10); // still drawn masked
+            EXPECT_TRUE(wall[w].cstat & 0x10);  // still drawn masked
         }
     }
 }
@@ -208,7 +209,7 @@ TEST(BreakWalls, PositionLiesOutAlongTheNormalBetweenTheFloors)
     // The portal runs from (4096, 1024) to (4096, 4096); its first point lies inside the west room's edge.
     fixtures::MapBuilder b;
     const int west = b.addsector({{0, 0}, {4096, 0}, {4096, 1024}, {4096, 4096}, {0, 4096}}, 0, -16384);
-    const int east = b.addrect(4096, 1024, 8192, 4096, -4096, -16384); // the floor behind is higher
+    const int east = b.addrect(4096, 1024, 8192, 4096, -4096, -16384);  // the floor behind is higher
     b.joinportals();
     b.setstart(1024, 2048, -8192, 0, (int16_t)west);
     ASSERT_TRUE(gamesim::loadlevel(b));
@@ -261,10 +262,10 @@ TEST(BreakWalls, MarkerKindsOfASingleStage)
         int16_t pic, cstatleft;
         bool tagsleft;
     } cases[] = {
-        {0, 4900, 0x51, false}, // picture only
-        {1, 4899, 0x00, false}, // vanishes: blocking, masking and hitscan off
-        {2, 4900, 0x10, false}, // picture, no longer blocking
-        {7, 4899, 0x51, true},  // an unknown kind does nothing
+        {0, 4900, 0x51, false},  // picture only
+        {1, 4899, 0x00, false},  // vanishes: blocking, masking and hitscan off
+        {2, 4900, 0x10, false},  // picture, no longer blocking
+        {7, 4899, 0x51, true},   // an unknown kind does nothing
     };
     for (const Case &c : cases) {
         Rooms r;
@@ -330,9 +331,9 @@ TEST(BreakSprites, MarkerStagesAndKindsOnSprites)
     EXPECT_EQ(sprite[s].picnum, 4909);
     EXPECT_FALSE(HitBreakSprite(s, PISTOL));
     EXPECT_EQ(sprite[s].picnum, 4910);
-    EXPECT_TRUE(HitBreakSprite(s, PISTOL)); // at its final picture
+    EXPECT_TRUE(HitBreakSprite(s, PISTOL));  // at its final picture
     EXPECT_TRUE(live(s));
-    sprite[s].extra |= 0x80; // a user-breakable sprite with 0x80 ignores hits
+    sprite[s].extra |= 0x80;  // a user-breakable sprite with 0x80 ignores hits
     sprite[s].picnum = 4908;
     EXPECT_FALSE(HitBreakSprite(s, PISTOL));
     EXPECT_EQ(sprite[s].picnum, 4908);
@@ -344,59 +345,77 @@ TEST(BreakLevelCheck, RefusesRunawayMarkers)
     struct Case {
         const char *name;
         std::function<void(Rooms &)> make;
-        const char *fault; // empty: accepted
+        const char *fault;  // empty: accepted
     } cases[] = {
         {"final picture no tile", [](Rooms &r) { r.marker(5, 9216, 1, 0); }, "final picture 9216 is no tile"},
-        {"wall above final", [](Rooms &r) {
+        {"wall above final",
+         [](Rooms &r) {
              r.marker(5, 4900, 3, 0);
              r.b.wall(r.solid()).picnum = 4901;
              r.b.wall(r.solid()).hitag = 5;
-         }, "picture 4901 lies above the final picture 4900"},
-        {"sprite above final", [](Rooms &r) {
+         },
+         "picture 4901 lies above the final picture 4900"},
+        {"sprite above final",
+         [](Rooms &r) {
              r.marker(5, 4900, 2, 0);
              fixtures::MapSprite &sp = r.put(4950, 100, 100);
              sp.extra = 0x40;
              sp.lotag = 5;
-         }, "picture 4950 lies above the final picture 4900"},
-        {"wall above final, one stage", [](Rooms &r) {
+         },
+         "picture 4950 lies above the final picture 4900"},
+        {"wall above final, one stage",
+         [](Rooms &r) {
              r.marker(5, 4900, 1, 0);
              r.b.wall(r.solid()).picnum = 4901;
              r.b.wall(r.solid()).hitag = 5;
-         }, ""},
-        {"wall below final", [](Rooms &r) {
+         },
+         ""},
+        {"wall below final",
+         [](Rooms &r) {
              r.marker(5, 4900, 3, 0);
              r.b.wall(r.solid()).picnum = 4898;
              r.b.wall(r.solid()).hitag = 5;
-         }, ""},
-        {"flicker without interval", [](Rooms &r) {
+         },
+         ""},
+        {"flicker without interval",
+         [](Rooms &r) {
              fixtures::MapSprite &l = r.b.addsprite(r.west, 100, 100, 0, MARKER);
              l.hitag = 108;
              l.clipdist = 1;
              l.ang = 0;
-         }, "light of kind 1 steps every 0 clock counts"},
-        {"steady light without interval", [](Rooms &r) {
+         },
+         "light of kind 1 steps every 0 clock counts"},
+        {"steady light without interval",
+         [](Rooms &r) {
              fixtures::MapSprite &l = r.b.addsprite(r.west, 100, 100, 0, MARKER);
              l.hitag = 108;
              l.clipdist = 0;
              l.ang = 0;
-         }, ""},
-        {"quake interval too long", [](Rooms &r) {
+         },
+         ""},
+        {"quake interval too long",
+         [](Rooms &r) {
              fixtures::MapSprite &q = r.b.addsprite(r.west, 100, 100, 0, MARKER);
              q.hitag = 133;
              q.yvel = 28;
-         }, "quake spot wait 33600"},
-        {"quake duration too long", [](Rooms &r) {
+         },
+         "quake spot wait 33600"},
+        {"quake duration too long",
+         [](Rooms &r) {
              fixtures::MapSprite &q = r.b.addsprite(r.west, 100, 100, 0, MARKER);
              q.hitag = 133;
              q.yvel = 20;
              q.xvel = 80;
-         }, "quake spot wait 33600"},
-        {"quake that fits", [](Rooms &r) {
+         },
+         "quake spot wait 33600"},
+        {"quake that fits",
+         [](Rooms &r) {
              fixtures::MapSprite &q = r.b.addsprite(r.west, 100, 100, 0, MARKER);
              q.hitag = 133;
              q.yvel = 27;
              q.xvel = 3;
-         }, ""},
+         },
+         ""},
     };
     for (const Case &c : cases) {
         Rooms r;
@@ -405,10 +424,8 @@ TEST(BreakLevelCheck, RefusesRunawayMarkers)
         char msg[256];
         const bool ok = CheckLevelValues("test.map", msg, sizeof(msg));
         EXPECT_EQ(ok, c.fault[0] == 0) << c.name << ": " << msg;
-        if (c.fault[0]) {
-            EXPECT_NE(std::string(msg).find(c.fault), std::string::npos) << c.name << ": " << msg;
-        }
+        if (c.fault[0]) { EXPECT_NE(std::string(msg).find(c.fault), std::string::npos) << c.name << ": " << msg; }
     }
 }
 
-} // namespace
+}  // namespace

@@ -38,11 +38,12 @@ TEST(BreakablesRun, AStagedWallAboveItsFinalPictureIsRefused)
     const result r = rungame(home, "-map bad.map -endtics600");
     ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
     EXPECT_NE(WEXITSTATUS(r.status), 0) << r.out;
-    EXPECT_NE(r.out.find("Map bad.map: wall " + std::to_string(w) + " (x 0, y 6144): picture 4914 lies above the final "
-                                                                    "picture 4913"),
+    EXPECT_NE(r.out.find("Map bad.map: wall " + std::to_string(w) +
+                         " (x 0, y 6144): picture 4914 lies above the final "
+                         "picture 4913"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -54,8 +54,14 @@ TEST(BuilderObjects, ATrainRidesItsTrackWithItsCarAndWaitsAtItsStop)
     L.room("hall", {0, 0, 8192, 8192}, 0, -16384, Plain);
     L.start(6144, 6144, 1536);
     const int n = L.train({1536, 1792, 2560, 2304}, -512, Plain,
-                          {{2048, 2048}, {2048, 1024}, {4096, 1024}, {6144, 1024, TRACK_STOP, 2}, {6144, 2560},
-                           {6144, 4096}, {4096, 4096}, {2048, 4096}},
+                          {{2048, 2048},
+                           {2048, 1024},
+                           {4096, 1024},
+                           {6144, 1024, TRACK_STOP, 2},
+                           {6144, 2560},
+                           {6144, 4096},
+                           {4096, 4096},
+                           {2048, 4096}},
                           6);
     const int car = L.objectarea(n);
     const LevelPlan p = L.finish("train.map");
@@ -116,7 +122,10 @@ TEST(BuilderObjects, TheVehiclesComeUpDriveableAndTheAutomaticTurretAims)
         int object;
         int16_t track, sectors;
         bool driven;
-    } wants[] = {{tank, SO_TANK, 3, true}, {boat, SO_BOAT, 1, true}, {gun, SO_TURRET, 3, true}, {autogun, SO_TURRET_MGUN, 3, false}};
+    } wants[] = {{tank, SO_TANK, 3, true},
+                 {boat, SO_BOAT, 1, true},
+                 {gun, SO_TURRET, 3, true},
+                 {autogun, SO_TURRET_MGUN, 3, false}};
     for (const Want &w : wants) {
         SCOPED_TRACE(w.object);
         SECTOR_OBJECT &so = SectorObject[w.object];
@@ -172,9 +181,9 @@ TEST(BuilderObjects, ASlidingDoorOpensFromItsSlabAndAGateTurnsOnItsMatch)
         gamesim::tick();
         widest = std::min(widest, edgex());
     }
-    EXPECT_EQ(widest, 3584); // fully open
+    EXPECT_EQ(widest, 3584);  // fully open
     gamesim::runticks(200);
-    EXPECT_GE(edgex(), 4600); // and shut again after its wait
+    EXPECT_GE(edgex(), 4600);  // and shut again after its wait
 
     // The gate: a quarter turn about its west end, so its east end swings from x 2048 to about x 1024.
     auto farthest = [&]() {

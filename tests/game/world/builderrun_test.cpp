@@ -37,8 +37,8 @@ std::vector<TraceLine> readtrace(const std::string &path)
         TraceLine t{};
         char state[64] = {};
         int player, z;
-        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d ang %*d horiz %*d sect %*d state %63s", &t.tic, &player,
-                        &t.x, &t.y, &z, state) == 6 &&
+        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d ang %*d horiz %*d sect %*d state %63s", &t.tic,
+                        &player, &t.x, &t.y, &z, state) == 6 &&
             player == 0) {
             t.state = state;
             v.push_back(t);
@@ -67,8 +67,8 @@ TEST(BuilderRun, APlayerOnATrainIsCarriedAlongItsTrack)
 {
     LevelBuilder L;
     L.room("hall", {0, 0, 12288, 8192}, 0, -16384, Plain);
-    L.train({1024, 1536, 3072, 2560}, -512, Plain, {{2048, 2048}, {4096, 2048}, {6144, 2048}, {8192, 2048}, {10240, 2048}},
-            6);
+    L.train({1024, 1536, 3072, 2560}, -512, Plain,
+            {{2048, 2048}, {4096, 2048}, {6144, 2048}, {8192, 2048}, {10240, 2048}}, 6);
     L.start(2048, 2048, 0);
     const std::vector<TraceLine> t = run(L.finish("built.map"), "300 0 0 0 0\n", 300);
     ASSERT_GT(t.size(), 250u);

@@ -40,4 +40,4 @@ TEST(DoorsRun, ACopyWithAMoverOfKindFiveIsRefused)
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

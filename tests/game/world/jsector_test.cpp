@@ -23,9 +23,9 @@
 #include <vector>
 
 namespace {
-std::vector<std::pair<int32_t, uint32_t>> sounds; // number, flags
+std::vector<std::pair<int32_t, uint32_t>> sounds;  // number, flags
 std::vector<int32_t> reverbs;
-} // namespace
+}  // namespace
 
 extern "C" {
 int32_t __real__Z9PlaySoundiPiS_S_j(int32_t num, int32_t *x, int32_t *y, int32_t *z, uint32_t flags);
@@ -105,10 +105,10 @@ protected:
 TEST_F(JSector, LockoutRoundTripIsViewOnly)
 {
     ASSERT_TRUE(gamesim::loadlevel(tworooms()));
-    aVoxelArray[100].Parental = 200; // a wall
-    aVoxelArray[120].Parental = 201; // an over picture
-    aVoxelArray[130].Parental = 202; // a ceiling
-    aVoxelArray[131].Parental = 6144; // two floors; the highest alternate allowed
+    aVoxelArray[100].Parental = 200;   // a wall
+    aVoxelArray[120].Parental = 201;   // an over picture
+    aVoxelArray[130].Parental = 202;   // a ceiling
+    aVoxelArray[131].Parental = 6144;  // two floors; the highest alternate allowed
     const pics before = picture();
     JS_InitLockouts();
     gs.ParentalLock = 1;
@@ -121,7 +121,7 @@ TEST_F(JSector, LockoutRoundTripIsViewOnly)
     EXPECT_EQ(sector[0].ceilingpicnum, 202);
     EXPECT_EQ(sector[1].ceilingpicnum, 132);
     EXPECT_EQ(std::make_tuple(sector[0].floorpicnum, sector[1].floorpicnum), std::make_tuple(6144, 6144));
-    JS_LockoutsView(1); // twice in a row changes nothing more
+    JS_LockoutsView(1);  // twice in a row changes nothing more
     JS_LockoutsView(0);
     EXPECT_TRUE(picture() == before);
     // a picture the game changed during play comes back as the game left it
@@ -185,7 +185,7 @@ TEST_F(JSector, LockoutAlternateOutOfRangeEndsTheProgram)
                 JS_InitLockouts();
             },
             testing::ExitedWithCode(1),
-                    std::string("ERROR: JS_InitLockouts\\(\\), out of range tile number\n") + c.said)
+            std::string("ERROR: JS_InitLockouts\\(\\), out of range tile number\n") + c.said)
             << c.pic;
     }
 }
@@ -199,8 +199,8 @@ TEST_F(JSector, KeyLocks)
     struct lock {
         int16_t pic, pal;
     };
-    const lock locks[] = {{1852, 23}, {1852, 23}, {1852, 23}, {1850, 23}, {1846, 23}, {1852, 22}, {1852, 20},
-                          {1850, 20}, {1846, 25}};
+    const lock locks[] = {{1852, 23}, {1852, 23}, {1852, 23}, {1850, 23}, {1846, 23},
+                          {1852, 22}, {1852, 20}, {1850, 20}, {1846, 25}};
     for (int k = 0; k < 9; k++) {
         fixtures::MapSprite &s = b.addsprite(0, 256 + 128 * k, 512, 0, locks[k].pic);
         s.pal = (uint8_t)locks[k].pal;
@@ -213,15 +213,15 @@ TEST_F(JSector, KeyLocks)
     std::sort(ids.begin(), ids.end(), [](int16_t a, int16_t c) { return sprite[a].x < sprite[c].x; });
     const struct {
         int16_t key;
-        int used;                  // the lock used (index)
-        std::vector<int16_t> want; // every lock's picture after
+        int used;                   // the lock used (index)
+        std::vector<int16_t> want;  // every lock's picture after
         size_t sounds;
     } cases[] = {
         {2, 1, {1854, 1853, 1854, 1851, 1846, 1852, 1852, 1850, 1846}, 5},
         // key 4 turns the key-5 lock pictures too (they share palette 20)
         {4, 6, {1854, 1853, 1854, 1851, 1846, 1852, 1853, 1851, 1846}, 2},
-        {9, 0, {1854, 1853, 1854, 1851, 1846, 1852, 1853, 1851, 1846}, 0}, // no such key: no palette 0 locks
-        {8, 8, {1854, 1853, 1854, 1851, 1846, 1852, 1853, 1851, 1847}, 1}, // key 8 uses key 1's palette
+        {9, 0, {1854, 1853, 1854, 1851, 1846, 1852, 1853, 1851, 1846}, 0},  // no such key: no palette 0 locks
+        {8, 8, {1854, 1853, 1854, 1851, 1846, 1852, 1853, 1851, 1847}, 1},  // key 8 uses key 1's palette
     };
     for (const auto &c : cases) {
         sounds.clear();
@@ -260,8 +260,8 @@ TEST_F(JSector, EchoSpots)
         int16_t ownreverb;
         std::vector<int32_t> want;
     } cases[] = {
-        {true, 50, false, 0, {100}},  {true, 300, false, 0, {200}}, {true, 150, false, 0, {150}},
-        {false, 0, false, 0, {0}},    {false, 0, true, 0, {}},      {false, 0, false, 40, {}},
+        {true, 50, false, 0, {100}}, {true, 300, false, 0, {200}}, {true, 150, false, 0, {150}},
+        {false, 0, false, 0, {0}},   {false, 0, true, 0, {}},      {false, 0, false, 40, {}},
         {false, 0, false, -3, {0}},
     };
     for (const auto &c : cases) {
@@ -270,7 +270,7 @@ TEST_F(JSector, EchoSpots)
         fixtures::MapSprite &m = b.addsprite(0, c.spot ? 1200 : 3000, c.spot ? 900 : 1800, 0, MARKER);
         m.hitag = 1005;
         m.lotag = c.lotag;
-        m.ang = 400; // |dx| + |dy| from the start: 376 in reach, 2776 out of it
+        m.ang = 400;  // |dx| + |dy| from the start: 376 in reach, 2776 out of it
         ASSERT_TRUE(gamesim::loadlevel(b));
         screenpeek = 0;
         Player[0].PosX = 1024;
@@ -301,8 +301,8 @@ TEST_F(JSector, MarkersFiledAndNoisyTilesSound)
     mk(1002, 5, 400);
     mk(1005, 120, 500);
     mk(1006, 3, 600);
-    b.addsprite(0, 700, 256, 0, 20).hitag = 1000; // a camera that is not a marker
-    b.addsprite(0, 800, 256, 0, 460);             // the machine hum
+    b.addsprite(0, 700, 256, 0, 20).hitag = 1000;  // a camera that is not a marker
+    b.addsprite(0, 800, 256, 0, 460);              // the machine hum
     b.addsprite(0, 900, 256, 0, 795);
     ASSERT_TRUE(gamesim::loadlevel(b));
     auto at = [](int32_t x) {
@@ -313,8 +313,14 @@ TEST_F(JSector, MarkersFiledAndNoisyTilesSound)
     const struct {
         int32_t x;
         int16_t stat;
-    } filed[] = {{200, STAT_ST1}, {300, STAT_ST1}, {400, STAT_AMBIENT}, {500, STAT_ECHO}, {600, STAT_NO_STATE},
-                 {700, STAT_SPAWN_SPOT}, {800, 0}, {900, 0}};
+    } filed[] = {{200, STAT_ST1},
+                 {300, STAT_ST1},
+                 {400, STAT_AMBIENT},
+                 {500, STAT_ECHO},
+                 {600, STAT_NO_STATE},
+                 {700, STAT_SPAWN_SPOT},
+                 {800, 0},
+                 {900, 0}};
     for (const auto &f : filed) {
         const int16_t i = at(f.x);
         ASSERT_GE(i, 0) << f.x;
@@ -385,7 +391,7 @@ TEST_F(JSector, ViewSpriteVoxelsAndSizes)
     bAutoSize = 1;
     const struct {
         int16_t pic, snd;
-    } tiles[] = {{300, 176}, {163, 198}, {167, 198}, {175, 216}, {179, 191}, {334, 222}, {2672, 226},
-                 {3382, 226}, {2690, 234}, {2782, 225}, {301, -1}};
+    } tiles[] = {{300, 176},  {163, 198},  {167, 198},  {175, 216},  {179, 191}, {334, 222},
+                 {2672, 226}, {3382, 226}, {2690, 234}, {2782, 225}, {301, -1}};
     for (const auto &c : tiles) EXPECT_EQ(CheckTileSound(c.pic), c.snd) << c.pic;
 }

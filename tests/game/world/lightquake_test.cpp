@@ -70,12 +70,12 @@ TEST(Lighting, SteadyLightOnAndOff)
     EXPECT_EQ(sec.ceilingshade, 4 - 10);
     EXPECT_EQ(wall[sec.wallptr].shade, 2 - 10);
     EXPECT_EQ(sec.floorpal, 7);
-    DoLightingMatch(3, -1); // over: off
+    DoLightingMatch(3, -1);  // over: off
     EXPECT_EQ(sec.floorshade, 8 + 20);
     EXPECT_EQ(wall[sec.wallptr + 3].shade, 2 + 20);
     EXPECT_EQ(sec.floorpal, 0);
     EXPECT_EQ(wall[sec.wallptr].pal, 0);
-    DoLightingMatch(3, -1); // and on again
+    DoLightingMatch(3, -1);  // and on again
     EXPECT_EQ(sec.floorshade, -2);
     EXPECT_EQ(sec.floorpal, 7);
     // The neighbour is never touched.
@@ -127,7 +127,7 @@ TEST(Lighting, SurfaceBitsKeepWallsAndPalettes)
     EXPECT_EQ(sec.floorpal, 0);
     DoLightingMatch(3, 1);
     EXPECT_EQ(sec.floorshade, -2);
-    EXPECT_EQ(sec.floorpal, 0); // 0x800: palettes never change
+    EXPECT_EQ(sec.floorpal, 0);  // 0x800: palettes never change
     // Inverted and over the walls behind: the portal's far side takes the offset as well.
     Lit k;
     k.light(0, 4, 10, 20, 0x2000 | 0x400);
@@ -144,7 +144,7 @@ TEST(Lighting, ShadesWrapInEightBits)
     l.light(0, 3, 10, 125);
     l.load();
     DoLightingMatch(3, 0);
-    EXPECT_EQ(sector[l.room].floorshade, (int8_t)(8 + 125)); // no clamping
+    EXPECT_EQ(sector[l.room].floorshade, (int8_t)(8 + 125));  // no clamping
 }
 
 // A fading light with step 2, xvel 4, yvel 4 and ang 6 takes a step every second tick between -4 and +4.
@@ -174,13 +174,13 @@ TEST(Lighting, FadeOnceStopsAtItsEnd)
     f.ang = 3;
     f.zvel = 3 << 8;
     l.load();
-    InitLighting(); // off: fade down to dark
+    InitLighting();  // off: fade down to dark
     const int16_t s = first(STAT_LIGHTING);
     for (int t = 0; t < 10; t++) DoLighting();
     EXPECT_EQ(sprite[s].shade, 6);
     EXPECT_FALSE(sprite[s].extra & 0x40);
     EXPECT_EQ(sector[l.room].floorpal, 0);
-    DoLightingMatch(3, 1); // fade up to bright
+    DoLightingMatch(3, 1);  // fade up to bright
     for (int t = 0; t < 10; t++) DoLighting();
     EXPECT_EQ(sprite[s].shade, -6);
     EXPECT_EQ(sector[l.room].floorpal, 7);
@@ -202,7 +202,7 @@ TEST(Lighting, FlickerStaysBetweenItsBounds)
         EXPECT_LE(sprite[s].shade, 9);
         EXPECT_EQ(sprite[s].pal, 7);
     }
-    EXPECT_TRUE(seen.count(9)); // blinked off
+    EXPECT_TRUE(seen.count(9));  // blinked off
     EXPECT_GT(seen.size(), 5u);
 }
 
@@ -237,7 +237,8 @@ TEST(Lighting, InitAppliesEachLightsOwnState)
     InitLighting();
     EXPECT_EQ(sector[l.room].floorshade, -2);
     EXPECT_EQ(sector[l.next].floorshade, 28);
-    for (int16_t i = headspritestat[STAT_LIGHTING]; i >= 0; i = nextspritestat[i]) EXPECT_TRUE(sprite[i].extra & 0x4000);
+    for (int16_t i = headspritestat[STAT_LIGHTING]; i >= 0; i = nextspritestat[i])
+        EXPECT_TRUE(sprite[i].extra & 0x4000);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -274,14 +275,14 @@ TEST(Quakes, ExplosionQuakeTapersWithDistance)
     pp->PosY = 0, pp->PosZ = -8192;
     struct Case {
         int32_t dist;
-        std::set<int32_t> z; // every z offset allowed
+        std::set<int32_t> z;  // every z offset allowed
         int32_t angmin, angmax;
     } cases[] = {
         // Distances as FindDistance3D measures them: 10666 along x is 10000, 21333 is 20000.
-        {10666, {-256, -128, 0, 128}, -8, 7}, // 10000 of the radius 20000: the shake is halved
+        {10666, {-256, -128, 0, 128}, -8, 7},  // 10000 of the radius 20000: the shake is halved
         {0, {-512, -256, 0, 256}, -16, 15},
-        {21333, {0}, 0, 0},                   // at the radius
-        {21334, {0}, 0, 0},                   // beyond it
+        {21333, {0}, 0, 0},  // at the radius
+        {21334, {0}, 0, 0},  // beyond it
     };
     for (const Case &c : cases) {
         pp->PosX = c.dist;
@@ -312,7 +313,7 @@ TEST(Quakes, RadiusZeroShakesNothingAndQuakesRunOut)
 {
     Field f;
     f.load();
-    const int16_t q = SpawnQuake((int16_t)f.room, 0, 0, -8192, 40, 8, 7); // radius 7 / 8 = 0
+    const int16_t q = SpawnQuake((int16_t)f.room, 0, 0, -8192, 40, 8, 7);  // radius 7 / 8 = 0
     ASSERT_GE(q, 0);
     EXPECT_EQ(sprite[q].ang, 0);
     Player[0].PosX = Player[0].PosY = 0;
@@ -340,7 +341,7 @@ fixtures::MapSprite &spot(Field &f, int16_t match, int16_t seconds, int16_t inte
     sp.extra = extra;
     sp.clipdist = 4;
     sp.ang = 2500;
-    sp.owner = 0; // always fires
+    sp.owner = 0;  // always fires
     return sp;
 }
 
@@ -365,15 +366,15 @@ TEST(Quakes, SpotWithoutIntervalFiresOnlyOnItsMatch)
 TEST(Quakes, SpotWaitingForItsMatchCountsOnlyAfterIt)
 {
     Field f;
-    spot(f, 7, 1, 1, 0x100 | 0x80); // every 10 seconds once started; removed after firing
+    spot(f, 7, 1, 1, 0x100 | 0x80);  // every 10 seconds once started; removed after firing
     f.load();
     for (int k = 0; k < 300; k++) ProcessQuakeSpot();
     EXPECT_EQ(count(STAT_QUAKE_ON), 0);
-    DoQuakeMatch(7); // the wait (1200) is above 0: the countdown starts, nothing fires
+    DoQuakeMatch(7);  // the wait (1200) is above 0: the countdown starts, nothing fires
     EXPECT_EQ(count(STAT_QUAKE_ON), 0);
-    for (int k = 0; k < 100; k++) ProcessQuakeSpot(); // 1200 down to 0
+    for (int k = 0; k < 100; k++) ProcessQuakeSpot();  // 1200 down to 0
     EXPECT_EQ(count(STAT_QUAKE_ON), 0);
-    ProcessQuakeSpot(); // below 0: fires, and the spot goes
+    ProcessQuakeSpot();  // below 0: fires, and the spot goes
     EXPECT_EQ(count(STAT_QUAKE_ON), 1);
     EXPECT_EQ(count(STAT_QUAKE_SPOT), 0);
 }
@@ -388,12 +389,8 @@ TEST(Quakes, RepeatingSpotReloadsItsWait)
     for (int k = 0; k < 101 + 121 * 2; k++) {
         ProcessQuakeSpot();
         fired = count(STAT_QUAKE_ON);
-        if (k == 100 || k == 220) {
-            EXPECT_EQ(fired, 1) << k;
-        }
-        if (k == 221) {
-            EXPECT_EQ(fired, 2);
-        }
+        if (k == 100 || k == 220) { EXPECT_EQ(fired, 1) << k; }
+        if (k == 221) { EXPECT_EQ(fired, 2); }
     }
     EXPECT_EQ(fired, 3);
 }
@@ -458,7 +455,7 @@ TEST(VisFlashes, OwnerKeepsOneFlashAndPaletteOneRefuses)
     sector[f.room].floorpal = 5;
     EXPECT_EQ(SpawnVis(gun, -1, -1, -1, -1, 32), -1);
     EXPECT_GE(SpawnVis(-1, (int16_t)f.room, 0, 0, 0, 32), 0);
-    EXPECT_EQ(SpawnVis(-1, -1, -1, -1, -1, 32), -1); // a player without a body sprite
+    EXPECT_EQ(SpawnVis(-1, -1, -1, -1, -1, 32), -1);  // a player without a body sprite
 }
 
-} // namespace
+}  // namespace

@@ -22,8 +22,8 @@ void config(const fixtures::TempDir &home, int parental)
 {
     const std::string text = "[Setup]\nForceSetup = 0\n[Options]\nKiwi = " + std::to_string(parental) + "\n";
     ASSERT_EQ(std::system(("mkdir -p '" + home.path() + "/data/zvkestrava'").c_str()), 0);
-    ASSERT_TRUE(fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg",
-                                    std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_TRUE(
+        fixtures::writefile(home.path() + "/data/zvkestrava/ksv.cfg", std::vector<uint8_t>(text.begin(), text.end())));
 }
 
 TEST(LockoutsRun, TheLockoutsLevelRuns600Tics)
@@ -56,8 +56,9 @@ TEST(LockoutsRun, MachinesWithTheLockSetDifferentlyStayInStep)
         ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
         EXPECT_NE(r.out.find("no sync mismatch"), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find(", 0 sync slots compared"), std::string::npos) << "the machines compared their sync" << r.out;
+        EXPECT_EQ(r.out.find(", 0 sync slots compared"), std::string::npos)
+            << "the machines compared their sync" << r.out;
     }
 }
 
-} // namespace
+}  // namespace

@@ -132,7 +132,8 @@ struct Point {
 std::vector<Point> points(int16_t sect)
 {
     std::vector<Point> v;
-    for (int32_t k = 0; k < sector[sect].wallnum; k++) v.push_back({wall[sector[sect].wallptr + k].x, wall[sector[sect].wallptr + k].y});
+    for (int32_t k = 0; k < sector[sect].wallnum; k++)
+        v.push_back({wall[sector[sect].wallptr + k].x, wall[sector[sect].wallptr + k].y});
     return v;
 }
 // A point turned a quarter about the pivot, one way (+512, +y toward +x's left on the map) or the other.
@@ -190,7 +191,8 @@ TEST(Rotator, QuarterTurnIn32TicksWaitsTurnsBackAndEveryCycleEndsExactlyOnTheMap
         gamesim::runticks(16);
         for (size_t k = 0; k < map.size(); k++) {
             const double r0 = std::hypot(map[k].x - 10240.0, map[k].y - 2048.0);
-            const double r1 = std::hypot(wall[sector[2].wallptr + k].x - 10240.0, wall[sector[2].wallptr + k].y - 2048.0);
+            const double r1 =
+                std::hypot(wall[sector[2].wallptr + k].x - 10240.0, wall[sector[2].wallptr + k].y - 2048.0);
             EXPECT_NEAR(r1, r0, 2.0);
         }
         EXPECT_NE(points(2), map);
@@ -282,7 +284,8 @@ TEST(Rotator, MoreWallPointsThanTheInterpolationTableHoldsStillTurn)
     constexpr int N = 700;
     for (int k = 0; k < N; k++) {
         const double a = 2 * M_PI * k / N;
-        ring.push_back({(int32_t)std::lround(30000 + 8000 * std::cos(a)), (int32_t)std::lround(30000 + 8000 * std::sin(a))});
+        ring.push_back(
+            {(int32_t)std::lround(30000 + 8000 * std::cos(a)), (int32_t)std::lround(30000 + 8000 * std::sin(a))});
     }
     const int disc = b.addsector(ring, 0, -16384);
     addturner(b, disc, 30000, 30000, SECT_ROTATOR, {.lotag = 5, .speed = 64});
@@ -322,7 +325,10 @@ int32_t edgex(int end)
     for (int32_t k = 0; k < sector[2].wallnum; k++) {
         const wallrec &wl = wall[sector[2].wallptr + k];
         if (wl.lotag != SLIDOR_WALL_XPOS) continue;
-        return end == 0 ? wl.x : end == 1 ? wall[wl.point2].x : end == 2 ? wall[wl.nextwall].x : wall[wall[wl.nextwall].point2].x;
+        return end == 0   ? wl.x
+               : end == 1 ? wall[wl.point2].x
+               : end == 2 ? wall[wl.nextwall].x
+                          : wall[wall[wl.nextwall].point2].x;
     }
     return -1;
 }
@@ -356,13 +362,16 @@ TEST(Slidor, ShuttingWith0x100TurnsBackForABlockerOrOnePlayerButNotForTwoPlayers
         int16_t extra;
         bool reversed;
     };
-    const Case cases[] = {{NOBODY, MOVER_REVERSE_BLOCKED, false},  {PLAYER, 0, false},
-                          {BLOCKER, MOVER_REVERSE_BLOCKED, true}, {PLAYER, MOVER_REVERSE_BLOCKED, true},
+    const Case cases[] = {{NOBODY, MOVER_REVERSE_BLOCKED, false},
+                          {PLAYER, 0, false},
+                          {BLOCKER, MOVER_REVERSE_BLOCKED, true},
+                          {PLAYER, MOVER_REVERSE_BLOCKED, true},
                           {TWO_PLAYERS, MOVER_REVERSE_BLOCKED, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.who * 10 + (c.extra != 0));
         resetplayers();
-        ASSERT_TRUE(gamesim::loadlevel(slider({.lotag = 7, .open = 512, .speed = 8, .yvel = 8, .wait = 1, .extra = c.extra})));
+        ASSERT_TRUE(
+            gamesim::loadlevel(slider({.lotag = 7, .open = 512, .speed = 8, .yvel = 8, .wait = 1, .extra = c.extra})));
         const int16_t m = markerof(STAT_SLIDOR, SECT_SLIDOR, 7);
         DoSlidorMatch(nullptr, 7, false);
         gamesim::runticks(64 + 5 + 1);
@@ -423,7 +432,8 @@ TEST(Slidor, ASlabWithoutFarSideMovesItsFourPointsAndLeavesOtherLoopsAlone)
         fixtures::MapBuilder b = base();
         // A six-point loop whose first wall is tagged to move along +y: its own point, the point of the wall before
         // it in the loop, the next point and the one after move; with a pillar, the pillar stays.
-        const int s = b.addsector({{12288, 0}, {13312, 0}, {14336, 0}, {14336, 4096}, {13312, 4096}, {12288, 4096}}, 0, -16384);
+        const int s =
+            b.addsector({{12288, 0}, {13312, 0}, {14336, 0}, {14336, 4096}, {13312, 4096}, {12288, 4096}}, 0, -16384);
         if (pillar) b.addloop({{13000, 2000}, {13600, 2000}, {13600, 2600}, {13000, 2600}});
         b.wall(b.sector(s).wallptr).lotag = SLIDOR_WALL_YPOS;
         addturner(b, s, 12800, 1024, SECT_SLIDOR, {.lotag = 7, .open = 256, .speed = 32});
@@ -481,9 +491,7 @@ TEST(Spike, RisesIn86TicksTheFloorThroughItsPointEveryTickAndItemsFollow)
         EXPECT_EQ(sector[2].floorz, 0) << "the hinge stays";
         EXPECT_EQ(sprite[it].z, itemfloor) << "the item lies on the floor it had" << t;
         EXPECT_EQ(sprite[actor].z, 0) << "actors look after themselves";
-        if (t == 85) {
-            EXPECT_FALSE(fired());
-        }
+        if (t == 85) { EXPECT_FALSE(fired()); }
     }
     EXPECT_TRUE(fired()) << "arriving fired match 10";
     EXPECT_FALSE(active(m));
@@ -499,7 +507,7 @@ TEST(Spike, OneMatchStartsTheIdleSpikeAndLeavesTheMovingLiftOnItsWay)
     fixtures::MapSprite &v = b.addsprite(lift, 21504, 1024, -8192, MARKER);
     v.hitag = SECT_VATOR;
     v.lotag = 9;
-    v.shade = 1; // by its match only
+    v.shade = 1;  // by its match only
     v.ang = 8;
     ASSERT_TRUE(gamesim::loadlevel(b));
     const int16_t spike = markerof(STAT_SPIKE, SECT_SPIKE, 9), vator = markerof(STAT_VATOR, SECT_VATOR, 9);
@@ -541,7 +549,8 @@ TEST(Spike, StartFarWaitReturnAndReverseOnAPlayer)
 {
     // 0x40: the floor starts tilted up to the marker and the first run goes down to the map.
     resetplayers();
-    ASSERT_TRUE(gamesim::loadlevel(ramp(-2048, {.lotag = 9, .speed = 64, .wait = 1, .extra = 0x40 | MOVER_REVERSE_BLOCKED})));
+    ASSERT_TRUE(
+        gamesim::loadlevel(ramp(-2048, {.lotag = 9, .speed = 64, .wait = 1, .extra = 0x40 | MOVER_REVERSE_BLOCKED})));
     const int16_t m = markerof(STAT_SPIKE, SECT_SPIKE, 9);
     EXPECT_NEAR(getflorzofslope(2, 15360, 2048), -2048, 8);
     EXPECT_EQ(User[m]->ZTarget, 0);
@@ -728,4 +737,4 @@ TEST(MoversLevel, PassesTheLevelCheckAndEveryMechanismMoves)
     EXPECT_NEAR(getflorzofslope(MOVERS_TRAP, -5632, 3072), 8192, 16);
 }
 
-} // namespace
+}  // namespace

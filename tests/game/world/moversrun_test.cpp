@@ -42,4 +42,4 @@ TEST(MoversRun, ACopyWhoseSpikeNamesNoSectorObjectIsRefused)
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,8 @@ namespace {
 constexpr int16_t MARKER = 2307, MAP_VIEW = 341;
 constexpr uint32_t BOXMASK = 0x00010001u, MISSILE = 0x41000040u;
 
-fixtures::MapSprite &marker(fixtures::MapBuilder &b, int s, int32_t x, int32_t y, int32_t z, int16_t kind, int16_t lotag)
+fixtures::MapSprite &marker(fixtures::MapBuilder &b, int s, int32_t x, int32_t y, int32_t z, int16_t kind,
+                            int16_t lotag)
 {
     fixtures::MapSprite &sp = b.addsprite(s, x, y, z, MARKER);
     sp.hitag = kind;
@@ -93,22 +94,33 @@ TEST(StackedQueries, HeightsAcrossViewSurfaces)
     };
     const Case cases[] = {
         {"view ceiling: the ceiling of the room above", {}, L, -8000, {-32768, HIT_SECTOR + U, 0, HIT_SECTOR + L}},
-        {"both surfaces views: through the ceiling only", {}, U, -24000,
+        {"both surfaces views: through the ceiling only",
+         {},
+         U,
+         -24000,
          {-49152, HIT_SECTOR + V, -16384, HIT_SECTOR + U}},
         {"view floor alone: the floor of the room below",
-         [](fixtures::MapBuilder &b) { b.sector(U).ceilingpicnum = 0; }, U, -24000,
+         [](fixtures::MapBuilder &b) { b.sector(U).ceilingpicnum = 0; },
+         U,
+         -24000,
          {-32768, HIT_SECTOR + U, 0, HIT_SECTOR + L}},
         {"floor adjustment 4 on a view floor: 1024 lower, nothing looked through",
-         [](fixtures::MapBuilder &b) { marker(b, U, 1500, 1500, -16384, FLOOR_Z_ADJUST, 4); }, U, -24000,
+         [](fixtures::MapBuilder &b) { marker(b, U, 1500, 1500, -16384, FLOOR_Z_ADJUST, 4); },
+         U,
+         -24000,
          {-32768, HIT_SECTOR + U, -16384 + 1024, HIT_SECTOR + U}},
         {"floor flag bit 15 closes the view floor",
          [](fixtures::MapBuilder &b) {
              b.sector(U).ceilingpicnum = 0;
              b.sector(U).floorstat = (int16_t)0x8000;
          },
-         U, -24000, {-32768, HIT_SECTOR + U, -16384, HIT_SECTOR + U}},
+         U,
+         -24000,
+         {-32768, HIT_SECTOR + U, -16384, HIT_SECTOR + U}},
         {"nothing above a view ceiling: the engine's answer",
-         [](fixtures::MapBuilder &b) { b.sector(U).floorz = -20000; }, L, -8000,
+         [](fixtures::MapBuilder &b) { b.sector(U).floorz = -20000; },
+         L,
+         -8000,
          {-16384, HIT_SECTOR + L, 0, HIT_SECTOR + L}},
     };
     for (const Case &c : cases) {
@@ -470,7 +482,7 @@ TEST(WarpTicks, APlayerFallingIntoThePitLandsInTheCellar)
     EXPECT_GT(pp->PosZ, 25600 + 512 - 4096);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -486,7 +498,7 @@ TEST(WarpTicks, APlayerEnteringATeleporterLandsAtTheDestinationPlusHisOffset)
     marker(b, tele, 8704, 512, 0, WARP_TELEPORTER, 3);
     fixtures::MapSprite &d = marker(b, dest, 12800, 512, 0, WARP_TELEPORTER, 3);
     d.owner = 1;
-    d.clipdist = 1; // keeps the traveller's motion and offset
+    d.clipdist = 1;  // keeps the traveller's motion and offset
     b.setstart(8000, 512, -14848, 0, (int16_t)hall);
     ASSERT_TRUE(gamesim::loadlevel(b));
     Prediction = 0;
@@ -494,14 +506,14 @@ TEST(WarpTicks, APlayerEnteringATeleporterLandsAtTheDestinationPlusHisOffset)
     InitAllPlayers();
     InitAllPlayerSprites();
     gamesim::tick();
-    pp->PosX = pp->OldPosX = 8800; // lands 416 from the far wall, clear of the push out of walls
+    pp->PosX = pp->OldPosX = 8800;  // lands 416 from the far wall, clear of the push out of walls
     pp->PosY = pp->OldPosY = 600;
     pp->Sector = (int16_t)tele;
-    pp->LastSector = (int16_t)hall; // stepped in from the hall since the last tick
+    pp->LastSector = (int16_t)hall;  // stepped in from the hall since the last tick
     gamesim::tick();
     EXPECT_EQ(pp->Sector, dest);
     EXPECT_EQ(pp->PosX, 12800 + (8800 - 8704));
     EXPECT_EQ(pp->PosY, 600);
 }
 
-} // namespace
+}  // namespace

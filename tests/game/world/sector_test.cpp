@@ -35,7 +35,7 @@ TEST(Anim, ReachesItsGoalInWholeStepsClampingTheLast)
     ASSERT_EQ(AnimSet(&v, 0, 10), 0);
     int ticks = 0;
     while (AnimCnt > 0 && ticks < 100) DoAnim(3), ticks++;
-    EXPECT_EQ(ticks, 34); // 30 a tick: 33 ticks reach 10, the 34th is clamped to 0
+    EXPECT_EQ(ticks, 34);  // 30 a tick: 33 ticks reach 10, the 34th is clamped to 0
     EXPECT_EQ(v, 0);
 }
 
@@ -120,7 +120,7 @@ TEST(Anim, SetOnARunningTargetKeepsItsIndexAndClearsCallbackAndAdjust)
     EXPECT_EQ(AnimGetGoal(&b), i);
     AnimDelete(&a);
     EXPECT_EQ(AnimCnt, 1);
-    EXPECT_EQ(AnimGetGoal(&b), 0); // the last entry moved into the freed slot
+    EXPECT_EQ(AnimGetGoal(&b), 0);  // the last entry moved into the freed slot
     EXPECT_EQ(AnimGetGoal(&a), -1);
 }
 
@@ -135,7 +135,7 @@ TEST(Anim, AFullTableAnswersMinusOneAndWritesNothing)
     EXPECT_EQ(Anim[MAXANIM - 1].ptr, last.ptr);
     EXPECT_EQ(AnimSetCallback(-1, Note, nullptr), -1);
     EXPECT_EQ(AnimSetVelAdj(-1, 3), -1);
-    EXPECT_EQ(AnimSet(&v[5], 20, 1), 5); // a running target still restarts
+    EXPECT_EQ(AnimSet(&v[5], 20, 1), 5);  // a running target still restarts
 }
 
 // ---- Level set-up ---------------------------------------------------------------------------------------------
@@ -190,9 +190,7 @@ TEST(SineFloor, ChainsOfEightAndNineWithTheTaper)
             EXPECT_EQ(g[k].sintable_ndx, k * (2048 / c.n)) << k;
             EXPECT_EQ(g[k].speed_shift, 3);
         }
-        if (c.n < MAX_SINE_WAVE_SECTORS) {
-            EXPECT_EQ(g[c.n].sector, -1);
-        }
+        if (c.n < MAX_SINE_WAVE_SECTORS) { EXPECT_EQ(g[c.n].sector, -1); }
         EXPECT_EQ(SineWaveFloor[1][0].sector, -1);
     }
 }
@@ -227,8 +225,8 @@ TEST(SineFloor, SlopeFlagsByTag)
 fixtures::MapBuilder octagon(const std::vector<std::pair<int16_t, int16_t>> &tags)
 {
     fixtures::MapBuilder b;
-    const int s = b.addsector({{0, 0}, {2048, 0}, {4096, 0}, {6144, 0}, {6144, 4096}, {4096, 4096}, {2048, 4096}, {0, 4096}}, 0,
-                              -16384);
+    const int s = b.addsector(
+        {{0, 0}, {2048, 0}, {4096, 0}, {6144, 0}, {6144, 4096}, {4096, 4096}, {2048, 4096}, {0, 4096}}, 0, -16384);
     for (size_t i = 0; i < tags.size(); i++) {
         b.wall(b.sector(s).wallptr + (int)i).lotag = tags[i].first;
         b.wall(b.sector(s).wallptr + (int)i).hitag = tags[i].second;
@@ -282,11 +280,9 @@ TEST(WallSetup, RunsBoundsAndViewTiles)
     setup(b);
     for (int w = sector[a].wallptr; w < sector[a].wallptr + 4; w++) {
         EXPECT_TRUE(wall[w].extra & WALLFX_LOOP_DONT_SPIN) << w;
-        if (wall[w].nextwall >= 0) {
-            EXPECT_TRUE(wall[wall[w].nextwall].extra & WALLFX_LOOP_DONT_SPIN);
-        }
+        if (wall[w].nextwall >= 0) { EXPECT_TRUE(wall[wall[w].nextwall].extra & WALLFX_LOOP_DONT_SPIN); }
     }
-    EXPECT_EQ(wall[w504].lotag, 0); // 504 loses its tag
+    EXPECT_EQ(wall[w504].lotag, 0);  // 504 loses its tag
     for (int w = w504; w < w504 + sector[c].wallnum; w++) EXPECT_TRUE(wall[w].extra & WALLFX_LOOP_OUTER) << w;
     EXPECT_TRUE(wall[w504 + 2].extra & WALLFX_DONT_MOVE);
     EXPECT_FALSE(wall[w504 + 1].extra & WALLFX_DONT_MOVE);
@@ -338,9 +334,7 @@ TEST(SectorSetup, LiquidsSkySecretsAndNoDecalSectors)
     EXPECT_EQ(LevelSecrets, 2);
     for (int w = sector[3].wallptr; w < sector[3].wallptr + 4; w++) {
         EXPECT_TRUE(wall[w].extra & WALLFX_DONT_STICK);
-        if (wall[w].nextwall >= 0) {
-            EXPECT_TRUE(wall[wall[w].nextwall].extra & WALLFX_DONT_STICK);
-        }
+        if (wall[w].nextwall >= 0) { EXPECT_TRUE(wall[wall[w].nextwall].extra & WALLFX_DONT_STICK); }
     }
     for (const SECTOR_OBJECT &so : SectorObject) {
         EXPECT_EQ(so.xmid, 0x7FFFFFFF);
@@ -363,8 +357,8 @@ TEST(SectorQueries, MidPointAndNearestByTag)
     int32_t x, y, z;
     SectorMidPoint(0, &x, &y, &z);
     EXPECT_EQ(x, 500);
-    EXPECT_EQ(y, 500); // 2002 / 4 truncates
-    EXPECT_EQ(z, -4097); // (-8193 + 0) >> 1
+    EXPECT_EQ(y, 500);    // 2002 / 4 truncates
+    EXPECT_EQ(z, -4097);  // (-8193 + 0) >> 1
     EXPECT_EQ(FindSectorByTag(7000, 0, 9), t2);
     EXPECT_EQ(FindSectorByTag(6000, 0, 9), t1);
     EXPECT_EQ(FindSectorByTag(0, 0, 8), -1);
@@ -386,14 +380,14 @@ TEST(DoSector, SineHeightsPanningAndAChangorOverTicks)
     b.wall(w0).lotag = 300;
     b.wall(w0).hitag = 512;
     b.wall(b.findwall(room, 0, 0)).lotag = 302;
-    b.addsprite(room, -2048, 1024, 0, 2307, STAT_FLOOR_PAN).xvel = 64; // ang 0: x panning 1 a tick
+    b.addsprite(room, -2048, 1024, 0, 2307, STAT_FLOOR_PAN).xvel = 64;  // ang 0: x panning 1 a tick
     fixtures::MapSprite &cp = b.addsprite(room, -2048, 1024, 0, 2307, STAT_CEILING_PAN);
     cp.xvel = 128;
-    cp.ang = 512; // y panning 2 a tick
+    cp.ang = 512;  // y panning 2 a tick
     fixtures::MapSprite &wp = b.addsprite(room, -2048, 1024, 0, 2307, STAT_WALL_PAN);
     wp.xvel = 64;
     wp.owner = (int16_t)w0;
-    b.addsprite(room, -2048, 1024, 0, 2307, STAT_WALL_PAN).owner = 30000; // names no wall: pans nothing
+    b.addsprite(room, -2048, 1024, 0, 2307, STAT_WALL_PAN).owner = 30000;  // names no wall: pans nothing
     fixtures::MapSprite &ch = b.addsprite(room, -1024, 1024, 0, 2307, STAT_CHANGOR);
     ch.lotag = 5;
     ch.ang = 77;
@@ -401,7 +395,7 @@ TEST(DoSector, SineHeightsPanningAndAChangorOverTicks)
     ch.yvel = 100;
     ch.zvel = (int16_t)((uint16_t)(uint8_t)-3 << 8 | 2);
     ch.owner = 7 << 8;
-    ch.extra = 0x80; // stays and applies its steps at every firing
+    ch.extra = 0x80;  // stays and applies its steps at every firing
     b.setstart(-2048, 1024, -4096, 0, (int16_t)room);
     setup(b);
     const int32_t origin_y = 0 - (512 >> 2);
@@ -433,7 +427,7 @@ TEST(DoSector, SineHeightsPanningAndAChangorOverTicks)
     EXPECT_EQ(sector[room].visibility, 7);
     ch.extra = 0;
     DoMatchEverything(nullptr, 5, -1);
-    EXPECT_EQ(sector[room].floorz, 2048); // a kept changor lowers its floor by 1024 at every firing
+    EXPECT_EQ(sector[room].floorz, 2048);  // a kept changor lowers its floor by 1024 at every firing
     EXPECT_EQ(sector[room].floorheinum, 200);
 
     // With the actors frozen nothing moves.
@@ -455,7 +449,7 @@ TEST(DoSector, ChangorWithoutKeepIsRemovedAndItsSlopeCanClear)
     ch.lotag = 6;
     ch.ang = 12;
     ch.yvel = -300;
-    ch.extra = 0x40; // the ceiling
+    ch.extra = 0x40;  // the ceiling
     b.setceilingslope(r, 300);
     b.setstart(512, 512, -4096, 0, (int16_t)r);
     setup(b);
@@ -506,24 +500,24 @@ TEST(Match, SoundSpotsDrawAndMarkWhetherOrNotSoundIsOn)
     const uint8_t fx = gs.FxOn;
     gs.FxOn = 0;
     const int16_t once = r.marker(STAT_SOUND_SPOT, 100, 100, 3, 134);
-    sprite[once].extra = 0x40 | 0x100; // once, one of two at random
+    sprite[once].extra = 0x40 | 0x100;  // once, one of two at random
     sprite[once].xoffset = 5, sprite[once].yoffset = 0;
     sprite[once].xvel = 6;
     const int16_t half = r.marker(STAT_SOUND_SPOT, 100, 100, 4, 134);
-    sprite[half].extra = 0x100; // random with its second sound 0: nothing, no draw
+    sprite[half].extra = 0x100;  // random with its second sound 0: nothing, no draw
     sprite[half].xoffset = 5;
 
     PlayerRec *const glob = GlobPlayerP;
     const int32_t seed = randomseed;
     DoMatchEverything(&Player[1], 4, -1);
     EXPECT_EQ(randomseed, seed);
-    DoMatchEverything(&Player[1], 3, -1); // fired by another player: the state changes all the same
+    DoMatchEverything(&Player[1], 3, -1);  // fired by another player: the state changes all the same
     EXPECT_NE(randomseed, seed);
     EXPECT_TRUE(sprite[once].extra & 0x800);
     const int32_t seed2 = randomseed;
     DoMatchEverything(nullptr, 3, -1);
-    EXPECT_EQ(randomseed, seed2); // a once-only spot never plays again
-    EXPECT_EQ(GlobPlayerP, glob); // the firing player stands in only while the sound spots run
+    EXPECT_EQ(randomseed, seed2);  // a once-only spot never plays again
+    EXPECT_EQ(GlobPlayerP, glob);  // the firing player stands in only while the sound spots run
     gs.FxOn = fx;
 }
 
@@ -533,7 +527,7 @@ TEST(Match, TrapsResetAndFireAtEveryMatchButOncePer40TicksAlone)
     int16_t traps[3];
     const int16_t kinds[3] = {43, 44, 63};
     for (int i = 0; i < 3; i++) traps[i] = r.marker(STAT_TRAP, 200 * i, 100, 7, kinds[i]);
-    const int16_t other = r.marker(STAT_TRAP, 900, 100, 7, 45); // not a trap kind
+    const int16_t other = r.marker(STAT_TRAP, 900, 100, 7, 45);  // not a trap kind
     // Through the fan-out each firing resets the wait and fires: the wait is 120 after each.
     for (int k = 0; k < 2; k++) {
         for (int16_t t : traps) User[t] ? (void)(User[t]->WaitTics = 50) : (void)0;
@@ -561,7 +555,7 @@ TEST(Match, DeleteMarkerRemovesWhatStandsOnItsSpot)
     sprite[light].yvel = 0x0F0A;
     const int16_t thing = r.marker(STAT_DEFAULT, 500, 500, 0, 0);
     const int16_t beside = r.marker(STAT_DEFAULT, 501, 500, 0, 0);
-    const int16_t other = r.marker(STAT_ENEMY, 500, 500, 0, 0); // a list the marker does not search
+    const int16_t other = r.marker(STAT_ENEMY, 500, 500, 0, 0);  // a list the marker does not search
     const int16_t del = r.marker(STAT_DELETE_SPRITE, 500, 500, 8, 141);
     const int16_t del2 = r.marker(STAT_DELETE_SPRITE, 501, 500, 9, 141);
     DoMatchEverything(nullptr, 8, -1);
@@ -605,17 +599,17 @@ TEST(Match, ABlastReachesTheFirstTriggerItSees)
     sprite[door].ang = 99;
     sprite[door].extra = 0x80;
     const int16_t far = r.marker(STAT_EXPLODE_ON_MATCH, 4000, 1000, 257, 13);
-    sprite[far].clipdist = 10; // reach 320 beyond the blast's half radius
+    sprite[far].clipdist = 10;  // reach 320 beyond the blast's half radius
     const int16_t weapon = SpawnSprite(STAT_MISSILE, 0, nullptr, (int16_t)r.room, 1000, 1000, 0, 0, 0);
     ASSERT_GE(weapon, 0);
     User[weapon]->Radius = 4000;
     User[weapon]->WeaponNum = 12;
-    WeaponExplodeSectorInRange(weapon); // 3000 away; reach 2000 + 320
+    WeaponExplodeSectorInRange(weapon);  // 3000 away; reach 2000 + 320
     EXPECT_NE(sector[r.room].floorpicnum, 99);
-    sprite[far].clipdist = 40; // 2000 + 1280: in reach (the z difference is nothing)
+    sprite[far].clipdist = 40;  // 2000 + 1280: in reach (the z difference is nothing)
     WeaponExplodeSectorInRange(weapon);
     EXPECT_EQ(sector[r.room].floorpicnum, 99);
-    sprite[far].clipdist = 0; // no reach at all
+    sprite[far].clipdist = 0;  // no reach at all
     sector[r.room].floorpicnum = 0;
     WeaponExplodeSectorInRange(weapon);
     EXPECT_EQ(sector[r.room].floorpicnum, 0);
@@ -625,9 +619,9 @@ TEST(Match, SpawnSpotsWaitThenThrowTheirDebris)
 {
     Room r;
     const int16_t kill = r.marker(STAT_SPAWN_SPOT, 300, 300, 14, 69);
-    sprite[kill].xvel = 2;                      // 30 counts after a kill match
+    sprite[kill].xvel = 2;  // 30 counts after a kill match
     const int16_t dmg = r.marker(STAT_SPAWN_SPOT, 600, 300, 15, 69);
-    sprite[dmg].zvel = (int16_t)(1 << 8);       // 15 counts after damage
+    sprite[dmg].zvel = (int16_t)(1 << 8);  // 15 counts after damage
     const int16_t wrongkind = r.marker(STAT_SPAWN_SPOT, 900, 300, 14, 70);
     DoSpawnSpotsForKill(-1);
     EXPECT_EQ(sprite[kill].statnum, STAT_SPAWN_SPOT);
@@ -637,10 +631,10 @@ TEST(Match, SpawnSpotsWaitThenThrowTheirDebris)
     EXPECT_EQ(sprite[dmg].statnum, STAT_NO_STATE);
     EXPECT_EQ(sprite[wrongkind].statnum, STAT_SPAWN_SPOT);
     EXPECT_EQ(User[kill]->WaitTics, 30);
-    gamesim::runticks(6); // 15 - 18 < 0: the damage spot fires and stays
+    gamesim::runticks(6);  // 15 - 18 < 0: the damage spot fires and stays
     EXPECT_EQ(sprite[dmg].statnum, STAT_SPAWN_SPOT);
     EXPECT_EQ(sprite[kill].statnum, STAT_NO_STATE);
-    gamesim::runticks(5); // 30 - 33 < 0: the kill spot fires and goes
+    gamesim::runticks(5);  // 30 - 33 < 0: the kill spot fires and goes
     EXPECT_FALSE(live(kill));
     EXPECT_TRUE(live(dmg));
 }
@@ -656,9 +650,9 @@ TEST(Match, OnlyTheFirstSectorObjectWithTheKillMatchIsTested)
     }
     const int16_t spot = r.marker(STAT_SPAWN_SPOT, 300, 300, 16, 69);
     const int16_t crack = r.marker(STAT_EXPLODE_ON_MATCH, 100, 100, 257, 16);
-    c.flags = SOBJ_KILLABLE; // the second is killable, the first is not: nothing happens
+    c.flags = SOBJ_KILLABLE;  // the second is killable, the first is not: nothing happens
     DoMatchEverything(nullptr, 16, -1);
-    EXPECT_EQ(sprite[spot].statnum, STAT_NO_STATE); // the match's own spawn-spot step
+    EXPECT_EQ(sprite[spot].statnum, STAT_NO_STATE);  // the match's own spawn-spot step
     EXPECT_EQ(DoSectorObjectKillMatch(16), 0);
     a.flags = SOBJ_KILLABLE;
     EXPECT_EQ(DoSectorObjectKillMatch(16), 1);
@@ -696,12 +690,12 @@ TEST(TripTrigger, EachLotag)
 {
     struct Case {
         int16_t lotag, hitag;
-        int fires;      // firings of match 21 after two entries
-        bool cleared;   // the sector's tags are 0 afterwards
+        int fires;     // firings of match 21 after two entries
+        bool cleared;  // the sector's tags are 0 afterwards
     } cases[] = {
-        {44, 21, 2, false}, {211, 21, 2, false}, {212, 21, 1, true}, {215, 21, 1, true},
-        {216, 21, 1, true}, {209, 21, 0, true},  {208, 21, 0, false}, {210, 21, 0, false},
-        {206, 21, 0, false}, {43, 21, 0, false}, {99, 21, 0, false},
+        {44, 21, 2, false},  {211, 21, 2, false}, {212, 21, 1, true},  {215, 21, 1, true},
+        {216, 21, 1, true},  {209, 21, 0, true},  {208, 21, 0, false}, {210, 21, 0, false},
+        {206, 21, 0, false}, {43, 21, 0, false},  {99, 21, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lotag);
@@ -728,7 +722,7 @@ TEST(TripTrigger, LevelExitSecretsTrapsAndPrediction)
         sector[t.room].hitag = 12;
         OperateTripTrigger(&Player[0]);
         EXPECT_EQ(Level, 12);
-        sector[t.room].hitag = 40; // refused at load; here no effect
+        sector[t.room].hitag = 40;  // refused at load; here no effect
         ExitLevel = 0;
         OperateTripTrigger(&Player[0]);
         EXPECT_EQ(Level, 12);
@@ -738,7 +732,7 @@ TEST(TripTrigger, LevelExitSecretsTrapsAndPrediction)
         Trip t;
         sector[t.room].lotag = 217;
         Player[0].SecretsFound = Player[1].SecretsFound = 0;
-        OperateTripTrigger(&Player[1]); // the second player finds it: the first player's count grows
+        OperateTripTrigger(&Player[1]);  // the second player finds it: the first player's count grows
         EXPECT_EQ(Player[0].SecretsFound, 1);
         EXPECT_EQ(Player[1].SecretsFound, 0);
         EXPECT_EQ(sector[t.room].lotag, 0);
@@ -786,7 +780,7 @@ TEST(LevelCheck, RefusesValuesTheTablesCannotHold)
     struct Case {
         const char *what;
         std::function<void(fixtures::MapBuilder &)> spoil;
-        const char *msg; // empty: accepted
+        const char *msg;  // empty: accepted
     };
     const Case cases[] = {
         {"clean", [](fixtures::MapBuilder &) {}, ""},
@@ -803,13 +797,21 @@ TEST(LevelCheck, RefusesValuesTheTablesCannotHold)
              for (int s = 0; s < 7; s++) b.sector(s).lotag = 400;
          },
          "Map t.map: sector 6 (x 13312, y 1024): lotag 400 starts sine floor group 7 (the level holds 6)"},
-        {"six sine floor groups", [](fixtures::MapBuilder &b) { for (int s = 0; s < 6; s++) b.sector(s).lotag = 420; }, ""},
+        {"six sine floor groups",
+         [](fixtures::MapBuilder &b) {
+             for (int s = 0; s < 6; s++) b.sector(s).lotag = 420;
+         },
+         ""},
         {"a chain of 22",
          [](fixtures::MapBuilder &b) {
              for (int s = 0; s < 22; s++) b.sector(s).lotag = (int16_t)(440 + s);
          },
          "sector 0 (x 1024, y 1024): lotag 440 starts a sine floor chain longer than 21 sectors"},
-        {"a chain of 21", [](fixtures::MapBuilder &b) { for (int s = 0; s < 21; s++) b.sector(s).lotag = (int16_t)(440 + s); }, ""},
+        {"a chain of 21",
+         [](fixtures::MapBuilder &b) {
+             for (int s = 0; s < 21; s++) b.sector(s).lotag = (int16_t)(440 + s);
+         },
+         ""},
         {"sine floor speed 32",
          [](fixtures::MapBuilder &b) {
              for (int s = 0; s < 3; s++) b.sector(s).lotag = (int16_t)(400 + s);
@@ -885,4 +887,4 @@ TEST(LevelCheck, RefusesValuesTheTablesCannotHold)
     }
 }
 
-} // namespace
+}  // namespace

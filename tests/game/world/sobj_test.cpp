@@ -32,8 +32,8 @@ constexpr int32_t FAR = 0x7FFFFFFF;
 struct World {
     fixtures::MapBuilder b;
     int room = -1, plat = -1;
-    int32_t px = -2000, py = -2000; // the platform's middle
-    int32_t x1 = -3500, y1 = -3500, x2 = -500, y2 = -500; // the corner markers
+    int32_t px = -2000, py = -2000;                        // the platform's middle
+    int32_t x1 = -3500, y1 = -3500, x2 = -500, y2 = -500;  // the corner markers
 
     World()
     {
@@ -44,7 +44,7 @@ struct World {
         const fixtures::MapSector &ps = b.sector(plat);
         for (int w = ps.wallptr; w < ps.wallptr + ps.wallnum; w++) b.wall(w).extra = 0x10;
         b.sector(plat).lotag = 501;
-        b.sector(plat).hitag = 80; // a track with no points: the object stays where it is
+        b.sector(plat).hitag = 80;  // a track with no points: the object stays where it is
         marker(room, x1, y1, 500);
         marker(room, x2, y2, 501);
         b.setstart(8000, 8000, -14848, 0, room);
@@ -112,8 +112,7 @@ TEST(SectorObjectSetup, CentreSectorMarkersAndRiders)
         std::function<void(World &, SECTOR_OBJECT *)> check;
     };
     const Case cases[] = {
-        {"the object, its child sprite and its sectors",
-         [](World &) {},
+        {"the object, its child sprite and its sectors", [](World &) {},
          [](World &wd, SECTOR_OBJECT *sop) {
              EXPECT_EQ(sop->xmid, wd.px);
              EXPECT_EQ(sop->ymid, wd.py);
@@ -169,20 +168,17 @@ TEST(SectorObjectSetup, CentreSectorMarkersAndRiders)
              EXPECT_TRUE(User[s]->Flags & U_OBJECT_MARK);
              EXPECT_EQ(User[s]->SaveZ, sector[wd.plat].floorz + 1024);
          }},
-        {"no speed marker: speed 2048",
-         [](World &) {},
+        {"no speed marker: speed 2048", [](World &) {},
          [](World &, SECTOR_OBJECT *sop) {
              EXPECT_EQ(sop->vel, 2048);
              EXPECT_EQ(sop->vel_tgt, 2048);
          }},
-        {"a speed marker",
-         [](World &wd) { wd.marker(wd.plat, -2100, -2100, 49, 12); },
+        {"a speed marker", [](World &wd) { wd.marker(wd.plat, -2100, -2100, 49, 12); },
          [](World &, SECTOR_OBJECT *sop) {
              EXPECT_EQ(sop->vel, 12 * 256);
              EXPECT_EQ(sop->vel_tgt, 12 * 256);
          }},
-        {"track 99 is a boat: standing and bobbing",
-         [](World &wd) { wd.b.sector(wd.plat).hitag = 99; },
+        {"track 99 is a boat: standing and bobbing", [](World &wd) { wd.b.sector(wd.plat).hitag = 99; },
          [](World &, SECTOR_OBJECT *sop) {
              EXPECT_EQ(sop->track, 99);
              EXPECT_EQ(sop->vel, 0);
@@ -204,7 +200,8 @@ TEST(SectorObjectSetup, CentreSectorMarkersAndRiders)
              EXPECT_EQ(sop->drive_angslide, 1);
              EXPECT_EQ(sop->drive_speed, 160);
              EXPECT_EQ(sop->drive_slide, 3);
-             EXPECT_EQ(sop->flags & (SOBJ_NO_QUAKE | SOBJ_REMOTE_ONLY | SOBJ_RECT_CLIP), SOBJ_NO_QUAKE | SOBJ_RECT_CLIP);
+             EXPECT_EQ(sop->flags & (SOBJ_NO_QUAKE | SOBJ_REMOTE_ONLY | SOBJ_RECT_CLIP),
+                       SOBJ_NO_QUAKE | SOBJ_RECT_CLIP);
              EXPECT_EQ(sop->crush_z, -4096);
              EXPECT_GE(spriteat(STAT_ST1, -2100, -2100), 0);
              (void)wd;
@@ -244,8 +241,7 @@ TEST(SectorObjectSetup, CentreSectorMarkersAndRiders)
              EXPECT_EQ(User[sop->sp_child]->MaxHealth, 300);
              EXPECT_FALSE(sop->flags & SOBJ_NO_DAMAGE);
          }},
-        {"a centre marker gives the pivot",
-         [](World &wd) { wd.marker(wd.room, -3200, -2000, 27).z = -2048; },
+        {"a centre marker gives the pivot", [](World &wd) { wd.marker(wd.room, -3200, -2000, 27).z = -2048; },
          [](World &, SECTOR_OBJECT *sop) {
              EXPECT_EQ(sop->xmid, -3200);
              EXPECT_EQ(sop->ymid, -2000);
@@ -311,7 +307,7 @@ TEST(SectorObjectCheck, RefusesWhatTheRecordsCannotHold)
     struct Case {
         const char *name;
         std::function<void(World &)> spoil;
-        const char *msg; // "" the map passes
+        const char *msg;  // "" the map passes
     };
     auto smallsectors = [](World &wd, int n) {
         for (int i = 0; i < n; i++) {
@@ -330,8 +326,7 @@ TEST(SectorObjectCheck, RefusesWhatTheRecordsCannotHold)
         {"a good object", [](World &) {}, ""},
         {"no upper-left corner", [](World &wd) { wd.b.sprite(0).hitag = 5; }, "no corner marker 500"},
         {"no lower-right corner", [](World &wd) { wd.b.sprite(1).hitag = 5; }, "no corner marker 501"},
-        {"two centre sectors",
-         [](World &wd) { wd.b.sector(wd.b.addrect(9000, 9000, 9500, 9500)).lotag = 501; },
+        {"two centre sectors", [](World &wd) { wd.b.sector(wd.b.addrect(9000, 9000, 9500, 9500)).lotag = 501; },
          "is a second centre sector"},
         {"40 sectors fit", [&](World &wd) { smallsectors(wd, 39); }, ""},
         {"41 sectors", [&](World &wd) { smallsectors(wd, 40); }, "more than 40 sectors"},
@@ -385,7 +380,7 @@ TEST(SectorObjectCheck, RefusesWhatTheRecordsCannotHold)
         {"a tornado over nothing",
          [](World &wd) {
              wd.marker(wd.plat, -2100, -2100, 73);
-             wd.marker(wd.room, -3200, -2000, 27).z = 99999; // the pivot lies below every floor
+             wd.marker(wd.room, -3200, -2000, 27).z = 99999;  // the pivot lies below every floor
          },
          "tornado"},
         {"turn speed shift 31", [](World &wd) { wd.marker(wd.plat, -2100, -2100, 55, 31); }, ""},
@@ -472,16 +467,16 @@ TEST(SectorObjectBody, WallSpinBits)
     struct Case {
         int16_t extra;
         int32_t rotation;
-        int32_t turnedby; // -1: not turned, left where the last pivot put it
+        int32_t turnedby;  // -1: not turned, left where the last pivot put it
     };
     const Case cases[] = {
-        {0x0, 700, 700},  {0x2, 700, (2048 - 700) & 2047}, {0x4, 700, 1400},
-        {0x8, 700, 752},  {0x8, 1500, (1500 & 511) * 4},    {0x1, 700, -1},
+        {0x0, 700, 700}, {0x2, 700, (2048 - 700) & 2047}, {0x4, 700, 1400},
+        {0x8, 700, 752}, {0x8, 1500, (1500 & 511) * 4},   {0x1, 700, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "extra " << c.extra << " rotation " << c.rotation);
         World wd;
-        wd.b.wall(wd.platwall(1)).extra = c.extra; // its own point only: no dragging
+        wd.b.wall(wd.platwall(1)).extra = c.extra;  // its own point only: no dragging
         SECTOR_OBJECT *sop = load(wd);
         sop->ang = (int16_t)c.rotation;
         const int32_t oldx = sop->xmid, oldy = sop->ymid;
@@ -536,8 +531,8 @@ TEST(SectorObjectBody, SpriteObjectMovesOnlyItsSprites)
 TEST(SectorObjectBody, OutOfTheWorldAndBackIsExact)
 {
     World wd;
-    wd.thing(wd.room, -3200, -3200);           // carried, in the room
-    wd.thing(wd.plat, -1500, -1500, -512);      // carried, on the platform
+    wd.thing(wd.room, -3200, -3200);        // carried, in the room
+    wd.thing(wd.plat, -1500, -1500, -512);  // carried, on the platform
     SECTOR_OBJECT *sop = load(wd);
     PlayerRec *pp = &Player[0];
     pp->PosX = -2300, pp->PosY = -1800, pp->PosZ = -14848, pp->Sector = (int16_t)wd.plat;
@@ -545,7 +540,7 @@ TEST(SectorObjectBody, OutOfTheWorldAndBackIsExact)
     sop->ang = 300;
     GlobSpeedSO = 0;
     RefreshPoints(sop, 0, 0, false);
-    pp->SectObjRiding = nullptr; // the sector tick lets go of the rider before each move
+    pp->SectObjRiding = nullptr;  // the sector tick lets go of the rider before each move
 
     struct Spot {
         int32_t x, y, z;
@@ -627,7 +622,7 @@ TEST(SectorObjectBody, RidingPlayers)
 
         const int32_t step = 13, mx = 6, my = -2;
         for (int i = 1; i <= 120; i++) {
-            pp->SectObjRiding = nullptr; // the sector tick lets go of the rider before each move
+            pp->SectObjRiding = nullptr;  // the sector tick lets go of the rider before each move
             sop->ang = (int16_t)((sop->ang + step) & 2047);
             GlobSpeedSO = step;
             RefreshPoints(sop, mx, my, false);
@@ -673,9 +668,9 @@ TEST(SectorObjectBody, OwnerQueries)
 TEST(SectorObjectBody, CollapseAndSpriteRemoval)
 {
     World wd;
-    wd.b.wall(wd.platwall(3)).extra = 0x20; // never moved
+    wd.b.wall(wd.platwall(3)).extra = 0x20;  // never moved
     wd.thing(wd.plat, -1500, -1500);
-    wd.marker(wd.plat, -1600, -1600, 69);   // a spawn spot outlives its object
+    wd.marker(wd.plat, -1600, -1600, 69);  // a spawn spot outlives its object
     SECTOR_OBJECT *sop = load(wd);
     const int16_t thing = spriteat(STAT_DEFAULT, -1500, -1500), spot = spriteat(STAT_SPAWN_SPOT, -1600, -1600);
     ASSERT_TRUE(carried(sop, thing));
@@ -698,4 +693,4 @@ TEST(SectorObjectBody, CollapseAndSpriteRemoval)
     for (int16_t s : sop->sp_num) EXPECT_EQ(s, -1);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,10 @@
 
 // The match fan-out is watched, not run: the tests count what the track points fire.
 static std::vector<int> Fired;
-extern "C" void __wrap__Z17DoMatchEverythingP9PlayerRecss(PlayerRec *, int16_t match, int16_t) { Fired.push_back(match); }
+extern "C" void __wrap__Z17DoMatchEverythingP9PlayerRecss(PlayerRec *, int16_t match, int16_t)
+{
+    Fired.push_back(match);
+}
 
 namespace {
 
@@ -54,7 +57,8 @@ struct World {
     int room = -1, a = -1, b = -1;
     SECTOR_OBJECT *so = nullptr;
 
-    explicit World(const std::vector<Pt> &pts, int32_t speed = 2048, const std::function<void(fixtures::MapBuilder &)> &extra = {})
+    explicit World(const std::vector<Pt> &pts, int32_t speed = 2048,
+                   const std::function<void(fixtures::MapBuilder &)> &extra = {})
     {
         fixtures::MapBuilder mb;
         room = mb.addrect(-16384, -16384, 16384, 16384, 0, -32768);
@@ -71,7 +75,7 @@ struct World {
         mb.sector(a).hitag = 0;
         const int16_t corner[2][3] = {{500, -1088, -1088}, {501, 1088, 1088}};
         for (const auto &c : corner) mb.addsprite(room, c[1], c[2], 0, 2307).hitag = c[0];
-        mb.addsprite(a, pts[0].x, pts[0].y, 0, 2307).hitag = 27; // the pivot
+        mb.addsprite(a, pts[0].x, pts[0].y, 0, 2307).hitag = 27;  // the pivot
         if (extra) extra(mb);
         mb.setstart(12000, 12000, -8192, 0, room);
         EXPECT_TRUE(gamesim::loadlevel(mb));
@@ -136,9 +140,9 @@ TEST(SectorObjectMotion, ArrivingActsAndHeadsOnInTheSameCallWithoutAccelerating)
     w.so->vel_tgt = 100000;
     MoveSectorObjects(w.so, 3);
     EXPECT_EQ(w.so->point, 2);
-    EXPECT_EQ(w.so->vel, 4 << 8); // the tag's speed, no acceleration step on top
+    EXPECT_EQ(w.so->vel, 4 << 8);  // the tag's speed, no acceleration step on top
     EXPECT_EQ(w.so->ang_moving, 512);
-    EXPECT_EQ(w.so->ymid, -2048 + ((4 * 3 * 16384) >> 14)); // and it moved toward point 2
+    EXPECT_EQ(w.so->ymid, -2048 + ((4 * 3 * 16384) >> 14));  // and it moved toward point 2
 }
 
 TEST(SectorObjectMotion, StopWaitsTheValueTimes128TicsAndTheLastWaitingCallDoesNotMove)
@@ -156,7 +160,7 @@ TEST(SectorObjectMotion, StopWaitsTheValueTimes128TicsAndTheLastWaitingCallDoesN
         EXPECT_EQ(w.so->ymid, y);
         ASSERT_LT(++calls, 1000);
     }
-    EXPECT_EQ(calls, (512 + 2) / 3); // 171 calls of 3 tics wait out the 512 tics
+    EXPECT_EQ(calls, (512 + 2) / 3);  // 171 calls of 3 tics wait out the 512 tics
     // With no speed left it stays put until something sets one again.
     MoveSectorObjects(w.so, 3);
     EXPECT_EQ(w.so->xmid, x);
@@ -169,14 +173,16 @@ TEST(SectorObjectMotion, SpeedChangesFollowTheDirectionOfTravel)
         uint32_t flag;
         int32_t tgt_change;
     } cases[] = {
-        {705, 1, SOBJ_SPEED_UP, +3 * 256},  {705, -1, SOBJ_SLOW_DOWN, -3 * 256},
-        {706, 1, SOBJ_SLOW_DOWN, -3 * 256}, {706, -1, SOBJ_SPEED_UP, +3 * 256},
+        {705, 1, SOBJ_SPEED_UP, +3 * 256},
+        {705, -1, SOBJ_SLOW_DOWN, -3 * 256},
+        {706, 1, SOBJ_SLOW_DOWN, -3 * 256},
+        {706, -1, SOBJ_SPEED_UP, +3 * 256},
     };
     for (const Case &c : cases) {
         World w(square(c.tag, 3));
         w.at(1);
         w.so->dir = c.dir;
-        w.so->flags |= SOBJ_SPEED_UP | SOBJ_SLOW_DOWN; // both cleared first
+        w.so->flags |= SOBJ_SPEED_UP | SOBJ_SLOW_DOWN;  // both cleared first
         const int32_t tgt = w.so->vel_tgt;
         MoveSectorObjects(w.so, 3);
         EXPECT_EQ(w.so->flags & (SOBJ_SPEED_UP | SOBJ_SLOW_DOWN), c.flag) << c.tag << " dir " << c.dir;
@@ -187,7 +193,7 @@ TEST(SectorObjectMotion, SpeedChangesFollowTheDirectionOfTravel)
 
 TEST(SectorObjectMotion, AccelerationStopsAtTheTargetSpeed)
 {
-    World w(square(705, 2)); // target 2048 + 512
+    World w(square(705, 2));  // target 2048 + 512
     w.at(1);
     MoveSectorObjects(w.so, 3);
     int calls = 0;
@@ -197,14 +203,14 @@ TEST(SectorObjectMotion, AccelerationStopsAtTheTargetSpeed)
         ASSERT_LT(++calls, 100);
     }
     EXPECT_EQ(w.so->vel, 2048 + 512);
-    EXPECT_EQ(calls, 3); // 3 << 6 = 192 a call: 2240, 2432, then clamped at 2560
+    EXPECT_EQ(calls, 3);  // 3 << 6 = 192 a call: 2240, 2432, then clamped at 2560
 }
 
 TEST(SectorObjectMotion, MatchPointsFireEveryPassOrOnce)
 {
     for (int16_t tag : {728, 729}) {
         World w(square(tag, 42));
-        for (int tick = 0; tick < 2500; tick++) MoveSectorObjects(w.so, 3); // well over two laps
+        for (int tick = 0; tick < 2500; tick++) MoveSectorObjects(w.so, 3);  // well over two laps
         const size_t expect = tag == 728 ? 2u : 1u;
         EXPECT_GE(Fired.size(), expect) << tag;
         if (tag == 729) {
@@ -286,7 +292,7 @@ TEST(SectorObjectMotion, SpinStartsOnlyWhenStillAndReversesOnlyForwards)
     w.so->spin_speed = 3;
     w.at(1);
     MoveSectorObjects(w.so, 3);
-    EXPECT_EQ(w.so->spin_speed, 3); // already spinning: unchanged
+    EXPECT_EQ(w.so->spin_speed, 3);  // already spinning: unchanged
 
     for (int16_t start : {6, -6}) {
         World r(square(720, 0));
@@ -315,13 +321,11 @@ TEST(SectorObjectMotion, VerticalMoveOfValueZeroRunsAt256AndHoldsTheObject)
     while (w.so->flags & SOBJ_MOVE_VERTICAL) {
         DoAnim(3);
         MoveSectorObjects(w.so, 3);
-        if (w.so->flags & SOBJ_MOVE_VERTICAL) {
-            EXPECT_TRUE(w.so->xmid == x && w.so->ymid == y);
-        }
+        if (w.so->flags & SOBJ_MOVE_VERTICAL) { EXPECT_TRUE(w.so->xmid == x && w.so->ymid == y); }
         ASSERT_LT(++ticks, 100);
     }
     EXPECT_EQ(w.so->zmid, -4096);
-    EXPECT_EQ(ticks, 6); // 4096 at 768 a tick: the goal is reached in the 6th tick
+    EXPECT_EQ(ticks, 6);  // 4096 at 768 a tick: the goal is reached in the 6th tick
 }
 
 // (x, y) turned about the pivot (px, py) by the angle, on the sine table: what a pose is made of.
@@ -347,7 +351,7 @@ void expectposed(const SECTOR_OBJECT &so, int tick)
             ASSERT_EQ(wall[n].x, x) << "tick " << tick << " wall " << n;
             ASSERT_EQ(wall[n].y, y) << "tick " << tick << " wall " << n;
             const int16_t other = wall[n].nextwall;
-            if (other >= 0) { // the far side runs the other way: its end is this wall's start
+            if (other >= 0) {  // the far side runs the other way: its end is this wall's start
                 ASSERT_EQ(wall[wall[other].point2].x, x) << "tick " << tick << " wall " << other;
                 ASSERT_EQ(wall[wall[other].point2].y, y) << "tick " << tick << " wall " << other;
             }
@@ -382,7 +386,7 @@ TEST(SectorObjectMotion, ARiderIsCarriedRoundAnExactCircleAndAJumperIsLeftAlone)
 {
     for (bool jumping : {false, true}) {
         World w(square());
-        w.so->track = -1; // turning on the spot
+        w.so->track = -1;  // turning on the spot
         w.so->vel = 0;
         w.so->spin_speed = 8;
         w.so->spin_ang_base = w.so->ang;
@@ -412,9 +416,7 @@ TEST(SectorObjectMotion, ARiderIsCarriedRoundAnExactCircleAndAJumperIsLeftAlone)
             }
             p.LoSector = &sector[w.a];
         }
-        if (!jumping) {
-            EXPECT_NE(turned, 0);
-        }
+        if (!jumping) { EXPECT_NE(turned, 0); }
     }
 }
 
@@ -434,7 +436,7 @@ TEST(SectorObjectMotion, FollowingHeightsKeepsTheFloorsApartAndArrivesWithTheObj
     ASSERT_GE(aa, 0);
     ASSERT_GE(ab, 0);
     EXPECT_EQ(Anim[aa].goal, -8704);
-    EXPECT_EQ(Anim[ab].goal, -8704 - 1024); // the second floor stays 1024 above the centre's
+    EXPECT_EQ(Anim[ab].goal, -8704 - 1024);  // the second floor stays 1024 above the centre's
 }
 
 TEST(SectorObjectMotion, FollowingHeightsWorksInSixtyFourBitsAndKeepsTheSpeedStraightAbove)
@@ -442,7 +444,7 @@ TEST(SectorObjectMotion, FollowingHeightsWorksInSixtyFourBitsAndKeepsTheSpeedStr
     // A long, steep, fast leg: (z x speed) does not fit 32 bits.
     std::vector<Pt> pts = {{0, 0, 0, 700, 0}, {0, 0, 0, 712, 0}, {100000, 0, -2000000, 0, 0}, {0, 0, 0, 701, 0}};
     World w(pts, 200000);
-    w.so->flags |= SOBJ_SPRITE_OBJ; // the pivot height follows
+    w.so->flags |= SOBJ_SPRITE_OBJ;  // the pivot height follows
     w.at(1);
     MoveSectorObjects(w.so, 3);
     EXPECT_EQ(w.so->z_rate, (int32_t)(((int64_t)2000000 * 200000 / 100000) >> 8));
@@ -584,9 +586,9 @@ TEST(SectorObjectMotion, TurnsBySixteenthsOfTheRemainingAngleAndAQuarterTurnAdds
     SectorObjectTurnQuarter(0);
     SectorObjectTurnQuarter(0);
     SectorObjectTurnQuarter(0);
-    EXPECT_EQ(w.so->ang_tgt, 0); // wraps at a whole turn
+    EXPECT_EQ(w.so->ang_tgt, 0);  // wraps at a whole turn
     MoveSectorObjects(w.so, 3);
-    EXPECT_EQ(w.so->ang, 30); // (0 - 32) / 16 = -2
+    EXPECT_EQ(w.so->ang, 30);  // (0 - 32) / 16 = -2
 }
 
 TEST(SectorObjectMotion, OperatedObjectsOnlyRefreshOncePending)
@@ -602,4 +604,4 @@ TEST(SectorObjectMotion, OperatedObjectsOnlyRefreshOncePending)
     EXPECT_EQ(w.so->vel, before.vel);
 }
 
-} // namespace
+}  // namespace

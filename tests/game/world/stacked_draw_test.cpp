@@ -185,13 +185,13 @@ TEST_F(StackedViews, ALatticeSeenFromOutsideItsStackShowsItsOwnPictureNotTheLast
     const int16_t o = COVERinsertsprite(fixtures::STK_HALL, STAT_CEILING_FLOOR_OVERRIDE);
     ASSERT_GE(o, 0);
     sprite[o].x = 2048, sprite[o].y = 2048, sprite[o].picnum = 2307, sprite[o].cstat = (int16_t)0x8000;
-    sprite[o].clipdist = 0;        // the ceiling
-    sprite[o].lotag = 70;          // the sample set's grate: colour 255 holes
-    sprite[o].yvel = 0x80;         // drawn masked
+    sprite[o].clipdist = 0;  // the ceiling
+    sprite[o].lotag = 70;    // the sample set's grate: colour 255 holes
+    sprite[o].yvel = 0x80;   // drawn masked
     // From the corridor, outside the stack, looking west and up at the hall's ceiling: no other level is drawn, so
     // what the screen held before must not show through.
     place(5632, 2048, -EYE, 1024, 200, fixtures::STK_CORRIDOR);
-    frame(); // the game's first frames set up what every later one keeps
+    frame();  // the game's first frames set up what every later one keeps
     viewcheck::Shot seen[2];
     const uint8_t fill[2] = {3, 200};
     for (int k = 0; k < 2; k++) {
@@ -216,7 +216,7 @@ TEST_F(StackedViews, ALatticeSeenFromOutsideItsStackShowsItsOwnPictureNotTheLast
     drawscreen(pp);
     drawscreen(pp);
     const viewcheck::Shot lattice = grab();
-    sprite[o].lotag = own; // a solid picture in the grate's place
+    sprite[o].lotag = own;  // a solid picture in the grate's place
     drawscreen(pp);
     drawscreen(pp);
     EXPECT_GT(viewcheck::differing(lattice, grab()), 640 * 10) << "the balcony shows through the grate's holes";
@@ -315,4 +315,4 @@ TEST_F(StackedViews, TvShowsWhatItsPanningCameraSees)
     EXPECT_EQ(same, drawn) << "the TV picture is the camera's view";
 }
 
-} // namespace
+}  // namespace

@@ -41,4 +41,4 @@ TEST(StackedRun, ACopyWhoseTvLostItsPictureIsRefused)
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

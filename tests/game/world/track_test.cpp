@@ -68,15 +68,18 @@ TEST(TrackSetup, ChainsNearestFirstFromTheStart)
         {"tags do not steer the chain",
          {{9000, 1000, 701}, {3000, 1000, 752}, {1000, 1000, 700}, {6000, 1000, 776}},
          {{1000, 1000, 700}, {3000, 1000, 752}, {6000, 1000, 776}, {9000, 1000, 701}},
-         0, 0},
+         0,
+         0},
         {"a kind from the start's value",
          {{1000, 1000, 700}, {2000, 2000, 0}},
          {{1000, 1000, 700}, {2000, 2000, 0}},
-         1u << 5, 5},
+         1u << 5,
+         5},
         {"only the low five bits of the value",
          {{1000, 1000, 700}, {2000, 2000, 0}},
          {{1000, 1000, 700}, {2000, 2000, 0}},
-         1u << 5, 37},
+         1u << 5,
+         37},
         {"a one-point track", {{1000, 1000, 700}}, {{1000, 1000, 700}}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -113,7 +116,7 @@ TEST(TrackSetup, EqualDistancesInListOrder)
     point(b, 0, 3, 5000, 6000, 0);
     b.setstart(1000, 1000, -8192, 0, 0);
     ASSERT_TRUE(gamesim::loadlevel(b));
-    std::vector<int32_t> listed; // the two ties' x in list order
+    std::vector<int32_t> listed;  // the two ties' x in list order
     for (int16_t i = headspritestat[203]; i >= 0; i = nextspritestat[i])
         if (sprite[i].lotag == 0) listed.push_back(sprite[i].x * 100000 + sprite[i].y);
     ASSERT_EQ(listed.size(), 2u);
@@ -129,9 +132,9 @@ TEST(TrackSetup, MissingStartIsDeletedAndItsNumberGoesToAQuickTrack)
     b.addrect(0, 0, 16384, 16384, 0, -16384);
     point(b, 0, 0, 1000, 1000, 700);
     point(b, 0, 0, 2000, 1000, 701);
-    point(b, 0, 1, 3000, 3000, 752); // no start: warned and dropped
+    point(b, 0, 1, 3000, 3000, 752);  // no start: warned and dropped
     point(b, 0, 1, 4000, 3000, 701);
-    fixtures::MapSprite &q = b.addsprite(0, 8000, 8000, 0, 2309); // a quick jump marker
+    fixtures::MapSprite &q = b.addsprite(0, 8000, 8000, 0, 2309);  // a quick jump marker
     q.ang = 512;
     q.hitag = 300;
     loadtracks(b);
@@ -171,11 +174,11 @@ TEST(TrackSetup, QuickTracksTakeTheNextFreeNumbers)
         EXPECT_EQ(p[2].tag_low, 701);
         EXPECT_EQ(p[0].tag_high | p[2].tag_high, 0);
         EXPECT_EQ(p[0].z, -256);
-        if (p[0].x == 6000) { // facing +x
+        if (p[0].x == 6000) {  // facing +x
             EXPECT_EQ(p[1].x, 6064);
             EXPECT_EQ(p[1].y, 6000);
             EXPECT_EQ(p[2].x, 8048);
-        } else { // facing +y
+        } else {  // facing +y
             EXPECT_EQ(p[0].x, 9000);
             EXPECT_EQ(p[1].y, 6064);
             EXPECT_EQ(p[2].y, 8048);
@@ -191,11 +194,11 @@ TEST(TrackSetup, QuickScanLadderAndExitShapes)
 {
     fixtures::MapBuilder b;
     b.addrect(0, 0, 16384, 16384, 0, -16384);
-    b.addsprite(0, 2000, 2000, 0, 2312).ang = 0;   // scan
-    b.addsprite(0, 6000, 2000, 0, 2313).ang = 0;   // exit
+    b.addsprite(0, 2000, 2000, 0, 2312).ang = 0;  // scan
+    b.addsprite(0, 6000, 2000, 0, 2313).ang = 0;  // exit
     fixtures::MapSprite &ladder = b.addsprite(0, 4000, 8000, 0, 2307);
     ladder.hitag = 30;
-    ladder.ang = 1024; // the partner stands 384 toward -x and looks toward +x
+    ladder.ang = 1024;  // the partner stands 384 toward -x and looks toward +x
     loadtracks(b);
     const TrackRec *scan = nullptr, *exit = nullptr, *climb = nullptr;
     for (const TrackRec &t : Track) {
@@ -288,10 +291,10 @@ TEST(ActorFindTrack, DistanceHeightGroupsAndSight)
 {
     struct Case {
         const char *name;
-        int32_t dx;   // the track's start from the ninja along x
-        int32_t z;    // the start's height (the ninja stands at 0)
+        int32_t dx;  // the track's start from the ninja along x
+        int32_t z;   // the start's height (the ninja stands at 0)
         uint32_t mask;
-        bool noclimb; // the actor kind lacks its climb group
+        bool noclimb;  // the actor kind lacks its climb group
         bool found;
     };
     const Case cases[] = {
@@ -335,7 +338,7 @@ TEST(ActorFindTrack, MissingGroupStopsTheSearchAndPointsOutsideTheMapAreRefused)
 {
     fixtures::MapBuilder b;
     b.addrect(0, 0, 40000, 8192, 0, -32768);
-    point(b, 0, 0, 6000, 4000, 700, 5); // ladder kind
+    point(b, 0, 0, 6000, 4000, 700, 5);  // ladder kind
     point(b, 0, 0, 6000, 6000, 701);
     Field f;
     f.load(b);
@@ -451,9 +454,10 @@ TEST(ActorFollowTrack, PatrolReachesEveryPointAndActsOnItsTags)
 TEST(ActorFollowTrack, HeightFollowingZSpeed)
 {
     struct Case {
-        int32_t nx, ny, nz; // the point after the one reached
+        int32_t nx, ny, nz;  // the point after the one reached
     };
-    for (const Case &c : {Case{60000, 60000, -20000}, Case{4100, 4000, -8000}, Case{4000, 4000, -8000}, Case{9000, 4000, 3000}}) {
+    for (const Case &c :
+         {Case{60000, 60000, -20000}, Case{4100, 4000, -8000}, Case{4000, 4000, -8000}, Case{9000, 4000, 3000}}) {
         SCOPED_TRACE(c.nx);
         fixtures::MapBuilder b;
         b.addrect(0, 0, 65000, 65000, 0, -32768);
@@ -486,7 +490,7 @@ TEST(ActorFollowTrack, BlockedMoveLeavesUnlessJumping)
         fixtures::MapBuilder b;
         b.addrect(0, 0, 5000, 8192, 0, -32768);
         point(b, 0, 0, 4000, 4000, 700);
-        point(b, 0, 0, 9000, 4000, 701); // beyond the wall at x 5000
+        point(b, 0, 0, 9000, 4000, 701);  // beyond the wall at x 5000
         Field f;
         f.load(b, 30000, 0, 4700, 4000);
         const int16_t s = f.ninja;
@@ -508,7 +512,7 @@ TEST(TrackLevelCheck, RefusesTrackFaults)
     struct Case {
         const char *name;
         void (*build)(fixtures::MapBuilder &b);
-        const char *says; // empty: accepted
+        const char *says;  // empty: accepted
     };
     const Case cases[] = {
         {"a sound patrol",
@@ -546,12 +550,11 @@ TEST(TrackLevelCheck, RefusesTrackFaults)
              b.addsprite(0, 4000, 5000, 0, 2316);
          },
          ""},
-        {"picture 2000",
-         [](fixtures::MapBuilder &b) { b.addsprite(0, 4000, 4000, 0, 2000).lotag = 700; },
+        {"picture 2000", [](fixtures::MapBuilder &b) { b.addsprite(0, 4000, 4000, 0, 2000).lotag = 700; },
          "picture 2000 belongs to no track"},
         {"an actor on a track without points",
          [](fixtures::MapBuilder &b) {
-             point(b, 0, 3, 1000, 1000, 752); // no start: the track ends up empty
+             point(b, 0, 3, 1000, 1000, 752);  // no start: the track ends up empty
              b.addsprite(0, 3000, 3000, 0, 4096).lotag = 30003;
          },
          "actor placed on track 3, which has no points"},
@@ -603,7 +606,7 @@ TEST(TrackTags, TableColumns)
         EXPECT_EQ(TrackTagUsers(c.tag), c.who) << c.tag;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -657,7 +660,7 @@ TEST(PatrolLevel, TheNinjaWalksThePatrolAndOpensTheDoor)
     EXPECT_TRUE(u->Flags & U_TRACK_WAIT_PLAYER) << "it waits at the 799 point";
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -715,7 +718,7 @@ TEST(PatrolLevel, TheNinjaClimbsTheLadderOntoTheLedge)
     EXPECT_EQ(sprite[s].sectnum, fixtures::PATROL_LEDGE) << "x " << sprite[s].x << " z " << sprite[s].z;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -729,7 +732,7 @@ TEST(ActorTrackDecide, GapJumpsOnlyInTheirDirection)
         int16_t speed;
     };
     const Case cases[] = {
-        {797, 0, 1, true, -384}, {797, 500, 1, true, -500}, {797, 500, -1, false, 0},
+        {797, 0, 1, true, -384},  {797, 500, 1, true, -500},  {797, 500, -1, false, 0},
         {798, 0, -1, true, -384}, {798, 250, -1, true, -250}, {798, 250, 1, false, 0},
     };
     for (const Case &c : cases) {
@@ -750,9 +753,7 @@ TEST(ActorTrackDecide, GapJumpsOnlyInTheirDirection)
         EXPECT_TRUE(ActorTrackDecide(&Track[0].TrackPoint[1], s));
         EXPECT_EQ(u->Track, 0) << "it stays on its patrol";
         EXPECT_EQ((u->Flags & U_JUMPING) != 0, c.jumps);
-        if (c.jumps) {
-            EXPECT_EQ(u->jump_speed, c.speed);
-        }
+        if (c.jumps) { EXPECT_EQ(u->jump_speed, c.speed); }
         EXPECT_EQ(u->ActorActionFunc, before);
     }
 }
@@ -762,7 +763,7 @@ TEST(ActorFollowTrack, APatrolJumpsTheGapAndWalksOn)
 {
     fixtures::MapBuilder b;
     b.addrect(0, 0, 6000, 8192, 0, -32768);
-    b.addrect(6000, 0, 6600, 8192, 65536, -32768); // the pit
+    b.addrect(6000, 0, 6600, 8192, 65536, -32768);  // the pit
     b.addrect(6600, 0, 20000, 8192, 0, -32768);
     b.joinportals();
     point(b, 0, 0, 1000, 4000, 700);
@@ -797,7 +798,7 @@ TEST(ActorTrackDecide, LeapSpeedFromTheFloorBehindTheWall)
 {
     struct Case {
         const char *name;
-        bool solid;    // the wall ahead has no sector behind it
+        bool solid;  // the wall ahead has no sector behind it
         int16_t value;
         bool jumps;
         int16_t speed;
@@ -834,4 +835,4 @@ TEST(ActorTrackDecide, LeapSpeedFromTheFloorBehindTheWall)
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,10 @@
 
 // The match fan-out is watched, not run.
 static std::vector<int> Fired;
-extern "C" void __wrap__Z17DoMatchEverythingP9PlayerRecss(PlayerRec *, int16_t match, int16_t) { Fired.push_back(match); }
+extern "C" void __wrap__Z17DoMatchEverythingP9PlayerRecss(PlayerRec *, int16_t match, int16_t)
+{
+    Fired.push_back(match);
+}
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST(TrainLevel, EveryRideIsSetUpOnItsTrack)
         EXPECT_EQ(so.track, n) << n;
         EXPECT_GT(Track[n].NumPoints, 2) << n;
     }
-    EXPECT_EQ(SectorObject[4].num_sectors, 2); // the sinker and its well
+    EXPECT_EQ(SectorObject[4].num_sectors, 2);  // the sinker and its well
     // The train's loop chains through both stations in order: lamp, then stop.
     std::vector<int16_t> tags;
     for (int i = 0; i < Track[0].NumPoints; i++)
@@ -94,7 +97,7 @@ TEST(TrainLevel, TheRidesTurnBobRiseAndSink)
         lift_high = std::min(lift_high, sector[TRAIN_LIFT].floorz);
     }
     EXPECT_NE(SectorObject[1].spin_ang, 0);
-    EXPECT_EQ(SectorObject[1].xmid, (5376 + 6912) / 2); // turning on the spot
+    EXPECT_EQ(SectorObject[1].xmid, (5376 + 6912) / 2);  // turning on the spot
     EXPECT_EQ(raft_high, raft_home - 512);               // bob amplitude 2 x 256
     EXPECT_EQ(raft_low, raft_home + 512);
     EXPECT_EQ(lift_high, lift_home - TRAIN_LIFT_RISE);
@@ -103,4 +106,4 @@ TEST(TrainLevel, TheRidesTurnBobRiseAndSink)
     EXPECT_EQ(SectorObject[4].vel, 0);
 }
 
-} // namespace
+}  // namespace

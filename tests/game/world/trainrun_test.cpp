@@ -18,4 +18,4 @@ TEST(TrainRun, TheTrainLevelRuns1200Tics)
     EXPECT_NE(r.out.find("Ending the game after 1200 game tics."), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

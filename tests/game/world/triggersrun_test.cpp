@@ -41,4 +41,4 @@ TEST(TriggersRun, ACopyNamingATwentyFirstSectorObjectIsRefused)
     EXPECT_EQ(r.out.find("Ending the game"), std::string::npos) << r.out;
 }
 
-} // namespace
+}  // namespace

@@ -140,11 +140,11 @@ TEST(WallMove, DirectionDistanceAndSpread)
         int16_t ang, dist;
         int32_t dx, dy;
     } cases[] = {
-        {0, 512, 512, 0},      // east
-        {512, 256, 0, 256},    // south (y grows down the map)
-        {1536, 300, 0, -300},  // north
-        {0, -300, -300, 0},    // a negative distance, across both offset bytes
-        {256, 1000, 707, 707}, // the diagonal, truncated
+        {0, 512, 512, 0},       // east
+        {512, 256, 0, 256},     // south (y grows down the map)
+        {1536, 300, 0, -300},   // north
+        {0, -300, -300, 0},     // a negative distance, across both offset bytes
+        {256, 1000, 707, 707},  // the diagonal, truncated
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ang * 100000 + c.dist);
@@ -202,11 +202,16 @@ TEST(WallMove, BothWallsOfAPortalMoveAndTakeTheirPicturesAndShades)
             b.wall(w).shade = 3;
         }
         addmover(b, 0, 2048, 0,
-                 {.match = 4, .ang = 1536, .dist = 512, .pic = c.pic, .prevpic = c.prevpic, .shade = c.shade,
+                 {.match = 4,
+                  .ang = 1536,
+                  .dist = 512,
+                  .pic = c.pic,
+                  .prevpic = c.prevpic,
+                  .shade = c.shade,
                   .prevshade = c.prevshade});
         load(b);
         const std::vector<int16_t> at = wallsat(2048, 0);
-        ASSERT_EQ(at.size(), 2u); // one wall of each room starts at the shared point
+        ASSERT_EQ(at.size(), 2u);  // one wall of each room starts at the shared point
         EXPECT_TRUE(DoWallMoveMatch(4));
         EXPECT_TRUE(wallsat(2048, 0).empty());
 
@@ -228,7 +233,7 @@ TEST(WallMove, BothWallsOfAPortalMoveAndTakeTheirPicturesAndShades)
             EXPECT_EQ(wall[w].x, wall[wall[n].point2].x);
             EXPECT_EQ(wall[w].y, wall[wall[n].point2].y);
         }
-        EXPECT_FALSE(live(markerof(STAT_WALL_MOVE, 4))); // one move only
+        EXPECT_FALSE(live(markerof(STAT_WALL_MOVE, 4)));  // one move only
     }
 }
 
@@ -244,7 +249,7 @@ TEST(WallMove, MarkerOffEveryWallMovesNothingButStillCountsDown)
     EXPECT_FALSE(DoWallMove(m));
     for (int16_t w = 0; w < numwalls; w++) EXPECT_EQ(wall[w].x, before[(size_t)w]);
     EXPECT_EQ(sprite[m].x, 1064);
-    EXPECT_TRUE(DoWallMoveMatch(2)); // there was a mover of the match
+    EXPECT_TRUE(DoWallMoveMatch(2));  // there was a mover of the match
     EXPECT_FALSE(live(m));
     EXPECT_FALSE(DoWallMoveMatch(2));
 }
@@ -280,7 +285,7 @@ TEST(WallMove, ObjectWallMovesItsHomeOffsetInTheObjectsFrame)
     load(b);
     const int16_t m = markerof(STAT_WALL_MOVE, 6);
     ASSERT_NE(SpawnUser(m, 0, nullptr), nullptr);
-    User[m]->SaveAng = 512; // the angle it had when the object was set up; it has turned since
+    User[m]->SaveAng = 512;  // the angle it had when the object was set up; it has turned since
 
     auto sop = std::make_unique<SECTOR_OBJECT>();
     std::memset(sop.get(), 0, sizeof(SECTOR_OBJECT));
@@ -306,7 +311,7 @@ TEST(WallMove, ObjectWallMovesItsHomeOffsetInTheObjectsFrame)
         EXPECT_EQ(sop->yorig[i], i == k ? i - 100 : i) << i;
     }
     EXPECT_TRUE(sop->flags & SOBJ_UPDATE_ONCE);
-    EXPECT_EQ(wall[target].y, 0); // the object places it at its next move
+    EXPECT_EQ(wall[target].y, 0);  // the object places it at its next move
 
     // A wall of no sector of the object, and an object that carries only sprites, change nothing.
     const int16_t outside = sector[2].wallptr;
@@ -329,7 +334,8 @@ struct ObjectMap {
         b.addloop({{3072, 3072}, {5120, 3072}, {5120, 5120}, {3072, 5120}});
         obj = b.addrect(3072, 3072, 5120, 5120);
         b.joinportals();
-        for (int w = b.sector(obj).wallptr; w < b.sector(obj).wallptr + b.sector(obj).wallnum; w++) b.wall(w).extra = 0x10;
+        for (int w = b.sector(obj).wallptr; w < b.sector(obj).wallptr + b.sector(obj).wallnum; w++)
+            b.wall(w).extra = 0x10;
         b.sector(obj).lotag = 501;
         addmarker(b, room, 3000, 3000, 0, 500, 0);
         addmarker(b, room, 5200, 5200, 0, 501, 0);
@@ -361,7 +367,7 @@ TEST(WallMove, ObjectWallMovedInItsFrameStaysThroughTheObjectsMoves)
     const int16_t m = markerof(STAT_WALL_MOVE, 30);
     ASSERT_GE(m, 0);
     ASSERT_NE(User[m], nullptr);
-    ASSERT_EQ(wallsat(5120, 3072).size(), 2u); // the object's corner and the room's side of it
+    ASSERT_EQ(wallsat(5120, 3072).size(), 2u);  // the object's corner and the room's side of it
 
     // The push changes the home offset; the walls take it at the object's next move.
     EXPECT_TRUE(DoWallMoveMatch(30));
@@ -369,7 +375,7 @@ TEST(WallMove, ObjectWallMovedInItsFrameStaysThroughTheObjectsMoves)
     EXPECT_EQ(wallsat(5120, 3072).size(), 2u);
     RefreshPoints(sop, 1000, 0, false);
     EXPECT_EQ(wallsat(5120 + 256 + 1000, 3072).size(), 2u);
-    EXPECT_EQ(wallsat(3072 + 1000, 3072).size(), 2u); // the other corners only moved with the object
+    EXPECT_EQ(wallsat(3072 + 1000, 3072).size(), 2u);  // the other corners only moved with the object
     EXPECT_EQ(sprite[m].x, 5120 + 256 + 1000);
     EXPECT_EQ(sprite[m].y, 3072);
 
@@ -401,7 +407,7 @@ TEST(WallMove, ViewPointsDecideWhoSeesTheMover)
 {
     struct View {
         int16_t lotag;
-        bool sealed; // in the room apart, which sees nothing of the main room
+        bool sealed;  // in the room apart, which sees nothing of the main room
     };
     struct Case {
         const char *name;
@@ -436,10 +442,10 @@ TEST(WallMove, ViewPointsDecideWhoSeesTheMover)
 TEST(WallMove, BlastMovesTheNearestAllowedMover)
 {
     struct Pillar {
-        int32_t x;      // its north-west corner, at y 2000, holds a mover
-        int16_t match;  // the mover's match
-        int16_t extra;  // the mover's extra
-        bool blindview; // a view point of its match that cannot see the blast
+        int32_t x;       // its north-west corner, at y 2000, holds a mover
+        int16_t match;   // the mover's match
+        int16_t extra;   // the mover's extra
+        bool blindview;  // a view point of its match that cannot see the blast
     };
     struct Case {
         const char *name;
@@ -449,7 +455,8 @@ TEST(WallMove, BlastMovesTheNearestAllowedMover)
         {"nearest of two", {{2600, 0, 0, false}, {2900, 0, 0, false}}, {true, false}},
         {"nearest hidden from its view point", {{2600, 9, 0, true}, {2900, 0, 0, false}}, {false, true}},
         {"nearest flagged 0x40", {{2600, 0, 0x40, false}, {2900, 0, 0, false}}, {false, true}},
-        {"a match fires every mover of it", {{2600, 9, 0, false}, {2900, 0, 0, false}, {6000, 9, 0, false}},
+        {"a match fires every mover of it",
+         {{2600, 9, 0, false}, {2900, 0, 0, false}, {6000, 9, 0, false}},
          {true, false, true}},
         {"beyond a quarter of the radius", {{3200, 0, 0, false}}, {false}},
     };
@@ -468,14 +475,12 @@ TEST(WallMove, BlastMovesTheNearestAllowedMover)
         InitAllPlayerSprites();
         const int16_t e = SpawnSprite(STAT_MISSILE, 3121, nullptr, (int16_t)room, 2000, 2000, -1024, 0, 0);
         ASSERT_GE(e, 0);
-        User[e]->Radius = 4000; // movers up to 1000 away
+        User[e]->Radius = 4000;  // movers up to 1000 away
         DoExpDamageTest(e);
         for (size_t i = 0; i < c.pillars.size(); i++) {
             const bool moved = wallsat(c.pillars[i].x, 2000).empty();
             EXPECT_EQ(moved, c.moved[i]) << "pillar " << i;
-            if (moved) {
-                EXPECT_EQ(wallsat(c.pillars[i].x, 2064).size(), 1u) << "pillar " << i;
-            }
+            if (moved) { EXPECT_EQ(wallsat(c.pillars[i].x, 2064).size(), 1u) << "pillar " << i; }
         }
     }
 }
@@ -548,13 +553,14 @@ struct CopyMap {
                 b.wall(w).xrepeat = 16;
             }
             addmarker(b, s, x0 + 512, 512, 0, 59, 5, clip);
-            b.addsprite(s, x0 + 1024, 1536, -300, (int16_t)(4096 + n)); // a sprite to carry over
+            b.addsprite(s, x0 + 1024, 1536, -300, (int16_t)(4096 + n));  // a sprite to carry over
             sources.push_back(s);
             n++;
         }
         addmarker(b, dest, 3072, 512, 0, 58, 5, destclip);
         b.joinportals();
-        for (int w = b.sector(dest).wallptr; w < b.sector(dest).wallptr + b.sector(dest).wallnum; w++) b.wall(w).picnum = 9;
+        for (int w = b.sector(dest).wallptr; w < b.sector(dest).wallptr + b.sector(dest).wallnum; w++)
+            b.wall(w).picnum = 9;
     }
 };
 
@@ -603,15 +609,15 @@ TEST(CopySector, PairsBySameMatchAndClipDistance)
 TEST(CopySector, WallsSpritesAndRecordsTravel)
 {
     CopyMap cm({1}, 1);
-    cm.b.addsprite(cm.dest, 3500, 1500, 0, 4102);                         // loose: removed
-    cm.b.addsprite(cm.dest, 3600, 1500, 0, 4103).cstat = (int16_t)0x8000; // hidden: stays
+    cm.b.addsprite(cm.dest, 3500, 1500, 0, 4102);                          // loose: removed
+    cm.b.addsprite(cm.dest, 3600, 1500, 0, 4103).cstat = (int16_t)0x8000;  // hidden: stays
     load(cm.b);
     const int16_t loose = spriteofpic(4102), hidden = spriteofpic(4103), carried = spriteofpic(4096);
-    const int16_t kept = SpawnSprite(STAT_DEFAULT, 0, nullptr, (int16_t)cm.dest, 3700, 1500, 0, 0, 0); // has a record
+    const int16_t kept = SpawnSprite(STAT_DEFAULT, 0, nullptr, (int16_t)cm.dest, 3700, 1500, 0, 0, 0);  // has a record
     ASSERT_GE(kept, 0);
     ASSERT_EQ(SectUser[cm.dest], nullptr);
     GetSectUser((int16_t)cm.sources[0])->Damage = 33;
-    sector[cm.sources[0]].extra = 0x800; // the level load clears it in the map
+    sector[cm.sources[0]].extra = 0x800;  // the level load clears it in the map
 
     // The doorway's two walls and the destination's own walls, in loop order from the first.
     const int16_t d0 = sector[cm.dest].wallptr, s0 = sector[cm.sources[0]].wallptr;
@@ -768,7 +774,8 @@ TEST(WallMoveRooms, PlatePushedThreeTimesPanelBlownAndRoomRedone)
     EXPECT_TRUE(opens(1, 2));
     EXPECT_TRUE(opens(1, 3));
     EXPECT_FALSE(opens(2, 3));
-    for (int16_t w = sector[4].wallptr; w < sector[4].wallptr + sector[4].wallnum; w++) EXPECT_LT(wall[w].nextsector, 0);
+    for (int16_t w = sector[4].wallptr; w < sector[4].wallptr + sector[4].wallnum; w++)
+        EXPECT_LT(wall[w].nextsector, 0);
 
     // The plate: both its corners go back 256 at each firing, three times; then the movers are gone.
     ASSERT_EQ(wallsat(OX + WALLMOVE_PLATE_X0, OY + WALLMOVE_PLATE_Y).size(), 1u);
@@ -808,4 +815,4 @@ TEST(WallMoveRooms, PlatePushedThreeTimesPanelBlownAndRoomRedone)
         EXPECT_EQ(wallsat(OX + x, OY + WALLMOVE_PLATE_Y - WALLMOVE_PUSH * WALLMOVE_PUSHES).size(), 1u);
 }
 
-} // namespace
+}  // namespace
