@@ -120,6 +120,7 @@ void gltexapplyprops(void)
 
 void tessarel_glreset(void)
 {
+    glbindforget(); // a new context starts with nothing bound
     if (gltexcacnum < 0) {
         // 2D drawing may come before the first 3D frame has set the view's angles.
         gltexcacnum = 0;
