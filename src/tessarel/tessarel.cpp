@@ -423,7 +423,9 @@ enum { COL_POW2, COL_MASK, COL_WRAP };
 struct swtexture {
     const uint8_t *tile;
     int32_t w, h, xmask, ymask, lg2h;
-    int32_t lg2w; // log2 of the width where it is a power of two
+    int32_t lg2w;       // log2 of the width where it is a power of two
+    uint32_t umul, vmul; // 2^(16 - lg2w) and 2^(16 - lg2h): multiplying shifts u and v up to put the column and
+                         // the row at the top of their words
     bool clamped;
     const uint8_t *shade; // the palette's table at the polygon's shade
 };
@@ -469,11 +471,10 @@ static SW_ALWAYS_INLINE void pow2offsets(uint32_t *off, int32_t n, uint32_t u, u
                                          const swtexture &t)
 {
 #ifdef __SSE2__
-    const int32_t ku = 16 - t.lg2w, kv = 16 - t.lg2h;
-    u <<= ku;
-    du <<= ku;
-    v <<= kv;
-    dv <<= kv;
+    u *= t.umul;
+    du *= t.umul;
+    v *= t.vmul;
+    dv *= t.vmul;
     __m128i vu = _mm_setr_epi32((int32_t)u, (int32_t)(u + du), (int32_t)(u + 2 * du), (int32_t)(u + 3 * du));
     __m128i vv = _mm_setr_epi32((int32_t)v, (int32_t)(v + dv), (int32_t)(v + 2 * dv), (int32_t)(v + 3 * dv));
     const __m128i su = _mm_set1_epi32((int32_t)(4 * du)), sv = _mm_set1_epi32((int32_t)(4 * dv));
@@ -517,6 +518,10 @@ static SW_ALWAYS_INLINE void run_opaquepow2(uint8_t *dst, int32_t *zb, int32_t n
 {
     uint32_t off[16];
     pow2offsets(off, n, u, v, du, dv, t);
+#ifdef __GNUC__
+    // Read the offsets back from memory (one load a pixel) rather than have each one taken out of a vector register.
+    asm("" : "+m"(off));
+#endif
     const uint8_t *tile = t.tile, *shade = t.shade;
 #pragma GCC unroll 16
     for (int32_t i = 0; i < n; i++) dst[i] = shade[tile[off[i]]];
@@ -795,6 +800,8 @@ static void drawpoly_soft(polyvert *vt, int32_t n, int32_t method, bool rotated)
     t.lg2h = picsiz[globalpicnum] >> 4;
     t.lg2w = 0;
     while ((1 << t.lg2w) < t.w) t.lg2w++;
+    t.umul = 1u << (16 - std::min(t.lg2w, 16));
+    t.vmul = 1u << (16 - std::min(t.lg2h, 16));
     const bool pow2w = (t.w & (t.w - 1)) == 0, pow2h = (t.h & (t.h - 1)) == 0 && t.h == (1 << t.lg2h);
     t.xmask = pow2mask(t.w);
     t.ymask = pow2mask(t.h);
