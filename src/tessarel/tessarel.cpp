@@ -430,19 +430,10 @@ struct swtexture {
     const uint8_t *shade; // the palette's table at the polygon's shade
 };
 
-// The tile byte at (col, row), or -1 where a clamped polygon shows nothing. Masks larger than the tile wrap
-// back into it, so no read leaves the tile. A wrapped column arrives already wrapped (see wrapcolumn).
-template <int COLMODE>
-static inline int32_t swtexel(const swtexture &t, int32_t col, int32_t row)
+// The tile byte at a wrapped column (see wrapcolumn) and a row, or -1 where a clamped polygon shows nothing. A row
+// mask larger than the tile wraps back into it, so no read leaves the tile.
+static inline int32_t wrappedtexel(const swtexture &t, int32_t c, int32_t row)
 {
-    int32_t c = col;
-    if (COLMODE == COL_MASK) {
-        c = col & t.xmask;
-        if (c >= t.w) {
-            if (t.clamped) return -1;
-            c -= t.w;
-        }
-    }
     int32_t r = row & t.ymask;
     if (r >= t.h) {
         if (t.clamped) return -1;
@@ -493,6 +484,48 @@ static SW_ALWAYS_INLINE void pow2offsets(uint32_t *off, int32_t n, uint32_t u, u
 #endif
 }
 
+// What maskoffsets gives for a pixel of a clamped polygon that lies past the tile.
+static constexpr uint32_t NOTEXEL = 0xFFFFFFFFu;
+
+// The texel offsets of n (at most 16) pixels of a tile whose columns are masked (a power-of-two width, or the mask
+// of a clamped one enlarged to a power of two) and whose rows are masked by the enlarged row mask: a column or row
+// past the tile comes back by the tile's size, or, on a clamped polygon, the pixel gets NOTEXEL.
+static SW_ALWAYS_INLINE void maskoffsets(uint32_t *off, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                                         const swtexture &t)
+{
+#ifdef __SSE2__
+    __m128i vu = _mm_setr_epi32((int32_t)u, (int32_t)(u + du), (int32_t)(u + 2 * du), (int32_t)(u + 3 * du));
+    __m128i vv = _mm_setr_epi32((int32_t)v, (int32_t)(v + dv), (int32_t)(v + 2 * dv), (int32_t)(v + 3 * dv));
+    const __m128i su = _mm_set1_epi32((int32_t)(4 * du)), sv = _mm_set1_epi32((int32_t)(4 * dv));
+    const __m128i xm = _mm_set1_epi32(t.xmask), ym = _mm_set1_epi32(t.ymask);
+    const __m128i wlast = _mm_set1_epi32(t.w - 1), hlast = _mm_set1_epi32(t.h - 1), hh = _mm_set1_epi32(t.h);
+    // Clamped: past the tile is no texel. Otherwise: past the tile is brought back by the tile's size.
+    const __m128i clampall = _mm_set1_epi32(t.clamped ? -1 : 0);
+    const __m128i wback = _mm_set1_epi32(t.clamped ? 0 : t.w), hback = _mm_set1_epi32(t.clamped ? 0 : t.h);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < n; i += 4) {
+        __m128i col = _mm_and_si128(_mm_srai_epi32(vu, 16), xm), row = _mm_and_si128(_mm_srai_epi32(vv, 16), ym);
+        const __m128i colpast = _mm_cmpgt_epi32(col, wlast), rowpast = _mm_cmpgt_epi32(row, hlast);
+        col = _mm_sub_epi32(col, _mm_and_si128(colpast, wback));
+        row = _mm_sub_epi32(row, _mm_and_si128(rowpast, hback));
+        // Columns and heights are below 32768, so a 16-bit multiply-add gives col * h.
+        const __m128i o = _mm_add_epi32(_mm_madd_epi16(col, hh), row);
+        const __m128i none = _mm_and_si128(_mm_or_si128(colpast, rowpast), clampall);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(off + i), _mm_or_si128(o, none));
+        vu = _mm_add_epi32(vu, su);
+        vv = _mm_add_epi32(vv, sv);
+    }
+#else
+    for (int32_t i = 0; i < n; i++, u += du, v += dv) {
+        int32_t c = ((int32_t)u >> 16) & t.xmask, r = ((int32_t)v >> 16) & t.ymask;
+        const bool past = c >= t.w || r >= t.h;
+        if (c >= t.w) c -= t.w;
+        if (r >= t.h) r -= t.h;
+        off[i] = past && t.clamped ? NOTEXEL : (uint32_t)(c * t.h + r);
+    }
+#endif
+}
+
 // Depths z, z + dz, ... of n pixels (with 32-bit wrap-around) into zb.
 static SW_ALWAYS_INLINE void filldepths(int32_t *zb, int32_t n, uint32_t z, uint32_t dz)
 {
@@ -537,6 +570,10 @@ static inline void run_pixels(uint8_t *dst, int32_t *zb, int32_t n, uint32_t z, 
     const swtexture t = tref;
     uint32_t off[16];
     if (COLMODE == COL_POW2) pow2offsets(off, n, u, v, du, dv, t);
+    if (COLMODE == COL_MASK) maskoffsets(off, n, u, v, du, dv, t);
+#ifdef __GNUC__
+    if (COLMODE != COL_WRAP) asm("" : "+m"(off)); // one load a pixel, as in run_opaquepow2
+#endif
     bool follow = false;
     int32_t wc = 0;
     if (COLMODE == COL_WRAP) {
@@ -550,13 +587,10 @@ static inline void run_pixels(uint8_t *dst, int32_t *zb, int32_t n, uint32_t z, 
         int32_t c;
         if (COLMODE == COL_POW2) {
             c = t.tile[off[i]];
-        } else if (POW2FAST) {
-            const int32_t cm = col & t.xmask;
-            c = cm < t.w ? t.tile[((size_t)cm << t.lg2h) + (row & t.ymask)] : -1;
-        } else if (COLMODE == COL_WRAP) {
-            c = swtexel<COL_WRAP>(t, wc, row);
+        } else if (COLMODE == COL_MASK) {
+            c = off[i] == NOTEXEL ? -1 : t.tile[off[i]];
         } else {
-            c = swtexel<COLMODE>(t, col, row);
+            c = wrappedtexel(t, wc, row);
         }
         if (BLEND == 0) {
             if (c >= 0) {
