@@ -2,8 +2,11 @@
 #include "mix.h"
 
 #include <cstring>
+#include <type_traits>
 
-#include "bytereader.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // ---- sample access ----
 
@@ -25,66 +28,129 @@ static inline int T16(const int16_t *T, int16_t s)
     return T[hi] + (T[lo] >> 8) + 128;
 }
 
-// The row contribution of one source channel for the given output width.
-template <int OutBits, int SrcBits> static inline int contrib(const int16_t *T, const uint8_t *p)
+// The row contribution of one source channel for the given output width. A 16-bit sample on 16-bit output adds
+// the row entry of its high byte (flipped to 0..255) and the low-byte part lo[] of its low byte.
+template <int OutBits, int SrcBits>
+static inline int contrib(const int16_t *T, [[maybe_unused]] const int16_t *lo, const uint8_t *p)
 {
     if constexpr (SrcBits == 8) {
         return T[*p];
-    } else if constexpr (OutBits == 16) {
-        return T16(T, (int16_t)rdi16(p));
     } else {
-        return T[p[1] ^ 0x80];  // the signed high byte, offset by 128
+        uint32_t u = (uint32_t)p[0] | (uint32_t)p[1] << 8;
+        if constexpr (OutBits == 16) return T[(u >> 8) ^ 0x80] + lo[u & 0xFF];
+        else return T[p[1] ^ 0x80];
     }
 }
 
-template <int OutBits> static inline void addsample(char *dest, int value)
+// The low-byte part of a row: the shared one when the row is one of MV_VolumeTable's, else worked out into
+// scratch.
+static const int16_t *lowpart(const int16_t *T, int16_t *scratch)
 {
-    if constexpr (OutBits == 16) {
-        int v = load16(dest) + value;
+    uintptr_t first = reinterpret_cast<uintptr_t>(&MV_VolumeTable[0][0]);
+    uintptr_t at = reinterpret_cast<uintptr_t>(T);
+    size_t k = (at - first) / sizeof(int16_t);
+    if (at >= first && k < sizeof MV_VolumeTable / sizeof(int16_t) && k % 256 == 0) return MV_VolumeLowTable[k / 256];
+    for (int n = 0; n < 256; n++) scratch[n] = (int16_t)((T[n] >> 8) + 128);
+    return scratch;
+}
+
+// ---- saturating add of a piece's contributions ----
+
+// dest[i] = clamp(dest[i] + c[i]) over n 16-bit samples. Bit for bit the add-and-clamp of the definition: every
+// contribution fits in 16 bits (the rows span -32768..32512, and a 16-bit source adds at most 255 to its entry).
+static void addclamp16(char *dest, const int16_t *c, int n)
+{
+#ifdef __SSE2__
+    for (; n >= 8; n -= 8, dest += 16, c += 8) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dest));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest), _mm_adds_epi16(d, v));
+    }
+#endif
+    for (; n > 0; n--, dest += 2, c++) {
+        int v = load16(dest) + *c;
         if (v < -32768) v = -32768;
         if (v > 32767) v = 32767;
         store16(dest, (int16_t)v);
-    } else {
-        uint8_t *d = reinterpret_cast<uint8_t *>(dest);
-        *d = MV_HarshClipTable[128 + *d + value];
     }
+}
+
+// dest[i] = clip[128 + dest[i] + c[i]], i.e. clamp(dest[i] + c[i], 0, 255), over n bytes. The 8-bit rows span
+// -128..127, so flipping the unsigned bytes to signed ones turns the clip into a signed saturating add.
+static void addclamp8(char *dest, const int8_t *c, int n)
+{
+    uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+#ifdef __SSE2__
+    const __m128i flip = _mm_set1_epi8((char)0x80);
+    for (; n >= 16; n -= 16, d += 16, c += 16) {
+        __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d)), flip);
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_xor_si128(_mm_adds_epi8(x, v), flip));
+    }
+#endif
+    for (; n > 0; n--, d++, c++) *d = MV_HarshClipTable[128 + *d + *c];
 }
 
 // ---- the sixteen loops ----
 
-// One template for every output and source format. Mono-output loops advance by the output frame size, so on
-// stereo output they write one channel only (the right one when the destination was shifted by MV_Mix).
-template <int OutBits, bool OutStereo, int SrcBits, bool SrcStereo>
-static void mixloop(uint32_t position, uint32_t rate, const uint8_t *start, uint32_t length)
+// Each piece is mixed in two passes: the first steps through the source and looks up the rows into a small array
+// laid out like the output (with zeros in a channel the loop does not write), the second adds that array into the
+// output with clamping. Mono-output loops on stereo output (Stride 2) write one channel only, the right one when
+// the destination was shifted by MV_Mix.
+template <int OutBits, bool OutStereo, int SrcBits, bool SrcStereo, int Stride>
+static void mixpiece(uint32_t &position, uint32_t rate, const uint8_t *start, uint32_t count, char *dest)
 {
     constexpr int srcframe = (SrcBits / 8) * (SrcStereo ? 2 : 1);
     constexpr int srcright = SrcBits / 8;
-    char *dest = MV_MixDestination;
+    using Contrib = std::conditional_t<OutBits == 16, int16_t, int8_t>;
+    Contrib c[2 * MV_MixBufferFrames];
     const int16_t *L = MV_LeftVolume;
     const int16_t *R = MV_RightVolume;
-    const int step = MV_SampleSize;
-    const int roff = MV_RightChannelOffset;
-    for (uint32_t i = 0; i < length; i++) {
-        const uint8_t *p = start + (size_t)(position >> 16) * srcframe;
-        position += rate;
+    const int16_t *Llo = nullptr, *Rlo = nullptr;
+    int16_t scratch[2][256];
+    if constexpr (SrcBits == 16 && OutBits == 16) {
+        Llo = lowpart(L, scratch[0]);
+        if constexpr (OutStereo) Rlo = lowpart(R, scratch[1]);
+    }
+    uint32_t pos = position;
+#pragma GCC unroll 4
+    for (uint32_t i = 0; i < count; i++) {
+        const uint8_t *p = start + (size_t)(pos >> 16) * srcframe;
+        pos += rate;
         if constexpr (OutStereo) {
-            if constexpr (SrcStereo) {
-                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
-                addsample<OutBits>(dest + roff, contrib<OutBits, SrcBits>(R, p + srcright));
-            } else {
-                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
-                addsample<OutBits>(dest + roff, contrib<OutBits, SrcBits>(R, p));
-            }
+            c[2 * i] = (Contrib)contrib<OutBits, SrcBits>(L, Llo, p);
+            c[2 * i + 1] = (Contrib)contrib<OutBits, SrcBits>(R, Rlo, SrcStereo ? p + srcright : p);
         } else {
+            int v;
             if constexpr (SrcStereo) {
-                int a = contrib<OutBits, SrcBits>(L, p);
-                int b = contrib<OutBits, SrcBits>(L, p + srcright);
-                addsample<OutBits>(dest, (a + b) / 2);
+                v = (contrib<OutBits, SrcBits>(L, Llo, p) + contrib<OutBits, SrcBits>(L, Llo, p + srcright)) / 2;
             } else {
-                addsample<OutBits>(dest, contrib<OutBits, SrcBits>(L, p));
+                v = contrib<OutBits, SrcBits>(L, Llo, p);
             }
+            c[Stride * i] = (Contrib)v;
+            if constexpr (Stride == 2) c[2 * i + 1] = 0;
         }
-        dest += step;
+    }
+    position = pos;
+    // The last frame ends at its own channel: nothing past the piece is touched.
+    int n = count == 0 ? 0 : (int)(count - 1) * Stride + (OutStereo ? 2 : 1);
+    if constexpr (OutBits == 16) addclamp16(dest, c, n);
+    else addclamp8(dest, c, n);
+}
+
+template <int OutBits, bool OutStereo, int SrcBits, bool SrcStereo>
+static void mixloop(uint32_t position, uint32_t rate, const uint8_t *start, uint32_t length)
+{
+    char *dest = MV_MixDestination;
+    const int step = MV_SampleSize;
+    // A mono loop writes every other sample when the output is stereo.
+    const bool everyother = !OutStereo && step == 2 * (OutBits / 8);
+    while (length > 0) {
+        uint32_t count = length < (uint32_t)MV_MixBufferFrames ? length : (uint32_t)MV_MixBufferFrames;
+        if (OutStereo || everyother) mixpiece<OutBits, OutStereo, SrcBits, SrcStereo, 2>(position, rate, start, count, dest);
+        else mixpiece<OutBits, OutStereo, SrcBits, SrcStereo, 1>(position, rate, start, count, dest);
+        dest += (size_t)count * step;
+        length -= count;
     }
     MV_MixPosition = position;
     MV_MixDestination = dest;

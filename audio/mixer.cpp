@@ -41,6 +41,7 @@ void (*MV_MixFunction)(VoiceNode *voice, int buffer) = nullptr;
 MV_CallBackFunc MV_CallBackFunction = nullptr;
 
 int16_t MV_VolumeTable[MV_MaxVolume + 1][256];
+int16_t MV_VolumeLowTable[MV_MaxVolume + 1][256];
 MV_PanEntry MV_PanTable[32][MV_MaxVolume + 1];
 
 char *MV_MixDestination = nullptr;
@@ -190,6 +191,7 @@ void MV_CreateVolumeTable(int index, int volume, int maxvolume)
     } else {
         for (int n = 0; n < 256; n++) row[n] = (int16_t)(((n - 128) * level) / MV_MaxVolume);
     }
+    for (int n = 0; n < 256; n++) MV_VolumeLowTable[index][n] = (int16_t)((row[n] >> 8) + 128);
 }
 
 // Rebuilds the clipping table and the 64 volume rows for the master volume.

@@ -120,6 +120,9 @@ extern void (*MV_MixFunction)(VoiceNode *voice, int buffer);
 extern MV_CallBackFunc MV_CallBackFunction;
 
 extern int16_t MV_VolumeTable[MV_MaxVolume + 1][256];
+// What the low byte of a 16-bit sample adds through each row: (entry >> 8) + 128, kept beside the rows so the mix
+// loops look it up instead of working it out per sample.
+extern int16_t MV_VolumeLowTable[MV_MaxVolume + 1][256];
 struct MV_PanEntry {
     uint8_t left, right;
 };

@@ -2,7 +2,10 @@
 // inside a random sector, a random height between its planes, a random angle, now and then a pitch),
 // at four window sizes. Speed work on the renderer must not change a pixel: run it from a build before
 // the change and one after, and compare the two outputs (bench/render_samepixels.sh does both).
-// Usage: render_viewhashes [views per map]   (default 150)
+// The rendering mode picks the renderer: 0 the classic one (default), 1 and 2 the polygon renderer's flat and
+// textured software modes; in the textured mode the line also carries a hash of the depth buffer, which the
+// later sprites and masked walls test against.
+// Usage: render_viewhashes [views per map] [rendering mode]   (default 150 0)
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "sampleengine.h"
 #include "samplemaps.h"
 #include "sectorgeom.h"
+#include "tessarel.h"
 
 namespace {
 
@@ -38,6 +42,11 @@ uint64_t hashframe(const std::vector<uint8_t> &px)
 int main(int argc, char **argv)
 {
     const int views = argc > 1 ? std::atoi(argv[1]) : 150;
+    const int mode = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (mode < 0 || mode > 2) {
+        std::fprintf(stderr, "render_viewhashes: rendering mode %d is not a software one (0, 1 or 2)\n", mode);
+        return 2;
+    }
     fixtures::installsampleengine();
     const int sizes[][2] = {{640, 480}, {1920, 1080}, {800, 600}, {321, 203}};
     for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
@@ -73,11 +82,19 @@ int main(int argc, char **argv)
                 std::vector<uint8_t> frame = fixtures::usememoryframe(sz[0], sz[1]);
                 std::fill(frame.begin(), frame.end(), (uint8_t)0);
                 frameplace = (intptr_t)frame.data();
+                rendmode = mode;
                 drawrooms(x, y, z, ang, horiz, s);
                 frameplace = (intptr_t)frame.data();
                 drawmasks();
-                std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx\n", m.name.c_str(), v, sz[0], sz[1], x,
+                rendmode = 0;
+                std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx", m.name.c_str(), v, sz[0], sz[1], x,
                             y, z, ang, horiz, (unsigned long long)hashframe(frame));
+                if (mode == 2 && zbufmem) {
+                    const uint8_t *zb = (const uint8_t *)zbufmem;
+                    std::vector<uint8_t> depths(zb, zb + (size_t)zbufbpl * zbufysiz * sizeof(int32_t));
+                    std::printf(" depth %016llx", (unsigned long long)hashframe(depths));
+                }
+                std::printf("\n");
             }
         }
     }

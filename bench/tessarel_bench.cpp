@@ -1,7 +1,8 @@
-// The polygon drawer's cost per pixel in the flat and textured software modes, the world pass's time per frame
-// on the showcase maps in modes 1, 2 and 3, and the cost of making a texture from a replacement picture
-// (decode, compress, cache) against reading it back from the cache. The OpenGL benchmarks need an X display
-// (run under xvfb-run with a screen of at least 1920x1080); without one they are skipped.
+// The polygon drawer's cost per pixel in the flat and textured software modes, the world pass's wall time per
+// frame on the showcase maps in modes 1, 2 and 3 (in mode 3 with the driver's work finished, and the draw calls,
+// texture binds and state changes each frame sends to OpenGL), and the cost of making a texture from a
+// replacement picture (decode, compress, cache) against reading it back from the cache. The OpenGL benchmarks need
+// an X display (run under xvfb-run with a screen of at least 1920x1080); without one they are skipped.
 #include "baselayer.h"
 #include "build.h"
 #include "bytes.h"
@@ -99,8 +100,61 @@ BENCHMARK(BM_drawpoly)->Args({640, 480, 1})->Args({1920, 1080, 1})->Args({640, 4
 
 bool glready(int w = 640, int h = 480);
 
+// What a frame asks of OpenGL: the entry points are wrapped while a counter is alive. Texture binds are the ones
+// that reach the driver (the loader skips a texture already bound).
+struct GLCounts {
+    static inline uint64_t draws = 0, states = 0;
+    void (*begin)(GLenum) = bglBegin;
+    void (*enable)(GLenum) = bglEnable;
+    void (*disable)(GLenum) = bglDisable;
+    void (*alphafunc)(GLenum, GLclampf) = bglAlphaFunc;
+    void (*blendfunc)(GLenum, GLenum) = bglBlendFunc;
+    void (*depthmask)(GLboolean) = bglDepthMask;
+    void (*depthfunc)(GLenum) = bglDepthFunc;
+    void (*texenvf)(GLenum, GLenum, GLfloat) = bglTexEnvf;
+    void (*fogf)(GLenum, GLfloat) = bglFogf;
+    void (*fogi)(GLenum, GLint) = bglFogi;
+    void (*fogfv)(GLenum, const GLfloat *) = bglFogfv;
+    void (*polygonoffset)(GLfloat, GLfloat) = bglPolygonOffset;
+    static inline GLCounts *live = nullptr;
+    GLCounts()
+    {
+        live = this;
+        draws = states = 0;
+        bglBegin = [](GLenum m) { draws++, live->begin(m); };
+        bglEnable = [](GLenum c) { states++, live->enable(c); };
+        bglDisable = [](GLenum c) { states++, live->disable(c); };
+        bglAlphaFunc = [](GLenum f, GLclampf r) { states++, live->alphafunc(f, r); };
+        bglBlendFunc = [](GLenum a, GLenum b) { states++, live->blendfunc(a, b); };
+        bglDepthMask = [](GLboolean f) { states++, live->depthmask(f); };
+        bglDepthFunc = [](GLenum f) { states++, live->depthfunc(f); };
+        bglTexEnvf = [](GLenum a, GLenum b, GLfloat c) { states++, live->texenvf(a, b, c); };
+        bglFogf = [](GLenum a, GLfloat b) { states++, live->fogf(a, b); };
+        bglFogi = [](GLenum a, GLint b) { states++, live->fogi(a, b); };
+        bglFogfv = [](GLenum a, const GLfloat *b) { states++, live->fogfv(a, b); };
+        bglPolygonOffset = [](GLfloat a, GLfloat b) { states++, live->polygonoffset(a, b); };
+    }
+    ~GLCounts()
+    {
+        bglBegin = begin;
+        bglEnable = enable;
+        bglDisable = disable;
+        bglAlphaFunc = alphafunc;
+        bglBlendFunc = blendfunc;
+        bglDepthMask = depthmask;
+        bglDepthFunc = depthfunc;
+        bglTexEnvf = texenvf;
+        bglFogf = fogf;
+        bglFogi = fogi;
+        bglFogfv = fogfv;
+        bglPolygonOffset = polygonoffset;
+        live = nullptr;
+    }
+};
+
 // The world and mask passes of one frame of a showcase map from its start, turning a little each frame so every direction
-// is timed: modes 1 and 2 into a memory frame, mode 3 into the OpenGL window (finished before the clock stops).
+// is timed: modes 1 and 2 into a memory frame, mode 3 into the OpenGL window, where the driver may draw on threads of
+// its own: the frame is finished (glFinish) before the clock stops, and the clock is the wall clock.
 void BM_worldframe(benchmark::State &state)
 {
     static std::vector<fixtures::SampleMap> maps;
@@ -136,14 +190,31 @@ void BM_worldframe(benchmark::State &state)
     drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
     if (mode != 3) frameplace = (intptr_t)frame.data();
     drawmasks();
+    if (mode == 3) {
+        if (bglFinish) bglFinish();
+        else bglReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    }
+    std::unique_ptr<GLCounts> counts;
+    if (mode == 3) counts = std::make_unique<GLCounts>();
+    const uint32_t binds0 = glbindcount;
     for (auto _ : state) {
         if (mode != 3) frameplace = (intptr_t)frame.data();
         drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
         if (mode != 3) frameplace = (intptr_t)frame.data(); // drawrooms let go of the memory frame
         drawmasks();
-        if (mode == 3) bglReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        if (mode == 3) {
+            if (bglFinish) bglFinish();
+            else bglReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        }
         benchmark::DoNotOptimize(frame.data());
         ang = (int16_t)((ang + 8) & 2047);
+    }
+    if (counts) {
+        const double frames = (double)state.iterations();
+        state.counters["draws/frame"] = (double)GLCounts::draws / frames;
+        state.counters["binds/frame"] = (double)(glbindcount - binds0) / frames;
+        state.counters["states/frame"] = (double)GLCounts::states / frames;
+        counts.reset();
     }
     rendmode = 0;
     offscreenrendering = 0;
@@ -159,7 +230,7 @@ void worldframeargs(benchmark::internal::Benchmark *b)
         for (int size = 0; size < 2; size++)
             for (int map = 0; map < nmaps; map++) b->Args({map, size ? 1920 : 640, size ? 1080 : 480, mode});
 }
-BENCHMARK(BM_worldframe)->Apply(worldframeargs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_worldframe)->Apply(worldframeargs)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // ---- Textures (OpenGL) ---------------------------------------------------------------------------------
 

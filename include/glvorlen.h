@@ -67,7 +67,8 @@
 // Looked up too, but a driver without them still loads; test the pointer before use.
 #define VORLEN_GL_OPTIONAL(X)                                                                                      \
     X(void, CompressedTexImage2DARB, (GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const GLvoid *))   \
-    X(void, GetCompressedTexImageARB, (GLenum, GLint, GLvoid *))
+    X(void, GetCompressedTexImageARB, (GLenum, GLint, GLvoid *))                                                  \
+    X(void, Finish, (void))
 
 #define VORLEN_GL_DECLARE(ret, name, params) extern ret(*bgl##name) params;
 VORLEN_GL_REQUIRED(VORLEN_GL_DECLARE)
@@ -75,6 +76,12 @@ VORLEN_GL_OPTIONAL(VORLEN_GL_DECLARE)
 #undef VORLEN_GL_DECLARE
 
 extern char *gldriver; // the library path while loaded, else NULL
+
+// bglBindTexture skips a 2D texture that is already bound: it remembers the last one it bound, and forgets it when
+// textures are deleted, attributes are popped or a new context is made (glbindforget). glbindcount counts the
+// binds that reached the driver.
+extern uint32_t glbindcount;
+void glbindforget(void);
 
 // Loads the OpenGL library (NULL: "libGL.so.1") and looks up every entry point: 0 loaded; -1 the library cannot
 // be loaded; 1 a required function is missing (each one named, then everything unloaded).

@@ -15,6 +15,52 @@ VORLEN_GL_OPTIONAL(VORLEN_GL_DEFINE)
 
 char *gldriver = nullptr;
 
+// ---- the texture binding cache ----
+
+uint32_t glbindcount = 0;
+static void (*driverbind)(GLenum, GLuint);
+static void (*driverdelete)(GLsizei, const GLuint *);
+static void (*driverpopattrib)(void);
+static GLuint bound2d;
+static bool bound2dknown = false;
+
+void glbindforget(void) { bound2dknown = false; }
+
+static void cachedbind(GLenum target, GLuint name)
+{
+    if (target == GL_TEXTURE_2D) {
+        if (bound2dknown && bound2d == name) return;
+        bound2d = name;
+        bound2dknown = true;
+    }
+    glbindcount++;
+    driverbind(target, name);
+}
+
+// Deleting the bound texture binds 0; popped attributes may bring back an older binding.
+static void forgetfuldelete(GLsizei n, const GLuint *names)
+{
+    bound2dknown = false;
+    driverdelete(n, names);
+}
+
+static void forgetfulpopattrib(void)
+{
+    bound2dknown = false;
+    driverpopattrib();
+}
+
+static void cachebinds(void)
+{
+    bound2dknown = false;
+    driverbind = bglBindTexture;
+    driverdelete = bglDeleteTextures;
+    driverpopattrib = bglPopAttrib;
+    bglBindTexture = cachedbind;
+    bglDeleteTextures = forgetfuldelete;
+    bglPopAttrib = forgetfulpopattrib;
+}
+
 static const char defaultgldriver[] = "libGL.so.1";
 
 int32_t unloadgldriver(void)
@@ -55,6 +101,7 @@ int32_t loadglentries(const char *path, void *(*lookup)(const char *name))
         unloadgldriver();
         return 1;
     }
+    cachebinds();
     return 0;
 }
 

@@ -18,6 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // ---------------------------------------------------------------------------------------------------------------
 // Settings
 
@@ -116,6 +120,7 @@ void gltexapplyprops(void)
 
 void tessarel_glreset(void)
 {
+    glbindforget(); // a new context starts with nothing bound
     if (gltexcacnum < 0) {
         // 2D drawing may come before the first 3D frame has set the view's angles.
         gltexcacnum = 0;
@@ -411,31 +416,24 @@ static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, b
 // ---------------------------------------------------------------------------------------------------------------
 // Polygons: software
 
-// How a texel column is found: masked (power-of-two width, or a clamped width enlarged to one) or wrapped.
-enum { COL_MASK, COL_WRAP };
+// How a texel column is found: both sizes powers of two (plain masks), masked (a power-of-two width, or a clamped
+// width enlarged to one) or wrapped.
+enum { COL_POW2, COL_MASK, COL_WRAP };
 
 struct swtexture {
     const uint8_t *tile;
     int32_t w, h, xmask, ymask, lg2h;
+    int32_t lg2w;       // log2 of the width where it is a power of two
+    uint32_t umul, vmul; // 2^(16 - lg2w) and 2^(16 - lg2h): multiplying shifts u and v up to put the column and
+                         // the row at the top of their words
     bool clamped;
     const uint8_t *shade; // the palette's table at the polygon's shade
 };
 
-// The tile byte at (col, row), or -1 where a clamped polygon shows nothing. Masks larger than the tile wrap
-// back into it, so no read leaves the tile.
-template <int COLMODE>
-static inline int32_t swtexel(const swtexture &t, int32_t col, int32_t row)
+// The tile byte at a wrapped column (see wrapcolumn) and a row, or -1 where a clamped polygon shows nothing. A row
+// mask larger than the tile wraps back into it, so no read leaves the tile.
+static inline int32_t wrappedtexel(const swtexture &t, int32_t c, int32_t row)
 {
-    int32_t c;
-    if (COLMODE == COL_MASK) {
-        c = col & t.xmask;
-        if (c >= t.w) {
-            if (t.clamped) return -1;
-            c -= t.w;
-        }
-    } else {
-        c = col >= 0 ? col % t.w : t.w - 1 + (col + 1) % t.w;
-    }
     int32_t r = row & t.ymask;
     if (r >= t.h) {
         if (t.clamped) return -1;
@@ -444,60 +442,235 @@ static inline int32_t swtexel(const swtexture &t, int32_t col, int32_t row)
     return t.tile[(size_t)c * t.h + r];
 }
 
+// A column wrapped to 0..w-1 as a true modulo (a negative remainder is brought back into range).
+static inline int32_t wrapcolumn(int32_t col, int32_t w)
+{
+    return col >= 0 ? col % w : w - 1 + (col + 1) % w;
+}
+
 struct swrow {
     const polyplanes *p;
     const swtexture *t;
 };
 
-template <int BLEND, int COLMODE, bool POW2FAST>
+// The texel offsets of n (at most 16) pixels of a tile whose sizes are both powers of two, the 16.16 texel
+// position starting at (u, v) and stepping by (du, dv) with 32-bit wrap-around:
+// ((u >> 16) & xmask) << lg2h + ((v >> 16) & ymask). The vector form shifts u and v up first, so that the column
+// and the row are the top bits of their words (shifting is exact under wrap-around) and come out without masks.
+#define SW_ALWAYS_INLINE inline __attribute__((always_inline))
+static SW_ALWAYS_INLINE void pow2offsets(uint32_t *off, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                                         const swtexture &t)
+{
+#ifdef __SSE2__
+    u *= t.umul;
+    du *= t.umul;
+    v *= t.vmul;
+    dv *= t.vmul;
+    __m128i vu = _mm_setr_epi32((int32_t)u, (int32_t)(u + du), (int32_t)(u + 2 * du), (int32_t)(u + 3 * du));
+    __m128i vv = _mm_setr_epi32((int32_t)v, (int32_t)(v + dv), (int32_t)(v + 2 * dv), (int32_t)(v + 3 * dv));
+    const __m128i su = _mm_set1_epi32((int32_t)(4 * du)), sv = _mm_set1_epi32((int32_t)(4 * dv));
+    const __m128i cs = _mm_cvtsi32_si128(32 - t.lg2w), rs = _mm_cvtsi32_si128(32 - t.lg2h);
+    const __m128i hs = _mm_cvtsi32_si128(t.lg2h);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < n; i += 4) {
+        const __m128i col = _mm_sll_epi32(_mm_srl_epi32(vu, cs), hs);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(off + i), _mm_add_epi32(col, _mm_srl_epi32(vv, rs)));
+        vu = _mm_add_epi32(vu, su);
+        vv = _mm_add_epi32(vv, sv);
+    }
+#else
+    for (int32_t i = 0; i < n; i++, u += du, v += dv)
+        off[i] = (uint32_t)(((((int32_t)u >> 16) & t.xmask) << t.lg2h) + (((int32_t)v >> 16) & t.ymask));
+#endif
+}
+
+// What maskoffsets gives for a pixel of a clamped polygon that lies past the tile.
+static constexpr uint32_t NOTEXEL = 0xFFFFFFFFu;
+
+// The texel offsets of n (at most 16) pixels of a tile whose columns are masked (a power-of-two width, or the mask
+// of a clamped one enlarged to a power of two) and whose rows are masked by the enlarged row mask: a column or row
+// past the tile comes back by the tile's size, or, on a clamped polygon, the pixel gets NOTEXEL.
+static SW_ALWAYS_INLINE void maskoffsets(uint32_t *off, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                                         const swtexture &t)
+{
+#ifdef __SSE2__
+    __m128i vu = _mm_setr_epi32((int32_t)u, (int32_t)(u + du), (int32_t)(u + 2 * du), (int32_t)(u + 3 * du));
+    __m128i vv = _mm_setr_epi32((int32_t)v, (int32_t)(v + dv), (int32_t)(v + 2 * dv), (int32_t)(v + 3 * dv));
+    const __m128i su = _mm_set1_epi32((int32_t)(4 * du)), sv = _mm_set1_epi32((int32_t)(4 * dv));
+    const __m128i xm = _mm_set1_epi32(t.xmask), ym = _mm_set1_epi32(t.ymask);
+    const __m128i wlast = _mm_set1_epi32(t.w - 1), hlast = _mm_set1_epi32(t.h - 1), hh = _mm_set1_epi32(t.h);
+    // Clamped: past the tile is no texel. Otherwise: past the tile is brought back by the tile's size.
+    const __m128i clampall = _mm_set1_epi32(t.clamped ? -1 : 0);
+    const __m128i wback = _mm_set1_epi32(t.clamped ? 0 : t.w), hback = _mm_set1_epi32(t.clamped ? 0 : t.h);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < n; i += 4) {
+        __m128i col = _mm_and_si128(_mm_srai_epi32(vu, 16), xm), row = _mm_and_si128(_mm_srai_epi32(vv, 16), ym);
+        const __m128i colpast = _mm_cmpgt_epi32(col, wlast), rowpast = _mm_cmpgt_epi32(row, hlast);
+        col = _mm_sub_epi32(col, _mm_and_si128(colpast, wback));
+        row = _mm_sub_epi32(row, _mm_and_si128(rowpast, hback));
+        // Columns and heights are below 32768, so a 16-bit multiply-add gives col * h.
+        const __m128i o = _mm_add_epi32(_mm_madd_epi16(col, hh), row);
+        const __m128i none = _mm_and_si128(_mm_or_si128(colpast, rowpast), clampall);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(off + i), _mm_or_si128(o, none));
+        vu = _mm_add_epi32(vu, su);
+        vv = _mm_add_epi32(vv, sv);
+    }
+#else
+    for (int32_t i = 0; i < n; i++, u += du, v += dv) {
+        int32_t c = ((int32_t)u >> 16) & t.xmask, r = ((int32_t)v >> 16) & t.ymask;
+        const bool past = c >= t.w || r >= t.h;
+        if (c >= t.w) c -= t.w;
+        if (r >= t.h) r -= t.h;
+        off[i] = past && t.clamped ? NOTEXEL : (uint32_t)(c * t.h + r);
+    }
+#endif
+}
+
+// Depths z, z + dz, ... of n pixels (with 32-bit wrap-around) into zb.
+static SW_ALWAYS_INLINE void filldepths(int32_t *zb, int32_t n, uint32_t z, uint32_t dz)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    __m128i vz = _mm_setr_epi32((int32_t)z, (int32_t)(z + dz), (int32_t)(z + 2 * dz), (int32_t)(z + 3 * dz));
+    const __m128i sz = _mm_set1_epi32((int32_t)(4 * dz));
+#pragma GCC unroll 4
+    for (; i + 4 <= n; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(zb + i), vz);
+        vz = _mm_add_epi32(vz, sz);
+    }
+    z += (uint32_t)i * dz;
+#endif
+    for (; i < n; i++, z += dz) zb[i] = (int32_t)z;
+}
+
+// One run of n pixels (at most 16) of an opaque polygon with a power-of-two tile: texel offsets for the whole
+// run, then the pixels, then the depths (16384 behind the true ones).
+template <bool ZWRITE>
+static SW_ALWAYS_INLINE void run_opaquepow2(uint8_t *dst, int32_t *zb, int32_t n, uint32_t z, uint32_t u, uint32_t v,
+                                  uint32_t dz, uint32_t du, uint32_t dv, const swtexture &t)
+{
+    uint32_t off[16];
+    pow2offsets(off, n, u, v, du, dv, t);
+#ifdef __GNUC__
+    // Read the offsets back from memory (one load a pixel) rather than have each one taken out of a vector register.
+    asm("" : "+m"(off));
+#endif
+    const uint8_t *tile = t.tile, *shade = t.shade;
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < n; i++) dst[i] = shade[tile[off[i]]];
+    if (ZWRITE) filldepths(zb, n, z + 16384u, dz);
+}
+
+// One run of n pixels in every other case, one pixel at a time. Wrapped columns are followed from pixel to pixel
+// without a division while the column moves by less than the tile's width and u does not wrap round.
+template <int BLEND, int COLMODE, bool POW2FAST, bool ZWRITE>
+static inline void run_pixels(uint8_t *dst, int32_t *zb, int32_t n, uint32_t z, uint32_t u, uint32_t v,
+                              uint32_t dz, uint32_t du, uint32_t dv, const swtexture &tref, const uint8_t *tl)
+{
+    const swtexture t = tref;
+    uint32_t off[16];
+    if (COLMODE == COL_POW2) pow2offsets(off, n, u, v, du, dv, t);
+    if (COLMODE == COL_MASK) maskoffsets(off, n, u, v, du, dv, t);
+#ifdef __GNUC__
+    if (COLMODE != COL_WRAP) asm("" : "+m"(off)); // one load a pixel, as in run_opaquepow2
+#endif
+    bool follow = false;
+    int32_t wc = 0;
+    if (COLMODE == COL_WRAP) {
+        const int64_t uend = (int64_t)(int32_t)u + (int64_t)(n - 1) * (int64_t)(int32_t)du;
+        const int64_t step = (int64_t)(int32_t)du >> 16;
+        follow = uend >= INT32_MIN && uend <= INT32_MAX && step + 1 < t.w && -step <= t.w;
+        wc = wrapcolumn((int32_t)u >> 16, t.w);
+    }
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t col = (int32_t)u >> 16, row = (int32_t)v >> 16;
+        int32_t c;
+        if (COLMODE == COL_POW2) {
+            c = t.tile[off[i]];
+        } else if (COLMODE == COL_MASK) {
+            c = off[i] == NOTEXEL ? -1 : t.tile[off[i]];
+        } else {
+            c = wrappedtexel(t, wc, row);
+        }
+        if (BLEND == 0) {
+            if (c >= 0) {
+                dst[i] = t.shade[c];
+                if (ZWRITE) zb[i] = POW2FAST ? (int32_t)(z + 16384u) : (int32_t)z;
+            }
+        } else if (c >= 0 && c != 255 && (!ZWRITE || (int32_t)z <= zb[i])) {
+            if (ZWRITE) zb[i] = (int32_t)z;
+            if (BLEND == 1) dst[i] = t.shade[c];
+            else if (BLEND == 2) dst[i] = tl[(dst[i] << 8) + t.shade[c]];
+            else dst[i] = tl[dst[i] + (t.shade[c] << 8)];
+        }
+        z += dz;
+        u += du;
+        v += dv;
+        if (COLMODE == COL_WRAP) {
+            if (follow) {
+                wc += ((int32_t)u >> 16) - col;
+                if (wc >= t.w) wc -= t.w;
+                else if (wc < 0) wc += t.w;
+            } else {
+                wc = wrapcolumn((int32_t)u >> 16, t.w);
+            }
+        }
+    }
+}
+
+// One row from x0 to x1 (excluded). The exact z, u and v are worked out at the row's first pixel and every 16
+// pixels after it; in between they are stepped by a 16th of the way to the next exact values (shifted, so each
+// run corrects the error the previous one left). Outside a screen picture the depth is written (opaque) or tested
+// and written (masked and translucent).
+template <int BLEND, int COLMODE, bool POW2FAST, bool ZWRITE>
 static void drawrow_tex(const swrow &ctx, int32_t y, int32_t x0, int32_t x1)
 {
-    const polyplanes &p = *ctx.p;
-    const swtexture &t = *ctx.t;
+    // Local copies: the frame's bytes could otherwise alias them, and they would be read again every pixel.
+    const polyplanes p = *ctx.p;
+    const swtexture t = *ctx.t;
+    const uint8_t *tl = transluc;
     uint8_t *dst = (uint8_t *)(frameoffset + ylookup[y]);
     int32_t *zb = zbufmem + (frameoffset - frameplace + ylookup[y]);
     const double fy = y;
+    const double dyd = p.dy * fy, dyu = p.uy * fy, dyv = p.vy * fy; // the same products at every pixel of the row
     auto at = [&](int32_t x, int32_t &z, int32_t &u, int32_t &v) {
-        const double d = p.dx * x + p.dy * fy + p.dO;
+        const double fx = x;
+        const double d = p.dx * fx + dyd + p.dO;
         const double r = 65536.0 / d;
         z = satint32(r);
-        u = satint32((p.ux * x + p.uy * fy + p.uo) * r);
-        v = satint32((p.vx * x + p.vy * fy + p.vo) * r);
+        u = satint32((p.ux * fx + dyu + p.uo) * r);
+        v = satint32((p.vx * fx + dyv + p.vo) * r);
     };
     int32_t z, u, v;
     at(x0, z, u, v);
     for (int32_t x = x0; x < x1;) {
         int32_t nz, nu, nv;
         at(x + 16, nz, nu, nv);
-        const int32_t dz = (int32_t)((uint32_t)nz - (uint32_t)z) >> 4;
-        const int32_t du = (int32_t)((uint32_t)nu - (uint32_t)u) >> 4;
-        const int32_t dv = (int32_t)((uint32_t)nv - (uint32_t)v) >> 4;
-        const int32_t xe = std::min(x + 16, x1);
-        for (; x < xe; x++) {
-            const int32_t col = u >> 16, row = v >> 16;
-            int32_t c;
-            if (POW2FAST) {
-                const int32_t cm = col & t.xmask;
-                c = cm < t.w ? t.tile[((size_t)cm << t.lg2h) + (row & t.ymask)] : -1;
-            } else {
-                c = swtexel<COLMODE>(t, col, row);
-            }
-            if (BLEND == 0) {
-                if (c >= 0) {
-                    dst[x] = t.shade[c];
-                    if (!screenpicture) zb[x] = POW2FAST ? (int32_t)((uint32_t)z + 16384u) : z;
-                }
-            } else if (c >= 0 && c != 255 && (screenpicture || z <= zb[x])) {
-                if (!screenpicture) zb[x] = z;
-                if (BLEND == 1) dst[x] = t.shade[c];
-                else if (BLEND == 2) dst[x] = transluc[(dst[x] << 8) + t.shade[c]];
-                else dst[x] = transluc[dst[x] + (t.shade[c] << 8)];
-            }
-            z = (int32_t)((uint32_t)z + (uint32_t)dz);
-            u = (int32_t)((uint32_t)u + (uint32_t)du);
-            v = (int32_t)((uint32_t)v + (uint32_t)dv);
-        }
+        const uint32_t dz = (uint32_t)((int32_t)((uint32_t)nz - (uint32_t)z) >> 4);
+        const uint32_t du = (uint32_t)((int32_t)((uint32_t)nu - (uint32_t)u) >> 4);
+        const uint32_t dv = (uint32_t)((int32_t)((uint32_t)nv - (uint32_t)v) >> 4);
+        const int32_t n = std::min(16, x1 - x);
+        if (BLEND == 0 && COLMODE == COL_POW2) {
+            // Whole runs with a constant count, unrolled.
+            if (n == 16) run_opaquepow2<ZWRITE>(dst + x, zb + x, 16, (uint32_t)z, (uint32_t)u, (uint32_t)v, dz, du, dv, t);
+            else run_opaquepow2<ZWRITE>(dst + x, zb + x, n, (uint32_t)z, (uint32_t)u, (uint32_t)v, dz, du, dv, t);
+        } else
+            run_pixels<BLEND, COLMODE, POW2FAST, ZWRITE>(dst + x, zb + x, n, (uint32_t)z, (uint32_t)u, (uint32_t)v,
+                                                         dz, du, dv, t, tl);
+        z = (int32_t)((uint32_t)z + (uint32_t)n * dz);
+        u = (int32_t)((uint32_t)u + (uint32_t)n * du);
+        v = (int32_t)((uint32_t)v + (uint32_t)n * dv);
+        x += n;
     }
+}
+
+typedef void (*swrowfunc)(const swrow &, int32_t, int32_t, int32_t);
+
+// The row drawer for a blend mode and a way of finding columns, with or without the depth buffer.
+template <int BLEND, int COLMODE, bool POW2FAST>
+static swrowfunc rowfunc(bool zwrite)
+{
+    return zwrite ? drawrow_tex<BLEND, COLMODE, POW2FAST, true> : drawrow_tex<BLEND, COLMODE, POW2FAST, false>;
 }
 
 // Walks the outline: the left edge into lastx, then the right edge, drawing each row [max(left, 0),
@@ -659,31 +832,36 @@ static void drawpoly_soft(polyvert *vt, int32_t n, int32_t method, bool rotated)
     t.clamped = (method & DAMETH_CLAMPED) != 0;
     t.shade = palookup[globalpal] + (s << 8);
     t.lg2h = picsiz[globalpicnum] >> 4;
+    t.lg2w = 0;
+    while ((1 << t.lg2w) < t.w) t.lg2w++;
+    t.umul = 1u << (16 - std::min(t.lg2w, 16));
+    t.vmul = 1u << (16 - std::min(t.lg2h, 16));
     const bool pow2w = (t.w & (t.w - 1)) == 0, pow2h = (t.h & (t.h - 1)) == 0 && t.h == (1 << t.lg2h);
     t.xmask = pow2mask(t.w);
     t.ymask = pow2mask(t.h);
     const bool maskcols = pow2w || t.clamped;
+    const bool zwrite = !screenpicture;
     const swrow ctx = {&p, &t};
+    swrowfunc row;
     switch (method & 3) {
     case 0:
-        if (maskcols && pow2h)
-            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<0, COL_MASK, true>(ctx, y, a, b); });
-        else
-            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<0, COL_WRAP, false>(ctx, y, a, b); });
+        if (pow2w && pow2h) row = rowfunc<0, COL_POW2, true>(zwrite);
+        else if (maskcols && pow2h) row = rowfunc<0, COL_MASK, true>(zwrite);
+        else row = rowfunc<0, COL_WRAP, false>(zwrite);
         break;
     case 1:
-        if (maskcols)
-            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<1, COL_MASK, false>(ctx, y, a, b); });
-        else
-            rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<1, COL_WRAP, false>(ctx, y, a, b); });
+        if (pow2w && pow2h) row = rowfunc<1, COL_POW2, false>(zwrite);
+        else if (maskcols) row = rowfunc<1, COL_MASK, false>(zwrite);
+        else row = rowfunc<1, COL_WRAP, false>(zwrite);
         break;
     case 2:
-        rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<2, COL_WRAP, false>(ctx, y, a, b); });
+        row = rowfunc<2, COL_WRAP, false>(zwrite);
         break;
     default:
-        rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { drawrow_tex<3, COL_WRAP, false>(ctx, y, a, b); });
+        row = rowfunc<3, COL_WRAP, false>(zwrite);
         break;
     }
+    rasterise(vt, n, [&](int32_t y, int32_t a, int32_t b) { row(ctx, y, a, b); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------

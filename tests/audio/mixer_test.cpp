@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "audiotest.h"
@@ -235,6 +236,134 @@ TEST(MixLoops, PieceBoundaryKeepsTheFraction)
     std::vector<int> out = m.render(100);
     for (size_t i = 0; i < out.size() && i * 3 / 2 < data.size(); i++)
         ASSERT_EQ(out[i], data[i * 3 / 2]) << "frame " << i;
+}
+
+namespace {
+
+// A small fixed generator, so the mixed data covers the whole range of every format reproducibly.
+struct Lcg {
+    uint32_t x;
+    uint32_t next()
+    {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+};
+
+// One output sample as the definition puts it, one frame at a time: the row contribution (from the test's own
+// model of the rows) added to what is there and clamped.
+int refcontrib(int row, int master, int outbits, int srcbits, const uint8_t *p)
+{
+    if (srcbits == 8) return rowvalue(row, *p, outbits, master);
+    int16_t s = (int16_t)(p[0] | p[1] << 8);
+    int hi = ((s >> 8) ^ 0x80) & 0xFF;
+    if (outbits == 8) return rowvalue(row, hi, 8, master);
+    return rowvalue(row, hi, 16, master) + (rowvalue(row, s & 0xFF, 16, master) >> 8) + 128;
+}
+
+}  // namespace
+
+// Every loop against a frame-by-frame mix written from the definition, into destinations full of values near
+// both clipping limits, at every volume row, several pitches (slower, equal, faster, odd steps), lengths that
+// cross the loops' internal chunks, and the one-channel use of the mono loops on stereo output.
+TEST(MixLoops, LoopsMatchAFrameByFrameMixEverywhere)
+{
+    const uint32_t rates[] = {0x4000, 0xB505, 0x10000, 0x18000, 0x2C5A1};
+    const uint32_t lengths[] = {1, 7, 256, 301};
+    for (int outch = 1; outch <= 2; outch++) {
+        for (int outbits : {8, 16}) {
+            for (int master : {255, 90}) {
+                MixerOn m(outch, outbits);
+                MV_SetVolume(master);
+                const int bytes = outbits / 8;
+                for (int index = 0; index < 16; index++) {
+                    bool out8 = (index & 1) != 0, monoloop = (index & 2) != 0;
+                    int srcbits = (index & 4) ? 16 : 8, srcch = (index & 8) ? 2 : 1;
+                    if (out8 != (outbits == 8)) continue;
+                    if (outch == 1 && !monoloop) continue;
+                    if (outch == 2 && monoloop && srcch == 2) continue;  // never chosen: no such use
+                    // Mono loops on stereo output write the left channel, or the right one after the shift.
+                    for (int side = 0; side < (outch == 2 && monoloop ? 2 : 1); side++) {
+                        Lcg g{(uint32_t)(index * 977 + outch * 31 + outbits + master + side)};
+                        for (uint32_t rate : rates) {
+                            for (uint32_t length : lengths) {
+                                int lrow = (int)(g.next() % 64), rrow = (int)(g.next() % 64);
+                                if (g.next() % 4 == 0) lrow = 63;
+                                uint32_t pos = g.next() & 0xFFFF;
+                                uint32_t frames = (uint32_t)(((uint64_t)pos + (uint64_t)length * rate) >> 16) + 1;
+                                int srcframe = srcbits / 8 * srcch;
+                                std::vector<uint8_t> src(frames * srcframe);
+                                for (uint8_t &b : src) {
+                                    uint32_t r = g.next();
+                                    b = r % 5 == 0 ? 0xFF : r % 5 == 1 ? 0x00 : r % 5 == 2 ? 0x80 : (uint8_t)(r >> 4);
+                                }
+                                // Destination samples: mostly at or near the limits, so both clampings happen.
+                                size_t samples = (size_t)(length + 2) * outch;
+                                std::vector<int> before(samples);
+                                for (int &v : before) {
+                                    uint32_t r = g.next();
+                                    int lo = outbits == 8 ? 0 : -32768, hi = outbits == 8 ? 255 : 32767;
+                                    int span = outbits == 8 ? 40 : 9000;
+                                    v = r % 3 == 0 ? hi - (int)(r >> 4) % span
+                                      : r % 3 == 1 ? lo + (int)(r >> 4) % span
+                                                   : lo + (int)((r >> 4) % (uint32_t)(hi - lo + 1));
+                                }
+                                std::vector<char> dest(samples * bytes);
+                                auto put = [&](std::vector<char> &d, size_t i, int v) {
+                                    if (outbits == 8) d[i] = (char)(uint8_t)v;
+                                    else {
+                                        int16_t w = (int16_t)v;
+                                        std::memcpy(&d[i * 2], &w, 2);
+                                    }
+                                };
+                                auto get = [&](const std::vector<char> &d, size_t i) {
+                                    if (outbits == 8) return (int)(uint8_t)d[i];
+                                    int16_t w;
+                                    std::memcpy(&w, &d[i * 2], 2);
+                                    return (int)w;
+                                };
+                                for (size_t i = 0; i < samples; i++) put(dest, i, before[i]);
+
+                                // The reference.
+                                std::vector<int> expect = before;
+                                auto add = [&](size_t i, int c) {
+                                    expect[i] = outbits == 8 ? std::clamp(expect[i] + c, 0, 255)
+                                                             : std::clamp(expect[i] + c, -32768, 32767);
+                                };
+                                int firstrow = monoloop && side == 1 ? rrow : lrow;
+                                uint32_t p = pos;
+                                for (uint32_t i = 0; i < length; i++, p += rate) {
+                                    const uint8_t *f = &src[(p >> 16) * srcframe];
+                                    const uint8_t *f2 = f + srcbits / 8;
+                                    if (!monoloop) {
+                                        add(i * 2, refcontrib(lrow, master, outbits, srcbits, f));
+                                        add(i * 2 + 1, refcontrib(rrow, master, outbits, srcbits, srcch == 2 ? f2 : f));
+                                    } else {
+                                        int c = refcontrib(firstrow, master, outbits, srcbits, f);
+                                        if (srcch == 2) c = (c + refcontrib(firstrow, master, outbits, srcbits, f2)) / 2;
+                                        add(i * outch + side, c);
+                                    }
+                                }
+
+                                MV_MixDestination = dest.data() + side * MV_RightChannelOffset;
+                                MV_LeftVolume = MV_VolumeTable[firstrow];
+                                MV_RightVolume = MV_VolumeTable[rrow];
+                                MV_MixLoops[index](pos, rate, src.data(), length);
+                                SCOPED_TRACE(testing::Message() << "out " << outch << "ch " << outbits << "bit, master "
+                                                                << master << ", loop " << index << " side " << side
+                                                                << ", rate " << rate << ", length " << length);
+                                ASSERT_EQ(MV_MixPosition, pos + length * rate);
+                                ASSERT_EQ(MV_MixDestination, dest.data() + side * MV_RightChannelOffset +
+                                                                 (size_t)length * MV_SampleSize);
+                                for (size_t i = 0; i < samples; i++)
+                                    ASSERT_EQ(get(dest, i), expect[i]) << "sample " << i << " was " << before[i];
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(MixLoops, ReverbLoops)

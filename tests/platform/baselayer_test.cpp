@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -289,7 +292,8 @@ TEST(GLLoader, EveryEntryPointIsLookedUp)
     for (const char *name : required) EXPECT_EQ(looked[name], 1) << name;
     EXPECT_EQ(looked["glCompressedTexImage2DARB"], 1);
     EXPECT_EQ(looked["glGetCompressedTexImageARB"], 1);
-    EXPECT_EQ(looked.size(), 55u);
+    EXPECT_EQ(looked["glFinish"], 1);
+    EXPECT_EQ(looked.size(), 56u);
     EXPECT_STREQ(gldriver, "stand-in.so");
     EXPECT_NE(bglFogfv, nullptr);
     EXPECT_NE(bglCompressedTexImage2DARB, nullptr);
@@ -307,7 +311,7 @@ TEST(GLLoader, MissingRequiredFunctionUnloadsEverything)
     capture::clear();
     EXPECT_EQ(loadglentries("nofog.so", fakelookup), 1);
     EXPECT_EQ(capture::startwin(), "Failed to find glFogfv in nofog.so\n");
-    EXPECT_EQ(looked.size(), 55u) << "the look-up goes on after a missing function";
+    EXPECT_EQ(looked.size(), 56u) << "the look-up goes on after a missing function";
     EXPECT_EQ(gldriver, nullptr);
     EXPECT_EQ(bglClearColor, nullptr);
     EXPECT_EQ(bglFogf, nullptr);
@@ -331,6 +335,56 @@ TEST(GLLoader, OptionalFunctionsMayBeMissing)
     EXPECT_NE(bglTexImage2D, nullptr);
     EXPECT_EQ(bglCompressedTexImage2DARB, nullptr);
     EXPECT_EQ(bglGetCompressedTexImageARB, nullptr);
+    unloadgldriver();
+}
+
+// A stand-in driver that records what reaches it.
+std::vector<std::pair<GLenum, GLuint>> driverbinds;
+int driverdeletes = 0, driverpops = 0;
+void recordbind(GLenum target, GLuint name) { driverbinds.push_back({target, name}); }
+void recorddelete(GLsizei, const GLuint *) { driverdeletes++; }
+void recordpop(void) { driverpops++; }
+void *recordinglookup(const char *name)
+{
+    if (!std::strcmp(name, "glBindTexture")) return (void *)recordbind;
+    if (!std::strcmp(name, "glDeleteTextures")) return (void *)recorddelete;
+    if (!std::strcmp(name, "glPopAttrib")) return (void *)recordpop;
+    return fakelookup(name);
+}
+
+TEST(GLLoader, ATextureAlreadyBoundIsNotBoundAgain)
+{
+    looked.clear();
+    std::memset(missing, 0, sizeof(missing));
+    driverbinds.clear();
+    ASSERT_EQ(loadglentries("recording.so", recordinglookup), 0);
+    const uint32_t before = glbindcount;
+    const GLuint one = 1;
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::pair<GLenum, GLuint>> reaching; // what the driver sees
+    } steps[] = {
+        {"first bind", [] { bglBindTexture(GL_TEXTURE_2D, 5); }, {{GL_TEXTURE_2D, 5}}},
+        {"the same again", [] { bglBindTexture(GL_TEXTURE_2D, 5); }, {}},
+        {"another", [] { bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
+        {"another target passes", [] { bglBindTexture(GL_TEXTURE_1D, 6); }, {{GL_TEXTURE_1D, 6}}},
+        {"2D still known", [] { bglBindTexture(GL_TEXTURE_2D, 6); }, {}},
+        {"after a delete", [&] { bglDeleteTextures(1, &one); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
+        {"after popped attributes", [] { bglPopAttrib(); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
+        {"after a new context", [] { glbindforget(); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
+        {"then known again", [] { bglBindTexture(GL_TEXTURE_2D, 6); }, {}},
+    };
+    size_t seen = 0;
+    for (const Step &st : steps) {
+        st.act();
+        std::vector<std::pair<GLenum, GLuint>> got(driverbinds.begin() + (long)seen, driverbinds.end());
+        EXPECT_EQ(got, st.reaching) << st.what;
+        seen = driverbinds.size();
+    }
+    EXPECT_EQ(glbindcount - before, (uint32_t)driverbinds.size());
+    EXPECT_EQ(driverdeletes, 1);
+    EXPECT_EQ(driverpops, 1);
     unloadgldriver();
 }
 

@@ -274,6 +274,129 @@ TEST_F(DrawPoly, PerspectiveIsCorrectedEverySixteenPixels)
     EXPECT_LE(worst, 3);
 }
 
+// Every pixel and depth of whole-frame polygons against a pixel-by-pixel walk written from the definition: the
+// exact values at each row's first pixel and every 16 pixels, stepped by a 16th of the way in between, columns
+// masked (power-of-two widths) or wrapped as a true modulo, rows masked and brought back into the tile, for every
+// blend mode, on gradients that magnify, minify past the tile's width, run through negative columns, and carry
+// u past the 32-bit range inside a run.
+TEST_F(DrawPoly, RowsMatchAPixelByPixelWalk)
+{
+    std::vector<uint8_t> table(65536);
+    for (int i = 0; i < 65536; i++) table[(size_t)i] = (uint8_t)((i >> 8) * 3 + (i & 255) * 5);
+    transluc = table.data();
+    struct Gradients {
+        const char *what;
+        double dx, dO, ux, uo, vx, vy, vo;
+    } grads[] = {
+        {"perspective", -0.75 / 160, 1.0, 16.0 / 160, 0, 0.01, 0.125, 0},
+        {"minified past the width", -0.2 / 160, 1.0, 150.0, 0, 3.0, 40.0, 0},
+        {"negative columns", -0.5 / 160, 1.0, 0.37, -1000.5, -0.2, 0.3, -77},
+        {"u past 32 bits", 0, 1.0, 1.0, 32760.0, 0, 1.0, 0},
+        {"u falling past 32 bits", 0, 1.0, -1.0, -32760.0, 0.5, 1.0, 0},
+        {"u falling past 32 bits off the grid", -0.001, 1.0, -1.01, -32760.3, 0.5, 1.0, 0},
+        {"u rising past 32 bits off the grid", 0.001, 1.0, 1.03, 32700.7, 0.5, 1.0, 0},
+        // Five units above the lowest 16.16 value with the exact one past it: the stepping wraps round inside
+        // the first run.
+        {"u wrapping inside a run", 0, 1.0, -0.01, -32768.0 + 5.0 / 65536 + 0.005, 0.5, 1.0, 0},
+    };
+    const int32_t tiles[] = {TILE_GRID64, TILE_WIDE60, TILE_TALL48, TILE_HOLES};
+    const int32_t methods[] = {0, DAMETH_MASK, DAMETH_TRANS1, DAMETH_TRANS2, DAMETH_CLAMPED, DAMETH_MASK | DAMETH_CLAMPED};
+    const int W = f.w - 3;
+    auto depthat = [](int x, int y) -> int32_t & { return *(int32_t *)(zbufoff + 4 * (frameoffset + ylookup[y] + x)); };
+    auto sat = [](double v) -> int32_t {
+        if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+        if (v > 2147483647.0) return INT32_MAX;
+        return (int32_t)v;
+    };
+    for (const Gradients &g : grads)
+        for (int32_t pic : tiles)
+            for (int32_t method : methods) {
+                SCOPED_TRACE(testing::Message() << g.what << ", tile " << pic << ", method " << method);
+                settexture(pic, 0, 3);
+                gdx = g.dx, gdy = 0, gdo = g.dO, gux = g.ux, guy = 0, guo = g.uo, gvx = g.vx, gvy = g.vy, gvo = g.vo;
+                // A background to blend with, and depths that every pixel passes.
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++) f.pixels()[(size_t)y * f.pitch + x] = (uint8_t)(x * 5 + y * 11);
+                resetdepth();
+                std::vector<uint8_t> want(f.w * f.h);
+                std::vector<int32_t> wantz(f.w * f.h, INT32_MAX);
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++) want[y * f.w + x] = f.at(x, y);
+                // Rows of 157 pixels: nine whole runs and a short one that ends off a multiple of four.
+                quad(0, 0, W, f.h, method);
+
+                const int32_t w = tilesizx[pic], h = tilesizy[pic], lg2h = picsiz[pic] >> 4;
+                const uint8_t *tile = (const uint8_t *)waloff[pic], *shade = palookup[0] + 3 * 256;
+                auto mask = [](int32_t v) {
+                    int32_t m = 1;
+                    while (m < v) m <<= 1;
+                    return m - 1;
+                };
+                const bool clamped = (method & DAMETH_CLAMPED) != 0, pow2w = (w & (w - 1)) == 0;
+                const bool pow2h = (h & (h - 1)) == 0 && h == 1 << lg2h;
+                const int32_t xmask = mask(w), ymask = mask(h), blend = method & 3;
+                const bool maskcols = blend < 2 && (pow2w || clamped), behind = blend == 0 && maskcols && pow2h;
+                const double ddx = g.dx, ddo = g.dO + g.dx * 0.5, dux = g.ux, duo = g.uo + g.ux * 0.5;
+                const double dvx = g.vx, dvy = g.vy, dvo = g.vo + (g.vx + g.vy) * 0.5;
+                for (int y = 0; y < f.h; y++) {
+                    auto at = [&](int32_t x, int32_t &z, int32_t &u, int32_t &v) {
+                        const double d = ddx * x + 0.0 * y + ddo, r = 65536.0 / d;
+                        z = sat(r);
+                        u = sat((dux * x + 0.0 * y + duo) * r);
+                        v = sat((dvx * x + dvy * y + dvo) * r);
+                    };
+                    int32_t z, u, v;
+                    at(0, z, u, v);
+                    for (int32_t x = 0; x < W;) {
+                        int32_t nz, nu, nv;
+                        at(x + 16, nz, nu, nv);
+                        const int32_t sz = (int32_t)((uint32_t)nz - (uint32_t)z) >> 4;
+                        const int32_t su = (int32_t)((uint32_t)nu - (uint32_t)u) >> 4;
+                        const int32_t sv = (int32_t)((uint32_t)nv - (uint32_t)v) >> 4;
+                        for (const int32_t end = std::min(x + 16, W); x < end; x++) {
+                            int32_t col = u >> 16, row = v >> 16, c = -1;
+                            if (maskcols) {
+                                col &= xmask;
+                                if (col >= w) col = clamped ? -1 : col - w;
+                            } else {
+                                col = col >= 0 ? col % w : w - 1 + (col + 1) % w;
+                            }
+                            row &= ymask;
+                            if (row >= h) row = clamped ? -1 : row - h;
+                            if (col >= 0 && row >= 0) c = tile[col * h + row];
+                            uint8_t &px = want[y * f.w + x];
+                            int32_t &pz = wantz[y * f.w + x];
+                            if (blend == 0) {
+                                if (c >= 0) {
+                                    px = shade[c];
+                                    pz = behind ? (int32_t)((uint32_t)z + 16384u) : z;
+                                }
+                            } else if (c >= 0 && c != 255 && z <= pz) {
+                                pz = z;
+                                px = blend == 1 ? shade[c] : blend == 2 ? table[px * 256 + shade[c]] : table[px + shade[c] * 256];
+                            }
+                            z = (int32_t)((uint32_t)z + (uint32_t)sz);
+                            u = (int32_t)((uint32_t)u + (uint32_t)su);
+                            v = (int32_t)((uint32_t)v + (uint32_t)sv);
+                        }
+                    }
+                }
+                int wrong = 0, wrongz = 0;
+                for (int y = 0; y < f.h; y++)
+                    for (int x = 0; x < f.w; x++) {
+                        wrong += f.at(x, y) != want[y * f.w + x];
+                        wrongz += depthat(x, y) != wantz[y * f.w + x];
+                        if (wrong + wrongz == 1 && (f.at(x, y) != want[y * f.w + x] || depthat(x, y) != wantz[y * f.w + x]))
+                            ADD_FAILURE() << "first difference at " << x << "," << y << ": " << (int)f.at(x, y) << " depth "
+                                          << depthat(x, y) << ", walk " << (int)want[y * f.w + x] << " depth "
+                                          << wantz[y * f.w + x];
+                    }
+                EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(wrongz, 0);
+                EXPECT_TRUE(f.canaryintact());
+            }
+}
+
 TEST_F(DrawPoly, FlatModeFillsWithTheFirstTexelsColour)
 {
     rendmode = 1;
