@@ -1,6 +1,5 @@
 // The game program: start-up, one-time set-up and shutdown, the level cycle and the main loop.
 #include "cmdline.h"
-#include "keyhandlers.h"
 #include "levelcycle.h"
 #include "jsector.h"
 
