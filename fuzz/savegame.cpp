@@ -23,7 +23,9 @@
 #include "vehiclelevel.h"
 
 #include "border.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
 #include "menus.h"
 #include "net.h"
 #include "ninja.h"

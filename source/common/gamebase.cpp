@@ -45,6 +45,14 @@ int32_t GamePaused;
 int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
 char MessageInputString[256];
 int32_t NormalVisibility;
+#define GAMEVERSION 13
+int32_t GameVersion = GAMEVERSION;
+int16_t PlayingLevel;
+char LevelSong[16];
+int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
+int32_t ready2send;
+int32_t PauseKeySet;
+int16_t HelpPage;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level table

@@ -73,6 +73,20 @@ extern int32_t GamePaused;
 extern int32_t MessageInputMode, ConInputMode, HelpInputMode, InputMode;
 extern char MessageInputString[256];
 extern int32_t NormalVisibility;
+// The save files' and the network handshake's game version.
+extern int32_t GameVersion;
+// The level being played and its song (the level table's entry, or a user map's).
+extern int16_t PlayingLevel;
+extern char LevelSong[16];
+// A game loaded from a menu outside the level loop (the level cycle loads it), and whether that menu ran over a
+// demo.
+extern int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
+// The input sampler takes input for the level loop (set while a level runs, cleared while it is set up or left).
+extern int32_t ready2send;
+// The pause key's state (the game pauses while it is set).
+extern int32_t PauseKeySet;
+// The help screen's page (0..2).
+extern int16_t HelpPage;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level table

@@ -4,7 +4,8 @@
 #include "build.h"
 #include "config.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "inv.h"
 #include "mapfile.h"
 #include "mmulti.h"
@@ -67,6 +68,15 @@ void LocCheat(PlayerRec *pp, const char *cheat_string)
     (void)pp;
     (void)cheat_string;
     LocationInfo = LocationInfo >= 2 ? 0 : LocationInfo + 1;
+}
+
+void MapSetAll2D(uint8_t fill)
+{
+    std::memset(show2dwall, fill, 2048);
+    std::memset(show2dsprite, fill, 2048);
+    for (int32_t i = 0; i < numsectors; i++)
+        if (sector[i].ceilingpicnum != 342 && sector[i].floorpicnum != 342)
+            show2dsector[i >> 3] |= (uint8_t)(1 << (i & 7));
 }
 
 // Turning the automap off shows every wall and sprite; turning it on again hides them. The sectors stay marked

@@ -44,3 +44,6 @@ void ItemCheat(PlayerRec *pp, const char *cheat_string);
 void EveryCheatToggle(PlayerRec *pp, const char *cheat_string);
 // Every weapon and full ammunition for every connected player.
 void WeaponCheat(void);
+// Every wall and sprite shown on the automap (fill 255) or hidden (0); the sectors other than the unmapped ones
+// (picture 342) are marked either way.
+void MapSetAll2D(uint8_t fill);

@@ -1,14 +1,17 @@
 // The game configuration file "ksv.cfg": settings, options record, game function names and bindings.
 #include "config.h"
 
+#include "cmdline.h"
 #include "control.h"
 #include "engine.h"
 #include "enginemath.h"
 #include "file_lib.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "osd.h"
 #include "rts.h"
 #include "scriplib.h"
+#include "sprite.h"
 #include "tessarel.h"
 
 #include <cctype>

@@ -11,12 +11,16 @@
 
 #include "border.h"
 #include "bots.h"
+#include "cmdline.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "inputscript.h"
+#include "levelcycle.h"
 #include "menus.h"
 #include "player.h"
 #include "predict.h"
+#include "sprite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -207,6 +211,10 @@ static void reportfailure(const OutFile &o)
 // ---------------------------------------------------------------------------------------------------------------
 // Playback state
 
+int32_t DemoMode, DemoInitOnce;
+char DemoName[15][16];
+char DemoText[3][64];
+int32_t DemoTextYstart;
 char DemoFileName[BMAX_PATH] = "demo.dmo";
 char DemoLevelName[DEMO_NAME_SIZE];
 int32_t DemoFileIn = -1;

@@ -47,6 +47,12 @@ std::string DemoSyncFileName(const char *demoname);
 // ---------------------------------------------------------------------------------------------------------------
 // Playback
 
+// Demo mode: the front end plays the demo list's entries in turn; DemoInitOnce: its first demo has been set up.
+extern int32_t DemoMode, DemoInitOnce;
+// The demo list (up to 15 file names) and the three lines of text shown over the demos, from their first row.
+extern char DemoName[15][16];
+extern char DemoText[3][64];
+extern int32_t DemoTextYstart;
 // The demo file to play next (the demo list steps through its entries; "-dp" names one).
 extern char DemoFileName[BMAX_PATH];
 // The map the demo's header names.

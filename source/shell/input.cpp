@@ -13,11 +13,14 @@
 #include "border.h"
 #include "bots.h"
 #include "cheats.h"
+#include "cmdline.h"
 #include "config.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "inputscript.h"
 #include "inv.h"
+#include "keyhandlers.h"
 #include "menus.h"
 #include "mirrors.h"
 #include "net.h"
@@ -161,6 +164,13 @@ void GameTimerHandler(void)
 
     if (!CommEnabled) return;
     SendMovePacket();
+}
+
+int32_t KeyPressed(void)
+{
+    for (int32_t i = 0; i < 128; i++)
+        if (keystatus[i]) return 1;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ void GameTimerHandler(void);
 void getinput(InputPacketRec *loc);
 // getinput after the control library has been read: info is the scaled control input of this tic.
 void getinput_controls(const ControlInputRec *info, InputPacketRec *loc);
+// 1 while any key is down, else 0.
+int32_t KeyPressed(void);
 // The weapon number Next_Weapon / Previous_Weapon choose from weapon w (13: none held) for the owned
 // weapons (bit i of owned) with ammunition (ammo[i] != 0); 14 when w is 0 (next) or 1 (previous).
 int32_t NextWeaponChoice(int32_t w, uint32_t owned, const int16_t *ammo);

@@ -7,7 +7,8 @@
 #include "console.h"
 #include "demo.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mirrors.h"
 #include "net.h"
 #include "palette.h"
@@ -15,6 +16,7 @@
 #include "savegame.h"
 #include "screens.h"
 #include "sounds.h"
+#include "sprite.h"
 #include "text.h"
 
 #include "baselayer.h"

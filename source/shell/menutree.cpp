@@ -3,11 +3,14 @@
 #include "menuparts.h"
 
 #include "border.h"
+#include "cmdline.h"
 #include "config.h"
 #include "console.h"
 #include "demo.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "input.h"
 #include "mirrors.h"
 #include "net.h"
 #include "palette.h"
@@ -15,6 +18,7 @@
 #include "savegame.h"
 #include "screens.h"
 #include "sounds.h"
+#include "sprite.h"
 #include "tessarel.h"
 #include "text.h"
 

@@ -9,9 +9,11 @@
 #include "mmulti.h"
 
 #include "border.h"
+#include "cmdline.h"
 #include "config.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "input.h"
 #include "menus.h"
 #include "player.h"

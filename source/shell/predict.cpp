@@ -7,7 +7,10 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "cmdline.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "levelcycle.h"
 #include "net.h"
 #include "player.h"
 #include "sobj.h"

@@ -7,7 +7,10 @@
 #include "config.h"
 #include "crc32.h"
 #include "filewrite.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
+#include "cmdline.h"
 #include "scriptfile.h"
 #include "startwingtk.h"
 

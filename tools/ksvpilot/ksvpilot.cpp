@@ -8,7 +8,9 @@
 #include "mmulti.h"
 #include "keyboard.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "levelcycle.h"
 #include "inputscript.h"
 #include "player.h"
 #include "rooms.h"

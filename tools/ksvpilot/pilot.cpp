@@ -5,7 +5,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "inv.h"
 #include "player.h"

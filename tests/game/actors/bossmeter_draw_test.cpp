@@ -5,7 +5,8 @@
 
 #include "colormap.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "rooms.h"

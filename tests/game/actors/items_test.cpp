@@ -6,7 +6,8 @@
 #include "mmulti.h"
 #include "render.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "items.h"
 #include "net.h"
 #include "ninja.h"

@@ -4,7 +4,8 @@
 #include "build.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "player.h"
 #include "sector.h"
 #include "sprite.h"

@@ -1,5 +1,6 @@
-// The game's folders keep their layers: the level cycle's header stays above the simulation, and the weapon
-// modules' internal header stays inside the weapons folder.
+// The game's folders keep their layers: the program's header is the start-up module's alone, the shell's command
+// line, level-cycle and key-handler headers stay above the simulation, and the weapon modules' internal header
+// stays inside the weapons folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,12 +39,26 @@ std::string join(const std::vector<std::string> &v)
     return s.str();
 }
 
-TEST(GameLayers, FoldersBelowTheLevelCycleDoNotIncludeIt)
+TEST(GameLayers, OnlyTheStartUpModuleIncludesTheProgramsHeader)
 {
-    for (const char *folder : {"common", "actors", "player", "weapons", "world"}) {
+    for (const char *folder : {"common", "shell", "actors", "player", "weapons", "world", "editor", "main"}) {
         SCOPED_TRACE(folder);
-        const std::vector<std::string> found = includers(folder, "game.h");
-        EXPECT_TRUE(found.empty()) << "take the shared state from gamebase.h instead: " << join(found);
+        std::vector<std::string> found = includers(folder, "game.h");
+        std::erase(found, "source/shell/game.cpp");
+        EXPECT_TRUE(found.empty()) << "take the command line from cmdline.h, the calls into the level cycle from "
+                                      "levelcycle.h and the running game's state from gamebase.h instead: "
+                                   << join(found);
+    }
+}
+
+TEST(GameLayers, TheShellsHeadersStayInTheShell)
+{
+    for (const char *header : {"cmdline.h", "levelcycle.h", "keyhandlers.h"}) {
+        SCOPED_TRACE(header);
+        for (const char *folder : {"common", "actors", "player", "weapons", "world", "editor"}) {
+            SCOPED_TRACE(folder);
+            EXPECT_TRUE(includers(folder, header).empty()) << join(includers(folder, header));
+        }
     }
 }
 

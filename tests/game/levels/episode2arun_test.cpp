@@ -7,7 +7,8 @@
 #include "levelgroups.h"
 #include "levelplan.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "morph.h"
 #include "mover.h"
 #include "net.h"

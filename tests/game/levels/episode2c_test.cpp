@@ -11,7 +11,8 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "morph.h"
 #include "net.h"
 #include "ninja.h"

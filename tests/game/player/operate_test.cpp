@@ -7,7 +7,8 @@
 #include "build.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mover.h"
 #include "net.h"
 #include "ninja.h"

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mmulti.h"
 #include "panel.h"
 #include "player.h"

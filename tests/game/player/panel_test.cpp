@@ -2,7 +2,9 @@
 // walked, the reused full-screen pieces, the bob, debris jumps, yells, and stepping inside the game tick.
 #include "gamesim.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
 #include "mmulti.h"
 #include "panel.h"
 #include "player.h"

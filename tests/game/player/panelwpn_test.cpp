@@ -3,7 +3,8 @@
 #include "gamesim.h"
 
 #include "build.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mmulti.h"
 #include "net.h"
 #include "ninja.h"

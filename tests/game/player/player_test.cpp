@@ -7,7 +7,8 @@
 
 #include "config.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "inputscript.h"
 #include "menus.h"
 #include "net.h"

@@ -9,7 +9,8 @@
 
 #include "enemyninja.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"

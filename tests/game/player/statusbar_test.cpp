@@ -8,7 +8,8 @@
 
 #include "config.h"
 #include "console.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "input.h"
 #include "inv.h"
 #include "net.h"

@@ -7,7 +7,8 @@
 #include "mmulti.h"
 #include "vehiclelevel.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "inv.h"
 #include "net.h"
 #include "ninja.h"

@@ -6,7 +6,8 @@
 #include "bytes.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "ninja.h"
 #include "player.h"
 #include "sprite.h"

@@ -9,7 +9,9 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "engine.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
 #include "viewcheck.h"
 
 #include <SDL/SDL.h>

@@ -7,7 +7,11 @@
 #include "cache1d.h"
 #include "enginemath.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
+#include "cmdline.h"
+#include "levelcycle.h"
 #include "net.h"
 
 #include <unistd.h>

@@ -5,7 +5,10 @@
 #include "config.h"
 #include "control.h"
 #include "enginemath.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
+#include "cmdline.h"
 #include "scriplib.h"
 
 #include <sys/stat.h>

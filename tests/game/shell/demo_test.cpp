@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
+#include "cmdline.h"
 #include "net.h"
 #include "player.h"
 #include "predict.h"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "player.h"
 #include "panel.h"
 #include "sprite.h"

@@ -3,7 +3,9 @@
 
 #include "config.h"
 #include "draw.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "input.h"
 #include "menus.h"
 #include "mirrors.h"

@@ -4,7 +4,11 @@
 
 #include "cheats.h"
 #include "demo.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
+#include "levelcycle.h"
+#include "keyhandlers.h"
 #include "menus.h"
 #include "net.h"
 #include "panel.h"

@@ -5,7 +5,9 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "gamesim.h"
 #include "input.h"
 #include "interp.h"

@@ -7,7 +7,10 @@
 #include "cache1d.h"
 #include "config.h"
 #include "crcforge.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "sprite.h"
+#include "cmdline.h"
 #include "startwin_game.h"
 #include "startwingtk.h"
 

@@ -5,7 +5,9 @@
 
 #include "draw.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "net.h"
 #include "player.h"
 #include "scrip2.h"

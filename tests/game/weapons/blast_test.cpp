@@ -6,7 +6,8 @@
 #include "rooms.h"
 
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"

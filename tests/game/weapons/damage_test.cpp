@@ -5,7 +5,8 @@
 #include "build.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"

@@ -6,7 +6,8 @@
 #include "mmulti.h"
 
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"

@@ -6,7 +6,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "grenade.h"
 #include "launchers.h"
 #include "net.h"

@@ -12,7 +12,9 @@
 #include "mmulti.h"
 
 #include "break.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "hitscanwpn.h"
 #include "net.h"
 #include "ninja.h"

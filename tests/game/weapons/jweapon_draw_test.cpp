@@ -5,7 +5,8 @@
 
 #include "draw.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "hitscanwpn.h"
 #include "net.h"
 #include "ninja.h"

@@ -10,7 +10,8 @@
 
 #include "break.h"
 #include "decals.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "jweapon.h"
 #include "net.h"
 #include "ninja.h"

@@ -7,7 +7,9 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
+#include "cmdline.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"

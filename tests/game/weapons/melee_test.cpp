@@ -7,7 +7,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "melee.h"
 #include "net.h"
 #include "ninja.h"

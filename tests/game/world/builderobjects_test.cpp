@@ -9,7 +9,8 @@
 #include "enginemath.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "player.h"
 
 #include "sector.h"

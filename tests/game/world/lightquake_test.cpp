@@ -3,7 +3,8 @@
 
 #include "build.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "light.h"
 #include "player.h"
 #include "quake.h"

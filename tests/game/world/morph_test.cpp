@@ -10,7 +10,8 @@
 #include "enginemath.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "morph.h"
 #include "mover.h"
 #include "sector.h"

@@ -9,7 +9,8 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "interp.h"
 #include "mover.h"
 #include "player.h"

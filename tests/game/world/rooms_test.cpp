@@ -3,7 +3,8 @@
 // faults.
 #include <gtest/gtest.h>
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mirrors.h"
 #include "ninja.h"
 #include "player.h"

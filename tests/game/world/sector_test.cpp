@@ -6,7 +6,8 @@
 #include "mmulti.h"
 
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "panel.h"
 #include "player.h"
 #include "predict.h"

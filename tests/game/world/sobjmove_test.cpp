@@ -5,7 +5,8 @@
 #include "build.h"
 #include "enginemath.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "player.h"
 #include "sector.h"
 #include "sobj.h"

@@ -11,7 +11,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "hitscanwpn.h"
 #include "net.h"
 #include "ninja.h"

@@ -5,7 +5,8 @@
 
 #include "draw.h"
 #include "config.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "mirrors.h"
 #include "ninja.h"
 #include "player.h"

@@ -10,7 +10,8 @@
 #include "wallmoverooms.h"
 
 #include "copysect.h"
-#include "game.h"
+#include "gamebase.h"
+#include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
 #include "player.h"
