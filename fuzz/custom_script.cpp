@@ -36,6 +36,17 @@ template <size_t N> void fixedname(const char (&s)[N], bool marker, char first, 
     if (marker && s[0] != first) fail(what);
 }
 
+// The scratch folder is emptied and removed at the end (a failing input libFuzzer writes there keeps it).
+std::string scratch;
+void leavescratch(const char *file)
+{
+    static const char *name = file;
+    std::atexit([] {
+        std::remove(name);
+        rmdir(scratch.c_str());
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -46,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const std::string dir = std::string(base) + "/ksvfuzz-custom-" + std::to_string(getpid());
         mkdir(dir.c_str(), 0700);
         if (chdir(dir.c_str()) != 0) fail("no scratch folder");
+        scratch = dir;
+        leavescratch("ksvcustom.txt");
         return std::string("ksvcustom.txt");
     }();
     static const char firstep[2] = {EpisodeNames[0][0], EpisodeNames[1][0]};

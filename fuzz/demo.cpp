@@ -47,6 +47,8 @@ std::string &demopath()
         const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         return std::string(dir) + "/ksvfuzz-demo-" + std::to_string(getpid()) + ".dmo";
     }();
+    static const bool cleanup = std::atexit([] { std::remove(demopath().c_str()); }) == 0;
+    (void)cleanup;
     return path;
 }
 

@@ -60,6 +60,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string in = path("edcfg-in"), out = path("edcfg-out");
+    static const bool cleanup = std::atexit([] {
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+    }) == 0;
+    (void)cleanup;
     if (size > 1 << 16) return 0;
     FILE *f = std::fopen(in.c_str(), "wb");
     if (!f) return 0;

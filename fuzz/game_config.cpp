@@ -67,6 +67,17 @@ void readall()
     CONFIG_SetupJoystick();
 }
 
+// The scratch folder is emptied and removed at the end (a failing input libFuzzer writes there keeps it).
+std::string scratch;
+void leavescratch(const char *file)
+{
+    static const char *name = file;
+    std::atexit([] {
+        std::remove(name);
+        rmdir(scratch.c_str());
+    });
+}
+
 }  // namespace
 
 // KSV_GAME_CONFIG_SEEDS=<folder> writes the file a first run of the game writes (its defaults) there and stops.
@@ -84,6 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     const std::string dir = std::string(base) + "/ksvfuzz-gamecfg-" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
     if (chdir(dir.c_str()) != 0) fail("no scratch folder");
+    scratch = dir;
+    leavescratch(setupfilename);
     std::fflush(stdout);
     stdout = std::fopen("/dev/null", "w");  // bad lines are reported: not of interest here
     return 0;

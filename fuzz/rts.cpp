@@ -62,6 +62,17 @@ void write(const std::string &path, const std::vector<uint8_t> &b)
     std::fclose(f);
 }
 
+// The scratch folder is emptied and removed at the end (a failing input libFuzzer writes there keeps it).
+std::string scratch;
+void leavescratch(const char *file)
+{
+    static const char *name = file;
+    std::atexit([] {
+        std::remove(name);
+        rmdir(scratch.c_str());
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -77,6 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     const std::string dir = std::string(base) + "/ksvfuzz-rts-" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
     if (chdir(dir.c_str()) != 0) fail("no scratch folder");
+    scratch = dir;
+    leavescratch("ksv.rts");
     static std::vector<uint8_t> arena(4 << 20);
     initcache(reinterpret_cast<intptr_t>(arena.data()), (int32_t)arena.size());
     return 0;
