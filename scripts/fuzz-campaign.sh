@@ -58,7 +58,7 @@ for name in "${names[@]}"; do
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/last.log" | tail -1)
   features=$(grep -o ' ft: [0-9]*' "$dir/last.log" | tail -1 | tr -dc '0-9')
   files=$(ls "$dir/corpus" | wc -l)
-  bytes=$(du -sk "$dir/corpus" | cut -f1)
+  bytes=$(( ($(du -sb --apparent-size "$dir/corpus" | cut -f1) + 1023) / 1024 ))
   found=$(($(ls "$dir/crashes" | wc -l) - before))
   if [ "$found" -gt 0 ] || [ "$rc" -ne 0 ]; then
     status=1
