@@ -21,7 +21,8 @@
 #include "trainlevel.h"
 
 #include "demo.h"
-#include "game.h"
+#include "cmdline.h"
+#include "gamebase.h"
 #include "net.h"
 #include "player.h"
 #include "predict.h"

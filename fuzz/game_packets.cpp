@@ -21,7 +21,8 @@
 #include "gamesim.h"
 #include "trainlevel.h"
 
-#include "game.h"
+#include "cmdline.h"
+#include "gamebase.h"
 #include "net.h"
 #include "ninja.h"
 #include "panel.h"
