@@ -159,11 +159,6 @@ static void SoundAt(int32_t num, int16_t s, uint32_t flags)
     PlaySound(num, &sprite[s].x, &sprite[s].y, &sprite[s].z, flags);
 }
 
-static int16_t TileYOffset(int16_t pic)
-{
-    return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
-}
-
 // The wait, jump and explosion tables of one mine kind and its burst.
 struct MineKind {
     int16_t id;

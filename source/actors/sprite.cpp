@@ -64,10 +64,6 @@ static uint32_t SpriteGen[MAXSPRITES];
 #define CSTAT_YFLIP         0x8
 
 static bool spritelive(int16_t s) { return s >= 0 && s < MAXSPRITES && sprite[s].statnum < MAXSTATUS; }
-static int32_t tileyoff(int16_t pic)
-{
-    return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
-}
 static int32_t tilexoff(int16_t pic)
 {
     return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8) : 0;
@@ -624,7 +620,7 @@ void getzrangepoint(int32_t x, int32_t y, int32_t z, int16_t sectnum, int32_t *h
             }
         }
         const int16_t pic = (s.picnum >= 0 && s.picnum < MAXTILES) ? s.picnum : 0;
-        int64_t xo = tilexoff(pic) + s.xoffset, yo = tileyoff(pic) + s.yoffset;
+        int64_t xo = tilexoff(pic) + s.xoffset, yo = TileYOffset(pic) + s.yoffset;
         if (s.cstat & CSTAT_XFLIP) xo = -xo;
         if (s.cstat & CSTAT_YFLIP) yo = -yo;
         const int64_t c = sintable[(s.ang + 512) & 2047], sn = sintable[s.ang & 2047];

@@ -14,10 +14,12 @@
 
 #define CSTAT_YCENTER 0x80
 
-static int32_t tileyoff(int16_t pic)
+int32_t TileYOffset(int16_t pic)
 {
     return (pic >= 0 && pic < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
 }
+
+void CopyName(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // The running game's shared state
@@ -168,14 +170,14 @@ int32_t SpriteHeight(const spriterec *sp)
 int32_t SpriteTop(const spriterec *sp)
 {
     const int32_t h = SpriteHeight(sp);
-    if (sp->cstat & CSTAT_YCENTER) return sp->z - (h >> 1) - (tileyoff(sp->picnum) << 8);
+    if (sp->cstat & CSTAT_YCENTER) return sp->z - (h >> 1) - (TileYOffset(sp->picnum) << 8);
     return sp->z - h;
 }
 
 int32_t SpriteBottom(const spriterec *sp)
 {
     const int32_t h = SpriteHeight(sp);
-    if (sp->cstat & CSTAT_YCENTER) return sp->z + (h >> 1) - (tileyoff(sp->picnum) << 8);
+    if (sp->cstat & CSTAT_YCENTER) return sp->z + (h >> 1) - (TileYOffset(sp->picnum) << 8);
     return sp->z;
 }
 

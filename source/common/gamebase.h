@@ -20,6 +20,9 @@ int Distance(int x1, int y1, int x2, int y2);
 // The signed difference a - b of two angles.
 int16_t GetDeltaAngle(int16_t a, int16_t b);
 
+// A name copied into a fixed buffer, cut to fit and always ended; a null source gives the empty name.
+void CopyName(char *dest, size_t size, const char *src);
+
 // ---------------------------------------------------------------------------------------------------------------
 // Small sprite look-ups
 
@@ -28,6 +31,8 @@ int16_t GetDeltaAngle(int16_t a, int16_t b);
 int32_t HitClass(int32_t hit);
 int32_t HitIndex(int32_t hit);
 
+// A tile's vertical picture offset from its animation bits (0 for a tile number out of range).
+int32_t TileYOffset(int16_t pic);
 int32_t SpriteHeight(const spriterec *sp);
 int32_t SpriteTop(const spriterec *sp);
 int32_t SpriteBottom(const spriterec *sp);

@@ -903,11 +903,7 @@ void UpdatePlayerUnderSprite(PlayerRec *pp)
     UserRec *u = User[body];
 
     int32_t bottom = sp->z;
-    if (sp->cstat & SPRSTAT_CENTRED) {
-        const int32_t yoff =
-            (sp->picnum >= 0 && sp->picnum < MAXTILES) ? (int8_t)(uint8_t)((uint32_t)picanm[sp->picnum] >> 16) : 0;
-        bottom = sp->z + (SpriteHeight(sp) >> 1) - yoff * 256;
-    }
+    if (sp->cstat & SPRSTAT_CENTRED) { bottom = sp->z + (SpriteHeight(sp) >> 1) - TileYOffset(sp->picnum) * 256; }
 
     const int16_t sect = sp->sectnum;
     if (sectorvalid(sect) && (sector[sect].extra & SECTFX_UNDERWATER_SURFACE) && bottom > sector[sect].floorz) {

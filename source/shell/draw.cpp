@@ -139,10 +139,6 @@ static const int16_t NeverFlipKinds[7] = {5023, 5032, 2540, 4594, 4590, 4604, 46
 // (a x b) >> n with the exact 64-bit product; the low 32 bits are the result.
 static int32_t mulscale64(int64_t a, int64_t b, int32_t n) { return (int32_t)((a * b) >> n); }
 
-static int32_t tileyoffset(int16_t pic)
-{
-    return (uint16_t)pic < MAXTILES ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 16) : 0;
-}
 static int32_t tilexoffset(int16_t pic)
 {
     return (uint16_t)pic < MAXTILES ? (int8_t)(uint8_t)((uint32_t)picanm[pic] >> 8) : 0;
@@ -273,7 +269,7 @@ void DoShadows(spriterec *tsp, int32_t viewz)
     const int64_t d8 = std::abs((int64_t)groundz - viewz) >> 8;
     const int32_t scale = d8 < 32 ? (int32_t)(256 / d8) : 0;
     int64_t top = tsp->z;
-    if (tsp->cstat & 0x80) top = (int64_t)tsp->z + halfheight(tsp) - tileyoffset(tsp->picnum) * 256;
+    if (tsp->cstat & 0x80) top = (int64_t)tsp->z + halfheight(tsp) - TileYOffset(tsp->picnum) * 256;
     const int32_t d = (int32_t)(std::abs((int64_t)groundz - top) >> 12);
     shadow->xrepeat = (uint8_t)std::clamp(tsp->xrepeat - d - scale, 4, 255);
     shadow->yrepeat = (uint8_t)std::clamp(yrepeat - d - scale, 4, 255);
@@ -385,7 +381,7 @@ int16_t ConnectCopySprite(const spriterec *tsp)
     const int16_t own = tsp->sectnum;
     const sectorrec &sec = sector[own];
     const bool centred = (tsp->cstat & 0x80) != 0;
-    const int32_t half = halfheight(tsp), yoff = tileyoffset(tsp->picnum) * 256;
+    const int32_t half = halfheight(tsp), yoff = TileYOffset(tsp->picnum) * 256;
     int16_t newsector = own;
 
     if (sec.ceilingpicnum == FAF_MIRROR_PIC) {
@@ -745,7 +741,7 @@ void drawoverheadmap(int32_t cposx, int32_t cposy, int32_t czoom, int16_t cang)
             }
             case 0x20: {  // floor-aligned: its outline, over the lines view only
                 if (textured) break;
-                int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset, yoff = tileyoffset(spr.picnum) + spr.yoffset;
+                int32_t xoff = tilexoffset(spr.picnum) + spr.xoffset, yoff = TileYOffset(spr.picnum) + spr.yoffset;
                 if (spr.cstat & 4) xoff = -xoff;
                 if (spr.cstat & 8) yoff = -yoff;
                 const int32_t c = sine(spr.ang + 512), s = sine(spr.ang);

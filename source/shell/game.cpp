@@ -443,7 +443,6 @@ static int32_t GameTicsRun;    // game tics the current level has played
 static int32_t GameTicsTotal;  // game tics of the whole run
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
-static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
 
 int32_t FindLevelByName(const char *name)
 {
@@ -461,8 +460,8 @@ static void LookUpLevel(void)
     const int32_t lev = FindLevelByName(LevelName);
     if (lev < 0) return;
     Level = (int16_t)lev;
-    copyname(LevelSong, sizeof(LevelSong), LevelInfo[lev].SongName);
-    copyname(LevelName, sizeof(LevelName), LevelInfo[lev].LevelName);
+    CopyName(LevelSong, sizeof(LevelSong), LevelInfo[lev].SongName);
+    CopyName(LevelName, sizeof(LevelName), LevelInfo[lev].LevelName);
     UserMapName[0] = 0;
 }
 
@@ -616,7 +615,7 @@ void ChooseLevel(void)
     if ((DemoMode || (DemoPlaying && !DemoInitOnce)) && ChooseDemo()) {
         if (FindLevelByName(LevelName) >= 0) LookUpLevel();
         else {
-            copyname(UserMapName, sizeof(UserMapName), LevelName);
+            CopyName(UserMapName, sizeof(UserMapName), LevelName);
             Level = 0;
         }
     } else {
@@ -624,11 +623,11 @@ void ChooseLevel(void)
         if (Level > 29) Level = 1;
         if (NewGame) DemoMode = 0;
         if (UserMapName[0]) {
-            copyname(LevelName, sizeof(LevelName), UserMapName);
+            CopyName(LevelName, sizeof(LevelName), UserMapName);
             LookUpLevel();
         } else {
-            copyname(LevelName, sizeof(LevelName), LevelInfo[Level].LevelName);
-            copyname(LevelSong, sizeof(LevelSong), LevelInfo[Level].SongName);
+            CopyName(LevelName, sizeof(LevelName), LevelInfo[Level].LevelName);
+            CopyName(LevelSong, sizeof(LevelSong), LevelInfo[Level].SongName);
         }
     }
 }

@@ -29,7 +29,6 @@
 // Small helpers
 
 // Copies a name into a fixed field, always terminated; the caller's field size bounds it.
-static void copyname(char *dest, size_t size, const char *src) { std::snprintf(dest, size, "%s", src ? src : ""); }
 
 static int32_t rts_delay;
 
@@ -246,15 +245,15 @@ void GetMessageInput(int32_t pnum)
         }
         if (gNet.TeamPlay) {
             if (!std::strcmp(MessageInputString, TEAMPROMPT)) {
-                copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
+                CopyName(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
                 TeamSendAll = true;
                 send = true;
             } else if (IsCommand(MessageInputString)) {
                 TeamSendAll = true;
                 send = true;
             } else {
-                copyname(HoldMessageInputString, sizeof(HoldMessageInputString), MessageInputString);
-                copyname(MessageInputString, sizeof(MessageInputString), TEAMPROMPT);
+                CopyName(HoldMessageInputString, sizeof(HoldMessageInputString), MessageInputString);
+                CopyName(MessageInputString, sizeof(MessageInputString), TEAMPROMPT);
                 return;
             }
         } else {
@@ -265,7 +264,7 @@ void GetMessageInput(int32_t pnum)
         if (c) {
             TeamSendAll = c == 'a';
             TeamSendTeam = c == 't';
-            copyname(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
+            CopyName(MessageInputString, sizeof(MessageInputString), HoldMessageInputString);
             send = true;
         }
     }
