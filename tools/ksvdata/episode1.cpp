@@ -142,9 +142,9 @@ LevelPlan dozer()
 
     L.enemy(11264, 3328, COOLIE, 1024, 1);
     L.enemy(9216, 1024, NINJA, 1024);
-    L.enemy(10240, 3072, NINJA, 1024);
+    L.enemy(10240, 3072, NINJA, 0);
     L.enemy(8448, -1024, GORO, 0, 3);
-    L.enemy(10752, 2560, NINJA_CRAWLER, 1024, 2);
+    L.enemy(10752, 2560, NINJA_CRAWLER, 0, 2); // it waits in the warehouse's back rather than coming to the door
     L.enemy(10240, -4608, GHOST, 512);
     L.enemy(9728, -5632, NINJA, 512, 1);
     L.enemy(14080, 1792, GORO, 1024);
@@ -230,7 +230,7 @@ LevelPlan shrine()
     L.room("sanctum", {15872, 1024, 18944, 5120}, -32 * PX, -160 * PX, sanctum);
     L.secret(hidden);
 
-    L.start(1024, 3072, 0);
+    L.starthut(0, 3072, alcove);
 
     L.enemy(7168, 768, NINJA, 1024);
     L.enemy(7168, 5376, NINJA_CRAWLER, 1024, 1);
@@ -299,7 +299,7 @@ LevelPlan shrine()
 }
 
 // ---- Level 4: Dark Woods of the Serpent -----------------------------------------------------
-// A clearing in the dark woods, the path past the lake to the glade, the lift up the cliff (the yellow key, a
+// A woodsman's hut (the start, its door shut on the woods), a clearing in the dark woods, the path past the lake to the glade, the lift up the cliff (the yellow key, a
 // hollow beside it), a drop back, and the yellow gate to the serpent's hollow: its fall ends the episode.
 LevelPlan woods()
 {
@@ -311,7 +311,7 @@ LevelPlan woods()
     const Look cliff{TILE_RUBBLE, TILE_GRAVEL, 0, 6, true, TILE_STONE_TRIM};
     const Look hollow{TILE_RUBBLE_MOSS, TILE_EARTH, TILE_RUBBLE, 24};
     const Look arena{TILE_LV_PANEL, TILE_FLAGSTONES, 0, 16, true, TILE_STONE_TRIM};
-
+    const Look hut{TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_BOARDS, 18, false, TILE_BEAM};
     L.room("clearing", {0, 0, 6144, 6144}, 0, -192 * PX, clearing);
     L.room("path", {6144, 2048, 8192, 4096}, 0, -192 * PX, path);
     L.room("glade", {8192, 0, 12288, 4096}, 0, -192 * PX, glade);
@@ -323,11 +323,12 @@ LevelPlan woods()
     L.room("serpent's hollow", {12544, -2048, 20736, 8192}, 0, -256 * PX, arena);
     L.secret(hideaway);
 
-    L.start(1024, 3072, 0);
+    L.starthut(0, 3072, hut);
 
+    // The clearing's ambush faces the path, so it comes only once the hut's door opens on it.
     L.enemy(4608, 1536, HORNET, 0);
-    L.enemy(4608, 4608, BUNNY, 1024, 1);
-    L.enemy(7168, 3072, RIPPER, 1024);
+    L.enemy(4608, 4608, BUNNY, 0, 1);
+    L.enemy(7168, 3072, RIPPER, 0);
     L.enemy(10240, 1024, RIPPER_BIG, 1024, 3);
     L.enemy(11264, 3328, NINJA, 1024);
     L.enemy(9984, 2048, HORNET, 1024, 2);
@@ -358,6 +359,11 @@ LevelPlan woods()
     L.item(9216, 2048, MICRO_GUN);
     L.item(11776, 1536, ROCKETS);
     L.item(13312, 6144, MEDKIT);
+    // Health and slugs in the hollow's far corners, for a fight that runs round the serpent.
+    L.item(19968, -1280, MEDKIT);
+    L.item(19968, 7424, MEDKIT);
+    L.item(19712, -1280, RAIL_AMMO);
+    L.item(19712, 7424, RAIL_AMMO);
 
     L.key(9728, -3584, 4);
     L.lock(12288, 3328, Side::East, gate);
@@ -375,7 +381,7 @@ LevelPlan woods()
 
     L.bossexit(17920, 3072);
 
-    // The shotgun first, for the rippers that leap in too near for the rail gun.
+    // Out of the hut, then the shotgun first, for the rippers that leap in too near for the rail gun.
     L.walk(2560, 3072);
     L.walk(2560, 1024);
     L.walk(3072, 3072);

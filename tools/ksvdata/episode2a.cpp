@@ -307,7 +307,7 @@ LevelPlan tank()
     const int yardroom = L.room("tank yard", {12800, 0, 20480, 8192}, 0, -192 * PX, yard);
     L.secret(hideout);
 
-    L.start(1024, 3072, 0);
+    L.starthut(0, 3072, farm);
 
     L.enemy(5120, 1536, NINJA, 1024, 3);
     L.enemy(5632, 4608, HORNET, 1024, 3);
@@ -510,7 +510,7 @@ LevelPlan boat()
     L.wallswitch(13824, 0, Side::North, CAST_OFF);
     L.secret(hideout);
 
-    L.start(1024, 3072, 0);
+    L.starthut(0, 3072, office);
 
     L.enemy(4608, 4608, NINJA, 1024, 3);
     L.enemy(15360, 4608, COOLIE, 1024, 1);

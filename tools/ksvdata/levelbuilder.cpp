@@ -328,6 +328,17 @@ void LevelBuilder::secret(int a)
 
 void LevelBuilder::shade(int a, int8_t s) { areas_.at((size_t)a).look.shade = s; }
 
+void LevelBuilder::starthut(int32_t x, int32_t y, const Look &look)
+{
+    // Heights in z units: 256 to a pixel of wall.
+    room("hut", {x - 2304, y - 1024, x - 256, y + 1024}, 0, -128 * 256, look);
+    door({x - 256, y - 512, x, y + 512}, 0, -112 * 256);
+    start(x - 1024, y, 0);
+    walk(x - 768, y);
+    use(x - 128, y);
+    walk(x + 1024, y);
+}
+
 void LevelBuilder::start(int32_t x, int32_t y, int16_t ang)
 {
     const int a = areaat(x, y);

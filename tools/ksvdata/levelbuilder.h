@@ -157,6 +157,10 @@ public:
     void shade(int a, int8_t s);
     // The single player's start and the eight start spots of network games around it, facing ang.
     void start(int32_t x, int32_t y, int16_t ang);
+    // A shut room to start in, built west of a room whose west wall runs through (x, y) at floor height 0: the
+    // start (and the network spots) in it, facing its door, and the route's first steps out through the door to
+    // (x + 1024, y). The door keeps the level's first fight out of sight until the player opens it.
+    void starthut(int32_t x, int32_t y, const Look &look);
 
     // The route the pilot follows.
     void walk(int32_t x, int32_t y) { plan_.route.push_back({x, y, RouteStep::Walk, 0}); }
