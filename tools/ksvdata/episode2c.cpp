@@ -359,10 +359,10 @@ LevelPlan airport()
     belt(L, 11520, 6656, 1024, 6);
     automover(L, 20480, 7680, -64 * PX, false, 24, 8);
 
-    // Enemies: a ninja walks the tarmac and another the hangar floor; more from the middle skills up.
-    patrol(L, 0, {{2560, 1280, TRACK_START}, {6912, 1280}, {6912, 4864}, {2560, 4864, TRACK_END}}, NINJA, 0);
-    L.enemy(6144, 3072, HORNET, 1024, 3);
-    L.enemy(11264, 2048, NINJA, 1024);
+    // Enemies: none on the tarmac, where the player arrives; a ninja walks the terminal and another the hangar floor;
+    // more from the middle skills up.
+    patrol(L, 0, {{10240, 1280, TRACK_START}, {13568, 1280}, {13568, 4864}, {10240, 4864, TRACK_END}}, NINJA, 0);
+    L.enemy(13568, 2048, HORNET, 1024, 3);
     L.enemy(12800, 4608, RIPPER, 1024, 1);
     L.enemy(11904, 6656, COOLIE, 1536, 2);
     L.enemy(12288, -3072, NINJA, 512);
@@ -409,11 +409,14 @@ LevelPlan airport()
 
     L.exitswitch(21504, -6144, Side::North);
 
-    L.walk(3072, 3072);
+    L.walk(4096, 1024);
+    L.walk(4096, 5120);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);
     L.fight(11264, 3072);
+    L.walk(9216, 5120);
+    L.walk(13824, 5376);
     L.walk(13056, 1024);
     L.walk(13056, -512);
     L.walk(13056, -2048);
@@ -495,8 +498,8 @@ LevelPlan refinery()
     automover(L, 9984, -4096, -72 * PX, true, 40, 4);
 
     patrol(L, 1, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
-    L.enemy(4608, 1536, NINJA, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(9984, 1536, NINJA, 1024, 3);
+    L.enemy(9984, 4608, HORNET, 1024, 3);
     L.enemy(10240, 3072, RIPPER, 1024, 1);
     L.enemy(10752, 6656, COOLIE, 1024, 2);
     L.enemy(11520, -3072, NINJA, 512);
@@ -543,7 +546,8 @@ LevelPlan refinery()
 
     L.exitswitch(16896, -5376, Side::North);
 
-    L.walk(3072, 3072);
+    L.walk(2560, 1024);
+    L.walk(2560, 5120);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -656,8 +660,8 @@ LevelPlan newmine()
     patrol(L, 0, {{7680, 4864, TRACK_START}, {12288, 4864}, {12288, 256}, {7680, 256, TRACK_END}}, COOLIE, 0);
     patrol(L, 1, {{12288, 2560, TRACK_START}, {7936, 2560}, {7936, 3840}, {12288, 3840, TRACK_END}}, COOLIE, 2);
     patrol(L, 2, {{18432, 512, TRACK_START}, {21504, 512}, {21504, 4608}, {18432, 4608, TRACK_END}}, GHOST, 0);
-    L.enemy(4608, 1536, COOLIE, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(11264, 1536, COOLIE, 1024, 3);
+    L.enemy(9216, 4608, HORNET, 1024, 3);
     L.enemy(10240, 1536, NINJA, 1024, 1);
     L.enemy(14848, 1536, NINJA_CRAWLER, 1024, 1);
     L.enemy(16128, -2048, NINJA, 512);
@@ -697,7 +701,8 @@ LevelPlan newmine()
 
     L.exitswitch(27136, 2560, Side::East);
 
-    L.walk(3072, 3072);
+    L.walk(2560, 1024);
+    L.walk(2560, 5120);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -782,12 +787,12 @@ LevelPlan subbase()
     automover(L, 16128, -4608, -104 * PX, true, 48, 2);
     automover(L, 17152, -4608, -104 * PX, true, 64, 3);
 
-    patrol(L, 0, {{1536, 1024, TRACK_START}, {6656, 1024}, {6656, 5376}, {1536, 5376, TRACK_END}}, NINJA, 1);
     patrol(L, 1, {{9472, 512, TRACK_START}, {13568, 512}, {13568, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
                   {9472, 5632, TRACK_END}},
            NINJA, 0);
     patrol(L, 2, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632}, {16384, 5632, TRACK_END}}, GIRL_NINJA, 0);
-    L.enemy(5120, 3072, NINJA, 1024, 3);
+    L.enemy(12800, 2048, NINJA, 1024, 1);
+    L.enemy(12800, 4096, NINJA, 1024, 3);
     L.enemy(11520, 3072, RIPPER, 1024);
     L.enemy(12288, 5120, HORNET, 1024, 2);
     L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);
@@ -828,6 +833,8 @@ LevelPlan subbase()
 
     L.exitswitch(25600, 3072, Side::East);
 
+    L.walk(3072, 1024);
+    L.walk(3072, 5120);
     L.walk(3072, 3072);
     L.walk(7680, 3072);
     L.use(8320, 3072);
