@@ -364,7 +364,7 @@ LevelPlan airport()
     patrol(L, 0, {{10240, 1280, TRACK_START}, {13568, 1280}, {13568, 4864}, {10240, 4864, TRACK_END}}, NINJA, 0);
     L.enemy(13568, 2048, HORNET, 1024, 3);
     L.enemy(12800, 4608, RIPPER, 1024, 1);
-    L.enemy(11904, 6656, COOLIE, 1536, 2);
+    L.enemy(11904, 6656, COOLIE, 1536, 3);
     L.enemy(12288, -3072, NINJA, 512);
     L.enemy(11008, -4608, GIRL_NINJA, 0, 1);
     patrol(L, 1, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
