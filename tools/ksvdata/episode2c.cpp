@@ -77,6 +77,18 @@ void belt(LevelBuilder &L, int32_t x, int32_t y, int16_t ang, int16_t speed)
     m.cstat = (int16_t)0x8000;
 }
 
+// The lift of the match stays where it went until one of its switches is worked again (a marker's wait is in its
+// owner's high byte; the builder leaves the owner unset, which reads as a wait of over half a minute during which the
+// switches are refused): for a lift the route rides back down. Its own switch rides with it; the call switches
+// beside it at the top and at the foot bring it to a player left on the other floor.
+void liftstays(LevelPlan &p, int16_t match)
+{
+    for (int i = 0; i < p.map.numsprites(); i++) {
+        MapSprite &m = p.map.sprite(i);
+        if (m.picnum == MARKER && m.hitag == VATOR && m.lotag == match) m.owner = 0;
+    }
+}
+
 // A platform the plan's reachability treats like a lift: it rides between the two heights by itself.
 void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_back({area, lowz, highz}); }
 
@@ -617,6 +629,8 @@ LevelPlan newmine()
     const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
     L.lift({15616, 0, 16640, 1024}, 0, -96 * PX, -192 * PX, Side::East, 161);
     L.room("upper workings", {14592, -4096, 16640, 0}, -96 * PX, -192 * PX, workings);
+    L.wallswitch(15104, 1280, Side::North, 161);
+    L.wallswitch(15104, -256, Side::South, 161);
     L.room("stamp", {12544, -3328, 13568, -2560}, -96 * PX, -176 * PX, stamp);
     L.room("stamp", {13568, -3328, 14592, -2560}, -96 * PX, -176 * PX, stamp);
     const int hidden = L.room("powder store", {11520, -3584, 12544, -2304}, -96 * PX, -176 * PX, powder);
@@ -681,6 +695,9 @@ LevelPlan newmine()
     L.item(12032, -2816, CLOAK);
     L.item(15872, -3840, MEDKIT);
     L.item(15104, -3584, GRENADES);
+    L.item(15104, -2560, SHOTGUN);
+    L.item(15104, -1536, SHELLS);
+    L.item(14592, 2048, UZI_AMMO);
     L.item(17920, 5632, GRENADE_LAUNCHER);
     L.item(23808, 7680, ROCKETS);
     L.item(23808, 6656, MEDKIT);
@@ -717,8 +734,13 @@ LevelPlan newmine()
     L.fight(16128, -2048);
     L.walk(16128, -3328);
     L.walk(15104, -3584);
+    L.walk(15104, -2560);
+    L.walk(15104, -1536);
     L.walk(16128, -1024);
     L.walk(16128, 512);
+    // The lift stays up until it is sent down again.
+    L.use(16632, 512);
+    L.wait(16128, 512, 240);
     L.walk(16128, 1792);
     L.walk(16128, 2816);
     L.use(16632, 2816);
@@ -734,6 +756,7 @@ LevelPlan newmine()
     // Walking on to the gallery fires its floor's match once.
     p.map.sector(old).lotag = TRIP_ONCE;
     p.map.sector(old).hitag = 162;
+    liftstays(p, 161);
     riding(p, ore, 0, -64 * PX);
     return p;
 }
@@ -766,6 +789,8 @@ LevelPlan subbase()
     L.room("periscope loft", {8448, -4096, 10496, -2048}, -96 * PX, -192 * PX, loft);
     L.lift({13568, -2048, 14592, -1024}, 0, -96 * PX, -192 * PX, Side::East, 171);
     L.room("gantry", {11264, -6144, 15616, -2048}, -96 * PX, -192 * PX, gantry);
+    L.wallswitch(13056, -768, Side::North, 171);
+    L.wallswitch(15104, -2304, Side::South, 171);
     L.room("ram", {15616, -5120, 16640, -4096}, -96 * PX, -176 * PX, ram);
     L.room("ram", {16640, -5120, 17664, -4096}, -96 * PX, -176 * PX, ram);
     const int hidden = L.room("torpedo locker", {17664, -5632, 18688, -3584}, -96 * PX, -176 * PX, locker);
@@ -797,7 +822,7 @@ LevelPlan subbase()
     L.enemy(12288, 5120, HORNET, 1024, 2);
     L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);
     L.enemy(12800, -4096, NINJA, 512);
-    L.enemy(14592, -5120, SKULL, 512, 1);
+    L.enemy(11776, -5632, SKULL, 512, 3);
     L.enemy(17408, 2048, RIPPER_BIG, 1024);
     L.enemy(19456, 1024, BETTY, 1024, 2);
     L.enemy(17408, 4608, SKULL, 1024, 1);
@@ -845,10 +870,14 @@ LevelPlan subbase()
     L.use(14584, -1536);
     L.wait(14080, -1536, 200);
     L.walk(14080, -3072);
-    L.fight(12800, -4096);
+    // The gantry only: the periscope loft across the gap is reached from the torpedo bay's platform.
+    L.fight(12800, -4096, 4000);
     L.walk(13056, -5376);
     L.walk(13568, -3072);
     L.walk(14080, -1536);
+    // The lift stays up until it is sent down again.
+    L.use(14584, -1536);
+    L.wait(14080, -1536, 200);
     L.walk(14080, 1024);
     L.walk(14080, 4352);
     L.use(14584, 4352);
@@ -862,6 +891,7 @@ LevelPlan subbase()
     L.use(25592, 3072);
     LevelPlan p = L.finish("$subbase.map");
     riding(p, lift, 0, -96 * PX);
+    liftstays(p, 171);
     return p;
 }
 
