@@ -322,10 +322,10 @@ void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, 
 }
 
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
-// An airfield at night: the tarmac where a ninja walks his round, the terminal with its fountain and the baggage
-// belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the secret), the red door to
-// the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to the control tower and
-// the exit.
+// An airfield at night: the quiet tarmac where the player lands, the terminal where a ninja walks his round, with its
+// fountain and the baggage belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the
+// secret), the red door to the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to
+// the control tower and the exit.
 LevelPlan airport()
 {
     LevelBuilder L;
@@ -843,6 +843,8 @@ LevelPlan subbase()
     L.item(16640, 6144, ROCKETS);
     L.item(20992, 0, MEDKIT);
     L.item(23296, 4608, CHEM_BOMB);
+    L.item(14080, 1024, UZI_AMMO);
+    L.item(20480, 3072, UZI_AMMO);
 
     L.key(13056, -5376, 4);
     L.lock(14592, 4352, Side::East, yellowdoor);

@@ -363,7 +363,8 @@ TEST(Episode2cLifts, TheMinesAndThePensLiftsStayUpUntilASwitchOnEitherFloorSends
         LevelPlan plan = levelplan(c.level);
         // No enemies: only the lift and its switches run.
         for (int i = 0; i < plan.map.numsprites(); i++)
-            for (int16_t e : {NINJA, NINJA_CRAWLER, COOLIE, GHOST, HORNET, SKULL, BETTY, RIPPER, RIPPER_BIG, GIRL_NINJA})
+            for (int16_t e :
+                 {NINJA, NINJA_CRAWLER, COOLIE, GHOST, HORNET, SKULL, BETTY, RIPPER, RIPPER_BIG, GIRL_NINJA})
                 if (plan.map.sprite(i).picnum == e) plan.map.sprite(i).extra = 7;
         ASSERT_TRUE(gamesim::loadlevel(plan.map));
         // The lift: the sector of the mover marker of the match.
