@@ -77,6 +77,18 @@ void belt(LevelBuilder &L, int32_t x, int32_t y, int16_t ang, int16_t speed)
     m.cstat = (int16_t)0x8000;
 }
 
+// The lift of the match stays where it went until one of its switches is worked again (a marker's wait is in its
+// owner's high byte; the builder leaves the owner unset, which reads as a wait of over half a minute during which the
+// switches are refused): for a lift the route rides back down. Its own switch rides with it; the call switches
+// beside it at the top and at the foot bring it to a player left on the other floor.
+void liftstays(LevelPlan &p, int16_t match)
+{
+    for (int i = 0; i < p.map.numsprites(); i++) {
+        MapSprite &m = p.map.sprite(i);
+        if (m.picnum == MARKER && m.hitag == VATOR && m.lotag == match) m.owner = 0;
+    }
+}
+
 // A platform the plan's reachability treats like a lift: it rides between the two heights by itself.
 void riding(LevelPlan &p, int area, int32_t lowz, int32_t highz) { p.lifts.push_back({area, lowz, highz}); }
 
@@ -310,10 +322,10 @@ void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, 
 }
 
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
-// An airfield at night: the tarmac where a ninja walks his round, the terminal with its fountain and the baggage
-// belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the secret), the red door to
-// the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to the control tower and
-// the exit.
+// An airfield at night: the quiet tarmac where the player lands, the terminal where a ninja walks his round, with its
+// fountain and the baggage belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the
+// secret), the red door to the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to
+// the control tower and the exit.
 LevelPlan airport()
 {
     LevelBuilder L;
@@ -359,12 +371,12 @@ LevelPlan airport()
     belt(L, 11520, 6656, 1024, 6);
     automover(L, 20480, 7680, -64 * PX, false, 24, 8);
 
-    // Enemies: a ninja walks the tarmac and another the hangar floor; more from the middle skills up.
-    patrol(L, 0, {{2560, 1280, TRACK_START}, {6912, 1280}, {6912, 4864}, {2560, 4864, TRACK_END}}, NINJA, 0);
-    L.enemy(6144, 3072, HORNET, 1024, 3);
-    L.enemy(11264, 2048, NINJA, 1024);
+    // Enemies: none on the tarmac, where the player arrives; a ninja walks the terminal and another the hangar floor;
+    // more from the middle skills up.
+    patrol(L, 0, {{10240, 1280, TRACK_START}, {13568, 1280}, {13568, 4864}, {10240, 4864, TRACK_END}}, NINJA, 0);
+    L.enemy(13568, 2048, HORNET, 1024, 3);
     L.enemy(12800, 4608, RIPPER, 1024, 1);
-    L.enemy(11904, 6656, COOLIE, 1536, 2);
+    L.enemy(11904, 6656, COOLIE, 1536, 3);
     L.enemy(12288, -3072, NINJA, 512);
     L.enemy(11008, -4608, GIRL_NINJA, 0, 1);
     patrol(L, 1, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
@@ -409,11 +421,14 @@ LevelPlan airport()
 
     L.exitswitch(21504, -6144, Side::North);
 
-    L.walk(3072, 3072);
+    L.walk(4096, 1024);
+    L.walk(4096, 5120);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);
     L.fight(11264, 3072);
+    L.walk(9216, 5120);
+    L.walk(13824, 5376);
     L.walk(13056, 1024);
     L.walk(13056, -512);
     L.walk(13056, -2048);
@@ -495,8 +510,8 @@ LevelPlan refinery()
     automover(L, 9984, -4096, -72 * PX, true, 40, 4);
 
     patrol(L, 1, {{7680, 1024, TRACK_START}, {11264, 1024}, {11264, 5120}, {7680, 5120, TRACK_END}}, NINJA, 0);
-    L.enemy(4608, 1536, NINJA, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(9984, 1536, NINJA, 1024, 3);
+    L.enemy(9984, 4608, HORNET, 1024, 3);
     L.enemy(10240, 3072, RIPPER, 1024, 1);
     L.enemy(10752, 6656, COOLIE, 1024, 2);
     L.enemy(11520, -3072, NINJA, 512);
@@ -543,7 +558,8 @@ LevelPlan refinery()
 
     L.exitswitch(16896, -5376, Side::North);
 
-    L.walk(3072, 3072);
+    L.walk(2560, 1024);
+    L.walk(2560, 5120);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -613,6 +629,8 @@ LevelPlan newmine()
     const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
     L.lift({15616, 0, 16640, 1024}, 0, -96 * PX, -192 * PX, Side::East, 161);
     L.room("upper workings", {14592, -4096, 16640, 0}, -96 * PX, -192 * PX, workings);
+    L.wallswitch(15104, 1280, Side::North, 161);
+    L.wallswitch(15104, -256, Side::South, 161);
     L.room("stamp", {12544, -3328, 13568, -2560}, -96 * PX, -176 * PX, stamp);
     L.room("stamp", {13568, -3328, 14592, -2560}, -96 * PX, -176 * PX, stamp);
     const int hidden = L.room("powder store", {11520, -3584, 12544, -2304}, -96 * PX, -176 * PX, powder);
@@ -656,8 +674,8 @@ LevelPlan newmine()
     patrol(L, 0, {{7680, 4864, TRACK_START}, {12288, 4864}, {12288, 256}, {7680, 256, TRACK_END}}, COOLIE, 0);
     patrol(L, 1, {{12288, 2560, TRACK_START}, {7936, 2560}, {7936, 3840}, {12288, 3840, TRACK_END}}, COOLIE, 2);
     patrol(L, 2, {{18432, 512, TRACK_START}, {21504, 512}, {21504, 4608}, {18432, 4608, TRACK_END}}, GHOST, 0);
-    L.enemy(4608, 1536, COOLIE, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
+    L.enemy(11264, 1536, COOLIE, 1024, 3);
+    L.enemy(9216, 4608, HORNET, 1024, 3);
     L.enemy(10240, 1536, NINJA, 1024, 1);
     L.enemy(14848, 1536, NINJA_CRAWLER, 1024, 1);
     L.enemy(16128, -2048, NINJA, 512);
@@ -677,6 +695,9 @@ LevelPlan newmine()
     L.item(12032, -2816, CLOAK);
     L.item(15872, -3840, MEDKIT);
     L.item(15104, -3584, GRENADES);
+    L.item(15104, -2560, SHOTGUN);
+    L.item(15104, -1536, SHELLS);
+    L.item(14592, 2048, UZI_AMMO);
     L.item(17920, 5632, GRENADE_LAUNCHER);
     L.item(23808, 7680, ROCKETS);
     L.item(23808, 6656, MEDKIT);
@@ -697,7 +718,8 @@ LevelPlan newmine()
 
     L.exitswitch(27136, 2560, Side::East);
 
-    L.walk(3072, 3072);
+    L.walk(2560, 1024);
+    L.walk(2560, 5120);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -712,8 +734,13 @@ LevelPlan newmine()
     L.fight(16128, -2048);
     L.walk(16128, -3328);
     L.walk(15104, -3584);
+    L.walk(15104, -2560);
+    L.walk(15104, -1536);
     L.walk(16128, -1024);
     L.walk(16128, 512);
+    // The lift stays up until it is sent down again.
+    L.use(16632, 512);
+    L.wait(16128, 512, 240);
     L.walk(16128, 1792);
     L.walk(16128, 2816);
     L.use(16632, 2816);
@@ -729,6 +756,7 @@ LevelPlan newmine()
     // Walking on to the gallery fires its floor's match once.
     p.map.sector(old).lotag = TRIP_ONCE;
     p.map.sector(old).hitag = 162;
+    liftstays(p, 161);
     riding(p, ore, 0, -64 * PX);
     return p;
 }
@@ -761,6 +789,8 @@ LevelPlan subbase()
     L.room("periscope loft", {8448, -4096, 10496, -2048}, -96 * PX, -192 * PX, loft);
     L.lift({13568, -2048, 14592, -1024}, 0, -96 * PX, -192 * PX, Side::East, 171);
     L.room("gantry", {11264, -6144, 15616, -2048}, -96 * PX, -192 * PX, gantry);
+    L.wallswitch(13056, -768, Side::North, 171);
+    L.wallswitch(15104, -2304, Side::South, 171);
     L.room("ram", {15616, -5120, 16640, -4096}, -96 * PX, -176 * PX, ram);
     L.room("ram", {16640, -5120, 17664, -4096}, -96 * PX, -176 * PX, ram);
     const int hidden = L.room("torpedo locker", {17664, -5632, 18688, -3584}, -96 * PX, -176 * PX, locker);
@@ -782,17 +812,17 @@ LevelPlan subbase()
     automover(L, 16128, -4608, -104 * PX, true, 48, 2);
     automover(L, 17152, -4608, -104 * PX, true, 64, 3);
 
-    patrol(L, 0, {{1536, 1024, TRACK_START}, {6656, 1024}, {6656, 5376}, {1536, 5376, TRACK_END}}, NINJA, 1);
     patrol(L, 1, {{9472, 512, TRACK_START}, {13568, 512}, {13568, 5632, TRACK_WAIT_FOR_PLAYER, 3000},
                   {9472, 5632, TRACK_END}},
            NINJA, 0);
     patrol(L, 2, {{16384, 512, TRACK_START}, {20480, 512}, {20480, 5632}, {16384, 5632, TRACK_END}}, GIRL_NINJA, 0);
-    L.enemy(5120, 3072, NINJA, 1024, 3);
+    L.enemy(12800, 2048, NINJA, 1024, 1);
+    L.enemy(12800, 4096, NINJA, 1024, 3);
     L.enemy(11520, 3072, RIPPER, 1024);
     L.enemy(12288, 5120, HORNET, 1024, 2);
     L.enemy(9472, -3072, NINJA_CRAWLER, 0, 1);
     L.enemy(12800, -4096, NINJA, 512);
-    L.enemy(14592, -5120, SKULL, 512, 1);
+    L.enemy(11776, -5632, SKULL, 512, 3);
     L.enemy(17408, 2048, RIPPER_BIG, 1024);
     L.enemy(19456, 1024, BETTY, 1024, 2);
     L.enemy(17408, 4608, SKULL, 1024, 1);
@@ -813,6 +843,8 @@ LevelPlan subbase()
     L.item(16640, 6144, ROCKETS);
     L.item(20992, 0, MEDKIT);
     L.item(23296, 4608, CHEM_BOMB);
+    L.item(14080, 1024, UZI_AMMO);
+    L.item(20480, 3072, UZI_AMMO);
 
     L.key(13056, -5376, 4);
     L.lock(14592, 4352, Side::East, yellowdoor);
@@ -828,6 +860,8 @@ LevelPlan subbase()
 
     L.exitswitch(25600, 3072, Side::East);
 
+    L.walk(3072, 1024);
+    L.walk(3072, 5120);
     L.walk(3072, 3072);
     L.walk(7680, 3072);
     L.use(8320, 3072);
@@ -838,10 +872,14 @@ LevelPlan subbase()
     L.use(14584, -1536);
     L.wait(14080, -1536, 200);
     L.walk(14080, -3072);
-    L.fight(12800, -4096);
+    // The gantry only: the periscope loft across the gap is reached from the torpedo bay's platform.
+    L.fight(12800, -4096, 4000);
     L.walk(13056, -5376);
     L.walk(13568, -3072);
     L.walk(14080, -1536);
+    // The lift stays up until it is sent down again.
+    L.use(14584, -1536);
+    L.wait(14080, -1536, 200);
     L.walk(14080, 1024);
     L.walk(14080, 4352);
     L.use(14584, 4352);
@@ -855,6 +893,7 @@ LevelPlan subbase()
     L.use(25592, 3072);
     LevelPlan p = L.finish("$subbase.map");
     riding(p, lift, 0, -96 * PX);
+    liftstays(p, 171);
     return p;
 }
 

@@ -1,8 +1,10 @@
 // The sector objects of levels 13-16 on the game's own set-up: each is found in its box with the sectors it was
 // built from and its pivot, the mine cart rides its rail and comes back, the turrets are of the kinds a player mans
 // or that fire by themselves, the dust devil roams its runway, the mud pit heaves, the gas holder's skin moves, and
-// the offices' cracked panel gives only to a blast it can see.
+// the offices' cracked panel gives only to a blast it can see; the lifts the route rides back down stay up until a
+// switch on either floor sends them.
 #include "gamesim.h"
+#include "levelgroups.h"
 #include "levelplan.h"
 
 #include "build.h"
@@ -21,6 +23,7 @@
 #include "sobj.h"
 #include "sobjmove.h"
 #include "sprite.h"
+#include "switch.h"
 #include "track.h"
 #include "damage.h"
 #include "explosion.h"
@@ -340,6 +343,61 @@ TEST(Episode2cObjects, TheOfficesPanelGivesOnlyToABlastItCanSee)
     blast(OX + 2048, OY + 3600);
     EXPECT_EQ(panelat(PANELY), 0);
     EXPECT_GT(panelat(PANELY + 1024), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lifts of the mine and the pens, which the route rides up and back down: each stays where it went until one of
+// its switches is worked (the one riding on it, or the call switches at its foot and at its top), and a switch is
+// never refused while the lift rests at either end.
+TEST(Episode2cLifts, TheMinesAndThePensLiftsStayUpUntilASwitchOnEitherFloorSendsThem)
+{
+    struct Case {
+        int level;
+        int16_t match;
+    } cases[] = {{15, 161}, {16, 171}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        LevelPlan plan = levelplan(c.level);
+        // No enemies: only the lift and its switches run.
+        for (int i = 0; i < plan.map.numsprites(); i++)
+            for (int16_t e :
+                 {NINJA, NINJA_CRAWLER, COOLIE, GHOST, HORNET, SKULL, BETTY, RIPPER, RIPPER_BIG, GIRL_NINJA})
+                if (plan.map.sprite(i).picnum == e) plan.map.sprite(i).extra = 7;
+        ASSERT_TRUE(gamesim::loadlevel(plan.map));
+        // The lift: the sector of the mover marker of the match.
+        PlanLift lift;
+        for (int16_t i = 0; i < MAXSPRITES; i++)
+            if (sprite[i].statnum < MAXSTATUS && sprite[i].picnum == 2307 && sprite[i].hitag == 92 &&
+                sprite[i].lotag == c.match)
+                for (const PlanLift &l : plan.lifts)
+                    if (l.sector == sprite[i].sectnum) lift = l;
+        ASSERT_GE(lift.sector, 0);
+        // Its switches: one on the lift, one on a wall at its foot's height and one at its top's.
+        int16_t onlift = -1, foot = -1, top = -1;
+        for (int16_t i = 0; i < MAXSPRITES; i++) {
+            if (sprite[i].statnum >= MAXSTATUS || sprite[i].lotag != 206 || sprite[i].hitag != c.match) continue;
+            if (sprite[i].sectnum == lift.sector) onlift = i;
+            else if (sector[sprite[i].sectnum].floorz == lift.lowz) foot = i;
+            else if (sector[sprite[i].sectnum].floorz == lift.highz) top = i;
+        }
+        ASSERT_GE(onlift, 0);
+        ASSERT_GE(foot, 0);
+        ASSERT_GE(top, 0);
+        const auto ride = [&](int16_t sw, int32_t to) {
+            ASSERT_EQ(OperateSprite(sw, false), 1);
+            for (int t = 0; t < 400 && sector[lift.sector].floorz != to; t++) gamesim::runticks(1);
+            ASSERT_EQ(sector[lift.sector].floorz, to);
+        };
+        ride(onlift, lift.highz);
+        gamesim::runticks(2000);
+        EXPECT_EQ(sector[lift.sector].floorz, lift.highz) << "it waits at the top for as long as it takes";
+        ride(onlift, lift.lowz);
+        ride(top, lift.highz);
+        ride(foot, lift.lowz);
+    }
 }
 
 }  // namespace
