@@ -202,10 +202,11 @@ LevelPlan rock()
     L.enemy(13568, -2304, NINJA, 0, 2);
     L.enemy(17408, 2048, GORO, 1024, 1);
 
-    L.item(3328, 768, UZI);
+    // The guns lie on the way out of the cell block and through the guard hall.
+    L.item(2304, 2048, UZI);
     L.item(3328, 3328, SMALL_MEDKIT);
-    L.item(5120, 768, SHOTGUN);
-    L.item(5376, 768, SHELLS);
+    L.item(4864, 2048, SHOTGUN);
+    L.item(5632, 2048, SHELLS);
     L.item(8704, 3328, UZI_AMMO);
     L.item(5376, -4352, FLASH_BOMB);
     L.item(2816, -4608, ARMOR);
@@ -237,6 +238,7 @@ LevelPlan rock()
 
     L.walk(3072, 2048);
     L.use(4224, 2048);
+    L.wait(3584, 2048, 48);
     L.walk(5120, 2048);
     L.fight(6912, 2048);
     L.walk(6912, 512);
@@ -320,9 +322,12 @@ LevelPlan yamato()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024, 3);
-    L.enemy(4608, 3328, HORNET, 1024, 3);
-    L.enemy(9472, 1024, RIPPER_BIG, 1024);
+    // The foredeck is open to the start: its watch stands inside the turret hall.
+    L.enemy(7424, 768, NINJA, 1024, 3);
+    L.enemy(7424, 3328, HORNET, 1024, 3);
+    // The hall's big ripper only at the hardest skill; a ripper of the common kind below it.
+    L.enemy(9472, 1024, RIPPER_BIG, 1024, 3);
+    L.enemy(9984, 1536, RIPPER, 1024, 1);
     L.enemy(10240, 3072, NINJA, 1024, 2);
     L.enemy(8192, 7168, SKULL, 512);
     L.enemy(10240, 6400, COOLIE, 512, 1);
@@ -335,9 +340,12 @@ LevelPlan yamato()
     L.enemy(15360, 512, GHOST, 1024, 2);
     L.enemy(13824, 3584, COOLIE, 1024, 1);
 
+    // The guns on the way across the foredeck.
+    L.item(2304, 2048, SHOTGUN);
+    L.item(4096, 2048, UZI);
     L.item(4608, 2048, UZI_AMMO);
     L.item(2560, 3584, SMALL_MEDKIT);
-    L.item(7168, 3584, SHELLS);
+    L.item(5120, 2048, SHELLS);
     L.item(7168, 5888, NIGHT_VISION);
     L.item(12800, 7168, MEDKIT);
     L.item(12544, 6656, SMALL_MEDKIT);
@@ -372,6 +380,7 @@ LevelPlan yamato()
     L.walk(3072, 2048);
     L.walk(5632, 2048);
     L.use(6272, 2048);
+    L.wait(5632, 2048, 48);
     L.walk(7168, 2048);
     L.fight(9216, 2048);
     L.walk(8448, 3584);
