@@ -353,9 +353,9 @@ LevelPlan yamato()
     L.item(10240, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
     L.item(8960, 10752, MINES);
     L.item(8192, -2304, MICRO_GUN);
-    L.item(8448, -2304, ROCKETS);
+    L.item(8448, -2304, BATTERY);
     L.item(6656, -3584, ARMOR);
-    L.item(6656, -3328, ROCKETS);
+    L.item(6656, -3328, BATTERY);
     L.item(12288, 3840, REPAIR_KIT);
     L.item(13056, 256, MEDKIT);
 
@@ -606,28 +606,31 @@ LevelPlan volcano()
     L.item(2816, 1024, GRENADES);
     L.item(5120, 3072, SMALL_MEDKIT);
     L.item(8192, 3072, MICRO_GUN);
-    L.item(8448, 512, ROCKETS);
+    L.item(8448, 512, BATTERY);
     L.item(10752, 5632, MEDKIT);
     L.item(10752, 2560, SHELLS);
     L.item(6656, 7680, HEART);
     L.item(6656, 7424, HEART_AMMO);
     L.item(9728, -3840, RAILGUN);
     L.item(9728, -4096, RAIL_AMMO);
-    L.item(11008, -4608, ARMOR);
+    L.item(9728, -2816, ARMOR);
     L.item(11008, -4352, BOOSTER);
     L.item(9984, -1792, MEDKIT);
     // The caldera's stores for the long fight with Murgon: health, slugs, missiles, shells and clips about its west
     // half, where the fight is met.
+    // A store of missiles along the terrace's east wall, on the way from the lift to the yellow lock.
+    for (int32_t y = 256; y <= 3840; y += 512) L.item(10752, y, BATTERY);
     L.item(12288, 3072, MEDKIT);
+    L.item(11904, 3072, ARMOR);
     for (int k = 0; k < 6; k++) {
         const int32_t x = 12288 + 768 * (k % 3), y = k < 3 ? 1536 : 4608;
         L.item(x, y, RAIL_AMMO);
-        L.item(x + 384, y + 384, k & 1 ? ROCKETS : SHELLS);
+        L.item(x + 384, y + 384, k & 1 ? BATTERY : SHELLS);
         L.item(x, y + 768, k & 1 ? UZI_AMMO : MEDKIT);
     }
     L.item(12800, 3072, RAIL_AMMO);
     L.item(13312, 3072, SHELLS);
-    L.item(12288, 0, ROCKETS);
+    L.item(12288, 0, BATTERY);
     L.item(12288, 6144, FLASH_BOMB);
     L.item(12544, 6144, CHEM_BOMB);
     L.item(12032, 1024, CALTROPS);
