@@ -352,6 +352,7 @@ LevelPlan yamato()
     L.item(11776, 9728, BOOSTER);
     L.item(10240, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
     L.item(8960, 10752, MINES);
+    L.item(9728, -1792, MEDKIT);
     L.item(8192, -2304, MICRO_GUN);
     L.item(8448, -2304, BATTERY);
     L.item(6656, -3584, ARMOR);
@@ -399,6 +400,9 @@ LevelPlan yamato()
     L.walk(6656, -3584);
     L.walk(9728, -2048);
     L.walk(10752, -512);
+    // The lift stays up: it is sent down before the turret hall is walked into again.
+    L.use(11256, -512);
+    L.wait(10752, -512, 200);
     L.walk(10752, 3328);
     L.use(11256, 3328);
     L.walk(10752, 2048);
