@@ -1,6 +1,7 @@
 // Levels 17-20 in play: in the sea base a diver goes down through the great tank's under-water layer and its glass
 // bed into the flooded intake and comes back up to the surface; on the battleship the hatch drops a player into
-// the hold's well, and whatever is in the hatch or the well is drawn in the other as one shaft.
+// the hold's well, and whatever is in the hatch or the well is drawn in the other as one shaft. And how the volcano
+// is laid out for its last fight: the caldera behind its gate, missiles a player can pick up.
 #include "gamerun.h"
 #include "gamesim.h"
 #include "levelgroups.h"
