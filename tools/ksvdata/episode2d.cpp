@@ -202,10 +202,11 @@ LevelPlan rock()
     L.enemy(13568, -2304, NINJA, 0, 2);
     L.enemy(17408, 2048, GORO, 1024, 1);
 
-    L.item(3328, 768, UZI);
+    // The guns lie on the way out of the cell block and through the guard hall.
+    L.item(2304, 2048, UZI);
     L.item(3328, 3328, SMALL_MEDKIT);
-    L.item(5120, 768, SHOTGUN);
-    L.item(5376, 768, SHELLS);
+    L.item(4864, 2048, SHOTGUN);
+    L.item(5632, 2048, SHELLS);
     L.item(8704, 3328, UZI_AMMO);
     L.item(5376, -4352, FLASH_BOMB);
     L.item(2816, -4608, ARMOR);
@@ -237,6 +238,7 @@ LevelPlan rock()
 
     L.walk(3072, 2048);
     L.use(4224, 2048);
+    L.wait(3584, 2048, 48);
     L.walk(5120, 2048);
     L.fight(6912, 2048);
     L.walk(6912, 512);
@@ -320,9 +322,12 @@ LevelPlan yamato()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024, 3);
-    L.enemy(4608, 3328, HORNET, 1024, 3);
-    L.enemy(9472, 1024, RIPPER_BIG, 1024);
+    // The foredeck is open to the start: its watch, at the hardest skill, keeps the hold.
+    L.enemy(7168, 6400, NINJA, 1024, 3);
+    L.enemy(10496, 8448, HORNET, 1024, 3);
+    // The hall's big ripper only at the hardest skill; a ripper of the common kind below it.
+    L.enemy(9472, 1024, RIPPER_BIG, 1024, 3);
+    L.enemy(9984, 1536, RIPPER, 1024, 1);
     L.enemy(10240, 3072, NINJA, 1024, 2);
     L.enemy(8192, 7168, SKULL, 512);
     L.enemy(10240, 6400, COOLIE, 512, 1);
@@ -335,19 +340,23 @@ LevelPlan yamato()
     L.enemy(15360, 512, GHOST, 1024, 2);
     L.enemy(13824, 3584, COOLIE, 1024, 1);
 
+    // The guns on the way across the foredeck.
+    L.item(2304, 2048, SHOTGUN);
+    L.item(4096, 2048, UZI);
     L.item(4608, 2048, UZI_AMMO);
     L.item(2560, 3584, SMALL_MEDKIT);
-    L.item(7168, 3584, SHELLS);
+    L.item(5120, 2048, SHELLS);
     L.item(7168, 5888, NIGHT_VISION);
     L.item(12800, 7168, MEDKIT);
     L.item(12544, 6656, SMALL_MEDKIT);
     L.item(11776, 9728, BOOSTER);
     L.item(10240, 7424, SMALL_MEDKIT);  // in the hatch's well: seen from above, down the hatch
     L.item(8960, 10752, MINES);
+    L.item(9728, -1792, MEDKIT);
     L.item(8192, -2304, MICRO_GUN);
-    L.item(8448, -2304, ROCKETS);
+    L.item(8448, -2304, BATTERY);
     L.item(6656, -3584, ARMOR);
-    L.item(6656, -3328, ROCKETS);
+    L.item(6656, -3328, BATTERY);
     L.item(12288, 3840, REPAIR_KIT);
     L.item(13056, 256, MEDKIT);
 
@@ -372,6 +381,7 @@ LevelPlan yamato()
     L.walk(3072, 2048);
     L.walk(5632, 2048);
     L.use(6272, 2048);
+    L.wait(5632, 2048, 48);
     L.walk(7168, 2048);
     L.fight(9216, 2048);
     L.walk(8448, 3584);
@@ -390,6 +400,9 @@ LevelPlan yamato()
     L.walk(6656, -3584);
     L.walk(9728, -2048);
     L.walk(10752, -512);
+    // The lift stays up: it is sent down before the turret hall is walked into again.
+    L.use(11256, -512);
+    L.wait(10752, -512, 200);
     L.walk(10752, 3328);
     L.use(11256, 3328);
     L.walk(10752, 2048);
@@ -531,7 +544,7 @@ LevelPlan seabase()
 }
 
 // ---- Level 20: Stone Rain ------------------------------------------------------------------------------------
-// The volcano. From the ash field with its hot spring, up the steps to the lava terrace by the lava field that
+// The volcano. From the lava tube out onto the ash field with its hot spring, up the steps to the lava terrace by the lava field that
 // throws stones (a hidden ledge across it), up the lift to the crater rim for the yellow key, where the ground
 // shakes (the lever there shakes it too), and through the yellow gate into the caldera between its lava flows: the
 // serpent, the sumo and Murgon; Murgon's fall ends the episode.
@@ -547,6 +560,9 @@ LevelPlan volcano()
     const Look rim{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
     const Look caldera{TILE_RUBBLE, TILE_FLAGSTONES, 0, 12, true, TILE_STONE_TRIM};
 
+    // The start: a lava tube in the mountain's flank, shut from the open ash field by a door.
+    L.room("lava tube", {-3328, 2048, -256, 4096}, 0, -112 * PX, ledge);
+    L.door({-256, 2560, 0, 3584}, 0, -96 * PX);
     L.room("ash field", {0, 0, 6144, 6144}, 0, -256 * PX, ash);
     L.pool("hot spring", {2048, 6144, 4096, 8192}, 0, -256 * PX, 48, spring);
     L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -256 * PX, steps);
@@ -554,45 +570,71 @@ LevelPlan volcano()
     const int lavafield = L.room("lava field", {7168, 6144, 11264, 9216}, -24 * PX, -256 * PX, lava);
     const int hidden = L.room("hidden ledge", {6144, 7168, 7168, 8192}, -32 * PX, -160 * PX, ledge);
     L.lift({10240, -1024, 11264, 0}, -32 * PX, -128 * PX, -256 * PX, Side::East, 201);
-    const int crater = L.room("crater rim", {7168, -5120, 12288, -1024}, -128 * PX, -256 * PX, rim);
+    // The rim ends short of the caldera's lava: the only way between them is the yellow gate.
+    const int crater = L.room("crater rim", {7168, -5120, 11520, -1024}, -128 * PX, -256 * PX, rim);
     const int gate = L.door({11264, 2560, 11520, 3584}, -32 * PX, -160 * PX, 4);
     L.room("caldera", {11520, -1024, 20736, 7168}, -32 * PX, -288 * PX, caldera);
     // Lava along the caldera's north and south walls.
-    const int northlava = L.room("north lava", {11520, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
+    const int northlava = L.room("north lava", {12288, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
     const int southlava = L.room("south lava", {11520, 7168, 20736, 8192}, -24 * PX, -288 * PX, lava);
     L.secret(hidden);
 
-    L.start(1024, 3072, 0);
+    L.start(-2304, 3072, 0);
 
-    L.enemy(4608, 1536, HORNET, 0, 3);
-    L.enemy(4608, 4608, BUNNY, 1024, 3);
+    L.enemy(10240, 1024, HORNET, 0, 3);
+    L.enemy(9216, 5120, BUNNY, 1024, 3);
     L.enemy(8448, 5120, SKULL, 0, 2);
     L.enemy(9216, 1536, RIPPER, 1024);
-    L.enemy(9728, 4608, RIPPER_BIG, 1024, 1);
+    L.enemy(9728, 4608, RIPPER_BIG, 1024, 3);
+    L.enemy(9728, 4608, RIPPER, 1024, 1);
     L.enemy(8448, 3072, NINJA, 1024, 3);
+    // The rim's guards keep back from the lift's head: a blast there throws the rider down onto the terrace.
     L.enemy(9728, -3072, GIRL_NINJA, 512);
-    L.enemy(8448, -4352, SKULL, 512, 1);
+    L.enemy(8448, -4352, SKULL, 512, 3);
+    L.enemy(8448, -4352, NINJA, 512, 1);
     L.enemy(11264, -2304, HORNET, 512, 2);
     L.enemy(13568, 6400, RIPPER, 1024, 2);
-    // The three bosses of the caldera (at every skill: their fall is the level's end).
-    L.enemy(14848, -512, SERPENT, 1024);
-    L.enemy(14848, 6656, SUMO, 1024);
+    // The bosses of the caldera: Murgon at every skill (his fall is the level's end), the serpent and the sumo
+    // beside him at the hardest.
+    L.enemy(14848, -512, SERPENT, 1024, 3);
+    L.enemy(14848, 6656, SUMO, 1024, 3);
     L.enemy(18432, 3072, MURGON, 1024);
 
+    // The guns lie along the way: the shotgun and the uzi across the ash field, the missiles on the terrace, the
+    // rail gun on the way to the yellow key.
+    L.item(2048, 3072, SHOTGUN);
+    L.item(2560, 3072, SHELLS);
+    L.item(4096, 3072, UZI);
+    L.item(4608, 3072, UZI_AMMO);
     L.item(2560, 1024, GRENADE_LAUNCHER);
     L.item(2816, 1024, GRENADES);
     L.item(5120, 3072, SMALL_MEDKIT);
-    L.item(8192, 512, MICRO_GUN);
-    L.item(8448, 512, ROCKETS);
+    L.item(8192, 3072, MICRO_GUN);
+    L.item(8448, 512, BATTERY);
     L.item(10752, 5632, MEDKIT);
+    L.item(10752, 2560, SHELLS);
     L.item(6656, 7680, HEART);
     L.item(6656, 7424, HEART_AMMO);
-    L.item(7680, -4608, RAILGUN);
-    L.item(7936, -4608, RAIL_AMMO);
-    L.item(11776, -4608, ARMOR);
-    L.item(11776, -4352, BOOSTER);
+    L.item(9728, -3840, RAILGUN);
+    L.item(9728, -4096, RAIL_AMMO);
+    L.item(9728, -2816, ARMOR);
+    L.item(11008, -4352, BOOSTER);
+    L.item(9984, -1792, MEDKIT);
+    // The caldera's stores for the long fight with Murgon: health, slugs, missiles, shells and clips about its west
+    // half, where the fight is met.
+    // A store of missiles along the terrace's east wall, on the way from the lift to the yellow lock.
+    for (int32_t y = 256; y <= 3840; y += 512) L.item(10752, y, BATTERY);
     L.item(12288, 3072, MEDKIT);
-    L.item(12288, 0, ROCKETS);
+    L.item(11904, 3072, ARMOR);
+    for (int k = 0; k < 6; k++) {
+        const int32_t x = 12288 + 768 * (k % 3), y = k < 3 ? 1536 : 4608;
+        L.item(x, y, RAIL_AMMO);
+        L.item(x + 384, y + 384, k & 1 ? BATTERY : SHELLS);
+        L.item(x, y + 768, k & 1 ? UZI_AMMO : MEDKIT);
+    }
+    L.item(12800, 3072, RAIL_AMMO);
+    L.item(13312, 3072, SHELLS);
+    L.item(12288, 0, BATTERY);
     L.item(12288, 6144, FLASH_BOMB);
     L.item(12544, 6144, CHEM_BOMB);
     L.item(12032, 1024, CALTROPS);
@@ -617,14 +659,21 @@ LevelPlan volcano()
 
     L.bossexit(18432, 3072);
 
+    L.walk(-1024, 3072);
+    L.use(-128, 3072);
+    L.wait(-768, 3072, 48);
+    L.walk(1024, 3072);
     L.walk(3072, 3072);
     L.walk(5632, 3072);
+    // The terrace's guards come down the steps: met at their foot, then the terrace cleared.
+    L.fight(6144, 3072);
     L.walk(7680, 3072);
     L.fight(9216, 3072);
     L.walk(10752, 1536);
     L.walk(10752, -512);
     L.use(11256, -512);
-    L.wait(10752, -512, 240);
+    L.wait(10752, -512, 120);
+    L.walk(10752, -1536);
     L.walk(9728, -1536);
     L.fight(9728, -3072);
     L.walk(9728, -4352);
@@ -635,7 +684,8 @@ LevelPlan volcano()
     L.walk(10752, 3072);
     L.use(11392, 3072);
     L.walk(13312, 3072);
-    L.fight(18432, 3072);
+    // The bosses roam the whole caldera.
+    L.fight(18432, 3072, 12288);
 
     LevelPlan p = L.finish("$volcano.map");
     burning(p, lavafield, 9216, 7680, 12);

@@ -302,7 +302,7 @@ static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, I
 
 // Is the ground a step away in the direction (dx, dy) / len open floor where the pilot fights: its own sector, or a
 // neighbour at nearly the same height with room to stand that neither moves (a door shuts behind the pilot, a lift
-// goes away under it) nor holds water.
+// goes away under it) nor holds water or burns (lava).
 static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
 {
     if (len <= 0) return false;
@@ -317,7 +317,7 @@ static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
         const SectUserRec *su = SectUser[s];
         const bool mover = (there.extra & 0x2000) != 0; // a door or a lift: the game marks its moving sectors so
         if (mover || std::abs(there.floorz - here.floorz) > 12 * 256 || there.floorz - there.ceilingz <= 64 * 256 ||
-            (su && su->Depth > 0))
+            (su && (su->Depth > 0 || su->Damage > 0)))
             return false;
     }
     return true;

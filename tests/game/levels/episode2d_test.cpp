@@ -1,6 +1,7 @@
 // Levels 17-20 in play: in the sea base a diver goes down through the great tank's under-water layer and its glass
 // bed into the flooded intake and comes back up to the surface; on the battleship the hatch drops a player into
-// the hold's well, and whatever is in the hatch or the well is drawn in the other as one shaft.
+// the hold's well, and whatever is in the hatch or the well is drawn in the other as one shaft. And how the volcano
+// is laid out for its last fight: the caldera behind its gate, missiles a player can pick up.
 #include "gamerun.h"
 #include "gamesim.h"
 #include "levelgroups.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,59 @@ TEST(Episode2d, WhatStandsInTheHatchOrTheWellIsDrawnInTheOther)
     for (int32_t i = 0; i < spritesortcnt; i++) EXPECT_NE(tsprite[i].picnum, MARKER);
     spritesortcnt = 0;
     deletesprite(faller);
+}
+
+// Murgon's caldera lies behind the yellow gate: no other portal leads into it from the rest of the volcano.
+TEST(Episode2d, TheCalderaIsEnteredOnlyThroughTheYellowGate)
+{
+    const LevelPlan plan = levelplan(20);
+    ASSERT_TRUE(plan.bossexit);
+    int gate = -1;
+    for (const PlanLock &l : plan.locks)
+        if (l.key == 4) gate = l.doorsector;
+    ASSERT_GE(gate, 0);
+    ASSERT_GE(plan.exit.sector, 0);
+    // Every sector joined to the start's by a portal (through the yellow gate or not): Murgon's caldera is among
+    // them only when the gate may be passed.
+    const auto reached = [&](bool gateopen) {
+        std::vector<bool> seen((size_t)plan.map.numsectors(), false);
+        std::queue<int> todo;
+        todo.push(plan.start.sector);
+        seen[(size_t)plan.start.sector] = true;
+        while (!todo.empty()) {
+            const int s = todo.front();
+            todo.pop();
+            const auto &sec = plan.map.sector(s);
+            for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+                const int n = plan.map.wall(w).nextsector;
+                if (n < 0 || (n == gate && !gateopen) || seen[(size_t)n]) continue;
+                seen[(size_t)n] = true;
+                todo.push(n);
+            }
+        }
+        return (bool)seen[(size_t)plan.exit.sector];
+    };
+    EXPECT_FALSE(reached(false)) << "the caldera opens onto the way to the gate elsewhere";
+    EXPECT_TRUE(reached(true));
+}
+
+// The rocket picture has no pickup rule in the game (touching one only removes it): the missiles a level lays for
+// its player are batteries.
+TEST(Episode2d, TheMissilesLaidAreBatteriesThePlayerPicksUp)
+{
+    for (int level = 17; level <= 20; level++) {
+        SCOPED_TRACE(level);
+        const LevelPlan plan = levelplan(level);
+        int rockets = 0;
+        for (int i = 0; i < plan.map.numsprites(); i++)
+            if (plan.map.sprite(i).picnum == ROCKETS) rockets++;
+        EXPECT_EQ(rockets, 0);
+    }
+    int batteries = 0;
+    const LevelPlan volcano = levelplan(20);
+    for (int i = 0; i < volcano.map.numsprites(); i++)
+        if (volcano.map.sprite(i).picnum == BATTERY) batteries++;
+    EXPECT_GE(batteries, 8) << "the missiles for the fight with Murgon";
 }
 
 }  // namespace
