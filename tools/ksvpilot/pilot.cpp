@@ -12,6 +12,7 @@
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
+#include "coolie.h"
 #include "damage.h"
 #include "explosion.h"
 #include "missilehit.h"
@@ -136,7 +137,8 @@ static void moveto(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *re
 static bool enemyalive(int16_t i)
 {
     const UserRec *u = LiveUser(i);
-    return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY;
+    // The townsfolk and machines share the enemies' list but never fight: they are walked past, not fought.
+    return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY && !Harmless(u->ID);
 }
 
 // A walking bomb: it is shot from afar and never waited for.
