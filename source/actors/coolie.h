@@ -14,7 +14,7 @@ struct PersonalityRec;
 // and damageable, the enemy list, clip heights, health limits, the personality and action set, the sinking into
 // marked liquid, and (with an action set) the run group, the thinking and the count of ranged attacks.
 void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const PersonalityRec *person);
-// Kinds set up as enemies that are none: the townsfolk, the machines, the bin; they count for no kill.
+// Kinds set up as enemies that count for no kill: the townsfolk, the machines, the bin, the bunny.
 bool Harmless(int16_t id);
 
 // The coolie placed by the map (tile 1400).

@@ -507,6 +507,7 @@ LevelPlan automaul()
     L.walk(3072, 3584);
     L.use(3072, 4224);
     L.walk(3072, 4736);
+    // The monster's fight, its point far enough east that its reach leaves out the rooms behind the locked doors.
     L.fight(5632, 4480);
     L.walk(2048, 4864);
     // The card reader is pressed from the south of the cracked slab: the slab stands as a block until it bursts.
