@@ -23,7 +23,7 @@
 #define ST1 2307  // the marker picture; with hitag 0 it marks a liquid's depth
 
 // Kinds that are no enemy to kill: the pachinko light, the trash can, the bunny, the civilians, the pachinko machines.
-static bool Harmless(int16_t id)
+bool Harmless(int16_t id)
 {
     switch (id) {
     case 623:

@@ -14,6 +14,8 @@ struct PersonalityRec;
 // and damageable, the enemy list, clip heights, health limits, the personality and action set, the sinking into
 // marked liquid, and (with an action set) the run group, the thinking and the count of ranged attacks.
 void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const PersonalityRec *person);
+// Kinds set up as enemies that count for no kill: the townsfolk, the machines, the bin, the bunny.
+bool Harmless(int16_t id);
 
 // The coolie placed by the map (tile 1400).
 int SetupCoolie(int16_t spritenum);

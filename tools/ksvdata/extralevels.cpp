@@ -208,7 +208,8 @@ LevelPlan shore()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, COOLIE, 1024, 3);
+    // The beach is where the player lands: only a skull lies out on it, the walking bomb waits in the hold.
+    L.enemy(7936, 3328, COOLIE, 1024, 3);
     L.enemy(3072, 3072, SKULL, 0, 1);
     L.enemy(8704, 1024, NINJA, 1024);
     L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
@@ -257,7 +258,9 @@ LevelPlan shore()
     // Nothing thrown sticks to the hold's oily hull plates.
     L.marker(8704, 3840, WALL_DONT_STICK).ang = 512;
 
-    L.walk(3072, 2048);
+    // The shotgun and its shells on the beach first: the hold is no place for throwing stars.
+    L.walk(3584, 1024);
+    L.walk(3584, 3072);
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
@@ -351,7 +354,8 @@ LevelPlan automaul()
 
     L.start(1024, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024, 3);
+    // The car park is where the player comes in: the enemies are inside the mall.
+    L.enemy(7680, -512, NINJA, 1024, 3);
     L.enemy(8448, 1024, COOLIE, 1024);
     L.enemy(10752, 2816, SKELETON, 1024, 1);
     L.enemy(9728, -1024, NINJA_CRAWLER, 1024, 2);
@@ -379,6 +383,12 @@ LevelPlan automaul()
     L.item(5888, -5632, ARMOR);
     L.item(5888, -5376, FLASH_BOMB);
     L.item(13056, 2560, MEDKIT);
+    // The gun shop on the gallery and spare rounds by the lift and the blue door: the garage's guard takes more
+    // than the car park's Uzi rounds.
+    L.item(11776, -1536, UZI_AMMO);
+    L.item(10240, -6144, SHOTGUN);
+    L.item(7168, -5632, SHELLS);
+    L.item(11776, 2048, SHELLS);
 
     L.key(10240, -6400, 2).picnum = BLUE_CARD; // the mall's security card for the blue door
     L.key(5888, -5760, 5).picnum = GOLD_SKELETON_KEY;
@@ -483,7 +493,9 @@ LevelPlan automaul()
 
     L.exitswitch(15872, 1024, Side::East);
 
-    L.walk(3072, 2048);
+    // The Uzi and its ammunition in the car park first.
+    L.walk(3584, 1024);
+    L.walk(3584, 3072);
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
@@ -495,9 +507,11 @@ LevelPlan automaul()
     L.walk(3072, 3584);
     L.use(3072, 4224);
     L.walk(3072, 4736);
-    L.fight(5120, 4736);
+    // The monster's fight, its point far enough east that its reach leaves out the rooms behind the locked doors.
+    L.fight(5632, 4480);
     L.walk(2048, 4864);
-    L.walk(512, 5120);
+    // The card reader is pressed from the south of the cracked slab: the slab stands as a block until it bursts.
+    L.walk(192, 5632);
     L.use(8, 5120);
     L.walk(512, 5888);
     L.use(-128, 5888);

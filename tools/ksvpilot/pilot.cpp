@@ -12,6 +12,8 @@
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
+#include "bunny.h"
+#include "coolie.h"
 #include "damage.h"
 #include "explosion.h"
 #include "missilehit.h"
@@ -136,7 +138,9 @@ static void moveto(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *re
 static bool enemyalive(int16_t i)
 {
     const UserRec *u = LiveUser(i);
-    return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY;
+    // The townsfolk and machines share the enemies' list but never fight: they are walked past, not fought. (A bunny
+    // counts for no kill either, but some bite: it is still fought.)
+    return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY && (!Harmless(u->ID) || u->ID == BUNNY_KIND);
 }
 
 // A walking bomb: it is shot from afar and never waited for.

@@ -38,6 +38,7 @@ int number(const std::string &text, const std::string &before)
 
 constexpr int16_t MARKER = 2307, VATOR = 92, SWITCH = 551, EXIT_SWITCH = 2470, NINJA = 4096;
 constexpr int16_t GATE_MATCH = 41;
+constexpr int16_t SAILOR_GIRL = 4600; // a townswoman: set up as an enemy is, harmless
 
 void vator(fixtures::MapBuilder &b, int s, int32_t x, int32_t y, int16_t lotag, int16_t kind)
 {
@@ -230,6 +231,22 @@ TEST(PilotRun, ARouteThatCannotBeFinishedFailsAndWritesNoDemo)
     EXPECT_NE(pilot.out.find("step 2 of 3 (at 1024, -3000) was not finished in time"), std::string::npos) << pilot.out;
     struct stat st;
     EXPECT_NE(stat(h.home.file("shut.dmo").c_str(), &st), 0);
+}
+
+// A townswoman shut in a closet beside the hall, near the fight's point but out of reach and out of sight: she shares
+// the enemies' list yet never fights, so the fight is over with the ninja and the route goes on to the exit.
+TEST(PilotRun, ABystanderNearAFightIsNotFought)
+{
+    RouteHome h;
+    fixtures::MapBuilder b = routemap();
+    const int closet = b.addrect(4352, 2560, 5376, 3584, 0, -16384);
+    b.addsprite(closet, 4864, 3072, 0, SAILOR_GIRL).ang = 512;
+    ASSERT_TRUE(b.write(h.home.file("closet.map"), 7));
+    const gamerun::result pilot = runpilot(h, "-map closet.map -route route.txt -out closet.dmo");
+    EXPECT_TRUE(ok(pilot)) << pilot.out;
+    EXPECT_NE(pilot.out.find("Pilot: the level ended through its exit after "), std::string::npos) << pilot.out;
+    EXPECT_NE(pilot.out.find("9 of 9 steps done"), std::string::npos) << pilot.out;
+    EXPECT_EQ(number(pilot.out, ", kills "), 1) << pilot.out;
 }
 
 // The watch stands the player still at a level's start and reports the tics it watched and the health left; a level

@@ -114,3 +114,7 @@ TEST_P(EpisodeLevel, IsPlayedToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, EpisodeLevel, ::testing::Values(2, 3, 4));
+
+// The two compact levels after the episodes (the wreck on the shore, the shopping mall), each played the same way from
+// a fresh start along its route to its exit switch.
+INSTANTIATE_TEST_SUITE_P(CompactLevels, EpisodeLevel, ::testing::Values(21, 22));
