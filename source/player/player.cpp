@@ -392,6 +392,7 @@ int32_t domovethings(void)
         PlayerStateControl(pp->PlayerSprite);
         DoPlayerSectorUpdatePostMove(pp);
         PlayerGlobal(pp);
+        PlayerShieldTick(pp);
     }
 
     MultiPlayLimits();
@@ -580,6 +581,7 @@ void InitMultiPlayerInfo(void)
     }
 
     std::memset(SpawnPositionUsed, 0, sizeof(SpawnPositionUsed));
+    PlayerShieldReset();
 
     FOR_PLAYERS(p)
     {
