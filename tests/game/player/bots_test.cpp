@@ -26,6 +26,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -263,6 +265,41 @@ TEST_F(BotInput, ASeenTargetIsFacedAimedAtAndFiredOnAtTheHardestSkill)
     EXPECT_EQ(Player[1].Ang, 0);
     EXPECT_GT(r.vel, 1500) << "far from its 128 units: it closes in";
     EXPECT_EQ(r.aimvel, 0) << "level with the target";
+}
+
+// The skill sets how often a bot fires at a target it sees, how far its aim strays and how fast it moves.
+TEST_F(BotInput, FireRateAimAndSpeedFollowTheSkill)
+{
+    struct Case {
+        int skill;
+        double firelo, firehi;  // share of the calls that fire
+        int spread;             // the aim strays at most this far from straight at the target
+        int strayed;            // and at least this far on some call
+    };
+    const Case cases[] = {{0, 0.0, 0.03, 256, 200}, {1, 0.38, 0.52, 128, 100}, {2, 0.58, 0.72, 64, 48}, {3, 1.0, 1.0, 0, 0}};
+    int32_t fastest[4] = {};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.skill);
+        Skill = c.skill;
+        constexpr int CALLS = 2000;
+        int fired = 0, widest = 0;
+        for (int i = 0; i < CALLS; i++) {
+            place(1, 1024, 2048, -14848);
+            const InputPacketRec r = make();
+            fired += (r.bits & SK_SHOOT) != 0;
+            const int off = ((Player[1].Ang + 1024) & 2047) - 1024;
+            widest = std::max(widest, std::abs(off));
+            fastest[c.skill] = std::max<int32_t>(fastest[c.skill], r.vel);
+        }
+        EXPECT_GE(fired, c.firelo * CALLS);
+        EXPECT_LE(fired, c.firehi * CALLS);
+        EXPECT_LE(widest, c.spread);
+        EXPECT_GE(widest, c.strayed);
+    }
+    // Closing in: the easiest bot at half the speed, the next at seven eighths.
+    EXPECT_NEAR(fastest[0] * 2, fastest[3], 2);
+    EXPECT_NEAR(fastest[1] * 8, fastest[3] * 7, 8);
+    EXPECT_EQ(fastest[2], fastest[3]);
 }
 
 TEST_F(BotInput, TheAimFitsTheByte)
