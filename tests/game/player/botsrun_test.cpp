@@ -244,7 +244,8 @@ TEST(BotsRun, SevenBotsFightOverEachArenaAsAPlayerExpects)
             by[(size_t)t.player].push_back(t);
         }
 
-        // Eight starts of their own, apart.
+        // Eight starts of their own, apart, and everybody in full health there.
+        for (int i = 0; i < PLAYERS; i++) EXPECT_EQ(by[(size_t)i][0].health, 100) << "player " << i;
         for (int i = 0; i < PLAYERS; i++)
             for (int j = i + 1; j < PLAYERS; j++)
                 EXPECT_GE(std::hypot(double(by[i][0].x - by[j][0].x), double(by[i][0].y - by[j][0].y)), 1024.0)
@@ -278,8 +279,13 @@ TEST(BotsRun, SevenBotsFightOverEachArenaAsAPlayerExpects)
                     EXPECT_GE(std::hypot(double(o.x - me[i].x), double(o.y - me[i].y)), 768.0)
                         << "player " << p << " came back beside player " << q << " at tic " << me[i].tic;
                 }
-                for (size_t k = i + 1; k < me.size() && k < i + 79 && !(me[k - 1].bits & SHOOT); k++)
-                    EXPECT_EQ(me[k].health, 100) << "player " << p << " hurt " << k - i << " tics after coming back";
+                // (A tick on which it fires ends the shield at once, and what hits it later in that tick hurts.)
+                for (size_t k = i + 1; k < me.size() && k < i + 79 && !(me[k].bits & SHOOT); k++)
+                    if (me[k].health != 100) {
+                        ADD_FAILURE() << "player " << p << " hurt " << k - i << " tics after coming back at tic "
+                                      << me[i].tic;
+                        break;
+                    }
             }
             deaths += mydeaths;
             killed += mydeaths > 0;
