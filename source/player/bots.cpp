@@ -417,8 +417,11 @@ void BotTeamSetup(void)
         PlayerRec *pp = &Player[p];
         const int16_t s = pp->PlayerSprite;
         if (s < 0 || s >= MAXSPRITES) continue;
-        auto far = [pp](const BotBase &b) { return (int64_t)(b.x - pp->PosX) * (b.x - pp->PosX) + (int64_t)(b.y - pp->PosY) * (b.y - pp->PosY); };
-        const uint8_t pal = far(BotBases[0]) <= far(BotBases[1]) ? BotBases[0].pal : BotBases[1].pal;
+        auto dist2 = [pp](const BotBase &b) {
+            const int64_t dx = (int64_t)b.x - pp->PosX, dy = (int64_t)b.y - pp->PosY;
+            return dx * dx + dy * dy;
+        };
+        const uint8_t pal = dist2(BotBases[0]) <= dist2(BotBases[1]) ? BotBases[0].pal : BotBases[1].pal;
         sprite[s].pal = pal;
         if (User[s]) User[s]->spal = pal;
         pp->TeamColor = (uint8_t)(pal - 16);
