@@ -342,6 +342,95 @@ bool BotFindPath(int32_t snum, int16_t start, int16_t target)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Flag games
+
+// A bot game on a map with two team flags is played by teams: each player joins the team whose flag stands nearer
+// its start (its body takes that flag's colour, the colour the flag's scoring sector asks of a carrier), bots hunt
+// only the other team, and a bot with nobody of it in sight goes for the other team's flag, or home with it.
+#define BOT_FLAG_ID 2520
+
+struct BotBase {
+    uint8_t pal;
+    int16_t flag;  // the flag standing at the base (hidden while it is carried)
+    int32_t x, y;
+    int16_t sect;
+};
+static BotBase BotBases[2];
+static bool BotFlagGame;
+
+static int32_t bodypal(int32_t p) { return sprite[Player[p].PlayerSprite].pal; }
+
+// Two players of one team in a flag game (never in another game).
+static bool teammates(int32_t a, int32_t b)
+{
+    const spriterec *sa, *sb;
+    return BotFlagGame && bodyof(a, &sa) && bodyof(b, &sb) && sa->pal == sb->pal;
+}
+
+// Whether the player carries a flag.
+static bool carriesflag(int32_t p)
+{
+    const int16_t body = Player[p].PlayerSprite;
+    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0; i = nextspritestat[i])
+        if (const UserRec *fu = User[i]; fu && fu->ID == BOT_FLAG_ID && fu->Attach == body) return true;
+    return false;
+}
+
+// Whether a base's own flag stands there to be taken.
+static bool flagathome(const BotBase &b)
+{
+    const int16_t f = b.flag;
+    if (f < 0 || f >= MAXSPRITES || sprite[f].statnum != STAT_ITEM || (sprite[f].cstat & 0x8000)) return false;
+    const UserRec *fu = User[f];
+    return fu && fu->ID == BOT_FLAG_ID && fu->Attach < 0;
+}
+
+// Where the bot's team wants it when it fights nobody: the other team's flag while it stands at its base, else
+// home (with the flag it carries, or to guard its own).
+static bool flagobjective(int32_t snum, bool carrying, int32_t *x, int32_t *y, int16_t *sect)
+{
+    const int32_t pal = bodypal(snum);
+    const int t = BotBases[0].pal == pal ? 0 : BotBases[1].pal == pal ? 1 : -1;
+    if (t < 0) return false;
+    const BotBase &other = BotBases[1 - t];
+    const BotBase &go = !carrying && flagathome(other) ? other : BotBases[t];
+    *x = go.x, *y = go.y, *sect = go.sect;
+    return sectorvalid(go.sect);
+}
+
+void BotTeamSetup(void)
+{
+    BotFlagGame = false;
+    if (gNet.GameType != MULTI_GAME_AI_BOTS) return;
+    int n = 0;
+    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0; i = nextspritestat[i]) {
+        const UserRec *fu = User[i];
+        if (!fu || fu->ID != BOT_FLAG_ID || fu->Attach >= 0) continue;
+        if (n == 2) return;  // more than two flags: no two teams to split into
+        const spriterec *f = &sprite[i];
+        BotBases[n++] = {f->pal, i, f->x, f->y, f->sectnum};
+    }
+    if (n != 2 || BotBases[0].pal == BotBases[1].pal) return;
+    BotFlagGame = true;
+    for (int32_t p = connecthead, guard = 0; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
+         p = connectpoint2[p], guard++) {
+        PlayerRec *pp = &Player[p];
+        const int16_t s = pp->PlayerSprite;
+        if (s < 0 || s >= MAXSPRITES) continue;
+        auto dist2 = [pp](const BotBase &b) {
+            const int64_t dx = (int64_t)b.x - pp->PosX, dy = (int64_t)b.y - pp->PosY;
+            return dx * dx + dy * dy;
+        };
+        const uint8_t pal = dist2(BotBases[0]) <= dist2(BotBases[1]) ? BotBases[0].pal : BotBases[1].pal;
+        sprite[s].pal = pal;
+        if (User[s]) User[s]->spal = pal;
+        pp->TeamColor = (uint8_t)(pal - 16);
+    }
+}
+
+bool BotTeamGame(void) { return BotFlagGame; }
+
+// ---------------------------------------------------------------------------------------------------------------
 // One bot's input record
 
 // The fight with a seen target: fire by skill, hold the stand point, strafe, aim. The bot faces the target directly.
@@ -461,7 +550,9 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
     // Keep the hunted player while it lives and can be seen, most of the time.
     int32_t &gp = goalplayer[snum];
     const spriterec *gsp;
-    if (!(bodyof(gp, &gsp) && alive(gp) && BotRandomRange(1000) <= 800 && seesplayer(snum, gp, 12288))) gp = snum;
+    if (!(bodyof(gp, &gsp) && alive(gp) && BotRandomRange(1000) <= 800 && seesplayer(snum, gp, 12288)) ||
+        teammates(snum, gp))
+        gp = snum;
 
     // None: the nearest living player in sight.
     if (gp == snum) {
@@ -469,7 +560,7 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
         for (int32_t p = connecthead; p >= 0 && p < MAX_SW_PLAYERS && guard < MAX_SW_PLAYERS;
              p = connectpoint2[p], guard++) {
             const spriterec *osp;
-            if (p == snum || !bodyof(p, &osp) || !alive(p)) continue;
+            if (p == snum || !bodyof(p, &osp) || !alive(p) || teammates(snum, p)) continue;
             if (!seesplayer(snum, p, 12288)) continue;
             const int32_t dist = botdist((int64_t)osp->x - bsp->x, (int64_t)osp->y - bsp->y);
             if (dist < best) {
@@ -491,18 +582,33 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
             break;
         }
 
-    if (gp != snum && bodyof(gp, &gsp) && alive(gp) && (seesplayer(snum, gp, 6144) || seesplayer(snum, gp, 12288))) {
+    // A flag carrier does not stop to fight: it runs home.
+    const bool carrying = BotFlagGame && carriesflag(snum);
+    if (!carrying && gp != snum && bodyof(gp, &gsp) && alive(gp) &&
+        (seesplayer(snum, gp, 6144) || seesplayer(snum, gp, 12288))) {
         botfight(snum, gp, u, syn, &vx, &vy);
         finish();
         return;
     }
 
+    // In a flag game, with nobody to fight or a flag to bring home: the team's objective.
+    int32_t objx = 0, objy = 0;
+    int16_t objsect = -1;
+    const bool objective =
+        BotFlagGame && (gp == snum || carrying) && flagobjective(snum, carrying, &objx, &objy, &objsect);
+
     // The next sector on the way to the hunted player (to the own sector, never found, when there is none).
-    const int16_t target = (gp != snum && bodyof(gp, &gsp)) ? gsp->sectnum : sect;
+    const int16_t target = objective ? objsect : (gp != snum && bodyof(gp, &gsp)) ? gsp->sectnum : sect;
     const bool found = BotFindPath(snum, sect, target);
     int32_t headang;
+    if (!found && objective) {
+        // In the objective's own sector: straight to it.
+        goalx[snum] = objx;
+        goaly[snum] = objy;
+        goalsprite[snum] = -1;
+    }
     if (!found) {
-        if (goalsprite[snum] < 0) findpickup(snum, x, y, z, sect);
+        if (goalsprite[snum] < 0 && !objective) findpickup(snum, x, y, z, sect);
         const int32_t dx = goalx[snum] - x, dy = goaly[snum] - y;
         const int32_t dist = botdist(dx, dy);
         if (dist == 0) {
@@ -515,7 +621,7 @@ void computergetinput(int32_t snum, InputPacketRec *syn)
         turn = turntoward(headang, pp->Ang);
     } else {
         goalsprite[snum] = -1;
-        headang = getangle(Player[gp].PosX - x, Player[gp].PosY - y);
+        headang = objective ? getangle(objx - x, objy - y) : getangle(Player[gp].PosX - x, Player[gp].PosY - y);
     }
 
     // Probe the bot's move; on a hit climb, duck and slide along what blocks it.
@@ -606,6 +712,7 @@ void BotLevelSetup(void)
         goalx[p] = goaly[p] = goalz[p] = goalsprite[p] = clipmovecount[p] = 0;
     }
     BotSeed = BOT_SEED;
+    BotFlagGame = false;
 }
 
 void BotsMakeInput(void)

@@ -55,6 +55,12 @@ void BotConnectPlayers(void);
 // At each level start: marks the connected players other than the local one as bots while bot play is on, clears
 // the bots' memory and seeds their generator, so that a level (and its demo) plays the same from the same input.
 void BotLevelSetup(void);
+// At each level start, once the map's sprites are set up: in a bot game on a map with two team flags, splits the
+// players into the flags' teams (each the team whose flag is nearer its start, its body in that flag's colour) and
+// has the bots play for the flags; otherwise nothing.
+void BotTeamSetup(void);
+// Whether this level is such a flag game.
+bool BotTeamGame(void);
 // At the start of each tick, before the tick takes its input: every bot's record for this tick, made from the
 // world the last tick left, into the slot the sampler reserved. A demo being played keeps its recorded records and
 // only runs the bots for their facing and their generator.

@@ -10,6 +10,7 @@
 #include "palette.h"
 #include "panelwpn.h"
 #include "player.h"
+#include "playerdeath.h"
 #include "predict.h"
 #include "saveable.h"
 #include "sounds.h"
@@ -570,6 +571,7 @@ void PlayerUpdateHealth(PlayerRec *pp, int16_t value)
     UserRec *u = LiveUser(pp->PlayerSprite);
     if (!u || Prediction) return;
     if (GodMode && value < 0) return;
+    if (value < 0 && PlayerShielded(pp)) return;  // just back on a start
     // A dead player's health no longer changes, but a redrawn bar still needs its box: it reads 000 until the
     // player comes back (the bar's window would otherwise show whatever lies behind it).
     if (pp->Flags & P_DEAD) {

@@ -392,6 +392,7 @@ int32_t domovethings(void)
         PlayerStateControl(pp->PlayerSprite);
         DoPlayerSectorUpdatePostMove(pp);
         PlayerGlobal(pp);
+        PlayerShieldTick(pp);
     }
 
     MultiPlayLimits();
@@ -580,6 +581,7 @@ void InitMultiPlayerInfo(void)
     }
 
     std::memset(SpawnPositionUsed, 0, sizeof(SpawnPositionUsed));
+    PlayerShieldReset();
 
     FOR_PLAYERS(p)
     {
@@ -677,7 +679,7 @@ void PlayerSpawnPosition(PlayerRec *pp)
         const PlayerRec *op = &Player[p];
         if (respawn && op != pp && !(op->Flags & P_DEAD) &&
             FindDistance3D(sprite[marker].x - op->PosX, sprite[marker].y - op->PosY,
-                           (sprite[marker].z - op->PosZ) >> 4) < 1024)
+                           (sprite[marker].z - PLAYER_HEIGHT - op->PosZ) >> 4) < 1024)
             nostart = true;
     }
 
@@ -715,7 +717,10 @@ int16_t SearchSpawnPosition(PlayerRec *pp)
         {
             const PlayerRec *op = &Player[p];
             if (op == pp) continue;
-            const int32_t d = FindDistance3D(sp->x - op->PosX, sp->y - op->PosY, (sp->z - op->PosZ) >> 4);
+            // From the eye of a player standing on the start to the other's eye: the marker lies on the floor, and
+            // measured from there a player standing right beside the start counted as 900 units away.
+            const int32_t d =
+                FindDistance3D(sp->x - op->PosX, sp->y - op->PosY, (sp->z - PLAYER_HEIGHT - op->PosZ) >> 4);
             if (d < best) best = d;
         }
         return best;

@@ -526,6 +526,55 @@ void DoPlayerDeathFollowKiller(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Respawn
 
+// Ticks of shield left, by player number; never saved (a game of several players is not saved).
+static int16_t RespawnShield[MAX_SW_PLAYERS];
+const char RespawnShieldText[] = "Shielded: fire to fight";
+
+static int16_t *shieldof(const PlayerRec *pp)
+{
+    const ptrdiff_t p = pp - Player;
+    return p >= 0 && p < MAX_SW_PLAYERS ? &RespawnShield[p] : nullptr;
+}
+
+static void shieldon(PlayerRec *pp)
+{
+    int16_t *t = shieldof(pp);
+    if (!t || Prediction) return;
+    *t = RESPAWN_SHIELD_TICS;
+    if (spriterec *sp = Body(pp)) sp->cstat |= SPRSTAT_TRANS;
+    PutStringInfoLine(pp, RespawnShieldText);
+}
+
+static void shieldoff(PlayerRec *pp)
+{
+    int16_t *t = shieldof(pp);
+    if (!t || *t <= 0) return;
+    *t = 0;
+    // A smoke bomb keeps the body see-through on its own.
+    if (spriterec *sp = Body(pp); sp && !pp->InventoryActive[INVENTORY_CLOAK]) sp->cstat &= ~SPRSTAT_TRANS;
+    pClearTextLine(pp, 40);
+}
+
+bool PlayerShielded(const PlayerRec *pp)
+{
+    const int16_t *t = shieldof(pp);
+    return t && *t > 0;
+}
+
+void PlayerShieldTick(PlayerRec *pp)
+{
+    int16_t *t = shieldof(pp);
+    if (!t || *t <= 0) return;
+    // The keys of the respawn tick itself (a bot presses fire to come back) do not count.
+    const bool fired = *t < RESPAWN_SHIELD_TICS && (pp->Input.bits & SK_SHOOT);
+    if ((pp->Flags & P_DEAD) || fired || --*t <= 0) {
+        *t = 1;
+        shieldoff(pp);
+    }
+}
+
+void PlayerShieldReset(void) { std::memset(RespawnShield, 0, sizeof(RespawnShield)); }
+
 void DoPlayerDeathCheckKeys(PlayerRec *pp)
 {
     if (!(pp->Input.bits & SK_SPACE_BAR)) return;
@@ -582,6 +631,7 @@ void DoPlayerDeathCheckKeys(PlayerRec *pp)
         else ExitLevel = 1;
     } else {
         DoPlayerBeginRun(pp);
+        shieldon(pp);
     }
 
     if (!Prediction && u->Flame >= 0) {

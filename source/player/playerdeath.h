@@ -37,6 +37,20 @@ void DoPlayerHeadDebris(PlayerRec *pp);
 // The respawn key: back on a start (network game) or the level restarts (one player).
 void DoPlayerDeathCheckKeys(PlayerRec *pp);
 
+// The respawn shield. A player put back on a start in a network or bot game cannot be hurt for a moment, so that a
+// player respawning where the fight goes on is not killed again before it can act: for RESPAWN_SHIELD_TICS ticks
+// (two seconds) damage does not reach it, its body is see-through to the others and its own screen says so. Firing
+// ends the shield at once (the respawn tick's own keys excepted).
+#define RESPAWN_SHIELD_TICS 80
+// The message the shielded player sees while the shield lasts.
+extern const char RespawnShieldText[];
+// Whether damage passes the player by.
+bool PlayerShielded(const PlayerRec *pp);
+// One tick of the shield, after the player's own tick: counts it down and ends it when the player fires or dies.
+void PlayerShieldTick(PlayerRec *pp);
+// No shield for anybody (a level starts).
+void PlayerShieldReset(void);
+
 // Counts the kill and, on the announcing machine, shows the kill message or suicide note and sends it to the others.
 // killer == victim is a suicide.
 void DoPlayerDeathMessage(PlayerRec *victim, PlayerRec *killer);

@@ -688,6 +688,7 @@ void InitLevel(void)
     InitTimingVars();
     SpriteSetup();
     SpriteSetupPost();
+    BotTeamSetup();
     InitLighting();
     TrackSetup();
     PlayerPanelSetup();

@@ -341,14 +341,29 @@ TEST(LevelPlans, FightLevelsSpreadEightStartsOverLoopsWithoutADeadEnd)
         const LevelPlan p = levelplan(n);
         SCOPED_TRACE(p.mapname);
         const MapBuilder &b = p.map;
+        bool flaglevel = false;
+        for (int k = 0; k < b.numsprites(); k++) flaglevel |= b.sprite(k).picnum == 2520;
         // Eight starts apart from each other, each marked once for each kind of game at its spot.
         ASSERT_EQ(p.starts.size(), 8u);
         for (size_t i = 0; i < 8; i++) {
             const PlanSpot &s = p.starts[i];
             ASSERT_GE(s.sector, 0);
             EXPECT_TRUE(b.inside(s.sector, s.x, s.y)) << "start " << i;
+            // A death-match start lies beyond a blade's reach and a few steps of every other (a flag level's
+            // team starts together at its base).
+            const double apart = flaglevel ? 1024.0 : 4096.0;
             for (size_t j = 0; j < i; j++)
-                EXPECT_GE(std::hypot(s.x - p.starts[j].x, s.y - p.starts[j].y), 1024.0) << "starts " << j << " and " << i;
+                EXPECT_GE(std::hypot(s.x - p.starts[j].x, s.y - p.starts[j].y), apart) << "starts " << j << " and " << i;
+            // On open floor: dry, level, clear of the walls and of every thing standing or lying near (a player
+            // started inside a crate, or picked up the item under it before moving).
+            EXPECT_GE(walldistance(b, s.sector, s.x, s.y), 512.0) << "start " << i << " against a wall";
+            EXPECT_FALSE(contains(p.water, s.sector)) << "start " << i << " in water";
+            EXPECT_EQ(b.sector(s.sector).floorstat & 2, 0) << "start " << i << " on a slope";
+            for (int k = 0; k < b.numsprites(); k++) {
+                const MapSprite &m = b.sprite(k);
+                if (m.picnum == 2307 || (m.cstat & 0x30)) continue; // markers, floor discs and wall pictures
+                EXPECT_GE(std::hypot(m.x - s.x, m.y - s.y), 512.0) << "start " << i << " by picture " << m.picnum;
+            }
             for (int16_t kind : {42, 48}) {
                 int marks = 0;
                 for (int k = 0; k < b.numsprites(); k++) {

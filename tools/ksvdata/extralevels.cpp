@@ -648,15 +648,17 @@ void cornercolours(LevelBuilder &L, bool middledisc)
     if (middledisc) colourdisc(L, 6 * U + 256, 6 * U, 3, PAL_NEUTRAL, 1024);
 }
 
-// Two starts in each corner, facing the way out; slot n and n + 4 in opposite corners.
+// One start in each corner hall and one in each corridor, so that no two players begin in the same room (two in a
+// corner hall began within a sword's reach of each other); each faces on round the ring. Slots 0..3 are the
+// corners, as far apart as the arena allows for a game of up to four; 4..7 the corridors, clear of their items.
 const std::array<Spot, 8> ArenaStarts = {{{1 * U, 1 * U, 256},
                                           {11 * U, 11 * U, 1280},
                                           {11 * U, 1 * U, 768},
                                           {1 * U, 11 * U, 1792},
-                                          {3 * U, 3 * U, 256},
-                                          {9 * U, 9 * U, 1280},
-                                          {9 * U, 3 * U, 768},
-                                          {3 * U, 9 * U, 1792}}};
+                                          {7 * U, 2 * U, 0},
+                                          {5 * U, 10 * U, 1024},
+                                          {10 * U, 7 * U, 512},
+                                          {2 * U, 5 * U, 1536}}};
 
 // The tour of an arena for the views: round the ring through every corner, then across the middle.
 void arenatour(LevelBuilder &L)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gamesim.h"
+#include "levelplan.h"
 #include "mapbuilder.h"
 
 #include "bots.h"
@@ -26,6 +27,8 @@
 #include "enginemath.h"
 #include "mmulti.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,6 +268,41 @@ TEST_F(BotInput, ASeenTargetIsFacedAimedAtAndFiredOnAtTheHardestSkill)
     EXPECT_EQ(r.aimvel, 0) << "level with the target";
 }
 
+// The skill sets how often a bot fires at a target it sees, how far its aim strays and how fast it moves.
+TEST_F(BotInput, FireRateAimAndSpeedFollowTheSkill)
+{
+    struct Case {
+        int skill;
+        double firelo, firehi;  // share of the calls that fire
+        int spread;             // the aim strays at most this far from straight at the target
+        int strayed;            // and at least this far on some call
+    };
+    const Case cases[] = {{0, 0.0, 0.03, 256, 200}, {1, 0.38, 0.52, 128, 100}, {2, 0.58, 0.72, 64, 48}, {3, 1.0, 1.0, 0, 0}};
+    int32_t fastest[4] = {};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.skill);
+        Skill = c.skill;
+        constexpr int CALLS = 2000;
+        int fired = 0, widest = 0;
+        for (int i = 0; i < CALLS; i++) {
+            place(1, 1024, 2048, -14848);
+            const InputPacketRec r = make();
+            fired += (r.bits & SK_SHOOT) != 0;
+            const int off = ((Player[1].Ang + 1024) & 2047) - 1024;
+            widest = std::max(widest, std::abs(off));
+            fastest[c.skill] = std::max<int32_t>(fastest[c.skill], r.vel);
+        }
+        EXPECT_GE(fired, c.firelo * CALLS);
+        EXPECT_LE(fired, c.firehi * CALLS);
+        EXPECT_LE(widest, c.spread);
+        EXPECT_GE(widest, c.strayed);
+    }
+    // Closing in: the easiest bot at half the speed, the next at seven eighths.
+    EXPECT_NEAR(fastest[0] * 2, fastest[3], 2);
+    EXPECT_NEAR(fastest[1] * 8, fastest[3] * 7, 8);
+    EXPECT_EQ(fastest[2], fastest[3]);
+}
+
 TEST_F(BotInput, TheAimFitsTheByte)
 {
     struct Case {
@@ -369,6 +407,89 @@ TEST_F(BotInput, TheTickTakesTheBotsRecordFromItsReservedSlot)
     BotsMakeInput();
     EXPECT_TRUE(Player[1].InputFifo[0].bits & SK_OPERATE);
     EXPECT_EQ(Player[0].InputFifo[0].bits, 0u) << "the local player's record is its own";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Flag games
+
+// A flag level of the sample data played by the player, standing still and never coming back once dead, and seven
+// bots: the players split into the two flags' teams by their starts, and the bots carry the other team's flag home
+// and score. A capture is seen as the game decides it: a carried flag gone while its living carrier stands in the
+// scoring sector of its own colour.
+TEST(BotFlagGame, BotsOfBothTeamsCarryTheOtherFlagHomeAndScore)
+{
+    for (int level : {27, 28}) {
+        SCOPED_TRACE(level);
+        fixtures::LevelPlan plan = fixtures::levelplan(level);
+        ASSERT_EQ(plan.starts.size(), 8u);
+        // The harness sets the level up as a game of one; the flags show only in a game of several.
+        for (int k = 0; k < plan.map.numsprites(); k++)
+            if (plan.map.sprite(k).picnum == 2520) plan.map.sprite(k).extra &= ~0x200;
+        gNet = NetRulesRec{};
+        gNet.GameType = MULTI_GAME_AI_BOTS;
+        ASSERT_TRUE(gamesim::loadlevel(plan.map));
+        numplayers = 8;
+        connecthead = 0;
+        for (int p = 0; p < 8; p++) connectpoint2[p] = p < 7 ? p + 1 : -1;
+        for (int p = 0; p < 8; p++) {
+            const fixtures::PlanSpot &st = plan.starts[(size_t)p];
+            PlayerRec *pp = &Player[p];
+            pp->PosX = st.x;
+            pp->PosY = st.y;
+            pp->PosZ = sector[st.sector].floorz - 14848;
+            pp->Sector = (int16_t)st.sector;
+            pp->Horiz = pp->HorizBase = 100;
+        }
+        InitAllPlayerSprites();
+        for (int p = 0; p < 8; p++) Player[p].DoPlayerAction = DoPlayerBeginRun;
+        BotMode = 1;
+        BotLevelSetup();
+        BotTeamSetup();
+        ASSERT_TRUE(BotTeamGame());
+        // The teams: the even starts by one flag, the odd by the other, in the flags' colours.
+        const uint8_t red = sprite[Player[0].PlayerSprite].pal, blue = sprite[Player[1].PlayerSprite].pal;
+        EXPECT_NE(red, blue);
+        for (int p = 0; p < 8; p++) EXPECT_EQ(sprite[Player[p].PlayerSprite].pal, p % 2 ? blue : red) << p;
+
+        // Flags being carried, by sprite: the carrier's player number.
+        std::vector<int> carrier(MAXSPRITES, -1);
+        int captures[2] = {0, 0};
+        bool taken = false;
+        for (int t = 0; t < 6000 && !(captures[0] && captures[1]); t++) {
+            for (int p = 0; p < 8; p++) {
+                Player[p].MoveFifoEnd = movefifoplc + 1;
+                std::memset(&Player[p].InputFifo[movefifoplc & (MOVEFIFOSIZ - 1)], 0, sizeof(InputPacketRec));
+            }
+            gamesim::tick();
+            for (int16_t i = 0; i < MAXSPRITES; i++) {
+                const UserRec *fu = User[i];
+                const bool carried = fu && sprite[i].statnum == STAT_ITEM && fu->ID == 2520 && fu->Attach >= 0;
+                if (carrier[(size_t)i] >= 0 && !(carried && fu->Attach == Player[carrier[(size_t)i]].PlayerSprite)) {
+                    const PlayerRec *cp = &Player[carrier[(size_t)i]];
+                    const spriterec *body = &sprite[cp->PlayerSprite];
+                    if (!(cp->Flags & P_DEAD) && sector[body->sectnum].hitag == 9000 &&
+                        sector[body->sectnum].lotag == body->pal) {
+                        EXPECT_GT(carrier[(size_t)i], 0) << "the player stood still: a bot scored";
+                        captures[body->pal == blue]++;
+                    }
+                    carrier[(size_t)i] = -1;
+                }
+                if (carried && carrier[(size_t)i] < 0)
+                    for (int p = 0; p < 8; p++)
+                        if (Player[p].PlayerSprite == fu->Attach) {
+                            carrier[(size_t)i] = p;
+                            taken = true;
+                        }
+            }
+        }
+        EXPECT_TRUE(taken) << "nobody took a flag";
+        EXPECT_GT(captures[0], 0) << "the team of the first start never scored";
+        EXPECT_GT(captures[1], 0) << "the team of the second start never scored";
+        BotMode = 0;
+        numplayers = 1;
+        connectpoint2[0] = -1;
+        gNet = NetRulesRec{};
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

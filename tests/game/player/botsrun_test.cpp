@@ -187,4 +187,115 @@ TEST(BotsRun, PlayersOnAMapWithTooFewStartsAreSpreadApart)
     }
 }
 
+// One player's line of the trace, with what a fight needs.
+struct FightTic {
+    int tic = -1, player = -1, x = 0, y = 0, sect = -1, health = 0;
+    unsigned flags = 0, bits = 0;
+};
+
+std::vector<FightTic> parsefight(const std::string &trace)
+{
+    std::vector<FightTic> tics;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        FightTic t;
+        int z;
+        const size_t sc = line.find(" sect "), fl = line.find(" flags "), b = line.rfind(" bits ");
+        if (std::sscanf(line.c_str(), "tic %d player %d pos %d %d %d", &t.tic, &t.player, &t.x, &t.y, &z) != 5 ||
+            sc == std::string::npos || fl == std::string::npos || b == std::string::npos ||
+            std::sscanf(line.c_str() + sc, " sect %d", &t.sect) != 1 ||
+            std::sscanf(line.c_str() + fl, " flags %x health %d", &t.flags, &t.health) != 2 ||
+            std::sscanf(line.c_str() + b, " bits %x", &t.bits) != 1) {
+            ADD_FAILURE() << "unreadable trace line: " << line;
+            continue;
+        }
+        tics.push_back(t);
+    }
+    return tics;
+}
+
+constexpr unsigned DEAD = 0x2;
+
+// Each arena fought over by seven bots and the player for 3000 tics (75 seconds), the player standing at its start
+// and pressing the respawn key whenever it is dead. What a player expects of it: everybody starts in a place of
+// their own, nobody is killed in the first moment of the game or in the first moment after coming back (unless it
+// fired), everybody stays inside the map, the bots fight, and the game runs to its end.
+TEST(BotsRun, SevenBotsFightOverEachArenaAsAPlayerExpects)
+{
+    constexpr int TICS = 3000, PLAYERS = 8;
+    for (int level = 23; level <= 28; level++) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        fixtures::TempDir home;
+        const std::string script = home.file("stand.txt");
+        {
+            std::ofstream f(script);
+            f << TICS << " 0 0 0 0 SPACE_BAR\n";
+        }
+        const GameRun r = play(home, script,
+                               "-level" + std::to_string(level) + " -bots7 -endtics" + std::to_string(TICS), "t.txt");
+        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.out;
+        EXPECT_NE(r.out.find("7 computer players join the game."), std::string::npos) << r.out;
+        const std::vector<FightTic> all = parsefight(r.trace);
+        ASSERT_EQ(all.size(), (size_t)(TICS * PLAYERS));
+        std::vector<std::vector<FightTic>> by(PLAYERS);
+        for (const FightTic &t : all) {
+            ASSERT_TRUE(t.player >= 0 && t.player < PLAYERS) << t.player;
+            by[(size_t)t.player].push_back(t);
+        }
+
+        // Eight starts of their own, apart, and everybody in full health there.
+        for (int i = 0; i < PLAYERS; i++) EXPECT_EQ(by[(size_t)i][0].health, 100) << "player " << i;
+        for (int i = 0; i < PLAYERS; i++)
+            for (int j = i + 1; j < PLAYERS; j++)
+                EXPECT_GE(std::hypot(double(by[i][0].x - by[j][0].x), double(by[i][0].y - by[j][0].y)), 1024.0)
+                    << "players " << i << " and " << j << " start together";
+
+        int deaths = 0, killed = 0, shooters = 0;
+        for (int p = 0; p < PLAYERS; p++) {
+            const std::vector<FightTic> &me = by[(size_t)p];
+            ASSERT_EQ(me.size(), (size_t)TICS);
+            int mydeaths = 0, shots = 0;
+            for (size_t i = 0; i < me.size(); i++) {
+                const FightTic &t = me[i];
+                // Inside the map, in a sector, every tic.
+                EXPECT_GE(t.sect, 0) << "player " << p << " tic " << t.tic;
+                EXPECT_TRUE(t.x >= 0 && t.x <= 24 * 1024 && t.y >= 0 && t.y <= 24 * 1024)
+                    << "player " << p << " tic " << t.tic << " at " << t.x << " " << t.y;
+                shots += !(t.flags & DEAD) && (t.bits & SHOOT);
+                if (i == 0 || !(t.flags & DEAD) || (me[i - 1].flags & DEAD)) continue;
+                mydeaths++;
+                EXPECT_GE(t.tic, 20) << "player " << p << " killed at once at the start of the game";
+            }
+            // Back on a start: full health, away from the living, and unhurt until it fires or two seconds pass.
+            for (size_t i = 1; i < me.size(); i++) {
+                if (!(me[i - 1].flags & DEAD) || (me[i].flags & DEAD)) continue;
+                EXPECT_EQ(me[i].health, 100) << "player " << p << " tic " << me[i].tic;
+                // The game keeps 1000 units between eyes, heights counted at a sixteenth (a jumping player may stand
+                // a little nearer on the map), measured where the others stood when the start was chosen.
+                for (int q = 0; q < PLAYERS; q++) {
+                    const FightTic &o = by[(size_t)q][i - 1];
+                    if (q == p || (o.flags & DEAD)) continue;
+                    EXPECT_GE(std::hypot(double(o.x - me[i].x), double(o.y - me[i].y)), 768.0)
+                        << "player " << p << " came back beside player " << q << " at tic " << me[i].tic;
+                }
+                // (A tick on which it fires ends the shield at once, and what hits it later in that tick hurts.)
+                for (size_t k = i + 1; k < me.size() && k < i + 79 && !(me[k].bits & SHOOT); k++)
+                    if (me[k].health != 100) {
+                        ADD_FAILURE() << "player " << p << " hurt " << k - i << " tics after coming back at tic "
+                                      << me[i].tic;
+                        break;
+                    }
+            }
+            deaths += mydeaths;
+            killed += mydeaths > 0;
+            if (p > 0) shooters += shots > 100;
+        }
+        // The bots fight: every bot fires, and the deaths are many and shared among the players.
+        EXPECT_EQ(shooters, PLAYERS - 1);
+        EXPECT_GE(deaths, 30);
+        EXPECT_GE(killed, PLAYERS / 2);
+    }
+}
+
 }  // namespace

@@ -220,10 +220,11 @@ TEST(PlayerStarts, RespawnSearchIsBoundedAndPicksTheFarthestStart)
     for (int16_t n = 0; n < 8; n++) addmarker(b, 500 + n * 1000, 1000, 42, n);
     Start lv(b, 2, MULTI_GAME_COMMBAT);
     ASSERT_TRUE(lv.ok);
-    // Player 1 stands on start 7.
+    // Player 1 stands on start 7 (its eye a player's height above the floor the markers lie on).
+    constexpr int32_t EYE = -14848;
     Player[1].PosX = 500 + 7 * 1000;
     Player[1].PosY = 1000;
-    Player[1].PosZ = 0;
+    Player[1].PosZ = EYE;
     // A free start exists: the first draw not near player 1 wins, and the draws are the game generator's.
     const int32_t before = krandcount;
     const int16_t slot = SearchSpawnPosition(&Player[0]);
@@ -236,7 +237,7 @@ TEST(PlayerStarts, RespawnSearchIsBoundedAndPicksTheFarthestStart)
     for (int p = 1; p < 8; p++) {
         Player[p].PosX = 1000 * p;
         Player[p].PosY = 1000;
-        Player[p].PosZ = 0;
+        Player[p].PosZ = EYE;
     }
     Player[1].PosX = 1200;
     const int32_t at = krandcount;
@@ -248,7 +249,7 @@ TEST(PlayerStarts, RespawnSearchIsBoundedAndPicksTheFarthestStart)
     fixtures::MapBuilder one = room();
     addmarker(one, 1000, 1000, 42, 0);
     Start lv1(one, 2, MULTI_GAME_COMMBAT);
-    Player[1].PosX = 1000, Player[1].PosY = 1000, Player[1].PosZ = 0;
+    Player[1].PosX = 1000, Player[1].PosY = 1000, Player[1].PosZ = EYE;
     EXPECT_EQ(SearchSpawnPosition(&Player[0]), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "gamedefs.h"
 #include "net.h"
 #include "ninja.h"
+#include "panel.h"
 #include "player.h"
 #include "playerdeath.h"
 #include "sprite.h"
@@ -323,6 +324,66 @@ TEST(PlayerDeath, RespawnInANetworkGameAndRestartAlone)
         EXPECT_EQ(sprite[pp->PlayerSprite].cstat & 0x101, 0x101);
         EXPECT_EQ(ExitLevel, players == 1 ? 1 : 0);
         if (players > 1) { EXPECT_STREQ(PlayerActionName(pp->DoPlayerAction), "DoPlayerRun"); }
+    }
+}
+
+// Back on a start in a game of several players, the player cannot be hurt for two seconds, shown see-through and by
+// a line on its screen; firing ends that at once, except on the respawn tick itself. Alone, the level restarts
+// instead and nothing is shielded.
+TEST(PlayerDeath, ARespawnShieldsThePlayerForAMomentOrUntilItFires)
+{
+    struct Case {
+        const char *what;
+        int players;
+        int firesat;        // the tick after the respawn on which fire is pressed, -1 never
+        int shieldedticks;  // after the respawn tick
+    };
+    const Case cases[] = {
+        {"alone, the level restarts: no shield", 1, -1, 0},
+        // The respawn tick is the first of the two seconds.
+        {"two seconds when it does not fire", 2, -1, RESPAWN_SHIELD_TICS - 1},
+        {"firing ends it", 2, 20, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Room r(c.players, c.players > 1 ? MULTI_GAME_AI_BOTS : MULTI_GAME_NONE);
+        PlayerRec *pp = &Player[0];
+        UserRec *u = User[pp->PlayerSprite];
+        if (c.players > 1) sprite[Player[1].PlayerSprite].x = 500;
+        EXPECT_FALSE(PlayerShielded(pp)) << "nobody is shielded at the level start";
+        kill(pp, -1, 20);
+        // The respawn tick: the player's own action, then the shield's count, with the respawn key and fire held
+        // (fire on that tick does not end the shield).
+        pp->Input.bits = SK_SPACE_BAR | SK_SHOOT;
+        pp->DoPlayerAction(pp);
+        PlayerShieldTick(pp);
+        int shielded = 0;
+        for (int t = 1; t <= RESPAWN_SHIELD_TICS + 5; t++) {
+            if (!PlayerShielded(pp)) break;
+            shielded++;
+            EXPECT_TRUE(sprite[pp->PlayerSprite].cstat & SPRSTAT_TRANS) << "tick " << t;
+            // A blow that would leave 10 health does nothing.
+            PlayerUpdateHealth(pp, -90);
+            ASSERT_EQ(u->Health, 100) << "tick " << t;
+            pp->Input.bits = t == c.firesat ? SK_SHOOT : 0;
+            PlayerShieldTick(pp);
+        }
+        EXPECT_EQ(shielded, c.shieldedticks);
+        EXPECT_FALSE(PlayerShielded(pp));
+        EXPECT_FALSE(sprite[pp->PlayerSprite].cstat & SPRSTAT_TRANS) << "seen again";
+        PlayerUpdateHealth(pp, -30);
+        EXPECT_EQ(u->Health, 70) << "hurt again";
+    }
+    // A new level ends every shield.
+    {
+        Room r(2, MULTI_GAME_AI_BOTS);
+        sprite[Player[1].PlayerSprite].x = 500;
+        kill(&Player[0], -1, 20);
+        Player[0].Input.bits = SK_SPACE_BAR;
+        Player[0].DoPlayerAction(&Player[0]);
+        ASSERT_TRUE(PlayerShielded(&Player[0]));
+        InitMultiPlayerInfo();
+        EXPECT_FALSE(PlayerShielded(&Player[0]));
     }
 }
 
