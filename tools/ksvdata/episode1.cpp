@@ -245,14 +245,14 @@ LevelPlan shrine()
     L.item(2560, 3072, SHOTGUN);
     L.item(3584, 3072, SHELLS);
     L.item(3328, 1024, MICRO_GUN);
-    L.item(3328, 5120, ROCKETS);
+    L.item(3328, 5120, BATTERY);
     L.item(8448, 512, SMALL_MEDKIT);
     L.item(10240, 5632, HEART);
     L.item(14848, 5632, MEDKIT);
     L.item(8960, -2560, CLOAK);
     L.item(8960, -2304, ARMOR);
     L.item(9984, -3584, CALTROPS);
-    L.item(16640, 4608, ROCKETS);
+    L.item(16640, 4608, BATTERY);
 
     L.key(10240, -3328, 3);
     L.lock(15616, 4352, Side::East, greendoor);
@@ -357,7 +357,7 @@ LevelPlan woods()
     L.item(14336, 2048, RAIL_AMMO);
     L.item(11264, 2048, SMALL_MEDKIT);
     L.item(9216, 2048, MICRO_GUN);
-    L.item(11776, 1536, ROCKETS);
+    L.item(11776, 1536, BATTERY);
     L.item(13312, 6144, MEDKIT);
     // Health and slugs in the hollow's far corners, for a fight that runs round the serpent.
     L.item(19968, -1280, MEDKIT);

@@ -260,7 +260,7 @@ LevelPlan whirl()
         marker(b, wheel, cx - r / 2, cy, n == 0 ? SO_SYNC1 : SO_SYNC2);
     }
     b.addsprite(made[1], 13312 + 384, 7552, 0, MEDKIT);
-    b.addsprite(made[2], 15104 + 400, 6912, 0, ROCKETS);
+    b.addsprite(made[2], 15104 + 400, 6912, 0, BATTERY);
     // The far wheel turns about a still stone axle: the hub is one of its sectors, but the walls inside the box of
     // the two markers stay where they are (the hub's, and the wheel's edge round it), and whoever stands on the hub
     // is not carried round.
@@ -333,7 +333,7 @@ LevelPlan tank()
     L.item(12032, -1536, MEDKIT);
     L.item(7936, -3328, ARMOR);
     L.item(7936, -3072, MICRO_GUN);
-    L.item(7936, -2816, ROCKETS);
+    L.item(7936, -2816, BATTERY);
     L.item(13568, 7424, MEDKIT);
     L.item(19968, 7424, GRENADES);
     L.item(15680, 6400, REPAIR_KIT);
@@ -534,7 +534,7 @@ LevelPlan boat()
     L.item(6912, -4864, CLOAK);
     L.item(6912, -4352, ARMOR);
     L.item(8192, -5376, MEDKIT);
-    L.item(15872, 7424, ROCKETS);
+    L.item(15872, 7424, BATTERY);
     L.item(13056, 1024, MICRO_GUN);
     L.item(22528, 9216, NIGHT_VISION);
     L.item(14080, -1536, SMALL_MEDKIT);
@@ -697,7 +697,7 @@ LevelPlan garden()
     L.item(5632, -4608, NIGHT_VISION);
     L.item(5888, -4608, ARMOR);
     L.item(13312, 5376, MEDKIT);
-    L.item(17664, 5376, ROCKETS);
+    L.item(17664, 5376, BATTERY);
     L.item(17408, 5376, MICRO_GUN);
     L.item(14848, -1536, CLOAK);
     L.item(22272, -1536, SMALL_MEDKIT);

@@ -400,7 +400,7 @@ LevelPlan airport()
     L.item(16128, 6400, GRENADE_LAUNCHER);
     L.item(16640, 6400, GRENADES);
     L.item(22528, 8704, MICRO_GUN);
-    L.item(22528, 7680, ROCKETS);
+    L.item(22528, 7680, BATTERY);
     L.item(15616, 0, MEDKIT);
     L.item(19712, -5376, NIGHT_VISION);
 
@@ -534,7 +534,7 @@ LevelPlan refinery()
     L.item(6912, -3584, CLOAK);
     L.item(11008, -4608, MEDKIT);
     L.item(13568, 6656, MICRO_GUN);
-    L.item(14336, 6656, ROCKETS);
+    L.item(14336, 6656, BATTERY);
     L.item(19456, -768, CHEM_BOMB);
     L.item(15872, -4864, SMALL_MEDKIT);
     L.item(18048, -1792, NIGHT_VISION);
@@ -699,7 +699,7 @@ LevelPlan newmine()
     L.item(15104, -1536, SHELLS);
     L.item(14592, 2048, UZI_AMMO);
     L.item(17920, 5632, GRENADE_LAUNCHER);
-    L.item(23808, 7680, ROCKETS);
+    L.item(23808, 7680, BATTERY);
     L.item(23808, 6656, MEDKIT);
     L.item(24576, 4096, SMALL_MEDKIT);
 
@@ -840,7 +840,7 @@ LevelPlan subbase()
     L.item(18176, -5120, CLOAK);
     L.item(18176, -4096, MINES);
     L.item(15872, 6144, MICRO_GUN);
-    L.item(16640, 6144, ROCKETS);
+    L.item(16640, 6144, BATTERY);
     L.item(20992, 0, MEDKIT);
     L.item(23296, 4608, CHEM_BOMB);
     L.item(14080, 1024, UZI_AMMO);

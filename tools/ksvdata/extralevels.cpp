@@ -683,7 +683,7 @@ LevelPlan heavymetal()
     k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 0, true, TILE_METAL_TRIM};
     const Arena a = ringarena(L, k, Middle::Pit, -176 * PX);
     L.start(2 * U, 3 * U, 0);
-    arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, ROCKETS}, RAILGUN, RAIL_AMMO);
+    arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, BATTERY}, RAILGUN, RAIL_AMMO);
     for (int c = 0; c < 4; c++) L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, BARREL);
     L.item(6 * U, 6 * U - 512, NUKE);
     L.item(6 * U, 2 * U + 512, BATTERY);
@@ -741,7 +741,7 @@ LevelPlan houseoftsurin()
     k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 2, false, TILE_BEAM};
     ringarena(L, k, Middle::Raised, -208 * PX);
     L.start(2 * U, 3 * U, 0);
-    arenaitems(L, {STARS, SHOTGUN, MICRO_GUN, UZI}, {CALTROPS, SHELLS, ROCKETS, UZI_AMMO}, HEART, HEART_AMMO);
+    arenaitems(L, {STARS, SHOTGUN, MICRO_GUN, UZI}, {CALTROPS, SHELLS, BATTERY, UZI_AMMO}, HEART, HEART_AMMO);
     for (int k2 = 0; k2 < 4; k2++) L.thing(k2 & 1 ? 7 * U + 512 : 4 * U + 512, k2 & 2 ? 7 * U + 512 : 4 * U + 512, PILLAR);
     L.item(2 * U, 6 * U + 512, UZI_FLOOR);
     L.item(10 * U, 6 * U + 512, HEAD);
@@ -772,7 +772,7 @@ LevelPlan lotsurinrally()
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
     ringarena(L, k, Middle::Flat, -192 * PX);
     L.start(2 * U, 3 * U, 0);
-    arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, ROCKETS);
+    arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, BATTERY);
     for (int c = 0; c < 4; c++) {
         L.thing(c & 1 ? 8 * U - 512 : 4 * U + 512, c & 2 ? 8 * U - 512 : 4 * U + 512, BARREL);
         L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, CRATE);
@@ -848,7 +848,7 @@ LevelPlan ruinsoftheronin()
     L.item(12 * U, 2 * U, GRENADE_LAUNCHER);
     L.item(12 * U, 2 * U + 512, GRENADES);
     L.item(12 * U, 10 * U, MICRO_GUN);
-    L.item(12 * U, 10 * U - 512, ROCKETS);
+    L.item(12 * U, 10 * U - 512, BATTERY);
     L.item(12 * U, 6 * U, HEART);
     // The ruins' heavy arms belong to nobody: each on a grey disc.
     for (const int32_t y : {2 * U + 256, 10 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
@@ -922,7 +922,7 @@ LevelPlan killingfields()
     L.item(10 * U, 12 * U, GRENADE_LAUNCHER);
     L.item(10 * U - 512, 12 * U, GRENADES);
     L.item(6 * U, 12 * U, MICRO_GUN);
-    L.item(6 * U + 512, 12 * U, ROCKETS);
+    L.item(6 * U + 512, 12 * U, BATTERY);
     // The fields' and the bunker's heavy arms belong to nobody: each on a grey disc.
     for (const int32_t x : {2 * U + 256, 10 * U - 256, 6 * U + 256}) colourdisc(L, x, 12 * U, 3, PAL_NEUTRAL, 1024);
     L.item(6 * U, 9 * U, CHEM_BOMB);

@@ -173,7 +173,7 @@ TEST_F(Driving, TheTemplesSunWheelsTurnInPlaceEachItsWayCarryingTheirItems)
         EXPECT_TRUE(n == 0 ? sop->spin_speed > 0 : sop->spin_speed < 0) << "one each way";
         int16_t item = -1;
         for (int16_t i = headspritesect[sop->sector[0]]; i >= 0; i = nextspritesect[i])
-            if (sprite[i].picnum == (n == 0 ? MEDKIT : ROCKETS)) item = i;
+            if (sprite[i].picnum == (n == 0 ? MEDKIT : BATTERY)) item = i;
         ASSERT_GE(item, 0);
         const int32_t x0 = sop->xmid, y0 = sop->ymid, wx = wall[sector[sop->sector[0]].wallptr].x;
         const int32_t ix = sprite[item].x, iy = sprite[item].y;
