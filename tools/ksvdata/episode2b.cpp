@@ -552,7 +552,9 @@ LevelPlan plax1()
     L.enemy(20992, 3072, SUMO, 1024);
 
     L.item(2560, 1024, MICRO_GUN);
-    L.item(2560, 5120, ROCKETS);
+    L.item(2560, 5120, BATTERY);
+    L.item(4608, 1024, SHOTGUN);
+    L.item(4608, 5120, SHELLS);
     L.item(5120, 3072, SMALL_MEDKIT);
     L.item(10240, 5376, CHEM_BOMB);
     L.item(14848, 5376, MEDKIT);
@@ -562,6 +564,11 @@ LevelPlan plax1()
     L.item(16640, -1024, ROCKETS);
     L.item(16640, 7168, MEDKIT);
     L.item(16640, 3072, HEART_AMMO);
+    // A rail gun and a belt of slugs by the green gate, missiles beside them: the sumo takes all of it.
+    L.item(14336, 2048, RAILGUN);
+    for (int k = 0; k < 4; k++) L.item(14336, 2560 + 512 * k, RAIL_AMMO);
+    L.item(13824, 2560, BATTERY);
+    L.item(13824, 3584, BATTERY);
 
     L.key(12544, -4352, 3);
     L.lock(15616, 4352, Side::East, greengate);
@@ -582,8 +589,10 @@ LevelPlan plax1()
 
     L.bossexit(20992, 3072);
 
-    // The missile launcher and its missiles on the terrace first.
+    // The missile launcher and the shotgun on the terrace first, with their ammunition.
     L.walk(2560, 1024);
+    L.walk(4608, 1024);
+    L.walk(4608, 5120);
     L.walk(2560, 5120);
     L.walk(5120, 3072);
     L.walk(7680, 3072);
@@ -602,12 +611,16 @@ LevelPlan plax1()
     L.walk(11008, -3584);
     L.walk(12288, -1536);
     L.walk(12288, 1024);
+    L.walk(13824, 2560);
+    L.walk(14336, 2048);
+    L.walk(14336, 4096);
+    L.walk(13824, 3584);
     L.walk(14848, 4352);
     L.use(15608, 4352);
     L.walk(14848, 3072);
     L.use(15744, 3072);
     L.walk(17152, 3072);
-    L.fight(20992, 3072);
+    L.fight(20992, 3072, 12288);
 
     LevelPlan p = L.finish("$plax1.map");
     // Lanterns pulse over the throne hall; wind howls round the terrace and the court.
@@ -669,7 +682,7 @@ LevelPlan bath()
     L.enemy(9728, 1024, NINJA, 1024, 1);
     L.enemy(13312, 1024, NINJA, 1024);
     L.enemy(15360, 3584, GIRL_NINJA, 1024, 1);
-    L.enemy(16384, 1024, GORO, 1024, 2);
+    L.enemy(16384, 1024, GORO, 1024, 3);
     L.enemy(14336, -4096, COOLIE, 512);
     L.enemy(15872, -5120, NINJA, 512, 1);
     L.enemy(20736, 2048, GIRL_NINJA, 1024);
@@ -678,6 +691,9 @@ LevelPlan bath()
     L.item(3072, 768, UZI);
     L.item(3072, 3328, UZI_AMMO);
     L.item(7168, 3584, SMALL_MEDKIT);
+    // A guard's shotgun left in the changing room, for the bath hall's crowd.
+    L.item(9984, 3584, SHOTGUN);
+    L.item(9984, 512, SHELLS);
     L.item(11520, 5376, FLASH_BOMB);
     L.item(12032, -1536, MINES);
     L.item(16896, 5376, MEDKIT);
@@ -717,6 +733,8 @@ LevelPlan bath()
     L.use(6272, 2048);
     L.walk(7168, 2048);
     L.fight(9216, 2048);
+    L.walk(9984, 3584);
+    L.walk(9984, 512);
     L.use(10624, 2048);
     L.walk(11520, 2048);
     L.fight(14336, 2048);
