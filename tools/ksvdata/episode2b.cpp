@@ -533,7 +533,7 @@ LevelPlan plax1()
     const int pagoda = L.room("pagoda balcony", {10496, -5120, 14592, 0}, -96 * PX, -256 * PX, balcony);
     const int tea = L.room("tea room", {9472, -4096, 10496, -3072}, -96 * PX, -176 * PX, tearoom);
     const int greengate = L.door({15616, 2560, 15872, 3584}, 0, -128 * PX, 3);
-    const int hall = L.room("throne hall", {15872, -4096, 28160, 10240}, 0, -256 * PX, throne);
+    const int hall = L.room("throne hall", {15872, -5120, 30208, 11264}, 0, -256 * PX, throne);
     L.secret(tea);
 
     L.start(-3072, 3072, 0);
@@ -549,7 +549,7 @@ LevelPlan plax1()
     L.enemy(13824, -4352, NINJA, 512, 2);
     L.enemy(17408, 0, GIRL_NINJA, 1024, 2);
     L.enemy(17408, 6144, GIRL_NINJA, 1024, 3);
-    L.enemy(22016, 3072, SUMO, 1024);
+    L.enemy(23040, 3072, SUMO, 1024);
 
     L.item(2560, 1024, MICRO_GUN);
     L.item(2560, 5120, BATTERY);
@@ -566,12 +566,13 @@ LevelPlan plax1()
     L.item(16640, 3072, HEART_AMMO);
     // Slugs, missiles and health in a ring round the throne, for a fight that lasts: one who keeps moving round the
     // sumo runs over them.
-    static const int32_t ring[8][2] = {{4096, 0}, {2896, 2896}, {0, 4096}, {-2896, 2896},
-                                       {-4096, 0}, {-2896, -2896}, {0, -4096}, {2896, -2896}};
+    static const int32_t ring[8][2] = {{6144, 0}, {4344, 4344}, {0, 6144}, {-4344, 4344},
+                                       {-6144, 0}, {-4344, -4344}, {0, -6144}, {4344, -4344}};
     for (int k = 0; k < 8; k++) {
-        const int32_t x = 22016 + ring[k][0], y = 3072 + ring[k][1];
-        L.item(x, y, k % 2 ? SMALL_MEDKIT : RAIL_AMMO);
-        if (k % 4 == 1) L.item(x + 256, y, BATTERY);
+        const int32_t x = 23040 + ring[k][0], y = 3072 + ring[k][1];
+        L.item(x, y, RAIL_AMMO);
+        L.item(x + 256, y, MEDKIT);
+        L.item(x, y + 256, k % 2 ? BATTERY : k % 4 ? ARMOR : BOOSTER);
     }
     // A rail gun and a belt of slugs by the green gate, missiles beside them: the sumo takes all of it.
     L.item(14336, 2048, RAILGUN);
@@ -582,12 +583,12 @@ LevelPlan plax1()
     L.key(12544, -4352, 3);
     L.lock(15616, 4352, Side::East, greengate);
 
-    L.wallpicture(28160, 1536, Side::East, TILE_LV_BANNER);
-    L.wallpicture(28160, 4608, Side::East, TILE_LV_BANNER);
+    L.wallpicture(30208, 1536, Side::East, TILE_LV_BANNER);
+    L.wallpicture(30208, 4608, Side::East, TILE_LV_BANNER);
     L.wallpicture(12544, -5120, Side::North, TILE_LV_BANNER);
     for (int k = 0; k < 5; k++) {
-        L.thing(17408 + 2560 * k, -3328, PILLAR);
-        L.thing(17408 + 2560 * k, 9472, PILLAR);
+        L.thing(17408 + 2816 * k, -4352, PILLAR);
+        L.thing(17408 + 2816 * k, 10496, PILLAR);
     }
     for (int k = 0; k < 3; k++) {
         L.thing(10240 + 2048 * k, 512, STONE_LANTERN);
@@ -596,7 +597,7 @@ LevelPlan plax1()
     L.thing(768, 768, STONE_LANTERN);
     L.thing(768, 5376, STONE_LANTERN);
 
-    L.bossexit(22016, 3072);
+    L.bossexit(23040, 3072);
 
     // The missile launcher and the shotgun on the terrace first, with their ammunition.
     L.walk(2560, 1024);
@@ -629,11 +630,11 @@ LevelPlan plax1()
     L.walk(14848, 3072);
     L.use(15744, 3072);
     L.walk(17152, 3072);
-    L.fight(22016, 3072, 12288);
+    L.fight(23040, 3072, 12288);
 
     LevelPlan p = L.finish("$plax1.map");
     // Lanterns pulse over the throne hall; wind howls round the terrace and the court.
-    addlight(p, {hall, 22016, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
+    addlight(p, {hall, 23040, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
     marker(p, terrace, 3072, 3072, -96 * PX, AMBIENT, 2);
     marker(p, clouds, 12544, 3072, -96 * PX, AMBIENT, 20);
     (void)pagoda;
