@@ -196,6 +196,9 @@ LevelPlan outpost()
     const Look belfry{TILE_PLASTER_TIMBER, TILE_FLOORGRATE, TILE_BOARDS_GREY, 10, false, TILE_BEAM};
     const Look belfrytop{TILE_ROOF_RED, TILE_FLOORGRATE, 0, 2, true, TILE_ROOF_TRIM};
 
+    // The mountain path comes in under the west wall: the yard is seen from its mouth, far enough from the hall that
+    // a newcomer looking round there stirs no one inside.
+    L.room("mountain path", {-4096, 1024, 0, 3072}, 0, -160 * PX, yard);
     const int gate = L.room("gate yard", {0, 0, 6144, 4096}, 0, -160 * PX, yard);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
     // The shrine of lanterns over the prayer hall, seen through its lattice ceiling. It comes first: a search for the
@@ -233,11 +236,11 @@ LevelPlan outpost()
     L.markerin(top, 20480 + 256, 2048, CEILING_ADJUST, 24).cstat = (int16_t)0x8000;
     L.secret(relics);
 
-    L.start(1024, 2048, 0);
+    L.start(-3072, 2048, 0);
 
     // Ghosts and skeletons haunt the old house; its warrior monks and a goro in the garden.
-    L.enemy(4608, 1024, NINJA, 1024, 3);
-    L.enemy(4608, 3328, GHOST, 1024, 3);
+    L.enemy(8960, 3328, NINJA, 1024, 3);
+    L.enemy(10240, 3328, GHOST, 1024, 3);
     L.enemy(9472, 2560, SKELETON, 1024);
     L.enemy(10240, 1024, SKELETON, 1024, 2);
     L.enemy(8192, 1280, NINJA, 1024, 1);
@@ -286,7 +289,10 @@ LevelPlan outpost()
 
     L.exitswitch(21504, 2048, Side::East);
 
-    L.walk(3072, 2048);
+    // The stars, the uzi and its ammunition in the yard first.
+    L.walk(3072, 768);
+    L.walk(3072, 3328);
+    L.walk(3584, 3328);
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
@@ -364,6 +370,9 @@ LevelPlan hidtemp()
     const Look bones{TILE_BRICK_OLD, TILE_EARTH, TILE_RUBBLE, 6};
     const Look vault{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
 
+    // A path through the undergrowth opens into the clearing: from its end the terrace lies too far off for its
+    // guards to notice a newcomer looking round.
+    L.room("jungle path", {-4096, 2048, 0, 4096}, 0, -192 * PX, jungle);
     const int clearing = L.room("jungle clearing", {0, 0, 6144, 6144}, 0, -192 * PX, jungle);
     L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -192 * PX, ruinsteps);
     L.room("temple terrace", {7168, 0, 10240, 6144}, -32 * PX, -192 * PX, terrace);
@@ -384,12 +393,12 @@ LevelPlan hidtemp()
     const int treasury = L.room("vault of the Tsurin", {16896, 1024, 20992, 5120}, -32 * PX, -160 * PX, vault);
     L.secret(sealed);
 
-    L.start(1024, 3072, 0);
+    L.start(-3072, 3072, 0);
 
-    L.enemy(4096, 1536, NINJA, 1024, 3);
-    L.enemy(4608, 4864, HORNET, 1024, 3);
-    L.enemy(8704, 1024, NINJA_CRAWLER, 1024);
-    L.enemy(8704, 4608, NINJA, 1024, 2);
+    L.enemy(9728, 1024, NINJA, 1024, 3);
+    L.enemy(9728, 5120, HORNET, 1024, 3);
+    L.enemy(9472, 512, NINJA_CRAWLER, 1024);
+    L.enemy(9472, 5632, NINJA, 1024, 2);
     L.enemy(12544, 1536, GORO, 1024);
     L.enemy(14336, 4608, SKELETON, 1024, 1);
     L.enemy(14848, 1536, GORO, 1024, 2);
@@ -443,7 +452,10 @@ LevelPlan hidtemp()
 
     L.exitswitch(20480, 2048, Side::East);
 
-    L.walk(3072, 3072);
+    // The rail gun and its slugs in the clearing first.
+    L.walk(2560, 1024);
+    L.walk(2560, 5120);
+    L.walk(5120, 3072);
     L.walk(6656, 3072);
     L.fight(8704, 3072);
     L.walk(9728, 3072);
@@ -510,6 +522,8 @@ LevelPlan plax1()
     const Look tearoom{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 14};
     const Look throne{TILE_LV_PANEL, TILE_TATAMI_OLD, 0, 6, true, TILE_ROOF_TRIM};
 
+    // The sky boat's mooring juts west of the terrace: one arrives there, out of the court's notice.
+    L.room("mooring", {-4096, 2048, 0, 4096}, 0, -256 * PX, landing);
     const int terrace = L.room("landing terrace", {0, 0, 6144, 6144}, 0, -256 * PX, landing);
     L.room("cloud bridge", {6144, 2560, 9216, 3584}, 0, -256 * PX, bridge);
     L.door({9216, 2560, 9472, 3584}, 0, -128 * PX);
@@ -519,26 +533,28 @@ LevelPlan plax1()
     const int pagoda = L.room("pagoda balcony", {10496, -5120, 14592, 0}, -96 * PX, -256 * PX, balcony);
     const int tea = L.room("tea room", {9472, -4096, 10496, -3072}, -96 * PX, -176 * PX, tearoom);
     const int greengate = L.door({15616, 2560, 15872, 3584}, 0, -128 * PX, 3);
-    const int hall = L.room("throne hall", {15872, -2048, 24064, 8192}, 0, -256 * PX, throne);
+    const int hall = L.room("throne hall", {15872, -5120, 30208, 11264}, 0, -256 * PX, throne);
     L.secret(tea);
 
-    L.start(1024, 3072, 0);
+    L.start(-3072, 3072, 0);
 
-    L.enemy(4608, 1536, GIRL_NINJA, 1024, 3);
-    L.enemy(4608, 4608, NINJA, 1024, 3);
+    L.enemy(10496, 1024, GIRL_NINJA, 1024, 3);
+    L.enemy(10496, 5120, NINJA, 1024, 3);
     L.enemy(11264, 1536, NINJA, 1024);
     L.enemy(13312, 4608, GIRL_NINJA, 1024);
     L.enemy(12288, 3072, HORNET, 1024, 1);
-    L.enemy(14080, 1024, GORO, 1024, 2);
+    L.enemy(14080, 1024, GORO, 1024, 3);
     L.enemy(12544, -2560, GIRL_NINJA, 512);
     L.enemy(11264, -4352, SKULL, 512, 1);
     L.enemy(13824, -4352, NINJA, 512, 2);
-    L.enemy(17408, 0, GIRL_NINJA, 1024, 1);
-    L.enemy(17408, 6144, GIRL_NINJA, 1024, 2);
-    L.enemy(20992, 3072, SUMO, 1024);
+    L.enemy(17408, 0, GIRL_NINJA, 1024, 2);
+    L.enemy(17408, 6144, GIRL_NINJA, 1024, 3);
+    L.enemy(23040, 3072, SUMO, 1024);
 
     L.item(2560, 1024, MICRO_GUN);
-    L.item(2560, 5120, ROCKETS);
+    L.item(2560, 5120, BATTERY);
+    L.item(4608, 1024, SHOTGUN);
+    L.item(4608, 5120, SHELLS);
     L.item(5120, 3072, SMALL_MEDKIT);
     L.item(10240, 5376, CHEM_BOMB);
     L.item(14848, 5376, MEDKIT);
@@ -548,16 +564,31 @@ LevelPlan plax1()
     L.item(16640, -1024, ROCKETS);
     L.item(16640, 7168, MEDKIT);
     L.item(16640, 3072, HEART_AMMO);
+    // Slugs, missiles and health in a ring round the throne, for a fight that lasts: one who keeps moving round the
+    // sumo runs over them.
+    static const int32_t ring[8][2] = {{6144, 0}, {4344, 4344}, {0, 6144}, {-4344, 4344},
+                                       {-6144, 0}, {-4344, -4344}, {0, -6144}, {4344, -4344}};
+    for (int k = 0; k < 8; k++) {
+        const int32_t x = 23040 + ring[k][0], y = 3072 + ring[k][1];
+        L.item(x, y, RAIL_AMMO);
+        L.item(x + 256, y, MEDKIT);
+        L.item(x, y + 256, k % 2 ? BATTERY : k % 4 ? ARMOR : BOOSTER);
+    }
+    // A rail gun and a belt of slugs by the green gate, missiles beside them: the sumo takes all of it.
+    L.item(14336, 2048, RAILGUN);
+    for (int k = 0; k < 4; k++) L.item(14336, 2560 + 512 * k, RAIL_AMMO);
+    L.item(13824, 2560, BATTERY);
+    L.item(13824, 3584, BATTERY);
 
     L.key(12544, -4352, 3);
     L.lock(15616, 4352, Side::East, greengate);
 
-    L.wallpicture(24064, 1536, Side::East, TILE_LV_BANNER);
-    L.wallpicture(24064, 4608, Side::East, TILE_LV_BANNER);
+    L.wallpicture(30208, 1536, Side::East, TILE_LV_BANNER);
+    L.wallpicture(30208, 4608, Side::East, TILE_LV_BANNER);
     L.wallpicture(12544, -5120, Side::North, TILE_LV_BANNER);
-    for (int k = 0; k < 4; k++) {
-        L.thing(17408 + 1792 * k, -1280, PILLAR);
-        L.thing(17408 + 1792 * k, 7424, PILLAR);
+    for (int k = 0; k < 5; k++) {
+        L.thing(17408 + 2816 * k, -4352, PILLAR);
+        L.thing(17408 + 2816 * k, 10496, PILLAR);
     }
     for (int k = 0; k < 3; k++) {
         L.thing(10240 + 2048 * k, 512, STONE_LANTERN);
@@ -566,9 +597,14 @@ LevelPlan plax1()
     L.thing(768, 768, STONE_LANTERN);
     L.thing(768, 5376, STONE_LANTERN);
 
-    L.bossexit(20992, 3072);
+    L.bossexit(23040, 3072);
 
-    L.walk(3072, 3072);
+    // The missile launcher and the shotgun on the terrace first, with their ammunition.
+    L.walk(2560, 1024);
+    L.walk(4608, 1024);
+    L.walk(4608, 5120);
+    L.walk(2560, 5120);
+    L.walk(5120, 3072);
     L.walk(7680, 3072);
     L.use(9344, 3072);
     L.walk(10240, 3072);
@@ -585,16 +621,20 @@ LevelPlan plax1()
     L.walk(11008, -3584);
     L.walk(12288, -1536);
     L.walk(12288, 1024);
+    L.walk(13824, 2560);
+    L.walk(14336, 2048);
+    L.walk(14336, 4096);
+    L.walk(13824, 3584);
     L.walk(14848, 4352);
     L.use(15608, 4352);
     L.walk(14848, 3072);
     L.use(15744, 3072);
     L.walk(17152, 3072);
-    L.fight(20992, 3072);
+    L.fight(23040, 3072, 12288);
 
     LevelPlan p = L.finish("$plax1.map");
     // Lanterns pulse over the throne hall; wind howls round the terrace and the court.
-    addlight(p, {hall, 19968, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
+    addlight(p, {hall, 23040, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
     marker(p, terrace, 3072, 3072, -96 * PX, AMBIENT, 2);
     marker(p, clouds, 12544, 3072, -96 * PX, AMBIENT, 20);
     (void)pagoda;
@@ -620,6 +660,8 @@ LevelPlan bath()
     const Look privatebath{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
     const Look stone{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 4, false, TILE_STONE_TRIM};
 
+    // A back alley leads into the street, out of earshot of the bath house's guards.
+    L.room("back alley", {-4096, 1024, 0, 3072}, 0, -160 * PX, street);
     const int road = L.room("street", {0, 0, 6144, 4096}, 0, -160 * PX, street);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
     const int room = L.room("changing room", {6400, 0, 10496, 4096}, 0, -112 * PX, changing);
@@ -642,15 +684,15 @@ LevelPlan bath()
     const int cold = L.pool("cold plunge", {19456, 4096, 21504, 5632}, 0, -128 * PX, 48, stone);
     L.secret(store);
 
-    L.start(1024, 2048, 0);
+    L.start(-3072, 2048, 0);
 
-    L.enemy(4608, 1024, NINJA, 1024, 3);
-    L.enemy(4608, 3072, COOLIE, 1024, 3);
+    L.enemy(8192, 3328, NINJA, 1024, 3);
+    L.enemy(13824, 4608, COOLIE, 1024, 3);
     L.enemy(9216, 2560, GIRL_NINJA, 1024);
     L.enemy(9728, 1024, NINJA, 1024, 1);
     L.enemy(13312, 1024, NINJA, 1024);
     L.enemy(15360, 3584, GIRL_NINJA, 1024, 1);
-    L.enemy(16384, 1024, GORO, 1024, 2);
+    L.enemy(16384, 1024, GORO, 1024, 3);
     L.enemy(14336, -4096, COOLIE, 512);
     L.enemy(15872, -5120, NINJA, 512, 1);
     L.enemy(20736, 2048, GIRL_NINJA, 1024);
@@ -659,6 +701,9 @@ LevelPlan bath()
     L.item(3072, 768, UZI);
     L.item(3072, 3328, UZI_AMMO);
     L.item(7168, 3584, SMALL_MEDKIT);
+    // A guard's shotgun left in the changing room, for the bath hall's crowd.
+    L.item(9984, 3584, SHOTGUN);
+    L.item(9984, 512, SHELLS);
     L.item(11520, 5376, FLASH_BOMB);
     L.item(12032, -1536, MINES);
     L.item(16896, 5376, MEDKIT);
@@ -691,11 +736,15 @@ LevelPlan bath()
 
     L.exitswitch(21760, 2048, Side::East);
 
-    L.walk(3072, 2048);
+    // The uzi and its ammunition in the street first.
+    L.walk(3072, 768);
+    L.walk(3072, 3328);
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
     L.fight(9216, 2048);
+    L.walk(9984, 3584);
+    L.walk(9984, 512);
     L.use(10624, 2048);
     L.walk(11520, 2048);
     L.fight(14336, 2048);

@@ -44,6 +44,10 @@ static int32_t Stucks;         // times the pilot stopped getting nearer on this
 static int32_t Weave, WeaveSide = 1; // the sidestep under fire: tics on this side, the side
 static int32_t WeaveX, WeaveY;       // where the pilot stood the tic before
 static int32_t Armed = -1;     // the weapon the last fight chose
+static int OrbitSide;          // the way round a boss's hall the pilot runs
+static bool BossRoom;          // the fight step's point has room round it to run round a boss
+static int16_t Boss = -1;      // the boss met there (it stays one as its health runs down)
+static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
@@ -62,6 +66,10 @@ static PilotOutcome Outcome;
 #define STEP_MAX_TICS (40 * 90)
 #define STUCK_TICS 30
 #define KEEP_DIST 2048      // a gun fights from at least this far
+#define BOSS_HEALTH 1000    // an enemy this strong is fought from where a gun that bursts can be fired
+#define BOSS_DIST 4608      // that far
+#define ORBIT_RADIUS 6144   // a boss is fought running round its hall's middle at this distance
+#define ORBIT_STEP 256      // toward the point this far round the circle (an eighth)
 #define BOMB_DIST 3072      // and backs away from a walking bomb nearer than this
 #define WEAVE_TICS 24       // a sidestep one way lasts this long before the other way
 #define MEDKIT_HEALTH 50    // the medkit is used below this much health
@@ -82,6 +90,10 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     WeaveSide = 1;
     WeaveX = WeaveY = 0;
     Armed = -1;
+    OrbitSide = 0;
+    BossRoom = false;
+    Boss = -1;
+    BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
     Finished = Began = false;
     Records.clear();
@@ -143,11 +155,21 @@ static bool enemyalive(int16_t i)
     return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY && (!Harmless(u->ID) || u->ID == BUNNY_KIND);
 }
 
-// A walking bomb: it is shot from afar and never waited for.
+// Is the enemy the boss of a hall with room to run round it: strong when first met there.
+static bool isboss(int16_t enemy)
+{
+    if (!BossRoom) return false;
+    const UserRec *u = LiveUser(enemy);
+    if (u && u->Health >= BOSS_HEALTH) Boss = enemy;
+    return enemy == Boss;
+}
+
+// A walking bomb, or in a boss's hall a skull that flies at the player and bursts: it is shot from afar and never
+// waited for.
 static bool isbomb(int16_t enemy)
 {
     const UserRec *u = LiveUser(enemy);
-    return u && u->ID == 1400;
+    return u && (u->ID == 1400 || (u->ID == 820 && BossRoom));
 }
 
 // The middle of a sprite's height.
@@ -290,6 +312,11 @@ static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, I
         ((pp->WpnFlags >> held) & 1) && pp->WpnAmmo[held] > DamageData[held].min_ammo &&
         blastsafe(pp, held, enemy, dist, ang))
         w = held;
+    // Against a boss a gun that bursts stays in the hands while the boss is not at close quarters: the pilot holds
+    // its fire until it is safe rather than lose the time of changing weapons.
+    if (isboss(enemy) && w != WPN_RAIL && w != WPN_MICRO && (held == WPN_RAIL || held == WPN_MICRO) &&
+        pp->WpnAmmo[held] > DamageData[held].min_ammo && dist >= KEEP_DIST)
+        w = held;
     Armed = w;
     if (!u || (Records.size() & 3)) return;
     if (w >= 0 && u->WeaponNum != w) {
@@ -327,6 +354,74 @@ static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
     return true;
 }
 
+// The pick-up in sight that a long fight needs most: rail slugs or missiles running low, a small medkit when hurt;
+// the nearest within reach, -1 none.
+static int16_t neededpickup(const PlayerRec *pp, int32_t reach)
+{
+    const UserRec *u = LiveUser(pp->PlayerSprite);
+    if (!u) return -1;
+    int16_t best = -1;
+    int64_t bestd = (int64_t)reach * reach;
+    int32_t guard = 0;
+    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+        const spriterec *sp = &sprite[i];
+        const bool want = (sp->picnum == 1812 && ((pp->WpnFlags >> WPN_RAIL) & 1) && pp->WpnAmmo[WPN_RAIL] < 10) ||
+                          (sp->picnum == 1800 && ((pp->WpnFlags >> WPN_MICRO) & 1) && pp->WpnAmmo[WPN_MICRO] < 10) ||
+                          (sp->picnum == 1802 && u->Health < 60);
+        if (!want) continue;
+        const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
+        if (d >= bestd || !FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, sp->x, sp->y, sp->z - 512, sp->sectnum))
+            continue;
+        bestd = d;
+        best = i;
+    }
+    return best;
+}
+
+// Is there room round (x, y) to run round a boss: no wall nearer than the circle and a little more, all round.
+static bool roomtocircle(const PlayerRec *pp, int32_t x, int32_t y)
+{
+    int16_t s = pp->Sector;
+    COVERupdatesector(x, y, &s);
+    if (s < 0) return false;
+    const int32_t z = sector[s].floorz - (32 << 8);
+    for (int32_t a = 0; a < 2048; a += 256) {
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        FAFhitscan(x, y, z, s, sintable[(a + 512) & 2047], sintable[a], 0, &hsect, &hwall, &hspr, &hx, &hy, &hz, 0x40u);
+        if (hsect >= 0 && distance((int64_t)hx - x, (int64_t)hy - y) < ORBIT_RADIUS + 1024) return false;
+    }
+    return true;
+}
+
+// Against a boss the pilot circles the fight's point (a boss's hall is built round it) at ORBIT_RADIUS, running on
+// round the circle the way that leaves the boss farther behind: clear of the walls, where its rail gun and missiles
+// have room, and out of the boss's reach. The way round is kept until the other is much better. False when the way
+// ahead is shut.
+static bool orbit(const PlayerRec *pp, int32_t cx, int32_t cy, const spriterec *boss, InputPacketRec *rec)
+{
+    const int32_t at = getangle(pp->PosX - cx, pp->PosY - cy) & 2047;
+    int64_t far[2];
+    int32_t tx[2], ty[2];
+    for (int k = 0; k < 2; k++) {
+        const int32_t a = (at + (k ? -ORBIT_STEP : ORBIT_STEP)) & 2047;
+        tx[k] = cx + (int32_t)((int64_t)sintable[(a + 512) & 2047] * ORBIT_RADIUS / 16384);
+        ty[k] = cy + (int32_t)((int64_t)sintable[a] * ORBIT_RADIUS / 16384);
+        far[k] = dist2((int64_t)tx[k] - boss->x, (int64_t)ty[k] - boss->y);
+    }
+    const int other = OrbitSide ? 0 : 1;
+    if (far[other] > far[OrbitSide] * 2) OrbitSide = other;
+    const int64_t dx = (int64_t)tx[OrbitSide] - pp->PosX, dy = (int64_t)ty[OrbitSide] - pp->PosY;
+    const int32_t d = distance(dx, dy);
+    if (d == 0 || !openground(pp, dx, dy, d)) {
+        OrbitSide ^= 1;
+        return false;
+    }
+    rec->vel = (int16_t)(dx * FULL_SPEED / d);
+    rec->svel = (int16_t)(dy * FULL_SPEED / d);
+    return true;
+}
+
 // Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
 // pilot also moves as a player does under fire: a sidestep that changes side now and then so thrown things miss, away
 // from an enemy that is too near for a gun, and in for the blade.
@@ -359,7 +454,8 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     // A gun whose shot bursts is never fired once it is no longer the weapon to fight with (too near, or a wall
     // ahead): the pilot holds fire while the other weapon comes up.
     const UserRec *me = LiveUser(pp->PlayerSprite);
-    const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
+    const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) &&
+                          (Armed != me->WeaponNum || !blastsafe(pp, me->WeaponNum, enemy, d, ang));
     if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
     if (!mayclosein || !ranged(pp) || d == 0) return;
     // The sidestep: across the line to the enemy, its side changed every WEAVE_TICS tics and when it stops moving
@@ -373,7 +469,20 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     if (!openground(pp, -dy * WeaveSide, dx * WeaveSide, d)) WeaveSide = -WeaveSide;
     int64_t vx = -dy * FULL_SPEED / d * WeaveSide, vy = dx * FULL_SPEED / d * WeaveSide;
     if (!openground(pp, -dy * WeaveSide, dx * WeaveSide, d)) vx = vy = 0;
-    if ((d < KEEP_DIST || (isbomb(enemy) && d < BOMB_DIST)) && openground(pp, -dx, -dy, d)) {
+    // A boss takes more than a shotgun has: in a hall with room round the fight's point the pilot keeps back far
+    // enough for its rail gun and missiles, running round the hall.
+    const bool boss = isboss(enemy) && blastgun(pp);
+    const int32_t keep = boss ? BOSS_DIST : KEEP_DIST;
+    if (boss) {
+        // A long fight: ammunition and health lying near are taken up on the way.
+        const int16_t item = neededpickup(pp, 6144);
+        if (item >= 0) {
+            moveto(pp, sprite[item].x, sprite[item].y, rec);
+            return;
+        }
+        if (StepAt < Route.size() && orbit(pp, Route[StepAt].x, Route[StepAt].y, sp, rec)) return;
+    }
+    if ((d < keep || (isbomb(enemy) && d < BOMB_DIST)) && openground(pp, -dx, -dy, d)) {
         // Back away as well.
         vx -= dx * FULL_SPEED / d;
         vy -= dy * FULL_SPEED / d;
@@ -428,6 +537,10 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
 {
     const PilotStep &st = Route[StepAt];
     const int64_t d2 = dist2((int64_t)st.x - pp->PosX, (int64_t)st.y - pp->PosY);
+    if (BossRoomAt != StepAt) {
+        BossRoomAt = StepAt;
+        BossRoom = st.act == PilotStep::Fight && roomtocircle(pp, st.x, st.y);
+    }
     // An enemy in sight on the way is fought without stopping.
     const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
     // A walking bomb in sight near the pilot is dealt with before anything else, backing off from it (not on a lift:
@@ -608,8 +721,9 @@ void PilotNext(InputPacketRec *rec)
             finish("the route is done");
             return;
         }
-        // The last step should have ended the level; a little time for a closing door or a lift.
-        if (++StepTics > 40 * 5) {
+        // The last step should have ended the level; a little time for a closing door or a lift, and all the time
+        // a fallen boss's countdown to the level's end takes.
+        if (++StepTics > 40 * 5 && FinishTimer <= 0) {
             finish("the route is done but the level did not end");
             return;
         }

@@ -28,6 +28,8 @@
 #include "picwriter.h"
 #include "viewcheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -258,6 +260,38 @@ TEST(Episode2bBreakable, TheWalledUpTombBreaksOpenWhenStruckAndItsLampComesOn)
     const int16_t cstat = wall[seal].cstat;
     HitBreakWall((int16_t)seal, wall[seal].x, wall[seal].y, -170 * PX, 0, 0);
     EXPECT_EQ(wall[seal].cstat, cstat);
+}
+
+// Each level starts in a way in that no guard notices: standing there a newcomer may look round at leisure. An
+// enemy wakes and comes for a player who faces it from nearer than 10000 units, whatever lies between, and for one it
+// sees from any distance; so every enemy, of every skill, stands farther off than that and out of the start's sight.
+TEST(Episode2bStarts, EveryEnemyOfEverySkillStandsOutOfTheStartsNotice)
+{
+    const int16_t enemies[] = {fixtures::NINJA, fixtures::NINJA_CRAWLER, fixtures::COOLIE, fixtures::GHOST,
+                               fixtures::HORNET, fixtures::SKULL, fixtures::BETTY, fixtures::SKELETON,
+                               fixtures::SUMO, fixtures::EEL, fixtures::GORO, fixtures::GIRL_NINJA};
+    const int32_t NOTICE = 10000 + 240;  // with a margin for the game's rough distances
+    for (int level = 9; level <= 12; level++) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const fixtures::LevelPlan plan = fixtures::levelplan(level);
+        ASSERT_TRUE(gamesim::loadlevel(plan.map));
+        const fixtures::MapBuilder &m = plan.map;
+        const int16_t startsect = m.startsect;
+        ASSERT_GE(startsect, 0);
+        int seen = 0;
+        for (int i = 0; i < m.numsprites(); i++) {
+            const fixtures::MapSprite &sp = m.sprite(i);
+            if (std::find(std::begin(enemies), std::end(enemies), sp.picnum) == std::end(enemies)) continue;
+            seen++;
+            SCOPED_TRACE("enemy " + std::to_string(sp.picnum) + " at " + std::to_string(sp.x) + "," +
+                         std::to_string(sp.y));
+            const double d = std::hypot((double)sp.x - m.startx, (double)sp.y - m.starty);
+            EXPECT_GE(d, NOTICE);
+            EXPECT_FALSE(FAFcansee(m.startx, m.starty, m.startz, startsect, sp.x, sp.y,
+                                   sector[sp.sectnum].floorz - 32 * PX, sp.sectnum));
+        }
+        EXPECT_GE(seen, 10) << "the level's enemies were all looked at";
+    }
 }
 
 }  // namespace

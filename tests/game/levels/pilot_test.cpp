@@ -203,6 +203,20 @@ TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
     EXPECT_EQ((size_t)st.st_size, 9u * (size_t)tics);
 }
 
+// The sky palace ends when its sumo falls, after a countdown of some seconds: the pilot plays on through it, with no
+// step left, until the level ends, and the demo played back ends there too.
+TEST(PilotRun, ABossLevelIsPlayedOnThroughTheCountdownAfterItsBossFalls)
+{
+    RouteHome h;
+    const gamerun::result pilot = runpilot(h, "-level 11 -out sky.dmo");
+    ASSERT_TRUE(ok(pilot)) << pilot.out;
+    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
+    ASSERT_GT(tics, 0) << pilot.out;
+    const gamerun::result r = gamerun::rungame(h.home, "-dpsky.dmo -fastdemo");
+    EXPECT_TRUE(ok(r)) << r.out;
+    EXPECT_EQ(number(r.out, "the level ended through its exit at tic "), tics) << r.out;
+}
+
 TEST(PilotRun, ATitleRunStopsBeforeTheExitAndItsDemoEndsInTheLevel)
 {
     // A title run plays the route without its last step (the exit switch) and stops as that is done.
