@@ -561,7 +561,7 @@ LevelPlan plax1()
     L.item(11008, -1024, HEART);
     L.item(9984, -3584, ARMOR);
     L.item(9984, -3328, BOOSTER);
-    L.item(16640, -1024, ROCKETS);
+    L.item(16640, -1024, BATTERY);
     L.item(16640, 7168, MEDKIT);
     L.item(16640, 3072, HEART_AMMO);
     // Slugs, missiles and health in a ring round the throne, for a fight that lasts: one who keeps moving round the

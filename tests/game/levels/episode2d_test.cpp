@@ -244,7 +244,7 @@ TEST(Episode2d, TheCalderaIsEnteredOnlyThroughTheYellowGate)
 // its player are batteries.
 TEST(Episode2d, TheMissilesLaidAreBatteriesThePlayerPicksUp)
 {
-    for (int level = 17; level <= 20; level++) {
+    for (int level = 1; level <= LEVELPLAN_LAST; level++) {
         SCOPED_TRACE(level);
         const LevelPlan plan = levelplan(level);
         int rockets = 0;

@@ -48,19 +48,21 @@ TEST(LevelsRun, EachLevelLoadsAndRunsWithoutAWarning)
     }
 }
 
-// A level lets a new player look round first: standing still at its start at the skill the menu offers, the player
-// is not hurt in the first three seconds (no enemy stands in the start's sight or close enough to reach it that
-// soon). The woods (level 4) are the exception by design: the first fight is an ambush in the clearing, which the
-// episode's played route goes through. `ksvpilot -level N -watch TICS` tells who comes when a level fails this.
-TEST(LevelsRun, APlayerStandingAtTheStartIsLeftAloneAtFirst)
+// A level lets a new player look round first: standing still at its start for ten seconds, at every skill, the
+// player is not hurt (the start is a safe room: no enemy sees it or comes to it on its own that soon).
+// `ksvpilot -level N -watch TICS -skill S` tells who comes when a level fails this.
+class StartWatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartWatch, APlayerStandingAtTheStartIsLeftAloneForTenSecondsAtEverySkill)
 {
-    const int ambush = 4;
-    for (int n = 1; n <= fixtures::LEVELPLAN_LAST; n++) {
-        const fixtures::LevelPlan p = fixtures::levelplan(n);
-        if (p.mapname.empty() || n == ambush) continue;
-        SCOPED_TRACE(p.mapname);
+    const int n = GetParam();
+    const fixtures::LevelPlan p = fixtures::levelplan(n);
+    ASSERT_FALSE(p.mapname.empty());
+    for (int skill = 1; skill <= 4; skill++) {
+        SCOPED_TRACE(p.mapname + " at skill " + std::to_string(skill));
         fixtures::TempDir home;
-        const result r = rungame(home, levelargs(n) + " -s3 -endtics120 -trace" + home.file("trace.txt"));
+        const result r =
+            rungame(home, levelargs(n) + " -s" + std::to_string(skill) + " -endtics400 -trace" + home.file("trace.txt"));
         ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
         ASSERT_EQ(WEXITSTATUS(r.status), 0) << r.out;
         const std::vector<uint8_t> bytes = fixtures::readfile(home.file("trace.txt"));
@@ -75,10 +77,13 @@ TEST(LevelsRun, APlayerStandingAtTheStartIsLeftAloneAtFirst)
             lines++;
             if (hurtat < 0 && std::atoi(line.c_str() + h + 8) < 100) hurtat = std::atoi(line.c_str() + 4);
         }
-        EXPECT_GE(lines, 120);
+        EXPECT_GE(lines, 400);
         EXPECT_EQ(hurtat, -1) << "hurt at tic " << hurtat;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelsRun, StartWatch, ::testing::Range(1, fixtures::LEVELPLAN_LAST + 1),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Level" + std::to_string(info.param); });
 
 TEST(LevelsRun, ALevelsEndIsLoggedWithHowItEnded)
 {
