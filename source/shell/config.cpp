@@ -412,7 +412,17 @@ void ReadGameSetup(int32_t handle)
         SCRIPT_GetString(handle, "Comm Setup", name, TsurinBangMacro[i], sizeof(TsurinBangMacro[i]));
     }
 
-    if (!SCRIPT_GetString(handle, "Options", "Rooster", gs.Password, sizeof(gs.Password))) DecodePassword(gs.Password);
+    if (!SCRIPT_GetString(handle, "Options", "Rooster", gs.Password, sizeof(gs.Password))) {
+        DecodePassword(gs.Password);
+        // A password typed in the menus is printable; one that unscrambles to anything else comes from a damaged
+        // file, could be neither typed nor written back whole, and would lock the parental menu for good.
+        for (const char *c = gs.Password; *c; c++)
+            if ((uint8_t)*c < 0x20 || (uint8_t)*c > 0x7E) {
+                std::printf("%s: the parental password is damaged and is cleared\n", setupfilename);
+                gs.Password[0] = 0;
+                break;
+            }
+    }
 
     for (int32_t row = 0; row < (int32_t)(sizeof(optionkeys) / sizeof(optionkeys[0])); row++) {
         int32_t v = -1;

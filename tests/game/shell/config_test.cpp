@@ -369,6 +369,42 @@ TEST_F(Config, LowerCasePasswordIsStoredScrambledAndReadBackUpperCase)
     EXPECT_EQ(randomseed, seed);
 }
 
+// A stored password that unscrambles to bytes no keyboard types (a damaged file) is cleared, not kept in a form
+// that the next write would cut short or drop letters of.
+TEST_F(Config, APasswordThatUnscramblesToUntypeableBytesIsCleared)
+{
+    struct Case {
+        const char *stored;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"\xde\xf5\x06", ""},  // found by the fuzzer: a control byte and a byte that wraps to NUL when written
+        {"\x01", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.stored)));
+        FILE *f = std::fopen("ksv.cfg", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "[Options]\nRooster = \"%s\"\n", c.stored);
+        std::fclose(f);
+        gs = initialgs;
+        readall();
+        EXPECT_STREQ(gs.Password, c.read);
+        const std::string first = gs.Password;
+        ASSERT_EQ(CONFIG_WriteSetup(), 0);
+        gs = initialgs;
+        readall();
+        EXPECT_EQ(std::string(gs.Password), first) << "what is written reads back the same";
+    }
+    // A password typed in the menus, spaces and marks included, comes back whole.
+    std::snprintf(gs.Password, sizeof(gs.Password), "%s", "a b!\"z~");
+    ASSERT_EQ(CONFIG_WriteSetup(), 0);
+    gs = initialgs;
+    readall();
+    EXPECT_STREQ(gs.Password, "A B!\"Z~");
+}
+
 TEST_F(Config, PasswordScramblingRestoresTheSeed)
 {
     randomseed = 4321;
