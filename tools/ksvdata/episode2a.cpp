@@ -14,7 +14,7 @@ namespace {
 
 constexpr int16_t MARKER = 2307;
 // Marker kinds (a marker's hitag).
-constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, CLIP_DIST = 39, DRIVABLE = 147, SOUND_SPOT = 134,
+constexpr int16_t OPERATIONAL = 1, SO_ANGLE = 16, FLOOR_PAN = 19, DRIVABLE = 147, SOUND_SPOT = 134,
                   SPIKE = 106, ROTATOR = 143, PIVOT = 144, SLIDOR = 145;
 // Sector-object settings, in an object's centre sector.
 constexpr int16_t SO_DONT_BOB = 32, SO_SET_SPEED = 49, SO_SPIN = 50, SO_SPIN_REVERSE = 51, SO_BOB_START = 52, SO_SYNC1 = 64,
