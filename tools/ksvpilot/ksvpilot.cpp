@@ -262,7 +262,9 @@ int episodeoutcome(int32_t status)
         std::printf("Pilot: stopped as the level after level %d began.\n", UpTo);
         return 0;
     }
-    if (!Ep.ended) return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ")");
+    if (!Ep.ended)
+        return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ": " +
+                    (PilotResult().why.empty() ? "the game ended" : PilotResult().why) + ")");
     if (!Ep.atmenu) return fail("the game did not come back to the title's main menu after the episode's end");
     std::printf("Pilot: back at the title screen after the episode's end sequence: Level %d, the main menu up for %d "
                 "passes.\n", Ep.menulevel, Ep.menupasses);
