@@ -223,6 +223,12 @@ static int32_t DemoBufferPos;
 int32_t DemoDone;
 int32_t DemoFastPlay;
 int32_t DemoTicsPlayed;
+int32_t DemoGoesOn;
+int32_t DemoSyncTicsCompared;
+static int32_t DemoLevelTics;  // tics of the level being played back
+// The players' flags that a level's start takes from this machine's settings, as the level before left them.
+static const uint32_t SETTING_FLAGS = P_AUTO_AIM | P_RUN_LOCK | P_MOUSE_AIMING;
+static uint32_t CarriedFlags[MAX_SW_PLAYERS];
 
 static DemoHeaderRec PlayHeader;  // the header of the demo being played
 static FILE *SyncIn;              // the sync file compared with (-demosynctest)
@@ -417,6 +423,24 @@ static void takerecordedgame(void)
     CommEnabled = PlayHeader.NumPlayers > 1 && PlayHeader.Net.GameType != MULTI_GAME_AI_BOTS;
 }
 
+// A level the playback went on into: the recorded game set the flags its settings give at this level's start from
+// its own settings, which followed the flags all through the level before (a change of a setting reaches the
+// players through the input records), so they are the flags that level left; this machine's settings are undone.
+static void takecarriedflags(void)
+{
+    FOR_LIST(p) Player[p].Flags = (Player[p].Flags & ~SETTING_FLAGS) | CarriedFlags[p];
+}
+
+// Whether the demo holds records after the ones played: the next one is not the end record.
+static bool morerecords(void)
+{
+    if (DemoBufferPos >= DEMO_BUFFER_MAX) {
+        DemoReadBuffer();
+        DemoBufferPos = 0;
+    }
+    return DemoBuffer[DemoBufferPos].bits != DEMO_END_BITS;
+}
+
 static int32_t nextplayer(int32_t p) { return connectpoint2[p] >= 0 ? connectpoint2[p] : connecthead; }
 
 // One tic: every player's next record into its queue and, unless the demo has ended, one simulated tic.
@@ -449,7 +473,11 @@ static bool playtic(void)
     }
     if (DemoSyncRecord) demosync_record();
     DemoTicsPlayed++;
-    if (DemoSyncTest) demosync_test(DemoTicsPlayed);
+    DemoLevelTics++;
+    if (DemoSyncTest && DemoSyncFile) {
+        demosync_test(DemoTicsPlayed);
+        DemoSyncTicsCompared++;
+    }
     return true;
 }
 
@@ -457,6 +485,9 @@ static bool playtic(void)
 static void checksyncend(void)
 {
     if (!DemoSyncTest || !SyncIn) return;
+    // Whoever checks the run sees that the comparison took place, and over how many tics.
+    initprintf("Demo %s: the sync bytes of %d tics compared with %s.\n", DemoFileName, DemoSyncTicsCompared,
+               SyncInName.c_str());
     long left = 0;
     while (std::fgetc(SyncIn) != EOF) left++;
     if (!left) return;
@@ -472,15 +503,24 @@ static void checksyncend(void)
 
 void DemoPlayBack(void)
 {
-    takerecordedgame();
+    // A playback that went on through a level's exit reads on where the level before stopped, and its tics and sync
+    // bytes go on counting; the header is the first level's only.
+    if (DemoGoesOn) {
+        takecarriedflags();
+    } else {
+        takerecordedgame();
+        DemoBufferPos = 0;
+        DemoTicsPlayed = 0;
+        DemoSyncTicsCompared = 0;
+    }
+    DemoGoesOn = 0;
+    DemoLevelTics = 0;
     InitNetVars();
     InitTimingVars();
     SetRedrawScreen(&Player[myconnectindex]);
-    DemoBufferPos = 0;
     DemoInitOnce = 1;
     ready2send = 0;
     DemoDone = 0;
-    DemoTicsPlayed = 0;
 
     for (;;) {
         handleevents();
@@ -513,10 +553,20 @@ void DemoPlayBack(void)
             return;
         }
         // A level played back through its exit is logged as a level played live is.
-        if (ExitLevel && FinishedLevel) LogLevelEnd(DemoTicsPlayed, (Player[myconnectindex].Flags & P_DEAD) != 0);
+        if (ExitLevel && FinishedLevel) LogLevelEnd(DemoLevelTics, (Player[myconnectindex].Flags & P_DEAD) != 0);
         if (ExitLevel && FinishedLevel && !DemoMode && !NewGame) {
-            // A demo holds one level: played through its exit, it has nothing more to show (the next level would
-            // run on records that are not there).
+            // A recording that went on through the exit holds the next level's records after this one's: the game
+            // goes on into that level as the recorded game did, carrying the players' health, weapons and items,
+            // and reads on. An episode's end leads to the title screen, not into a level, and ends a recording.
+            if (!FinishAnim && morerecords()) {
+                FOR_LIST(p) CarriedFlags[p] = Player[p].Flags & SETTING_FLAGS;
+                DemoGoesOn = 1;
+                initprintf("Demo %s: level %d ended through its exit at tic %d; the demo goes on into level %d.\n",
+                           DemoFileName, (int)PlayingLevel, DemoTicsPlayed, (int)Level);
+                ExitLevel = 0;
+                return;
+            }
+            // Otherwise the demo has nothing more to show (the next level would run on records that are not there).
             initprintf("Demo %s played: the level ended through its exit at tic %d.\n", DemoFileName, DemoTicsPlayed);
             checksyncend();
             TerminateLevel();
@@ -543,7 +593,7 @@ int32_t DemoDebugMode, DemoDebugBufferMax;
 int32_t DemoWriteFailed;
 
 static OutFile DemoOut;
-static bool RecordedOnce;  // only the first level is recorded
+static bool RecordedOnce;  // one recording a run: from the first level on, through each exit into the next level
 static int32_t RecordTics;
 
 static void recordfatal(const std::string &msg)
@@ -639,8 +689,18 @@ void DemoRecordEnd(void)
 // ---------------------------------------------------------------------------------------------------------------
 // End of a demo
 
+void DemoLevelEnd(void)
+{
+    // A -dp playback that goes on into the next level keeps its demo and sync files and the recorded game's players
+    // and rules; a recording whose level ended through its exit into another level keeps writing into its files.
+    if (DemoGoesOn && DemoPlaying) return;
+    if (DemoRecording && FinishedLevel && !FinishAnim && !QuitFlag) return;
+    DemoTerm();
+}
+
 void DemoTerm(void)
 {
+    DemoGoesOn = 0;
     DemoRecordEnd();
     if (DemoFileIn >= 0) kclose(DemoFileIn);
     DemoFileIn = -1;

@@ -63,8 +63,13 @@ extern InputPacketRec DemoBuffer[DEMO_BUFFER_MAX];
 extern int32_t DemoDone;  // the end record (or the end of the file) was reached
 // "-fastdemo": the playback simulates as fast as it can instead of at 40 tics a second.
 extern int32_t DemoFastPlay;
-// Tics the last playback simulated.
+// Tics the last playback simulated (all its levels).
 extern int32_t DemoTicsPlayed;
+// A "-dp" playback reached a level's exit with records left: the game goes on into the next level, which the
+// playback takes up where the file stands (the header is the first level's only).
+extern int32_t DemoGoesOn;
+// Tics of the playback whose sync bytes were compared with the sync file (-demosynctest).
+extern int32_t DemoSyncTicsCompared;
 
 // While DemoPlaying: opens the sync file (with -demosyncrecord or -demosynctest), reads the header and the first
 // records. 0, or -1 when the demo cannot be played (the message printed, nothing kept open).
@@ -77,6 +82,9 @@ void DemoReadBuffer(void);
 void DemoPlayBack(void);
 // Closes the demo and sync files, finishes a recording, and gives the machine back its own players and rules.
 void DemoTerm(void);
+// At a level's end: DemoTerm, unless the demo goes on into the next level (a playback that found records after the
+// exit, or a recording whose level ended through its exit into another one), which keeps its files open.
+void DemoLevelEnd(void);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Recording

@@ -889,8 +889,10 @@ void MoveLoop(void)
         GameTicsTotal++;
         TraceTick();
         if (left) QuitFlag = 1;
-        // A simulation step that consumed nothing would spin here for ever.
-        if (movefifoplc == before || left) break;
+        // A simulation step that consumed nothing would spin here for ever. The tic that ended the level is its last:
+        // tics queued after it would change what the players carry into the next level by how far the sampler ran
+        // ahead, and a recording would hold records that no playback plays in this level.
+        if (movefifoplc == before || left || ExitLevel) break;
     }
 
     if (!InputMode && !PauseKeySet) MNU_CheckForMenus();
@@ -941,8 +943,9 @@ void TerminateLevel(void)
     }
 
     JS_UnInitLockouts();
-    // Last, so a demo's players are all freed before the machine's own player count comes back.
-    DemoTerm();
+    // Last, so a demo's players are all freed before the machine's own player count comes back. A demo that goes
+    // on through the level's exit into the next level stays open.
+    DemoLevelEnd();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -38,7 +38,7 @@ namespace {
 
 const char USAGE[] =
     "usage: ksvpilot -grp ksv.grp (-level N | -map file.map -route file.txt) -out demo.dmo [-title] [-run demos.run]\n"
-    "       ksvpilot -grp ksv.grp -level N -episode [-upto M] [-window] [-shots folder]\n"
+    "       ksvpilot -grp ksv.grp -level N -episode [-upto M] [-out episode.dmo] [-window] [-shots folder]\n"
     "  -level N     plays level N of the level table along the route its plan gives\n"
     "  -map, -route plays a map file along a route text (\"walk x y\", \"use x y\", \"fight x y\", \"wait x y tics\")\n"
     "  -title       plays the route up to its last step, the exit's, and stops there (a title demo must not\n"
@@ -47,6 +47,9 @@ const char USAGE[] =
     "  -episode     plays from level N on, each level along its plan's route, to the episode's end, through its end\n"
     "               sequence and back to the title screen, which it leaves after a while with the main menu up\n"
     "  -upto M      ends the episode run as the level after level M begins\n"
+    "  -out         (with -episode) the game records the run as one demo, every level's records after the one\n"
+    "               before's, and the sync bytes of every tic beside it (episode.dms); a -dp playback goes on\n"
+    "               through each exit into the next level as the run did\n"
     "  -window      runs in a window (the video driver SDL_VIDEODRIVER names, x11 by default) instead of headless;\n"
     "               the pilot presses Space on the screens that wait for it\n"
     "  -shots       keeps screenshots (TGA) in the folder: each level's start, the end sequence, the title's menu\n"
@@ -249,9 +252,29 @@ void episodemenu(void)
     QuitFlag = 1;
 }
 
-int playepisode(std::string grp, int32_t level, bool window, std::string shots)
+// How the episode run went: 0 when it got through (to the episode's end and back to the title, or to where -upto
+// stopped it), else the failure told.
+int episodeoutcome(int32_t status)
+{
+    if (status != 0) return fail("the game ended with status " + std::to_string(status));
+    if (Ep.failed) return fail("the pilot did not get through level " + std::to_string(Ep.level) + ": " + PilotResult().why);
+    if (StoppedAfter) {
+        std::printf("Pilot: stopped as the level after level %d began.\n", UpTo);
+        return 0;
+    }
+    if (!Ep.ended)
+        return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ": " +
+                    (PilotResult().why.empty() ? "the game ended" : PilotResult().why) + ")");
+    if (!Ep.atmenu) return fail("the game did not come back to the title's main menu after the episode's end");
+    std::printf("Pilot: back at the title screen after the episode's end sequence: Level %d, the main menu up for %d "
+                "passes.\n", Ep.menulevel, Ep.menupasses);
+    return 0;
+}
+
+int playepisode(std::string grp, int32_t level, bool window, std::string shots, std::string out)
 {
     grp = absolute(grp);
+    if (!out.empty()) out = absolute(out);
     if (!shots.empty()) {
         shots = absolute(shots);
         mkdir(shots.c_str(), 0755);
@@ -273,6 +296,11 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
     // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end.
     std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
                                   "-endtics" + std::to_string(PILOT_MAX_TICS + 400)};
+    // The game's own recording, with the sync bytes of the live run: a playback is checked against the game played.
+    if (!out.empty()) {
+        args.push_back("-dr" + out);
+        args.push_back("-demosyncrecord");
+    }
     LevelEndHook = episodelevelended;
     ScreenWaitHook = episodewait;
     MenuLevelHook = episodemenu;
@@ -296,17 +324,14 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots)
     }
     removetree(home);
 
-    if (status != 0) return fail("the game ended with status " + std::to_string(status));
-    if (Ep.failed) return fail("the pilot did not get through level " + std::to_string(Ep.level) + ": " + PilotResult().why);
-    if (StoppedAfter) {
-        std::printf("Pilot: stopped as the level after level %d began.\n", UpTo);
-        return 0;
+    const int result = episodeoutcome(status);
+    // A run that did not get through leaves no demo of itself.
+    if (result != 0 && !out.empty()) {
+        std::remove(out.c_str());
+        std::remove(DemoSyncFileName(out.c_str()).c_str());
     }
-    if (!Ep.ended) return fail("the episode did not end (the last level played was " + std::to_string(Ep.level) + ")");
-    if (!Ep.atmenu) return fail("the game did not come back to the title's main menu after the episode's end");
-    std::printf("Pilot: back at the title screen after the episode's end sequence: Level %d, the main menu up for %d "
-                "passes.\n", Ep.menulevel, Ep.menupasses);
-    return 0;
+    if (result == 0 && !out.empty()) std::printf("Pilot: wrote %s and its sync file.\n", out.c_str());
+    return result;
 }
 
 // ---- Watching a level's start -------------------------------------------------------------------------------
@@ -435,13 +460,13 @@ int main(int argc, char **argv)
         if (fixtures::levelplan(level).mapname.empty()) return fail("level " + std::to_string(level) + " has no plan");
         return watchstart(grp, level, watch, skill);
     }
-    if (episode ? grp.empty() || level < 1 || !map.empty() || !out.empty() || title || !run.empty()
+    if (episode ? grp.empty() || level < 1 || !map.empty() || title || !run.empty()
                 : grp.empty() || out.empty() || (level < 0) == map.empty() || map.empty() != routefile.empty() ||
                       window || !shots.empty()) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    if (episode) return playepisode(grp, level, window, shots);
+    if (episode) return playepisode(grp, level, window, shots, out);
 
     std::vector<PilotStep> route;
     std::string why;

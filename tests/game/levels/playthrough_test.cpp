@@ -118,3 +118,109 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, EpisodeLevel, ::testing::Values(2, 3, 4));
 // The two compact levels after the episodes (the wreck on the shore, the shopping mall), each played the same way from
 // a fresh start along its route to its exit switch.
 INSTANTIATE_TEST_SUITE_P(CompactLevels, EpisodeLevel, ::testing::Values(21, 22));
+
+// The first episode in one run: the pilot plays levels 1 to 3 one after the other, carrying health, armour, weapons
+// and items from each into the next as the game does, and the game records the run as one demo (the first level's
+// header, then every tic's record through each exit, the run stopping as level 4 begins) with the live run's sync
+// bytes beside it. Played back with -dp, the game goes on through each exit into the next level reading the same
+// file, and every tic's sync bytes equal the live run's: under the recording's settings and under others that change
+// the players' flags at each level's start. A record changed in a later level puts the playback out of step there.
+namespace {
+
+const char *const OTHERCFG =
+    "[Setup]\nForceSetup = 0\n[Options]\nAutoRun = 1\nAutoAim = 0\nMouseAimingOn = 1\nBorderNum = 5\n";
+
+void settings(const std::string &user, const std::string &cfg)
+{
+    ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
+}
+
+int tic(const std::string &levelend) { return number(levelend, " ended at tic "); }
+
+}  // namespace
+
+TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
+{
+    fixtures::TempDir home;
+    const std::string user = home.path() + "/data/zvkestrava";
+    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
+    const std::string demo = user + "/episode.dmo";
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
+                                                      "/ksv.grp -level 1 -episode -upto 3 -out " +
+                                                      demo + " 2>&1 </dev/null");
+    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
+    const std::vector<std::string> live = levelends(pilot.out);
+    ASSERT_EQ(live.size(), 3u) << pilot.out;
+    int played = 0;
+    for (int l = 0; l < 3; l++) {
+        EXPECT_EQ(live[l].rfind("Level " + std::to_string(l + 1) + " ended at tic ", 0), 0u) << live[l];
+        EXPECT_NE(live[l].find(": exit,"), std::string::npos) << live[l];
+        played += tic(live[l]);
+    }
+    // The recording ends as the pilot stops the run, on level 4's first tic.
+    const int recorded = number(pilot.out, "Demo " + demo + " recorded: ");
+    EXPECT_EQ(recorded, played + 1) << pilot.out;
+    // One header (one player), one record a tic and the end record; nine sync bytes a tic.
+    EXPECT_EQ(readtext(demo).size(), 35u + 18 + 2 + 20 + 12u * (size_t)recorded + 12);
+    EXPECT_EQ(readtext(user + "/episode.dms").size(), 9u * (size_t)recorded);
+
+    for (const char *cfg : {"[Setup]\nForceSetup = 0\n", OTHERCFG}) {
+        settings(user, cfg);
+        const gamerun::result r = gamerun::rungame(home, "-dpepisode.dmo -demosynctest -fastdemo");
+        const char *which = cfg == OTHERCFG ? "other settings" : "the recording's settings";
+        EXPECT_TRUE(ok(r.status)) << which << "\n" << r.out;
+        EXPECT_EQ(levelends(r.out), live) << which << "\n" << r.out;
+        for (int l = 1; l <= 3; l++)
+            EXPECT_NE(r.out.find("the demo goes on into level " + std::to_string(l + 1) + "."), std::string::npos)
+                << which << ": level " << l << "\n" << r.out;
+        EXPECT_EQ(number(r.out, "Demo episode.dmo played: "), recorded) << which << "\n" << r.out;
+        EXPECT_EQ(number(r.out, "Demo episode.dmo: the sync bytes of "), recorded) << which << "\n" << r.out;
+    }
+
+    // One record's turn changed a hundred tics into level 2, then into level 3: the sync check stops the playback
+    // at that tic, after the exits before it were gone through in step.
+    settings(user, "[Setup]\nForceSetup = 0\n");
+    const std::vector<uint8_t> bytes = fixtures::readfile(demo), sync = fixtures::readfile(user + "/episode.dms");
+    const size_t headerbytes = 35 + 18 + 2 + 20;
+    for (const int at : {tic(live[0]) + 100, tic(live[0]) + tic(live[1]) + 100}) {
+        std::vector<uint8_t> changed = bytes;
+        changed[headerbytes + 12 * (size_t)at + 4] ^= 0x7f;  // the turn of the record of tic at + 1
+        ASSERT_TRUE(fixtures::writefile(user + "/changed.dmo", changed));
+        ASSERT_TRUE(fixtures::writefile(user + "/changed.dms", sync));
+        const gamerun::result r = gamerun::rungame(home, "-dpchanged.dmo -demosynctest -fastdemo");
+        EXPECT_FALSE(ok(r.status)) << "tic " << at + 1 << "\n" << r.out;
+        EXPECT_NE(r.out.find("Demo out of sync - Sync Byte Number 1 - Iteration " + std::to_string(at + 1) + "."),
+                  std::string::npos)
+            << "tic " << at + 1 << "\n" << r.out;
+    }
+}
+
+// The episode's end ends its recording: level 4 played by the pilot until the serpent falls, the game goes on through
+// the end sequence to the title screen, and the demo holds level 4's tics only; its playback ends at that exit
+// instead of going on, every tic compared with the live run's sync bytes.
+TEST(EpisodeDemo, TheEpisodesEndEndsItsDemo)
+{
+    fixtures::TempDir home;
+    const std::string user = home.path() + "/data/zvkestrava";
+    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
+    const std::string demo = user + "/last.dmo";
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
+                                                      "/ksv.grp -level 4 -episode -out " +
+                                                      demo + " 2>&1 </dev/null");
+    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
+    EXPECT_NE(pilot.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
+        << pilot.out;
+    const std::vector<std::string> live = levelends(pilot.out);
+    ASSERT_EQ(live.size(), 1u) << pilot.out;
+    const int tics = tic(live[0]);
+    EXPECT_EQ(number(pilot.out, "Demo " + demo + " recorded: "), tics) << pilot.out;
+    EXPECT_EQ(readtext(demo).size(), 35u + 18 + 2 + 20 + 12u * (size_t)tics + 12);
+
+    settings(user, "[Setup]\nForceSetup = 0\n");
+    const gamerun::result r = gamerun::rungame(home, "-dplast.dmo -demosynctest -fastdemo");
+    EXPECT_TRUE(ok(r.status)) << r.out;
+    EXPECT_EQ(levelends(r.out), live) << r.out;
+    EXPECT_EQ(number(r.out, "Demo last.dmo played: the level ended through its exit at tic "), tics) << r.out;
+    EXPECT_EQ(r.out.find("goes on"), std::string::npos) << r.out;
+    EXPECT_EQ(number(r.out, "Demo last.dmo: the sync bytes of "), tics) << r.out;
+}
