@@ -324,6 +324,8 @@ LevelPlan woods()
     L.secret(hideaway);
 
     L.starthut(0, 3072, hut);
+    // A small medkit in the hut, for a player who comes in hurt from the shrine (a full one leaves it lying).
+    L.item(-512, 3072, SMALL_MEDKIT);
 
     // The clearing's ambush faces the path, so it comes only once the hut's door opens on it.
     L.enemy(4608, 1536, HORNET, 0);

@@ -237,6 +237,8 @@ LevelPlan outpost()
     L.secret(relics);
 
     L.start(-3072, 2048, 0);
+    // A medkit on the mountain path, for a player who comes in hurt from the villa.
+    L.item(-2048, 2048, MEDKIT);
 
     // Ghosts and skeletons haunt the old house; its warrior monks and a goro in the garden.
     L.enemy(8960, 3328, NINJA, 1024, 3);
