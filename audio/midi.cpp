@@ -376,6 +376,12 @@ static int _MIDI_InterpretControllerInfo(track *t, bool &timeset, int channel, i
         if (c2 != 127 || !t->context[0].loopstart || t->context[0].loopcount == 0) return 0;
         int first = c1 == 117 ? (int)(t - _MIDI_TrackPtr) : 0;
         int last = c1 == 117 ? first + 1 : _MIDI_NumTracks;
+        if (t->context[0].timing.position == T.position) {
+            // A loop around no time at all would replay itself without end inside one tick: it is played once, as
+            // if its count had run out.
+            for (int i = first; i < last; i++) _MIDI_TrackPtr[i].context[0].loopcount = 0;
+            return 0;
+        }
         for (int i = first; i < last; i++) {
             track *u = &_MIDI_TrackPtr[i];
             songcontext *c = &u->context[0];

@@ -301,6 +301,20 @@ TEST(MidiControllers, TrackAndSongLoops)
         m.run(3);
         EXPECT_EQ(MUSIC_SongPlaying(), 0);
     }
+    {
+        // Nor does a looping song with such a loop play the loop's notes thousands of times a tick (a file the
+        // fuzzer made took seconds for a few hundred ticks): the loop is played once each time round the song.
+        MidiTrack t;
+        t.event(0, {0xB0, 116, 0});
+        t.event(0, {0x90, 10, 1});
+        t.event(0, {0xB0, 117, 127});
+        t.end(1);
+        ASSERT_EQ(m.play(midifile(0, 96, {t}), 1), MUSIC_Ok);
+        const Events e = m.run(4);
+        EXPECT_LE(e.size(), 8u);
+        EXPECT_GE(e.size(), 1u);
+        EXPECT_EQ(MUSIC_SongPlaying(), 1);
+    }
 }
 
 TEST(MidiControllers, ContextSwitch)
