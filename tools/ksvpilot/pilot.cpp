@@ -363,24 +363,26 @@ static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, I
 static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
 {
     if (len <= 0) return false;
+    // On a floor that burns or drowns the way is one that leads off it within a few strides, and only that: ways
+    // across it are none.
+    const SectUserRec *own = SectUser[pp->Sector];
+    const bool onharm = own && (own->Depth > 0 || own->Damage > 0);
     // Every sector on the way there (a doorway is thinner than a step).
-    for (int32_t reach : {128, 256, 384, 512}) {
+    for (int32_t reach = 128; reach <= (onharm ? 2048 : 512); reach += 128) {
         const int32_t x = pp->PosX + (int32_t)(dx * reach / len), y = pp->PosY + (int32_t)(dy * reach / len);
         int16_t s = pp->Sector;
         COVERupdatesector(x, y, &s);
         if (s < 0) return false;
-        const SectUserRec *su = SectUser[s];
-        const bool harmful = su && (su->Depth > 0 || su->Damage > 0);
-        // (Across a burning floor the pilot stands on is no way: only off it is.)
-        if (s == pp->Sector && !harmful) continue;
-        if (s == pp->Sector) return false;
+        if (s == pp->Sector) continue;
         const sectorrec &here = sector[pp->Sector], &there = sector[s];
+        const SectUserRec *su = SectUser[s];
         const bool mover = (there.extra & 0x2000) != 0; // a door or a lift: the game marks its moving sectors so
         if (mover || std::abs(there.floorz - here.floorz) > 12 * 256 || there.floorz - there.ceilingz <= 64 * 256 ||
-            harmful)
+            (su && (su->Depth > 0 || su->Damage > 0)))
             return false;
+        if (onharm) return true;
     }
-    return true;
+    return !onharm;
 }
 
 // The pick-up in sight that a long fight needs most: rail slugs or missiles running low, a small medkit when hurt;
@@ -531,8 +533,6 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
             // Hidden with two bodies' width to spare on either side (his rockets fly out wide of him).
             const int64_t bx = (int64_t)x - bp->x, by = (int64_t)y - bp->y;
             const int32_t bd = std::max<int32_t>(1, distance(bx, by));
-            // (Cover within the burst of his rockets is none: they burst on it.)
-            if (bd < (int32_t)DamageData[DMG_BOLT_EXP].radius + 512) continue;
             bool hidden = true;
             for (int32_t side : {-640, -320, 0, 320, 640}) {
                 const int32_t px = x + (int32_t)(-by * side / bd), py = y + (int32_t)(bx * side / bd);
