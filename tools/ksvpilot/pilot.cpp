@@ -260,6 +260,26 @@ static int32_t clearray(const PlayerRec *pp, int32_t ang, bool withsprites)
     return distance((int64_t)hx - pp->PosX, (int64_t)hy - pp->PosY);
 }
 
+// How far the way at the angle is clear for the pilot's body: the shortest of three rays along it, from its middle
+// and from either side of it (a pillar's corner beside a ray from the middle alone still catches the body).
+static int32_t clearbody(const PlayerRec *pp, int32_t ang)
+{
+    const int32_t a = ang & 2047;
+    const int32_t ux = sintable[(a + 512) & 2047], uy = sintable[a];
+    int32_t nearest = INT32_MAX;
+    for (int32_t side : {-224, 0, 224}) {
+        const int32_t x = pp->PosX - (int32_t)((int64_t)uy * side / 16384), y = pp->PosY + (int32_t)((int64_t)ux * side / 16384);
+        int16_t s = pp->Sector;
+        COVERupdatesector(x, y, &s);
+        if (s < 0) return 0;
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        FAFhitscan(x, y, pp->PosZ + 2816, s, ux, uy, 0, &hsect, &hwall, &hspr, &hx, &hy, &hz, 0x40u);
+        if (hsect >= 0) nearest = std::min(nearest, distance((int64_t)hx - x, (int64_t)hy - y));
+    }
+    return nearest;
+}
+
 // The shortest of the rays at the angle's offsets.
 static int32_t clearfan(const PlayerRec *pp, int32_t ang, std::initializer_list<int32_t> offsets, bool withsprites)
 {
@@ -525,20 +545,27 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
         for (int32_t k = 0; k < 32; k++) {
             const int32_t ang = k * 64;
             const int64_t ux = sintable[(ang + 512) & 2047], uy = sintable[ang];
-            if (!openground(pp, ux, uy, 16384) || clearray(pp, ang, false) < r + 384) continue;
+            if (!openground(pp, ux, uy, 16384) || clearbody(pp, ang) < r + 384) continue;
             const int32_t x = pp->PosX + (int32_t)(ux * r / 16384), y = pp->PosY + (int32_t)(uy * r / 16384);
             int16_t s = pp->Sector;
             COVERupdatesector(x, y, &s);
             if (s < 0 || s != pp->Sector) continue;
-            // Hidden with two bodies' width to spare on either side (his rockets fly out wide of him).
+            // Hidden with a body's width and more to spare on either side, from where his rockets set out (wide of
+            // him on both sides) as well as from him.
             const int64_t bx = (int64_t)x - bp->x, by = (int64_t)y - bp->y;
             const int32_t bd = std::max<int32_t>(1, distance(bx, by));
             bool hidden = true;
-            for (int32_t side : {-640, -320, 0, 320, 640}) {
-                const int32_t px = x + (int32_t)(-by * side / bd), py = y + (int32_t)(bx * side / bd);
-                int16_t ps = s;
-                COVERupdatesector(px, py, &ps);
-                if (ps >= 0 && FAFcansee(bp->x, bp->y, bz, bp->sectnum, px, py, pp->PosZ, ps)) hidden = false;
+            for (int32_t from : {-768, 0, 768}) {
+                const int32_t ox = bp->x + (int32_t)(-by * from / bd), oy = bp->y + (int32_t)(bx * from / bd);
+                int16_t os = bp->sectnum;
+                COVERupdatesector(ox, oy, &os);
+                if (os < 0) continue;
+                for (int32_t side : {-512, 0, 512}) {
+                    const int32_t px = x + (int32_t)(-by * side / bd), py = y + (int32_t)(bx * side / bd);
+                    int16_t ps = s;
+                    COVERupdatesector(px, py, &ps);
+                    if (ps >= 0 && FAFcansee(ox, oy, bz, os, px, py, pp->PosZ, ps)) hidden = false;
+                }
             }
             if (!hidden) continue;
             // Of the places this far, the one nearest the boss's side of the cover (the pilot comes out sooner).
@@ -579,6 +606,7 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
         // (Three rays: the pilot's body is wider than one, and a ray past a pillar's edge leaves it caught there.)
         const int32_t reach = clearfan(pp, ang, {-64, 0, 64}, false);
         if (reach < 768) continue;
+        if (clearbody(pp, ang) < 768) continue;
         const int32_t step = std::min(reach - 384, 1024);
         const int32_t nx = pp->PosX + (int32_t)(ux * step / 16384), ny = pp->PosY + (int32_t)(uy * step / 16384);
         const int32_t nd = distance((int64_t)bp->x - nx, (int64_t)bp->y - ny);
@@ -961,9 +989,15 @@ void PilotNext(InputPacketRec *rec)
         }
         // The last step should have ended the level; a little time for a closing door or a lift, and all the time
         // a fallen boss's countdown to the level's end takes.
-        // (A fallen Murgon's death throes burst about him: he is kept well away from.)
+        // (A fallen Murgon's death throes burst about him: the pilot keeps out of their sight behind cover, or
+        // else well away from him.)
         const int16_t fallen = fallenboss();
-        if (fallen >= 0) circleboss(pp, fallen, rec);
+        int32_t cx, cy;
+        if (fallen >= 0 && findcover(pp, fallen, &cx, &cy))
+            moveto(pp, cx, cy, rec);
+        else if (fallen >= 0)
+            circleboss(pp, fallen, rec);
+        trace(pp, rec);
         if (++StepTics > 40 * 5 && FinishTimer <= 0) {
             finish("the route is done but the level did not end");
             return;
