@@ -581,6 +581,19 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
     return false;
 }
 
+// Is there a burning floor within a few strides of (x, y) in sector s.
+static bool nearburning(int32_t x, int32_t y, int16_t s)
+{
+    for (int32_t r : {1536, 2560})
+        for (int32_t a = 0; a < 2048; a += 256) {
+            int16_t t = s;
+            COVERupdatesector(x + (int32_t)((int64_t)sintable[(a + 512) & 2047] * r / 16384),
+                              y + (int32_t)((int64_t)sintable[a] * r / 16384), &t);
+            if (t >= 0 && SectUser[t] && SectUser[t]->Damage > 0) return true;
+        }
+    return false;
+}
+
 // The way the pilot moves about a boss: of sixteen ways round, the one that keeps open floor ahead (away from walls
 // and corners), the boss between BOSS_NEAR and BOSS_FAR, and on round the way it went; under fire a place the boss
 // cannot see (cover) or else across the line of fire; low on health, toward the health lying nearest.
@@ -625,6 +638,8 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
         // Where it leads must be as safe as the way there (a burning floor a stride beyond is near enough to be
         // thrown onto by a blast).
         if (ns >= 0 && SectUser[ns] && (SectUser[ns]->Damage > 0 || SectUser[ns]->Depth > 0)) continue;
+        // And ground near lava is kept off: it throws burning stones about it.
+        if (ns >= 0 && nearburning(nx, ny, ns)) score -= 4000;
         const bool open = ns >= 0 && FAFcansee(bp->x, bp->y, middlez(bp), bp->sectnum, nx, ny, pp->PosZ, ns);
         if (fire) {
             if (!open) score += 6000;
