@@ -573,7 +573,13 @@ LevelPlan volcano()
     // The rim ends short of the caldera's lava: the only way between them is the yellow gate.
     const int crater = L.room("crater rim", {7168, -5120, 11520, -1024}, -128 * PX, -256 * PX, rim);
     const int gate = L.door({11264, 2560, 11520, 3584}, -32 * PX, -160 * PX, 4);
-    L.room("caldera", {11520, -1024, 20736, 7168}, -32 * PX, -288 * PX, caldera);
+    const int calderafloor = L.room("caldera", {11520, -1024, 20736, 7168}, -32 * PX, -288 * PX, caldera);
+    // Basalt columns stand about the caldera's east half: cover from Murgon's rockets and rail gun for a player who
+    // steps behind one when he raises them.
+    for (const int32_t x : {15360, 18432})
+        for (const int32_t y : {768, 5376})
+            L.island(calderafloor, "basalt column", LevelBuilder::outline({x - 512, y - 512, x + 512, y + 512}),
+                     -288 * PX, -288 * PX, caldera);
     // Lava along the caldera's north and south walls.
     const int northlava = L.room("north lava", {12288, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
     const int southlava = L.room("south lava", {11520, 7168, 20736, 8192}, -24 * PX, -288 * PX, lava);

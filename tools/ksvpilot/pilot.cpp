@@ -19,6 +19,8 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "murgon.h"
+#include "weaponint.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +51,8 @@ static bool BossRoom;          // the fight step's point has room round it to ru
 static int16_t Boss = -1;      // the boss met there (it stays one as its health runs down)
 static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
+static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
+static bool BossFight;         // the step is a fight with a boss (it may take longer)
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -95,6 +99,8 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     Boss = -1;
     BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
+    BossFight = false;
+    CircleX = CircleY = 0;
     Finished = Began = false;
     Records.clear();
     std::memset(&Header, 0, sizeof(Header));
@@ -172,6 +178,15 @@ static bool isbomb(int16_t enemy)
     return u && (u->ID == 1400 || (u->ID == 820 && BossRoom));
 }
 
+// The boss fought at range: Murgon, with his guns and his thousands of health, is circled and shot with missiles
+// from beyond their burst, not closed in on. (The serpent and the sumo are fought as any enemy: their halls suit
+// that.)
+static bool ismurgon(int16_t enemy)
+{
+    const UserRec *u = LiveUser(enemy);
+    return u && u->ID == ID_MURGON;
+}
+
 // The middle of a sprite's height.
 static int32_t middlez(const spriterec *sp)
 {
@@ -245,6 +260,26 @@ static int32_t clearray(const PlayerRec *pp, int32_t ang, bool withsprites)
     return distance((int64_t)hx - pp->PosX, (int64_t)hy - pp->PosY);
 }
 
+// How far the way at the angle is clear for the pilot's body: the shortest of three rays along it, from its middle
+// and from either side of it (a pillar's corner beside a ray from the middle alone still catches the body).
+static int32_t clearbody(const PlayerRec *pp, int32_t ang)
+{
+    const int32_t a = ang & 2047;
+    const int32_t ux = sintable[(a + 512) & 2047], uy = sintable[a];
+    int32_t nearest = INT32_MAX;
+    for (int32_t side : {-224, 0, 224}) {
+        const int32_t x = pp->PosX - (int32_t)((int64_t)uy * side / 16384), y = pp->PosY + (int32_t)((int64_t)ux * side / 16384);
+        int16_t s = pp->Sector;
+        COVERupdatesector(x, y, &s);
+        if (s < 0) return 0;
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        FAFhitscan(x, y, pp->PosZ + 2816, s, ux, uy, 0, &hsect, &hwall, &hspr, &hx, &hy, &hz, 0x40u);
+        if (hsect >= 0) nearest = std::min(nearest, distance((int64_t)hx - x, (int64_t)hy - y));
+    }
+    return nearest;
+}
+
 // The shortest of the rays at the angle's offsets.
 static int32_t clearfan(const PlayerRec *pp, int32_t ang, std::initializer_list<int32_t> offsets, bool withsprites)
 {
@@ -269,7 +304,10 @@ static bool blastsafe(const PlayerRec *pp, int32_t w, int16_t enemy, int32_t dis
         return dist - body >= outrun && clearfan(pp, ang, {-160, -64, 0, 64, 160}, true) >= outrun &&
                clearfan(pp, ang, {-512, 512}, false) >= SLUG_SIDE && clearfan(pp, ang, {-64, 0, 64}, false) >= blast;
     }
-    const int32_t blast = (int32_t)DamageData[DMG_MICRO_EXP].radius + 768 + margin;
+    // A missile's burst reaches as far as the bolt's; against a boss the pilot goes by that reach, elsewhere it
+    // keeps a wider margin.
+    const int32_t blast = (int32_t)DamageData[ismurgon(enemy) ? DMG_BOLT_EXP : DMG_MICRO_EXP].radius + 768 + margin;
+    if (ismurgon(enemy)) return dist - body >= blast && clearfan(pp, ang, {-24, 0, 24}, true) >= blast - body;
     return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body;
 }
 
@@ -307,7 +345,15 @@ static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, I
     // A gun just taken up is kept a while as long as it can still be fired safely: a change of weapons costs the
     // time of lowering one and raising the other, and the best choice flickers as the pilot and its enemies move.
     const int32_t held = u ? u->WeaponNum : -1;
-    if (w >= 0 && held != w && Records.size() - ArmedSince < HOLD_TICS &&
+    // Against a boss the launcher, once up, stays up while the boss is not much nearer than its burst reaches (it
+    // takes the better part of a second to raise, and the pilot keeps its distance meanwhile).
+    const bool bosslauncher = ismurgon(enemy) && pp->WpnAmmo[WPN_MICRO] > DamageData[WPN_MICRO].min_ammo &&
+                              ((pp->WpnFlags >> WPN_MICRO) & 1) &&
+                              (held == WPN_MICRO ? dist - ((int32_t)sprite[enemy].clipdist << 2) >=
+                                                       (int32_t)DamageData[DMG_BOLT_EXP].radius + 512
+                                                 : w == WPN_MICRO);
+    if (bosslauncher) w = WPN_MICRO;
+    if (!bosslauncher && w >= 0 && held != w && Records.size() - ArmedSince < HOLD_TICS &&
         std::find(std::begin(FightGuns), std::end(FightGuns), held) != std::end(FightGuns) &&
         ((pp->WpnFlags >> held) & 1) && pp->WpnAmmo[held] > DamageData[held].min_ammo &&
         blastsafe(pp, held, enemy, dist, ang))
@@ -337,8 +383,12 @@ static void arm(const PlayerRec *pp, int16_t enemy, int32_t dist, int32_t ang, I
 static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
 {
     if (len <= 0) return false;
+    // On a floor that burns or drowns the way is one that leads off it within a few strides, and only that: ways
+    // across it are none.
+    const SectUserRec *own = SectUser[pp->Sector];
+    const bool onharm = own && (own->Depth > 0 || own->Damage > 0);
     // Every sector on the way there (a doorway is thinner than a step).
-    for (int32_t reach : {128, 256, 384, 512}) {
+    for (int32_t reach = 128; reach <= (onharm ? 2048 : 512); reach += 128) {
         const int32_t x = pp->PosX + (int32_t)(dx * reach / len), y = pp->PosY + (int32_t)(dy * reach / len);
         int16_t s = pp->Sector;
         COVERupdatesector(x, y, &s);
@@ -350,8 +400,9 @@ static bool openground(const PlayerRec *pp, int64_t dx, int64_t dy, int32_t len)
         if (mover || std::abs(there.floorz - here.floorz) > 12 * 256 || there.floorz - there.ceilingz <= 64 * 256 ||
             (su && (su->Depth > 0 || su->Damage > 0)))
             return false;
+        if (onharm) return true;
     }
-    return true;
+    return !onharm;
 }
 
 // The pick-up in sight that a long fight needs most: rail slugs or missiles running low, a small medkit when hurt;
@@ -422,6 +473,202 @@ static bool orbit(const PlayerRec *pp, int32_t cx, int32_t cy, const spriterec *
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// A boss
+
+#define BOSS_NEAR 5376      // a boss is kept at least this far (a missile bursting on it spares the pilot)
+#define BOSS_FAR 7680       // and no farther than this (its guns hit as hard from afar; the pilot's miss more)
+#define BOSS_LOW_HEALTH 70  // below this the pilot uses its medkit and makes for the health lying about the fight
+#define BOSS_STEP_TICS (40 * 420) // a fight with a boss may take this long
+
+
+// Is the boss about to loose a heavy shot (Murgon raising his rail gun or his rocket launcher), or is a shot of an
+// enemy's on its way to the pilot and near.
+static bool underfire(const PlayerRec *pp, int16_t boss)
+{
+    const UserRec *u = LiveUser(boss);
+    if (u && (u->Rot == &sg_MurgonRail || u->Rot == &sg_MurgonRocket)) return true;
+    for (int16_t stat : {(int16_t)STAT_MISSILE, (int16_t)STAT_MISSILE_SKIP4}) {
+        int32_t guard = 0;
+        for (int16_t i = headspritestat[stat]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+            const spriterec *m = &sprite[i];
+            if (m->owner == pp->PlayerSprite) continue;
+            const int64_t dx = (int64_t)pp->PosX - m->x, dy = (int64_t)pp->PosY - m->y;
+            if (dist2(dx, dy) > (int64_t)4096 * 4096) continue;
+            if (std::abs(angdiff(m->ang, getangle((int32_t)dx, (int32_t)dy) & 2047)) < 200) return true;
+        }
+    }
+    return false;
+}
+
+// The health item lying nearest the pilot within reach, -1 none.
+static int16_t nearesthealth(const PlayerRec *pp, int32_t reach)
+{
+    int16_t best = -1;
+    int64_t bestd = (int64_t)reach * reach;
+    int32_t guard = 0;
+    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+        const spriterec *it = &sprite[i];
+        if ((it->cstat & 0x8000) || (it->picnum != 1802 && it->picnum != 1803 && it->picnum != 1810)) continue;
+        // A medkit the pilot already carries a full one of is not taken.
+        if (it->picnum == 1803 && pp->InventoryAmount[INVENTORY_MEDKIT] >= 100) continue;
+        const int64_t d = dist2((int64_t)it->x - pp->PosX, (int64_t)it->y - pp->PosY);
+        if (d < bestd && FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, it->x, it->y, it->z - 256, it->sectnum)) {
+            bestd = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// A boss that has fallen and lies dying, -1 none.
+static int16_t fallenboss(void)
+{
+    for (int16_t stat : {(int16_t)STAT_ENEMY, (int16_t)STAT_DEAD_ACTOR}) {
+        int32_t guard = 0;
+        for (int16_t i = headspritestat[stat]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+            const UserRec *u = LiveUser(i);
+            if (u && u->ID == ID_MURGON && u->Health <= 0) return i;
+        }
+    }
+    return -1;
+}
+
+// The nearest place within reach that the boss cannot see, the straight way to it open floor: cover from what it is
+// about to loose. False when there is none.
+static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *cy)
+{
+    const spriterec *bp = &sprite[boss];
+    const int32_t bz = bp->z - (int32_t)tilesizy[bp->picnum & (MAXTILES - 1)] * bp->yrepeat * 4 * 3 / 4; // its guns
+    for (int32_t r = 256; r <= 3072; r += 256) {
+        int64_t bestd = INT64_MAX;
+        for (int32_t k = 0; k < 32; k++) {
+            const int32_t ang = k * 64;
+            const int64_t ux = sintable[(ang + 512) & 2047], uy = sintable[ang];
+            if (!openground(pp, ux, uy, 16384) || clearbody(pp, ang) < r + 384) continue;
+            const int32_t x = pp->PosX + (int32_t)(ux * r / 16384), y = pp->PosY + (int32_t)(uy * r / 16384);
+            int16_t s = pp->Sector;
+            COVERupdatesector(x, y, &s);
+            if (s < 0 || s != pp->Sector) continue;
+            // Hidden with a body's width and more to spare on either side, from where his rockets set out (wide of
+            // him on both sides) as well as from him.
+            const int64_t bx = (int64_t)x - bp->x, by = (int64_t)y - bp->y;
+            const int32_t bd = std::max<int32_t>(1, distance(bx, by));
+            bool hidden = true;
+            for (int32_t from : {-768, 0, 768}) {
+                const int32_t ox = bp->x + (int32_t)(-by * from / bd), oy = bp->y + (int32_t)(bx * from / bd);
+                int16_t os = bp->sectnum;
+                COVERupdatesector(ox, oy, &os);
+                if (os < 0) continue;
+                for (int32_t side : {-512, 0, 512}) {
+                    const int32_t px = x + (int32_t)(-by * side / bd), py = y + (int32_t)(bx * side / bd);
+                    int16_t ps = s;
+                    COVERupdatesector(px, py, &ps);
+                    if (ps >= 0 && FAFcansee(ox, oy, bz, os, px, py, pp->PosZ, ps)) hidden = false;
+                }
+            }
+            if (!hidden) continue;
+            // Of the places this far, the one nearest the boss's side of the cover (the pilot comes out sooner).
+            const int64_t d = dist2(bx, by);
+            if (d < bestd) {
+                bestd = d;
+                *cx = x;
+                *cy = y;
+            }
+        }
+        if (bestd != INT64_MAX) return true;
+    }
+    return false;
+}
+
+// Is there a burning floor within a few strides of (x, y) in sector s.
+static bool nearburning(int32_t x, int32_t y, int16_t s)
+{
+    for (int32_t r : {1536, 2560})
+        for (int32_t a = 0; a < 2048; a += 256) {
+            int16_t t = s;
+            COVERupdatesector(x + (int32_t)((int64_t)sintable[(a + 512) & 2047] * r / 16384),
+                              y + (int32_t)((int64_t)sintable[a] * r / 16384), &t);
+            if (t >= 0 && SectUser[t] && SectUser[t]->Damage > 0) return true;
+        }
+    return false;
+}
+
+// The way the pilot moves about a boss: of sixteen ways round, the one that keeps open floor ahead (away from walls
+// and corners), the boss between BOSS_NEAR and BOSS_FAR, and on round the way it went; under fire a place the boss
+// cannot see (cover) or else across the line of fire; low on health, toward the health lying nearest.
+static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
+{
+    const spriterec *bp = &sprite[boss];
+    const UserRec *me = LiveUser(pp->PlayerSprite);
+    const bool fire = underfire(pp, boss);
+    const int16_t health = me && me->Health < BOSS_LOW_HEALTH ? nearesthealth(pp, 8192) : -1;
+    const int64_t bx = (int64_t)bp->x - pp->PosX, by = (int64_t)bp->y - pp->PosY;
+    const int32_t bd = std::max<int32_t>(1, distance(bx, by));
+    int32_t cx, cy;
+    if (fire && findcover(pp, boss, &cx, &cy)) {
+        moveto(pp, cx, cy, rec);
+        return;
+    }
+    int64_t best = INT64_MIN;
+    int32_t bestang = -1;
+    for (int32_t k = 0; k < 16; k++) {
+        const int32_t ang = k * 128;
+        const int64_t ux = sintable[(ang + 512) & 2047], uy = sintable[ang]; // 16384 long
+        if (!openground(pp, ux, uy, 16384)) continue;
+        // (Three rays: the pilot's body is wider than one, and a ray past a pillar's edge leaves it caught there.)
+        const int32_t reach = clearfan(pp, ang, {-64, 0, 64}, false);
+        if (reach < 768) continue;
+        if (clearbody(pp, ang) < 768) continue;
+        const int32_t step = std::min(reach - 384, 1024);
+        const int32_t nx = pp->PosX + (int32_t)(ux * step / 16384), ny = pp->PosY + (int32_t)(uy * step / 16384);
+        const int32_t nd = distance((int64_t)bp->x - nx, (int64_t)bp->y - ny);
+        int64_t score = 0;
+        // In the band, else toward it.
+        if (nd < BOSS_NEAR) score -= (int64_t)(BOSS_NEAR - nd) * 3;
+        if (nd > BOSS_FAR) score -= (int64_t)(nd - BOSS_FAR) * 2;
+        // Open floor ahead: a wall near that way is a corner to come.
+        score += std::min(reach, 4096);
+        // Round the boss (across the line to it) and on the way the pilot went.
+        const int64_t across = std::abs(ux * by - uy * bx) / bd; // 0..16384
+        score += across / 16;
+        if (CircleX || CircleY) score += (ux * CircleX + uy * CircleY) / 16384 / 12;
+        int16_t ns = pp->Sector;
+        COVERupdatesector(nx, ny, &ns);
+        // Where it leads must be as safe as the way there (a burning floor a stride beyond is near enough to be
+        // thrown onto by a blast).
+        if (ns >= 0 && SectUser[ns] && (SectUser[ns]->Damage > 0 || SectUser[ns]->Depth > 0)) continue;
+        // And ground near lava is kept off: it throws burning stones about it.
+        if (ns >= 0 && nearburning(nx, ny, ns)) score -= 4000;
+        const bool open = ns >= 0 && FAFcansee(bp->x, bp->y, middlez(bp), bp->sectnum, nx, ny, pp->PosZ, ns);
+        if (fire) {
+            if (!open) score += 6000;
+            score += across / 4;
+        } else if (open) {
+            score += 3000; // in sight of the boss to shoot it
+        }
+        if (health >= 0) {
+            const int64_t hx = (int64_t)sprite[health].x - pp->PosX, hy = (int64_t)sprite[health].y - pp->PosY;
+            const int32_t hd = std::max<int32_t>(1, distance(hx, hy));
+            score += (ux * hx + uy * hy) / hd / 3; // up to 5461
+        }
+        if (score > best) {
+            best = score;
+            bestang = ang;
+        }
+    }
+    if (bestang < 0) {
+        // Hemmed in all round: straight away from the boss.
+        rec->vel = (int16_t)(-bx * FULL_SPEED / bd);
+        rec->svel = (int16_t)(-by * FULL_SPEED / bd);
+        return;
+    }
+    CircleX = sintable[(bestang + 512) & 2047];
+    CircleY = sintable[bestang];
+    rec->vel = (int16_t)(CircleX * FULL_SPEED / 16384);
+    rec->svel = (int16_t)(CircleY * FULL_SPEED / 16384);
+}
+
 // Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
 // pilot also moves as a player does under fire: a sidestep that changes side now and then so thrown things miss, away
 // from an enemy that is too near for a gun, and in for the blade.
@@ -433,6 +680,15 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     const int32_t d = distance(dx, dy);
     rec->angvel = turnto(pp, ang);
     arm(pp, enemy, d, ang, rec);
+    if (mayclosein && ismurgon(enemy)) {
+        // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it.
+        const UserRec *me = LiveUser(pp->PlayerSprite);
+        const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
+        if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
+        circleboss(pp, enemy, rec);
+        BossFight = true;
+        return;
+    }
     if (Armed < 0 && mayclosein && blastgun(pp) && d > 0) {
         // Only a gun that bursts is left and the enemy is too near for it: back away to make room rather than close
         // in with the blade, and circle round it where a wall or a corner stops the way back.
@@ -500,6 +756,7 @@ static void nextstep(void)
     StepTics = StepSub = StepWait = 0;
     BestDist = INT64_MAX;
     SinceBetter = Dodge = Stucks = 0;
+    BossFight = false;
     Outcome.stepsdone = (int32_t)StepAt;
 }
 
@@ -607,13 +864,35 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
             hall = pp->Sector;
             COVERupdatesector(st.x, st.y, &hall);
         }
-        const int16_t enemy = nearestenemy(pp, st.x, st.y, st.arg > 0 ? st.arg : FIGHT_RADIUS, false, hall);
+        int16_t enemy = nearestenemy(pp, st.x, st.y, st.arg > 0 ? st.arg : FIGHT_RADIUS, false, hall);
+        if (enemy < 0 && hall >= 0) {
+            // A boss that strays out of its hall (into the lava along its walls) is still the fight's.
+            const int16_t boss = nearestenemy(pp, st.x, st.y, st.arg, false);
+            if (boss >= 0 && ismurgon(boss)) enemy = boss;
+        }
         if (enemy < 0) {
             nextstep();
             return;
         }
         if (seen(pp, enemy)) {
             attack(pp, enemy, rec, true);
+            return;
+        }
+        int32_t cx, cy;
+        if (ismurgon(enemy) && underfire(pp, enemy) && findcover(pp, enemy, &cx, &cy)) {
+            // In cover from a boss about to fire: the pilot keeps to it, facing the way it will come out.
+            moveto(pp, cx, cy, rec);
+            rec->angvel = turnto(pp, getangle(sprite[enemy].x - pp->PosX, sprite[enemy].y - pp->PosY) & 2047);
+            return;
+        }
+        if (ismurgon(enemy)) {
+            // A boss out of sight near enough to come round the cover is not gone after: the pilot keeps to its
+            // circle (which seeks ground in his sight at his guns' range); one far off is gone after.
+            if (distance((int64_t)sprite[enemy].x - pp->PosX, (int64_t)sprite[enemy].y - pp->PosY) < BOSS_FAR)
+                circleboss(pp, enemy, rec);
+            else
+                approach(pp, sprite[enemy].x, sprite[enemy].y, rec);
+            rec->angvel = turnto(pp, getangle(sprite[enemy].x - pp->PosX, sprite[enemy].y - pp->PosY) & 2047);
             return;
         }
         // Out of sight: to the fight's point first, then toward the enemy itself.
@@ -631,7 +910,9 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
 static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
-    if (!u || u->Health >= MEDKIT_HEALTH || pp->InventoryAmount[INVENTORY_MEDKIT] <= 0) return;
+    // (Against Murgon sooner: a volley of his rockets takes more than half the pilot's health at once.)
+    if (!u || u->Health >= (BossFight ? BOSS_LOW_HEALTH : MEDKIT_HEALTH) || pp->InventoryAmount[INVENTORY_MEDKIT] <= 0)
+        return;
     if (!Records.empty() && (Records.back().bits & SK_INV_HOTKEY_MASK)) return;
     rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)(INVENTORY_MEDKIT + 1) << SK_INV_HOTKEY_SHIFT);
 }
@@ -653,7 +934,7 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
                  pp->WpnAmmo[WPN_MICRO], pp->WpnAmmo[WPN_SHOTGUN], pp->WpnAmmo[WPN_STAR], rec->vel, rec->svel,
                  rec->angvel, rec->bits, e);
     if (e >= 0)
-        std::fprintf(stderr, " pic %d at %d,%d hp %d seen %d armed %d", sprite[e].picnum, sprite[e].x, sprite[e].y,
+        std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
                      LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed);
     std::fputc('\n', stderr);
 }
@@ -723,6 +1004,15 @@ void PilotNext(InputPacketRec *rec)
         }
         // The last step should have ended the level; a little time for a closing door or a lift, and all the time
         // a fallen boss's countdown to the level's end takes.
+        // (A fallen Murgon's death throes burst about him: the pilot keeps out of their sight behind cover, or
+        // else well away from him.)
+        const int16_t fallen = fallenboss();
+        int32_t cx, cy;
+        if (fallen >= 0 && findcover(pp, fallen, &cx, &cy))
+            moveto(pp, cx, cy, rec);
+        else if (fallen >= 0)
+            circleboss(pp, fallen, rec);
+        trace(pp, rec);
         if (++StepTics > 40 * 5 && FinishTimer <= 0) {
             finish("the route is done but the level did not end");
             return;
@@ -731,7 +1021,7 @@ void PilotNext(InputPacketRec *rec)
         playstep(pp, rec);
         usemedkit(pp, rec);
         trace(pp, rec);
-        if (StepAt < Route.size() && ++StepTics > STEP_MAX_TICS) {
+        if (StepAt < Route.size() && ++StepTics > (BossFight ? BOSS_STEP_TICS : STEP_MAX_TICS)) {
             Outcome.stuck = true;
             static char why[96];
             std::snprintf(why, sizeof(why), "step %d of %d (at %d, %d) was not finished in time", (int)StepAt + 1,
