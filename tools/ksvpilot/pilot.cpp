@@ -223,21 +223,30 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
     return best;
 }
 
-// The nearest walking bomb in sight within reach of the pilot, -1 none.
-static int16_t nearestbomb(const PlayerRec *pp, int32_t reach)
+// The nearest sprite of a status list within reach of the pilot that want() takes, of those nearer than the best
+// so far the first that sees() passes (a sight test is dear, so it is made last), -1 none.
+template <typename Want, typename Sees>
+static int16_t nearestof(const PlayerRec *pp, int16_t stat, int32_t reach, Want want, Sees sees)
 {
     int16_t best = -1;
     int64_t bestd = (int64_t)reach * reach;
     int32_t guard = 0;
-    for (int16_t i = headspritestat[STAT_ENEMY]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
-        if (!enemyalive(i) || !isbomb(i)) continue;
+    for (int16_t i = headspritestat[stat]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+        if (!want(i)) continue;
         const int64_t d = dist2((int64_t)sprite[i].x - pp->PosX, (int64_t)sprite[i].y - pp->PosY);
-        if (d < bestd && seen(pp, i)) {
+        if (d < bestd && sees(i)) {
             bestd = d;
             best = i;
         }
     }
     return best;
+}
+
+// The nearest walking bomb in sight within reach of the pilot, -1 none.
+static int16_t nearestbomb(const PlayerRec *pp, int32_t reach)
+{
+    return nearestof(pp, STAT_ENEMY, reach, [](int16_t i) { return enemyalive(i) && isbomb(i); },
+                     [pp](int16_t i) { return seen(pp, i); });
 }
 
 // A gun in the hands (anything but the blade or the fist).
@@ -411,22 +420,18 @@ static int16_t neededpickup(const PlayerRec *pp, int32_t reach)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
     if (!u) return -1;
-    int16_t best = -1;
-    int64_t bestd = (int64_t)reach * reach;
-    int32_t guard = 0;
-    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
-        const spriterec *sp = &sprite[i];
-        const bool want = (sp->picnum == 1812 && ((pp->WpnFlags >> WPN_RAIL) & 1) && pp->WpnAmmo[WPN_RAIL] < 10) ||
-                          (sp->picnum == 1800 && ((pp->WpnFlags >> WPN_MICRO) & 1) && pp->WpnAmmo[WPN_MICRO] < 10) ||
-                          (sp->picnum == 1802 && u->Health < 60);
-        if (!want) continue;
-        const int64_t d = dist2((int64_t)sp->x - pp->PosX, (int64_t)sp->y - pp->PosY);
-        if (d >= bestd || !FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, sp->x, sp->y, sp->z - 512, sp->sectnum))
-            continue;
-        bestd = d;
-        best = i;
-    }
-    return best;
+    return nearestof(
+        pp, STAT_ITEM, reach,
+        [pp, u](int16_t i) {
+            const int16_t pic = sprite[i].picnum;
+            return (pic == 1812 && ((pp->WpnFlags >> WPN_RAIL) & 1) && pp->WpnAmmo[WPN_RAIL] < 10) ||
+                   (pic == 1800 && ((pp->WpnFlags >> WPN_MICRO) & 1) && pp->WpnAmmo[WPN_MICRO] < 10) ||
+                   (pic == 1802 && u->Health < 60);
+        },
+        [pp](int16_t i) {
+            const spriterec *sp = &sprite[i];
+            return FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, sp->x, sp->y, sp->z - 512, sp->sectnum) != 0;
+        });
 }
 
 // Is there room round (x, y) to run round a boss: no wall nearer than the circle and a little more, all round.
@@ -504,21 +509,18 @@ static bool underfire(const PlayerRec *pp, int16_t boss)
 // The health item lying nearest the pilot within reach, -1 none.
 static int16_t nearesthealth(const PlayerRec *pp, int32_t reach)
 {
-    int16_t best = -1;
-    int64_t bestd = (int64_t)reach * reach;
-    int32_t guard = 0;
-    for (int16_t i = headspritestat[STAT_ITEM]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
-        const spriterec *it = &sprite[i];
-        if ((it->cstat & 0x8000) || (it->picnum != 1802 && it->picnum != 1803 && it->picnum != 1810)) continue;
-        // A medkit the pilot already carries a full one of is not taken.
-        if (it->picnum == 1803 && pp->InventoryAmount[INVENTORY_MEDKIT] >= 100) continue;
-        const int64_t d = dist2((int64_t)it->x - pp->PosX, (int64_t)it->y - pp->PosY);
-        if (d < bestd && FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, it->x, it->y, it->z - 256, it->sectnum)) {
-            bestd = d;
-            best = i;
-        }
-    }
-    return best;
+    return nearestof(
+        pp, STAT_ITEM, reach,
+        [pp](int16_t i) {
+            const spriterec *it = &sprite[i];
+            if ((it->cstat & 0x8000) || (it->picnum != 1802 && it->picnum != 1803 && it->picnum != 1810)) return false;
+            // A medkit the pilot already carries a full one of is not taken.
+            return it->picnum != 1803 || pp->InventoryAmount[INVENTORY_MEDKIT] < 100;
+        },
+        [pp](int16_t i) {
+            const spriterec *it = &sprite[i];
+            return FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, it->x, it->y, it->z - 256, it->sectnum) != 0;
+        });
 }
 
 // A boss that has fallen and lies dying, -1 none.
