@@ -26,6 +26,7 @@
 #include "missilemove.h"
 #include "playerlaunch.h"
 #include "shrapnel.h"
+#include "stategroups.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,22 +45,6 @@
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define B(rr, k) ((int16_t)(4550 + 5 * (rr) + (k)))
 
 #define RUN_ROW(rr)                                                                                                    \

@@ -20,6 +20,7 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "stategroups.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,22 +36,6 @@ enum { FADE_SOLID = 0, FADE_OUT = 1, FADE_GONE = 2, FADE_IN = 3 };
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define B(rr, k) ((int16_t)(4277 + 4 * (rr) + (k)))
 
 #define RUN_ROW(rr)                                                                                                    \

@@ -17,6 +17,7 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "stategroups.h"
 
 #include <cstdlib>
 
@@ -107,22 +108,6 @@ void EnemyDefaults(int16_t spritenum, const ActionSetRec *action, const Personal
 #define COOLIE_BLAST_RANGE 1200
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define COOLIE_RUN_ROW(rr)                                                                                             \

@@ -18,6 +18,7 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "stategroups.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,22 +29,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define B(rr, k) ((int16_t)(800 + 2 * (rr) + (k)))
 
 #define RUN_ROW(rr)                                                                                                    \

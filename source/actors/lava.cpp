@@ -11,27 +11,12 @@
 #include "launchers.h"
 #include "sprite.h"
 #include "track.h"
+#include "stategroups.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables: every frame is the one picture
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define LAVA_PIC 2355
 
 #define STAND_ROW(rr)                                                                                                  \

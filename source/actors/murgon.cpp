@@ -20,6 +20,7 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "stategroups.h"
 
 #define MURGON_KIND 5426
 
@@ -28,22 +29,6 @@
 
 #define QUICK    SF_QUICK_CALL
 #define RUN_TICS (48 | SF_TIC_ADJUST)
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define P(base, rr) ((int16_t)((base)-4 * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

@@ -19,6 +19,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
+#include "stategroups.h"
 
 #include <cstdlib>
 
@@ -28,22 +29,6 @@ int32_t riphearthandle;
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

@@ -17,27 +17,12 @@
 #include "missilehit.h"
 #include "missilemove.h"
 #include "playerlaunch.h"
+#include "stategroups.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

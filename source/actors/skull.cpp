@@ -21,6 +21,7 @@
 #include "playerlaunch.h"
 #include "projectile.h"
 #include "shrapnel.h"
+#include "stategroups.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,22 +38,6 @@ enum { PAYLOAD_CHEM = 1, PAYLOAD_CALTROPS = 2, PAYLOAD_FLASH = 3, PAYLOAD_GRENAD
 // State tables
 
 #define QUICK SF_QUICK_CALL
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 
 #define WAIT_ROW(rr)                                                                                                   \
     {                                                                                                                  \

@@ -24,6 +24,7 @@
 #include "sounds.h"
 #include "sprite.h"
 #include "track.h"
+#include "stategroups.h"
 
 #define SUMO_KIND 1210
 #define MINI_PAL  16
@@ -33,22 +34,6 @@
 
 #define QUICK    SF_QUICK_CALL
 #define RUN_TICS (24 | SF_TIC_ADJUST)
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

@@ -42,6 +42,7 @@
 #include "missilemove.h"
 #include "playerlaunch.h"
 #include "weapon.h"
+#include "stategroups.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,10 +113,6 @@ static void SampleInput(void)
 // Run and crawl leave a footprint (when the player has any) after the second and the fourth frame.
 extern const StateRec s_PlayerNinjaRun[5][6];
 // Each rotation's row names its own successors: the macro reads r, so each row is written with its number.
-#define ROWS5(M)                                                                                                       \
-    {                                                                                                                  \
-        M(0), M(1), M(2), M(3), M(4)                                                                                   \
-    }
 
 #define RUN_ROW(rr)                                                                                                    \
     {                                                                                                                  \
@@ -274,18 +271,6 @@ const StateRec s_PlayerNinjaPunch[5][3] = ROWS5(PUNCH_ROW);
 extern const StateRec s_PlayerNinjaFly[1];
 const StateRec s_PlayerNinjaFly[1] = {{1200, 15, nullptr, &s_PlayerNinjaFly[0]}};
 
-#define GROUP5(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t[0], t[1], t[2], t[3], t[4]                                                                               \
-        }                                                                                                              \
-    }
-#define GROUP1(t)                                                                                                      \
-    {                                                                                                                  \
-        {                                                                                                              \
-            t, t, t, t, t                                                                                              \
-        }                                                                                                              \
-    }
 const StateGroup sg_PlayerNinjaRun = GROUP5(s_PlayerNinjaRun);
 const StateGroup sg_PlayerNinjaStand = GROUP5(s_PlayerNinjaStand);
 const StateGroup sg_PlayerNinjaThrow = GROUP5(s_PlayerNinjaThrow);
