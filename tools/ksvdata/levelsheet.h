@@ -38,7 +38,7 @@ struct LevelSheet {
 };
 
 // Opens the group file as the programs do (tables, palette and tiles, maps by name). False with why when it cannot;
-// the engine keeps the group open for levelsheet.
+// the engine keeps the group open for levelsheet. Once a process: a later call keeps the group first opened.
 bool levelsheetopen(const std::string &grp, std::string &why);
 // The sheet of the levels, in the order given, from the group file levelsheetopen opened: a title and key line,
 // then the cells four a row, each labelled with the level's number and name. A level whose map is missing shows
