@@ -178,7 +178,8 @@ PlanFit fitplan(int bx, int by, int bw, int bh)
 }
 
 // Fills a sector's area (every loop of its walls, holes left open) row by row at pixel centres.
-void fillsector(Canvas &cv, const PlanFit &f, int s, uint8_t c, int bx, int by, int bw, int bh)
+// hatch: every fourth diagonal only, so the floor's colour still shows.
+void fillsector(Canvas &cv, const PlanFit &f, int s, uint8_t c, int bx, int by, int bw, int bh, bool hatch = false)
 {
     const sectorrec &sec = sector[s];
     std::vector<std::array<double, 4>> edges; // x, y of each end in pixels
@@ -200,7 +201,8 @@ void fillsector(Canvas &cv, const PlanFit &f, int s, uint8_t c, int bx, int by, 
         std::sort(xs.begin(), xs.end());
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
             const int xa = std::max(bx, (int)std::lround(xs[k])), xb = std::min(bx + bw - 1, (int)std::lround(xs[k + 1]) - 1);
-            for (int px = xa; px <= xb; px++) cv.set(px, py, c);
+            for (int px = xa; px <= xb; px++)
+                if (!hatch || (px + py) % 4 == 0) cv.set(px, py, c);
         }
     }
 }
@@ -264,6 +266,7 @@ int drawplan(Canvas &cv, Nearest &near, const Colours &col, const SheetLevel &lv
         if (wall[w].nextsector < 0) wallline(w, col.solid);
     for (int s : lv.plan.secrets) {
         if (s < 0 || s >= numsectors) continue;
+        fillsector(cv, f, s, col.secret, bx, by, PLANW, PLANH, true);
         for (int w = sector[s].wallptr; w < sector[s].wallptr + sector[s].wallnum; w++) wallline(w, col.secret);
     }
 
@@ -390,7 +393,7 @@ LevelSheet levelsheet(const std::vector<SheetLevel> &levels)
     col.dim = near(150, 150, 150);
     col.solid = near(240, 240, 240);
     col.step = near(130, 130, 130);
-    col.secret = near(80, 235, 250);
+    col.secret = near(255, 70, 220);
     col.start = near(60, 240, 60);
     col.startedge = near(0, 0, 0);
     col.exit = near(255, 140, 20);
