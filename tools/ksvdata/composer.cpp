@@ -40,17 +40,17 @@ int floordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 const std::vector<int> &modesteps(Mode m)
 {
     static const std::vector<int> steps[NumModes] = {
-        {0, 2, 4, 5, 7, 9, 11}, // ionian
-        {0, 2, 3, 5, 7, 9, 10}, // dorian
-        {0, 1, 3, 5, 7, 8, 10}, // phrygian
-        {0, 2, 4, 6, 7, 9, 11}, // lydian
-        {0, 2, 4, 5, 7, 9, 10}, // mixolydian
-        {0, 2, 3, 5, 7, 8, 10}, // aeolian
-        {0, 1, 4, 5, 7, 8, 10}, // phrygian dominant
-        {0, 1, 5, 7, 8},        // in scale
-        {0, 2, 5, 7, 9},        // yo scale
-        {0, 2, 3, 7, 8},        // hirajoshi
-        {0, 3, 5, 7, 10},       // minor pentatonic
+        {0, 2, 4, 5, 7, 9, 11},  // ionian
+        {0, 2, 3, 5, 7, 9, 10},  // dorian
+        {0, 1, 3, 5, 7, 8, 10},  // phrygian
+        {0, 2, 4, 6, 7, 9, 11},  // lydian
+        {0, 2, 4, 5, 7, 9, 10},  // mixolydian
+        {0, 2, 3, 5, 7, 8, 10},  // aeolian
+        {0, 1, 4, 5, 7, 8, 10},  // phrygian dominant
+        {0, 1, 5, 7, 8},         // in scale
+        {0, 2, 5, 7, 9},         // yo scale
+        {0, 2, 3, 7, 8},         // hirajoshi
+        {0, 3, 5, 7, 10},        // minor pentatonic
     };
     return steps[m < NumModes ? m : 0];
 }
@@ -69,8 +69,8 @@ struct Writer {
     const Theme &t;
     Score &s;
     const std::vector<int> &scale;
-    int n;          // notes in the scale
-    int barsteps;   // steps in one bar
+    int n;         // notes in the scale
+    int barsteps;  // steps in one bar
 
     int key(int degree, int octave) const
     {
@@ -129,7 +129,7 @@ std::vector<PhraseNote> newphrase(const Writer &w, Rng &r, int firstbar, int phr
     for (size_t k = 0; k < onsets.size(); k++) {
         int next = k + 1 < onsets.size() ? onsets[k + 1] : steps;
         int length = next - onsets[k];
-        if (length > 2 && r.pick(100) < 20) length /= 2; // now and then a breath
+        if (length > 2 && r.pick(100) < 20) length /= 2;  // now and then a breath
         static const int moves[] = {-2, -1, -1, 0, 1, 1, 2, 3, -3};
         if (k > 0) degree += moves[r.pick(9)];
         degree = std::clamp(degree, -1, w.n + 3);
@@ -345,8 +345,9 @@ std::vector<float> voice(const Note &nt, size_t frames, int rate, uint32_t seed)
             phase += 2 * Pi * f * vib / sec;
             breath += 0.15 * (r.noise() - breath);
             double chiff = 0.03 + 0.06 * std::exp(-t / 0.05);
-            out[i] = (float)(amp * 0.4 *
-                             (std::sin(phase) + 0.22 * std::sin(2 * phase) + 0.08 * std::sin(3 * phase) + chiff * breath));
+            out[i] =
+                (float)(amp * 0.4 *
+                        (std::sin(phase) + 0.22 * std::sin(2 * phase) + 0.08 * std::sin(3 * phase) + chiff * breath));
         }
         envelope(out, len(0.06), len(0.1));
         break;
@@ -445,7 +446,8 @@ std::vector<std::vector<float>> render(const Score &s, int rate, int reverb)
         size_t held = (size_t)std::max<int64_t>(1, std::llround(nt.length * perTick));
         std::vector<float> v = voice(nt, held, rate, (uint32_t)k * 2246822519u + 1);
         double angle = (nt.pan + 100) / 200.0 * Pi / 2;
-        float l = (float)std::cos(angle) * MixLevel[nt.instrument], r = (float)std::sin(angle) * MixLevel[nt.instrument];
+        float l = (float)std::cos(angle) * MixLevel[nt.instrument],
+              r = (float)std::sin(angle) * MixLevel[nt.instrument];
         // Whatever passes the loop's end sounds at its start, as it would on the next time round.
         size_t at = start;
         for (float x : v) {
@@ -490,8 +492,8 @@ std::vector<uint8_t> scoremidi(const Score &s)
     conductor.end((uint32_t)total);
     std::vector<fixtures::MidiTrack> tracks{conductor};
 
-    static const uint8_t programs[5] = {107, 89, 32, 77, 14};   // koto, warm pad, bass, shakuhachi, tubular bells
-    static const uint8_t drumkeys[4] = {35, 60, 76, 82};        // bass drum, bongo, wood block, shaker
+    static const uint8_t programs[5] = {107, 89, 32, 77, 14};  // koto, warm pad, bass, shakuhachi, tubular bells
+    static const uint8_t drumkeys[4] = {35, 60, 76, 82};       // bass drum, bongo, wood block, shaker
     int melodic = 0;
     for (int in = 0; in < NumInstruments; in++) {
         std::vector<const Note *> notes;

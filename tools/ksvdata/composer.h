@@ -8,21 +8,30 @@
 namespace composer {
 
 enum Instrument : uint8_t {
-    Pluck,    // a plucked string with a bright attack that dies away
-    Pad,      // a soft sustained chord with slow attack and release
-    Bass,     // a round low string
-    Flute,    // a breathy lead with delayed vibrato
-    Bell,     // a temple bell with inharmonic partials
-    Taiko,    // a big low drum with a falling pitch
-    HandDrum, // a small tuned hand drum
-    Block,    // a wooden block
-    Shaker,   // a short burst of high noise
+    Pluck,     // a plucked string with a bright attack that dies away
+    Pad,       // a soft sustained chord with slow attack and release
+    Bass,      // a round low string
+    Flute,     // a breathy lead with delayed vibrato
+    Bell,      // a temple bell with inharmonic partials
+    Taiko,     // a big low drum with a falling pitch
+    HandDrum,  // a small tuned hand drum
+    Block,     // a wooden block
+    Shaker,    // a short burst of high noise
     NumInstruments
 };
 
 enum Mode : uint8_t {
-    Ionian, Dorian, Phrygian, Lydian, Mixolydian, Aeolian, PhrygianDominant,
-    InScale, YoScale, Hirajoshi, MinorPentatonic,
+    Ionian,
+    Dorian,
+    Phrygian,
+    Lydian,
+    Mixolydian,
+    Aeolian,
+    PhrygianDominant,
+    InScale,
+    YoScale,
+    Hirajoshi,
+    MinorPentatonic,
     NumModes
 };
 
@@ -49,7 +58,7 @@ int64_t loopframes(const Score &s, int rate);
 struct Theme {
     const char *name;
     int bpm, beatsperbar, stepsperbeat, bars;
-    int root;              // MIDI key of the tonic
+    int root;  // MIDI key of the tonic
     Mode mode;
     int8_t chords[8];      // the scale degree each bar's chord is built on, repeated over the bars
     Instrument lead;       // the tune

@@ -14,7 +14,6 @@ const std::vector<std::string> SampleSongNames = {
     "nippon34.mid", "execut11.mid", "sanai.mid", "kotec2.mid", "kotoki12.mid", "hoshia02.mid",
 };
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Themes
 
@@ -23,8 +22,10 @@ namespace {
 using namespace composer;
 
 // One theme per track: tempo, metre and mode follow the places the track plays in.
-//  name           bpm beats steps bars root mode           chords                    lead  oct dens counter rate bass pad bell
-//  drums: taiko, hand drum, block, shaker                                                               reverb seed
+// clang-format off
+// Fields: name; beats a minute, beats a bar, steps a beat, bars; tonic key, mode, each bar's chord; the tune's
+// instrument, octave and density; the arpeggio's instrument and steps; bass style, pad and bell levels; drums
+// (taiko, hand drum, block, shaker); reverb; seed.
 const Theme Themes[] = {
     {"title", 84, 4, 4, 8, 50, InScale, {0, 2, 4, 0, 0, 2, 3, 0}, Flute, 1, 35, Pluck, 4, 2, 55, 20,
      {"X.......x.......", "....x.......x.x.", "", ""}, 45, 2},
@@ -53,6 +54,7 @@ const Theme Themes[] = {
     {"credits", 88, 4, 4, 8, 48, YoScale, {0, 3, 1, 4, 0, 3, 2, 0}, Flute, 1, 40, Pluck, 2, 2, 50, 15,
      {"X.......x.......", "....x.......x...", "", "..x...x...x...x."}, 45, 14},
 };
+// clang-format on
 
 const Theme *themenamed(const char *name)
 {
@@ -67,10 +69,12 @@ struct SongTheme {
     uint32_t variation;
 };
 const SongTheme SongThemes[] = {
-    {"theme.mid", "title", 1},         {"e1l01.mid", "station and bath house", 1}, {"e1l02.mid", "monastery", 1},
-    {"e1l03.mid", "works", 1},         {"e1l04.mid", "dark woods", 1},             {"yokoha03.mid", "ruins", 1},
-    {"nippon34.mid", "battlefield", 1}, {"execut11.mid", "harbour", 1},            {"sanai.mid", "monastery", 2},
-    {"kotec2.mid", "villa", 1},        {"kotoki12.mid", "works", 2},               {"hoshia02.mid", "mines and fortress", 1},
+    {"theme.mid", "title", 1},          {"e1l01.mid", "station and bath house", 1},
+    {"e1l02.mid", "monastery", 1},      {"e1l03.mid", "works", 1},
+    {"e1l04.mid", "dark woods", 1},     {"yokoha03.mid", "ruins", 1},
+    {"nippon34.mid", "battlefield", 1}, {"execut11.mid", "harbour", 1},
+    {"sanai.mid", "monastery", 2},      {"kotec2.mid", "villa", 1},
+    {"kotoki12.mid", "works", 2},       {"hoshia02.mid", "mines and fortress", 1},
 };
 
 }  // namespace
