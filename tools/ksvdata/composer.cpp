@@ -287,8 +287,11 @@ void partial(std::vector<float> &out, double freq, double amp, double tau, int r
     if (freq <= 0 || freq >= rate * 0.45 || amp == 0) return;
     double w = 2 * Pi * freq / rate, c = std::cos(w), sn = std::sin(w);
     double x = 1, y = 0, g = tau > 0 ? std::exp(-1.0 / (tau * rate)) : 1.0;
-    for (float &o : out) {
-        o += (float)(amp * y);
+    // A decaying partial stops once it is below a hundred-thousandth, far under the last bit of the output.
+    size_t frames = out.size();
+    if (tau > 0) frames = std::min(frames, (size_t)(tau * rate * std::log(std::max(1.0, std::fabs(amp) * 1e5))));
+    for (size_t i = 0; i < frames; i++) {
+        out[i] += (float)(amp * y);
         double nx = x * c - y * sn, ny = x * sn + y * c;
         x = nx * g, y = ny * g;
     }
@@ -421,7 +424,8 @@ void reverberate(std::vector<std::vector<float>> &pcm, int rate, int amount)
             float gain = (float)(amount / 100.0 * 0.32);
             for (double tap : taps[c]) {
                 size_t d = (size_t)(tap * (pass + 1) * rate) % n;
-                for (size_t i = 0; i < n; i++) wet[c][i] += gain * mono[(i + n - d) % n];
+                for (size_t i = 0; i < d; i++) wet[c][i] += gain * mono[i + n - d];
+                for (size_t i = d; i < n; i++) wet[c][i] += gain * mono[i - d];
                 gain *= 0.72f;
             }
         }
