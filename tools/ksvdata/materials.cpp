@@ -1080,14 +1080,14 @@ Surface corrugated(int w, int h, int seed)
 Surface paintedplaster(int w, int h, int variant, int seed)
 {
     Surface s = plaster(w, h, 0, seed);
-    static const Rgb tints[3] = {rgb8(232, 136, 104), rgb8(236, 184, 104), rgb8(170, 188, 208)};
+    static const Rgb tints[3] = {rgb8(232, 136, 104), rgb8(236, 184, 104), rgb8(128, 156, 196)};
     const Rgb t = tints[std::clamp(variant, 0, 2)];
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             float brush = tfbm2(s, x, y, 12, 6, 2, seed + 41);
             s.albedo.at(x, y) = s.albedo.at(x, y) * t * (variant == 2 ? 0.86f + 0.22f * brush : 0.92f + 0.1f * brush);
         }
-    s.ramps = variant == 2 ? rampbit(RAMP_SLATE) | rampbit(RAMP_GREY) | rampbit(RAMP_BLUE) : WARM | rampbit(RAMP_GOLD);
+    s.ramps = variant == 2 ? rampbit(RAMP_SLATE) | rampbit(RAMP_BLUE) : WARM | rampbit(RAMP_GOLD);
     return s;
 }
 
@@ -1143,7 +1143,7 @@ Surface wallpaper(int w, int h, int seed)
 Surface marble(int w, int h, int seed, bool alldark = false)
 {
     Surface s(w, h);
-    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_SLATE) | rampbit(RAMP_TEAL) | rampbit(RAMP_SAND) | rampbit(RAMP_GREEN);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_TEAL) | rampbit(RAMP_GREEN);
     s.relief = 0.4f;
     s.cavity = 0.3f;
     const int slab = w / 4;
@@ -1155,9 +1155,9 @@ Surface marble(int w, int h, int seed, bool alldark = false)
             float v2 = std::abs(std::sin(2 * PI * (1.0f * x / w - 3.0f * y / h) + warp * 1.3f));
             float vein = std::max(1.0f - smoothstep(0.0f, 0.18f, v1), 0.6f * (1.0f - smoothstep(0.0f, 0.12f, v2)));
             float cloud = tfbm(s, x, y, 12, 3, seed + 3);
-            Rgb c = dark ? mix(rgb8(44, 74, 64), rgb8(64, 96, 84), cloud) : mix(rgb8(226, 222, 212), rgb8(204, 200, 192), cloud);
+            Rgb c = dark ? mix(rgb8(30, 82, 68), rgb8(46, 104, 88), cloud) : mix(rgb8(226, 222, 212), rgb8(204, 200, 192), cloud);
             Rgb vc = dark ? rgb8(170, 186, 176) : rgb8(130, 128, 126);
-            c = dark ? mix(c, vc, vein * 0.35f) : mix(c, vc, vein * 0.6f);
+            c = dark ? mix(c, vc, vein * 0.22f) : mix(c, vc, vein * 0.6f);
             float hgt = 1.0f;
             if (!alldark && (x % slab == 0 || y % slab == 0)) c = c * 0.55f, hgt = 0.0f;
             s.albedo.at(x, y) = c;
