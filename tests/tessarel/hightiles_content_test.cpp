@@ -1,5 +1,6 @@
 // The sample data set's replacement pictures: four times their tiles' size, "HI" in the brick wall's corner,
-// the grate's holes transparent, and both in the generated group file as PNG files the decoder reads.
+// the grate's holes transparent, and both in the generated group file as PNG files the decoder reads; the
+// skybox's six faces one sky without labels that joins at every seam.
 #include "hightiles.h"
 
 #include "enginedata.h"
