@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "artcore.h"
+#include "pngpack.h"
 
 namespace fixtures {
 
@@ -169,6 +170,7 @@ void addskybox(GrpWriter &grp)
         png.h = pic.h;
         png.ctype = 6;
         png.filter = 0;
+        png.compress = zlibpack;
         png.samples = pic.px;
         grp.add(names[i], pngfile(png));
     }
