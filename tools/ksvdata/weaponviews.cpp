@@ -135,11 +135,11 @@ Solids fistshot(const Punch &p, bool bloodied)
 // The stances: 0 at rest, 1..3 the punch (drawn back, on its way, landed), 4 the other stance at rest, 5..7 a hook
 // and 8..10 an uppercut.
 const Punch PUNCHES[11] = {
-    {240, 122, -44, {-0.25f, 0.9f, -0.3f}, {0.35f, 0.15f, -0.92f}},
-    {262, 140, -40, {-0.15f, 0.9f, -0.35f}, {0.45f, 0.1f, -0.9f}},
+    {244, 126, -50, {-0.25f, 0.9f, -0.3f}, {0.35f, 0.15f, -0.92f}},
+    {262, 142, -46, {-0.15f, 0.9f, -0.35f}, {0.45f, 0.1f, -0.9f}},
     {215, 110, -54, {-0.2f, 0.45f, -0.85f}, {0.25f, 0.55f, -0.8f}},
     {174, 100, -72, {-0.15f, 0.1f, -1.0f}, {0.1f, 0.95f, 0.2f}},
-    {250, 132, -42, {-0.35f, 0.85f, -0.35f}, {0.2f, 0.3f, -0.93f}},
+    {250, 134, -48, {-0.35f, 0.85f, -0.35f}, {0.2f, 0.3f, -0.93f}},
     {276, 122, -36, {-0.7f, 0.3f, -0.6f}, {0.1f, 0.9f, 0.4f}},
     {226, 104, -48, {-0.9f, 0.15f, -0.4f}, {0.0f, 0.95f, 0.3f}},
     {168, 100, -60, {-0.95f, 0.05f, -0.3f}, {0.0f, 1.0f, 0.2f}},
@@ -619,7 +619,7 @@ void addmines(std::vector<std::pair<int, ArtTile>> &tiles)
 
 // The jade head held up on the palm; attack opens its mouth on a fire. The eyes are a picture of their own (an
 // overlay in the colour of the head's mode), cut to the same box so they sit in its sockets.
-Place headplace(bool attack) { return placeat({8.0f, -8.0f + (attack ? 1.6f : 0.0f), -46.0f}, 0.85f, 0.1f, 0.05f); }
+Place headplace(bool attack) { return placeat({10.5f, -10.5f + (attack ? 2.0f : 0.0f), -64.0f}, 0.85f, 0.1f, 0.05f); }
 
 Solids headshot(bool attack)
 {
@@ -636,8 +636,7 @@ Solids headshot(bool attack)
     }
     if (attack) {
         s.egg(h.moved({0, -3.4f, -5.2f}), {2.8f, 1.9f, 1.2f}, Finish{RAMP_RED, 0.2f, 0.6f, 0, true});
-        s.ball(h(0, -3.4f, -6.4f), 1.6f, FLAME);
-        s.cone(h(0, -3.4f, -6.0f), h(-1.0f, -2.0f, -14.0f), 2.0f, 0.5f, FIRE);
+        muzzleflash(s, h(0, -3.4f, -6.6f), h.dir({-0.1f, 0.1f, -1}), 4.5f, 14);
     } else {
         s.box(h.moved({0, -3.4f, -6.2f}), {2.6f, 0.3f, 0.4f}, Finish{RAMP_GREY, 0.0f, 0.15f, 0});
     }
@@ -657,7 +656,7 @@ Solids headeyes(bool attack, const Finish &f)
 {
     Solids s;
     const Place h = headplace(attack);
-    for (int side = -1; side <= 1; side += 2) s.ball(h(side * 2.3f, 1.2f, -5.6f), 1.05f, f);
+    for (int side = -1; side <= 1; side += 2) s.ball(h(side * 2.2f, 1.2f, -5.3f), 1.0f, f);
     return s;
 }
 
@@ -831,17 +830,17 @@ ArtTile shell(int f)
     return centredsolids(s, 160, 100, 16, 16);
 }
 
-// A drop of the heart's blood: a dark bead drawn out into a tail as it flies (f 0..5), see-through round it.
+// A drop of the heart's blood: a dark bead with a thin trail, drawn out as it flies (f 0..5), see-through round it.
 ArtTile blooddrop(int f)
 {
-    Pic p(12, 16);
-    const float tail = 1.0f + f * 0.9f, r = 2.6f - f * 0.12f;
-    const Rgb dark = rgb8(92, 8, 10), mid = rgb8(140, 16, 14);
-    capsule(p, 6, 10, 6, 10 - tail * 1.3f, r * 0.45f, dark);
-    p.disc(6, 10, r, mid);
-    p.disc(6.6f, 10.6f, r * 0.6f, dark);
-    p.disc(5.2f, 9.2f, 0.7f, rgb8(230, 140, 130));
-    return topal(p, true).tile(0);
+    Pic p(10, 16);
+    const float tail = 1.5f + f * 1.1f, r = 2.3f - f * 0.12f;
+    const Rgb dark = rgb8(74, 8, 8), mid = rgb8(128, 14, 12);
+    capsule(p, 5, 11, 5, 11 - tail, r * 0.35f, dark);
+    p.disc(5, 11, r, mid);
+    p.disc(5.5f, 11.6f, r * 0.55f, dark);
+    p.disc(4.3f, 10.2f, 0.6f, rgb8(200, 90, 80));
+    return topal(p, false, 0.5f).tile(0);
 }
 
 // The uzi's magazine, falling away; the hand that brings a fresh one, its top at the picture's middle.
