@@ -37,7 +37,7 @@ struct Shot {
 // to one box that holds them all, so a part that does not move stays on the same pixels from frame to frame. The
 // box ends at the screen's bottom edge (or at resty, when the weapon rests lower), and the pictures' offsets put
 // the rest position at the drawing position.
-void addshots(std::vector<std::pair<int, ArtTile>> &tiles, int restx, int resty, const std::vector<Shot> &shots)
+void addshots(std::vector<std::pair<int, ArtTile>> &tiles, int restx, int resty, const std::vector<Shot> &shots, int maxh = 140)
 {
     const int X0 = -220, X1 = 540, Y0 = -120, Y1 = std::max(200, resty);
     std::vector<Canvas> cast;
@@ -52,11 +52,11 @@ void addshots(std::vector<std::pair<int, ArtTile>> &tiles, int restx, int resty,
                     by0 = std::min(by0, Y0 + y), by1 = std::max(by1, Y0 + y + 1);
                 }
     }
-    // The box ends at the rest position's bottom edge, so the picture's height lowers it out of sight, and it is at
-    // most 254 rows tall, so the offset from the middle to the bottom fits a byte (what is cut off stands far above
-    // the screen).
+    // The box ends at the rest position's bottom edge, so the picture's height lowers it out of sight. Its height
+    // is how far the game moves the weapon to raise or lower it, so it is kept near a hand's reach (the frames are
+    // posed within it).
     by1 = Y1;
-    by0 = std::max(by0, Y1 - 254);
+    by0 = std::max(by0, Y1 - maxh);
     // The offsets are bytes: pad the box until the rest position lies within 127 pixels of its middle.
     for (;;) {
         const int w = bx1 - bx0, h = by1 - by0, px = restx - bx0, py = resty - by0;
@@ -258,8 +258,8 @@ struct Cut {
     P3 blade, knuckles;
 };
 const Cut CUTS[4] = {
-    {262, 176, -60, {-0.45f, 0.8f, -0.4f}, {-0.3f, -0.1f, -0.9f}},   // at rest, the blade up and to the left
-    {286, 128, -54, {0.45f, 0.8f, 0.3f}, {-0.2f, 0.1f, -0.95f}},     // drawn back over the shoulder
+    {262, 176, -60, {-0.45f, 0.45f, -0.77f}, {-0.3f, -0.1f, -0.9f}},  // at rest, the blade up and to the left
+    {284, 150, -54, {0.7f, 0.25f, 0.65f}, {-0.2f, 0.1f, -0.95f}},     // drawn back over the shoulder
     {236, 140, -64, {-0.95f, 0.12f, -0.3f}, {0.0f, 0.3f, -0.9f}},    // the cut: the blade flat across the view
     {212, 166, -62, {-0.7f, -0.45f, -0.55f}, {-0.2f, 0.8f, -0.3f}},  // the follow-through, the point low and left
 };
@@ -274,7 +274,7 @@ void addsword(std::vector<std::pair<int, ArtTile>> &tiles)
             katana(s, gripplace(unproject(c.hx, c.hy, c.z), c.blade, c.knuckles), blood != 0);
             shots.push_back({blood ? 4090 + i : 2080 + i, s});
         }
-    addshots(tiles, 332, 200, shots);
+    addshots(tiles, 332, 200, shots, 160);
 }
 
 // ---- The idle hands with chopsticks ----------------------------------------------------------------------------
@@ -282,7 +282,7 @@ void addsword(std::vector<std::pair<int, ArtTile>> &tiles)
 Solids chopshot(int f)
 {
     Solids s;
-    const float gap = f == 0 ? 2.8f : f == 1 ? 1.3f : 0.0f;
+    const float gap = f == 0 ? 4.0f : f == 1 ? 1.8f : 0.35f;
     for (int side = -1; side <= 1; side += 2) {
         const P3 at{9.0f, -12.0f, -56.0f};
         HandPose hp;
@@ -296,12 +296,12 @@ Solids chopshot(int f)
         Solids h;
         const Place w = orient(at, {-0.35f, 0.55f, -0.75f}, {0.1f, 0.75f, 0.6f});
         hand(h, w, hp);
-        const P3 tip = w(2.0f, 10.0f, -1.0f);
-        const P3 stickdir = unit(w.dir({-0.55f, 0.5f, -0.5f}));
-        const P3 a0 = tip + P3{0, 0, 1.2f} - stickdir * 6.0f;
-        h.cone(a0, a0 + stickdir * 30.0f + P3{-gap, 0, 0}, 0.55f, 0.3f, REDLACQUER);
-        const P3 b0 = tip + P3{0, -1.5f, 0} - stickdir * 6.0f;
-        h.cone(b0, b0 + stickdir * 30.0f + P3{gap * 0.3f, -gap, 0}, 0.55f, 0.3f, REDLACQUER);
+        // One chopstick in each hand, held between the thumb and the fingers, the points meeting in the middle.
+        const P3 held = w(3.0f, 10.5f, -2.0f);
+        const P3 point{gap, held.y + 9.0f, held.z - 30.0f};
+        const P3 d = unit(point - held);
+        h.cone(held - d * 7.0f, point, 0.75f, 0.35f, REDLACQUER);
+        h.cone(held - d * 7.5f, held - d * 6.0f, 0.8f, 0.8f, BRASS);
         if (side < 0)
             for (Solids::Solid &so : h.list) {
                 so.a.x = -so.a.x, so.b.x = -so.b.x, so.bc.x = -so.bc.x;
@@ -585,7 +585,7 @@ void addgrenadelauncher(std::vector<std::pair<int, ArtTile>> &tiles)
 Solids mineshot(int frame)
 {
     Solids s;
-    static const float hx[3] = {238, 252, 200}, hy[3] = {170, 128, 120}, hz[3] = {-44, -40, -56};
+    static const float hx[3] = {238, 250, 200}, hy[3] = {170, 154, 124}, hz[3] = {-44, -50, -56};
     const P3 at = unproject(hx[frame], hy[frame], hz[frame]);
     HandPose hp;
     hp.curl = frame == 2 ? 0.15f : 0.6f;
@@ -612,7 +612,7 @@ Solids mineshot(int frame)
 
 void addmines(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    addshots(tiles, 210, 200, {{2220, mineshot(0)}, {2221, mineshot(1)}, {2222, mineshot(2)}});
+    addshots(tiles, 210, 200, {{2220, mineshot(0)}, {2221, mineshot(1)}, {2222, mineshot(2)}}, 150);
 }
 
 // ---- The guardian head -------------------------------------------------------------------------------------------
@@ -700,7 +700,7 @@ Solids heartshot(float beat, float squeeze)
 void addheart(std::vector<std::pair<int, ArtTile>> &tiles)
 {
     addshots(tiles, 170, 212,
-             {{2050, heartshot(0.0f, 0.0f)}, {2051, heartshot(1.0f, 0.0f)}, {2052, heartshot(0.5f, 0.7f)}, {2053, heartshot(0.2f, 1.0f)}});
+             {{2050, heartshot(0.0f, 0.0f)}, {2051, heartshot(1.0f, 0.0f)}, {2052, heartshot(0.5f, 0.7f)}, {2053, heartshot(0.2f, 1.0f)}}, 165);
 }
 
 // ---- The throwing stars and darts ------------------------------------------------------------------------------
@@ -709,9 +709,9 @@ void addheart(std::vector<std::pair<int, ArtTile>> &tiles)
 Solids starshot(int frame, bool dart, bool bloodied)
 {
     Solids s;
-    static const float hx[8] = {236, 252, 270, 230, 196, 176, 186, 214};
-    static const float hy[8] = {150, 140, 120, 118, 112, 124, 146, 160};
-    static const float hz[8] = {-44, -40, -36, -52, -64, -66, -60, -52};
+    static const float hx[8] = {236, 254, 272, 226, 196, 176, 186, 214};
+    static const float hy[8] = {158, 158, 154, 142, 126, 130, 148, 160};
+    static const float hz[8] = {-48, -46, -46, -56, -64, -66, -60, -52};
     const P3 at = unproject(hx[frame], hy[frame], hz[frame]);
     const bool holding = frame < 4;
     HandPose hp;
@@ -729,7 +729,7 @@ Solids starshot(int frame, bool dart, bool bloodied)
         // Held between the thumb and the side of the index finger.
         const P3 c = w(2.6f, 11.0f, 1.6f);
         if (dart) {
-            const P3 d = unit(w.dir({-0.2f, 1.0f, 0.3f}));
+            const P3 d = unit(w.dir({-0.2f, 0.7f, -0.7f}));
             s.cone(c - d * 4.0f, c + d * 7.0f, 0.45f, 0.45f, STEEL);
             s.cone(c + d * 7.0f, c + d * 10.0f, 0.45f, 0.05f, BLADE);
             s.cone(c - d * 6.5f, c - d * 3.5f, 1.4f, 0.3f, REDLACQUER);  // the flight
@@ -757,7 +757,7 @@ void addstars(std::vector<std::pair<int, ArtTile>> &tiles)
     for (int f = 0; f < 8; f++) shots.push_back({2130 + f, starshot(f, false, false)});
     shots.push_back({2138, starshot(0, false, true)});
     for (int f = 0; f < 8; f++) shots.push_back({2510 + f, starshot(f, true, false)});
-    addshots(tiles, 240, 208, shots);
+    addshots(tiles, 240, 208, shots, 150);
 }
 
 // ---- Overlays, flashes and small pieces --------------------------------------------------------------------------
