@@ -152,17 +152,17 @@ const Punch PUNCHES[11] = {
 Solids kickshot(int f)
 {
     Solids s;
-    const P3 knee = f == 0 ? P3{6, -30, -52} : P3{2, -22, -70};
-    const P3 foot = f == 0 ? P3{-2, -16, -68} : P3{-8, -6, -110};
-    const P3 hip{14, -60, -20};
+    const P3 knee = f == 0 ? P3{14, -30, -66} : P3{12, -22, -78};
+    const P3 foot = f == 0 ? P3{6, -20, -84} : P3{-6, -8, -106};
+    const P3 hip{26, -58, -40};
     s.cone(hip, knee, 9.0f, 6.5f, LEG);
     s.cone(knee, foot, 6.0f, 4.2f, LEG);
-    // The foot in its split-toed boot, sole towards the target.
-    const P3 along = unit(foot - knee);
-    const P3 toe = foot + along * 4.0f + P3{0, 7.0f, -2.0f};
-    s.capsule(foot, toe, 4.2f, LEG);
-    s.capsule(foot + P3{0, 0, -2.5f}, toe + P3{0, 0, -2.5f}, 3.6f, SOLE);
-    s.ball(toe + P3{1.2f, 1.5f, 0.5f}, 2.0f, LEG);
+    // The foot in its split-toed boot, pointing ahead off the end of the shin, its dark sole underneath.
+    const P3 heel = foot + P3{0, 1.0f, 0};
+    const P3 toe = heel + P3{-10.0f, 4.0f, -9.0f};
+    s.capsule(heel + P3{0, -2.6f, 0}, toe + P3{0, -2.6f, 0}, 3.6f, SOLE);
+    s.capsule(heel, toe, 4.2f, LEG);
+    s.ball(toe + P3{-2.2f, 0.5f, -1.5f}, 2.2f, LEG);  // the big toe's split
     return s;
 }
 
