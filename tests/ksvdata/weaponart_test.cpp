@@ -1,5 +1,5 @@
 // The weapons in the hands as the game places them: every frame drawn, a weapon's frames of one size and one
-// pivot (so the animation does not jump), the picture reaching the screen's bottom edge at rest and wholly below
+// pivot (so the animation does not jump) and of the size the game's timings count on, the picture reaching the screen's bottom edge at rest and wholly below
 // it where the game hides the weapon, and the overlays the game draws at fixed offsets landing on their sockets.
 // The coolg's editor picture and the blood sprays are checked here too; a contact sheet goes to the test output.
 #include <gtest/gtest.h>
@@ -57,6 +57,10 @@ struct Weapon {
     std::vector<int> frames;  // every picture the weapon's sprite shows
     int restx, resty;         // where the game rests it
     int hidden;               // the game hides it at y = picture height + this
+    // The game raises, lowers and reloads a weapon by its picture's height (the uzi leaves the screen by its width,
+    // the guardian head by its width too): these sizes set how many tics those take, which the pilot's runs and
+    // the recorded demos were made with.
+    int height, width;        // 0: any width
 };
 
 std::vector<int> range(int a, int b, std::vector<int> more = {})
@@ -68,18 +72,18 @@ std::vector<int> range(int a, int b, std::vector<int> more = {})
 const std::vector<Weapon> &weapons()
 {
     static const std::vector<Weapon> w = {
-        {"fists", range(4050, 4081), 302, 200, 200},
-        {"sword", range(2080, 2083, {4090, 4091, 4092, 4093}), 332, 200, 200},
-        {"idle hands", range(2000, 2002), 180, 200, 200},
-        {"stars and darts", range(2130, 2138, range(2510, 2517)), 240, 208, 208},
-        {"riot gun", range(2211, 2216, {2225, 2226, 2227}), 202, 200, 200},
-        {"uzi", {2004, 2006, 2008, 2009}, 260, 208, 200},
-        {"rail gun", range(2010, 2019), 166, 200, 200},
-        {"guardian head", {2048, 2049, 2055, 2056, 2057}, 216, 200, 200},
-        {"missile launcher", range(2070, 2074), 160, 205, 205},
-        {"grenade launcher", range(2121, 2126), 180, 200, 200},
-        {"sticky bombs", range(2220, 2222), 210, 200, 200},
-        {"ripper heart", range(2050, 2053), 170, 212, 212},
+        {"fists", range(4050, 4081), 302, 200, 200, 110, 0},
+        {"sword", range(2080, 2083, {4090, 4091, 4092, 4093}), 332, 200, 200, 130, 0},
+        {"idle hands", range(2000, 2002), 180, 200, 200, 100, 0},
+        {"stars and darts", range(2130, 2138, range(2510, 2517)), 240, 208, 208, 90, 0},
+        {"riot gun", range(2211, 2216, {2225, 2226, 2227}), 202, 200, 200, 100, 0},
+        {"uzi", {2004, 2006, 2008, 2009}, 260, 208, 200, 100, 90},
+        {"rail gun", range(2010, 2019), 166, 200, 200, 100, 0},
+        {"guardian head", {2048, 2049, 2055, 2056, 2057}, 216, 200, 200, 90, 90},
+        {"missile launcher", range(2070, 2074), 160, 205, 205, 110, 0},
+        {"grenade launcher", range(2121, 2126), 180, 200, 200, 100, 0},
+        {"sticky bombs", range(2220, 2222), 210, 200, 200, 100, 0},
+        {"ripper heart", range(2050, 2053), 170, 212, 212, 110, 0},
     };
     return w;
 }
@@ -102,7 +106,10 @@ TEST(WeaponArt, FramesAreDrawnAndStandStillOnTheBottomEdge)
             if (!first) first = t;
             // One size and one pivot for every frame: a part that does not move stays on its pixels.
             EXPECT_EQ(t->w, first->w);
-            EXPECT_EQ(t->h, first->h);
+            EXPECT_EQ(t->h, w.height);
+            if (w.width) {
+                EXPECT_EQ(t->w, w.width);
+            }
             EXPECT_EQ(pivotx(*t), pivotx(*first));
             EXPECT_EQ(pivoty(*t), pivoty(*first));
             // At rest its lowest row is on or below the screen's bottom edge; hidden, its top row is below it.

@@ -219,7 +219,7 @@ struct Texel {
 
 }  // namespace
 
-Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1)
+Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1, float zoom, float ax, float ay)
 {
     const int w = x1 - x0, h = y1 - y0;
     std::vector<Texel> px((size_t)w * h);
@@ -231,13 +231,15 @@ Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1)
         if (-so.bc.z > so.br + 0.5f) {
             float cx, cy;
             project(so.bc, cx, cy);
-            const float r = VIEW_F * so.br / (-so.bc.z - so.br) + 2.0f;
+            cx = ax + (cx - ax) * zoom, cy = ay + (cy - ay) * zoom;
+            const float r = VIEW_F * so.br / (-so.bc.z - so.br) * zoom + 2.0f;
             bx0 = std::max(x0, (int)std::floor(cx - r)), bx1 = std::min(x1, (int)std::ceil(cx + r));
             by0 = std::max(y0, (int)std::floor(cy - r)), by1 = std::min(y1, (int)std::ceil(cy + r));
         }
         for (int y = by0; y < by1; y++)
             for (int x = bx0; x < bx1; x++) {
-                const P3 d = unit({(x + 0.5f - 160.0f) / VIEW_F, -(y + 0.5f - 100.0f) / VIEW_F, -1.0f});
+                const float sx = ax + (x + 0.5f - ax) / zoom, sy = ay + (y + 0.5f - ay) / zoom;
+                const P3 d = unit({(sx - 160.0f) / VIEW_F, -(sy - 100.0f) / VIEW_F, -1.0f});
                 float t;
                 P3 n;
                 if (!hit(so, d, t, n)) continue;

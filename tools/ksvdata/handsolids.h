@@ -82,8 +82,9 @@ struct Solids {
 
 // The solids seen from the eye over the screen area from (x0, y0) to (x1, y1) (screen pixels, the area may reach
 // past the screen), one picture pixel per screen pixel: shaded, outlined in dark grey, with darker lines where a
-// nearer part crosses a farther one. Empty pixels are 255.
-Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1);
+// nearer part crosses a farther one. Empty pixels are 255. zoom shrinks (below 1) the view about the screen point
+// (ax, ay), as a narrower lens would.
+Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1, float zoom = 1.0f, float ax = 160.0f, float ay = 100.0f);
 
 // ---- Hands -----------------------------------------------------------------------------------------------------
 

@@ -33,37 +33,44 @@ struct Shot {
     Solids s;
 };
 
-// The pictures of one weapon: every frame is cast as the weapon stands at rest at (restx, resty), and all are cut
-// to one box that holds them all, so a part that does not move stays on the same pixels from frame to frame. The
-// box ends at the screen's bottom edge (or at resty, when the weapon rests lower), and the pictures' offsets put
-// the rest position at the drawing position.
-void addshots(std::vector<std::pair<int, ArtTile>> &tiles, int restx, int resty, const std::vector<Shot> &shots, int maxh = 140)
+// Where and how big the game has a weapon's pictures: its rest position, the height below the screen's bottom edge
+// at which it hides it (picture height + hidden), and the picture size its timings are built on. The game raises and
+// lowers a weapon by the picture's height (and the uzi leaves by its width), so the height (and the width where
+// given) is kept: the time it takes to bring a weapon up, reload or put it away stays what it was.
+struct Fit {
+    int restx, resty, hidden;
+    int height, width = 0;
+    float zoom = 1.0f;  // the frames shrunk about the rest position to fit that height
+};
+
+// The pictures of one weapon: every frame is cast as the weapon stands at rest, and all are cut to one box of the
+// weapon's height (the frames are posed within it), so a part that does not move stays on the same pixels from
+// frame to frame. The box ends at the screen's bottom edge, or lower when the weapon rests lower than it hides, so
+// a hidden weapon is wholly out of sight; the pictures' offsets put the rest position at the drawing position.
+void addshots(std::vector<std::pair<int, ArtTile>> &tiles, const Fit &fit, const std::vector<Shot> &shots)
 {
-    const int X0 = -220, X1 = 540, Y0 = -120, Y1 = std::max(200, resty);
+    const int restx = fit.restx, resty = fit.resty;
+    const int X0 = -220, X1 = 540, Y0 = -120, Y1 = 200 + std::max(0, resty - fit.hidden);
     std::vector<Canvas> cast;
-    int bx0 = X1, by0 = Y1, bx1 = X0, by1 = Y0;
+    int bx0 = X1, bx1 = X0;
     for (const Shot &sh : shots) {
-        cast.push_back(castsolids(sh.s, X0, Y0, X1, Y1));
+        cast.push_back(castsolids(sh.s, X0, Y0, X1, Y1, fit.zoom, (float)restx, (float)Y1));
         const Canvas &c = cast.back();
         for (int x = 0; x < c.w; x++)
             for (int y = 0; y < c.h; y++)
-                if (c.get(x, y) != 255) {
-                    bx0 = std::min(bx0, X0 + x), bx1 = std::max(bx1, X0 + x + 1);
-                    by0 = std::min(by0, Y0 + y), by1 = std::max(by1, Y0 + y + 1);
-                }
+                if (c.get(x, y) != 255) bx0 = std::min(bx0, X0 + x), bx1 = std::max(bx1, X0 + x + 1);
     }
-    // The box ends at the rest position's bottom edge, so the picture's height lowers it out of sight. Its height
-    // is how far the game moves the weapon to raise or lower it, so it is kept near a hand's reach (the frames are
-    // posed within it).
-    by1 = Y1;
-    by0 = std::max(by0, Y1 - maxh);
-    // The offsets are bytes: pad the box until the rest position lies within 127 pixels of its middle.
+    if (fit.width) {
+        const int mid = (bx0 + bx1) / 2;
+        bx0 = mid - fit.width / 2, bx1 = bx0 + fit.width;
+    }
+    const int by0 = Y1 - fit.height, by1 = Y1;
+    // The offsets are bytes: pad the box sideways until the rest position lies within 127 pixels of its middle (it
+    // does upwards: the heights are small).
     for (;;) {
-        const int w = bx1 - bx0, h = by1 - by0, px = restx - bx0, py = resty - by0;
-        const int xoff = px - (w >> 1), yoff = py - (h >> 1);
+        const int xoff = (restx - bx0) - ((bx1 - bx0) >> 1);
         if (xoff > 127) bx1 += 2;
         else if (xoff < -128) bx0 -= 2;
-        else if (yoff < -128) by0 -= 2;
         else break;
     }
     const int w = bx1 - bx0, h = by1 - by0;
@@ -185,7 +192,7 @@ void addfists(std::vector<std::pair<int, ArtTile>> &tiles)
     add(4079, 0, true);
     shots.push_back({4080, kickshot(0)});
     shots.push_back({4081, kickshot(1)});
-    addshots(tiles, 302, 200, shots);
+    addshots(tiles, {302, 200, 200, 110, 0, 0.88f}, shots);
 }
 
 // ---- The sword ---------------------------------------------------------------------------------------------------
@@ -274,7 +281,7 @@ void addsword(std::vector<std::pair<int, ArtTile>> &tiles)
             katana(s, gripplace(unproject(c.hx, c.hy, c.z), c.blade, c.knuckles), blood != 0);
             shots.push_back({blood ? 4090 + i : 2080 + i, s});
         }
-    addshots(tiles, 332, 200, shots, 160);
+    addshots(tiles, {332, 200, 200, 130, 0, 0.82f}, shots);
 }
 
 // ---- The idle hands with chopsticks ----------------------------------------------------------------------------
@@ -284,7 +291,7 @@ Solids chopshot(int f)
     Solids s;
     const float gap = f == 0 ? 4.0f : f == 1 ? 1.8f : 0.35f;
     for (int side = -1; side <= 1; side += 2) {
-        const P3 at{9.0f, -12.0f, -56.0f};
+        const P3 at{9.0f, -14.5f, -56.0f};
         HandPose hp;
         hp.curl = 0.55f;
         hp.curls[0] = 0.35f;
@@ -316,7 +323,7 @@ void addchopsticks(std::vector<std::pair<int, ArtTile>> &tiles)
 {
     std::vector<Shot> shots;
     for (int f = 0; f < 3; f++) shots.push_back({2000 + f, chopshot(f)});
-    addshots(tiles, 180, 200, shots);
+    addshots(tiles, {180, 200, 200, 100}, shots);
 }
 
 // ---- The riot gun -----------------------------------------------------------------------------------------------
@@ -336,7 +343,7 @@ struct Riot {
 Solids riotshot(const Riot &r)
 {
     Solids s;
-    const Place g = placeat({12.5f, -10.5f, -46.0f}, 0.24f, 0.07f + r.lift, -0.08f - 0.25f * r.pump);
+    const Place g = placeat({12.5f, -11.6f, -46.0f}, 0.24f, 0.06f + r.lift, -0.08f - 0.25f * r.pump);
     // Receiver, barrel over the magazine tube, the bead at the muzzle.
     s.box(g.moved({0, 0.4f, 0}), {2.0f, 3.0f, 8.5f}, GUNMETAL);
     s.box(g.moved({0, 3.5f, -1.0f}), {0.5f, 0.25f, 6.0f}, BLACK);
@@ -370,7 +377,7 @@ Solids riotshot(const Riot &r)
     gripping(s, false, g(0, -6.5f, 9.0f), g.dir({0, 0.9f, -0.45f}), g.dir({-1, 0, -0.2f}), RIGHTSHOULDER, 0.85f, 0.8f);
     gripping(s, true, g(-0.4f, -1.6f, -27.0f - p), g.dir({0, 0.05f, -1}), g.dir({-0.35f, 1.0f, 0}), LEFTSHOULDER, 0.62f, 0.2f);
     if (r.fire == 1) muzzleflash(s, g(0, 1.6f, -62.0f), g.dir({0, 0, -1}), 6.0f, 1);
-    if (r.fire == 2) smokepuff(s, g(0, 2.5f, -64.0f), 3.0f, 2);
+    if (r.fire == 2) smokepuff(s, g(0, 1.2f, -62.0f), 2.0f, 2);
     return s;
 }
 
@@ -384,14 +391,14 @@ void addriotgun(std::vector<std::pair<int, ArtTile>> &tiles)
     };
     add(2213, 0, false, 0, 0);
     add(2214, 0, false, 0, -0.015f);
-    add(2215, 0, false, 1, 0.03f);
-    add(2216, 0, false, 2, 0.07f);
+    add(2215, 0, false, 1, 0.015f);
+    add(2216, 0, false, 2, 0.03f);
     add(2211, 0.5f, false, 0, 0.02f);
     add(2212, 1.0f, false, 0, 0.03f);
     add(2227, 0, true, 0, 0);
     add(2226, 0.5f, true, 0, 0.02f);
     add(2225, 1.0f, true, 0, 0.03f);
-    addshots(tiles, RIOT_X, RIOT_Y, shots);
+    addshots(tiles, {RIOT_X, RIOT_Y, 200, 100}, shots);
 }
 
 // ---- The uzi -------------------------------------------------------------------------------------------------------
@@ -399,6 +406,9 @@ void addriotgun(std::vector<std::pair<int, ArtTile>> &tiles)
 // The right uzi rests at (260, 208); its muzzle must show where the left uzi's flash overlay (drawn at (32, -73)
 // from the mirrored picture's position) would be on this side.
 constexpr int UZI_X = 260, UZI_Y = 208, UZIFLASH_DX = 32, UZIFLASH_DY = -73;
+// The uzi is drawn small enough that the gun and the hand round it fit the 90 pixels of width the game's reload
+// takes it off the screen by.
+constexpr float UZI_ZOOM = 0.66f;
 
 Place uziplace(float yaw, float pitch, float roll, float drop = 0)
 {
@@ -407,7 +417,8 @@ Place uziplace(float yaw, float pitch, float roll, float drop = 0)
     float sx, sy;
     const P3 muzzle = g(0, 1.2f, -20.0f);
     project(muzzle, sx, sy);
-    const P3 want = unproject(UZI_X - UZIFLASH_DX, UZI_Y + UZIFLASH_DY + drop, muzzle.z);
+    // The mark as the uncut view has it: the pictures are shrunk about the rest position afterwards.
+    const P3 want = unproject(UZI_X - UZIFLASH_DX / UZI_ZOOM, UZI_Y + (UZIFLASH_DY + drop) / UZI_ZOOM, muzzle.z);
     g.o = g.o + (want - muzzle);
     return g;
 }
@@ -415,7 +426,7 @@ Place uziplace(float yaw, float pitch, float roll, float drop = 0)
 Solids uzishot(bool clip, int fire, bool reload)
 {
     Solids s;
-    const Place g = reload ? uziplace(0.3f, 0.15f, -0.55f, 6) : uziplace(0.22f, 0.04f, -0.1f);
+    const Place g = reload ? uziplace(0.2f, 0.15f, -0.55f, 6) : uziplace(0.12f, 0.04f, -0.1f);
     s.box(g.moved({0, 0.6f, -4.0f}), {1.7f, 2.4f, 9.5f}, GUNMETAL);          // the body
     s.box(g.moved({0, 3.05f, -4.0f}), {1.2f, 0.35f, 8.5f}, BLACK);           // the top cover
     for (int i = 0; i < 5; i++) s.box(g.moved({-1.72f, 0.9f, -9.5f + i * 1.6f}), {0.05f, 1.2f, 0.4f}, BLACK);  // grooves
@@ -425,7 +436,7 @@ Solids uzishot(bool clip, int fire, bool reload)
     s.box(g.moved({0, -2.3f, -1.0f}), {1.5f, 4.2f, 1.7f}, BLACK);             // the grip
     if (clip) s.box(g.moved({0, -7.6f, -0.6f}), {1.1f, 1.6f, 1.2f}, GUNMETAL);  // the magazine's base
     s.capsule(g(0, -2.0f, -4.5f), g(0, -3.6f, -3.0f), 0.4f, GUNMETAL);     // the trigger guard
-    gripping(s, false, g(0, -3.2f, -0.4f), g.dir({0, 1, -0.15f}), g.dir({-1, 0, -0.3f}), RIGHTSHOULDER, 0.85f, 0.8f);
+    gripping(s, false, g(0, -3.2f, -0.4f), g.dir({0, 1, -0.15f}), g.dir({-1, 0, -0.3f}), g(-1.0f, -60.0f, -4.0f), 0.85f, 0.8f);
     if (fire == 1) muzzleflash(s, g(0, 1.2f, -21.0f), g.dir({0, 0, -1}), 3.2f, 3);
     if (fire == 2) muzzleflash(s, g(0, 1.2f, -21.0f), g.dir({0, 0, -1}), 5.5f, 4);
     return s;
@@ -433,7 +444,7 @@ Solids uzishot(bool clip, int fire, bool reload)
 
 void adduzi(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    addshots(tiles, UZI_X, UZI_Y,
+    addshots(tiles, {UZI_X, UZI_Y, 200, 100, 90, UZI_ZOOM},
              {{2004, uzishot(true, 0, false)}, {2006, uzishot(true, 1, false)}, {2008, uzishot(true, 2, false)},
               {2009, uzishot(false, 0, true)}});
 }
@@ -485,7 +496,7 @@ void addrailgun(std::vector<std::pair<int, ArtTile>> &tiles)
     for (int i = 0; i < 3; i++) shots.push_back({2015 + i, railshot(0.35f, i + 1, 0)});
     shots.push_back({2018, railshot(1.0f, 3, 1)});
     shots.push_back({2019, railshot(1.0f, 3, 2)});
-    addshots(tiles, 166, 200, shots);
+    addshots(tiles, {166, 200, 200, 100, 0, 0.9f}, shots);
 }
 
 // ---- The missile launcher -------------------------------------------------------------------------------------------
@@ -536,7 +547,7 @@ void addlauncher(std::vector<std::pair<int, ArtTile>> &tiles)
 {
     std::vector<Shot> shots;
     for (int i = 0; i < 5; i++) shots.push_back({2070 + i, microshot(i)});
-    addshots(tiles, MICRO_X, MICRO_Y, shots);
+    addshots(tiles, {MICRO_X, MICRO_Y, 205, 110}, shots);
 }
 
 // ---- The grenade launcher ---------------------------------------------------------------------------------------
@@ -568,7 +579,7 @@ Solids grenadeshot(int frame)
     gripping(s, true, g(0, -5.0f, -15.5f), g.dir({0, 1, 0.7f}), g.dir({-1, 0, -0.3f}), LEFTSHOULDER, 0.85f, 0.7f);
     if (frame == 1) s.ball(g(0, 2.0f, -38.5f), 1.8f, EMBER);
     if (frame == 2) muzzleflash(s, g(0, 2.0f, -41.0f), g.dir({0, 0, -1}), 7.0f, 9);
-    if (frame == 3) smokepuff(s, g(0, 3.5f, -44.0f), 4.0f, 10);
+    if (frame == 3) smokepuff(s, g(0, 2.5f, -43.0f), 3.0f, 10);
     return s;
 }
 
@@ -576,7 +587,7 @@ void addgrenadelauncher(std::vector<std::pair<int, ArtTile>> &tiles)
 {
     std::vector<Shot> shots;
     for (int i = 0; i <= 5; i++) shots.push_back({2121 + i, grenadeshot(i)});
-    addshots(tiles, 180, 200, shots);
+    addshots(tiles, {180, 200, 200, 100, 0, 0.9f}, shots);
 }
 
 // ---- The sticky bomb ---------------------------------------------------------------------------------------------
@@ -585,7 +596,7 @@ void addgrenadelauncher(std::vector<std::pair<int, ArtTile>> &tiles)
 Solids mineshot(int frame)
 {
     Solids s;
-    static const float hx[3] = {238, 250, 200}, hy[3] = {170, 154, 124}, hz[3] = {-44, -50, -56};
+    static const float hx[3] = {238, 250, 200}, hy[3] = {182, 172, 150}, hz[3] = {-46, -52, -58};
     const P3 at = unproject(hx[frame], hy[frame], hz[frame]);
     HandPose hp;
     hp.curl = frame == 2 ? 0.15f : 0.6f;
@@ -612,7 +623,7 @@ Solids mineshot(int frame)
 
 void addmines(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    addshots(tiles, 210, 200, {{2220, mineshot(0)}, {2221, mineshot(1)}, {2222, mineshot(2)}}, 150);
+    addshots(tiles, {210, 200, 200, 100, 0, 0.8f}, {{2220, mineshot(0)}, {2221, mineshot(1)}, {2222, mineshot(2)}});
 }
 
 // ---- The guardian head -------------------------------------------------------------------------------------------
@@ -647,7 +658,7 @@ Solids headshot(bool attack)
     hp.spread = 0.6f;
     hp.arm = 70;
     hp.toshoulder = true;
-    hp.shoulder = RIGHTSHOULDER;
+    hp.shoulder = h(2.0f, -70.0f, 10.0f);
     hand(s, orient(h(-1.0f, -10.5f, 3.0f), h.dir({-0.5f, 0.15f, -0.85f}), h.dir({0.1f, -1.0f, 0.1f})), hp);
     return s;
 }
@@ -662,7 +673,7 @@ Solids headeyes(bool attack, const Finish &f)
 
 void addhead(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    addshots(tiles, 216, 200,
+    addshots(tiles, {216, 200, 200, 90, 90, 0.8f},
              {{2048, headshot(false)}, {2049, headshot(true)}, {2055, headeyes(false, Finish{RAMP_GOLD, 0.6f, 1.0f, 0, true})},
               {2056, headeyes(false, Finish{RAMP_BLUE, 0.6f, 1.0f, 0, true})},
               {2057, headeyes(false, Finish{RAMP_GREEN, 0.5f, 1.0f, 0, true})}});
@@ -674,7 +685,7 @@ void addhead(std::vector<std::pair<int, ArtTile>> &tiles)
 Solids heartshot(float beat, float squeeze)
 {
     Solids s;
-    const P3 c = unproject(168, 128, -46);
+    const P3 c = unproject(168, 146, -50);
     const float k = 1.0f + 0.1f * beat - 0.08f * squeeze;
     const Finish muscle{RAMP_RED, 0.08f, 0.55f + 0.25f * squeeze, 0.7f};
     s.egg(placeat(c, 0.3f, 0, 0.35f), {5.2f * k, 6.4f * k, 5.0f * k}, muscle);
@@ -699,8 +710,8 @@ Solids heartshot(float beat, float squeeze)
 
 void addheart(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    addshots(tiles, 170, 212,
-             {{2050, heartshot(0.0f, 0.0f)}, {2051, heartshot(1.0f, 0.0f)}, {2052, heartshot(0.5f, 0.7f)}, {2053, heartshot(0.2f, 1.0f)}}, 165);
+    addshots(tiles, {170, 212, 212, 110, 0, 0.8f},
+             {{2050, heartshot(0.0f, 0.0f)}, {2051, heartshot(1.0f, 0.0f)}, {2052, heartshot(0.5f, 0.7f)}, {2053, heartshot(0.2f, 1.0f)}});
 }
 
 // ---- The throwing stars and darts ------------------------------------------------------------------------------
@@ -710,7 +721,7 @@ Solids starshot(int frame, bool dart, bool bloodied)
 {
     Solids s;
     static const float hx[8] = {236, 254, 272, 226, 196, 176, 186, 214};
-    static const float hy[8] = {158, 158, 154, 142, 126, 130, 148, 160};
+    static const float hy[8] = {190, 193, 189, 176, 152, 154, 164, 172};
     static const float hz[8] = {-48, -46, -46, -56, -64, -66, -60, -52};
     const P3 at = unproject(hx[frame], hy[frame], hz[frame]);
     const bool holding = frame < 4;
@@ -757,17 +768,17 @@ void addstars(std::vector<std::pair<int, ArtTile>> &tiles)
     for (int f = 0; f < 8; f++) shots.push_back({2130 + f, starshot(f, false, false)});
     shots.push_back({2138, starshot(0, false, true)});
     for (int f = 0; f < 8; f++) shots.push_back({2510 + f, starshot(f, true, false)});
-    addshots(tiles, 240, 208, shots, 150);
+    addshots(tiles, {240, 208, 208, 90, 0, 0.8f}, shots);
 }
 
 // ---- Overlays, flashes and small pieces --------------------------------------------------------------------------
 
 const Rgb WHITE = rgb8(255, 255, 245), YELLOW = rgb8(255, 226, 90), ORANGE = rgb8(255, 140, 30), DARKGREY = rgb8(62, 66, 78);
 
-// A picture of solids centred on the screen point (cx, cy), w by h.
-ArtTile centredsolids(const Solids &s, int cx, int cy, int w, int h)
+// A picture of solids centred on the screen point (cx, cy), w by h, shrunk about that point by zoom.
+ArtTile centredsolids(const Solids &s, int cx, int cy, int w, int h, float zoom = 1.0f)
 {
-    return castsolids(s, cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h).tile(0);
+    return castsolids(s, cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h, zoom, (float)cx, (float)cy).tile(0);
 }
 
 // A flash seen head on: a star of flame round a white core, without an outline so it reads as light.
@@ -843,7 +854,8 @@ ArtTile blooddrop(int f)
     return topal(p, false, 0.5f).tile(0);
 }
 
-// The uzi's magazine, falling away; the hand that brings a fresh one, its top at the picture's middle.
+// The uzi's magazine, falling away; the hand that brings a fresh one, its top at the picture's middle. They keep the
+// sizes the game slides them off the screen by.
 ArtTile uziclip()
 {
     Solids s;
@@ -851,7 +863,7 @@ ArtTile uziclip()
     s.box(m.moved({0, -4.0f, 0}), {0.9f, 4.2f, 1.4f}, GUNMETAL);
     s.box(m.moved({0, -8.3f, 0}), {1.1f, 0.4f, 1.6f}, BLACK);
     s.box(m.moved({0, 0.1f, 0.3f}), {0.5f, 0.2f, 0.6f}, BRASS);
-    return centredsolids(s, 160, 104, 20, 34);
+    return centredsolids(s, 160, 104, 14, 24, 0.32f);
 }
 
 ArtTile reloadhand()
@@ -862,7 +874,7 @@ ArtTile reloadhand()
     s.box(m.moved({0, -4.2f, 0}), {0.9f, 4.2f, 1.4f}, GUNMETAL);
     s.box(m.moved({0, 0.1f, 0.3f}), {0.5f, 0.2f, 0.6f}, BRASS);
     gripping(s, false, m(0, -6.0f, 0.2f), m.dir({0, -1, 0}), m.dir({-1, 0, -0.3f}), {20, -60, -20}, 0.8f, 0.6f);
-    return centredsolids(s, 160, 100, 70, 110);
+    return centredsolids(s, 160, 100, 44, 48, 0.3f);
 }
 
 // The left uzi's muzzle (placed at its muzzle): 0 the barrel's glint between shots, 1 and 2 the shot, 3 the glint of
