@@ -50,7 +50,7 @@ struct Fit {
 void addshots(std::vector<std::pair<int, ArtTile>> &tiles, const Fit &fit, const std::vector<Shot> &shots)
 {
     const int restx = fit.restx, resty = fit.resty;
-    const int X0 = -220, X1 = 540, Y0 = -120, Y1 = 200 + std::max(0, resty - fit.hidden);
+    const int Y1 = 200 + std::max(0, resty - fit.hidden), X0 = -220, X1 = 540, Y0 = Y1 - fit.height - 2;
     std::vector<Canvas> cast;
     int bx0 = X1, bx1 = X0;
     for (const Shot &sh : shots) {
