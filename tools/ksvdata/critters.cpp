@@ -1,5 +1,5 @@
-// The bunny's pictures (4550-4584: hopping, grazing, biting, dying), the coolg ghost (4277-4312) and its birth out
-// of a coolie's body (4269-4276), the hornet (800-811), the skull mine with its burst (820-838), the betty
+// The bunny's pictures (4550-4584: hopping, grazing, biting, dying), the coolg ghost (4277-4312, and 1441 that
+// the editor shows for one placed in a map) and its birth out of a coolie's body (4269-4276), the hornet (800-811), the skull mine with its burst (820-838), the betty
 // (817-819) and the floors bunnies graze on (153, 154, 193, 219, 2636, 2689, 3561-3564).
 #include "critters.h"
 
@@ -152,17 +152,19 @@ Canvas bunnyview(const Hop &h, int rotation) { return solid(bunny(h), yawof(rota
 
 struct Haunt {
     float sway = 0, reach = 0, charge = 0, recoil = 0;
+    bool pale = false;  // the washed-out ghost the editor shows for a coolg placed in a map
 };
 
 std::vector<Part> coolg(const Haunt &g)
 {
     const int ROBE = RAMP_VIOLET;
     const float tilt = -0.2f * g.recoil;
+    const float k = g.pale ? 1.3f : 1.0f;  // the pale ghost's robe in the ramp's lightest tones
     const V3 hood{0, 1.5f, 0.05f + tilt};
     std::vector<Part> p = {
-        limb({0, 1.22f, 0}, {0.05f * g.sway, 0.5f, -0.12f}, 0.34f, 0.16f, ROBE, 0.8f),
-        limb({0.05f * g.sway, 0.5f, -0.12f}, {0.16f * g.sway, 0.05f, -0.32f}, 0.16f, 0.03f, ROBE, 0.7f),
-        ball(hood, 0.24f, ROBE, 0.85f),
+        limb({0, 1.22f, 0}, {0.05f * g.sway, 0.5f, -0.12f}, 0.34f, 0.16f, ROBE, std::min(1.0f, 0.8f * k)),
+        limb({0.05f * g.sway, 0.5f, -0.12f}, {0.16f * g.sway, 0.05f, -0.32f}, 0.16f, 0.03f, ROBE, std::min(1.0f, 0.7f * k)),
+        ball(hood, 0.24f, ROBE, std::min(1.0f, 0.85f * k)),
         ball(hood + V3{0, -0.03f, 0.11f}, 0.16f, RAMP_GREY, 0.12f),
         ball(hood + V3{0.07f, 0.0f, 0.25f}, 0.04f, RAMP_GOLD, 1.0f),
         ball(hood + V3{-0.07f, 0.0f, 0.25f}, 0.04f, RAMP_GOLD, 1.0f),
@@ -170,7 +172,7 @@ std::vector<Part> coolg(const Haunt &g)
     for (float side : {-1.0f, 1.0f}) {
         const V3 shoulder{side * 0.3f, 1.28f, 0};
         const V3 hand{side * (0.45f - 0.2f * g.reach), 0.95f + 0.05f * side * g.sway + 0.45f * g.reach, 0.25f + 0.2f * g.reach};
-        p.push_back(limb(shoulder, hand, 0.1f, 0.06f, ROBE, 0.75f));
+        p.push_back(limb(shoulder, hand, 0.1f, 0.06f, ROBE, std::min(1.0f, 0.75f * k)));
         p.push_back(limb(hand, hand + V3{side * 0.04f, -0.12f, 0.08f}, 0.035f, 0.015f, RAMP_SLATE, 0.9f));
     }
     if (g.charge > 0) p.push_back(ball({0, 1.35f, 0.5f}, 0.1f + 0.12f * g.charge, RAMP_GOLD, 1.0f));
@@ -437,6 +439,14 @@ void addcritters(std::vector<std::pair<int, ArtTile>> &t)
         g.recoil = 1.0f;
         const Canvas c = coolgview(g, 0);
         put(4307 + k, scaled(c, 1.0f + 0.25f * k, std::max(0.12f, 1.0f - 0.17f * k)));
+    }
+    // The picture the editor shows for a coolg placed in a map (1441, a second number the game spawns it from): the
+    // ghost drifting, pale.
+    {
+        Haunt g;
+        g.sway = 0.5f;
+        g.pale = true;
+        put(1441, coolgview(g, 0));
     }
     // Birth: a mist rises from a dead coolie and takes the ghost's shape. Its first frame, 4268, is the dead coolie's
     // own heap, drawn with the coolie.

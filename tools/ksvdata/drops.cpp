@@ -1,4 +1,5 @@
-// Blood drops: four frames of a falling red drop, outlined so that it reads on light and dark floors alike.
+// Blood drops: four frames of a small falling drop of dark red, outlined in a darker red so that it reads on
+// light and dark floors alike, with the tile see-through round it.
 #include "drops.h"
 
 #include "artcore.h"
@@ -40,7 +41,7 @@ Canvas drop(float stretch, float radius)
             if (std::fabs(dx) > hw) continue;
             inside[(size_t)x * H + y] = 1;
             // Light from the upper left: a bright spot on the body, darker to the lower right.
-            const float shade = 0.75f - 0.25f * (dx / std::max(1.0f, hw)) - 0.2f * t;
+            const float shade = 0.5f - 0.2f * (dx / std::max(1.0f, hw)) - 0.15f * t;
             cv.set(x, y, rampcolour(RAMP_RED, shade));
         }
     }
@@ -57,7 +58,7 @@ Canvas drop(float stretch, float radius)
     // The highlight.
     for (int x = 0; x < W; x++)
         for (int y = H - 1; y >= 0; y--)
-            if (inside[(size_t)x * H + y] && x == (int)cx - 1 && y == H - 1 - (int)(radius * 1.3f)) cv.set(x, y, rampcolour(RAMP_SAND, 1.0f));
+            if (inside[(size_t)x * H + y] && x == (int)cx - 1 && y == H - 1 - (int)(radius * 1.3f)) cv.set(x, y, rampcolour(RAMP_RED, 0.85f));
     return cv;
 }
 
@@ -66,10 +67,10 @@ Canvas drop(float stretch, float radius)
 void adddrops(std::vector<std::pair<int, ArtTile>> &tiles)
 {
     // Round as it leaves, drawn out as it falls, then gathering back towards round.
-    tiles.emplace_back(1562, drop(0.45f, 3.6f).tile());
-    tiles.emplace_back(1563, drop(0.7f, 3.3f).tile());
-    tiles.emplace_back(1564, drop(0.95f, 3.0f).tile());
-    tiles.emplace_back(1565, drop(0.6f, 3.5f).tile());
+    tiles.emplace_back(1562, drop(0.3f, 2.4f).tile());
+    tiles.emplace_back(1563, drop(0.5f, 2.2f).tile());
+    tiles.emplace_back(1564, drop(0.7f, 2.0f).tile());
+    tiles.emplace_back(1565, drop(0.45f, 2.3f).tile());
 }
 
 }  // namespace fixtures

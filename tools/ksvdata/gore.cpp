@@ -1,4 +1,4 @@
-// Gore and small effects of the weapons: tumbling blood chunks, drips running down a wall, a last splash frame,
+// Gore and small effects of the weapons: sprays of blood drops, drips running down a wall, a last splash frame,
 // burning phosphorus, brass uzi shells and red riot-gun shells, a green gas canister and its rising cloud, an air
 // bubble and gibs lying at rest (the numbered score counters are the track points' pictures).
 #include "gore.h"
@@ -15,44 +15,54 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
-const Rgb BLOOD = rgb8(160, 18, 12), DARKBLOOD = rgb8(85, 8, 6), FLESH = rgb8(205, 120, 110), BONE = rgb8(235, 225, 200),
+const Rgb BLOOD = rgb8(128, 14, 12), DARKBLOOD = rgb8(74, 8, 8), FLESH = rgb8(205, 120, 110), BONE = rgb8(235, 225, 200),
           WHITE = rgb8(255, 255, 240), YELLOW = rgb8(255, 235, 120), ORANGE = rgb8(255, 140, 30),
           BRASS = rgb8(220, 175, 60), DARKBRASS = rgb8(140, 100, 30), RED = rgb8(190, 30, 25), STEEL = rgb8(170, 175, 185),
           GAS = rgb8(120, 220, 70), DARKGAS = rgb8(50, 120, 40), WATER = rgb8(170, 215, 255),
           INK = rgb8(20, 20, 24);
 
-// A lump of meat turning as it flies: a bloody blob with a pale streak of bone at the frame's angle.
-Canvas chunk(int frame)
+// A burst of blood flying off a wound: a leading drop with a short streak behind it and a few smaller droplets
+// trailing on the same line, the line turning with the frame. Mostly see-through, so the sprite stays a spray
+// of drops at any size the game draws it.
+Canvas spray(int frame)
 {
     Pic p(16, 16);
-    const float a = frame * PI / 3.0f;
-    p.shape([=](float x, float y) {
-        const float t = std::atan2(y - 8, x - 8);
-        return 5.0f + 1.2f * std::sin(3 * t + a) - std::hypot(x - 8, y - 8);
-    }, [](float x, float y) { return mix(BLOOD, DARKBLOOD, clamp01((x + y - 10) / 12.0f)); });
-    capsule(p, 8 - std::cos(a) * 3, 8 - std::sin(a) * 3, 8 + std::cos(a) * 3, 8 + std::sin(a) * 3, 1.0f, mix(FLESH, BONE, 0.5f));
-    return topal(p);
+    const float a = frame * PI / 2.0f + 0.6f;
+    const float dx = std::cos(a), dy = std::sin(a);
+    const float hx = 8 + dx * 3.5f, hy = 8 + dy * 3.5f;  // the leading drop
+    capsule(p, hx, hy, hx - dx * 5.0f, hy - dy * 5.0f, 0.55f, DARKBLOOD);
+    p.disc(hx, hy, 1.7f, BLOOD);
+    p.disc(hx - dx * 0.4f, hy - dy * 0.4f, 1.0f, mix(BLOOD, DARKBLOOD, 0.3f));
+    for (int i = 0; i < 4; i++) {
+        const float t = 5.5f + i * 2.0f, side = (hashunit(i, frame, 41) - 0.5f) * 3.0f;
+        const float r = 0.9f - i * 0.12f;
+        p.disc(hx - dx * t - dy * side, hy - dy * t + dx * side, r, i & 1 ? DARKBLOOD : BLOOD);
+    }
+    return topal(p, false, 0.5f);
 }
 
-// A drop of blood stretched as it runs down.
+// A drop of blood stretched as it runs down, a thin dark trail above it.
 Canvas drip(int frame)
 {
     Pic p(8, 16);
-    const float len = 5.0f + frame * 3.0f;
-    capsule(p, 4, 2, 4, 2 + len, 1.2f, BLOOD);
-    p.disc(4, 2 + len, 2.2f, DARKBLOOD);
-    return topal(p);
+    const float len = 4.0f + frame * 3.0f;
+    capsule(p, 4, 1.5f, 4, 1.5f + len, 0.6f, DARKBLOOD);
+    p.disc(4, 2 + len, 1.5f + 0.2f * frame, BLOOD);
+    p.disc(3.6f, 1.6f + len, 0.5f, rgb8(200, 90, 80));
+    return topal(p, false, 0.5f);
 }
 
-// The last frame of a mid-air splash: a thin spray of droplets fading out.
+// The last frame of a mid-air splash: a thin spray of droplets flying apart.
 Canvas lastsplash()
 {
     Pic p(32, 32);
     for (int i = 0; i < 9; i++) {
-        const float a = (i * 40.0f + 10.0f) * PI / 180.0f, r = 11.0f + (i % 3) * 2.0f;
-        p.disc(16 + std::cos(a) * r, 16 + std::sin(a) * r, 1.4f, BLOOD, 0.8f);
+        const float a = (i * 40.0f + 10.0f) * PI / 180.0f, r = 10.0f + (i % 3) * 2.5f;
+        const float x = 16 + std::cos(a) * r, y = 16 + std::sin(a) * r;
+        capsule(p, x, y, x - std::cos(a) * 2.5f, y - std::sin(a) * 2.5f, 0.5f, DARKBLOOD);
+        p.disc(x, y, 0.9f + 0.3f * (i % 2), BLOOD);
     }
-    return topal(p);
+    return topal(p, false, 0.5f);
 }
 
 // A white-hot fragment with a yellow halo; the two frames flicker.
@@ -135,7 +145,7 @@ Canvas restinggib(int kind, int k)
 
 void addgore(std::vector<std::pair<int, ArtTile>> &tiles)
 {
-    for (int f = 0; f < 4; f++) tiles.emplace_back(1685 + f, chunk(f).tile());
+    for (int f = 0; f < 4; f++) tiles.emplace_back(1685 + f, spray(f).tile());
     for (int f = 0; f < 3; f++) tiles.emplace_back(1566 + f, drip(f).tile());
     tiles.emplace_back(2415, lastsplash().tile());
     for (int f = 0; f < 2; f++) tiles.emplace_back(1397 + f, phosphorus(f).tile());

@@ -1,4 +1,4 @@
-// Gore and small effects of the weapons: blood chunks and drips, splashes, phosphorus, spent shells, the gas bomb
+// Gore and small effects of the weapons: blood sprays and drips, splashes, phosphorus, spent shells, the gas bomb
 // and its clouds, the bubble and resting gibs.
 #pragma once
 
