@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 
@@ -97,138 +98,49 @@ void facing(MapBuilder &b, int to, int16_t pic)
 }
 
 // ---- Level 5: Rising Son --------------------------------------------------------------------
-// A temple of the sun on a mountain at dawn. The pilgrims' path climbs out of the shadow up steps between lanterns to
-// the court's gate posts; the dawn court, the sun hall opening on to the abyss where a bridge
-// lies along the near edge (a switch whirls it a quarter turn across to the sunrise ledge and its armour), the
-// stairs up to the sunrise gallery (the red key; a shrine niche behind it), the red door down to the pagoda garden
-// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge, the far
-// one about a still stone hub), and the lift up to the bell tower with the exit.
+// A temple of the sun on a mountain at dawn, its courts, halls and cloisters laid out by the generator on two
+// terraces (the bell tower's terrace reached by the lift) with the red key deep in the lower temple and the exit in
+// the tower hall behind the red door. Its eastern halls end at the abyss, where a bridge lies along the near edge (a
+// switch whirls it a quarter turn across to the sunrise ledge and its armour) and two sun wheels whirl, one about a
+// still stone hub.
 LevelPlan whirl()
 {
     LevelBuilder L;
-    const Look court{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 0, true, TILE_STONE_TRIM};
-    const Look hall{TILE_LV_PANEL, TILE_TATAMI, TILE_COFFERS, 10, false, TILE_BEAM};
-    const Look steps{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_COFFERS, 10, false, TILE_LV_STEP};
-    const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 6, false, TILE_BEAM};
-    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 16};
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
-    const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
-    const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_BOARDS, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
     const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
-    const Look approach{TILE_RUBBLE_MOSS, TILE_GRAVEL, 0, 12, true, TILE_STONE_TRIM};
-    const Look climb{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 6, true, TILE_LV_STEP};
 
-    // The pilgrims' path climbs from below, out of the morning mist, to the court's south gate.
-    L.room("pilgrims' path", {1536, 8448, 4608, 12288}, 64 * PX, -128 * PX, approach);
-    L.stairs({2048, 6144, 4096, 8448}, Side::North, 6, 64 * PX, 0, -192 * PX, climb);
-    L.room("dawn court", {0, 0, 6144, 6144}, 0, -192 * PX, court);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("sun hall", {6400, 0, 12288, 6144}, 0, -128 * PX, hall);
-    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -128 * PX, steps);
-    L.room("sunrise gallery", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, gallery);
-    const int hideout = L.room("shrine niche", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, niche);
+    GenSpec g;
+    g.seed = 5;
+    g.level = 5;
+    g.x0 = 12288 - 4 * 4608, g.y0 = -4096;
+    g.cols = 4, g.rows = 4;
+    g.startcell = 12, g.exitcell = 3;
+    g.openeast = 12288;
+    g.openrows = {1, 2};
+    g.key = 1;
+    g.liftmatch = 51;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {CLOAK, MEDKIT, ARMOR, SMALL_MEDKIT, UZI_AMMO, SHELLS};
+    g.names = {"pilgrims' hall", "dawn court", "sun hall", "lantern walk", "prayer room", "sunrise gallery",
+               "pagoda garden", "koi pond", "shrine niche", "incense store", "cloister", "bell tower",
+               "monks' refectory", "scripture room", "drum hall", "moon gate"};
+    const GenLevel gen = generate(L, g);
+
     L.room("sunrise ledge", {16384, 3584, 18432, 5632}, 0, -192 * PX, ledge);
-    const int reddoor = L.door({8704, 6144, 9728, 6400}, 0, -112 * PX, 1);
-    L.room("pagoda garden", {6400, 6400, 12288, 10240}, 0, -192 * PX, garden);
-    L.pool("koi pond", {7168, 10240, 9216, 12288}, 0, -192 * PX, 48, pond);
-    L.lift({11264, 10240, 12288, 11264}, 0, -64 * PX, -160 * PX, Side::West, 51);
-    L.room("bell tower", {10240, 11264, 13312, 14336}, -64 * PX, -160 * PX, tower);
-    // Last, so the bridge can stand inside it: the abyss beyond the hall.
+    // Last, so the bridge can stand inside it: the abyss beyond the eastern halls.
     const int pit = L.room("abyss", {12288, 512, 16384, 8704}, 2400 * PX, -192 * PX, abyss);
-    L.secret(hideout);
 
-    L.start(3072, 11008, 1536);
-
-    L.enemy(9216, 1536, NINJA, 1024);
-    L.enemy(11264, 8704, COOLIE, 1536, 1);
-    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 3);
-    L.enemy(9216, -4608, GIRL_NINJA, 512);
-    L.enemy(11264, -5376, NINJA, 512, 3);
-    L.enemy(7424, -3072, GHOST, 0, 2);
     L.enemy(17408, 4608, HORNET, 1024);
-    L.enemy(9728, 8192, RIPPER, 1536, 1);
-    L.enemy(8192, 8704, NINJA, 1536, 2);
-    L.enemy(11264, 7168, NINJA, 1536, 3);
-    L.enemy(11776, 12800, NINJA, 1536);
-    L.enemy(12544, 13568, GIRL_NINJA, 1536, 2);
-
-    L.item(3584, 3072, UZI);
-    L.item(4608, 4608, UZI_AMMO);
-    L.item(7168, 5376, SMALL_MEDKIT);
-    L.item(11776, -5376, SHOTGUN);
-    L.item(11520, -5376, SHELLS);
-    L.item(5632, -4608, CLOAK);
-    L.item(5888, -4608, MEDKIT);
     L.item(17920, 4096, ARMOR);
     L.item(17920, 5120, NIGHT_VISION);
-    L.item(7168, 7168, SMALL_MEDKIT);
-    L.item(10752, 13824, UZI_AMMO);
-
-    L.key(7168, -5376, 1);
-    L.lock(10240, 6144, Side::South, reddoor);
-
-    // Landmarks: the sun banners on the hall's back wall and the gallery's, lanterns up the court and the garden.
-    L.wallpicture(8192, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(11264, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(9216, -6144, Side::North, TILE_LV_BANNER);
     L.wallpicture(18432, 4608, Side::East, TILE_LV_BANNER);
-    // Landmarks of the way up: lanterns beside the path, the gate's two red posts at the top of the steps, and the
-    // court's bronze urn between the gate and the hall's door.
-    for (int k = 0; k < 3; k++) {
-        L.thing(1920, 9216 + 1152 * k, STONE_LANTERN);
-        L.thing(4224, 9216 + 1152 * k, STONE_LANTERN);
-    }
-    L.thing(1792, 5760, PILLAR);
-    L.thing(4352, 5760, PILLAR);
-    L.thing(1536, 2048, VASE);
-    L.thing(640, 640, BUSH);
-    L.thing(640, 5504, BUSH);
-    for (int k = 0; k < 3; k++) L.thing(7424 + 1536 * k, 4864, PILLAR);
-    L.thing(6912, 9728, BUSH);
-    L.thing(9728, 9728, STONE_LANTERN);
-    L.thing(12800, 11776, VASE);
 
-    // The bridge's switches: on the hall's east wall beside the abyss and on the ledge.
-    L.wallswitch(12288, 256, Side::East, 52);
+    // The bridge's switches: on the north wall of the hall above the abyss, at its east end, and on the ledge.
+    const Rect hall = gen.bounds[(size_t)(1 * 4 + 3)];
+    L.wallswitch(12288 - 384, hall.y0 + 64, Side::North, 52);
     L.wallswitch(18432, 3840, Side::East, 52);
-
-    L.exitswitch(11776, 14336, Side::South);
-
-    L.walk(3072, 9728);
-    L.walk(3072, 7296);
-    L.walk(3072, 5120);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
-    L.walk(7168, 3072);
-    L.fight(9216, 2048);
-    L.walk(9216, 512);
-    L.walk(9216, -1024);
-    L.walk(9216, -3072);
-    L.fight(9216, -4096);
-    L.walk(7168, -5376);
-    L.walk(6912, -4608);
-    L.walk(5632, -4608);
-    L.walk(6912, -4608);
-    L.walk(9216, -3072);
-    L.walk(9216, -1024);
-    L.walk(9216, 1024);
-    L.walk(11776, 1024);
-    L.walk(10240, 5632);
-    L.use(10240, 6136);
-    L.walk(9216, 5632);
-    L.use(9216, 6272);
-    L.walk(9216, 7168);
-    L.fight(9728, 8192);
-    L.walk(11776, 7680);
-    L.walk(11776, 9728);
-    L.walk(11776, 10752);
-    L.use(11272, 10752);
-    L.wait(11776, 10752, 160);
-    L.walk(11776, 12288);
-    L.fight(11776, 12800);
-    L.walk(11776, 13824);
-    L.use(11776, 14328);
     LevelPlan p = L.finish("$whirl.map");
 
     // The bridge: a deck lying along the abyss's near edge, whirled a quarter turn about its south end (both switches
