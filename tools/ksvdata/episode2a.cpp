@@ -112,9 +112,9 @@ LevelPlan whirl()
     GenSpec g;
     g.seed = 5;
     g.level = 5;
-    g.x0 = 12288 - 4 * 4608, g.y0 = -4096;
-    g.cols = 4, g.rows = 4;
-    g.startcell = 12, g.exitcell = 3;
+    g.x0 = 12288 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 4;
     g.openeast = 12288;
     g.openrows = {1, 2};
     g.key = 1;
@@ -138,7 +138,7 @@ LevelPlan whirl()
     L.wallpicture(18432, 4608, Side::East, TILE_LV_BANNER);
 
     // The bridge's switches: on the north wall of the hall above the abyss, at its east end, and on the ledge.
-    const Rect hall = gen.bounds[(size_t)(1 * 4 + 3)];
+    const Rect hall = gen.bounds[(size_t)(1 * 5 + 4)];
     L.wallswitch(12288 - 384, hall.y0 + 64, Side::North, 52);
     L.wallswitch(18432, 3840, Side::East, 52);
     LevelPlan p = L.finish("$whirl.map");

@@ -43,8 +43,9 @@ constexpr int32_t STOREY = 64 * PX, SUNK = 32 * PX, STEP_RISE = 12 * PX;
 
 enum class RoomKind : uint8_t { Chamber, Room, Hall, Court };
 enum class EdgeKind : uint8_t { Plain, Door, Stairs, Ramp, Lift, Locked };
-// What a room's side holds: nothing, a corridor, a window, a secret closet's passage, or open to what lies beyond.
-enum class Use : uint8_t { None, Edge, Window, Closet, Open, Exit };
+// What a room's side holds: nothing, a corridor, a window, a secret closet's passage, open to what lies beyond, the
+// exit switch, or an alcove with something standing in it.
+enum class Use : uint8_t { None, Edge, Window, Closet, Open, Exit, Alcove };
 
 struct Cell {
     int c = 0, r = 0;
@@ -64,7 +65,7 @@ struct Cell {
     bool pool = false, landmark = false;
     bool onroute = false;
 };
-enum QuarterUse { Q_EMPTY = 0, Q_PILLAR, Q_SHAFT, Q_POOL, Q_TOWER, Q_DAIS };
+enum QuarterUse { Q_EMPTY = 0, Q_PILLAR, Q_SHAFT, Q_POOL, Q_TOWER, Q_DAIS, Q_BALCONY };
 // Quarters in corner order: NE, SE, SW, NW; their signs.
 constexpr int QX[4] = {1, 1, -1, -1}, QY[4] = {-1, 1, 1, -1};
 // The two sides meeting at a corner: its north/south side and its east/west side.
@@ -154,6 +155,7 @@ private:
     std::vector<std::pair<int, int16_t>> lights_;
     std::vector<std::pair<int, int16_t>> slopes_;
     std::vector<int> made_; // every area the generator made
+    std::vector<std::pair<int, MapPoint>> balconies_;
     int secrets_ = 0, loops_ = 0;
 };
 
@@ -427,8 +429,19 @@ void Generator::windows()
             Cell &c = cells[i], &d = cells[(size_t)b];
             if (c.use[s] != Use::None || d.use[opposite(s)] != Use::None) continue;
             if ((int)i == E || b == E) continue;
-            if (sp.pitch - c.e[s] - d.e[opposite(s)] > 1536 || !rng.chance(70)) continue;
+            if (sp.pitch - c.e[s] - d.e[opposite(s)] > 1536 || !rng.chance(85)) continue;
             c.use[s] = d.use[opposite(s)] = Use::Window;
+        }
+    // Alcoves in the blank walls of rooms and halls, where the wall behind is thick enough.
+    for (size_t i = 0; i < cells.size(); i++)
+        for (int s = 0; s < 4; s++) {
+            Cell &c = cells[i];
+            if (c.use[s] != Use::None || c.kind == RoomKind::Chamber || c.kind == RoomKind::Court) continue;
+            const int nb = neighbour((int)i, s);
+            if (nb < 0 && sp.openeast != INT32_MIN && s == 1) continue;
+            if (nb >= 0 && sp.pitch - c.e[s] - cells[(size_t)nb].e[opposite(s)] < 768) continue;
+            if (nb >= 0 && cells[(size_t)nb].use[opposite(s)] == Use::Alcove) continue;
+            if (rng.chance(60)) c.use[s] = Use::Alcove;
         }
 }
 
@@ -530,6 +543,12 @@ void Generator::rooms()
         }
         const int q0 = rng.range(0, 3);
         if (c.kind == RoomKind::Hall) c.quad[q0] = Q_SHAFT;
+        if (c.kind == RoomKind::Hall) {
+            const int qb = (q0 + 2) & 3;
+            if (c.e[CORNER_XSIDE[qb]] >= 1792 && c.e[CORNER_YSIDE[qb]] >= 1792 &&
+                c.use[CORNER_XSIDE[qb]] != Use::Open && c.use[CORNER_YSIDE[qb]] != Use::Open)
+                c.quad[qb] = Q_BALCONY;
+        }
         if (c.landmark) {
             int best = 0;
             for (int q = 1; q < 4; q++)
@@ -552,7 +571,7 @@ void Generator::rooms()
             const bool open = c.use[CORNER_XSIDE[q]] == Use::Open || c.use[CORNER_YSIDE[q]] == Use::Open;
             const int roll = rng.range(0, 99);
             c.corner[q] = 0;
-            if (open || c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER) continue;
+            if (open || c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.quad[q] == Q_BALCONY) continue;
             if (roll < 45 && ex - 768 >= 256 && ey - 768 >= 256) {
                 c.corner[q] = 1;
                 c.legx[q] = snap(rng.range(256, ex - 768));
@@ -603,6 +622,26 @@ void Generator::rooms()
                 made_.push_back(a);
                 break;
             }
+            case Q_BALCONY: {
+                // A raised gallery in the hall's corner, four steps up from the floor toward the corner, overlooking
+                // the hall: the place of a guard and of what he keeps.
+                const int32_t ex = c.e[CORNER_XSIDE[q]], ey = c.e[CORNER_YSIDE[q]];
+                const int32_t ax = c.cx + QX[q] * 704, bx = c.cx + QX[q] * (ex - 192);
+                const int32_t ay = c.cy + QY[q] * 704, by = c.cy + QY[q] * (ey - 192);
+                const Rect all{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+                L.hole(c.area, LevelBuilder::outline(all));
+                const int32_t mx = c.cx + QX[q] * 1216;
+                const Rect steps{std::min(ax, mx), all.y0, std::max(ax, mx), all.y1};
+                const Rect top{std::min(mx, bx), all.y0, std::max(mx, bx), all.y1};
+                const int first = L.stairs(steps, QX[q] > 0 ? Side::East : Side::West, 4, c.floorz, c.floorz - 40 * PX,
+                                           c.ceilz, {th.wall[1], th.floor[1], th.ceil[0], look.shade, look.sky, th.trim});
+                for (int j = 0; j < 4; j++) made_.push_back(first + j);
+                const int b = L.room("gallery", top, c.floorz - 40 * PX, c.ceilz,
+                                     {th.wall[2], th.floor[1], th.ceil[0], (int8_t)(look.shade + 2), look.sky, th.trim});
+                made_.push_back(b);
+                balconies_.push_back({b, {(top.x0 + top.x1) / 2, (top.y0 + top.y1) / 2}});
+                break;
+            }
             case Q_POOL: {
                 const Rect pr{qx - 448, qy - 448, qx + 448, qy + 448};
                 L.hole(c.area, LevelBuilder::outline(pr));
@@ -641,7 +680,7 @@ void Generator::corridors()
         const int32_t len = corridorlength(k), fa = a.floorz, fb = b.floorz;
         const int32_t ceil = std::min(fa, fb) - 128 * PX;
         auto segments = [&](int32_t t0, int32_t t1, int32_t floorz, bool lit) {
-            const int n = std::max(1, (t1 - t0) / 768);
+            const int n = std::max(1, (t1 - t0) / 512);
             for (int j = 0; j < n; j++) {
                 const int32_t s0 = j == 0 ? t0 : snap(t0 + (t1 - t0) * j / n);
                 const int32_t s1 = j + 1 == n ? t1 : snap(t0 + (t1 - t0) * (j + 1) / n);
@@ -765,6 +804,28 @@ void Generator::contents()
             if (!sp.treasure.empty()) L.item(mx - 192 * (s == 0 || s == 2), my - 192 * (s == 1 || s == 3), sp.treasure[treasurei++ % sp.treasure.size()]);
         }
 
+    // Alcoves: a shallow niche on a plinth, lit, with one of the theme's things in it.
+    const Look niche{th.wall[2], th.floor[0], th.ceil[0], th.hallshade, false, th.trim};
+    std::vector<int> alcoves;
+    for (size_t i = 0; i < cells.size(); i++)
+        for (int s = 0; s < 4; s++) {
+            const Cell &c = cells[i];
+            if (c.use[s] != Use::Alcove) continue;
+            Edge k;
+            k.a = k.b = (int)i, k.s = s, k.hw = 384;
+            const Rect r = span(k, 0, 384);
+            const int a = L.room("alcove", r, c.floorz - 12 * PX, c.floorz - 104 * PX, niche);
+            made_.push_back(a);
+            alcoves.push_back(a);
+            const int16_t pic = th.props[(i + (size_t)s) % 6] >= 0 && th.props[(i + (size_t)s) % 6] < TILE_LV_DOOR
+                                    ? th.props[(i + (size_t)s) % 6] : th.props[0];
+            if (pic >= 0 && pic < TILE_LV_DOOR) L.thing((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, pic);
+        }
+    for (size_t n = 0; n < balconies_.size(); n++) {
+        const MapPoint m = balconies_[n].second;
+        if (!sp.ammo.empty()) L.thingin(balconies_[n].first, m.x, m.y, sp.ammo[n % sp.ammo.size()]);
+    }
+
     // Props: the theme's floor things in the rooms' corners, its wall pictures on the halls' blank walls.
     std::vector<int16_t> floorprops, wallprops;
     for (int16_t p : th.props) {
@@ -845,20 +906,40 @@ void Generator::contents()
     }
 }
 
-// The cells the route passes: to the key, on to the lift and up it, and to the exit's locked door.
+// The cells the route passes: a tour of the lower storey's rooms (the key's among them), nearest first, to the lift
+// and up it, a tour of the upper storey's, and through the locked door to the exit.
 void Generator::route()
 {
     const Edge &lift = edges[(size_t)liftedge];
-    std::vector<int> r = path(S, K, false, false);
-    auto add = [&](const std::vector<int> &p) {
-        for (size_t k = 1; k < p.size(); k++) r.push_back(p[k]);
-    };
-    add(path(K, lift.a, false, false));
-    r.push_back(lift.b);
     const Edge &lock = edges[(size_t)lockededge];
-    add(path(lift.b, lock.a, false, false));
+    std::vector<int> r{S};
+    std::vector<bool> done(cells.size());
+    done[(size_t)S] = done[(size_t)E] = true;
+    auto tour = [&](int storey, int last) {
+        for (;;) {
+            std::vector<int> best;
+            for (size_t i = 0; i < cells.size(); i++) {
+                if (done[i] || cells[i].storey != storey || (int)i == last) continue;
+                const std::vector<int> p = path(r.back(), (int)i, false, false);
+                if (best.empty() || p.size() < best.size()) best = p;
+            }
+            if (best.empty()) break;
+            for (size_t k = 1; k < best.size(); k++) {
+                r.push_back(best[k]);
+                done[(size_t)best[k]] = true;
+            }
+        }
+        const std::vector<int> p = path(r.back(), last, false, false);
+        for (size_t k = 1; k < p.size(); k++) r.push_back(p[k]);
+        done[(size_t)last] = true;
+    };
+    tour(0, lift.a);
+    r.push_back(lift.b);
+    done[(size_t)lift.b] = true;
+    tour(1, lock.a);
     r.push_back(E);
     cellroute = r;
+    if (std::find(r.begin(), r.end(), K) == r.end()) throw std::logic_error("a generated route that misses the key");
 }
 
 GenLevel Generator::run()
