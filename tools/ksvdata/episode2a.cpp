@@ -190,120 +190,44 @@ LevelPlan whirl()
 }
 
 // ---- Level 6: Killing Fields ----------------------------------------------------------------
-// A scorched field on the front, the shelled farmhouse with the stairs up to its hayloft (the blue key; an ammo
-// cache behind the gable), the blue door out to the tank yard where a tank stands ready to drive, a flooded shell
-// crater, and the lift up to the command post with the exit.
+// A shelled farm on the front, laid out by the generator: farmhouses, barns and yards on two terraces (the
+// command post's reached by the lift), the blue key deep in the lower farm and the exit behind the blue door. Its
+// eastern barns open on to the tank yard, where a tank stands ready to drive.
 LevelPlan tank()
 {
     LevelBuilder L;
-    const Look field{TILE_RUBBLE, TILE_GRASS_DRY, 0, 4, true, TILE_STONE_TRIM};
-    const Look farm{TILE_PLASTER_WORN, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_PLASTER_TRIM};
-    const Look steps{TILE_BOARDS_GREY, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_LV_STEP};
-    const Look loft{TILE_BOARDS, TILE_PLANKS_DARK, TILE_ROOF, 10, false, TILE_BEAM};
-    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 16};
-    const Look crater{TILE_EARTH, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
-    const Look post{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
 
-    L.room("scorched field", {0, 0, 8192, 6144}, 0, -192 * PX, field);
-    L.door({8192, 2560, 8448, 3584}, 0, -112 * PX);
-    L.room("farmhouse", {8448, 1024, 12544, 5120}, 0, -128 * PX, farm);
-    L.stairs({9472, -1024, 11520, 1024}, Side::North, 6, 0, -48 * PX, -144 * PX, steps);
-    L.room("hayloft", {8448, -4096, 12544, -1024}, -48 * PX, -144 * PX, loft);
-    const int hideout = L.room("ammo cache", {7424, -3584, 8448, -2560}, -48 * PX, -120 * PX, cache);
-    const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -112 * PX, 2);
-    L.pool("shell crater", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, crater);
-    L.lift({19456, -1024, 20480, 0}, 0, -64 * PX, -160 * PX, Side::East, 61);
-    L.room("command post", {17408, -5120, 21504, -1024}, -64 * PX, -160 * PX, post);
-    // Last, so the tank can stand inside it.
+    GenSpec g;
+    g.seed = 6;
+    g.level = 6;
+    g.x0 = 12800 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 0, g.exitcell = 19;
+    g.openeast = 12800;
+    g.openrows = {1, 2};
+    g.key = 2;
+    g.liftmatch = 61;
+    g.foes = {NINJA, HORNET, NINJA_CRAWLER, COOLIE, NINJA, GHOST, RIPPER, GIRL_NINJA};
+    g.weapons = {SHOTGUN, GRENADE_LAUNCHER, MICRO_GUN};
+    g.ammo = {SHELLS, GRENADES, SHELLS};
+    g.treasure = {ARMOR, BATTERY, MEDKIT, MICRO_GUN, GRENADES, SMALL_MEDKIT};
+    g.names = {"farmhouse", "scorched field", "hayloft", "barn", "orchard", "well yard", "ammo cache", "cow shed",
+               "dairy", "shell crater", "granary", "stable", "command post", "field kitchen", "signal room",
+               "trench", "cart shed", "root cellar"};
+    generate(L, g);
+
+    // Last, so the tank can stand inside it: the yard east of the barns.
     const int yardroom = L.room("tank yard", {12800, 0, 20480, 8192}, 0, -192 * PX, yard);
-    L.secret(hideout);
-
-    L.starthut(0, 3072, farm);
-
-    L.enemy(5120, 1536, NINJA, 1024, 3);
-    L.enemy(5632, 4608, HORNET, 1024, 3);
-    L.enemy(11264, 2048, NINJA, 1024, 2);
-    L.enemy(11776, -2560, COOLIE, 512, 3);
-    L.enemy(11264, 4352, NINJA, 1024);
-    L.enemy(9472, 4352, NINJA_CRAWLER, 1024, 3);
-    L.enemy(9472, -2560, GHOST, 512, 2);
-    L.enemy(11776, -3584, NINJA, 512, 3);
     L.enemy(17408, 3072, RIPPER_BIG, 1024, 3);
-    L.enemy(17920, 4096, NINJA, 1024);
     L.enemy(18432, 6144, NINJA, 1024, 2);
-    L.enemy(14336, 6656, COOLIE, 0, 3);
-    L.enemy(16384, 1024, HORNET, 1024, 1);
-    L.enemy(18944, -3584, GIRL_NINJA, 512);
-    L.enemy(20480, -4096, NINJA, 512, 3);
-
-    L.item(5120, 3072, SHOTGUN);
-    L.item(6144, 5120, GRENADES);
-    L.item(2048, 5120, SMALL_MEDKIT);
-    L.item(9216, -3584, GRENADE_LAUNCHER);
-    L.item(9216, 1536, SHELLS);
-    L.item(12032, -1536, MEDKIT);
-    L.item(7936, -3328, ARMOR);
-    L.item(7936, -3072, MICRO_GUN);
-    L.item(7936, -2816, BATTERY);
     L.item(13568, 7424, MEDKIT);
     L.item(19968, 7424, GRENADES);
     L.item(15680, 6400, REPAIR_KIT);
-    L.item(17920, -1536, SMALL_MEDKIT);
-
-    L.key(10496, -3584, 2);
-    L.lock(12544, 4352, Side::East, bluedoor);
-
-    // Landmarks: wrecked farm carts of crates and barrels, banners at the command post, bushes along the field.
-    for (int k = 0; k < 4; k++) {
-        L.thing(768 + 1792 * k, 640, BUSH);
-        L.thing(768 + 1792 * k, 5504, BUSH);
-    }
-    L.thing(7424, 5376, BARREL);
-    L.thing(7040, 5376, CRATE);
-    L.thing(10240, 4864, CRATE);
-    L.thing(9088, -3584, CRATE);
     for (int k = 0; k < 3; k++) L.thing(13568 + 640 * k, 640, BARREL);
     L.thing(19840, 5888, CRATE);
     L.thing(19840, 6528, CRATE);
-    L.wallpicture(18432, -5120, Side::North, TILE_LV_BANNER);
-    L.wallpicture(20480, -5120, Side::North, TILE_LV_BANNER);
     L.wallpicture(19456, 8192, Side::South, TILE_SIGN);
-
-    L.exitswitch(19456, -5120, Side::North);
-
-    L.walk(4096, 3072);
-    L.walk(7680, 3072);
-    L.use(8320, 3072);
-    L.walk(9472, 3072);
-    L.fight(10496, 3072);
-    L.walk(10496, 1536);
-    L.walk(10496, 0);
-    L.walk(10496, -2048);
-    L.fight(10496, -2560);
-    L.walk(10496, -3584);
-    L.walk(8960, -3072);
-    L.walk(7936, -3072);
-    L.walk(8960, -3072);
-    L.walk(10496, -2048);
-    L.walk(10496, 0);
-    L.walk(10496, 2048);
-    L.walk(12032, 4352);
-    L.use(12536, 4352);
-    L.walk(12032, 3072);
-    L.use(12672, 3072);
-    L.walk(13824, 3072);
-    L.walk(14592, 6400);
-    L.walk(15680, 6400);
-    L.fight(16384, 2048);
-    L.walk(19968, 1024);
-    L.walk(19968, -512);
-    L.use(20472, -512);
-    L.wait(19968, -512, 160);
-    L.walk(19968, -2048);
-    L.fight(19456, -3072);
-    L.walk(19456, -4608);
-    L.use(19456, -5112);
     LevelPlan p = L.finish("$tank.map");
 
     // The tank: a hull with two tread strips, object 0, facing north; standing on it, the use key drives it (what

@@ -231,8 +231,10 @@ void Generator::maze()
     for (int s = 0; s < 4; s++)
         if (neighbour(E, s) >= 0 && neighbour(E, s) != S) ways.push_back(neighbour(E, s));
     lockededge = addedge(ways[rng.next() % ways.size()], E, true);
-    edges[(size_t)lockededge].kind = EdgeKind::Locked;
-    cells[(size_t)E].use[edges[(size_t)lockededge].s] = Use::Exit; // the exit switch's wall, facing the door
+    if (sp.exitswitch) {
+        edges[(size_t)lockededge].kind = EdgeKind::Locked;
+        cells[(size_t)E].use[edges[(size_t)lockededge].s] = Use::Exit; // the exit switch's wall, facing the door
+    }
     for (int i = 0; i < n; i++) {
         bool joined = false;
         for (int s = 0; s < 4; s++) joined = joined || cells[(size_t)i].edge[s] >= 0;
@@ -242,7 +244,39 @@ void Generator::maze()
     // The lift: an edge half-way along the tree's way from the start to the exit (not the start's nor the exit's).
     const std::vector<int> way = path(S, E, true, false);
     if (way.size() < 4) throw std::logic_error("a generated level too small for a lift");
-    const size_t at = std::clamp<size_t>(way.size() / 2, 1, way.size() - 3);
+    // Of the edges between, the one nearest the middle that leaves a room open to the caller's areas on the lower
+    // storey (so that what lies beyond is reached on the level and left again).
+    std::vector<int> open;
+    if (sp.openeast != INT32_MIN)
+        for (int r : sp.openrows)
+            if (cellat(sp.cols - 1, r) != E) open.push_back(cellat(sp.cols - 1, r));
+    size_t at = std::clamp<size_t>(way.size() / 2, 1, way.size() - 3);
+    for (size_t d = 0; d < way.size(); d++) {
+        bool found = false;
+        for (size_t cand : {way.size() / 2 + d, way.size() / 2 - std::min(d, way.size() / 2)}) {
+            if (cand < 1 || cand > way.size() - 3) continue;
+            const int ek = edgebetween(way[cand], way[cand + 1]);
+            std::vector<int> up;
+            // The far side of the edge: what the tree reaches from way[cand + 1] without it.
+            up.push_back(way[cand + 1]);
+            for (size_t k = 0; k < up.size(); k++)
+                for (int s = 0; s < 4; s++) {
+                    const int e2 = cells[(size_t)up[k]].edge[s];
+                    if (e2 < 0 || e2 == ek || !edges[(size_t)e2].tree) continue;
+                    const int b = edges[(size_t)e2].a == up[k] ? edges[(size_t)e2].b : edges[(size_t)e2].a;
+                    if (std::find(up.begin(), up.end(), b) == up.end()) up.push_back(b);
+                }
+            const bool ok = open.empty() || std::any_of(open.begin(), open.end(), [&](int c) {
+                                return std::find(up.begin(), up.end(), c) == up.end();
+                            });
+            if (ok) {
+                at = cand;
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
     liftedge = edgebetween(way[at], way[at + 1]);
     Edge &lift = edges[(size_t)liftedge];
     if (lift.a != way[at]) {
@@ -312,7 +346,9 @@ void Generator::heights()
         if ((int)i == S) c.kind = RoomKind::Room;
         if ((int)i == E) c.kind = RoomKind::Hall;
         if ((int)i == K) c.kind = RoomKind::Chamber;
-        c.sunk = c.storey == 0 && (int)i != S && (int)i != K && rng.chance(25);
+        const bool open = sp.openeast != INT32_MIN && c.c == sp.cols - 1 &&
+                          std::find(sp.openrows.begin(), sp.openrows.end(), c.r) != sp.openrows.end();
+        c.sunk = c.storey == 0 && (int)i != S && (int)i != K && !open && rng.chance(25);
         c.floorz = -c.storey * STOREY + (c.sunk ? SUNK : 0);
         const int32_t tall = c.kind == RoomKind::Chamber ? 112 : c.kind == RoomKind::Room ? 136
                              : c.kind == RoomKind::Hall  ? 192 : 288;
@@ -867,7 +903,7 @@ void Generator::contents()
     L.key(cells[(size_t)K].cx, cells[(size_t)K].cy, sp.key);
 
     // The exit on the exit hall's far wall.
-    {
+    if (sp.exitswitch) {
         const Cell &e = cells[(size_t)E];
         const int s = edges[(size_t)lockededge].s;
         const MapPoint m = mouth(e, s, 64);
@@ -887,12 +923,15 @@ void Generator::contents()
         c.onroute = true;
         if (i == S || k < 2) continue;
         count++;
+        // The lift's rooms are kept clear: a fight there would knock the player off the lift or leave it behind.
+        const Edge &lift = edges[(size_t)liftedge];
+        const bool quiet = i == lift.a || i == lift.b;
         std::vector<int> free;
         for (int q = 0; q < 4; q++)
             if (c.quad[q] != Q_POOL && c.quad[q] != Q_TOWER && c.quad[q] != Q_SHAFT) free.push_back(q);
         if (free.empty()) continue;
         const int n = c.kind == RoomKind::Hall || c.kind == RoomKind::Court ? 2 : 1;
-        for (int j = 0; j < n && !sp.foes.empty(); j++) {
+        for (int j = 0; j < n && !sp.foes.empty() && !quiet; j++) {
             const int q = free[(size_t)(j + count) % free.size()];
             const int32_t x = c.cx + QX[q] * c.e[CORNER_XSIDE[q]] / 4, y = c.cy + QY[q] * c.e[CORNER_YSIDE[q]] / 4;
             const int16_t minskill = j == 0 ? (int16_t)(count % 3 == 0 ? 2 : count % 3 == 1 ? 0 : 1) : (int16_t)3;
@@ -1000,7 +1039,7 @@ GenLevel Generator::run()
                 L.walk(c.cx, c.cy);
             }
     }
-    {
+    if (sp.exitswitch) {
         const Cell &e = cells[(size_t)E];
         const int s = edges[(size_t)lockededge].s;
         const MapPoint near = mouth(e, s, 512), at = mouth(e, s, 8);

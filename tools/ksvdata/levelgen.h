@@ -27,6 +27,10 @@ struct GenSpec {
     int32_t openeast = INT32_MIN;
     std::vector<int> openrows;
     int16_t key = 1;                  // the key of the exit room's door
+    // Without an exit switch the last room (one of the open rows' east rooms) hands the route on to the caller's
+    // areas beyond its open side: its corridor has no lock (the key serves a door of the caller's) and the route
+    // ends in its middle.
+    bool exitswitch = true;
     int16_t liftmatch = 51;           // the lift's switch's match
     std::vector<int16_t> foes;        // the enemies' pictures, handed out in turn
     std::vector<int16_t> weapons;     // the first lies at the start, the rest along the way
