@@ -273,36 +273,40 @@ LevelPlan tank()
 }
 
 // ---- Level 7: Hara-Kiri Harbor --------------------------------------------------------------
-// The fish market on the waterfront, the net warehouse and the stairs up to the harbour office (the green key; a
-// smugglers' closet behind it), the green door out on to the quay with its dock pool and the tilting gangway, the
-// harbour basin where two boats are moored and the lever on the quay casts the smugglers' junk off into the
-// whirlpool, and the lift up to the harbour master's tower with the exit.
+// The waterfront, laid out by the generator: fish market, net sheds, warehouses and offices on two levels (the
+// harbour master's reached by the lift), the green key deep in the lower town and the exit behind the green door.
+// Its eastern sheds open on to the quay with its dock pool and the tilting gangway, and on the harbour basin two
+// boats are moored and the lever on the quay casts the smugglers' junk off into the whirlpool.
 LevelPlan boat()
 {
     LevelBuilder L;
-    const Look market{TILE_BRICK, TILE_COBBLES, 0, 2, true, TILE_BRICK_TRIM};
-    const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
-    const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_LV_STEP};
-    const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 16};
     const Look quay{TILE_ASHLAR, TILE_PLANKS, 0, 0, true, TILE_STONE_TRIM};
     const Look gangway{TILE_BEAM, TILE_BOARDS_GREY, 0, 0, true, TILE_BEAM};
     const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_BRICK, TILE_FLOORTILES, TILE_COFFERS, 6, false, TILE_BRICK_TRIM};
     const Look basin{TILE_ASHLAR_SAND, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
 
-    L.room("fish market", {0, 0, 6144, 6144}, 0, -192 * PX, market);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("net warehouse", {6400, 0, 12288, 6144}, 0, -144 * PX, shed);
-    L.stairs({10240, -2048, 12288, 0}, Side::North, 4, 0, -32 * PX, -144 * PX, steps);
-    L.room("harbour office", {7424, -6144, 12288, -2048}, -32 * PX, -128 * PX, office);
-    const int hideout = L.room("smugglers' closet", {6400, -5120, 7424, -4096}, -32 * PX, -112 * PX, closet);
-    const int greendoor = L.door({12288, 2560, 12544, 3584}, 0, -112 * PX, 3);
+    GenSpec g;
+    g.seed = 7;
+    g.level = 7;
+    g.x0 = 12544 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 5, g.exitcell = 4;
+    g.openeast = 12544;
+    g.openrows = {1, 2};
+    g.key = 3;
+    g.liftmatch = 71;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {UZI, SHOTGUN, MICRO_GUN};
+    g.ammo = {UZI_AMMO, SHELLS, UZI_AMMO};
+    g.treasure = {CLOAK, ARMOR, MEDKIT, BATTERY, NIGHT_VISION, SMALL_MEDKIT};
+    g.names = {"fish market", "net shed", "harbour office", "warehouse", "rope walk", "chandlery", "smugglers' closet",
+               "customs house", "ice house", "sail loft", "harbour master's", "tavern", "salt store", "boat shed",
+               "fish pond", "cooperage", "lamp room", "tar store"};
+    generate(L, g);
+
     L.room("quay", {12544, 0, 16384, 8192}, 0, -192 * PX, quay);
     const int plank = L.room("gangway", {13312, 8192, 14336, 10240}, 0, -192 * PX, gangway);
     L.pool("dock pool", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, dock);
-    L.lift({15360, -1024, 16384, 0}, 0, -64 * PX, -160 * PX, Side::East, 71);
-    L.room("harbour master's tower", {13312, -5120, 17408, -1024}, -64 * PX, -160 * PX, tower);
     // The basin, a little below the quay, with its boats and the smugglers' junk riding on it.
     const int water = L.room("harbour basin", {16384, 0, 24576, 10240}, 2048, -192 * PX, basin);
     // Two boats moored in the basin; standing on one, the use key steers it. The first rides the swell; the second
@@ -344,86 +348,10 @@ LevelPlan boat()
     L.thing(jx - 256, jy, CRATE);
     L.thing(jx + 64, jy + 128, BARREL);
     L.wallswitch(13824, 0, Side::North, CAST_OFF);
-    L.secret(hideout);
-
-    L.starthut(0, 3072, office);
-
-    L.enemy(4608, 4608, NINJA, 1024, 3);
     L.enemy(15360, 4608, COOLIE, 1024, 1);
-    L.enemy(8448, 1536, NINJA, 1024);
-    L.enemy(10752, 4608, NINJA_CRAWLER, 1024, 1);
-    L.enemy(8448, -3072, GIRL_NINJA, 512, 1);
-    L.enemy(9728, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 2);
-    L.enemy(14336, 2048, RIPPER, 1024);
-    L.enemy(15360, 6144, NINJA, 1024, 3);
-    L.enemy(20480, 5120, HORNET, 1024);
-    L.enemy(21504, 8192, HORNET, 1024, 3);
-    L.enemy(15360, -3072, NINJA, 512);
-    L.enemy(16384, -4096, COOLIE, 512, 3);
-
-    L.item(3584, 3072, UZI);
-    L.item(3584, 5120, UZI_AMMO);
-    L.item(7168, 5376, SMALL_MEDKIT);
-    L.item(11776, 5376, SHOTGUN);
-    L.item(11520, 5376, SHELLS);
-    L.item(6912, -4864, CLOAK);
-    L.item(6912, -4352, ARMOR);
-    L.item(8192, -5376, MEDKIT);
     L.item(15872, 7424, BATTERY);
-    L.item(13056, 1024, MICRO_GUN);
-    L.item(22528, 9216, NIGHT_VISION);
-    L.item(14080, -1536, SMALL_MEDKIT);
-
-    L.key(11776, -5376, 3);
-    L.lock(12288, 4352, Side::East, greendoor);
-
-    // Landmarks: fish crates and barrels, lanterns along the quay, banners in the tower.
-    for (int k = 0; k < 3; k++) L.thing(1536 + 1536 * k, 5504, CRATE);
-    L.thing(640, 640, BARREL);
-    for (int k = 0; k < 4; k++) L.thing(7168 + 640 * k, 640, CRATE);
-    L.thing(9728, 5376, BARREL);
     for (int k = 0; k < 3; k++) L.thing(13056 + 1280 * k, 7680, STONE_LANTERN);
     L.thing(13056, 512, STONE_LANTERN);
-    L.wallpicture(15360, -5120, Side::North, TILE_LV_BANNER);
-    L.wallpicture(9728, 6144, Side::South, TILE_LV_BANNER);
-    L.wallpicture(12288, 1024, Side::East, TILE_SIGN);
-
-    L.exitswitch(14336, -5120, Side::North);
-
-    L.walk(3072, 3072);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
-    L.walk(7168, 3072);
-    L.fight(9216, 3072);
-    L.walk(11264, 1024);
-    L.walk(11264, -1024);
-    L.walk(11264, -3072);
-    L.fight(10240, -4096);
-    L.walk(11776, -5376);
-    L.walk(8192, -4608);
-    L.walk(6912, -4608);
-    L.walk(8192, -4608);
-    L.walk(11264, -3072);
-    L.walk(11264, -1024);
-    L.walk(11264, 1024);
-    L.walk(11776, 4352);
-    L.use(12280, 4352);
-    L.walk(11776, 3072);
-    L.use(12416, 3072);
-    L.walk(13312, 3072);
-    L.fight(14336, 2048);
-    L.walk(13824, 512);
-    L.use(13824, 8);
-    L.walk(15872, 3072);
-    L.walk(15872, 1024);
-    L.walk(15872, -512);
-    L.use(16376, -512);
-    L.wait(15872, -512, 160);
-    L.walk(15872, -2048);
-    L.fight(15360, -3072);
-    L.walk(14336, -4608);
-    L.use(14336, -5112);
     LevelPlan p = L.finish("$boat.map");
     MapBuilder &b = p.map;
 
