@@ -374,35 +374,41 @@ LevelPlan boat()
 }
 
 // ---- Level 8: Murgon's Villa ----------------------------------------------------------------
-// The road to the villa, the bridge over its lily moat to the gate in its outer wall, the gate yard, the raked
-// garden with its koi pond, where a flight of paper lanterns drifts round and back to its dais, and the steps up to
-// the tea house (the yellow key; a moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study
-// with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
+// The villa's outer grounds, laid out by the generator: gate houses, tea houses, pavilions and courts on two
+// terraces (the upper reached by the lift), the yellow key deep in the lower grounds. The last terrace looks down
+// on the raked garden, where a flight of paper lanterns drifts round and back to its dais; the sliding paper doors
+// lead into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study with the exit,
+// its ink pool wobbling and his idol's plinth grown by a switch.
 LevelPlan garden()
 {
     LevelBuilder L;
-    const Look gate{TILE_GARDENWALL, TILE_GRAVEL, 0, 2, true, TILE_ROOF_TRIM};
     const Look raked{TILE_GARDENWALL, TILE_SAND, 0, 0, true, TILE_ROOF_TRIM};
-    const Look pond{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
-    const Look teahouse{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 16};
     const Look slab{TILE_SHOJI, TILE_PLANKS_DARK, TILE_BEAM, 4};
     const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 8, false, TILE_PLASTER_TRIM};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
     const Look study{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
-    const Look road{TILE_ASHLAR, TILE_COBBLES, 0, 6, true, TILE_STONE_TRIM};
-    const Look moat{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
-    const Look bridge{TILE_BEAM, TILE_PLANKS, 0, 4, true, TILE_BEAM};
 
-    // The road to the villa, the lily moat along its outer wall and the bridge to the roofed gate.
-    L.room("villa road", {-6144, 1024, -2304, 5120}, 0, -192 * PX, road);
-    L.room("lily moat", {-2304, 0, -256, 2560}, 8 * PX, -192 * PX, moat);
-    L.room("moat bridge", {-2304, 2560, -256, 3584}, 0, -192 * PX, bridge);
-    L.room("lily moat", {-2304, 3584, -256, 6144}, 8 * PX, -192 * PX, moat);
-    L.door({-256, 2560, 0, 3584}, 0, -128 * PX);
-    L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, gate);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
+    GenSpec g;
+    g.seed = 8;
+    g.level = 8;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 10, g.exitcell = 9;
+    g.openeast = 6400;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 4;
+    g.liftmatch = 85;
+    g.foes = {NINJA, HORNET, NINJA, RIPPER, GIRL_NINJA, COOLIE, NINJA_CRAWLER, GHOST};
+    g.weapons = {UZI, SHOTGUN, GRENADE_LAUNCHER};
+    g.ammo = {UZI_AMMO, SHELLS, GRENADES};
+    g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, CLOAK, BATTERY, SMALL_MEDKIT};
+    g.names = {"villa road", "gate house", "tea house", "moon-viewing alcove", "lily court", "pavilion",
+               "guest rooms", "bamboo grove", "koi pond", "servants' hall", "bath house", "kitchen", "archery court",
+               "shrine", "scroll room", "stable yard", "incense room", "lantern store"};
+    const GenLevel gen = generate(L, g);
+    const Rect terrace = gen.bounds[(size_t)g.exitcell];
+
     const int rakedgarden = L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
     // A flight of paper lanterns rests in the air over a stone dais in the garden, drifts round the garden at their
     // height and comes back to rest: a sector object of sprites only (object 2), the dais its still centre.
@@ -418,10 +424,6 @@ LevelPlan garden()
                                {11264, 1280},
                                {7680, 1280},
                                {7680, 4608}});
-    L.pool("koi pond", {8192, 6144, 10240, 8192}, 0, -192 * PX, 48, pond);
-    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -192 * PX, steps);
-    L.room("tea house", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, teahouse);
-    const int hideout = L.room("moon-viewing alcove", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, alcove);
     // The sliding paper doors: two slabs meeting at a narrow seam.
     const int north = L.room("shoji", {12288, 2048, 12544, 3064}, 0, 0, slab);
     L.room("seam", {12288, 3064, 12544, 3080}, 0, -128 * PX, slab);
@@ -431,18 +433,11 @@ LevelPlan garden()
     L.room("upper gallery", {14336, -5120, 19456, -1024}, -64 * PX, -160 * PX, gallery);
     const int yellowdoor = L.door({19456, -3584, 19712, -2560}, -64 * PX, -144 * PX, 4);
     const int room = L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
-    L.secret(hideout);
 
-    L.start(-5120, 3072, 0);
-
-    L.enemy(4608, 1536, NINJA, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
     L.enemy(9216, 1536, NINJA, 1024);
     L.enemy(10752, 4608, RIPPER, 1024, 3);
     L.enemy(10752, 4352, NINJA, 1024, 1);
     L.enemy(14336, 4608, GIRL_NINJA, 1024, 1);
-    L.enemy(9216, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 3);
     L.enemy(16384, 1536, NINJA, 1024, 2);
     L.enemy(18944, -4608, COOLIE, 512, 2);
     L.enemy(16384, 4608, NINJA, 1024);
@@ -452,33 +447,19 @@ LevelPlan garden()
     L.enemy(21248, -3072, RIPPER_BIG, 1024);
     L.enemy(22016, -4352, GHOST, 1024, 2);
 
-    L.item(3584, 3072, UZI);
-    L.item(3584, 5120, UZI_AMMO);
     L.item(7168, 5376, GRENADE_LAUNCHER);
     L.item(7424, 5376, GRENADES);
-    L.item(11776, -5376, SHOTGUN);
-    L.item(11520, -5376, SHELLS);
-    L.item(5632, -4608, NIGHT_VISION);
-    L.item(5888, -4608, ARMOR);
     L.item(13312, 5376, MEDKIT);
+    L.item(13312, 4864, SHELLS);
+    L.item(13824, 4864, UZI_AMMO);
     L.item(17664, 5376, BATTERY);
     L.item(17408, 5376, MICRO_GUN);
     L.item(14848, -1536, CLOAK);
     L.item(22272, -1536, SMALL_MEDKIT);
 
-    L.key(7168, -5376, 4);
     L.lock(19456, -1792, Side::East, yellowdoor);
 
     // Landmarks: lanterns and bushes round the raked garden, pillars down the villa hall, banners in the study.
-    for (int k = 0; k < 3; k++) {
-        L.thing(-5632 + 1280 * k, 1536, BUSH);
-        L.thing(-5632 + 1280 * k, 4608, BUSH);
-    }
-    L.wallpicture(-384, 1280, Side::East, TILE_LV_BANNER);
-    L.wallpicture(-384, 4864, Side::East, TILE_LV_BANNER);
-    L.thing(640, 1920, STONE_LANTERN);
-    L.thing(640, 4224, STONE_LANTERN);
-    for (int k = 0; k < 3; k++) L.thing(2304 + 1280 * k, 640, STONE_LANTERN);
     L.thing(6912, 640, BUSH);
     L.thing(11776, 640, BUSH);
     L.thing(7424, 2304, STONE_LANTERN);
@@ -487,33 +468,16 @@ LevelPlan garden()
         L.thing(13824 + 1536 * k, 1024, PILLAR);
         L.thing(13824 + 1536 * k, 5120, PILLAR);
     }
-    L.thing(12032, -2560, VASE);
     L.wallpicture(15360, 6144, Side::South, TILE_LV_BANNER);
     L.wallpicture(22784, -4096, Side::East, TILE_LV_BANNER);
     L.wallpicture(21248, -5120, Side::North, TILE_LV_BANNER);
 
     L.exitswitch(22784, -2048, Side::East);
 
-    L.walk(-3584, 3072);
-    L.walk(-1024, 3072);
-    L.use(-128, 3072);
-    L.walk(1024, 3072);
-    L.walk(3072, 3072);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
+    // From the last terrace down into the raked garden, and on through the villa as before.
+    L.walk(terrace.x1 - 256, 2816);
     L.walk(7168, 3072);
     L.fight(9216, 2048);
-    L.walk(9216, 512);
-    L.walk(9216, -1024);
-    L.walk(9216, -3072);
-    L.fight(9216, -4096);
-    L.walk(7168, -5376);
-    L.walk(6912, -4608);
-    L.walk(5632, -4608);
-    L.walk(6912, -4608);
-    L.walk(9216, -3072);
-    L.walk(9216, -1024);
-    L.walk(9216, 1024);
     L.walk(11776, 3072);
     L.use(12416, 2560);
     L.wait(11776, 3072, 40);

@@ -942,6 +942,12 @@ void Generator::contents()
         if (count % 3 == 1) L.item(x, y, SMALL_MEDKIT);
         else if (count % 3 == 2 && weapon < sp.weapons.size()) L.item(x, y, sp.weapons[weapon++]);
         else if (!sp.ammo.empty()) L.item(x, y, sp.ammo[(size_t)count % sp.ammo.size()]);
+        // Ammunition where there is fighting, for the guns found so far.
+        if (!sp.ammo.empty() && count % 3 != 0 && !quiet) {
+            const int q2 = free[(size_t)(count + 3) % free.size()];
+            L.item(c.cx + QX[q2] * (c.e[CORNER_XSIDE[q2]] / 4 - 64), c.cy + QY[q2] * (c.e[CORNER_YSIDE[q2]] / 4 + 192),
+                   sp.ammo[std::min(weapon, sp.ammo.size()) - 1 - (size_t)count % std::min(weapon, sp.ammo.size())]);
+        }
     }
 }
 
