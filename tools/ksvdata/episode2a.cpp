@@ -202,8 +202,8 @@ LevelPlan tank()
     g.seed = 6;
     g.level = 6;
     g.x0 = 12800 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 0, g.exitcell = 19;
+    g.cols = 5, g.rows = 5;
+    g.startcell = 0, g.exitcell = 24;
     g.openeast = 12800;
     g.openrows = {1, 2};
     g.key = 2;
