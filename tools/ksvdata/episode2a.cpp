@@ -439,7 +439,7 @@ LevelPlan garden()
     L.enemy(10752, 4352, NINJA, 1024, 1);
     L.enemy(14336, 4608, GIRL_NINJA, 1024, 1);
     L.enemy(16384, 1536, NINJA, 1024, 2);
-    L.enemy(18944, -4608, COOLIE, 512, 2);
+    L.enemy(16896, 4864, COOLIE, 1024, 2);
     L.enemy(16384, 4608, NINJA, 1024);
     L.enemy(15360, 3072, NINJA_CRAWLER, 1024, 3);
     L.enemy(15872, -3072, GIRL_NINJA, 512);

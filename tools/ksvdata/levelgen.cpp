@@ -64,6 +64,7 @@ struct Cell {
     int area = -1;
     bool pool = false, landmark = false;
     bool onroute = false;
+    bool loft = false; // a loft stands over it, reached from the upper storey
 };
 enum QuarterUse { Q_EMPTY = 0, Q_PILLAR, Q_SHAFT, Q_POOL, Q_TOWER, Q_DAIS, Q_BALCONY };
 // Quarters in corner order: NE, SE, SW, NW; their signs.
@@ -75,6 +76,7 @@ struct Edge {
     int a = 0, b = 0, s = 0; // from a toward side s lies b
     EdgeKind kind = EdgeKind::Plain;
     bool tree = false;
+    bool loft = false; // it leads into a loft over a, not into a itself
     int32_t hw = 448; // half the corridor's width
     // Filled when built: the corridor's pieces the route needs.
     int32_t doorx = 0, doory = 0, lockx = 0, locky = 0, usex = 0, usey = 0, liftx = 0, lifty = 0;
@@ -172,7 +174,7 @@ std::vector<int> Generator::path(int from, int to, bool treeonly, bool lift) con
             if (ek < 0) continue;
             const Edge &e = edges[(size_t)ek];
             if (treeonly && !e.tree) continue;
-            if (!treeonly && (e.kind == EdgeKind::Ramp || e.kind == EdgeKind::Locked)) continue;
+            if (!treeonly && (e.kind == EdgeKind::Ramp || e.kind == EdgeKind::Locked || e.loft)) continue;
             if (!treeonly && e.kind == EdgeKind::Lift && !lift) continue;
             const int b = e.a == a ? e.b : e.a;
             if (prev[(size_t)b] != -2) continue;
@@ -367,9 +369,33 @@ void Generator::heights()
                 cells[(size_t)c].ceilz = cells[(size_t)c].floorz - tall * PX;
             }
         }
+    // A room over a room: a loop's stairs between the storeys become a level corridor from the upper storey into a
+    // loft over a lower room, which is sunk half a storey so that both have room to stand.
+    for (Edge &e : edges) {
+        if (e.tree || e.kind != EdgeKind::Stairs) continue;
+        if (cells[(size_t)e.a].storey == 1) {
+            std::swap(e.a, e.b);
+            e.s = opposite(e.s);
+        }
+        Cell &c = cells[(size_t)e.a];
+        const int ca = e.a;
+        bool fit = ca != S && ca != K && ca != E && c.storey == 0 && cells[(size_t)e.b].storey == 1;
+        for (const Edge &o : edges)
+            if ((o.a == ca || o.b == ca) && (o.kind == EdgeKind::Lift || o.kind == EdgeKind::Ramp || o.a == S || o.b == S))
+                fit = false;
+        if (!fit) continue;
+        c.loft = true;
+        c.sunk = true;
+        c.kind = RoomKind::Room;
+        c.floorz = SUNK;
+        c.ceilz = -STOREY;
+        e.loft = true;
+        e.kind = EdgeKind::Plain;
+        break;
+    }
     // A door sits between floors at about one height; where they differ by more than a step the corridor climbs.
     for (Edge &e : edges) {
-        const int32_t dz = std::abs(cells[(size_t)e.a].floorz - cells[(size_t)e.b].floorz);
+        const int32_t dz = e.loft ? 0 : std::abs(cells[(size_t)e.a].floorz - cells[(size_t)e.b].floorz);
         if (e.kind == EdgeKind::Plain && dz > 16 * PX) e.kind = EdgeKind::Stairs;
         else if (e.kind == EdgeKind::Plain && rng.chance(22)) e.kind = EdgeKind::Door;
         if (e.kind == EdgeKind::Door && dz > 16 * PX) e.kind = EdgeKind::Stairs;
@@ -461,7 +487,7 @@ void Generator::windows()
     for (size_t i = 0; i < cells.size(); i++)
         for (int s : {1, 2}) {
             const int b = neighbour((int)i, s);
-            if (b < 0 || (int)i == S || b == S) continue;
+            if (b < 0 || (int)i == S || b == S || cells[i].loft || cells[(size_t)b].loft) continue;
             Cell &c = cells[i], &d = cells[(size_t)b];
             if (c.use[s] != Use::None || d.use[opposite(s)] != Use::None) continue;
             if ((int)i == E || b == E) continue;
@@ -472,7 +498,7 @@ void Generator::windows()
     for (size_t i = 0; i < cells.size(); i++)
         for (int s = 0; s < 4; s++) {
             Cell &c = cells[i];
-            if (c.use[s] != Use::None || c.kind == RoomKind::Chamber || c.kind == RoomKind::Court) continue;
+            if (c.use[s] != Use::None || c.kind == RoomKind::Chamber || c.kind == RoomKind::Court || c.loft) continue;
             const int nb = neighbour((int)i, s);
             if (nb < 0 && sp.openeast != INT32_MIN && s == 1) continue;
             if (nb >= 0 && sp.pitch - c.e[s] - cells[(size_t)nb].e[opposite(s)] < 768) continue;
@@ -552,15 +578,15 @@ void Generator::rooms()
     for (int pass = 0; pass < 2; pass++)
         for (size_t k = 2; k < cellroute.size() && pool < 0; k++) {
             const Cell &c = cells[(size_t)cellroute[k]];
-            if (c.storey == 0 && cellroute[k] != E && roomy(c) &&
+            if (c.storey == 0 && cellroute[k] != E && roomy(c) && !c.loft &&
                 (pass == 1 || c.kind == RoomKind::Hall || c.kind == RoomKind::Court))
                 pool = cellroute[k];
         }
     for (size_t i = 0; i < cells.size() && tower < 0; i++)
-        if (cells[i].kind == RoomKind::Court && (int)i != pool) tower = (int)i;
+        if (cells[i].kind == RoomKind::Court && (int)i != pool && !cells[i].loft) tower = (int)i;
     if (tower < 0)
         for (size_t i = 0; i < cells.size() && tower < 0; i++)
-            if ((int)i != S && (int)i != E && (int)i != K && (int)i != pool) {
+            if ((int)i != S && (int)i != E && (int)i != K && (int)i != pool && !cells[i].loft) {
                 cells[i].kind = RoomKind::Court;
                 cells[i].ceilz = cells[i].floorz - 288 * PX;
                 tower = (int)i;
@@ -623,6 +649,13 @@ void Generator::rooms()
                                : c.kind == RoomKind::Hall  ? "hall" : "court";
         c.area = L.shape(nextname(fallback), roomoutline(c), c.floorz, c.ceilz, look);
         made_.push_back(c.area);
+        if (c.loft) {
+            // The loft: the room's outline again a storey up, each seen through the other's glass.
+            const int up = L.over(c.area, nextname("loft"), c.ceilz - 112 * PX,
+                                  {th.wall[1], th.floor[1], th.ceil[0], (int8_t)(look.shade + 4), false, th.trim});
+            made_.push_back(up);
+            if (!sp.treasure.empty()) L.thingin(up, c.cx + 256, c.cy + 256, sp.treasure[treasurei++ % sp.treasure.size()]);
+        }
         for (int q = 0; q < 4; q++) {
             const int32_t qx = c.cx + QX[q] * c.e[CORNER_XSIDE[q]] / 2, qy = c.cy + QY[q] * c.e[CORNER_YSIDE[q]] / 2;
             switch (c.quad[q]) {
@@ -713,7 +746,8 @@ void Generator::corridors()
     bool flicker = false;
     for (Edge &k : edges) {
         const Cell &a = cells[(size_t)k.a], &b = cells[(size_t)k.b];
-        const int32_t len = corridorlength(k), fa = a.floorz, fb = b.floorz;
+        const int32_t len = corridorlength(k);
+        const int32_t fa = k.loft ? a.ceilz : a.floorz, fb = k.loft && b.loft ? b.ceilz : b.floorz;
         const int32_t ceil = std::min(fa, fb) - 128 * PX;
         auto segments = [&](int32_t t0, int32_t t1, int32_t floorz, bool lit) {
             const int n = std::max(1, (t1 - t0) / 512);
@@ -721,7 +755,11 @@ void Generator::corridors()
                 const int32_t s0 = j == 0 ? t0 : snap(t0 + (t1 - t0) * j / n);
                 const int32_t s1 = j + 1 == n ? t1 : snap(t0 + (t1 - t0) * (j + 1) / n);
                 const bool on = ((j + (lit ? 1 : 0)) & 1) != 0;
-                const int seg = L.room("corridor", span(k, s0, s1), floorz, ceil, on ? corridor : dark);
+                // Where it meets a room with a loft over it, the corridor keeps under the loft's floor.
+                int32_t top = ceil;
+                if (!k.loft && s0 == 0 && a.loft) top = std::max(top, a.ceilz);
+                if (!k.loft && s1 == len && b.loft) top = std::max(top, b.ceilz);
+                const int seg = L.room("corridor", span(k, s0, s1), floorz, top, on ? corridor : dark);
                 made_.push_back(seg);
                 if (!flicker && !on && n >= 2) {
                     lights_.push_back({seg, 1});
