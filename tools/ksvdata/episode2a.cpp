@@ -119,7 +119,7 @@ LevelPlan whirl()
     g.openrows = {1, 2};
     g.key = 1;
     g.liftmatch = 51;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, NINJA};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {CLOAK, MEDKIT, ARMOR, SMALL_MEDKIT, UZI_AMMO, SHELLS};
@@ -208,7 +208,7 @@ LevelPlan tank()
     g.openrows = {1, 2};
     g.key = 2;
     g.liftmatch = 61;
-    g.foes = {NINJA, HORNET, NINJA_CRAWLER, COOLIE, NINJA, GHOST, RIPPER, GIRL_NINJA};
+    g.foes = {NINJA, HORNET, NINJA_CRAWLER, NINJA, GHOST, RIPPER, GIRL_NINJA};
     g.weapons = {SHOTGUN, GRENADE_LAUNCHER, MICRO_GUN};
     g.ammo = {SHELLS, GRENADES, SHELLS};
     g.treasure = {ARMOR, BATTERY, MEDKIT, MICRO_GUN, GRENADES, SMALL_MEDKIT};
@@ -295,7 +295,7 @@ LevelPlan boat()
     g.openrows = {1, 2};
     g.key = 3;
     g.liftmatch = 71;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {UZI, SHOTGUN, MICRO_GUN};
     g.ammo = {UZI_AMMO, SHELLS, UZI_AMMO};
     g.treasure = {CLOAK, ARMOR, MEDKIT, BATTERY, NIGHT_VISION, SMALL_MEDKIT};
@@ -399,7 +399,7 @@ LevelPlan garden()
     g.exitswitch = false;
     g.key = 4;
     g.liftmatch = 85;
-    g.foes = {NINJA, HORNET, NINJA, RIPPER, GIRL_NINJA, COOLIE, NINJA_CRAWLER, GHOST};
+    g.foes = {NINJA, HORNET, NINJA, RIPPER, GIRL_NINJA, NINJA_CRAWLER, GHOST};
     g.weapons = {UZI, SHOTGUN, GRENADE_LAUNCHER};
     g.ammo = {UZI_AMMO, SHELLS, GRENADES};
     g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, CLOAK, BATTERY, SMALL_MEDKIT};

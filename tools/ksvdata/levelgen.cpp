@@ -324,6 +324,14 @@ void Generator::maze()
             candidates.push_back({i, b});
         }
     rng.shuffle(candidates);
+    // Two of the loops between the storeys where there are such, for a ramp and a loft.
+    {
+        std::vector<std::pair<int, int>> first, rest;
+        for (const auto &c : candidates)
+            (cells[(size_t)c.first].storey != cells[(size_t)c.second].storey && first.size() < 2 ? first : rest).push_back(c);
+        first.insert(first.end(), rest.begin(), rest.end());
+        candidates = first;
+    }
     const int want = std::max(2, n / 4);
     bool ramp = false;
     for (const auto &[a, b] : candidates) {
