@@ -101,6 +101,15 @@ const MatCase materialcases[] = {
     {MAT_COFFERS, 0, 64, 64},     {MAT_CEILPLASTER, 0, 64, 64}, {MAT_EARTH, 0, 64, 64},     {MAT_GRAVEL, 0, 64, 64},
     {MAT_GRASS, 0, 128, 128},     {MAT_GRASS, 1, 64, 64},       {MAT_SAND, 0, 64, 64},      {MAT_WATER, 0, 64, 64},
     {MAT_LAVA, 0, 64, 64},        {MAT_GRATE, 0, 64, 64},       {MAT_FENCE, 0, 64, 128},
+    // The themes' materials.
+    {MAT_TARPLANKS, 0, 64, 64},   {MAT_QUAYSTONE, 0, 128, 128}, {MAT_QUAYSTONE, 0, 64, 64}, {MAT_ROPEPOST, 0, 64, 128},
+    {MAT_CORRUGATED, 0, 64, 64},  {MAT_PAINTEDPLASTER, 0, 64, 64}, {MAT_PAINTEDPLASTER, 1, 64, 64}, {MAT_PAINTEDPLASTER, 2, 64, 64},
+    {MAT_WALLPAPER, 0, 64, 128},  {MAT_MARBLE, 0, 128, 128},    {MAT_MOSAIC, 0, 64, 64},    {MAT_MOSAIC, 0, 128, 64},
+    {MAT_OLDSTONE, 0, 64, 64},    {MAT_LATTICE, 0, 64, 64},     {MAT_REDPILLAR, 0, 64, 128}, {MAT_BATHTILES, 0, 64, 64},
+    {MAT_STEAMWOOD, 0, 64, 64},   {MAT_PEBBLES, 0, 64, 64},     {MAT_ROCKFACE, 0, 128, 128}, {MAT_ROCKFACE, 0, 64, 64},
+    {MAT_MINETIMBER, 0, 64, 128}, {MAT_RAILS, 0, 64, 64},       {MAT_CONCRETE, 0, 64, 64},  {MAT_HAZARDMETAL, 0, 64, 128},
+    {MAT_OILWATER, 0, 64, 64},    {MAT_BIGBLOCKS, 0, 128, 128}, {MAT_IRONDOOR, 0, 64, 128}, {MAT_BARK, 0, 64, 64},
+    {MAT_MOSS, 0, 64, 64},        {MAT_LEAFLITTER, 0, 64, 64},  {MAT_EARTHPATH, 0, 64, 64},
 };
 
 std::string name(const MatCase &c)
@@ -138,7 +147,7 @@ TEST(SampleArt, MaterialsAndTrimsTileWithoutSeams)
     EXPECT_TRUE(seamless(strips)) << "48 rows";
     EXPECT_TRUE(seamless(strips, true, 32)) << "32 rows";
     // Trims run along a wall: they tile across.
-    for (Material m : {MAT_BRICK, MAT_ASHLAR, MAT_PLASTER, MAT_BOARDS, MAT_METAL, MAT_ROOF}) {
+    for (Material m : {MAT_BRICK, MAT_ASHLAR, MAT_PLASTER, MAT_BOARDS, MAT_METAL, MAT_ROOF, MAT_MARBLE, MAT_BATHTILES, MAT_HAZARDMETAL}) {
         Canvas t = trim(m);
         EXPECT_EQ(t.w, 64);
         EXPECT_EQ(t.h, 16);
@@ -202,7 +211,7 @@ TEST(SampleArt, MaterialsKeepTheirDetailUnderTheShadeTables)
 TEST(SampleArt, AnimationsLoop)
 {
     // The step from the last frame back to the first is like any step between frames.
-    for (Material m : {MAT_WATER, MAT_LAVA}) {
+    for (Material m : {MAT_WATER, MAT_LAVA, MAT_OILWATER}) {
         std::vector<Canvas> f;
         for (int i = 0; i < 4; i++) {
             MaterialParams p;
