@@ -899,9 +899,9 @@ void Generator::contents()
             const int a = L.room("alcove", r, c.floorz - 12 * PX, c.floorz - 104 * PX, niche);
             made_.push_back(a);
             alcoves.push_back(a);
-            const int16_t pic = th.props[(i + (size_t)s) % 6] >= 0 && th.props[(i + (size_t)s) % 6] < TILE_LV_DOOR
-                                    ? th.props[(i + (size_t)s) % 6] : th.props[0];
-            if (pic >= 0 && pic < TILE_LV_DOOR) L.thing((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, pic);
+            const int16_t pic = th.props[(i + (size_t)s) % 6];
+            if (pic >= 0 && !(pic >= TILE_LV_DOOR && pic < TILE_LV_END) && pic != TILE_SIGN)
+                L.thing((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, pic);
         }
     for (size_t n = 0; n < balconies_.size(); n++) {
         const MapPoint m = balconies_[n].second;
@@ -912,17 +912,19 @@ void Generator::contents()
     std::vector<int16_t> floorprops, wallprops;
     for (int16_t p : th.props) {
         if (p < 0) continue;
-        if (p >= TILE_LV_DOOR || p == TILE_SIGN) wallprops.push_back(p);
+        if ((p >= TILE_LV_DOOR && p < TILE_LV_END) || p == TILE_SIGN) wallprops.push_back(p);
         else floorprops.push_back(p);
     }
     for (size_t i = 0; i < cells.size(); i++) {
         const Cell &c = cells[i];
-        if (!floorprops.empty())
+        // One kind of thing to a room, so that it reads as the store, the net loft or the bench room it is.
+        const int16_t purpose = floorprops.empty() ? (int16_t)-1 : floorprops[(i * 7 + (size_t)c.kind) % floorprops.size()];
+        if (purpose >= 0)
             for (int q = 0; q < 4; q++) {
                 if (c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.corner[q] == 2) continue;
                 if (c.kind == RoomKind::Chamber && (q & 1)) continue;
                 const MapPoint p = corneritem(c, q);
-                L.thing(p.x, p.y, floorprops[(i + (size_t)q) % floorprops.size()]);
+                L.thing(p.x, p.y, purpose);
             }
         if (c.kind == RoomKind::Hall || c.kind == RoomKind::Court || (int)i == E) {
             const int16_t pic = wallprops.empty() ? (int16_t)TILE_LV_BANNER : wallprops[i % wallprops.size()];
