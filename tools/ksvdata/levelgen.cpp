@@ -941,7 +941,10 @@ void Generator::contents()
     int ss = 0;
     for (int s = 0; s < 4; s++)
         if (start.edge[s] >= 0) ss = s;
-    L.start(start.cx, start.cy, (int16_t)((ss + 3) % 4 * 512));
+    // Off to one side of the room, so the first view is of the room at a slant with its door to one side.
+    const int side90 = (ss + 1) % 4;
+    const int32_t off = start.e[side90] / 4;
+    L.start(start.cx + DX[side90] * off, start.cy + DY[side90] * off, (int16_t)((ss + 3) % 4 * 512));
     if (!sp.weapons.empty()) {
         const MapPoint w = mouth(start, ss, 640);
         L.item(w.x + DY[ss] * 256, w.y + DX[ss] * 256, sp.weapons[0]);
