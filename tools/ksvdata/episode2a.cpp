@@ -348,7 +348,7 @@ LevelPlan boat()
     L.thing(jx - 256, jy, CRATE);
     L.thing(jx + 64, jy + 128, BARREL);
     L.wallswitch(13824, 0, Side::North, CAST_OFF);
-    L.enemy(15360, 4608, COOLIE, 1024, 1);
+    L.enemy(15360, 4608, NINJA, 1024, 1);
     L.item(15872, 7424, BATTERY);
     for (int k = 0; k < 3; k++) L.thing(13056 + 1280 * k, 7680, STONE_LANTERN);
     L.thing(13056, 512, STONE_LANTERN);

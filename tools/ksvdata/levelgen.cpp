@@ -77,6 +77,7 @@ struct Edge {
     EdgeKind kind = EdgeKind::Plain;
     bool tree = false;
     bool loft = false; // it leads into a loft over a, not into a itself
+    bool arch = false; // a wide arch joining two halls or courts into one great place
     int32_t hw = 448; // half the corridor's width
     // Filled when built: the corridor's pieces the route needs.
     int32_t doorx = 0, doory = 0, lockx = 0, locky = 0, usex = 0, usey = 0, liftx = 0, lifty = 0;
@@ -409,6 +410,12 @@ void Generator::heights()
         if (e.kind == EdgeKind::Door && dz > 16 * PX) e.kind = EdgeKind::Stairs;
         e.hw = (int32_t)rng.range(6, 8) * 64;
         if (e.kind == EdgeKind::Lift || e.kind == EdgeKind::Locked || e.a == S) e.hw = 512;
+        // Two halls or courts side by side on one floor open into each other through a wide arch.
+        const Cell &a = cells[(size_t)e.a], &b = cells[(size_t)e.b];
+        const bool big = (a.kind == RoomKind::Hall || a.kind == RoomKind::Court) &&
+                         (b.kind == RoomKind::Hall || b.kind == RoomKind::Court);
+        if (e.kind == EdgeKind::Plain && big && dz == 0 && !e.loft && e.a != E && e.b != E && rng.chance(35))
+            e.arch = true;
     }
 }
 
@@ -420,6 +427,8 @@ void Generator::extents()
         const int32_t base = c.kind == RoomKind::Chamber ? 1152 : c.kind == RoomKind::Room ? 1536 : 1856;
         for (int s = 0; s < 4; s++) c.e[s] = snap(std::clamp<int32_t>(base + rng.range(-256, 256), 1024, 2048));
     }
+    for (const Edge &k : edges)
+        if (k.arch) cells[(size_t)k.a].e[k.s] = cells[(size_t)k.b].e[opposite(k.s)] = sp.pitch / 2 - 256;
     auto need = [&](const Edge &k) -> int32_t {
         const int32_t dz = std::abs(cells[(size_t)k.a].floorz - cells[(size_t)k.b].floorz);
         switch (k.kind) {
@@ -641,7 +650,9 @@ void Generator::rooms()
             const bool open = c.use[CORNER_XSIDE[q]] == Use::Open || c.use[CORNER_YSIDE[q]] == Use::Open;
             const int roll = rng.range(0, 99);
             c.corner[q] = 0;
-            if (open || c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.quad[q] == Q_BALCONY) continue;
+            const int kx = c.edge[CORNER_XSIDE[q]], ky = c.edge[CORNER_YSIDE[q]];
+            const bool arch = (kx >= 0 && edges[(size_t)kx].arch) || (ky >= 0 && edges[(size_t)ky].arch);
+            if (open || arch || c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.quad[q] == Q_BALCONY) continue;
             if (roll < 45 && ex - 768 >= 256 && ey - 768 >= 256) {
                 c.corner[q] = 1;
                 c.legx[q] = snap(rng.range(256, ex - 768));
@@ -776,6 +787,19 @@ void Generator::corridors()
             }
         };
         const int32_t mid = snap(len / 2);
+        if (k.arch) {
+            // As wide as the narrower of the two rooms allows, under a lintel a little below both ceilings.
+            int32_t room = INT32_MAX;
+            for (const Cell *c : {&a, &b})
+                for (int s : {(k.s + 1) & 3, (k.s + 3) & 3}) room = std::min(room, c->e[s]);
+            if (room - 512 >= 768) {
+                k.hw = snap(room - 512);
+                const int arch = L.room("arch", span(k, 0, len), fa, std::max(a.ceilz, b.ceilz) + 24 * PX,
+                                        {th.wall[2], th.floor[0], th.ceil[0], th.hallshade, false, th.trim});
+                made_.push_back(arch);
+                continue;
+            }
+        }
         switch (k.kind) {
         case EdgeKind::Plain:
             segments(0, mid, fa, false);
@@ -981,7 +1005,10 @@ void Generator::contents()
         for (int q = 0; q < 4; q++)
             if (c.quad[q] != Q_POOL && c.quad[q] != Q_TOWER && c.quad[q] != Q_SHAFT) free.push_back(q);
         if (free.empty()) continue;
-        const int n = c.kind == RoomKind::Hall || c.kind == RoomKind::Court ? 2 : 1;
+        // A great place of two rooms under an arch holds one guard to a room: from anywhere in it all are seen.
+        bool arched = false;
+        for (int s = 0; s < 4; s++) arched = arched || (c.edge[s] >= 0 && edges[(size_t)c.edge[s]].arch);
+        const int n = (c.kind == RoomKind::Hall || c.kind == RoomKind::Court) && !arched ? 2 : 1;
         for (int j = 0; j < n && !sp.foes.empty() && !quiet; j++) {
             const int q = free[(size_t)(j + count) % free.size()];
             const int32_t x = c.cx + QX[q] * c.e[CORNER_XSIDE[q]] / 4, y = c.cy + QY[q] * c.e[CORNER_YSIDE[q]] / 4;
