@@ -150,6 +150,24 @@ TEST(LevelGen, EachGeneratedLevelIsAPlaceOfItsSizeWithSecretsStoreysAndLoops)
     }
 }
 
+// Every wall, floor and ceiling is painted: none shows tile 0 (the loud checker that stands in for a missing one),
+// the machines laid over the generated rooms included.
+TEST(LevelGen, NoSurfaceOfAGeneratedLevelShowsTheDefaultTile)
+{
+    for (int n : GeneratedLevels) {
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        const MapBuilder &b = p.map;
+        for (int w = 0; w < b.numwalls(); w++) EXPECT_NE(b.wall(w).picnum, 0) << "wall " << w;
+        for (int s = 0; s < b.numsectors(); s++) {
+            EXPECT_NE(b.sector(s).floorpicnum, 0) << "floor of sector " << s;
+            if (!(b.sector(s).ceilingstat & 1)) {
+                EXPECT_NE(b.sector(s).ceilingpicnum, 0) << "ceiling of sector " << s;
+            }
+        }
+    }
+}
+
 // Each stretch of the route is a straight walk: every point along it lies in the map, and each sector it enters
 // joins the one before and can be walked into (a door or a lift on the way counts as open or at hand). The last
 // step is the exit's switch, or (the villa) the route goes on into the level's own rooms.

@@ -178,6 +178,7 @@ LevelPlan whirl()
     // is not carried round.
     const int hub = inside(p, {octagon(15104, 6912, 192)}, -16 * PX, -192 * PX)[0];
     paint(b, hub, {TILE_ASHLAR_SAND, TILE_ASHLAR, 0, 2, true});
+    facing(b, hub, TILE_ASHLAR_SAND); // the step up on to the hub, seen from the wheel
     marker(b, hub, 15104, 6912, SECT_NO_RIDE);
     marker(b, made[2], 15104 - 256, 6912 - 256, SO_WALL_DONT_MOVE_UPPER, 1);
     marker(b, made[2], 15104 + 256, 6912 + 256, SO_WALL_DONT_MOVE_LOWER, 1);
