@@ -762,7 +762,7 @@ void Generator::corridors()
 {
     const Look corridor{th.wall[1], th.floor[1], th.ceil[1], th.corridorshade, false, th.trim};
     const Look dark{th.wall[1], th.floor[1], th.ceil[1], th.darkshade, false, th.trim};
-    bool flicker = false;
+    int flickers = 0, eligible = 0;
     for (Edge &k : edges) {
         const Cell &a = cells[(size_t)k.a], &b = cells[(size_t)k.b];
         const int32_t len = corridorlength(k);
@@ -780,9 +780,10 @@ void Generator::corridors()
                 if (!k.loft && s1 == len && b.loft) top = std::max(top, b.ceilz);
                 const int seg = L.room("corridor", span(k, s0, s1), floorz, top, on ? corridor : dark);
                 made_.push_back(seg);
-                if (!flicker && !on && n >= 2) {
+                // Now and then a failing lamp in a dark stretch.
+                if (flickers < 3 && !on && n >= 2 && eligible++ % 4 == 0) {
                     lights_.push_back({seg, 1});
-                    flicker = true;
+                    flickers++;
                 }
             }
         };
@@ -859,6 +860,8 @@ void Generator::corridors()
             const int lift = L.lift(lr, fa, fb, fb - 128 * PX, ns ? Side::West : Side::North, sp.liftmatch);
             made_.push_back(lift);
             segments(l0 + 1024, len, fb, true);
+            // The landing at the top is dark until the lift is worked, then its lamps fade up.
+            lights_.push_back({made_.back(), 2});
             k.liftx = (lr.x0 + lr.x1) / 2, k.lifty = (lr.y0 + lr.y1) / 2;
             k.usex = ns ? lr.x0 + 8 : k.liftx;
             k.usey = ns ? k.lifty : lr.y0 + 8;
@@ -1145,6 +1148,7 @@ GenLevel Generator::run()
     });
     for (const auto &[a, kind] : lights_) {
         if (kind == 1) L.light(a, LightKind::Flicker, 4, 10, 0, 6);
+        else if (kind == 2) L.light(a, LightKind::FadeOnce, 8, 8, sp.liftmatch, 4, false);
         else L.light(a, LightKind::Pulse, 2, 4, 0, 16);
     }
 
