@@ -663,4 +663,19 @@ TEST(LevelBuilderStacks, ARoomOverARoomJoinsOnlyTheRoomsOfItsOwnLevel)
     EXPECT_EQ(pillar[0]->z, -8192);
 }
 
+// A map with a room over a room elsewhere still joins a solid column (its floor at its ceiling) and a shut slab to
+// the rooms round them, as a map of one layer does: they open up or are drawn as blocks, not walled off.
+TEST(LevelBuilderStacks, SolidBlocksKeepTheirJoinsInAStackedMap)
+{
+    Stack k;
+    const int column = k.L.island(k.hall, "column", LevelBuilder::outline({1024, 1024, 1280, 1280}), 0, 0, Plain);
+    const int slab = k.L.room("slab", {6144, 1024, 6400, 3072}, 0, 0, Plain);
+    LevelPlan p = k.L.finish("stack.map");
+    const MapBuilder &b = p.map;
+    EXPECT_EQ(portals(b, k.hall, column).size(), 4u);
+    EXPECT_EQ(portals(b, k.corridor, slab).size(), 1u);
+    EXPECT_TRUE(portals(b, k.balcony, column).empty());
+    expectportalsconsistent(b);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 
@@ -97,138 +98,49 @@ void facing(MapBuilder &b, int to, int16_t pic)
 }
 
 // ---- Level 5: Rising Son --------------------------------------------------------------------
-// A temple of the sun on a mountain at dawn. The pilgrims' path climbs out of the shadow up steps between lanterns to
-// the court's gate posts; the dawn court, the sun hall opening on to the abyss where a bridge
-// lies along the near edge (a switch whirls it a quarter turn across to the sunrise ledge and its armour), the
-// stairs up to the sunrise gallery (the red key; a shrine niche behind it), the red door down to the pagoda garden
-// and its koi pond beside the abyss, where two sun wheels whirl (the nearer a step from the garden's edge, the far
-// one about a still stone hub), and the lift up to the bell tower with the exit.
+// A temple of the sun on a mountain at dawn, its courts, halls and cloisters laid out by the generator on two
+// terraces (the bell tower's terrace reached by the lift) with the red key deep in the lower temple and the exit in
+// the tower hall behind the red door. Its eastern halls end at the abyss, where a bridge lies along the near edge (a
+// switch whirls it a quarter turn across to the sunrise ledge and its armour) and two sun wheels whirl, one about a
+// still stone hub.
 LevelPlan whirl()
 {
     LevelBuilder L;
-    const Look court{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 0, true, TILE_STONE_TRIM};
-    const Look hall{TILE_LV_PANEL, TILE_TATAMI, TILE_COFFERS, 10, false, TILE_BEAM};
-    const Look steps{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_COFFERS, 10, false, TILE_LV_STEP};
-    const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 6, false, TILE_BEAM};
-    const Look niche{TILE_PLASTER_WORN, TILE_TATAMI_OLD, TILE_CEILSTRIPS, 16};
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
-    const Look garden{TILE_GARDENWALL, TILE_GRASS, 0, 2, true, TILE_STONE_TRIM};
-    const Look pond{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_BOARDS, TILE_PLANKS, TILE_ROOF_RED, 8, false, TILE_BEAM};
     const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
-    const Look approach{TILE_RUBBLE_MOSS, TILE_GRAVEL, 0, 12, true, TILE_STONE_TRIM};
-    const Look climb{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 6, true, TILE_LV_STEP};
 
-    // The pilgrims' path climbs from below, out of the morning mist, to the court's south gate.
-    L.room("pilgrims' path", {1536, 8448, 4608, 12288}, 64 * PX, -128 * PX, approach);
-    L.stairs({2048, 6144, 4096, 8448}, Side::North, 6, 64 * PX, 0, -192 * PX, climb);
-    L.room("dawn court", {0, 0, 6144, 6144}, 0, -192 * PX, court);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("sun hall", {6400, 0, 12288, 6144}, 0, -128 * PX, hall);
-    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -128 * PX, steps);
-    L.room("sunrise gallery", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, gallery);
-    const int hideout = L.room("shrine niche", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, niche);
+    GenSpec g;
+    g.seed = 5;
+    g.level = 5;
+    g.x0 = 12288 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 4;
+    g.openeast = 12288;
+    g.openrows = {1, 2};
+    g.key = 1;
+    g.liftmatch = 51;
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {CLOAK, MEDKIT, ARMOR, SMALL_MEDKIT, UZI_AMMO, SHELLS};
+    g.names = {"pilgrims' hall", "dawn court", "sun hall", "lantern walk", "prayer room", "sunrise gallery",
+               "pagoda garden", "koi pond", "shrine niche", "incense store", "cloister", "bell tower",
+               "monks' refectory", "scripture room", "drum hall", "moon gate"};
+    const GenLevel gen = generate(L, g);
+
     L.room("sunrise ledge", {16384, 3584, 18432, 5632}, 0, -192 * PX, ledge);
-    const int reddoor = L.door({8704, 6144, 9728, 6400}, 0, -112 * PX, 1);
-    L.room("pagoda garden", {6400, 6400, 12288, 10240}, 0, -192 * PX, garden);
-    L.pool("koi pond", {7168, 10240, 9216, 12288}, 0, -192 * PX, 48, pond);
-    L.lift({11264, 10240, 12288, 11264}, 0, -64 * PX, -160 * PX, Side::West, 51);
-    L.room("bell tower", {10240, 11264, 13312, 14336}, -64 * PX, -160 * PX, tower);
-    // Last, so the bridge can stand inside it: the abyss beyond the hall.
+    // Last, so the bridge can stand inside it: the abyss beyond the eastern halls.
     const int pit = L.room("abyss", {12288, 512, 16384, 8704}, 2400 * PX, -192 * PX, abyss);
-    L.secret(hideout);
 
-    L.start(3072, 11008, 1536);
-
-    L.enemy(9216, 1536, NINJA, 1024);
-    L.enemy(11264, 8704, COOLIE, 1536, 1);
-    L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 3);
-    L.enemy(9216, -4608, GIRL_NINJA, 512);
-    L.enemy(11264, -5376, NINJA, 512, 3);
-    L.enemy(7424, -3072, GHOST, 0, 2);
     L.enemy(17408, 4608, HORNET, 1024);
-    L.enemy(9728, 8192, RIPPER, 1536, 1);
-    L.enemy(8192, 8704, NINJA, 1536, 2);
-    L.enemy(11264, 7168, NINJA, 1536, 3);
-    L.enemy(11776, 12800, NINJA, 1536);
-    L.enemy(12544, 13568, GIRL_NINJA, 1536, 2);
-
-    L.item(3584, 3072, UZI);
-    L.item(4608, 4608, UZI_AMMO);
-    L.item(7168, 5376, SMALL_MEDKIT);
-    L.item(11776, -5376, SHOTGUN);
-    L.item(11520, -5376, SHELLS);
-    L.item(5632, -4608, CLOAK);
-    L.item(5888, -4608, MEDKIT);
     L.item(17920, 4096, ARMOR);
     L.item(17920, 5120, NIGHT_VISION);
-    L.item(7168, 7168, SMALL_MEDKIT);
-    L.item(10752, 13824, UZI_AMMO);
-
-    L.key(7168, -5376, 1);
-    L.lock(10240, 6144, Side::South, reddoor);
-
-    // Landmarks: the sun banners on the hall's back wall and the gallery's, lanterns up the court and the garden.
-    L.wallpicture(8192, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(11264, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(9216, -6144, Side::North, TILE_LV_BANNER);
     L.wallpicture(18432, 4608, Side::East, TILE_LV_BANNER);
-    // Landmarks of the way up: lanterns beside the path, the gate's two red posts at the top of the steps, and the
-    // court's bronze urn between the gate and the hall's door.
-    for (int k = 0; k < 3; k++) {
-        L.thing(1920, 9216 + 1152 * k, STONE_LANTERN);
-        L.thing(4224, 9216 + 1152 * k, STONE_LANTERN);
-    }
-    L.thing(1792, 5760, PILLAR);
-    L.thing(4352, 5760, PILLAR);
-    L.thing(1536, 2048, VASE);
-    L.thing(640, 640, BUSH);
-    L.thing(640, 5504, BUSH);
-    for (int k = 0; k < 3; k++) L.thing(7424 + 1536 * k, 4864, PILLAR);
-    L.thing(6912, 9728, BUSH);
-    L.thing(9728, 9728, STONE_LANTERN);
-    L.thing(12800, 11776, VASE);
 
-    // The bridge's switches: on the hall's east wall beside the abyss and on the ledge.
-    L.wallswitch(12288, 256, Side::East, 52);
+    // The bridge's switches: on the north wall of the hall above the abyss, at its east end, and on the ledge.
+    const Rect hall = gen.bounds[(size_t)(1 * 5 + 4)];
+    L.wallswitch(12288 - 384, hall.y0 + 64, Side::North, 52);
     L.wallswitch(18432, 3840, Side::East, 52);
-
-    L.exitswitch(11776, 14336, Side::South);
-
-    L.walk(3072, 9728);
-    L.walk(3072, 7296);
-    L.walk(3072, 5120);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
-    L.walk(7168, 3072);
-    L.fight(9216, 2048);
-    L.walk(9216, 512);
-    L.walk(9216, -1024);
-    L.walk(9216, -3072);
-    L.fight(9216, -4096);
-    L.walk(7168, -5376);
-    L.walk(6912, -4608);
-    L.walk(5632, -4608);
-    L.walk(6912, -4608);
-    L.walk(9216, -3072);
-    L.walk(9216, -1024);
-    L.walk(9216, 1024);
-    L.walk(11776, 1024);
-    L.walk(10240, 5632);
-    L.use(10240, 6136);
-    L.walk(9216, 5632);
-    L.use(9216, 6272);
-    L.walk(9216, 7168);
-    L.fight(9728, 8192);
-    L.walk(11776, 7680);
-    L.walk(11776, 9728);
-    L.walk(11776, 10752);
-    L.use(11272, 10752);
-    L.wait(11776, 10752, 160);
-    L.walk(11776, 12288);
-    L.fight(11776, 12800);
-    L.walk(11776, 13824);
-    L.use(11776, 14328);
     LevelPlan p = L.finish("$whirl.map");
 
     // The bridge: a deck lying along the abyss's near edge, whirled a quarter turn about its south end (both switches
@@ -266,6 +178,7 @@ LevelPlan whirl()
     // is not carried round.
     const int hub = inside(p, {octagon(15104, 6912, 192)}, -16 * PX, -192 * PX)[0];
     paint(b, hub, {TILE_ASHLAR_SAND, TILE_ASHLAR, 0, 2, true});
+    facing(b, hub, TILE_ASHLAR_SAND); // the step up on to the hub, seen from the wheel
     marker(b, hub, 15104, 6912, SECT_NO_RIDE);
     marker(b, made[2], 15104 - 256, 6912 - 256, SO_WALL_DONT_MOVE_UPPER, 1);
     marker(b, made[2], 15104 + 256, 6912 + 256, SO_WALL_DONT_MOVE_LOWER, 1);
@@ -278,120 +191,44 @@ LevelPlan whirl()
 }
 
 // ---- Level 6: Killing Fields ----------------------------------------------------------------
-// A scorched field on the front, the shelled farmhouse with the stairs up to its hayloft (the blue key; an ammo
-// cache behind the gable), the blue door out to the tank yard where a tank stands ready to drive, a flooded shell
-// crater, and the lift up to the command post with the exit.
+// A shelled farm on the front, laid out by the generator: farmhouses, barns and yards on two terraces (the
+// command post's reached by the lift), the blue key deep in the lower farm and the exit behind the blue door. Its
+// eastern barns open on to the tank yard, where a tank stands ready to drive.
 LevelPlan tank()
 {
     LevelBuilder L;
-    const Look field{TILE_RUBBLE, TILE_GRASS_DRY, 0, 4, true, TILE_STONE_TRIM};
-    const Look farm{TILE_PLASTER_WORN, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_PLASTER_TRIM};
-    const Look steps{TILE_BOARDS_GREY, TILE_PLANKS, TILE_BOARDS_GREY, 12, false, TILE_LV_STEP};
-    const Look loft{TILE_BOARDS, TILE_PLANKS_DARK, TILE_ROOF, 10, false, TILE_BEAM};
-    const Look cache{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS, 16};
-    const Look crater{TILE_EARTH, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
-    const Look post{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
 
-    L.room("scorched field", {0, 0, 8192, 6144}, 0, -192 * PX, field);
-    L.door({8192, 2560, 8448, 3584}, 0, -112 * PX);
-    L.room("farmhouse", {8448, 1024, 12544, 5120}, 0, -128 * PX, farm);
-    L.stairs({9472, -1024, 11520, 1024}, Side::North, 6, 0, -48 * PX, -144 * PX, steps);
-    L.room("hayloft", {8448, -4096, 12544, -1024}, -48 * PX, -144 * PX, loft);
-    const int hideout = L.room("ammo cache", {7424, -3584, 8448, -2560}, -48 * PX, -120 * PX, cache);
-    const int bluedoor = L.door({12544, 2560, 12800, 3584}, 0, -112 * PX, 2);
-    L.pool("shell crater", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, crater);
-    L.lift({19456, -1024, 20480, 0}, 0, -64 * PX, -160 * PX, Side::East, 61);
-    L.room("command post", {17408, -5120, 21504, -1024}, -64 * PX, -160 * PX, post);
-    // Last, so the tank can stand inside it.
+    GenSpec g;
+    g.seed = 6;
+    g.level = 6;
+    g.x0 = 12800 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 5;
+    g.startcell = 0, g.exitcell = 24;
+    g.openeast = 12800;
+    g.openrows = {1, 2};
+    g.key = 2;
+    g.liftmatch = 61;
+    g.foes = {NINJA, HORNET, NINJA_CRAWLER, NINJA, GHOST, RIPPER, GIRL_NINJA};
+    g.weapons = {SHOTGUN, GRENADE_LAUNCHER, MICRO_GUN};
+    g.ammo = {SHELLS, GRENADES, SHELLS};
+    g.treasure = {ARMOR, BATTERY, MEDKIT, MICRO_GUN, GRENADES, SMALL_MEDKIT};
+    g.names = {"farmhouse", "scorched field", "hayloft", "barn", "orchard", "well yard", "ammo cache", "cow shed",
+               "dairy", "shell crater", "granary", "stable", "command post", "field kitchen", "signal room",
+               "trench", "cart shed", "root cellar"};
+    generate(L, g);
+
+    // Last, so the tank can stand inside it: the yard east of the barns.
     const int yardroom = L.room("tank yard", {12800, 0, 20480, 8192}, 0, -192 * PX, yard);
-    L.secret(hideout);
-
-    L.starthut(0, 3072, farm);
-
-    L.enemy(5120, 1536, NINJA, 1024, 3);
-    L.enemy(5632, 4608, HORNET, 1024, 3);
-    L.enemy(11264, 2048, NINJA, 1024, 2);
-    L.enemy(11776, -2560, COOLIE, 512, 3);
-    L.enemy(11264, 4352, NINJA, 1024);
-    L.enemy(9472, 4352, NINJA_CRAWLER, 1024, 3);
-    L.enemy(9472, -2560, GHOST, 512, 2);
-    L.enemy(11776, -3584, NINJA, 512, 3);
     L.enemy(17408, 3072, RIPPER_BIG, 1024, 3);
-    L.enemy(17920, 4096, NINJA, 1024);
     L.enemy(18432, 6144, NINJA, 1024, 2);
-    L.enemy(14336, 6656, COOLIE, 0, 3);
-    L.enemy(16384, 1024, HORNET, 1024, 1);
-    L.enemy(18944, -3584, GIRL_NINJA, 512);
-    L.enemy(20480, -4096, NINJA, 512, 3);
-
-    L.item(5120, 3072, SHOTGUN);
-    L.item(6144, 5120, GRENADES);
-    L.item(2048, 5120, SMALL_MEDKIT);
-    L.item(9216, -3584, GRENADE_LAUNCHER);
-    L.item(9216, 1536, SHELLS);
-    L.item(12032, -1536, MEDKIT);
-    L.item(7936, -3328, ARMOR);
-    L.item(7936, -3072, MICRO_GUN);
-    L.item(7936, -2816, BATTERY);
     L.item(13568, 7424, MEDKIT);
     L.item(19968, 7424, GRENADES);
     L.item(15680, 6400, REPAIR_KIT);
-    L.item(17920, -1536, SMALL_MEDKIT);
-
-    L.key(10496, -3584, 2);
-    L.lock(12544, 4352, Side::East, bluedoor);
-
-    // Landmarks: wrecked farm carts of crates and barrels, banners at the command post, bushes along the field.
-    for (int k = 0; k < 4; k++) {
-        L.thing(768 + 1792 * k, 640, BUSH);
-        L.thing(768 + 1792 * k, 5504, BUSH);
-    }
-    L.thing(7424, 5376, BARREL);
-    L.thing(7040, 5376, CRATE);
-    L.thing(10240, 4864, CRATE);
-    L.thing(9088, -3584, CRATE);
     for (int k = 0; k < 3; k++) L.thing(13568 + 640 * k, 640, BARREL);
     L.thing(19840, 5888, CRATE);
     L.thing(19840, 6528, CRATE);
-    L.wallpicture(18432, -5120, Side::North, TILE_LV_BANNER);
-    L.wallpicture(20480, -5120, Side::North, TILE_LV_BANNER);
     L.wallpicture(19456, 8192, Side::South, TILE_SIGN);
-
-    L.exitswitch(19456, -5120, Side::North);
-
-    L.walk(4096, 3072);
-    L.walk(7680, 3072);
-    L.use(8320, 3072);
-    L.walk(9472, 3072);
-    L.fight(10496, 3072);
-    L.walk(10496, 1536);
-    L.walk(10496, 0);
-    L.walk(10496, -2048);
-    L.fight(10496, -2560);
-    L.walk(10496, -3584);
-    L.walk(8960, -3072);
-    L.walk(7936, -3072);
-    L.walk(8960, -3072);
-    L.walk(10496, -2048);
-    L.walk(10496, 0);
-    L.walk(10496, 2048);
-    L.walk(12032, 4352);
-    L.use(12536, 4352);
-    L.walk(12032, 3072);
-    L.use(12672, 3072);
-    L.walk(13824, 3072);
-    L.walk(14592, 6400);
-    L.walk(15680, 6400);
-    L.fight(16384, 2048);
-    L.walk(19968, 1024);
-    L.walk(19968, -512);
-    L.use(20472, -512);
-    L.wait(19968, -512, 160);
-    L.walk(19968, -2048);
-    L.fight(19456, -3072);
-    L.walk(19456, -4608);
-    L.use(19456, -5112);
     LevelPlan p = L.finish("$tank.map");
 
     // The tank: a hull with two tread strips, object 0, facing north; standing on it, the use key drives it (what
@@ -437,36 +274,40 @@ LevelPlan tank()
 }
 
 // ---- Level 7: Hara-Kiri Harbor --------------------------------------------------------------
-// The fish market on the waterfront, the net warehouse and the stairs up to the harbour office (the green key; a
-// smugglers' closet behind it), the green door out on to the quay with its dock pool and the tilting gangway, the
-// harbour basin where two boats are moored and the lever on the quay casts the smugglers' junk off into the
-// whirlpool, and the lift up to the harbour master's tower with the exit.
+// The waterfront, laid out by the generator: fish market, net sheds, warehouses and offices on two levels (the
+// harbour master's reached by the lift), the green key deep in the lower town and the exit behind the green door.
+// Its eastern sheds open on to the quay with its dock pool and the tilting gangway, and on the harbour basin two
+// boats are moored and the lever on the quay casts the smugglers' junk off into the whirlpool.
 LevelPlan boat()
 {
     LevelBuilder L;
-    const Look market{TILE_BRICK, TILE_COBBLES, 0, 2, true, TILE_BRICK_TRIM};
-    const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
-    const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_LV_STEP};
-    const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look closet{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 16};
     const Look quay{TILE_ASHLAR, TILE_PLANKS, 0, 0, true, TILE_STONE_TRIM};
     const Look gangway{TILE_BEAM, TILE_BOARDS_GREY, 0, 0, true, TILE_BEAM};
     const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look tower{TILE_BRICK, TILE_FLOORTILES, TILE_COFFERS, 6, false, TILE_BRICK_TRIM};
     const Look basin{TILE_ASHLAR_SAND, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
 
-    L.room("fish market", {0, 0, 6144, 6144}, 0, -192 * PX, market);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
-    L.room("net warehouse", {6400, 0, 12288, 6144}, 0, -144 * PX, shed);
-    L.stairs({10240, -2048, 12288, 0}, Side::North, 4, 0, -32 * PX, -144 * PX, steps);
-    L.room("harbour office", {7424, -6144, 12288, -2048}, -32 * PX, -128 * PX, office);
-    const int hideout = L.room("smugglers' closet", {6400, -5120, 7424, -4096}, -32 * PX, -112 * PX, closet);
-    const int greendoor = L.door({12288, 2560, 12544, 3584}, 0, -112 * PX, 3);
+    GenSpec g;
+    g.seed = 7;
+    g.level = 7;
+    g.x0 = 12544 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 5, g.exitcell = 4;
+    g.openeast = 12544;
+    g.openrows = {1, 2};
+    g.key = 3;
+    g.liftmatch = 71;
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {UZI, SHOTGUN, MICRO_GUN};
+    g.ammo = {UZI_AMMO, SHELLS, UZI_AMMO};
+    g.treasure = {CLOAK, ARMOR, MEDKIT, BATTERY, NIGHT_VISION, SMALL_MEDKIT};
+    g.names = {"fish market", "net shed", "harbour office", "warehouse", "rope walk", "chandlery", "smugglers' closet",
+               "customs house", "ice house", "sail loft", "harbour master's", "tavern", "salt store", "boat shed",
+               "fish pond", "cooperage", "lamp room", "tar store"};
+    generate(L, g);
+
     L.room("quay", {12544, 0, 16384, 8192}, 0, -192 * PX, quay);
     const int plank = L.room("gangway", {13312, 8192, 14336, 10240}, 0, -192 * PX, gangway);
     L.pool("dock pool", {14336, 8192, 16384, 10240}, 0, -192 * PX, 48, dock);
-    L.lift({15360, -1024, 16384, 0}, 0, -64 * PX, -160 * PX, Side::East, 71);
-    L.room("harbour master's tower", {13312, -5120, 17408, -1024}, -64 * PX, -160 * PX, tower);
     // The basin, a little below the quay, with its boats and the smugglers' junk riding on it.
     const int water = L.room("harbour basin", {16384, 0, 24576, 10240}, 2048, -192 * PX, basin);
     // Two boats moored in the basin; standing on one, the use key steers it. The first rides the swell; the second
@@ -508,86 +349,10 @@ LevelPlan boat()
     L.thing(jx - 256, jy, CRATE);
     L.thing(jx + 64, jy + 128, BARREL);
     L.wallswitch(13824, 0, Side::North, CAST_OFF);
-    L.secret(hideout);
-
-    L.starthut(0, 3072, office);
-
-    L.enemy(4608, 4608, NINJA, 1024, 3);
-    L.enemy(15360, 4608, COOLIE, 1024, 1);
-    L.enemy(8448, 1536, NINJA, 1024);
-    L.enemy(10752, 4608, NINJA_CRAWLER, 1024, 1);
-    L.enemy(8448, -3072, GIRL_NINJA, 512, 1);
-    L.enemy(9728, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 2);
-    L.enemy(14336, 2048, RIPPER, 1024);
-    L.enemy(15360, 6144, NINJA, 1024, 3);
-    L.enemy(20480, 5120, HORNET, 1024);
-    L.enemy(21504, 8192, HORNET, 1024, 3);
-    L.enemy(15360, -3072, NINJA, 512);
-    L.enemy(16384, -4096, COOLIE, 512, 3);
-
-    L.item(3584, 3072, UZI);
-    L.item(3584, 5120, UZI_AMMO);
-    L.item(7168, 5376, SMALL_MEDKIT);
-    L.item(11776, 5376, SHOTGUN);
-    L.item(11520, 5376, SHELLS);
-    L.item(6912, -4864, CLOAK);
-    L.item(6912, -4352, ARMOR);
-    L.item(8192, -5376, MEDKIT);
+    L.enemy(15360, 4608, NINJA, 1024, 1);
     L.item(15872, 7424, BATTERY);
-    L.item(13056, 1024, MICRO_GUN);
-    L.item(22528, 9216, NIGHT_VISION);
-    L.item(14080, -1536, SMALL_MEDKIT);
-
-    L.key(11776, -5376, 3);
-    L.lock(12288, 4352, Side::East, greendoor);
-
-    // Landmarks: fish crates and barrels, lanterns along the quay, banners in the tower.
-    for (int k = 0; k < 3; k++) L.thing(1536 + 1536 * k, 5504, CRATE);
-    L.thing(640, 640, BARREL);
-    for (int k = 0; k < 4; k++) L.thing(7168 + 640 * k, 640, CRATE);
-    L.thing(9728, 5376, BARREL);
     for (int k = 0; k < 3; k++) L.thing(13056 + 1280 * k, 7680, STONE_LANTERN);
     L.thing(13056, 512, STONE_LANTERN);
-    L.wallpicture(15360, -5120, Side::North, TILE_LV_BANNER);
-    L.wallpicture(9728, 6144, Side::South, TILE_LV_BANNER);
-    L.wallpicture(12288, 1024, Side::East, TILE_SIGN);
-
-    L.exitswitch(14336, -5120, Side::North);
-
-    L.walk(3072, 3072);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
-    L.walk(7168, 3072);
-    L.fight(9216, 3072);
-    L.walk(11264, 1024);
-    L.walk(11264, -1024);
-    L.walk(11264, -3072);
-    L.fight(10240, -4096);
-    L.walk(11776, -5376);
-    L.walk(8192, -4608);
-    L.walk(6912, -4608);
-    L.walk(8192, -4608);
-    L.walk(11264, -3072);
-    L.walk(11264, -1024);
-    L.walk(11264, 1024);
-    L.walk(11776, 4352);
-    L.use(12280, 4352);
-    L.walk(11776, 3072);
-    L.use(12416, 3072);
-    L.walk(13312, 3072);
-    L.fight(14336, 2048);
-    L.walk(13824, 512);
-    L.use(13824, 8);
-    L.walk(15872, 3072);
-    L.walk(15872, 1024);
-    L.walk(15872, -512);
-    L.use(16376, -512);
-    L.wait(15872, -512, 160);
-    L.walk(15872, -2048);
-    L.fight(15360, -3072);
-    L.walk(14336, -4608);
-    L.use(14336, -5112);
     LevelPlan p = L.finish("$boat.map");
     MapBuilder &b = p.map;
 
@@ -610,35 +375,41 @@ LevelPlan boat()
 }
 
 // ---- Level 8: Murgon's Villa ----------------------------------------------------------------
-// The road to the villa, the bridge over its lily moat to the gate in its outer wall, the gate yard, the raked
-// garden with its koi pond, where a flight of paper lanterns drifts round and back to its dais, and the steps up to
-// the tea house (the yellow key; a moon-viewing alcove behind it), the sliding paper doors into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study
-// with the exit, its ink pool wobbling and his idol's plinth grown by a switch.
+// The villa's outer grounds, laid out by the generator: gate houses, tea houses, pavilions and courts on two
+// terraces (the upper reached by the lift), the yellow key deep in the lower grounds. The last terrace looks down
+// on the raked garden, where a flight of paper lanterns drifts round and back to its dais; the sliding paper doors
+// lead into the villa hall, the lift up to the upper gallery and the yellow door to Murgon's study with the exit,
+// its ink pool wobbling and his idol's plinth grown by a switch.
 LevelPlan garden()
 {
     LevelBuilder L;
-    const Look gate{TILE_GARDENWALL, TILE_GRAVEL, 0, 2, true, TILE_ROOF_TRIM};
     const Look raked{TILE_GARDENWALL, TILE_SAND, 0, 0, true, TILE_ROOF_TRIM};
-    const Look pond{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
-    const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
-    const Look teahouse{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 6, false, TILE_BEAM};
-    const Look alcove{TILE_PLASTER, TILE_TATAMI_OLD, TILE_CEILPLASTER, 16};
     const Look slab{TILE_SHOJI, TILE_PLANKS_DARK, TILE_BEAM, 4};
     const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 8, false, TILE_PLASTER_TRIM};
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
     const Look study{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
-    const Look road{TILE_ASHLAR, TILE_COBBLES, 0, 6, true, TILE_STONE_TRIM};
-    const Look moat{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
-    const Look bridge{TILE_BEAM, TILE_PLANKS, 0, 4, true, TILE_BEAM};
 
-    // The road to the villa, the lily moat along its outer wall and the bridge to the roofed gate.
-    L.room("villa road", {-6144, 1024, -2304, 5120}, 0, -192 * PX, road);
-    L.room("lily moat", {-2304, 0, -256, 2560}, 8 * PX, -192 * PX, moat);
-    L.room("moat bridge", {-2304, 2560, -256, 3584}, 0, -192 * PX, bridge);
-    L.room("lily moat", {-2304, 3584, -256, 6144}, 8 * PX, -192 * PX, moat);
-    L.door({-256, 2560, 0, 3584}, 0, -128 * PX);
-    L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, gate);
-    L.door({6144, 2560, 6400, 3584}, 0, -112 * PX);
+    GenSpec g;
+    g.seed = 8;
+    g.level = 8;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 10, g.exitcell = 9;
+    g.openeast = 6400;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 4;
+    g.liftmatch = 85;
+    g.foes = {NINJA, HORNET, NINJA, RIPPER, GIRL_NINJA, NINJA_CRAWLER, GHOST};
+    g.weapons = {UZI, SHOTGUN, GRENADE_LAUNCHER};
+    g.ammo = {UZI_AMMO, SHELLS, GRENADES};
+    g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, CLOAK, BATTERY, SMALL_MEDKIT};
+    g.names = {"villa road", "gate house", "tea house", "moon-viewing alcove", "lily court", "pavilion",
+               "guest rooms", "bamboo grove", "koi pond", "servants' hall", "bath house", "kitchen", "archery court",
+               "shrine", "scroll room", "stable yard", "incense room", "lantern store"};
+    const GenLevel gen = generate(L, g);
+    const Rect terrace = gen.bounds[(size_t)g.exitcell];
+
     const int rakedgarden = L.room("raked garden", {6400, 0, 12288, 6144}, 0, -192 * PX, raked);
     // A flight of paper lanterns rests in the air over a stone dais in the garden, drifts round the garden at their
     // height and comes back to rest: a sector object of sprites only (object 2), the dais its still centre.
@@ -654,10 +425,6 @@ LevelPlan garden()
                                {11264, 1280},
                                {7680, 1280},
                                {7680, 4608}});
-    L.pool("koi pond", {8192, 6144, 10240, 8192}, 0, -192 * PX, 48, pond);
-    L.stairs({8192, -2048, 10240, 0}, Side::North, 4, 0, -32 * PX, -192 * PX, steps);
-    L.room("tea house", {6400, -6144, 12288, -2048}, -32 * PX, -128 * PX, teahouse);
-    const int hideout = L.room("moon-viewing alcove", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, alcove);
     // The sliding paper doors: two slabs meeting at a narrow seam.
     const int north = L.room("shoji", {12288, 2048, 12544, 3064}, 0, 0, slab);
     L.room("seam", {12288, 3064, 12544, 3080}, 0, -128 * PX, slab);
@@ -667,20 +434,13 @@ LevelPlan garden()
     L.room("upper gallery", {14336, -5120, 19456, -1024}, -64 * PX, -160 * PX, gallery);
     const int yellowdoor = L.door({19456, -3584, 19712, -2560}, -64 * PX, -144 * PX, 4);
     const int room = L.room("Murgon's study", {19712, -5120, 22784, -1024}, -64 * PX, -176 * PX, study);
-    L.secret(hideout);
 
-    L.start(-5120, 3072, 0);
-
-    L.enemy(4608, 1536, NINJA, 1024, 3);
-    L.enemy(4608, 4608, HORNET, 1024, 3);
     L.enemy(9216, 1536, NINJA, 1024);
     L.enemy(10752, 4608, RIPPER, 1024, 3);
     L.enemy(10752, 4352, NINJA, 1024, 1);
     L.enemy(14336, 4608, GIRL_NINJA, 1024, 1);
-    L.enemy(9216, -4608, NINJA, 512);
-    L.enemy(11264, -5376, GHOST, 512, 3);
     L.enemy(16384, 1536, NINJA, 1024, 2);
-    L.enemy(18944, -4608, COOLIE, 512, 2);
+    L.enemy(16896, 4864, COOLIE, 1024, 2);
     L.enemy(16384, 4608, NINJA, 1024);
     L.enemy(15360, 3072, NINJA_CRAWLER, 1024, 3);
     L.enemy(15872, -3072, GIRL_NINJA, 512);
@@ -688,33 +448,19 @@ LevelPlan garden()
     L.enemy(21248, -3072, RIPPER_BIG, 1024);
     L.enemy(22016, -4352, GHOST, 1024, 2);
 
-    L.item(3584, 3072, UZI);
-    L.item(3584, 5120, UZI_AMMO);
     L.item(7168, 5376, GRENADE_LAUNCHER);
     L.item(7424, 5376, GRENADES);
-    L.item(11776, -5376, SHOTGUN);
-    L.item(11520, -5376, SHELLS);
-    L.item(5632, -4608, NIGHT_VISION);
-    L.item(5888, -4608, ARMOR);
     L.item(13312, 5376, MEDKIT);
+    L.item(13312, 4864, SHELLS);
+    L.item(13824, 4864, UZI_AMMO);
     L.item(17664, 5376, BATTERY);
     L.item(17408, 5376, MICRO_GUN);
     L.item(14848, -1536, CLOAK);
     L.item(22272, -1536, SMALL_MEDKIT);
 
-    L.key(7168, -5376, 4);
     L.lock(19456, -1792, Side::East, yellowdoor);
 
     // Landmarks: lanterns and bushes round the raked garden, pillars down the villa hall, banners in the study.
-    for (int k = 0; k < 3; k++) {
-        L.thing(-5632 + 1280 * k, 1536, BUSH);
-        L.thing(-5632 + 1280 * k, 4608, BUSH);
-    }
-    L.wallpicture(-384, 1280, Side::East, TILE_LV_BANNER);
-    L.wallpicture(-384, 4864, Side::East, TILE_LV_BANNER);
-    L.thing(640, 1920, STONE_LANTERN);
-    L.thing(640, 4224, STONE_LANTERN);
-    for (int k = 0; k < 3; k++) L.thing(2304 + 1280 * k, 640, STONE_LANTERN);
     L.thing(6912, 640, BUSH);
     L.thing(11776, 640, BUSH);
     L.thing(7424, 2304, STONE_LANTERN);
@@ -723,33 +469,16 @@ LevelPlan garden()
         L.thing(13824 + 1536 * k, 1024, PILLAR);
         L.thing(13824 + 1536 * k, 5120, PILLAR);
     }
-    L.thing(12032, -2560, VASE);
     L.wallpicture(15360, 6144, Side::South, TILE_LV_BANNER);
     L.wallpicture(22784, -4096, Side::East, TILE_LV_BANNER);
     L.wallpicture(21248, -5120, Side::North, TILE_LV_BANNER);
 
     L.exitswitch(22784, -2048, Side::East);
 
-    L.walk(-3584, 3072);
-    L.walk(-1024, 3072);
-    L.use(-128, 3072);
-    L.walk(1024, 3072);
-    L.walk(3072, 3072);
-    L.walk(5632, 3072);
-    L.use(6272, 3072);
+    // From the last terrace down into the raked garden, and on through the villa as before.
+    L.walk(terrace.x1 - 256, 2816);
     L.walk(7168, 3072);
     L.fight(9216, 2048);
-    L.walk(9216, 512);
-    L.walk(9216, -1024);
-    L.walk(9216, -3072);
-    L.fight(9216, -4096);
-    L.walk(7168, -5376);
-    L.walk(6912, -4608);
-    L.walk(5632, -4608);
-    L.walk(6912, -4608);
-    L.walk(9216, -3072);
-    L.walk(9216, -1024);
-    L.walk(9216, 1024);
     L.walk(11776, 3072);
     L.use(12416, 2560);
     L.wait(11776, 3072, 40);

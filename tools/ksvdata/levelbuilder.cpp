@@ -1268,7 +1268,9 @@ void LevelBuilder::stackjoins(MapBuilder &b) const
                 continue;
             across = true;
             const auto a = span(s), c = span(t);
-            shared = std::max(a.first, c.first) < std::min(a.second, c.second);
+            // A solid block (a pillar, a shut slab: its floor at its ceiling) keeps its joins as in a map of one layer.
+            shared = std::max(a.first, c.first) < std::min(a.second, c.second) || a.first == a.second ||
+                     c.first == c.second;
         }
         if (across && !shared) mw.nojoin = true;
     }
