@@ -161,9 +161,17 @@ static bool enemyalive(int16_t i)
     return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY && (!Harmless(u->ID) || u->ID == BUNNY_KIND);
 }
 
+// The serpent: its thousands of health are taken with slugs and missiles from beyond their burst.
+static bool isserpent(int16_t enemy)
+{
+    const UserRec *u = LiveUser(enemy);
+    return u && u->ID == ID_SERP;
+}
+
 // Is the enemy the boss of a hall with room to run round it: strong when first met there.
 static bool isboss(int16_t enemy)
 {
+    if (isserpent(enemy)) return true; // wherever it is met
     if (!BossRoom) return false;
     const UserRec *u = LiveUser(enemy);
     if (u && u->Health >= BOSS_HEALTH) Boss = enemy;
@@ -175,7 +183,7 @@ static bool isboss(int16_t enemy)
 static bool isbomb(int16_t enemy)
 {
     const UserRec *u = LiveUser(enemy);
-    return u && (u->ID == 1400 || (u->ID == 820 && BossRoom));
+    return u && (u->ID == 1400 || (u->ID == 820 && (BossRoom || BossFight)));
 }
 
 // The boss fought at range: Murgon, with his guns and his thousands of health, is circled and shot with missiles
@@ -682,8 +690,9 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     const int32_t d = distance(dx, dy);
     rec->angvel = turnto(pp, ang);
     arm(pp, enemy, d, ang, rec);
-    if (mayclosein && ismurgon(enemy)) {
-        // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it.
+    if (mayclosein && (ismurgon(enemy) || isserpent(enemy))) {
+        // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it. (The
+        // serpent too: it shrugs off shot, and within its reach a player is soon cornered.)
         const UserRec *me = LiveUser(pp->PlayerSprite);
         const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
         if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
@@ -744,6 +753,11 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
         // Back away as well.
         vx -= dx * FULL_SPEED / d;
         vy -= dy * FULL_SPEED / d;
+    }
+    if (BossFight && !vx && !vy) {
+        // Cornered in a boss's hall (no way back, none to either side): out along the open floor, away from it.
+        circleboss(pp, enemy, rec);
+        return;
     }
     rec->vel = (int16_t)std::clamp<int64_t>(vx, -FULL_SPEED, FULL_SPEED);
     rec->svel = (int16_t)std::clamp<int64_t>(vy, -FULL_SPEED, FULL_SPEED);
