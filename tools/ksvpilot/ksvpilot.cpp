@@ -15,6 +15,7 @@
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
+#include "anim.h"
 #include "menus.h"
 #include "screens.h"
 
@@ -211,10 +212,12 @@ void episodenext(InputPacketRec *rec)
     if (PilotResult().died || PilotResult().stuck) Ep.failed = true;
 }
 
-// The end of a level: only an episode's end matters here; the game goes on into its end sequence.
+// The end of a level: only an episode's end matters here; the game goes on into its end sequence. (The sumo's fall
+// has an end sequence too, but the game goes on from it into the next level: that level's start is seen as it
+// begins.)
 void episodelevelended(void)
 {
-    if (!FinishAnim) return;
+    if (!AnimEndsEpisode(FinishAnim)) return;
     PilotGameOver();
     Ep.ended = true;
     Ep.endedlevel = Ep.level;
