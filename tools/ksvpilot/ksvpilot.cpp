@@ -176,8 +176,8 @@ void episodenext(InputPacketRec *rec)
     if (!Ep.ended && Level != Ep.level && pp->MoveFifoEnd == 0) {
         if (Ep.level >= 0) {
             const PilotOutcome &o = PilotResult();
-            std::printf("Pilot: level %d ended through its exit after %d tics, kills %d, secrets %d.\n", Ep.level,
-                        PilotResult().tics, o.kills, o.secrets);
+            std::printf("Pilot: level %d ended through its exit after %d tics, kills %d, secrets %d, health %d.\n",
+                        Ep.level, PilotResult().tics, o.kills, o.secrets, o.health);
         }
         const fixtures::LevelPlan plan = fixtures::levelplan(Level);
         std::vector<PilotStep> route;
@@ -222,8 +222,8 @@ void episodelevelended(void)
     Ep.ended = true;
     Ep.endedlevel = Ep.level;
     const PilotOutcome &o = PilotResult();
-    std::printf("Pilot: level %d, the episode's last, ended through its exit after %d tics, kills %d, secrets %d; "
-                "the end sequence follows.\n", Ep.level, o.tics, o.kills, o.secrets);
+    std::printf("Pilot: level %d, the episode's last, ended through its exit after %d tics, kills %d, secrets %d, "
+                "health %d; the end sequence follows.\n", Ep.level, o.tics, o.kills, o.secrets, o.health);
 }
 
 // A screen waiting for a key: a person would look at it and press Space after a moment.
