@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -296,9 +297,12 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots, 
     }
     if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end.
+    // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end. The
+    // game's limit counts the tics of the whole run: one level's for each level to the episode's end (the first
+    // episode ends with level 4, the second with level 20).
+    const int32_t levels = std::max<int32_t>(1, level <= 4 ? 5 - level : 21 - level);
     std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
-                                  "-endtics" + std::to_string(PILOT_MAX_TICS + 400)};
+                                  "-endtics" + std::to_string(levels * PILOT_MAX_TICS + 400)};
     // The game's own recording, with the sync bytes of the live run: a playback is checked against the game played.
     if (!out.empty()) {
         args.push_back("-dr" + out);
