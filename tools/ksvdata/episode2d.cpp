@@ -1,6 +1,9 @@
 // Levels 17-20 of the level table, each written as a plan on the level builder: the prison rock, the battleship,
 // the sea base and the volcano whose three bosses end the episode.
+#include <algorithm>
+
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "lockoutlevel.h"
 #include "sampledata.h"
@@ -151,14 +154,57 @@ MapSprite &wallswitchof(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_
     return sp;
 }
 
+// The way from the generated places into a level's own core: the generator's last room opens east on to a short
+// gatehouse (stairs down where that room stands on the upper storey) ending at a door at x -256..0, locked with the
+// generator's key, into the core's first room, which stands with its floor at 0 and its west wall on x = 0. The
+// gatehouse is 1024 long and 1024 wide about y = dy; GenSpec::openeast must be -1280. The route goes on from the
+// last room's middle through the gatehouse and the door, and waits for the door to open.
+int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int32_t ceilz, const Look &look)
+{
+    const Area &last = L.area(gen.area[(size_t)gen.exitcell]);
+    const int32_t top = last.floorz;
+    ceilz = std::min(ceilz, top - 96 * PX);
+    const Rect hall{-1280, dy - 512, -256, dy + 512};
+    if (top < 0) L.stairs(hall, Side::West, (int)(-top / (16 * PX)), 0, top, ceilz, look);
+    else L.room("gatehouse", hall, 0, ceilz, look);
+    const int door = L.door({-256, dy - 512, 0, dy + 512}, 0, -96 * PX, key);
+    L.lock(-768, dy - 512, Side::North, door);
+    L.walk(-768, dy);
+    L.use(-768, dy - 504);
+    L.use(-128, dy);
+    L.wait(-768, dy, 48);
+    return door;
+}
+
 // ---- Level 17: The Great Escape ------------------------------------------------------------------------------
-// A prison on a rock in the sea. From the cell block (a tunnel dug from its south wall comes out on the guards'
-// gallery), through the guard hall and up its stairs to the gallery for the red key (past the laundry press, the
+// A prison on a rock in the sea. Its wings (cell rows, mess hall, workshops and yards on two storeys, the upper
+// reached by the lift) are laid out by the generator from solitary in the far west; the blue key deep in the lower
+// wings opens the gatehouse door into the cell block (a tunnel dug from its south wall comes out on the guards'
+// gallery), then through the guard hall and up its stairs to the gallery for the red key (past the laundry press, the
 // hidden store), back down through the red door to the yard by the bay; a shot at the target on the yard's east
 // wall raises the armoury gate; the lift goes up to the boathouse and its exit.
 LevelPlan rock()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 17;
+    g.level = 17;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 2;
+    g.liftmatch = 173;
+    g.foes = {NINJA, COOLIE, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, CALTROPS, SMALL_MEDKIT, SHELLS};
+    g.names = {"solitary", "cell row", "mess hall", "chapel", "infirmary", "warden's office", "visiting room",
+               "kitchen", "boiler room", "showers", "library", "records room", "exercise yard", "guard post",
+               "workshop", "punishment block", "watch room", "mail room"};
+    const GenLevel gen = generate(L, g);
     const Look cells{TILE_BRICK_OLD, TILE_FLOORTILES, TILE_CEILPLASTER, 14, false, TILE_BRICK_TRIM};
     const Look tunnel{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 24};
     const Look guard{TILE_PLASTER_WORN, TILE_FLAGSTONES, TILE_CEILSTRIPS, 6, false, TILE_PLASTER_TRIM};
@@ -187,8 +233,7 @@ LevelPlan rock()
     const int armourygate = L.room("armoury gate", {15872, 1536, 16128, 2560}, 0, 0, gate);
     L.room("armoury", {16128, 512, 18176, 3584}, 0, -128 * PX, armoury);
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
+    gatehouse(L, gen, 2048, 2, -112 * PX, cells);
 
     L.enemy(6912, 2816, NINJA, 1024);
     L.enemy(8448, 1024, COOLIE, 1024, 1);
@@ -236,6 +281,7 @@ LevelPlan rock()
 
     L.exitswitch(14336, -5120, Side::North);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.use(4224, 2048);
     L.wait(3584, 2048, 48);
