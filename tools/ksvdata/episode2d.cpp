@@ -320,7 +320,9 @@ LevelPlan rock()
 }
 
 // ---- Level 18: Floating Fortress -----------------------------------------------------------------------------
-// A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
+// A battleship at sea. Its forward decks (mess decks, magazines, the galley and the wardroom on two decks, the upper
+// reached by the lift) are laid out by the generator from the chain locker in the far west; the red key deep in the
+// lower decks opens the gatehouse door on to the foredeck. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
 // to the hold with its flooded bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston
 // pit beside it crushes), up the lift to the bridge for the blue key (a chart room hidden beside it; the hatch at
 // its east end drops back into the hold through a well in its ceiling), and the blue door to the aft deck, where a gun turns on the player by
@@ -328,6 +330,25 @@ LevelPlan rock()
 LevelPlan yamato()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 18;
+    g.level = 18;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 184;
+    g.foes = {NINJA, HORNET, RIPPER, COOLIE, SKULL, GIRL_NINJA, SKELETON, GHOST};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, MINES};
+    g.names = {"chain locker", "mess deck", "crew quarters", "magazine", "galley", "radio room", "fire control",
+               "wardroom", "boiler room", "shell hoist", "torpedo room", "paint store", "gun deck", "carpenter's shop",
+               "sick berth", "flag plot", "cable tier", "canteen"};
+    const GenLevel gen = generate(L, g);
     const Look deck{TILE_METAL_RUST, TILE_PLANKS_DARK, 0, 2, true, TILE_METAL_TRIM};
     const Look turret{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look companion{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_LV_STEP};
@@ -365,10 +386,9 @@ LevelPlan yamato()
     // The foredeck's gun a player works, and the aft deck's gun that aims by itself.
     L.turret(3584, 3072, 640, Side::North, 384, true);
     L.autoturret(15360, 3584, 512, Side::West, 0, 24);
+    gatehouse(L, gen, 2048, 1, -128 * PX, turret);
 
-    L.start(1024, 2048, 0);
-
-    // The foredeck is open to the start: its watch, at the hardest skill, keeps the hold.
+    // The foredeck's watch, at the hardest skill, keeps the hold.
     L.enemy(7168, 6400, NINJA, 1024, 3);
     L.enemy(10496, 8448, HORNET, 1024, 3);
     // The hall's big ripper only at the hardest skill; a ripper of the common kind below it.
@@ -424,6 +444,7 @@ LevelPlan yamato()
 
     L.exitswitch(16640, 2048, Side::East);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.walk(5632, 2048);
     L.use(6272, 2048);
