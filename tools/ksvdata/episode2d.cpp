@@ -488,13 +488,34 @@ LevelPlan yamato()
 }
 
 // ---- Level 19: Water Torture ---------------------------------------------------------------------------------
-// A base on the sea floor. The airlock, the pump hall over its great tank (eels in the water below, and below that,
+// A base on the sea floor. Its outer modules (bunk rooms, workshops, the sonar room and the battery room on two
+// decks, the upper reached by the lift) are laid out by the generator from the dive chamber in the far west; the red
+// key deep in the lower modules opens the gatehouse door into the airlock. Then the airlock, the pump hall over its great tank (eels in the water below, and below that,
 // seen through the tank's glass bed, the flooded intake with a stash on its floor), the lift to
 // the control deck for the green key (a diver's locker hidden off it; the transport tube there returns to the
 // airlock), and the green door to the laboratory with its moon pool, the pump trap's tipping floor and the exit.
 LevelPlan seabase()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 19;
+    g.level = 19;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 196;
+    g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, COOLIE};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {CLOAK, MEDKIT, CHEM_BOMB, ARMOR, SMALL_MEDKIT, RAIL_AMMO};
+    g.names = {"dive chamber", "decompression room", "bunk room", "galley", "sonar room", "generator room",
+               "ballast pumps", "workshop", "storeroom", "mess", "radio shack", "observation dome", "hydroponics",
+               "battery room", "filter plant", "wet room", "chart room", "infirmary"};
+    const GenLevel gen = generate(L, g);
     const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 10, false, TILE_METAL_TRIM};
     const Look pumps{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
     const Look tank{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 12, false, TILE_STONE_TRIM};
@@ -525,8 +546,7 @@ LevelPlan seabase()
     const int moon = L.pool("moon pool", {12288, 4608, 14336, 6656}, 0, -128 * PX, 48, moonpool);
     const int trap = L.room("pump trap", {14336, 4608, 15872, 6144}, 0, -128 * PX, trapfloor);
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
+    gatehouse(L, gen, 2048, 1, -112 * PX, airlock);
 
     L.enemy(3072, 3328, BUNNY, 1024, 1);
     L.enemy(6144, 1024, NINJA, 1024);
@@ -566,6 +586,7 @@ LevelPlan seabase()
 
     L.exitswitch(15872, 2816, Side::East);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.use(4224, 2048);
     L.walk(5120, 2048);
@@ -574,6 +595,7 @@ LevelPlan seabase()
     L.walk(9984, -512);
     L.use(10488, -512);
     L.wait(9984, -512, 200);
+    L.walk(9984, -1536);
     L.walk(8192, -2048);
     L.fight(7680, -3072);
     L.walk(9728, -4608);
