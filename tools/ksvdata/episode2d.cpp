@@ -1,6 +1,7 @@
 // Levels 17-20 of the level table, each written as a plan on the level builder: the prison rock, the battleship,
 // the sea base and the volcano whose three bosses end the episode.
 #include <algorithm>
+#include <string>
 
 #include "levelbuilder.h"
 #include "levelgen.h"
@@ -159,14 +160,15 @@ MapSprite &wallswitchof(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_
 // generator's key, into the core's first room, which stands with its floor at 0 and its west wall on x = 0. The
 // gatehouse is 1024 long and 1024 wide about y = dy; GenSpec::openeast must be -1280. The route goes on from the
 // last room's middle through the gatehouse and the door, and waits for the door to open.
-int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int32_t ceilz, const Look &look)
+int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int32_t ceilz, const Look &look,
+              const std::string &name = "gatehouse")
 {
     const Area &last = L.area(gen.area[(size_t)gen.exitcell]);
     const int32_t top = last.floorz;
     ceilz = std::min(ceilz, top - 96 * PX);
     const Rect hall{-1280, dy - 512, -256, dy + 512};
     if (top < 0) L.stairs(hall, Side::West, (int)(-top / (16 * PX)), 0, top, ceilz, look);
-    else L.room("gatehouse", hall, 0, ceilz, look);
+    else L.room(name, hall, 0, ceilz, look);
     const int door = L.door({-256, dy - 512, 0, dy + 512}, 0, -96 * PX, key);
     L.lock(-768, dy - 512, Side::North, door);
     L.walk(-768, dy);
@@ -633,13 +635,35 @@ LevelPlan seabase()
 }
 
 // ---- Level 20: Stone Rain ------------------------------------------------------------------------------------
-// The volcano. From the lava tube out onto the ash field with its hot spring, up the steps to the lava terrace by the lava field that
-// throws stones (a hidden ledge across it), up the lift to the crater rim for the yellow key, where the ground
-// shakes (the lever there shakes it too), and through the yellow gate into the caldera between its lava flows: the
-// serpent, the sumo and Murgon; Murgon's fall ends the episode.
+// The volcano. Its caves and fire shrines inside the mountain (on two levels, the upper reached by the lift) are
+// laid out by the generator from the miners' camp in the far west; the red key deep in the lower caves opens the
+// door at the end of the lava tube. From the lava tube out onto the ash field with its hot spring, up the steps to
+// the lava terrace by the lava field that throws stones (a hidden ledge across it), up the lift to the crater rim
+// for the yellow key, where the ground shakes (the lever there shakes it too), and through the yellow gate into the
+// caldera between its lava flows: the serpent, the sumo and Murgon; Murgon's fall ends the episode. The caldera is
+// kept as it was built before the caves were generated: its fight is finely balanced.
 LevelPlan volcano()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 22;
+    g.level = 20;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 3072 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 208;
+    g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, COOLIE, NINJA};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, BOOSTER, SHELLS};
+    g.names = {"miners' camp", "fumarole", "obsidian hall", "sulphur pit", "cinder cave", "ash cave",
+               "magma chamber", "smoke vent", "fire shrine", "basalt hall", "pumice cave", "steam vent", "glass cave",
+               "crater well", "ember hall", "cooling chamber", "lookout", "ore store"};
+    const GenLevel gen = generate(L, g);
     const Look ash{TILE_RUBBLE, TILE_GRAVEL, 0, 10, true, TILE_STONE_TRIM};
     const Look spring{TILE_RUBBLE, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
     const Look steps{TILE_RUBBLE, TILE_ASHLAR, 0, 8, true, TILE_LV_STEP};
@@ -649,9 +673,8 @@ LevelPlan volcano()
     const Look rim{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
     const Look caldera{TILE_RUBBLE, TILE_FLAGSTONES, 0, 12, true, TILE_STONE_TRIM};
 
-    // The start: a lava tube in the mountain's flank, shut from the open ash field by a door.
-    L.room("lava tube", {-3328, 2048, -256, 4096}, 0, -112 * PX, ledge);
-    L.door({-256, 2560, 0, 3584}, 0, -96 * PX);
+    // The lava tube out of the caves, shut from the open ash field by a door.
+    gatehouse(L, gen, 3072, 1, -112 * PX, ledge, "lava tube");
     L.room("ash field", {0, 0, 6144, 6144}, 0, -256 * PX, ash);
     L.pool("hot spring", {2048, 6144, 4096, 8192}, 0, -256 * PX, 48, spring);
     L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -256 * PX, steps);
@@ -673,8 +696,6 @@ LevelPlan volcano()
     const int northlava = L.room("north lava", {12288, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
     const int southlava = L.room("south lava", {11520, 7168, 20736, 8192}, -24 * PX, -288 * PX, lava);
     L.secret(hidden);
-
-    L.start(-2304, 3072, 0);
 
     L.enemy(10240, 1024, HORNET, 0, 3);
     L.enemy(9216, 5120, BUNNY, 1024, 3);
@@ -739,6 +760,9 @@ LevelPlan volcano()
 
     L.key(9728, -4352, 4);
     L.lock(11264, 4352, Side::East, gate);
+    // Heavy armour beside the yellow lock: whoever has come through the caves to the caldera's gate goes in to
+    // Murgon as well armoured as one can be.
+    L.item(10624, 4352, ARMOR).pal = 19;
 
     L.wallpicture(20736, 1536, Side::East, TILE_LV_BANNER);
     L.wallpicture(20736, 4608, Side::East, TILE_LV_BANNER);
@@ -754,9 +778,6 @@ LevelPlan volcano()
 
     L.bossexit(18432, 3072);
 
-    L.walk(-1024, 3072);
-    L.use(-128, 3072);
-    L.wait(-768, 3072, 48);
     L.walk(1024, 3072);
     L.walk(3072, 3072);
     L.walk(5632, 3072);
