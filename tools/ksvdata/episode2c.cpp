@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 #include "wallmoverooms.h"
@@ -321,11 +322,29 @@ void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, 
     s.cstat = (int16_t)0x8000;
 }
 
+// The outskirts of a level: the generator's rooms on two storeys west of the level's own first room, whose west
+// wall runs along x 0, the last of them open on to it in the grid's second row (y 512..5120). The start, the
+// tour, the secrets and the key of the gate into the level's core lie out there; the route ends in the last room's
+// middle and goes on east along the row's middle line to (x, y) in the first room, where the caller's route goes on.
+GenLevel outskirts(LevelBuilder &L, GenSpec g, int32_t x, int32_t y)
+{
+    g.x0 = -g.cols * g.pitch, g.y0 = -4096;
+    g.openeast = 0;
+    g.openrows = {1};
+    g.exitcell = 2 * g.cols - 1;
+    g.exitswitch = false;
+    const GenLevel gen = generate(L, g);
+    L.walk(-256, g.y0 + g.pitch + g.pitch / 2);
+    L.walk(x, y);
+    return gen;
+}
+
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
-// An airfield at night: the quiet tarmac where the player lands, the terminal where a ninja walks his round, with its
-// fountain and the baggage belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the
-// secret), the red door to the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to
-// the control tower and the exit.
+// An airfield at night: its outskirts laid out by the generator west of the tarmac (offices, crew rooms and stores on
+// two storeys, the upper reached by the lift, the blue key deep in the lower ones), then the tarmac, whose gate the
+// blue key opens, the terminal where a ninja walks his round, with its fountain and the baggage belt, stairs up to
+// the departure lounge (the red key; a duty-free store behind it is a secret), the red door to the hangar, where a
+// cargo platform rides up to the mezzanine by itself, and the lift up to the control tower and the exit.
 LevelPlan airport()
 {
     LevelBuilder L;
@@ -341,8 +360,24 @@ LevelPlan airport()
     const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_LV_LIFT};
     const Look tower{TILE_WINDOW, TILE_BOARDS_GREY, TILE_CEILPLASTER, 6, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 13;
+    g.level = 13;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15;
+    g.key = 2;
+    g.liftmatch = 132;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, HORNET, RIPPER, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, SMALL_MEDKIT, UZI_AMMO, BATTERY, SHELLS};
+    g.names = {"arrivals hall", "check-in hall", "customs", "freight office", "crew room", "radar room", "fuel store",
+               "pilots' mess", "briefing room", "parts store", "weather office", "security post", "gate lounge",
+               "cafe", "luggage store", "radio room", "ticket office", "chart room"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("tarmac", {0, 0, 8192, 6144}, 0, -192 * PX, tarmac);
-    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    const int gate = L.door({8192, 2560, 8448, 3584}, 0, -96 * PX, 2);
     L.room("terminal", {8448, 0, 14592, 6144}, 0, -160 * PX, terminal);
     L.room("baggage belt", {9472, 6144, 13568, 7168}, 0, -96 * PX, baggage);
     L.pool("fountain", {8704, -2048, 9984, 0}, 0, -160 * PX, 48, fountain);
@@ -364,8 +399,6 @@ LevelPlan airport()
     const int runway = L.room("old runway", {0, -9216, 8192, -1024}, 0, -256 * PX, runwaylook);
     const int devil = dustdevil(L, 1, runway, 4096, -5120, 1280);
     pivots(L, {{turret, 18432, 4352}, {devil, 4096 + EYE_DX, -5120 + EYE_DY}});
-
-    L.start(1024, 3072, 0);
 
     // The belt runs west under the baggage; the cargo platform rises to the mezzanine and back by itself.
     belt(L, 11520, 6656, 1024, 6);
@@ -406,6 +439,8 @@ LevelPlan airport()
 
     L.key(13312, -4352, 1);
     L.lock(14592, 4352, Side::East, reddoor);
+    // The blue key, found out in the airfield's outskirts, opens the gate from the tarmac into the terminal.
+    L.lock(8192, 4352, Side::East, gate);
 
     // Landmarks: banners over the terminal's doors, signs, baggage crates, fuel barrels in the hangar.
     L.wallpicture(11520, 0, Side::North, TILE_LV_BANNER);
@@ -423,6 +458,8 @@ LevelPlan airport()
 
     L.walk(4096, 1024);
     L.walk(4096, 5120);
+    L.walk(7680, 4352);
+    L.use(8184, 4352);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);
