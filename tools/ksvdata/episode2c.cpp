@@ -497,8 +497,10 @@ LevelPlan airport()
 }
 
 // ---- Level 14: Crude Oil --------------------------------------------------------------------
-// A refinery: the gate yard, the pump hall with its oil sump and barrel belt, the lift up to the catwalk (the blue
-// key; a line of presses guards the old oil store, the secret), the blue door to the tank farm where a ninja walks
+// A refinery: its outer works laid out by the generator west of the gate yard (labs, boiler and compressor houses,
+// stores on two storeys, the upper reached by the lift, the red key deep in the lower ones), the gate yard, whose gate
+// the red key opens, the pump hall with its oil sump and barrel belt, the lift up to the catwalk (the blue key; a
+// line of presses guards the old oil store, a secret), the blue door to the tank farm where a ninja walks
 // between the tanks, the offices past the tank farm with their sliding plate, blast panel and changing room, and the
 // control room with the exit.
 LevelPlan refinery()
@@ -515,8 +517,24 @@ LevelPlan refinery()
     const Look passage{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_BRICK_TRIM};
     const Look control{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 14;
+    g.level = 14;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15;
+    g.key = 1;
+    g.liftmatch = 142;
+    g.foes = {NINJA, COOLIE, HORNET, NINJA_CRAWLER, NINJA, RIPPER, GIRL_NINJA, SKULL};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, SMALL_MEDKIT, MEDKIT, SHELLS, BATTERY, UZI_AMMO};
+    g.names = {"gatehouse", "weighbridge office", "laboratory", "valve room", "boiler room", "compressor house",
+               "drum store", "pipe gallery", "workshop", "canteen", "locker room", "meter room", "fire station",
+               "foreman's hut", "tool store", "pump room", "settling room", "scale house"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, yard);
-    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    const int gate = L.door({6144, 2560, 6400, 3584}, 0, -96 * PX, 1);
     L.room("pump hall", {6400, 0, 12544, 6144}, 0, -160 * PX, pumps);
     L.room("barrel belt", {7424, 6144, 11520, 7168}, 0, -96 * PX, barrels);
     L.pool("oil sump", {8192, -2048, 10240, 0}, 0, -160 * PX, 48, sump);
@@ -537,8 +555,6 @@ LevelPlan refinery()
     L.wallswitch(15360, -2560, Side::West, 181).lotag = SWITCH_SCALE;
     // The gas holder in the tank farm's north-east corner, its skin heaving.
     gasholder(L, 1, farm, 18944, 256, 576);
-
-    L.start(1024, 3072, 0);
 
     // The belt carries the barrels east; the three presses stamp by themselves, each to its own beat.
     belt(L, 9472, 6656, 0, 6);
@@ -578,6 +594,8 @@ LevelPlan refinery()
 
     L.key(12288, -4352, 2);
     L.lock(12544, 4352, Side::East, bluedoor);
+    // The red key, found in the refinery's outer works, opens the gate from the yard into the pump hall.
+    L.lock(6144, 4352, Side::East, gate);
 
     L.wallpicture(7296, 0, Side::North, TILE_LV_BANNER);
     L.wallpicture(19968, 1024, Side::East, TILE_SIGN);
@@ -597,6 +615,8 @@ LevelPlan refinery()
 
     L.walk(2560, 1024);
     L.walk(2560, 5120);
+    L.walk(5632, 4352);
+    L.use(6136, 4352);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
