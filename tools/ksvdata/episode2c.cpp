@@ -659,10 +659,12 @@ LevelPlan refinery()
 }
 
 // ---- Level 15: Coolie Mines -----------------------------------------------------------------
-// A mine in the hills: the mine mouth, the shaft hall where coolies walk the cart rails past the underground lake,
-// the old gallery whose rotten floor gives way under the player, the lift up to the upper workings (the green key;
-// a pair of stamps guards the powder store, the secret), the green door to the ghosts' cavern with its ore hoist,
-// and the foreman's office up its steps with the exit.
+// A mine in the hills: the pit-head's buildings laid out by the generator west of the mine mouth (huts, winding and
+// crusher houses, drifts and stopes on two storeys, the upper reached by the lift, the red key deep in the lower
+// ones), the mine mouth, whose gate the red key opens, the shaft hall where coolies walk the cart rails past the
+// underground lake, the old gallery whose rotten floor gives way under the player, the lift up to the upper workings
+// (the green key; a pair of stamps guards the powder store, a secret), the green door to the ghosts' cavern with its
+// ore hoist, and the foreman's office up its steps with the exit.
 LevelPlan newmine()
 {
     LevelBuilder L;
@@ -679,8 +681,24 @@ LevelPlan newmine()
     const Look steps{TILE_BOARDS, TILE_PLANKS, TILE_CEILPLASTER, 8, false, TILE_LV_STEP};
     const Look office{TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_CEILPLASTER, 4, false, TILE_BEAM};
 
+    GenSpec g;
+    g.seed = 15;
+    g.level = 15;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15;
+    g.key = 1;
+    g.liftmatch = 163;
+    g.foes = {COOLIE, NINJA, GHOST, COOLIE, NINJA_CRAWLER, RIPPER, NINJA, HORNET};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {NIGHT_VISION, MEDKIT, ARMOR, SMALL_MEDKIT, SHELLS, BATTERY};
+    g.names = {"miners' hut", "lamp room", "winding house", "sorting shed", "crusher house", "timber store", "drift",
+               "stope", "ore chute", "pump chamber", "assay office", "smithy", "pit stables", "tally office",
+               "changing house", "rock store", "fan house", "wash house"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("mine mouth", {0, 0, 6144, 6144}, 0, -192 * PX, mouth);
-    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    const int gate = L.door({6144, 2560, 6400, 3584}, 0, -96 * PX, 1);
     const int hall = L.room("shaft hall", {6400, -1024, 13568, 6144}, 0, -176 * PX, shaft);
     L.pool("underground lake", {8192, 6144, 11264, 8192}, 0, -176 * PX, 48, lake);
     const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
@@ -718,8 +736,6 @@ LevelPlan newmine()
         sp.hitag = p.value;
         sp.cstat = (int16_t)0x8000;
     }
-
-    L.start(1024, 3072, 0);
 
     // The gallery's floor sinks a little the first time it is walked on; the stamps pound; the hoist rides.
     sinkingfloor(L, 15104, 2048, 12 * PX, 162);
@@ -762,6 +778,8 @@ LevelPlan newmine()
 
     L.key(16128, -3328, 3);
     L.lock(16640, 2816, Side::East, greendoor);
+    // The red key, found in the pit-head's buildings, opens the gate from the mine mouth into the shaft hall.
+    L.lock(6144, 4352, Side::East, gate);
 
     L.wallpicture(9984, -1024, Side::North, TILE_LV_BANNER);
     L.wallpicture(16128, -4096, Side::North, TILE_SIGN);
@@ -777,6 +795,8 @@ LevelPlan newmine()
 
     L.walk(2560, 1024);
     L.walk(2560, 5120);
+    L.walk(5632, 4352);
+    L.use(6136, 4352);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
