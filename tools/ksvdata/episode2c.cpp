@@ -839,10 +839,11 @@ LevelPlan newmine()
 }
 
 // ---- Level 16: Subpen 7 ---------------------------------------------------------------------
-// A submarine base under the cliffs: the dock beside the flooded pen, the bulkhead to the torpedo bay where a
-// platform rides up to the periscope loft, the lift up to the gantry (the yellow key; a pair of rams guards the
-// torpedo locker, the secret), the yellow door to the reactor hall, and up its steps to the command room and the
-// exit.
+// A submarine base under the cliffs: its outer rooms laid out by the generator west of the dock (guard posts,
+// workshops, stores and quarters on two storeys, the upper reached by the lift, the red key deep in the lower ones),
+// the dock beside the flooded pen, the bulkhead the red key opens to the torpedo bay where a platform rides up to the
+// periscope loft, the lift up to the gantry (the yellow key; a pair of rams guards the torpedo locker, a secret), the
+// yellow door to the reactor hall, and up its steps to the command room and the exit.
 LevelPlan subbase()
 {
     LevelBuilder L;
@@ -858,9 +859,25 @@ LevelPlan subbase()
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
     const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 16;
+    g.level = 16;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15;
+    g.key = 1;
+    g.liftmatch = 172;
+    g.foes = {NINJA, GIRL_NINJA, NINJA_CRAWLER, RIPPER, NINJA, HORNET, SKULL, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, SHELLS, UZI_AMMO};
+    g.names = {"guard post", "torpedo workshop", "battery room", "diesel store", "crew quarters", "radio shack",
+               "galley", "mess deck", "chart room", "bilge pump room", "decompression chamber", "armoury",
+               "wardroom", "sick bay", "paint store", "net store", "boiler room", "signal office"};
+    outskirts(L, g, 1024, 2816);
+
     const int dockfloor = L.room("dock", {0, 0, 8192, 6144}, 0, -192 * PX, dock);
     L.pool("submarine pen", {2048, 6144, 6144, 10240}, 0, -192 * PX, 48, pen);
-    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    const int gate = L.door({8192, 2560, 8448, 3584}, 0, -96 * PX, 1);
     L.room("torpedo bay", {8448, -1024, 14592, 6144}, 0, -192 * PX, bay);
     const int lift = L.room("platform", {9472, -2048, 10496, -1024}, 0, -192 * PX, platform);
     L.room("periscope loft", {8448, -4096, 10496, -2048}, -96 * PX, -192 * PX, loft);
@@ -882,8 +899,6 @@ LevelPlan subbase()
     // The deck gun's platform has its barrel's hole in it, which pulls its sector's middle off the platform's own:
     // it turns about the pivot marker instead.
     pivots(L, {{deckgun, 4608, 4608}, {turret, 19456, 4608}});
-
-    L.start(1024, 3072, 0);
 
     automover(L, 9984, -1536, -96 * PX, false, 24, 8);
     automover(L, 16128, -4608, -104 * PX, true, 48, 2);
@@ -909,6 +924,9 @@ LevelPlan subbase()
     L.item(3072, 1024, UZI);
     L.item(3072, 5120, UZI_AMMO);
     L.item(7424, 5632, SMALL_MEDKIT);
+    // For the fights behind the bulkhead, after those of the outer rooms: the dock's first aid locker.
+    L.item(1024, 2816, MEDKIT);
+    L.item(3072, 3072, ARMOR);
     L.item(10240, 5632, GRENADE_LAUNCHER);
     L.item(10752, 5632, GRENADES);
     L.item(9472, -3584, ARMOR);
@@ -925,6 +943,8 @@ LevelPlan subbase()
 
     L.key(13056, -5376, 4);
     L.lock(14592, 4352, Side::East, yellowdoor);
+    // The red key, found in the base's outer rooms, opens the bulkhead from the dock into the torpedo bay.
+    L.lock(8192, 4352, Side::East, gate);
 
     L.wallpicture(4096, 0, Side::North, TILE_LV_BANNER);
     L.wallpicture(11520, -1024, Side::North, TILE_SIGN);
@@ -940,6 +960,8 @@ LevelPlan subbase()
     L.walk(3072, 1024);
     L.walk(3072, 5120);
     L.walk(3072, 3072);
+    L.walk(7680, 4352);
+    L.use(8184, 4352);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);
