@@ -520,8 +520,8 @@ LevelPlan refinery()
     GenSpec g;
     g.seed = 14;
     g.level = 14;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15;
+    g.cols = 6, g.rows = 3;
+    g.startcell = 12;
     g.key = 1;
     g.liftmatch = 142;
     g.foes = {NINJA, COOLIE, HORNET, NINJA_CRAWLER, NINJA, RIPPER, GIRL_NINJA, SKULL};
@@ -684,11 +684,11 @@ LevelPlan newmine()
     GenSpec g;
     g.seed = 15;
     g.level = 15;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15;
+    g.cols = 5, g.rows = 5;
+    g.startcell = 20;
     g.key = 1;
     g.liftmatch = 163;
-    g.foes = {COOLIE, NINJA, GHOST, COOLIE, NINJA_CRAWLER, RIPPER, NINJA, HORNET};
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GHOST, NINJA, RIPPER, COOLIE, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {NIGHT_VISION, MEDKIT, ARMOR, SMALL_MEDKIT, SHELLS, BATTERY};
@@ -862,8 +862,8 @@ LevelPlan subbase()
     GenSpec g;
     g.seed = 16;
     g.level = 16;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15;
+    g.cols = 6, g.rows = 4;
+    g.startcell = 0;
     g.key = 1;
     g.liftmatch = 172;
     g.foes = {NINJA, GIRL_NINJA, NINJA_CRAWLER, RIPPER, NINJA, HORNET, SKULL, NINJA};
