@@ -4,6 +4,7 @@
 // palette remaps recolour; the showcase maps use no debug tile; the contact sheet shows the tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -101,6 +102,15 @@ const MatCase materialcases[] = {
     {MAT_COFFERS, 0, 64, 64},     {MAT_CEILPLASTER, 0, 64, 64}, {MAT_EARTH, 0, 64, 64},     {MAT_GRAVEL, 0, 64, 64},
     {MAT_GRASS, 0, 128, 128},     {MAT_GRASS, 1, 64, 64},       {MAT_SAND, 0, 64, 64},      {MAT_WATER, 0, 64, 64},
     {MAT_LAVA, 0, 64, 64},        {MAT_GRATE, 0, 64, 64},       {MAT_FENCE, 0, 64, 128},
+    // The themes' materials.
+    {MAT_TARPLANKS, 0, 64, 64},   {MAT_QUAYSTONE, 0, 128, 128}, {MAT_QUAYSTONE, 0, 64, 64}, {MAT_ROPEPOST, 0, 64, 128},
+    {MAT_CORRUGATED, 0, 64, 64},  {MAT_PAINTEDPLASTER, 0, 64, 64}, {MAT_PAINTEDPLASTER, 1, 64, 64}, {MAT_PAINTEDPLASTER, 2, 64, 64},
+    {MAT_WALLPAPER, 0, 64, 128},  {MAT_MARBLE, 0, 128, 128},    {MAT_MOSAIC, 0, 64, 64},    {MAT_MOSAIC, 0, 128, 64},
+    {MAT_OLDSTONE, 0, 64, 64},    {MAT_LATTICE, 0, 64, 64},     {MAT_REDPILLAR, 0, 64, 128}, {MAT_BATHTILES, 0, 64, 64},
+    {MAT_STEAMWOOD, 0, 64, 64},   {MAT_PEBBLES, 0, 64, 64},     {MAT_ROCKFACE, 0, 128, 128}, {MAT_ROCKFACE, 0, 64, 64},
+    {MAT_MINETIMBER, 0, 64, 128}, {MAT_RAILS, 0, 64, 64},       {MAT_CONCRETE, 0, 64, 64},  {MAT_HAZARDMETAL, 0, 64, 128},
+    {MAT_OILWATER, 0, 64, 64},    {MAT_BIGBLOCKS, 0, 128, 128}, {MAT_IRONDOOR, 0, 64, 128}, {MAT_BARK, 0, 64, 64},
+    {MAT_MOSS, 0, 64, 64},        {MAT_LEAFLITTER, 0, 64, 64},  {MAT_EARTHPATH, 0, 64, 64},
 };
 
 std::string name(const MatCase &c)
@@ -138,7 +148,7 @@ TEST(SampleArt, MaterialsAndTrimsTileWithoutSeams)
     EXPECT_TRUE(seamless(strips)) << "48 rows";
     EXPECT_TRUE(seamless(strips, true, 32)) << "32 rows";
     // Trims run along a wall: they tile across.
-    for (Material m : {MAT_BRICK, MAT_ASHLAR, MAT_PLASTER, MAT_BOARDS, MAT_METAL, MAT_ROOF}) {
+    for (Material m : {MAT_BRICK, MAT_ASHLAR, MAT_PLASTER, MAT_BOARDS, MAT_METAL, MAT_ROOF, MAT_MARBLE, MAT_BATHTILES, MAT_HAZARDMETAL}) {
         Canvas t = trim(m);
         EXPECT_EQ(t.w, 64);
         EXPECT_EQ(t.h, 16);
@@ -202,7 +212,7 @@ TEST(SampleArt, MaterialsKeepTheirDetailUnderTheShadeTables)
 TEST(SampleArt, AnimationsLoop)
 {
     // The step from the last frame back to the first is like any step between frames.
-    for (Material m : {MAT_WATER, MAT_LAVA}) {
+    for (Material m : {MAT_WATER, MAT_LAVA, MAT_OILWATER}) {
         std::vector<Canvas> f;
         for (int i = 0; i < 4; i++) {
             MaterialParams p;
@@ -227,36 +237,54 @@ TEST(SampleArt, AnimationsLoop)
 
 // ---- Sky -----------------------------------------------------------------------------------
 
-TEST(SampleArt, SkyPanelsMeetAndWrapUpright)
+// The game shows one sky tile all round the horizon (every panel offset 0), the showcase maps lay
+// the four panels side by side: so each panel's right edge meets its own left edge and every other
+// panel's. The step in the sky's rows across every such join is like a step between two
+// neighbouring columns inside a panel (at most the 90th percentile of those), not a jump from one
+// sky into another.
+TEST(SampleArt, SkyPanelsWrapOnThemselvesAndJoinEachOther)
 {
     SkyParams sp;
     std::vector<Canvas> panels = sky(sp);
     ASSERT_EQ((int)panels.size(), sp.panels);
-    // The panels side by side are one picture round the horizon: each join is no rougher than the
-    // roughest step between columns inside a panel.
-    Canvas all(sp.w * sp.panels, sp.h, 0);
-    for (int i = 0; i < sp.panels; i++) {
-        ASSERT_EQ(panels[i].w, sp.w);
-        ASSERT_EQ(panels[i].h, sp.h);
-        for (int x = 0; x < sp.w; x++)
-            for (int y = 0; y < sp.h; y++) all.set(i * sp.w + x, y, panels[i].get(x, y));
+    const int horizon = sp.h / 2;
+    auto step = [&](const Canvas &a, int xa, const Canvas &b, int xb) {
+        float s = 0;
+        for (int y = 0; y <= horizon; y++) s += std::fabs(lum(a.get(xa, y)) - lum(b.get(xb, y)));
+        return s / (horizon + 1);
+    };
+    std::vector<float> inside;
+    for (const Canvas &c : panels) {
+        ASSERT_EQ(c.w, sp.w);
+        ASSERT_EQ(c.h, sp.h);
+        for (int x = 0; x + 1 < c.w; x++) inside.push_back(step(c, x, c, x + 1));
     }
-    float worst = 0;
-    for (int x = 0; x < all.w; x++)
-        if ((x + 1) % sp.w != 0) worst = std::max(worst, colstep(all, x, all.h));
-    for (int i = 0; i < sp.panels; i++) EXPECT_LE(colstep(all, (i + 1) * sp.w - 1, all.h), worst) << "join after panel " << i;
+    std::sort(inside.begin(), inside.end());
+    const float typical = inside[inside.size() * 9 / 10];
+    for (int i = 0; i < sp.panels; i++)
+        for (int j = 0; j < sp.panels; j++)
+            EXPECT_LE(step(panels[i], sp.w - 1, panels[j], 0), typical)
+                << "panel " << i << "'s right edge against panel " << j << "'s left edge";
+
+    // Each panel is a horizon of its own between its edges, not a copy of the first.
+    for (int i = 1; i < sp.panels; i++) {
+        float s = 0;
+        for (int x = sp.w / 4; x < sp.w * 3 / 4; x++) s += step(panels[0], x, panels[i], x);
+        EXPECT_GT(s / (sp.w / 2), typical) << "panel " << i;
+    }
 
     // The renderer puts a sky tile's middle row on the horizon and its top row above it, and wraps
     // the tile upwards when one looks up: the zenith at the top is darker than the sky over the
     // horizon, and the bottom rows are the zenith's colour so the wrap does not show.
-    auto rowmean = [&](int y) {
-        double s = 0;
-        for (int x = 0; x < all.w; x++) s += lum(all.get(x, y));
-        return s / all.w;
-    };
-    const int horizon = sp.h / 2;
-    EXPECT_LT(rowmean(0) + 10, rowmean(horizon - 40)) << "the zenith is deeper than the sky low down";
-    for (int y = sp.h * 3 / 4; y < sp.h; y++) EXPECT_NEAR(rowmean(y), rowmean(0), 1.5) << "row " << y;
+    for (int i = 0; i < sp.panels; i++) {
+        auto rowmean = [&](int y) {
+            double s = 0;
+            for (int x = 0; x < sp.w; x++) s += lum(panels[i].get(x, y));
+            return s / sp.w;
+        };
+        EXPECT_LT(rowmean(0) + 10, rowmean(horizon - 40)) << "panel " << i << ": the zenith is deeper than the sky low down";
+        for (int y = sp.h * 3 / 4; y < sp.h; y++) EXPECT_NEAR(rowmean(y), rowmean(0), 1.5) << "panel " << i << " row " << y;
+    }
 }
 
 // ---- Figures -------------------------------------------------------------------------------

@@ -57,7 +57,9 @@ protected:
         // The definitions file puts the house voxel in place of its stand-in tile.
         ASSERT_EQ(loaddefinitionsfile("ksv.def"), 0);
         ASSERT_GE(tiletovox[fixtures::TILE_VOXELPROXY], 0);
-        // The sky's four panels go once around, as a level would set them.
+        // The sky's four panels laid side by side around the horizon. The game itself shows its sky
+        // tile all round (its panel offsets stay 0); each panel wraps on itself and joins the others,
+        // so both ways the sky has no seam.
         pskybits = 2;
         for (int i = 0; i < 4; i++) pskyoff[i] = (int16_t)i;
         ASSERT_EQ(setgamemode(0, W, H, 8), 0);

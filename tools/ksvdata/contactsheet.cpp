@@ -5,6 +5,7 @@
 
 #include "artcore.h"
 #include "picwriter.h"
+#include "pngpack.h"
 #include "sampledata.h"
 
 namespace fixtures {
@@ -74,6 +75,7 @@ std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &ti
     png.depth = 8;
     png.ctype = 3;
     png.filter = 0;
+    png.compress = zlibpack;
     png.samples.resize((size_t)sheetw * sheeth);
     for (int py = 0; py < sheeth; py++)
         for (int px = 0; px < sheetw; px++) png.samples[(size_t)py * sheetw + px] = cv.get(px, py);

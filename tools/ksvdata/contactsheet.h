@@ -10,7 +10,7 @@
 
 namespace fixtures {
 
-// A palette PNG showing the tiles in order, row by row, each over its number; small tiles are
+// A palette PNG (compressed) showing the tiles in order, row by row, each over its number; small tiles are
 // doubled in size while the sheet stays within a reader's tallest picture (large ones are halved when it would not),
 // and transparent texels show as a grey checker.
 std::vector<uint8_t> contactsheet(const std::vector<std::pair<int, ArtTile>> &tiles, const std::array<uint8_t, 768> &palette);

@@ -64,7 +64,7 @@ enum Slot {
     S_CLOTH, S_CLOTHDARK, S_TRIM, S_SKIN, S_DARK, S_WOOD, S_WOODDARK, S_METAL, S_GOLD, S_RED, S_STONE,
     S_PAPER, S_GLOW, S_LEAF, S_STRAW, S_GLAZE, S_WHITE, S_PLASTER, S_ROOFTILE,
 };
-enum Pattern { P_NONE, P_HOOPS, P_STAVES, P_PLANKS, P_RIBS, P_LEAVES, P_SPECKLE, P_WINDOWS, P_COURSES };
+enum Pattern { P_NONE, P_HOOPS, P_STAVES, P_PLANKS, P_RIBS, P_LEAVES, P_SPECKLE, P_WINDOWS, P_COURSES, P_NET };
 
 struct Part {
     Shape shape = ELLIPSOID;
@@ -271,6 +271,11 @@ float pattern(const Part &p, V3 q)
     case P_COURSES: {
         float v = q.y / 0.07f;
         return (v - std::floor(v)) < 0.25f ? 0.7f : 1.0f;
+    }
+    case P_NET: {
+        // Cords crossing on the diagonal with dark meshes between.
+        float u = (q.x + q.y) / 0.06f, v = (q.x - q.y) / 0.06f;
+        return (u - std::floor(u)) < 0.3f || (v - std::floor(v)) < 0.3f ? 1.0f : 0.3f;
     }
     }
     return 1.0f;
@@ -861,6 +866,114 @@ Model object(FigureKind kind, const FigureParams &fp)
         m.add(ELLIPSOID, {0.04f * h, 0.52f * h, 0}, {0.08f * h, 0.14f * h, 0.08f * h}, S_GLOW, 0.75f, Frame{rotz({1, 0, 0}, -0.3f), rotz({0, 1, 0}, -0.3f), {0, 0, 1}});
         m.add(ELLIPSOID, {0.09f * h, 0.7f * h, 0}, {0.04f * h, 0.09f * h, 0.04f * h}, S_GLOW, 0.6f, Frame{rotz({1, 0, 0}, -0.5f), rotz({0, 1, 0}, -0.5f), {0, 0, 1}});
         m.elevation = 0;
+        break;
+    }
+    case FIG_NETRACK: {
+        for (float x : {-0.42f, 0.42f}) m.add(BOX, {x * h, 0.5f * h, 0}, {0.03f * h, 0.5f * h, 0.03f * h}, S_WOODDARK, 0.5f);
+        m.add(BOX, {0, 0.97f * h, 0}, {0.48f * h, 0.03f * h, 0.03f * h}, S_WOODDARK, 0.5f);
+        // The net hangs in a shallow sag from the bar, its foot gathered.
+        m.add(BOX, {0, 0.6f * h, 0}, {0.38f * h, 0.34f * h, 0.01f * h}, S_STRAW, 0.55f).pat = P_NET;
+        for (int k = 0; k < 5; k++) m.add(ELLIPSOID, {(-0.32f + 0.16f * k) * h, 0.92f * h, 0.02f * h}, {0.04f * h, 0.03f * h, 0.03f * h}, S_RED, 0.55f);
+        m.add(ELLIPSOID, {0, 0.24f * h, 0}, {0.36f * h, 0.04f * h, 0.05f * h}, S_STRAW, 0.45f).pat = P_RIBS;
+        break;
+    }
+    case FIG_BOLLARD: {
+        m.add(CONE, {0, 0.05f * h, 0}, {0.22f * h, 0.05f * h, 0.2f * h}, S_METAL, 0.4f);
+        m.add(CONE, {0, 0.3f * h, 0}, {0.13f * h, 0.22f * h, 0.11f * h}, S_METAL, 0.42f);
+        m.add(ELLIPSOID, {0, 0.55f * h, 0}, {0.19f * h, 0.07f * h, 0.19f * h}, S_METAL, 0.45f);
+        for (int k = 0; k < 3; k++) m.add(CONE, {0, (0.2f + 0.05f * k) * h, 0}, {0.15f * h, 0.025f * h, 0.15f * h}, S_STRAW, 0.6f).pat = P_RIBS;
+        m.rod({0.14f * h, 0.22f * h, 0.05f * h}, {0.45f * h, 0.02f * h, 0.2f * h}, 0.025f * h, S_STRAW, 0.55f);
+        break;
+    }
+    case FIG_BENCH: {
+        Frame f = yawed(0.35f);
+        m.add(BOX, {0, 0.4f * h, 0}, {0.5f * h, 0.03f * h, 0.14f * h}, S_WOOD, 0.6f, f).pat = P_PLANKS;
+        for (int i = 0; i < 4; i++) {
+            float sx = (i & 1) ? 0.42f : -0.42f, sz = (i & 2) ? 0.1f : -0.1f;
+            m.add(BOX, f.toworld({sx * h, 0.19f * h, sz * h}), {0.03f * h, 0.19f * h, 0.03f * h}, S_WOODDARK, 0.5f, f);
+        }
+        m.add(BOX, f.toworld({0, 0.12f * h, 0}), {0.42f * h, 0.02f * h, 0.02f * h}, S_WOODDARK, 0.45f, f);
+        m.elevation = 0.3f;
+        break;
+    }
+    case FIG_SHRINELAMP: {
+        m.add(CONE, {0, 0.04f * h, 0}, {0.2f * h, 0.04f * h, 0.16f * h}, S_GOLD, 0.35f);
+        m.rod({0, 0.08f * h, 0}, {0, 0.9f * h, 0}, 0.03f * h, S_GOLD, 0.35f);
+        m.add(CONE, {0, 0.92f * h, 0}, {0.06f * h, 0.03f * h, 0.14f * h}, S_GOLD, 0.4f);
+        m.add(BOX, {0, 1.06f * h, 0}, {0.1f * h, 0.11f * h, 0.1f * h}, S_GOLD, 0.35f).pat = P_WINDOWS;
+        m.add(CONE, {0, 1.22f * h, 0}, {0.2f * h, 0.05f * h, 0.03f * h}, S_GOLD, 0.4f);
+        m.add(ELLIPSOID, {0, 1.3f * h, 0}, {0.035f * h, 0.05f * h, 0.035f * h}, S_GOLD, 0.5f);
+        break;
+    }
+    case FIG_BUCKET: {
+        m.add(CONE, {0, 0.14f * h, 0}, {0.16f * h, 0.14f * h, 0.19f * h}, S_WOOD, 0.65f).pat = P_STAVES;
+        for (float y : {0.05f, 0.23f}) m.add(CONE, {0, y * h, 0}, {(0.17f + 0.08f * y) * h, 0.015f * h, (0.17f + 0.08f * y) * h}, S_GOLD, 0.4f);
+        m.add(CONE, {0, 0.27f * h, 0}, {0.175f * h, 0.005f * h, 0.175f * h}, S_GLAZE, 0.6f);
+        m.rod({0.02f * h, 0.2f * h, 0}, {0.3f * h, 0.45f * h, 0.05f * h}, 0.015f * h, S_WOOD, 0.6f);
+        m.add(CONE, {0.02f * h, 0.24f * h, 0}, {0.05f * h, 0.03f * h, 0.06f * h}, S_WOOD, 0.6f);
+        m.elevation = 0.35f;
+        break;
+    }
+    case FIG_MINECART: {
+        Frame f = yawed(0.4f);
+        m.add(BOX, {0, 0.36f * h, 0}, {0.34f * h, 0.18f * h, 0.22f * h}, S_WOODDARK, 0.6f, f).pat = P_PLANKS;
+        m.add(BOX, {0, 0.54f * h, 0}, {0.36f * h, 0.02f * h, 0.24f * h}, S_METAL, 0.4f, f);
+        for (int i = 0; i < 4; i++) {
+            float sx = (i & 1) ? 0.22f : -0.22f, sz = (i & 2) ? 0.24f : -0.24f;
+            m.add(ELLIPSOID, f.toworld({sx * h, 0.1f * h, sz * h}), {0.1f * h, 0.1f * h, 0.025f * h}, S_DARK, 0.5f, f);
+        }
+        static const float ore[5][3] = {{0, 0.58f, 0}, {0.15f, 0.56f, 0.08f}, {-0.16f, 0.56f, -0.06f}, {0.05f, 0.6f, -0.1f}, {-0.06f, 0.59f, 0.1f}};
+        for (auto &o : ore) m.add(ELLIPSOID, f.toworld({o[0] * h, o[1] * h, o[2] * h}), {0.11f * h, 0.08f * h, 0.1f * h}, S_STONE, 0.5f).pat = P_SPECKLE;
+        m.elevation = 0.3f;
+        break;
+    }
+    case FIG_OILLANTERN: {
+        m.add(CONE, {0, 0.04f * h, 0}, {0.1f * h, 0.04f * h, 0.09f * h}, S_METAL, 0.4f);
+        m.add(ELLIPSOID, {0, 0.17f * h, 0}, {0.07f * h, 0.1f * h, 0.07f * h}, S_GLOW, 0.9f);
+        for (int k = 0; k < 4; k++) {
+            float a = k * PI / 2 + 0.4f;
+            m.rod({0.08f * std::cos(a) * h, 0.07f * h, 0.08f * std::sin(a) * h}, {0.08f * std::cos(a) * h, 0.28f * h, 0.08f * std::sin(a) * h}, 0.008f * h, S_METAL, 0.4f);
+        }
+        m.add(CONE, {0, 0.3f * h, 0}, {0.1f * h, 0.03f * h, 0.03f * h}, S_METAL, 0.4f);
+        m.rod({-0.07f * h, 0.34f * h, 0}, {0, 0.42f * h, 0}, 0.01f * h, S_METAL, 0.4f);
+        m.rod({0, 0.42f * h, 0}, {0.07f * h, 0.34f * h, 0}, 0.01f * h, S_METAL, 0.4f);
+        break;
+    }
+    case FIG_TREE: {
+        m.add(CONE, {0, 1.0f * h, 0}, {0.16f * h, 1.0f * h, 0.09f * h}, S_WOOD, 0.45f).pat = P_STAVES;
+        for (int k = 0; k < 4; k++) {
+            float a = k * PI / 2 + 0.5f;
+            m.rod({0.1f * std::cos(a) * h, 0.12f * h, 0.1f * std::sin(a) * h}, {0.3f * std::cos(a) * h, 0.0f, 0.3f * std::sin(a) * h}, 0.05f * h, S_WOOD, 0.42f);
+        }
+        m.rod({0, 1.3f * h, 0}, {0.4f * h, 1.7f * h, 0.1f * h}, 0.05f * h, S_WOOD, 0.45f);
+        m.rod({0, 1.5f * h, 0}, {-0.35f * h, 1.85f * h, -0.05f * h}, 0.04f * h, S_WOOD, 0.45f);
+        static const float crown[8][4] = {{0, 2.1f, 0, 0.5f},       {0.4f, 1.85f, 0.1f, 0.36f}, {-0.4f, 1.95f, -0.05f, 0.38f},
+                                          {0.1f, 2.45f, 0.05f, 0.34f}, {0, 1.95f, 0.35f, 0.34f},   {0.05f, 1.9f, -0.35f, 0.34f},
+                                          {-0.25f, 2.3f, 0.2f, 0.3f},  {0.3f, 2.3f, -0.15f, 0.3f}};
+        for (auto &b : crown) m.add(ELLIPSOID, {b[0] * h, b[1] * h, b[2] * h}, {b[3] * h, b[3] * 0.8f * h, b[3] * h}, S_LEAF, 0.5f).pat = P_LEAVES;
+        break;
+    }
+    case FIG_TORPEDO: {
+        Frame f = yawed(0.5f);
+        const Frame along = alongy(f.ax);  // the body lies along the cradle's length
+        m.add(ELLIPSOID, {0, 0.3f * h, 0}, {0.13f * h, 0.7f * h, 0.13f * h}, S_METAL, 0.5f, along).pat = P_HOOPS;
+        m.add(CONE, f.toworld({-0.72f * h, 0.3f * h, 0}), {0.02f * h, 0.06f * h, 0.16f * h}, S_GOLD, 0.45f, along);
+        for (float x : {-0.35f, 0.35f}) m.add(BOX, f.toworld({x * h, 0.1f * h, 0}), {0.04f * h, 0.1f * h, 0.17f * h}, S_WOOD, 0.55f, f);
+        m.elevation = 0.3f;
+        break;
+    }
+    case FIG_CANNON: {
+        Frame f = yawed(0.6f);
+        m.add(BOX, {0, 0.16f * h, 0}, {0.3f * h, 0.08f * h, 0.16f * h}, S_WOOD, 0.55f, f).pat = P_PLANKS;
+        for (int i = 0; i < 4; i++) {
+            float sx = (i & 1) ? 0.2f : -0.2f, sz = (i & 2) ? 0.19f : -0.19f;
+            m.add(ELLIPSOID, f.toworld({sx * h, 0.1f * h, sz * h}), {0.1f * h, 0.1f * h, 0.03f * h}, S_WOODDARK, 0.5f, f);
+        }
+        V3 breech = f.toworld({-0.3f * h, 0.32f * h, 0}), muzzle = f.toworld({0.5f * h, 0.4f * h, 0});
+        m.rod(breech, muzzle, 0.08f * h, S_DARK, 0.55f);
+        m.add(ELLIPSOID, breech, {0.1f * h, 0.1f * h, 0.1f * h}, S_DARK, 0.55f);
+        m.add(CONE, muzzle, {0.1f * h, 0.03f * h, 0.1f * h}, S_DARK, 0.55f, alongy(muzzle - breech));
+        m.elevation = 0.3f;
         break;
     }
     default: break;

@@ -23,6 +23,17 @@ enum FigureKind {
     FIG_PILLAR,        // a lacquered column on a stone base
     FIG_HOUSE,         // the little house of the voxel showcase
     FIG_WISP,          // a wisp of light, for translucent drawing
+    // The themes' props
+    FIG_NETRACK,       // a fishing net drying on a frame, cork floats along its top
+    FIG_BOLLARD,       // an iron mooring bollard with a coil of rope
+    FIG_BENCH,         // a wooden bench
+    FIG_SHRINELAMP,    // a bronze lamp on a tall stand, its fire box lit
+    FIG_BUCKET,        // a wooden bath bucket with a ladle
+    FIG_MINECART,      // an ore cart on four wheels, heaped with rock
+    FIG_OILLANTERN,    // a miner's oil lantern with a glass and a handle
+    FIG_TREE,          // a tree: a furrowed trunk, roots and a crown of leaves
+    FIG_TORPEDO,       // a torpedo resting on a cradle
+    FIG_CANNON,        // a cannon on a wooden carriage
     FIG_NUMKINDS
 };
 constexpr bool figureposable(FigureKind k) { return k <= FIG_GUARD; }

@@ -973,6 +973,745 @@ Surface fence(int w, int h, int seed)
     return s;
 }
 
+// ---- Theme materials: harbour ---------------------------------------------------------------
+
+// Horizontal lap boards blackened with pitch: runs where it poured down, a dull gloss where it pooled, and pale
+// salt bloom in patches.
+Surface tarplanks(int w, int h, int seed)
+{
+    Surface s = planks(w, h, 3, seed, 16);
+    s.ramps = WOODY | rampbit(RAMP_SLATE);
+    s.relief = 1.2f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Rgb c = s.albedo.at(x, y) * 0.68f;
+            float tar = tfbm(s, x, y, 24, 3, seed + 11);
+            c = mix(c, rgb8(52, 44, 38), 0.3f + 0.3f * tar);
+            float run = smoothstep(0.55f, 0.8f, tfbm2(s, x, y, 3, 40, 2, seed + 12));
+            c = mix(c, rgb8(24, 22, 22), run * 0.5f);
+            float pool = smoothstep(0.62f, 0.78f, tfbm(s, x, y, 6, 2, seed + 13));
+            c = mix(c, rgb8(84, 80, 74), pool * 0.35f);
+            float salt = smoothstep(0.66f, 0.82f, tfbm(s, x, y, 20, 3, seed + 14));
+            c = mix(c, rgb8(150, 146, 134), salt * 0.4f);
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) += 0.4f * run;
+        }
+    return s;
+}
+
+// Granite quay blocks, wet: speckled stone, darker where the water reaches, green weed in the joints and in runs
+// down the faces.
+Surface quaystone(int w, int h, int seed)
+{
+    Surface s = ashlar(w, h, 0, seed);
+    s.ramps = STONY | rampbit(RAMP_OLIVE) | rampbit(RAMP_GREEN);
+    s.relief = 1.6f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Rgb c = s.albedo.at(x, y) * rgb8(228, 236, 255) * 0.9f;
+            if (hashunit(x, y, seed + 21) < 0.06f) c = c * 0.78f;  // dark grains of the granite
+            float wet = smoothstep(0.4f, 0.7f, tfbm2(s, x, y, 16, 32, 3, seed + 22));
+            c = c * (1.0f - 0.35f * wet);
+            float weed = smoothstep(0.6f, 0.8f, tfbm2(s, x, y, 4, 24, 2, seed + 23) + (s.height.at(x, y) < 0.3f ? 0.25f : 0.0f));
+            c = mix(c, vary(rgb8(62, 84, 46), tfbm(s, x, y, 3, 2, seed + 24), 0.25f), weed * 0.7f);
+            s.albedo.at(x, y) = c;
+        }
+    return s;
+}
+
+// A pile of the quay wrapped in two bands of mooring rope, in front of tarred boards.
+Surface ropepost(int w, int h, int seed)
+{
+    Surface s = tarplanks(w, h, seed);
+    const int x0 = w / 4, x1 = w - w / 4;
+    post(s, x0, x1, rgb8(96, 74, 54), seed + 31);
+    const int bands[2][2] = {{h * 20 / 128, h * 42 / 128}, {h * 78 / 128, h * 96 / 128}};
+    for (auto &b : bands)
+        for (int y = b[0]; y < b[1]; y++)
+            for (int x = x0 - 2; x < x1 + 2; x++) {
+                // Strands lie at a slant round the pile; each coil is domed across its width.
+                float u = (x - x0) * 0.45f + (y - b[0]) * 1.0f;
+                float strand = 0.5f + 0.5f * std::sin(u * 2 * PI / 5.0f);
+                float across = std::sin(PI * (x - x0 + 2.5f) / (x1 - x0 + 5));
+                float n = tfbm(s, x, y, 3, 2, seed + 32);
+                Rgb c = vary(rgb8(176, 146, 96), n, 0.12f) * (0.6f + 0.4f * strand) * (0.7f + 0.3f * across);
+                s.albedo.at(x, y) = c;
+                s.height.at(x, y) = 5.0f + 1.5f * strand + 2.0f * across;
+            }
+    s.ramps = WOODY | rampbit(RAMP_SLATE) | rampbit(RAMP_OLIVE);
+    return s;
+}
+
+// Corrugated sheets of a shed: galvanised grey with a trace of old green paint, upright ribs, rust breaking through
+// and running down from the bolts and the laps of the sheets.
+Surface corrugated(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_SLATE) | rampbit(RAMP_TEAL) | rampbit(RAMP_BROWN) | rampbit(RAMP_SKIN);
+    s.relief = 1.0f;
+    s.cavity = 0.4f;
+    const int sheet = 32, rib = 16;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int lx = x % sheet;
+            // The ribs' crests and troughs are flattened a little, so a crest is never one bright texel wide.
+            float wave = std::clamp(1.5f * std::sin(2 * PI * (x % rib) / rib), -1.0f, 1.0f);
+            float n = tfbm(s, x, y, 16, 3, seed + 1);
+            Rgb paint = vary(mix(rgb8(104, 124, 118), rgb8(92, 110, 106), hashunit(x / sheet, 0, seed)), n, 0.08f);
+            Rgb c = paint * (0.85f + 0.15f * wave);
+            float hgt = 1.5f * wave;
+            if (lx < 2) c = c * 0.55f, hgt -= 1.0f;  // the lap of the next sheet
+            // Bolts along the purlins every 32 rows, on the ribs' crests.
+            int ly = y % 32;
+            if ((x % rib == 4 || x % rib == 5) && (ly == 4 || ly == 5)) c = rgb8(70, 70, 72), hgt += 1.0f;
+            float rust = smoothstep(0.6f, 0.78f, tfbm(s, x, y, 16, 4, seed + 2));
+            float run = smoothstep(0.62f, 0.85f, tfbm2(s, x, y, 3, 48, 2, seed + 3)) * (1.0f - ly / 32.0f);
+            Rgb r = vary(rgb8(128, 66, 36), tfbm(s, x, y, 3, 2, seed + 4), 0.25f) * (0.85f + 0.15f * wave);
+            c = mix(c, r, clamp01(rust + 0.7f * run));
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// ---- Theme materials: villa -----------------------------------------------------------------
+
+// Lime plaster washed in a colour: 0 Pompeian red, 1 ochre, 2 pale blue-grey.
+Surface paintedplaster(int w, int h, int variant, int seed)
+{
+    Surface s = plaster(w, h, 0, seed);
+    static const Rgb tints[3] = {rgb8(232, 136, 104), rgb8(236, 184, 104), rgb8(128, 156, 196)};
+    const Rgb t = tints[std::clamp(variant, 0, 2)];
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float brush = tfbm2(s, x, y, 12, 6, 2, seed + 41);
+            s.albedo.at(x, y) = s.albedo.at(x, y) * t * (variant == 2 ? 0.86f + 0.22f * brush : 0.92f + 0.1f * brush);
+        }
+    s.ramps = variant == 2 ? rampbit(RAMP_SLATE) | rampbit(RAMP_BLUE) : WARM | rampbit(RAMP_GOLD);
+    return s;
+}
+
+// Striped wallpaper with a repeating leaf motif over a dado rail and dark panelled wainscot (64 x 128).
+Surface wallpaper(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = WARM | rampbit(RAMP_GOLD) | rampbit(RAMP_OLIVE) | rampbit(RAMP_GREEN);
+    s.relief = 1.0f;
+    s.cavity = 0.6f;
+    const int rail = h * 80 / 128, railh = std::max(4, h * 6 / 128);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 16, 3, seed + 1);
+            if (y < rail) {
+                int lx = x % 16, ly = y % 32;
+                bool stripe = lx < 5;
+                Rgb c = stripe ? rgb8(130, 52, 44) : rgb8(176, 78, 60);
+                // A gold leaf motif in the broad stripe: a lozenge with a stem, every 32 rows.
+                float dx = std::abs(lx - 10.5f), dy = std::abs(ly - 16.0f);
+                if (dx / 4.5f + dy / 9.0f < 1.0f) c = rgb8(206, 164, 84);
+                if (dx / 2.0f + dy / 5.0f < 1.0f) c = rgb8(150, 88, 50);
+                c = vary(c, n, 0.06f);
+                // Fading near the rail, where hands and chairs rub.
+                c = mix(c, rgb8(170, 110, 84), 0.25f * smoothstep(rail - 24.0f, (float)rail, (float)y));
+                float hgt = 1.0f;
+                if (y < 3) c = vary(rgb8(96, 42, 34), n, 0.08f), hgt = 1.5f;  // the border along the top, under the cornice
+                s.albedo.at(x, y) = c;
+                s.height.at(x, y) = hgt;
+            } else if (y < rail + railh) {
+                float g = grain((float)x, (float)(y - rail), w, seed + 2);
+                float r = std::sin(PI * (y - rail + 0.5f) / railh);
+                s.albedo.at(x, y) = rgb8(92, 54, 32) * (0.8f + 0.2f * g) * (0.7f + 0.35f * r);
+                s.height.at(x, y) = 3.0f + 1.5f * r;
+            } else {
+                // Panels: a raised field in a frame, two panels to the tile's width.
+                int lx = x % (w / 2), ly = y - rail - railh, ph = h - rail - railh;
+                float d = (float)std::min(std::min(lx, w / 2 - 1 - lx), std::min(ly, ph - 1 - ly));
+                float g = grain((float)y, (float)x, h, seed + 3);
+                Rgb c = rgb8(100, 60, 36) * (0.82f + 0.22f * g);
+                float hgt = 2.0f;
+                if (d < 1.0f) c = c * 0.6f, hgt = 1.0f;
+                else if (d < 4.0f) c = c * 0.9f, hgt = 2.5f;
+                else if (d < 5.0f) c = c * 0.7f, hgt = 1.5f;
+                s.albedo.at(x, y) = c;
+                s.height.at(x, y) = hgt;
+            }
+        }
+    return s;
+}
+
+// Polished marble slabs in a checker of white and dark green, veined; the veins are whole periods of the tile.
+Surface marble(int w, int h, int seed, bool alldark = false)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_TEAL) | rampbit(RAMP_GREEN);
+    s.relief = 0.4f;
+    s.cavity = 0.3f;
+    const int slab = w / 4;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            bool dark = alldark || (((x / slab) + (y / slab)) & 1);
+            float warp = tfbm(s, x, y, 24, 4, seed + (dark ? 1 : 2)) * 5.0f;
+            float v1 = std::abs(std::sin(2 * PI * (2.0f * x / w + 1.0f * y / h) + warp));
+            float v2 = std::abs(std::sin(2 * PI * (1.0f * x / w - 3.0f * y / h) + warp * 1.3f));
+            float vein = std::max(1.0f - smoothstep(0.0f, 0.18f, v1), 0.6f * (1.0f - smoothstep(0.0f, 0.12f, v2)));
+            float cloud = tfbm(s, x, y, 12, 3, seed + 3);
+            Rgb c = dark ? mix(rgb8(30, 82, 68), rgb8(46, 104, 88), cloud) : mix(rgb8(226, 222, 212), rgb8(204, 200, 192), cloud);
+            Rgb vc = dark ? rgb8(170, 186, 176) : rgb8(130, 128, 126);
+            c = dark ? mix(c, vc, vein * 0.22f) : mix(c, vc, vein * 0.6f);
+            float hgt = 1.0f;
+            if (!alldark && (x % slab == 0 || y % slab == 0)) c = c * 0.55f, hgt = 0.0f;
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// Mosaic: 4-texel tesserae in grout, a rosette of dark red and black rings on a cream ground every 32 texels.
+Surface mosaic(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = WARM | rampbit(RAMP_SLATE) | rampbit(RAMP_GOLD);
+    s.relief = 1.0f;
+    s.cavity = 0.6f;
+    const int t = 4, motif = 32;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int tx = x / t, ty = y / t, lx = x % t, ly = y % t;
+            // The tessera's colour is the motif at its centre.
+            float cx = (tx * t + t * 0.5f) - (tx * t / motif) * motif - motif * 0.5f;
+            float cy = (ty * t + t * 0.5f) - (ty * t / motif) * motif - motif * 0.5f;
+            float r = std::hypot(cx, cy);
+            float sq = std::max(std::abs(cx), std::abs(cy));
+            Rgb c;
+            if (r < 4.0f) c = rgb8(196, 150, 60);
+            else if (r < 8.0f) c = rgb8(150, 48, 36);
+            else if (r < 11.0f) c = rgb8(226, 214, 186);
+            else if (r < 14.0f) c = rgb8(40, 40, 44);
+            else if (sq >= 14.5f) c = rgb8(150, 48, 36);  // the band between the rosettes
+            else c = rgb8(226, 214, 186);
+            c = vary(c, hashunit(tx, ty, seed), 0.12f);
+            float hgt = 1.0f + 0.3f * hashunit(tx, ty, seed + 1);
+            if (lx == 0 || ly == 0) c = rgb8(120, 112, 100), hgt = 0.0f;
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// ---- Theme materials: monastery -------------------------------------------------------------
+
+// Old stone: long irregular blocks, rounded by age, grey-brown with yellow and white lichen.
+Surface oldstone(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = STONY | rampbit(RAMP_OLIVE);
+    s.relief = 2.0f;
+    s.cavity = 0.6f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Cell c = tworley(s, x, y, 22, 13, seed + 1, 0.5f);
+            float edge = c.d2 - c.d1;
+            float n = tfbm(s, x, y, 6, 3, seed + 2);
+            if (edge < 0.08f) {
+                s.albedo.at(x, y) = vary(rgb8(84, 78, 68), n, 0.2f);
+                s.height.at(x, y) = 0.0f;
+                continue;
+            }
+            float dome = smoothstep(0.08f, 0.5f, edge);
+            Rgb base = vary(mix(rgb8(150, 140, 122), rgb8(122, 116, 106), (c.id & 255) / 255.0f), n, 0.12f);
+            float lichen = smoothstep(0.62f, 0.72f, tfbm(s, x, y, 10, 3, seed + 3));
+            float white = smoothstep(0.7f, 0.8f, tfbm(s, x, y, 7, 3, seed + 4));
+            base = mix(base, rgb8(170, 160, 84), lichen * 0.6f);
+            base = mix(base, rgb8(196, 192, 180), white * 0.4f);
+            s.albedo.at(x, y) = base * (0.85f + 0.15f * dome);
+            s.height.at(x, y) = 2.0f * std::sqrt(dome) + 0.7f * n;
+        }
+    return s;
+}
+
+// A wooden lattice screen: slats crossing at right angles on the diagonal, woven over and under, dark behind.
+Surface lattice(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = WOODY;
+    s.relief = 1.4f;
+    s.cavity = 0.5f;
+    const int p = 16;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int u = ((x + y) % p + p) % p, v = ((x - y) % p + p) % p;
+            bool a = u < 4, b = v < 4;
+            float n = tfbm(s, x, y, 8, 2, seed);
+            if (!a && !b) {
+                s.albedo.at(x, y) = vary(rgb8(34, 28, 24), n, 0.2f);
+                s.height.at(x, y) = 0.0f;
+                continue;
+            }
+            // Which slat lies on top alternates crossing by crossing.
+            int cu = ((x + y) / p + 64) & 1, cv = ((x - y + 4 * w) / p) & 1;
+            bool atop = a && (!b || ((cu ^ cv) == 0));
+            float prof = std::sin(PI * ((atop ? u : v) + 0.5f) / 4.0f);
+            float g = grain((float)(atop ? x - y : x + y) * 0.5f, (float)((atop ? x + y : x - y) / p), w, seed + 1);
+            Rgb c = rgb8(132, 88, 52) * (0.82f + 0.2f * g) * (0.72f + 0.3f * prof);
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = (atop ? 3.0f : 2.0f) + prof;
+        }
+    return s;
+}
+
+// A lacquered red pillar on a stone base before white plaster, with gilded bands (64 x 128).
+Surface redpillar(int w, int h, int seed)
+{
+    Surface s = plaster(w, h, 0, seed);
+    const int x0 = w * 3 / 16, x1 = w - w * 3 / 16, base = h - h * 14 / 128;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 16, 3, seed + 51);
+            if (y >= base) {
+                // The stone base, a little wider than the column.
+                float d = std::min(y - base, h - 1 - y);
+                s.albedo.at(x, y) = vary(rgb8(138, 136, 130), n, 0.12f) * (d < 1 ? 0.6f : 1.0f);
+                s.height.at(x, y) = d < 1 ? 1.0f : 4.0f;
+                continue;
+            }
+            if (x < x0 || x >= x1) {
+                s.height.at(x, y) -= 1.0f;
+                continue;
+            }
+            float t = (x - x0 + 0.5f) / (x1 - x0);
+            float round = std::sin(PI * t);
+            float hl = smoothstep(0.22f, 0.3f, t) * (1.0f - smoothstep(0.3f, 0.38f, t));  // the lacquer's sheen
+            Rgb c = vary(rgb8(156, 30, 26), n, 0.06f) * (0.55f + 0.45f * round);
+            c = mix(c, rgb8(226, 110, 90), hl * 0.45f);
+            // Worn lacquer shows dark wood in small flakes.
+            if (tfbm(s, x, y, 4, 2, seed + 52) > 0.74f) c = rgb8(70, 36, 28) * (0.7f + 0.3f * round);
+            float hgt = 4.0f + 3.0f * round;
+            int by = y % (h / 2);
+            if (by >= h * 6 / 128 && by < h * 10 / 128) c = rgb8(206, 160, 60) * (0.55f + 0.5f * round), hgt += 1.0f;  // gilded band
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    s.ramps = WARM | rampbit(RAMP_GOLD);
+    return s;
+}
+
+// ---- Theme materials: bath house ------------------------------------------------------------
+
+// Glazed tiles, white with a blue ring painted on every other tile and pale blue tiles between.
+Surface bathtiles(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_BLUE) | rampbit(RAMP_SLATE) | rampbit(RAMP_TEAL);
+    s.relief = 0.8f;
+    s.cavity = 0.5f;
+    const int t = 16;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int tx = x / t, ty = y / t, lx = x % t, ly = y % t;
+            float n = tfbm(s, x, y, 8, 2, seed);
+            bool painted = ((tx + ty) & 1) == 0;
+            Rgb c = painted ? rgb8(226, 230, 232) : rgb8(150, 184, 214);
+            c = vary(c, hashunit(tx, ty, seed + 1), 0.04f);
+            if (painted) {
+                float r = std::hypot(lx - 7.5f, ly - 7.5f);
+                if (r > 3.5f && r < 5.5f) c = rgb8(44, 84, 170);
+                else if (r < 1.6f) c = rgb8(44, 84, 170);
+            }
+            // The glaze: a soft highlight to the upper left of each tile.
+            float hl = 1.0f - std::hypot(lx - 4.0f, ly - 4.0f) / 8.0f;
+            c = mix(c, rgb8(250, 252, 252), clamp01(hl) * 0.2f);
+            float hgt = 1.0f + 0.2f * n;
+            if (lx == 0 || ly == 0) c = rgb8(170, 168, 160), hgt = 0.0f;
+            s.albedo.at(x, y) = vary(c, n, 0.03f);
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// Upright cedar boards of the steam rooms, pale, stained grey-brown in runs by the damp and spotted with mould.
+Surface steamwood(int w, int h, int seed)
+{
+    Surface s = turned(planks(h, w, 0, seed, 16));
+    s.ramps = WOODY | rampbit(RAMP_OLIVE);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Rgb c = mix(s.albedo.at(x, y), rgb8(214, 186, 146), 0.45f);
+            float run = smoothstep(0.5f, 0.8f, tfbm2(s, x, y, 4, 32, 3, seed + 61));
+            c = mix(c, rgb8(104, 88, 70), run * 0.55f);
+            float mould = smoothstep(0.7f, 0.8f, tfbm(s, x, y, 5, 2, seed + 62));
+            c = mix(c, rgb8(74, 76, 60), mould * 0.5f);
+            s.albedo.at(x, y) = c;
+        }
+    return s;
+}
+
+// River pebbles set close in grey mortar: white, grey, brown and black, each domed and a little glossy.
+Surface pebbles(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = STONY;
+    s.relief = 1.8f;
+    s.cavity = 0.6f;
+    static const Rgb stones[5] = {rgb8(190, 186, 176), rgb8(146, 144, 138), rgb8(146, 132, 114), rgb8(112, 112, 114), rgb8(172, 162, 146)};
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Cell c = tworley(s, x, y, 10, 8, seed + 1, 0.7f);
+            float edge = c.d2 - c.d1;
+            float n = tfbm(s, x, y, 4, 2, seed + 2);
+            if (edge < 0.14f) {
+                s.albedo.at(x, y) = vary(rgb8(118, 114, 106), n, 0.15f);
+                s.height.at(x, y) = 0.0f;
+                continue;
+            }
+            float dome = smoothstep(0.14f, 0.5f, edge);
+            Rgb base = vary(stones[c.id % 5], ((c.id >> 8) & 255) / 255.0f, 0.1f);
+            s.albedo.at(x, y) = vary(base, n, 0.06f) * (0.85f + 0.2f * dome);
+            s.height.at(x, y) = 2.2f * std::sqrt(dome);
+        }
+    return s;
+}
+
+// ---- Theme materials: mines -----------------------------------------------------------------
+
+// A blasted rock face: tilted strata of brown and grey, broken into jagged planes.
+Surface rockface(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = STONY | rampbit(RAMP_SKIN);
+    s.relief = 2.4f;
+    s.cavity = 0.8f;
+    static const Rgb layers[4] = {rgb8(122, 104, 86), rgb8(100, 96, 92), rgb8(136, 118, 94), rgb8(84, 76, 70)};
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float warp = tfbm(s, x, y, 32, 3, seed) * 1.5f;
+            float strata = 8.0f * (float)y / h + warp;  // a whole number of layers, a multiple of the four colours
+            int layer = ((int)std::floor(strata) % 4 + 4) % 4;
+            float fr = strata - std::floor(strata);
+            Cell c = tworley(s, x, y, 18, 14, seed + 1, 0.9f);
+            float facet = (float)((c.id >> 4) & 255) / 255.0f;
+            float n = tfbm(s, x, y, 4, 3, seed + 2);
+            Rgb col = vary(layers[layer], n, 0.15f) * (0.85f + 0.2f * facet);
+            float crack = c.d2 - c.d1 < 0.035f ? 1.0f : 0.0f;
+            if (fr < 0.06f) col = col * 0.6f;  // the bedding joint
+            col = col * (1.0f - 0.45f * crack);
+            s.albedo.at(x, y) = col;
+            s.height.at(x, y) = 3.0f * facet + 1.5f * n - 2.0f * crack - (fr < 0.06f ? 1.0f : 0.0f) + 2.0f * fr;
+        }
+    return s;
+}
+
+// A timber set of the galleries: an upright prop and the cap piece over it, against the rock, an iron cramp where
+// they meet (64 x 128).
+Surface minetimber(int w, int h, int seed)
+{
+    Surface s = rockface(w, h, seed);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) s.height.at(x, y) -= 2.0f;
+    const int pw = w * 14 / 64, cap = h * 14 / 128;
+    post(s, w / 2 - pw / 2, w / 2 + pw / 2, rgb8(118, 84, 52), seed + 71);
+    timber(s, 0, cap, rgb8(104, 72, 44), seed + 72);
+    for (int y = cap; y < cap + 6; y++)
+        for (int x = w / 2 - pw / 2 - 2; x < w / 2 + pw / 2 + 2; x++) {
+            s.albedo.at(x, y) = rgb8(64, 60, 60) * (y == cap ? 1.3f : 1.0f);
+            s.height.at(x, y) = 5.0f;
+        }
+    s.ramps = STONY | WOODY | rampbit(RAMP_SKIN);
+    return s;
+}
+
+// Rails on ballast: two steel rails along y on wooden sleepers, gravel between.
+Surface rails(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = STONY | WOODY;
+    s.relief = 1.6f;
+    s.cavity = 0.6f;
+    const int r0 = w / 4 - 2, r1 = w - w / 4 - 2, sleeper = 16;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Cell c = tworley(s, x, y, 4, 4, seed, 0.9f);
+            float n = tfbm(s, x, y, 8, 2, seed + 1);
+            float dome = smoothstep(0.0f, 0.4f, c.d2 - c.d1);
+            Rgb col = mix(rgb8(70, 64, 58), vary(rgb8(128, 122, 114), ((c.id >> 6) & 255) / 255.0f, 0.2f), 0.4f + 0.6f * dome);
+            float hgt = 1.0f * dome + n;
+            int ly = y % sleeper;
+            if (ly >= 4 && ly < 12 && x >= 4 && x < w - 4) {
+                float g = grain((float)x, (float)(y / sleeper), w, seed + 2);
+                col = rgb8(96, 70, 48) * (0.8f + 0.2f * g) * ((ly == 4 || ly == 11) ? 0.75f : 1.0f);
+                hgt = 2.5f;
+            }
+            for (int r : {r0, r1})
+                if (x >= r && x < r + 5) {
+                    bool top = x >= r + 1 && x <= r + 3;
+                    col = top ? rgb8(150, 154, 160) : rgb8(86, 64, 52);
+                    hgt = top ? 5.0f : 4.0f;
+                }
+            s.albedo.at(x, y) = col;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// ---- Theme materials: sub pen ---------------------------------------------------------------
+
+// Cast concrete: the marks of the formwork boards, tie holes in rows, pits and water stains running down.
+Surface concrete(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_SLATE) | rampbit(RAMP_SAND);
+    s.relief = 1.0f;
+    s.cavity = 0.7f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 16, 4, seed);
+            float board = hashunit(0, y / 16, seed + 1);
+            Rgb c = vary(mix(rgb8(150, 148, 140), rgb8(136, 134, 128), board), n, 0.08f);
+            float hgt = 1.0f + 0.3f * n;
+            if (y % 16 == 0) c = c * 0.82f, hgt -= 0.3f;  // the joint between two boards
+            float dx = x % 32 - 15.5f, dy = y % 32 - 7.5f;
+            if (dx * dx + dy * dy < 3.2f) c = rgb8(58, 58, 58), hgt = -1.0f;  // a tie hole
+            if (hashunit(x, y, seed + 2) < 0.02f) c = c * 0.7f, hgt -= 0.5f;  // pits
+            float stain = smoothstep(0.5f, 0.8f, tfbm2(s, x, y, 6, 48, 3, seed + 3));
+            c = c * (1.0f - 0.25f * stain);
+            float damp = smoothstep(0.55f, 0.75f, tfbm(s, x, y, 32, 3, seed + 4));
+            c = mix(c, rgb8(104, 108, 100), damp * 0.4f);
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// Painted steel plates, the paint chipped to rust, with a band of yellow and black hazard stripes (64 x 128).
+Surface hazardmetal(int w, int h, int seed)
+{
+    Surface s = metal(w, h, 0, seed);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_SLATE) | rampbit(RAMP_GOLD) | rampbit(RAMP_BROWN) | rampbit(RAMP_OLIVE);
+    const int b0 = h * 86 / 128, b1 = h * 106 / 128;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 12, 3, seed + 81);
+            Rgb shade = s.albedo.at(x, y) * (1.0f / 0.48f);
+            Rgb c = rgb8(96, 106, 92) * shade;
+            if (y >= b0 && y < b1) c = ((((x + y) / 8) & 1) ? rgb8(226, 180, 36) : rgb8(34, 32, 30)) * shade;
+            float chip = tfbm(s, x, y, 6, 3, seed + 82);
+            if (chip > 0.7f) c = vary(rgb8(120, 64, 36), n, 0.2f), s.height.at(x, y) -= 0.3f;
+            else if (chip > 0.67f) c = c * 0.75f;
+            s.albedo.at(x, y) = c;
+        }
+    return s;
+}
+
+// Oily harbour water: a dark swell with a rainbow film whose bands drift round and come back after the last frame.
+Surface oilwater(int w, int h, int frame, int frames, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_SLATE) | rampbit(RAMP_TEAL) | rampbit(RAMP_VIOLET) | rampbit(RAMP_GREY) | rampbit(RAMP_GOLD);
+    s.lit = false;
+    const float t = frames > 0 ? (float)frame / frames : 0.0f;
+    const float a = 2 * PI * t;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float film = tfbm(s, x + 4 * std::cos(a), y + 4 * std::sin(a), 32, 3, seed);
+            float swell = std::sin(2 * PI * (2.0f * x / w + 1.0f * y / h) + a) * 0.5f + 0.5f;
+            Rgb c = mix(rgb8(22, 30, 32), rgb8(40, 52, 54), swell * 0.6f);
+            // Thin-film colours where the oil lies: violet, teal and amber in bands of its thickness.
+            float phase = film * 4.0f * 2 * PI;
+            Rgb sheen = mix(mix(rgb8(90, 70, 116), rgb8(56, 110, 112), 0.5f + 0.5f * std::sin(phase)), rgb8(132, 112, 60),
+                            0.5f * (0.5f + 0.5f * std::cos(phase)));
+            float oil = smoothstep(0.42f, 0.62f, film);
+            c = mix(c, sheen, oil * (0.3f + 0.15f * swell));
+            s.albedo.at(x, y) = c;
+        }
+    return s;
+}
+
+// ---- Theme materials: fortress --------------------------------------------------------------
+
+// Great rusticated blocks: rough bulging faces inside a drafted margin, courses of a quarter of the tile with
+// blocks of two or three lengths.
+Surface bigblocks(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = STONY;
+    s.relief = 1.8f;
+    s.cavity = 0.7f;
+    const int ch = h / 4, margin = std::max(2, w / 40);
+    static const int splits[3][3] = {{5, 3, 0}, {3, 5, 0}, {3, 2, 3}};  // in eighths of the width
+    for (int y = 0; y < h; y++) {
+        int course = y / ch, ly = y % ch;
+        int pat = (int)(hashunit(course, 0, seed) * 3) % 3;
+        int shift = (int)(hashunit(course, 1, seed) * 8) * w / 8;
+        for (int x = 0; x < w; x++) {
+            int xx = (x + shift) % w, start = 0, block = 0, len = w;
+            for (int k = 0, acc = 0; k < 3 && splits[pat][k]; k++) {
+                int bl = splits[pat][k] * w / 8;
+                if (xx >= acc && xx < acc + bl) start = acc, block = k, len = bl;
+                acc += bl;
+            }
+            int lx = xx - start;
+            float d = (float)std::min(std::min(lx, len - 1 - lx), std::min(ly, ch - 1 - ly));
+            uint32_t id = hashint(course, block, seed + 2);
+            float n = tfbm(s, x, y, 8, 4, seed + 3);
+            Rgb c = vary(mix(rgb8(118, 114, 106), rgb8(96, 94, 92), (id & 255) / 255.0f), n, 0.14f);
+            float hgt;
+            if (d < 1.0f) c = rgb8(52, 50, 48), hgt = 0.0f;
+            else if (d <= margin) hgt = 2.0f, c = c * 1.05f;  // the tooled margin
+            else hgt = 3.0f + 3.0f * smoothstep((float)margin, margin + 8.0f, d) * (0.6f + 0.8f * n);
+            float streak = smoothstep(0.55f, 0.85f, tfbm2(s, x, y, 5, 60, 2, seed + 4));
+            c = c * (1.0f - 0.22f * streak);
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    }
+    return s;
+}
+
+// An iron door: dark plates behind three riveted straps and a studded frame (64 x 128).
+Surface irondoor(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_SLATE) | rampbit(RAMP_BROWN);
+    s.relief = 1.8f;
+    s.cavity = 0.6f;
+    const int strap = std::max(6, h * 10 / 128), frame = std::max(3, w / 16);
+    const int straps[3] = {h * 16 / 128, h * 58 / 128, h * 100 / 128};
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 16, 3, seed);
+            Rgb c = vary(rgb8(92, 94, 100), n, 0.1f);
+            float hgt = 1.0f;
+            if (x % (w / 2) == 0) c = c * 0.5f, hgt = 0.0f;  // the seam of the leaves
+            bool onstrap = false;
+            for (int sy : straps)
+                if (y >= sy && y < sy + strap) {
+                    onstrap = true;
+                    c = vary(rgb8(76, 76, 80), n, 0.1f) * ((y == sy) ? 1.4f : (y == sy + strap - 1) ? 0.6f : 1.0f);
+                    hgt = 2.5f;
+                    float dd = std::hypot((x % 8) - 3.5f, y - (sy + strap * 0.5f - 0.5f));
+                    if (dd < 1.8f) hgt += 1.4f * std::sqrt(1.0f - dd / 1.8f);
+                }
+            if (!onstrap && (x < frame || x >= w - frame)) {
+                c = vary(rgb8(72, 72, 76), n, 0.1f);
+                hgt = 3.0f;
+                float dd = std::hypot(((x < frame ? x : x - (w - frame)) - (frame - 1) * 0.5f), (y % 16) - 7.5f);
+                if (dd < 1.6f) hgt += 1.2f * std::sqrt(1.0f - dd / 1.6f);
+            }
+            // Rust where the water runs down from the straps.
+            float rust = smoothstep(0.55f, 0.8f, tfbm2(s, x, y, 4, 40, 3, seed + 1));
+            c = mix(c, rgb8(110, 60, 36), rust * 0.5f);
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// ---- Theme materials: woods -----------------------------------------------------------------
+
+// Bark: deep furrows running up a trunk between grey-brown plates, lichen on some of them.
+Surface bark(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = WOODY | rampbit(RAMP_OLIVE);
+    s.relief = 2.6f;
+    s.cavity = 0.9f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Cell c = tworley(s, x, y, 7, 26, seed, 0.9f);
+            float ridge = smoothstep(0.0f, 0.45f, c.d2 - c.d1);
+            float n = tfbm2(s, x, y, 3, 12, 3, seed + 1);
+            Rgb col = vary(mix(rgb8(96, 80, 66), rgb8(118, 104, 90), ((c.id >> 3) & 255) / 255.0f), n, 0.18f);
+            col = col * (0.55f + 0.45f * ridge);
+            float lichen = smoothstep(0.64f, 0.76f, tfbm(s, x, y, 14, 3, seed + 2)) * ridge;
+            col = mix(col, rgb8(136, 150, 96), lichen * 0.6f);
+            s.albedo.at(x, y) = col;
+            s.height.at(x, y) = 3.0f * ridge + 0.8f * n;
+        }
+    return s;
+}
+
+// Moss: soft cushions in greens and olive, dark gaps between, tiny bright tips.
+Surface moss(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = PLANTY;
+    s.relief = 1.6f;
+    s.cavity = 0.7f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Cell c = tworley(s, x, y, 12, 12, seed, 0.9f);
+            float dome = smoothstep(0.0f, 0.6f, c.d2 - c.d1);
+            float fine = tfbm(s, x, y, 2, 2, seed + 1);
+            float tone = ((c.id >> 5) & 255) / 255.0f;
+            Rgb col = mix(rgb8(74, 98, 42), rgb8(102, 112, 50), tone);
+            col = col * (0.72f + 0.22f * dome + 0.2f * (fine - 0.5f));
+            float bare = smoothstep(0.7f, 0.82f, tfbm(s, x, y, 24, 3, seed + 2));
+            col = mix(col, rgb8(80, 62, 44), bare * 0.7f);
+            s.albedo.at(x, y) = col;
+            s.height.at(x, y) = 2.0f * dome + fine - bare;
+        }
+    return s;
+}
+
+// Leaf litter: fallen leaves in three layers over dark soil, brown, russet, amber and a few still green.
+Surface leaflitter(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = PLANTY | rampbit(RAMP_SKIN) | rampbit(RAMP_GOLD) | rampbit(RAMP_RED);
+    s.relief = 1.4f;
+    s.cavity = 0.7f;
+    static const Rgb leaves[5] = {rgb8(140, 92, 48), rgb8(160, 76, 40), rgb8(186, 136, 56), rgb8(110, 78, 50), rgb8(112, 120, 52)};
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float n = tfbm(s, x, y, 6, 2, seed);
+            Rgb col = vary(rgb8(62, 46, 34), n, 0.2f);
+            float hgt = 0.0f;
+            for (int layer = 0; layer < 3; layer++) {
+                Cell c = tworley(s, x, y, 10, 10, seed + 10 + layer, 0.9f);
+                float ang = ((c.id >> 3) & 255) / 255.0f * PI;
+                float dx = x - c.fx, dy = y - c.fy;
+                float u = dx * std::cos(ang) + dy * std::sin(ang), v = -dx * std::sin(ang) + dy * std::cos(ang);
+                float len = 4.0f + 2.0f * ((c.id >> 12) & 3), wid = len * 0.5f;
+                float e = (u * u) / (len * len) + (v * v) / (wid * wid);
+                if (e < 1.0f && ((c.id >> 16) & 3) != 0) {
+                    Rgb lc = vary(leaves[(c.id >> 20) % 5], n, 0.1f);
+                    if (std::abs(v) < 0.6f) lc = lc * 0.75f;  // the midrib
+                    col = lc * (0.8f + 0.2f * (1.0f - e));
+                    hgt = 1.0f + layer + 0.5f * (1.0f - e);
+                }
+            }
+            s.albedo.at(x, y) = col;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
+// A beaten earth path: pale packed soil cracked into plates, small stones trodden in.
+Surface earthpath(int w, int h, int seed)
+{
+    Surface s(w, h);
+    s.ramps = rampbit(RAMP_BROWN) | rampbit(RAMP_SAND) | rampbit(RAMP_GREY);
+    s.relief = 1.2f;
+    s.cavity = 0.6f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float big = tfbm(s, x, y, 32, 3, seed);
+            float n = tfbm(s, x, y, 6, 3, seed + 1);
+            Rgb c = vary(mix(rgb8(158, 126, 88), rgb8(132, 102, 70), big), n, 0.1f);
+            float hgt = 1.0f + n;
+            Cell cr = tworley(s, x, y, 14, 14, seed + 2, 0.9f);
+            if (cr.d2 - cr.d1 < 0.04f && tfbm(s, x, y, 10, 2, seed + 4) > 0.58f) c = c * 0.72f, hgt -= 1.0f;
+            Cell p = tworley(s, x, y, 7, 7, seed + 3, 0.9f);
+            if (p.d1 < 0.22f && (p.id & 3) == 0) {
+                float dome = 1.0f - p.d1 / 0.22f;
+                c = vary(rgb8(150, 146, 136), ((p.id >> 8) & 255) / 255.0f, 0.2f) * (0.85f + 0.15f * dome);
+                hgt += dome;
+            }
+            s.albedo.at(x, y) = c;
+            s.height.at(x, y) = hgt;
+        }
+    return s;
+}
+
 Surface make(Material m, const MaterialParams &p)
 {
     const int w = p.w, h = p.h, v = p.variant, sd = p.seed * 977 + (int)m * 131;
@@ -1007,6 +1746,32 @@ Surface make(Material m, const MaterialParams &p)
     case MAT_LAVA: return lava(w, h, p.frame, p.frames, sd);
     case MAT_GRATE: return grate(w, h, sd);
     case MAT_FENCE: return fence(w, h, sd);
+    case MAT_TARPLANKS: return tarplanks(w, h, sd);
+    case MAT_QUAYSTONE: return quaystone(w, h, sd);
+    case MAT_ROPEPOST: return ropepost(w, h, sd);
+    case MAT_CORRUGATED: return corrugated(w, h, sd);
+    case MAT_PAINTEDPLASTER: return paintedplaster(w, h, v, sd);
+    case MAT_WALLPAPER: return wallpaper(w, h, sd);
+    case MAT_MARBLE: return marble(w, h, sd);
+    case MAT_MOSAIC: return mosaic(w, h, sd);
+    case MAT_OLDSTONE: return oldstone(w, h, sd);
+    case MAT_LATTICE: return lattice(w, h, sd);
+    case MAT_REDPILLAR: return redpillar(w, h, sd);
+    case MAT_BATHTILES: return bathtiles(w, h, sd);
+    case MAT_STEAMWOOD: return steamwood(w, h, sd);
+    case MAT_PEBBLES: return pebbles(w, h, sd);
+    case MAT_ROCKFACE: return rockface(w, h, sd);
+    case MAT_MINETIMBER: return minetimber(w, h, sd);
+    case MAT_RAILS: return rails(w, h, sd);
+    case MAT_CONCRETE: return concrete(w, h, sd);
+    case MAT_HAZARDMETAL: return hazardmetal(w, h, sd);
+    case MAT_OILWATER: return oilwater(w, h, p.frame, p.frames, sd);
+    case MAT_BIGBLOCKS: return bigblocks(w, h, sd);
+    case MAT_IRONDOOR: return irondoor(w, h, sd);
+    case MAT_BARK: return bark(w, h, sd);
+    case MAT_MOSS: return moss(w, h, sd);
+    case MAT_LEAFLITTER: return leaflitter(w, h, sd);
+    case MAT_EARTHPATH: return earthpath(w, h, sd);
     }
     return plaster(w, h, 0, sd);
 }
@@ -1094,6 +1859,61 @@ Canvas trim(Material m, int variant, int w, int h)
                     s.albedo.at(x, y) = vary(base, n, 0.1f);
                     s.height.at(x, y) = hgt;
                 }
+            }
+        break;
+    }
+    case MAT_BATHTILES: {
+        // A border of small tiles: deep blue squares between white ones, a white bead along the top.
+        s = bathtiles(w, h, sd);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                int lx = x % 8, ly = y % 8;
+                Rgb c = (((x / 8) + (y / 8)) & 1) ? rgb8(40, 78, 160) : rgb8(224, 228, 230);
+                float hgt = 1.0f;
+                if (y < 3) c = rgb8(236, 238, 238) * (y == 0 ? 0.8f : 1.0f), hgt = 2.0f;
+                else if (lx == 0 || ly == 0) c = rgb8(170, 168, 160), hgt = 0.0f;
+                s.albedo.at(x, y) = c;
+                s.height.at(x, y) = hgt;
+            }
+        break;
+    }
+    case MAT_MARBLE:
+    case MAT_MOSAIC:
+    case MAT_PAINTEDPLASTER:
+    case MAT_WALLPAPER: {
+        // A dark green marble skirting with a rounded top edge.
+        s = marble(w, h, sd, true);
+        Surface k(w, h);
+        k.ramps = s.ramps;
+        k.relief = 1.2f;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                float t = (float)y / h;
+                Rgb c = s.albedo.at(x, y);
+                float hgt = t < 0.2f ? 2.0f + std::sin(PI * t / 0.2f) : 2.0f;
+                if (x % 32 == 0) c = c * 0.55f, hgt = 0.0f;
+                k.albedo.at(x, y) = c;
+                k.height.at(x, y) = hgt;
+            }
+        s = k;
+        break;
+    }
+    case MAT_CONCRETE:
+    case MAT_HAZARDMETAL: {
+        // A steel kerb painted in yellow and black stripes, bolted through.
+        s = metal(w, h, 0, sd);
+        s.ramps = rampbit(RAMP_GREY) | rampbit(RAMP_GOLD) | rampbit(RAMP_SLATE);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                float n = tfbm(s, x, y, 8, 2, sd + 1);
+                Rgb c = vary((((x + y) / 8) & 1) ? rgb8(34, 32, 30) : rgb8(226, 180, 36), n, 0.08f);
+                float hgt = 1.0f;
+                if (y < 2 || y >= h - 2) c = rgb8(80, 82, 86), hgt = 0.0f;
+                if (n > 0.72f) c = rgb8(110, 64, 40);  // worn through to rust
+                float dd = std::hypot((x % 16) - 7.5f, y - (h - 1) / 2.0f);
+                if (dd < 1.8f) c = rgb8(96, 98, 104), hgt += 1.6f * std::sqrt(1.0f - dd / 1.8f);
+                s.albedo.at(x, y) = c;
+                s.height.at(x, y) = hgt;
             }
         break;
     }

@@ -44,6 +44,40 @@ enum Material {
     // Masked (colour 255 where one sees through)
     MAT_GRATE,
     MAT_FENCE,        // bamboo lattice (best at 64 x 128)
+    // The themes' own: harbour
+    MAT_TARPLANKS,    // horizontal boards black with pitch
+    MAT_QUAYSTONE,    // wet granite blocks with weed in the joints
+    MAT_ROPEPOST,     // a pile wrapped in mooring rope before tarred boards (best at 64 x 128)
+    MAT_CORRUGATED,   // painted corrugated sheets, rusting
+    // villa
+    MAT_PAINTEDPLASTER, // 0 Pompeian red, 1 ochre, 2 pale blue-grey
+    MAT_WALLPAPER,    // striped wallpaper over a dado rail and panelled wainscot (best at 64 x 128)
+    MAT_MARBLE,       // a checker of white and green veined slabs (best at 128 x 128)
+    MAT_MOSAIC,       // tesserae in rosettes
+    // monastery
+    MAT_OLDSTONE,     // old rounded blocks with lichen
+    MAT_LATTICE,      // a woven wooden lattice, dark behind
+    MAT_REDPILLAR,    // a lacquered red pillar before plaster (best at 64 x 128)
+    // bath house
+    MAT_BATHTILES,    // blue and white glazed tiles
+    MAT_STEAMWOOD,    // pale upright boards stained by the damp
+    MAT_PEBBLES,      // pebbles set in mortar
+    // mines
+    MAT_ROCKFACE,     // strata of a blasted rock face
+    MAT_MINETIMBER,   // a prop and cap timber against rock (best at 64 x 128)
+    MAT_RAILS,        // rails on sleepers and ballast
+    // sub pen
+    MAT_CONCRETE,     // cast concrete with formwork marks and tie holes
+    MAT_HAZARDMETAL,  // painted plates with a hazard stripe band (best at 64 x 128)
+    MAT_OILWATER,     // animated like water: a dark swell under a rainbow film
+    // fortress
+    MAT_BIGBLOCKS,    // great rusticated blocks (best at 128 x 128)
+    MAT_IRONDOOR,     // iron plates behind riveted straps (best at 64 x 128)
+    // woods
+    MAT_BARK,
+    MAT_MOSS,
+    MAT_LEAFLITTER,
+    MAT_EARTHPATH,    // beaten earth with trodden-in stones
 };
 
 struct MaterialParams {

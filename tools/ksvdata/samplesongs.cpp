@@ -1,7 +1,7 @@
 // The sample data set's music: a generated MIDI song for every song the levels name, and an Ogg Vorbis track.
 #include "samplesongs.h"
 
-#include <cmath>
+#include <cstdio>
 
 #include "grpwriter.h"
 #include "oggwriter.h"
@@ -14,136 +14,114 @@ const std::vector<std::string> SampleSongNames = {
     "nippon34.mid", "execut11.mid", "sanai.mid", "kotec2.mid", "kotoki12.mid", "hoshia02.mid",
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// Themes
+
 namespace {
 
-struct Rng {
-    uint32_t s;
-    explicit Rng(uint32_t seed) : s(seed * 747796405u + 2891336453u) {}
-    uint32_t next()
-    {
-        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-        return s;
-    }
-    int pick(int n) { return (int)(next() % (uint32_t)n); }
-};
+using namespace composer;
 
-// Scales as semitone steps: pentatonic ones suit the setting, with a minor and a dorian for variety.
-const int Scales[][7] = {
-    {0, 2, 4, 7, 9, 12, 14},  // major pentatonic
-    {0, 3, 5, 7, 10, 12, 15}, // minor pentatonic
-    {0, 1, 5, 7, 8, 12, 13},  // in scale
-    {0, 2, 3, 5, 7, 8, 10},   // natural minor
-    {0, 2, 3, 5, 7, 9, 10},   // dorian
+// One theme per track: tempo, metre and mode follow the places the track plays in.
+// clang-format off
+// Fields: name; beats a minute, beats a bar, steps a beat, bars; tonic key, mode, each bar's chord; the tune's
+// instrument, octave and density; the arpeggio's instrument and steps; bass style, pad and bell levels; drums
+// (taiko, hand drum, block, shaker); reverb; seed.
+const Theme Themes[] = {
+    {"title", 84, 4, 4, 8, 50, InScale, {0, 2, 4, 0, 0, 2, 3, 0}, Flute, 1, 35, Pluck, 4, 2, 55, 20,
+     {"X.......x.......", "....x.......x.x.", "", ""}, 45, 2},
+    {"interlude", 90, 3, 4, 8, 53, YoScale, {0, 3, 1, 4, 0, 3, 2, 0}, Pluck, 1, 30, -1, 0, 1, 60, 30,
+     {"", "", "", ""}, 50, 3},
+    {"station and bath house", 100, 4, 4, 8, 52, Hirajoshi, {0, 0, 3, 2, 0, 3, 4, 0}, Pluck, 1, 45, -1, 0, 2, 40, 0,
+     {"X.........x.....", "....x.......x...", "", "..x...x...x...x."}, 35, 4},
+    {"ruins", 126, 4, 4, 8, 52, Phrygian, {0, 1, 0, 6, 0, 1, 5, 0}, Flute, 1, 45, Pluck, 2, 3, 30, 0,
+     {"X.....x...X.....", "....x..x....x...", "", "x.x.x.x.x.x.x.x."}, 30, 5},
+    {"battlefield", 140, 4, 4, 8, 45, Aeolian, {0, 5, 6, 4, 0, 5, 3, 4}, Flute, 1, 40, Pluck, 1, 3, 25, 0,
+     {"X..xX...X..xX.x.", "....x.......x...", "", "xoxoxoxoxoxoxoxo"}, 20, 6},
+    {"mines and fortress", 76, 4, 4, 8, 47, InScale, {0, 0, 1, 0, 0, 0, 4, 3}, Bell, 1, 12, Pluck, 8, 1, 45, 0,
+     {"X.......o.......", "", "..........x.....", ""}, 60, 7},
+    {"harbour", 60, 2, 3, 8, 55, Mixolydian, {0, 0, 3, 6, 0, 3, 4, 0}, Flute, 1, 50, Pluck, 1, 2, 35, 0,
+     {"X.....", "...x.x", "", "x.xx.x"}, 40, 8},
+    {"works", 112, 4, 4, 8, 50, Dorian, {0, 0, 3, 3, 0, 0, 6, 4}, Bell, 1, 20, Pluck, 2, 3, 0, 0,
+     {"X...X...X...X...", "", "..x...x...x...x.", "x.x.x.x.x.x.x.x."}, 25, 9},
+    {"dark woods", 66, 4, 4, 8, 50, Dorian, {0, 0, 6, 6, 3, 3, 4, 0}, Flute, 1, 18, -1, 0, 1, 70, 25,
+     {"X.......x.......", "", "", ""}, 65, 10},
+    {"villa", 92, 3, 4, 8, 53, Lydian, {0, 1, 0, 4, 0, 1, 5, 4}, Pluck, 1, 40, -1, 0, 2, 40, 15,
+     {"", "X...........", "x...x...x...", "..x...x...x."}, 40, 11},
+    {"monastery", 64, 4, 4, 8, 45, InScale, {0, 0, 0, 3, 0, 0, 2, 0}, Flute, 2, 14, -1, 0, 1, 65, 60,
+     {"X...............", "", "........x.......", ""}, 70, 12},
+    {"boss", 150, 4, 4, 8, 52, PhrygianDominant, {0, 0, 1, 1, 0, 0, 5, 1}, Flute, 1, 55, Pluck, 1, 3, 20, 0,
+     {"X.X.X..xX.X.X.xx", "....X.......X...", "", "xxxxxxxxxxxxxxxx"}, 15, 13},
+    {"credits", 88, 4, 4, 8, 48, YoScale, {0, 3, 1, 4, 0, 3, 2, 0}, Flute, 1, 40, Pluck, 2, 2, 50, 15,
+     {"X.......x.......", "....x.......x...", "", "..x...x...x...x."}, 45, 14},
 };
-const uint8_t Leads[] = {73, 75, 77, 79, 107, 108, 80, 81, 11, 13};
-const uint8_t Pads[] = {48, 49, 50, 52, 89, 90, 91, 95};
-const uint8_t Basses[] = {32, 33, 34, 38, 39, 43};
+// clang-format on
 
-void note(MidiTrack &t, uint32_t delta, int channel, int key, int velocity, uint32_t length)
+const Theme *themenamed(const char *name)
 {
-    t.event(delta, {(uint8_t)(0x90 | channel), (uint8_t)key, (uint8_t)velocity});
-    t.event(length, {(uint8_t)(0x80 | channel), (uint8_t)key, 0});
+    for (const Theme &t : Themes)
+        if (std::string(t.name) == name) return &t;
+    return &Themes[0];
 }
 
-} // namespace
+// Each MIDI song name with the theme of its levels and its own variation.
+struct SongTheme {
+    const char *song, *theme;
+    uint32_t variation;
+};
+const SongTheme SongThemes[] = {
+    {"theme.mid", "title", 1},          {"e1l01.mid", "station and bath house", 1},
+    {"e1l02.mid", "monastery", 1},      {"e1l03.mid", "works", 1},
+    {"e1l04.mid", "dark woods", 1},     {"yokoha03.mid", "ruins", 1},
+    {"nippon34.mid", "battlefield", 1}, {"execut11.mid", "harbour", 1},
+    {"sanai.mid", "monastery", 2},      {"kotec2.mid", "villa", 1},
+    {"kotoki12.mid", "works", 2},       {"hoshia02.mid", "mines and fortress", 1},
+};
 
-std::vector<uint8_t> samplesong(uint32_t seed)
+}  // namespace
+
+const std::vector<SampleTrack> SampleTracks = {
+    {2, "title and menus, credits when track 14 is missing", themenamed("title")},
+    {3, "the end-of-level screen", themenamed("interlude")},
+    {4, "Seppuku Station, Bath House", themenamed("station and bath house")},
+    {5, "Rising Son, Raider of the Lost Tsurin, Auto Maul, Ruins of the Ronin", themenamed("ruins")},
+    {6, "Killing Fields, Unfriendly Skies, Killing Fields (CTF)", themenamed("battlefield")},
+    {7, "Coolie Mines, Floating Fortress, House of Tsurin", themenamed("mines and fortress")},
+    {8, "Hara-Kiri Harbor, The Great Escape, Ripper Valley", themenamed("harbour")},
+    {9, "Murgon Construction, Crude Oil, Water Torture", themenamed("works")},
+    {10, "Dark Woods of the Serpent, Sumo Sky Palace, Subpen 7, Stone Rain", themenamed("dark woods")},
+    {11, "Murgon's Villa, Shanghai Shipwreck, Heavy Metal", themenamed("villa")},
+    {12, "Master Oduin's Temple, Monastery", themenamed("monastery")},
+    {13, "the bosses, Lo Tsurin Rally", themenamed("boss")},
+    {14, "the credits", themenamed("credits")},
+};
+
+std::vector<uint8_t> samplesong(size_t index)
 {
-    Rng r(seed + 1);
-    const int division = 96;
-    const int *scale = Scales[r.pick(5)];
-    int root = 48 + r.pick(12);
-    int bars = 8;
-    uint32_t tempo = 400000 + (uint32_t)r.pick(8) * 40000; // microseconds per quarter
-
-    MidiTrack conductor;
-    conductor.tempo(0, tempo);
-    conductor.timesig(0, 4, 2);
-    conductor.end((uint32_t)(bars * 4 * division));
-
-    // The tune: a motif of eight steps, varied in each bar.
-    int motif[8];
-    for (int &m : motif) m = r.pick(7);
-    MidiTrack lead;
-    lead.event(0, {0xC0, Leads[r.pick(10)]});
-    lead.event(0, {0xB0, 7, 100});
-    for (int bar = 0; bar < bars; bar++) {
-        for (int step = 0; step < 8; step++) {
-            int degree = (motif[step] + (bar % 4 == 3 ? step % 3 : bar % 2)) % 7;
-            bool rest = r.pick(6) == 0;
-            if (rest) {
-                lead.event(division / 2, {0xB0, 1, 0}); // a rest keeps the time with a harmless controller
-            } else {
-                note(lead, 0, 0, root + 12 + scale[degree], 80 + r.pick(30), division / 2);
-            }
-        }
-    }
-    lead.end(0);
-
-    MidiTrack pad;
-    pad.event(0, {0xC1, Pads[r.pick(8)]});
-    pad.event(0, {0xB1, 7, 70});
-    const int chords[4] = {0, 3, 4, r.pick(2) ? 2 : 5};
-    for (int bar = 0; bar < bars; bar++) {
-        int d = chords[bar % 4];
-        int k1 = root + scale[d], k2 = root + scale[(d + 2) % 7], k3 = root + scale[(d + 4) % 7];
-        pad.event(0, {0x91, (uint8_t)k1, 60});
-        pad.event(0, {0x91, (uint8_t)k2, 55});
-        pad.event(0, {0x91, (uint8_t)k3, 55});
-        pad.event((uint32_t)(4 * division), {0x81, (uint8_t)k1, 0});
-        pad.event(0, {0x81, (uint8_t)k2, 0});
-        pad.event(0, {0x81, (uint8_t)k3, 0});
-    }
-    pad.end(0);
-
-    MidiTrack bass;
-    bass.event(0, {0xC2, Basses[r.pick(6)]});
-    for (int bar = 0; bar < bars; bar++) {
-        int d = chords[bar % 4];
-        for (int beat = 0; beat < 4; beat++) note(bass, 0, 2, root - 12 + scale[beat == 2 ? (d + 4) % 7 : d], 90, division);
-    }
-    bass.end(0);
-
-    // Drums on channel 10: a kick on the beat, a hand drum off it.
-    MidiTrack drums;
-    for (int bar = 0; bar < bars; bar++)
-        for (int beat = 0; beat < 4; beat++) {
-            note(drums, 0, 9, beat % 2 ? 60 : 36, 100, division / 2);
-            note(drums, 0, 9, 42, 60, division / 2);
-        }
-    drums.end(0);
-
-    return midifile(1, division, {conductor, lead, pad, bass, drums});
+    if (index >= SampleSongNames.size()) return {};
+    for (const SongTheme &s : SongThemes)
+        if (SampleSongNames[index] == s.song) return scoremidi(compose(*themenamed(s.theme), s.variation));
+    return {};
 }
 
-std::vector<uint8_t> sampletrack(void)
+std::vector<std::vector<float>> sampletrackpcm(int track)
 {
-    const int rate = 22050;
-    const double seconds = 8.0;
-    size_t n = (size_t)(rate * seconds);
-    std::vector<std::vector<float>> pcm(2, std::vector<float>(n));
-    // Chords that change every two seconds, each partial in whole cycles over the piece so it loops cleanly.
-    const double chords[4][3] = {{220, 277.5, 330}, {196, 247, 294}, {174.5, 220, 262}, {196, 247, 294}};
-    for (size_t i = 0; i < n; i++) {
-        double t = (double)i / rate;
-        int c = (int)(t / 2) % 4;
-        double within = t - 2 * std::floor(t / 2);
-        double swell = std::sin(3.141592653589793 * within / 2);
-        double l = 0, rr = 0;
-        for (int k = 0; k < 3; k++) {
-            double f = std::round(chords[c][k] * seconds) / seconds;
-            l += std::sin(6.283185307179586 * f * t) * (k == 1 ? 0.5 : 0.8);
-            rr += std::sin(6.283185307179586 * f * 1.002 * t) * (k == 2 ? 0.5 : 0.8);
-        }
-        double pulse = std::sin(6.283185307179586 * 55 * t) * std::exp(-8 * (t * 2 - std::floor(t * 2)));
-        pcm[0][i] = (float)(0.2 * l * swell + 0.3 * pulse);
-        pcm[1][i] = (float)(0.2 * rr * swell + 0.3 * pulse);
-    }
-    return oggvorbis(2, rate, pcm, 2);
+    for (const SampleTrack &t : SampleTracks)
+        if (t.track == track) return render(compose(*t.theme), SampleMusicRate, t.theme->reverb);
+    return {};
+}
+
+std::vector<uint8_t> sampletrack(int track)
+{
+    std::vector<std::vector<float>> pcm = sampletrackpcm(track);
+    return pcm.empty() ? std::vector<uint8_t>{} : encodeogg(pcm, SampleMusicRate);
 }
 
 void addsamplesongs(GrpWriter &grp)
 {
-    for (size_t i = 0; i < SampleSongNames.size(); i++) grp.add(SampleSongNames[i], samplesong((uint32_t)i));
-    grp.add("track02.ogg", sampletrack());
+    for (size_t i = 0; i < SampleSongNames.size(); i++) grp.add(SampleSongNames[i], samplesong(i));
+    for (const SampleTrack &t : SampleTracks) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "track%02d.ogg", t.track);
+        grp.add(name, sampletrack(t.track));
+    }
 }

@@ -1,66 +1,144 @@
-// The sample skybox: six faces drawn as plain pictures with their names written on them.
+// The sample skybox: six faces cut from one sky that is a function of the view direction, so every
+// face joins its neighbours by construction: a gradient, a sun, clouds on a layer overhead and
+// hazy hills along the horizon.
 #include "skybox.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "artcore.h"
+#include "pngpack.h"
 
 namespace fixtures {
 
-const char *const SKYBOX_FACENAMES[6] = {"FRONT", "RIGHT", "BACK", "LEFT", "TOP", "BOTTOM"};
-
 namespace {
 
-// A 3x5 font for the letters of the face names, rows top to bottom.
-const char *glyph(char c)
+constexpr double PI = 3.14159265358979323846;
+
+// Directions use the world's axes: x east, y south, z down.
+struct Dir {
+    double x, y, z;
+};
+
+Dir normalised(Dir d)
 {
-    switch (c) {
-    case 'A': return "010101111101101";
-    case 'B': return "110101110101110";
-    case 'C': return "011100100100011";
-    case 'F': return "111100110100100";
-    case 'G': return "011100101101011";
-    case 'H': return "101101111101101";
-    case 'I': return "111010010010111";
-    case 'K': return "101101110101101";
-    case 'L': return "100100100100111";
-    case 'M': return "101111111101101";
-    case 'N': return "110101101101101";
-    case 'O': return "010101101101010";
-    case 'P': return "110101110100100";
-    case 'R': return "110101110101101";
-    case 'T': return "111010010010010";
-    case 'W': return "101101111111101";
-    default: return "000000000000000";
+    const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return {d.x / l, d.y / l, d.z / l};
+}
+
+// The direction through texel centre (u, v), both 0..1, of face i, as the renderer lays the faces:
+// a side face as seen from inside, upright; the top face with its top edge against the back face's
+// top edge and its left edge against the left face's; the bottom face with its top edge against the
+// front face's bottom edge and its left edge against the left face's.
+Dir facedirection(int face, double u, double v)
+{
+    const double a = 2 * u - 1, b = 2 * v - 1;
+    switch (face) {
+    case 0: return normalised({a, -1, b});   // front, north
+    case 1: return normalised({1, a, b});    // right, east
+    case 2: return normalised({-a, 1, b});   // back, south
+    case 3: return normalised({-1, -a, b});  // left, west
+    case 4: return normalised({a, -b, -1});  // top
+    default: return normalised({a, b, 1});   // bottom
     }
 }
 
-// Text centred on (cx, cy), each font pixel a k x k block, white with a dark shadow.
-void drawtext(Picture &p, const char *s, int cx, int cy, int k)
+Rgb hex(int r, int g, int b) { return rgb8(r, g, b); }
+
+// The sun stands in the north-east, a third of the way up.
+const Dir SUN = normalised({0.55, -0.75, -0.5});
+
+// Hills along the horizon and the woods in front of them: their heights (in sines of elevation) at azimuth turn
+// (0..1 around); both repeat once around.
+double hillheight(double turn)
 {
-    const int n = (int)std::strlen(s), tw = (n * 4 - 1) * k, th = 5 * k;
-    const int x0 = cx - tw / 2, y0 = cy - th / 2;
-    for (int pass = 0; pass < 2; pass++)
-        for (int i = 0; i < n; i++) {
-            const char *g = glyph(s[i]);
-            for (int row = 0; row < 5; row++)
-                for (int col = 0; col < 3; col++) {
-                    if (g[row * 3 + col] != '1') continue;
-                    for (int dy = 0; dy < k; dy++)
-                        for (int dx = 0; dx < k; dx++) {
-                            const int x = x0 + (i * 4 + col) * k + dx + (pass ? 0 : 2),
-                                      y = y0 + row * k + dy + (pass ? 0 : 2);
-                            if (x >= 0 && y >= 0 && x < p.w && y < p.h)
-                                p.at(x, y) = pass ? argb(255, 255, 255) : argb(20, 24, 40);
-                        }
-                }
-        }
+    const float far = fbm((float)(turn * 9), 0.5f, 9, 1, 5, 701);
+    return 0.02 + 0.2 * far * far;
+}
+double woodsheight(double turn)
+{
+    const float stretch = smoothstep(0.45f, 0.6f, fbm((float)(turn * 5), 0.5f, 5, 1, 2, 709));
+    const float crowns = fbm((float)(turn * 160), 0.5f, 160, 1, 2, 719);
+    return 0.006 + stretch * (0.01 + 0.014 * crowns);
 }
 
-uint32_t skyat(double up) // up: 0 at the horizon, 1 straight up
+// Cloud density (0..1, 0.5 on average) on the layer at (x, y): five octaves of value noise, each fading out
+// where one texel spans more than a fifth of its cells.
+float layernoise(float x, float y, float reach)
 {
-    const double t = up < 0 ? 0 : up > 1 ? 1 : up;
-    return argb((uint32_t)(170 - 120 * t), (uint32_t)(200 - 110 * t), (uint32_t)(240 - 60 * t));
+    float sum = 0, norm = 0, amp = 1, f = 1;
+    for (int o = 0; o < 5; o++, amp *= 0.5f, f *= 2) {
+        const float keep = 1.0f - smoothstep(0.2f, 0.5f, reach * f);
+        sum += (valuenoise(x * f, y * f, 1 << 20, 1 << 20, 733 + o * 101) - 0.5f) * amp * keep;
+        norm += amp;
+    }
+    return 0.5f + sum / norm;
 }
+
+// The sky's colour in direction d, for texels that span `texel` radians.
+Rgb skycolour(Dir d, double texel)
+{
+    const double up = -d.z;  // sine of the elevation
+    const double turn = std::atan2(d.y, d.x) / (2 * PI) + 0.5;
+    const double sundot = d.x * SUN.x + d.y * SUN.y + d.z * SUN.z;
+    const Rgb zenith = hex(42, 92, 172), horizon = hex(186, 210, 230), haze = hex(214, 222, 224);
+    const Rgb sunglow = hex(255, 238, 200), sundisc = hex(255, 250, 232);
+
+    // The air: deep blue overhead, pale over the horizon, warmer round the sun.
+    const double h = std::max(0.0, up);
+    Rgb col = mix(horizon, zenith, (float)std::pow(h, 0.55));
+    col = mix(col, haze, (float)(0.6 * std::exp(-h * 14)));
+    const double glow = std::exp((sundot - 1) * 9) * 0.5 + std::exp((sundot - 1) * 140) * 0.5;
+    col = mix(col, sunglow, (float)(glow * 0.75));
+    // The disc, with a soft rim so it does not step.
+    const double rim = smoothstep(0.99925f, 0.99965f, (float)sundot);
+    col = mix(col, sundisc, (float)rim);
+
+    // Clouds on a flat layer overhead: their pattern is read where the view ray meets the layer, so
+    // they crowd and flatten towards the horizon and fade into its haze. Towards the horizon a texel
+    // spans more of the layer, and the finer octaves, which would only flicker there, fade out.
+    if (up > 0.01) {
+        const double k = 1.0 / (up + 0.06);
+        const float reach = (float)(1.3 * texel * k * k);  // layer units one texel spans
+        const float cx = (float)(d.x * k * 1.3 + 40), cy = (float)(d.y * k * 1.3 + 40);
+        const float dens = layernoise(cx, cy, reach);
+        // A little towards the sun on the layer: thinner there means the cloud's near side is lit.
+        const float toward = layernoise(cx + (float)SUN.x * 0.18f, cy + (float)SUN.y * 0.18f, reach);
+        // The clouds' rims soften as they recede, so far off they do not step from texel to texel.
+        const float cover = smoothstep(0.5f - reach, 0.68f + reach, dens) * smoothstep(0.02f, 0.2f, (float)up);
+        const float lit = clamp01(0.6f + (dens - toward) * 5.0f);
+        Rgb cloud = mix(hex(150, 158, 186), hex(248, 248, 242), lit);
+        cloud = mix(cloud, sunglow, (float)(glow * 0.5));
+        cloud = mix(cloud, haze, (float)(0.55 * std::exp(-up * 8)));
+        col = mix(col, cloud, cover * 0.95f);
+    }
+
+    // Hills, blue with distance, their slopes shaded by the sun's side and edged softly.
+    const double hill = hillheight(turn);
+    const double edge = smoothstep(0.0f, 0.014f, (float)(hill - up));
+    if (edge > 0) {
+        const double slope = hillheight(turn + 0.002) - hillheight(turn - 0.002);
+        const double towardsun = std::atan2(SUN.y, SUN.x) / (2 * PI) + 0.5 - turn;
+        const double side = std::sin(2 * PI * towardsun) > 0 ? 1 : -1;
+        const float shade = (float)std::clamp(side * slope * 60, -1.0, 1.0);
+        Rgb land = hex(118, 132, 164) * (1.0f + 0.1f * shade);
+        land = mix(land, haze, (float)(0.35 + 0.3 * (1 - std::max(0.0, up) / hill)));
+        col = mix(col, land, (float)edge);
+    }
+    const double woods = woodsheight(turn);
+    const double inwoods = smoothstep(0.0f, 0.014f, (float)(woods - up));
+    if (inwoods > 0) col = mix(col, mix(hex(64, 84, 78), haze, 0.5f), (float)inwoods);
+    // The plain below the hills, darkening towards the ground under one's feet.
+    if (up < 0) {
+        const float depth = smoothstep(0.0f, 0.5f, (float)-up);
+        const Rgb far = mix(hex(126, 140, 134), haze, 0.4f);
+        Rgb plain = mix(far, hex(70, 86, 62), depth);
+        col = mix(col, plain, smoothstep(0.0f, 0.01f, (float)-up));
+    }
+    return col;
+}
+
+uint8_t channel(float c) { return (uint8_t)std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f); }
 
 }  // namespace
 
@@ -72,30 +150,13 @@ std::vector<std::string> skyboxfilenames()
 
 Picture skyboxface(int i)
 {
-    const int n = SKYBOX_FACESIZE, half = n / 2;
+    const int n = SKYBOX_FACESIZE;
     Picture p(n, n);
     for (int y = 0; y < n; y++)
         for (int x = 0; x < n; x++) {
-            uint32_t c;
-            if (i < 4) {
-                // The horizon across the middle: sky above, hazy ground below.
-                c = y < half ? skyat((double)(half - y) / half)
-                             : argb((uint32_t)(90 - 30 * (y - half) / half), (uint32_t)(110 - 40 * (y - half) / half), 70);
-            } else if (i == 4) {
-                const double r = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
-                c = r < 0.22 ? argb(255, 240, 160) : r < 0.3 ? argb(255, 210, 110) : skyat(1.0 - r * 0.4);
-            } else {
-                c = ((x / 16 + y / 16) & 1) ? argb(70, 90, 55) : argb(60, 80, 48);
-            }
-            p.at(x, y) = c;
+            const Rgb c = skycolour(facedirection(i, (x + 0.5) / n, (y + 0.5) / n), 2.0 / n);
+            p.at(x, y) = argb(channel(c.r), channel(c.g), channel(c.b));
         }
-    if (i < 4)
-        for (int x = 0; x < n; x++) p.at(x, half) = p.at(x, half - 1) = argb(30, 40, 30);
-    // A red border on every face shows where the seams meet.
-    for (int k = 0; k < n; k++) {
-        p.at(k, 0) = p.at(k, n - 1) = p.at(0, k) = p.at(n - 1, k) = argb(200, 60, 60);
-    }
-    drawtext(p, SKYBOX_FACENAMES[i], half, i < 4 ? half / 2 : half + (i == 4 ? half / 2 : 0), 4);
     return p;
 }
 
@@ -109,6 +170,7 @@ void addskybox(GrpWriter &grp)
         png.h = pic.h;
         png.ctype = 6;
         png.filter = 0;
+        png.compress = zlibpack;
         png.samples = pic.px;
         grp.add(names[i], pngfile(png));
     }

@@ -1,5 +1,4 @@
-// The sample skybox: six PNG faces for the sky tile, each naming itself, so a person sees at a glance which face
-// lies where and whether the seams meet.
+// The sample skybox: six PNG faces for the sky tile, cut from one sky that depends only on the view direction.
 #pragma once
 
 #include <string>
@@ -11,13 +10,13 @@
 
 namespace fixtures {
 
-constexpr int SKYBOX_FACESIZE = 128;
-// The face order of the replacement table: front, right, back, left, top, bottom.
-extern const char *const SKYBOX_FACENAMES[6];
-// File names in the group file, in the same order ("sky_ft.png" ...).
+constexpr int SKYBOX_FACESIZE = 256;
+// The faces' file names in the group file, in the order of the replacement table: front, right, back, left, top,
+// bottom ("sky_ft.png" ...).
 std::vector<std::string> skyboxfilenames();
-// Face i (0..5): a sky darkening upwards with its name in large letters; the four sides carry the horizon line
-// across their middle, the top face a sun at its centre, the bottom face a ground colour.
+// Face i (0..5) in that order: the sky seen through that face of a cube round the eye, so neighbouring faces join at
+// their seams. Deep blue overhead, pale and hazy over the horizon with hills along it, a sun in the north-east a
+// third of the way up, clouds on a layer overhead, and the plain darkening below the horizon.
 Picture skyboxface(int i);
 // Adds the six faces to the group file.
 void addskybox(GrpWriter &grp);

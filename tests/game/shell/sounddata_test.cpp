@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "audiotest.h"
+#include "bytereader.h"
 #include "bytes.h"
 
 #include "cache1d.h"
@@ -104,6 +106,94 @@ TEST_F(SampleSounds, SongsAndTheTrackPlay)
     kclose(fil);
     EXPECT_GT(FX_PlayLoopedAuto(ogg.data(), (uint32_t)ogg.size(), 0, 0, 0, 255, 255, 255, 1, 0), 0);
     FX_StopAllSounds();
+}
+
+// Every CD track the game asks for: each level's and the title's entry, the end-of-level screen (3), the bosses (13)
+// and the credits (14).
+std::set<int> askedtracks()
+{
+    std::set<int> tracks(RedBookSong, RedBookSong + 30);
+    tracks.insert({3, 13, 14});
+    return tracks;
+}
+
+std::vector<char> grpfile(const char *name)
+{
+    std::vector<char> data;
+    int32_t fil = kopen4load(name, 0);
+    if (fil < 0) return data;
+    data.resize((size_t)kfilelength(fil));
+    if (kread(fil, data.data(), (int32_t)data.size()) != (int32_t)data.size()) data.clear();
+    kclose(fil);
+    return data;
+}
+
+// The frames of an Ogg Vorbis stream: the granule position of its last page.
+int64_t oggframes(const std::vector<char> &ogg)
+{
+    for (size_t i = ogg.size() >= 27 ? ogg.size() - 26 : 0; i-- > 0;)
+        if (std::memcmp(&ogg[i], "OggS", 4) == 0) {
+            const uint8_t *g = (const uint8_t *)ogg.data() + i + 6;
+            return (int64_t)((uint64_t)rdu32(g) | (uint64_t)rdu32(g + 4) << 32);
+        }
+    return -1;
+}
+
+// The tracks through the mixer at their own rate in stereo, so what it plays is the decoded stream frame for
+// frame: each decodes, is heard, lasts at least 8 seconds, and where the mixer starts it again the step is no
+// larger than the ones around it.
+TEST_F(SampleSounds, EveryTrackTheGameAsksForPlaysAndJoinsWithoutAClick)
+{
+    FX_Shutdown();
+    capture::state.rate = 22050;
+    capture::state.channels = 2;
+    int c = 2, b = 16, r = 22050;
+    ASSERT_EQ(FX_Init(capture::Slot, 32, &c, &b, &r, nullptr), FX_Ok);
+    for (int track : askedtracks()) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "track%02d.ogg", track);
+        SCOPED_TRACE(name);
+        std::vector<char> ogg = grpfile(name);
+        ASSERT_FALSE(ogg.empty());
+        const int64_t frames = oggframes(ogg);
+        EXPECT_GE(frames, 8 * 22050);
+        ASSERT_LE(frames, 40 * 22050);
+        ASSERT_GT(FX_PlayLoopedAuto(ogg.data(), (uint32_t)ogg.size(), 0, 0, 0, 255, 255, 255, 1, 0), 0);
+        std::vector<int16_t> out;
+        while ((int64_t)out.size() < 2 * (frames + 2048)) {
+            const char *buf = capture::pump();
+            for (int i = 0; i < 512; i++) out.push_back((int16_t)rdi16((const uint8_t *)buf + 2 * i));
+        }
+        FX_StopAllSounds();
+        for (int ch = 0; ch < 2; ch++) {
+            auto at = [&](int64_t frame) { return (double)out[(size_t)(2 * frame + ch)]; };
+            double sum = 0, typical = 0;
+            for (int64_t i = 0; i < frames; i++) sum += at(i) * at(i);
+            EXPECT_GT(std::sqrt(sum / (double)frames), 1000.0) << "channel " << ch << " is nearly silent";
+            for (int64_t i = 1; i <= 1024; i++)
+                typical += std::fabs(at(frames - i) - at(frames - i - 1)) + std::fabs(at(frames + i) - at(frames + i - 1));
+            typical /= 2048;
+            EXPECT_LE(std::fabs(at(frames) - at(frames - 1)), 4 * typical + 4) << "channel " << ch;
+        }
+    }
+}
+
+// Each level's music, the title's included, is its own CD track played from the group file, not the MIDI song
+// (no MIDI device here makes a sound).
+TEST_F(SampleSounds, EveryLevelPlaysItsTrack)
+{
+    gs.MusicOn = 1;
+    for (int32_t level = 0; level < 30; level++) {
+        SCOPED_TRACE(level);
+        const char *song = level < MAX_LEVELS ? LevelInfo[level].SongName : nullptr;
+        ASSERT_EQ(PlaySong(song, RedBookSong[level], 1, 1), 1);
+        EXPECT_EQ(SongType, SongTypeVoice);
+        char name[16];
+        std::snprintf(name, sizeof(name), "track%02d.ogg", RedBookSong[level]);
+        EXPECT_STREQ(SongName, name);
+        EXPECT_EQ(FX_SoundsPlaying(), 1);
+        StopSong();
+    }
 }
 
 TEST_F(SampleSounds, TenTaunts)
