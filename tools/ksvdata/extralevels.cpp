@@ -7,6 +7,7 @@
 
 #include "artcore.h"
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 
@@ -180,8 +181,11 @@ void flag(LevelBuilder &L, int32_t x, int32_t y, uint8_t pal, bool detonates)
 }
 
 // ---- Level 21: Shanghai Shipwreck ------------------------------------------------------------
-// A beach at dusk with the sea lapping in, a wrecked freighter's hold through its torn hull door, the cargo lift
-// up to the tilted deck (the red key, a hidden cabin beside it), and the red door aft to the bridge with the exit.
+// A wreckers' village on the dunes above the beach, its huts, net lofts, boat sheds and salvage yards laid out by the
+// generator on two storeys (the signal tower's reached by the lift), the ship's red key card salvaged deep in the
+// lower village. Its east huts open on to the beach at dusk with the sea lapping in; through the torn hull door lies
+// the wrecked freighter's hold, the cargo lift up to the tilted deck (a hidden cabin beside it with the silver key),
+// and the red door aft to the bridge with the exit and the captain's strong room under it.
 LevelPlan shore()
 {
     LevelBuilder L;
@@ -192,8 +196,33 @@ LevelPlan shore()
     const Look cabin{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 22};
     const Look bridge{TILE_BOARDS_GREY, TILE_FLOORGRATE, TILE_METAL, 8, false, TILE_BEAM};
 
-    L.room("beach", {0, 0, 6144, 4096}, 0, -192 * PX, beach);
-    L.pool("surf", {0, 4096, 4096, 6144}, 0, -192 * PX, 48, sea);
+    GenSpec g;
+    g.seed = 21;
+    g.level = 21;
+    g.x0 = 0 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 0;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 212;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
+    g.ammo = {SHELLS, UZI_AMMO, GRENADES};
+    g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, SHELLS, SMALL_MEDKIT};
+    g.names = {"wreckers' hut", "net loft", "boat shed", "salvage yard", "dune path", "fish drying racks",
+               "smugglers' cellar", "rope store", "lamp room", "bait shed", "cannery", "signal tower", "driftwood camp",
+               "tide chapel", "tar kettle yard", "lookout", "sail store", "beachcombers' den"};
+    const GenLevel gen = generate(L, g);
+    const Rect village = gen.bounds[(size_t)g.exitcell];
+
+    // Steps cut in the dune lead down from the village's last hut to the beach.
+    const Look dune{TILE_RUBBLE_MOSS, TILE_SAND, 0, 10, true, TILE_STONE_TRIM};
+    const int32_t villagez = L.area(gen.area[(size_t)g.exitcell]).floorz;
+    L.stairs({0, 2304, 1024, 3328}, Side::West, 8, 0, villagez, -192 * PX, dune);
+    L.room("beach", {1024, 0, 6144, 4096}, 0, -192 * PX, beach);
+    L.pool("surf", {1024, 4096, 5120, 6144}, 0, -192 * PX, 48, sea);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
     L.room("hold", {6400, 0, 11264, 4096}, 0, -160 * PX, hold);
     L.lift({10240, -1024, 11264, 0}, 0, -64 * PX, -192 * PX, Side::East, 211);
@@ -206,11 +235,9 @@ LevelPlan shore()
     L.room("strong room", {11904, 4352, 13952, 6144}, 0, -112 * PX, cabin);
     L.secret(hidden);
 
-    L.start(1024, 2048, 0);
-
-    // The beach is where the player lands: only a skull lies out on it, the walking bomb waits in the hold.
+    // One guard walks the beach; the walking bomb waits in the hold.
     L.enemy(7936, 3328, COOLIE, 1024, 3);
-    L.enemy(3072, 3072, SKULL, 0, 1);
+    L.enemy(4608, 1024, NINJA, 1024, 1);
     L.enemy(8704, 1024, NINJA, 1024);
     L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
     L.enemy(8448, -3072, NINJA, 0);
@@ -221,7 +248,6 @@ LevelPlan shore()
     L.thing(8192, -1792, SAILOR_GIRL, 1536);
     L.thing(2048, 3584, PRUNE_GIRL, 0);
 
-    L.item(3584, 1024, SHOTGUN);
     L.item(3584, 3072, SHELLS);
     L.item(5120, 3584, SMALL_MEDKIT);
     L.item(7168, 3584, UZI_AMMO);
@@ -230,8 +256,6 @@ LevelPlan shore()
     L.item(6656, -3328, REPAIR_KIT);
     L.item(12032, 3584, MEDKIT);
 
-    // The red key is the ship's key card here: the card picture opens the same lock as the key.
-    L.key(9216, -4608, 1).picnum = RED_CARD;
     L.key(6656, -3712, 6).picnum = SILVER_SKELETON_KEY;
     const MapSprite stronglock = skeletonlock(L, 12032, 4096, Side::South, 6);
     L.item(12416, 5632, SHELLS);
@@ -244,22 +268,26 @@ LevelPlan shore()
     L.thing(10752, 3584, BARREL);
     L.thing(5632, 640, BUSH);
     L.thing(5632, 3456, BUSH);
+    // The wreck's own lights: the hold dark but for a lamp swinging over its cargo, the bridge's lamp flickering.
+    L.thing(9472, 3712, TILE_TH_OILLANTERN);
+    L.thing(12928, 512, TILE_TH_OILLANTERN);
 
     L.exitswitch(13824, 2048, Side::East);
 
     // The sea: the surf runs east along the shore and keeps its own colour on what swims in it.
-    MapSprite &current = L.marker(512, 5888, SECT_CURRENT, 4);
+    MapSprite &current = L.marker(1536, 5888, SECT_CURRENT, 4);
     current.ang = 0;
     L.marker(3584, 5888, DONT_COPY_PALETTE);
-    // The beach's sky spans two tiles, lets thrown things fly far above it, and the sand takes the feet.
-    L.marker(5632, 1024, PARALLAX_LEVEL, 1);
+    // Thrown things fly far above the beach, and the sand takes the feet.
     L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
     L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
     // Nothing thrown sticks to the hold's oily hull plates.
     L.marker(8704, 3840, WALL_DONT_STICK).ang = 512;
 
-    // The shotgun and its shells on the beach first: the hold is no place for throwing stars.
-    L.walk(3584, 1024);
+    // Down from the village on to the beach, into the hold, up to the deck and its hidden cabin, back down through
+    // the red door to the bridge, the strong room and the exit.
+    L.walk(village.x1 - 256, 2816);
+    L.walk(1536, 2816);
     L.walk(3584, 3072);
     L.walk(5632, 2048);
     L.use(6272, 2048);
@@ -271,7 +299,6 @@ LevelPlan shore()
     L.wait(10752, -512, 200);
     L.walk(10752, -1536);
     L.fight(8704, -3072);
-    L.walk(9216, -4608);
     L.walk(7680, -3584);
     L.walk(6656, -3584);
     L.walk(7680, -3584);
@@ -293,6 +320,9 @@ LevelPlan shore()
     L.use(14328, 2048);
     LevelPlan p = L.finish("$shore.map");
     p.locks.push_back({6, strongdoor, {stronglock.x, stronglock.y, L.areaat(stronglock.x, stronglock.y)}});
+    // The red key salvaged in the village is the ship's key card: the card picture opens the same lock as the key.
+    for (int i = 0; i < p.map.numsprites(); i++)
+        if (p.map.sprite(i).picnum == keypicture(1)) p.map.sprite(i).picnum = RED_CARD;
     return p;
 }
 
