@@ -327,11 +327,44 @@ LevelPlan shore()
 }
 
 // ---- Level 22: Auto Maul ---------------------------------------------------------------------
-// A car park, the shopping hall with its fountain, the escalator steps and the service lift up to the gallery of
-// shops (the blue key, a stock room behind), and the blue door to the garage with the exit.
+// The back streets of the motor quarter, their tyre shops, paint shops, showrooms and service bays laid out by the
+// generator on two storeys (the rooftop parking reached by the lift), the red key to the mall's service gate deep in
+// the lower quarter. Through the gate: the car park, the shopping hall with its fountain, the escalator steps and
+// the service lift up to the gallery of shops (the blue key, a stock room behind), and the blue door to the garage
+// with the exit; south of the car park the boiler house behind the green card.
 LevelPlan automaul()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 22;
+    g.level = 22;
+    g.x0 = -3072 - 5 * 4608, g.y0 = -5120;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -3072;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 222;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
+    g.ammo = {SHELLS, UZI_AMMO, GRENADES};
+    g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, UZI_AMMO, SMALL_MEDKIT};
+    g.names = {"loading bay", "tyre shop", "paint shop", "showroom", "parts store", "service bay", "car wash",
+               "staff canteen", "security office", "ramp", "fuel depot", "back alley", "repair pit", "wrecking yard",
+               "tool room", "rooftop parking", "ticket booth", "lube bay"};
+    const GenLevel gen = generate(L, g);
+    const Rect quarter = gen.bounds[(size_t)g.exitcell];
+    const int32_t quarterz = L.area(gen.area[(size_t)g.exitcell]).floorz;
+
+    // A ramp of steps down from the quarter's last bay to the service street, and the red gate into the car park.
+    const Look street{TILE_TH_CORRUGATED, TILE_TH_CONCRETE, 0, 12, true, TILE_TH_HAZARD_TRIM};
+    L.stairs({-3072, 1280, -2048, 2304}, Side::West, 8, 0, quarterz, -192 * PX, street);
+    L.room("service street", {-2048, 0, -256, 4096}, 0, -192 * PX, street);
+    const int gate = L.door({-256, 1536, 0, 2560}, 0, -96 * PX, 1);
+    L.lock(-256, 1024, Side::East, gate);
+    L.thing(-1280, 3584, BARREL);
+    L.thing(-1792, 3584, BARREL);
     const Look park{TILE_BRICK, TILE_GRAVEL, 0, 4, true, TILE_BRICK_TRIM};
     const Look hall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILSTRIPS, 2, false, TILE_PLASTER_TRIM};
     const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
@@ -381,8 +414,6 @@ LevelPlan automaul()
     const int conveyor = L.island(0, "conveyor", LevelBuilder::outline({2048, 256, 4096, 768}), 0, -192 * PX, escalator);
 
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
 
     // The car park is where the player comes in: the enemies are inside the mall.
     L.enemy(7680, -512, NINJA, 1024, 3);
@@ -440,7 +471,7 @@ LevelPlan automaul()
     const MapSprite redlock = skeletonlock(L, 2304, 7168, Side::South, 8);
     L.enemy(5120, 4736, LAVA_MONSTER, 1024);
     L.enemy(-2048, 6656, NINJA, 0, 1);
-    L.enemy(3840, 8704, GIRL_NINJA, 1536, 1);
+    L.enemy(3840, 8704, GIRL_NINJA, 1536, 4);
     L.item(-2560, 4864, UZI_AMMO);
     L.item(2048, 8704, MEDKIT);
     L.item(4096, 8704, ARMOR);
@@ -523,7 +554,15 @@ LevelPlan automaul()
 
     L.exitswitch(15872, 1024, Side::East);
 
-    // The Uzi and its ammunition in the car park first.
+    // Down from the quarter to the service street, through the red gate, and the Uzi and its ammunition in the car
+    // park first.
+    L.walk(quarter.x1 - 256, 1792);
+    L.walk(-2560, 1792);
+    L.walk(-1024, 1024);
+    L.use(-264, 1024);
+    L.walk(-1024, 2048);
+    L.use(-128, 2048);
+    L.walk(1024, 2048);
     L.walk(3584, 1024);
     L.walk(3584, 3072);
     L.walk(5632, 2048);
