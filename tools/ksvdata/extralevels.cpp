@@ -10,6 +10,7 @@
 #include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
+#include "themes.h"
 
 namespace fixtures {
 
@@ -640,155 +641,230 @@ LevelPlan automaul()
 }
 
 // ---- The death-match arenas ------------------------------------------------------------------
-// Four corner rooms joined round a ring of corridors, each corridor opening through a passage into the middle
-// hall: every room has two ways out and every way leads round, so nobody is cornered. The middle lies lower or
-// higher behind steps, or is a lake, by the arena.
+// An arena 14 units square. Four corner halls, each with a lookout in its outer corner up two flights of steps (one
+// along each outer wall, so the lookout is a way through, not a corner to be caught in), joined round a ring: north
+// and south a raised gallery, stepped up from the halls at both ends, that opens as a balcony over the middle hall;
+// west and east a corridor at the halls' level with two doorways into the middle. The middle hall rings the arena's
+// centrepiece (a raised dais, a casting pit, a pool, a judges' stand), reached from all four sides between four
+// solid piers that give cover. Every place has two ways out at least, and loops run round every part.
+constexpr int32_t ARENA = 14 * U, HU = U / 2;
 struct ArenaLooks {
     Look corner[4];
     Look corridor, passage, middle;
+    Look lookout, gallery, centre;
 };
-enum class Middle : uint8_t { Flat, Pit, Raised, Lake };
+enum class Middle : uint8_t { Stand, Pit, Raised, Lake };
 
 struct Arena {
     int corner[4]; // NW, NE, SW, SE
-    int middle;
+    int middle, centre;
+    int32_t centrez;
 };
+
+// A rectangle given for the north-west corner, mirrored into corner c (bit 0 east, bit 1 south).
+Rect mirrored(Rect r, int c)
+{
+    if (c & 1) r = {ARENA - r.x1, r.y0, ARENA - r.x0, r.y1};
+    if (c & 2) r = {r.x0, ARENA - r.y1, r.x1, ARENA - r.y0};
+    return r;
+}
+Side mirrored(Side s, int c)
+{
+    if ((c & 1) && (s == Side::East || s == Side::West)) return s == Side::East ? Side::West : Side::East;
+    if ((c & 2) && (s == Side::North || s == Side::South)) return s == Side::North ? Side::South : Side::North;
+    return s;
+}
 
 Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
 {
     Arena a{};
     const char *names[4] = {"north-west hall", "north-east hall", "south-west hall", "south-east hall"};
-    const Rect corners[4] = {{0, 0, 4 * U, 4 * U}, {8 * U, 0, 12 * U, 4 * U}, {0, 8 * U, 4 * U, 12 * U},
-                             {8 * U, 8 * U, 12 * U, 12 * U}};
-    for (int c = 0; c < 4; c++) a.corner[c] = L.room(names[c], corners[c], 0, ceil, k.corner[c]);
-    L.room("north corridor", {4 * U, 1 * U, 8 * U, 3 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("south corridor", {4 * U, 9 * U, 8 * U, 11 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("west corridor", {1 * U, 4 * U, 3 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("east corridor", {9 * U, 4 * U, 11 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
-    const int32_t mz = kind == Middle::Pit ? 32 * PX : kind == Middle::Raised ? -48 * PX : 0;
-    const Rect middle{4 * U, 4 * U, 8 * U, 8 * U};
-    if (kind == Middle::Lake) a.middle = L.pool("lake", middle, 0, ceil, 40, k.middle);
-    else a.middle = L.room("middle hall", middle, mz, ceil, k.middle);
-    const int32_t h = U / 2;
-    const Rect passages[4] = {{6 * U - h, 3 * U, 6 * U + h, 4 * U}, {6 * U - h, 8 * U, 6 * U + h, 9 * U},
-                              {3 * U, 6 * U - h, 4 * U, 6 * U + h}, {8 * U, 6 * U - h, 9 * U, 6 * U + h}};
-    const Side inward[4] = {Side::South, Side::North, Side::East, Side::West};
-    for (int p = 0; p < 4; p++) {
-        if (mz == 0) L.room("passage", passages[p], 0, ceil + 32 * PX, k.passage);
-        else L.stairs(passages[p], inward[p], 4, 0, mz, ceil, k.passage);
+    const int32_t up = -48 * PX; // the lookouts' and galleries' floor
+    for (int c = 0; c < 4; c++) {
+        // The hall: its square less the lookout and its two flights in the outer corner.
+        std::vector<MapPoint> pts = {{5 * HU, 0},      {4 * U, 0},      {4 * U, 4 * U},  {0, 4 * U},
+                                     {0, 5 * HU},      {3 * HU, 5 * HU}, {3 * HU, 3 * HU}, {5 * HU, 3 * HU}};
+        for (MapPoint &p : pts) {
+            if (c & 1) p.x = ARENA - p.x;
+            if (c & 2) p.y = ARENA - p.y;
+        }
+        a.corner[c] = L.shape(names[c], pts, 0, ceil, k.corner[c]);
+        L.room("lookout", mirrored(Rect{0, 0, 3 * HU, 3 * HU}, c), up, ceil, k.lookout);
+        L.stairs(mirrored(Rect{3 * HU, 0, 5 * HU, 3 * HU}, c), mirrored(Side::West, c), 4, 0, up, ceil, k.passage);
+        L.stairs(mirrored(Rect{0, 3 * HU, 3 * HU, 5 * HU}, c), mirrored(Side::North, c), 4, 0, up, ceil, k.passage);
+    }
+    // The galleries, north and south: stepped up at both ends, open over the middle hall between.
+    for (int c : {0, 2}) {
+        L.stairs(mirrored(Rect{4 * U, 2 * U, 5 * U, 4 * U}, c), Side::East, 4, 0, up, ceil, k.passage);
+        L.room(c ? "south gallery" : "north gallery", mirrored(Rect{5 * U, 2 * U, 9 * U, 4 * U}, c), up, ceil, k.gallery);
+        L.stairs(mirrored(Rect{9 * U, 2 * U, 10 * U, 4 * U}, c), Side::West, 4, 0, up, ceil, k.passage);
+    }
+    const int32_t mz = kind == Middle::Pit ? 32 * PX : 0;
+    // The corridors, west and east, each with two doorways into the middle hall.
+    for (int c : {0, 1}) {
+        L.room(c ? "east corridor" : "west corridor", mirrored(Rect{1 * U, 4 * U, 3 * U, 10 * U}, c), 0, ceil + 32 * PX,
+               k.corridor);
+        for (const int32_t y : {5 * U, 8 * U}) {
+            const Rect r = mirrored(Rect{3 * U, y, 4 * U, y + U}, c);
+            if (mz == 0) L.room("doorway", r, 0, ceil + 32 * PX, k.passage);
+            else L.stairs(r, mirrored(Side::West, c), 3, mz, 0, ceil + 32 * PX, k.passage);
+        }
+    }
+    a.middle = L.room("middle hall", {4 * U, 4 * U, 10 * U, 10 * U}, mz, ceil, k.middle);
+    // The centrepiece in the middle of the hall, reached from each side between four solid piers.
+    L.hole(a.middle, LevelBuilder::outline({5 * U, 5 * U, 9 * U, 9 * U}));
+    const Rect centre{6 * U, 6 * U, 8 * U, 8 * U};
+    const Rect flights[4] = {{6 * U, 5 * U, 8 * U, 6 * U}, {8 * U, 6 * U, 9 * U, 8 * U}, {6 * U, 8 * U, 8 * U, 9 * U},
+                             {5 * U, 6 * U, 6 * U, 8 * U}}; // N, E, S, W of the centre
+    const Side outward[4] = {Side::North, Side::East, Side::South, Side::West};
+    const Side inward[4] = {Side::South, Side::West, Side::North, Side::East};
+    switch (kind) {
+    case Middle::Raised:
+    case Middle::Stand:
+        a.centrez = mz + (kind == Middle::Raised ? -64 * PX : -32 * PX);
+        a.centre = L.room(kind == Middle::Raised ? "sanctuary" : "judges' stand", centre, a.centrez, ceil, k.centre);
+        for (int s = 0; s < 4; s++) L.stairs(flights[s], inward[s], kind == Middle::Raised ? 5 : 3, mz, a.centrez, ceil, k.passage);
+        break;
+    case Middle::Pit:
+        a.centrez = mz + 64 * PX;
+        a.centre = L.room("casting pit", centre, a.centrez, ceil, k.centre);
+        for (int s = 0; s < 4; s++) L.stairs(flights[s], outward[s], 5, a.centrez, mz, ceil, k.passage);
+        break;
+    case Middle::Lake:
+        a.centrez = mz;
+        a.centre = L.pool("pool", centre, mz, ceil, 40, k.centre);
+        for (int s = 0; s < 4; s++) L.room("shore", flights[s], mz, ceil, k.middle);
+        break;
     }
     return a;
 }
 
-// Weapons and items shared out so that no corner is better than another: each corner has a weapon of its own
-// and its ammunition, the corridors health and armour, the middle the strongest weapon.
+// Weapons and items shared out so that no corner is better than another: each corner hall has a weapon of its own
+// and its ammunition, the galleries health, the corridors armour, the middle hall's ring small medkits, and the
+// centrepiece the strongest weapon, where everybody can see who goes for it.
 void arenaitems(LevelBuilder &L, const std::array<int16_t, 4> &weapons, const std::array<int16_t, 4> &ammo,
                 int16_t prize, int16_t prizeammo)
 {
-    const int32_t cx[4] = {2 * U, 10 * U, 2 * U, 10 * U}, cy[4] = {2 * U, 2 * U, 10 * U, 10 * U};
     for (int c = 0; c < 4; c++) {
-        L.item(cx[c], cy[c], weapons[(size_t)c]);
-        L.item(cx[c] + 512, cy[c], ammo[(size_t)c]);
+        const int32_t cx = c & 1 ? ARENA - 5 * HU : 5 * HU, cy = c & 2 ? ARENA - 5 * HU : 5 * HU;
+        L.item(cx, cy, weapons[(size_t)c]);
+        L.item(cx, cy + (c & 2 ? -512 : 512), ammo[(size_t)c]);
     }
-    L.item(6 * U, 2 * U, MEDKIT);
-    L.item(6 * U, 10 * U, MEDKIT);
-    L.item(2 * U, 6 * U, ARMOR);
-    L.item(10 * U, 6 * U, ARMOR);
-    L.item(5 * U, 2 * U, SMALL_MEDKIT);
-    L.item(7 * U, 10 * U, SMALL_MEDKIT);
-    L.item(6 * U, 6 * U, prize);
-    L.item(6 * U + 512, 6 * U, prizeammo);
+    L.item(6 * U, 3 * U, MEDKIT);
+    L.item(8 * U, 11 * U, MEDKIT);
+    L.item(2 * U, 8 * U, ARMOR);
+    L.item(12 * U, 6 * U, ARMOR);
+    L.item(7 * U, 9 * HU, SMALL_MEDKIT);
+    L.item(7 * U, ARENA - 9 * HU, SMALL_MEDKIT);
+    L.item(7 * U, 7 * U, prize);
+    L.item(7 * U + 512, 7 * U, prizeammo);
 }
 
 // Each corner hall in its own colour and emblem (north-west red ring, north-east blue square, south-west green
 // triangle, south-east gold diamond): a banner on each of its two outer walls and a disc on the floor under its
-// weapon, so a player knows at a glance which corner this is and where its weapon lies. The middle's prize lies on
-// a grey disc, unless the middle is a lake.
+// weapon, so a player knows at a glance which corner this is and where its weapon lies. The centre's prize lies on
+// a grey disc, unless the centre is a pool.
 void cornercolours(LevelBuilder &L, bool middledisc)
 {
     static const uint8_t pals[4] = {PAL_RED, PAL_BLUE, PAL_GREEN, PAL_GOLD};
     for (int c = 0; c < 4; c++) {
         const bool east = c & 1, south = c & 2;
-        const int32_t cx = east ? 10 * U : 2 * U, cy = south ? 10 * U : 2 * U;
+        const int32_t cx = east ? ARENA - 5 * HU : 5 * HU, cy = south ? ARENA - 5 * HU : 5 * HU;
+        const int32_t bx = east ? ARENA - 13 * HU / 2 : 13 * HU / 2, by = south ? ARENA - 13 * HU / 2 : 13 * HU / 2;
         colourdisc(L, cx + 256, cy, c, pals[c], 1024);
-        colourbanner(L, cx, south ? 12 * U - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
-        colourbanner(L, east ? 12 * U - 512 : 512, cy, east ? Side::East : Side::West, c, pals[c]);
+        colourbanner(L, bx, south ? ARENA - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
+        colourbanner(L, east ? ARENA - 512 : 512, by, east ? Side::East : Side::West, c, pals[c]);
     }
-    if (middledisc) colourdisc(L, 6 * U + 256, 6 * U, 3, PAL_NEUTRAL, 1024);
+    if (middledisc) colourdisc(L, 7 * U + 256, 7 * U, 3, PAL_NEUTRAL, 1024);
 }
 
-// One start in each corner hall and one in each corridor, so that no two players begin in the same room (two in a
-// corner hall began within a sword's reach of each other); each faces on round the ring. Slots 0..3 are the
-// corners, as far apart as the arena allows for a game of up to four; 4..7 the corridors, clear of their items.
-const std::array<Spot, 8> ArenaStarts = {{{1 * U, 1 * U, 256},
-                                          {11 * U, 11 * U, 1280},
-                                          {11 * U, 1 * U, 768},
-                                          {1 * U, 11 * U, 1792},
-                                          {7 * U, 2 * U, 0},
-                                          {5 * U, 10 * U, 1024},
-                                          {10 * U, 7 * U, 512},
-                                          {2 * U, 5 * U, 1536}}};
+// One start on each corner's lookout, one on each gallery and one in each corridor, so that no two players begin in
+// the same place; each faces into the arena. Slots 0..3 are the lookouts, as far apart as the arena allows for a
+// game of up to four; 4..7 the galleries and corridors, clear of their items.
+const std::array<Spot, 8> ArenaStarts = {{{3 * HU / 2, 3 * HU / 2, 256},
+                                          {ARENA - 3 * HU / 2, ARENA - 3 * HU / 2, 1280},
+                                          {ARENA - 3 * HU / 2, 3 * HU / 2, 768},
+                                          {3 * HU / 2, ARENA - 3 * HU / 2, 1792},
+                                          {8 * U, 3 * U, 512},
+                                          {6 * U, 11 * U, 1536},
+                                          {12 * U, 8 * U, 1024},
+                                          {2 * U, 6 * U, 0}}};
 
-// The tour of an arena for the views: round the ring through every corner, then across the middle.
+// The tour of an arena for the views: round the ring through every corner and along both galleries, up a lookout,
+// then across the middle over the centrepiece.
 void arenatour(LevelBuilder &L)
 {
-    const int32_t pts[][2] = {{2 * U, 2 * U},  {6 * U, 2 * U},  {10 * U, 2 * U}, {10 * U, 6 * U},
-                              {10 * U, 10 * U}, {6 * U, 10 * U}, {2 * U, 10 * U}, {2 * U, 6 * U},
-                              {2 * U, 2 * U},  {6 * U, 2 * U},  {6 * U, 6 * U},  {6 * U, 10 * U}};
+    const int32_t pts[][2] = {{5 * HU, 5 * HU}, {9 * HU / 2, 3 * U}, {7 * U, 3 * U},  {19 * HU / 2, 3 * U},
+                              {ARENA - 5 * HU, 5 * HU}, {12 * U, 7 * U}, {ARENA - 5 * HU, ARENA - 5 * HU},
+                              {19 * HU / 2, 11 * U}, {7 * U, 11 * U}, {9 * HU / 2, 11 * U}, {5 * HU, ARENA - 5 * HU},
+                              {2 * U, 7 * U}, {5 * HU, 5 * HU}, {2 * U, 3 * HU / 2}, {3 * HU / 2, 3 * HU / 2},
+                              {2 * U, 3 * HU / 2}, {5 * HU, 5 * HU}, {2 * U, 11 * HU}, {7 * U, 11 * HU},
+                              {7 * U, 7 * U}, {7 * U, 19 * HU}};
     for (const auto &p : pts) L.walk(p[0], p[1]);
 }
 
-// Level 23: Heavy Metal. A foundry: rusted halls round a sunken casting pit lit by its furnace glow.
+// Level 23: Heavy Metal. A foundry: rusted halls on the ring round a sunken hall with its casting pit, lit by the
+// furnace glow that pulses in the pit; catwalk galleries over the hall.
 LevelPlan heavymetal()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(23);
     ArenaLooks k;
     k.corner[0] = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_METAL_TRIM};
     k.corner[1] = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 4, false, TILE_METAL_TRIM};
     k.corner[2] = {TILE_BRICK_OLD, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_BRICK_TRIM};
     k.corner[3] = {TILE_BRICK, TILE_FLOORGRATE, TILE_METAL_RUST, 6, false, TILE_BRICK_TRIM};
-    k.corridor = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 18, false, TILE_METAL_TRIM};
+    k.corridor = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 20, false, TILE_METAL_TRIM};
     k.passage = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_LV_STEP};
-    k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 0, true, TILE_METAL_TRIM};
+    k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 2, true, TILE_METAL_TRIM};
+    k.lookout = {t.wall[2], TILE_FLOORGRATE, TILE_METAL, 16, false, t.trim};
+    k.gallery = {t.wall[1], TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, t.trim};
+    k.centre = {t.wall[2], TILE_RUBBLE, 0, -4, true, t.trim};
     const Arena a = ringarena(L, k, Middle::Pit, -176 * PX);
-    L.start(2 * U, 3 * U, 0);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, BATTERY}, RAILGUN, RAIL_AMMO);
-    for (int c = 0; c < 4; c++) L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, BARREL);
-    L.item(6 * U, 6 * U - 512, NUKE);
-    L.item(6 * U, 2 * U + 512, BATTERY);
-    L.item(6 * U, 10 * U - 512, BATTERY);
-    L.thing(5 * U, 5 * U, CRATE);
-    L.thing(7 * U, 7 * U, CRATE);
+    for (int c = 0; c < 4; c++) L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, BARREL);
+    L.item(7 * U, 7 * U - 512, NUKE);
+    L.item(7 * U, 5 * HU, BATTERY);
+    L.item(7 * U, ARENA - 5 * HU, BATTERY);
+    for (int c = 0; c < 2; c++) L.thing(c ? 9 * U : 5 * U, 19 * HU / 2, TILE_TH_MINECART);
+    // The furnace's glow in the pit, bright and dim by turns.
+    L.light(a.centre, LightKind::Pulse, 6, 10, 0, 6);
     cornercolours(L, true);
     arenatour(L);
-    (void)a;
     LevelPlan p = L.finish("tank.map");
     spreadstarts(p, L, ArenaStarts);
     return p;
 }
 
-// Level 24: Ripper Valley. Clearings in a dark valley round a lake: four glades with their own grass and stone.
+// Level 24: Ripper Valley. Clearings in a dark valley: four glades with their own grass and stone round a clearing
+// with a spring-fed pool, ridges above them on both sides, rocks by the water.
 LevelPlan rippervalley()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(24);
     ArenaLooks k;
     k.corner[0] = {TILE_RUBBLE_MOSS, TILE_GRASS, 0, 12, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_GARDENWALL, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
     k.corner[2] = {TILE_RUBBLE, TILE_EARTH, 0, 16, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_ASHLAR_SAND, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
-    k.corridor = {TILE_RUBBLE_MOSS, TILE_EARTH, 0, 18, true, TILE_STONE_TRIM};
+    k.corridor = {t.wall[0], t.floor[1], t.ceil[0], 22, false, t.trim};
     k.passage = {TILE_RUBBLE, TILE_GRAVEL, 0, 14, true, TILE_STONE_TRIM};
-    k.middle = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
+    k.middle = {TILE_RUBBLE_MOSS, t.floor[2], 0, 8, true, TILE_STONE_TRIM};
+    k.lookout = {t.wall[2], t.floor[0], 0, 10, true, t.trim};
+    k.gallery = {t.wall[1], t.floor[0], 0, 10, true, t.trim};
+    k.centre = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 6, true, TILE_STONE_TRIM};
     ringarena(L, k, Middle::Lake, -224 * PX);
-    L.start(2 * U, 3 * U, 0);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {STARS, SHOTGUN, UZI, GRENADE_LAUNCHER}, {CALTROPS, SHELLS, UZI_AMMO, GRENADES}, HEART, HEART_AMMO);
     for (int c = 0; c < 4; c++) {
-        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 8 * U + 512 : 3 * U + 512, BUSH);
-        L.thing(c & 1 ? 8 * U + 512 : 3 * U + 512, c & 2 ? 11 * U + 512 : 512, BUSH);
+        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, TILE_TH_TREE);
+        L.thing(c & 1 ? ARENA - 3 * HU : 3 * HU, c & 2 ? ARENA - 15 * HU / 2 : 15 * HU / 2, BUSH);
     }
-    L.item(2 * U, 6 * U + 512, HEAT_CARD);
-    L.item(10 * U, 6 * U + 512, FIREBALL_AMMO);
-    L.wallpicture(6 * U, 1 * U, Side::North, TILE_LV_BANNER);
+    L.item(2 * U, 5 * U, HEAT_CARD);
+    L.item(12 * U, 9 * U, FIREBALL_AMMO);
+    L.thing(5 * U, 19 * HU / 2, TILE_TH_OILLANTERN);
+    L.thing(9 * U, ARENA - 19 * HU / 2, TILE_TH_OILLANTERN);
     cornercolours(L, false);
     arenatour(L);
     LevelPlan p = L.finish("$dmwoods.map");
@@ -796,30 +872,35 @@ LevelPlan rippervalley()
     return p;
 }
 
-// Level 25: House of Tsurin. A temple: lacquered halls round a raised sanctuary up four flights of steps.
+// Level 25: House of Tsurin. A temple: lacquered halls round a hall of worship whose sanctuary stands high in its
+// middle up four flights of steps; galleries for the monks look down on it.
 LevelPlan houseoftsurin()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(25);
     ArenaLooks k;
     k.corner[0] = {TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
     k.corner[1] = {TILE_SHOJI, TILE_TATAMI_OLD, TILE_CEILPLASTER, 10, false, TILE_BEAM};
     k.corner[2] = {TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_CEILPLASTER, 14, false, TILE_BEAM};
     k.corner[3] = {TILE_PLASTER, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
-    k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 16, false, TILE_BEAM};
+    k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 20, false, TILE_BEAM};
     k.passage = {TILE_ASHLAR, TILE_ASHLAR_SAND, TILE_COFFERS, 8, false, TILE_LV_STEP};
-    k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 2, false, TILE_BEAM};
-    ringarena(L, k, Middle::Raised, -208 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_BEAM};
+    k.lookout = {t.wall[2], t.floor[1], t.ceil[1], 12, false, t.trim};
+    k.gallery = {t.wall[1], t.floor[1], t.ceil[0], 10, false, t.trim};
+    k.centre = {t.wall[2], TILE_TATAMI, TILE_COFFERS, 0, false, t.trim};
+    ringarena(L, k, Middle::Raised, -224 * PX);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {STARS, SHOTGUN, MICRO_GUN, UZI}, {CALTROPS, SHELLS, BATTERY, UZI_AMMO}, HEART, HEART_AMMO);
-    for (int k2 = 0; k2 < 4; k2++) L.thing(k2 & 1 ? 7 * U + 512 : 4 * U + 512, k2 & 2 ? 7 * U + 512 : 4 * U + 512, PILLAR);
-    L.item(2 * U, 6 * U + 512, UZI_FLOOR);
-    L.item(10 * U, 6 * U + 512, HEAD);
-    L.thing(2 * U, 512, STONE_LANTERN);
-    L.thing(10 * U, 512, STONE_LANTERN);
-    L.thing(2 * U, 12 * U - 512, VASE);
-    L.thing(10 * U, 12 * U - 512, VASE);
-    L.wallpicture(5 * U, 4 * U, Side::North, TILE_LV_BANNER);
-    L.wallpicture(7 * U, 8 * U, Side::South, TILE_LV_BANNER);
+    for (int c = 0; c < 4; c++) L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, VASE);
+    L.item(2 * U, 5 * U, UZI_FLOOR);
+    L.item(12 * U, 9 * U, HEAD);
+    L.thing(5 * U, 19 * HU / 2, STONE_LANTERN);
+    L.thing(9 * U, ARENA - 19 * HU / 2, STONE_LANTERN);
+    L.thing(6 * U + 256, 6 * U + 256, TILE_TH_SHRINELAMP);
+    L.thing(8 * U - 256, 8 * U - 256, TILE_TH_SHRINELAMP);
+    L.wallpicture(7 * U, 2 * U, Side::North, TILE_LV_BANNER);
+    L.wallpicture(7 * U, ARENA - 2 * U, Side::South, TILE_LV_BANNER);
     cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$dmshrin.map");
@@ -827,27 +908,32 @@ LevelPlan houseoftsurin()
     return p;
 }
 
-// Level 26: Lo Tsurin Rally. A race yard: paved pits round a flat open square, every way wide for running.
+// Level 26: Lo Tsurin Rally. A monastery's courts turned race yard: paved pits round a wide open square with the
+// judges' stand in its middle, stands over the square north and south, every way wide for running.
 LevelPlan lotsurinrally()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(26);
     ArenaLooks k;
     k.corner[0] = {TILE_ASHLAR, TILE_COBBLES, 0, 2, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
     k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_BRICK, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
-    k.corridor = {TILE_BRICK_OLD, TILE_GRAVEL, 0, 10, true, TILE_BRICK_TRIM};
+    k.corridor = {t.wall[0], t.floor[1], t.ceil[1], 18, false, t.trim};
     k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
-    ringarena(L, k, Middle::Flat, -192 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.lookout = {t.wall[2], t.floor[0], 0, 6, true, t.trim};
+    k.gallery = {t.wall[1], t.floor[1], 0, 4, true, t.trim};
+    k.centre = {t.wall[2], TILE_PLANKS, 0, 0, true, t.trim};
+    ringarena(L, k, Middle::Stand, -192 * PX);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, BATTERY);
     for (int c = 0; c < 4; c++) {
-        L.thing(c & 1 ? 8 * U - 512 : 4 * U + 512, c & 2 ? 8 * U - 512 : 4 * U + 512, BARREL);
-        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, CRATE);
+        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, BARREL);
+        L.thing(c & 1 ? ARENA - 9 * HU : 9 * HU, c & 2 ? ARENA - 9 * HU : 9 * HU, CRATE);
     }
-    L.item(6 * U, 5 * U, BOOSTER);
-    L.item(6 * U, 7 * U, CLOAK);
+    L.item(2 * U, 5 * U, BOOSTER);
+    L.item(12 * U, 9 * U, CLOAK);
     cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$rush.map");
