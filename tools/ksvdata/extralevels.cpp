@@ -1,5 +1,6 @@
 // Levels 21-28 of the level table, each written as a plan on the level builder: two compact levels, four
 // death-match arenas and two capture-the-flag fields.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -647,6 +648,8 @@ LevelPlan automaul()
 // west and east a corridor at the halls' level with two doorways into the middle. The middle hall rings the arena's
 // centrepiece (a raised dais, a casting pit, a pool, a judges' stand), reached from all four sides between four
 // solid piers that give cover. Every place has two ways out at least, and loops run round every part.
+// The flights are walled in at their sides, and a balcony stands higher over the floor below than anybody climbs:
+// the computer players take a floor within their reach for a way up, so each way up is a flight of its own.
 constexpr int32_t ARENA = 14 * U, HU = U / 2;
 struct ArenaLooks {
     Look corner[4];
@@ -679,11 +682,10 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
 {
     Arena a{};
     const char *names[4] = {"north-west hall", "north-east hall", "south-west hall", "south-east hall"};
-    const int32_t up = -48 * PX; // the lookouts' and galleries' floor
+    const int32_t up = -48 * PX, high = -80 * PX; // the lookouts' floor, the galleries' floor
     for (int c = 0; c < 4; c++) {
-        // The hall: its square less the lookout and its two flights in the outer corner.
-        std::vector<MapPoint> pts = {{5 * HU, 0},      {4 * U, 0},      {4 * U, 4 * U},  {0, 4 * U},
-                                     {0, 5 * HU},      {3 * HU, 5 * HU}, {3 * HU, 3 * HU}, {5 * HU, 3 * HU}};
+        // The hall: its square less the lookout, its two flights and the pier between them in the outer corner.
+        std::vector<MapPoint> pts = {{5 * HU, 0}, {4 * U, 0}, {4 * U, 4 * U}, {0, 4 * U}, {0, 5 * HU}, {5 * HU, 5 * HU}};
         for (MapPoint &p : pts) {
             if (c & 1) p.x = ARENA - p.x;
             if (c & 2) p.y = ARENA - p.y;
@@ -695,9 +697,9 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
     }
     // The galleries, north and south: stepped up at both ends, open over the middle hall between.
     for (int c : {0, 2}) {
-        L.stairs(mirrored(Rect{4 * U, 2 * U, 5 * U, 4 * U}, c), Side::East, 4, 0, up, ceil, k.passage);
-        L.room(c ? "south gallery" : "north gallery", mirrored(Rect{5 * U, 2 * U, 9 * U, 4 * U}, c), up, ceil, k.gallery);
-        L.stairs(mirrored(Rect{9 * U, 2 * U, 10 * U, 4 * U}, c), Side::West, 4, 0, up, ceil, k.passage);
+        L.stairs(mirrored(Rect{4 * U, 2 * U, 5 * U, 3 * U}, c), Side::East, 6, 0, high, ceil, k.passage);
+        L.room(c ? "south gallery" : "north gallery", mirrored(Rect{5 * U, 2 * U, 9 * U, 4 * U}, c), high, ceil, k.gallery);
+        L.stairs(mirrored(Rect{9 * U, 2 * U, 10 * U, 3 * U}, c), Side::West, 6, 0, high, ceil, k.passage);
     }
     const int32_t mz = kind == Middle::Pit ? 32 * PX : 0;
     // The corridors, west and east, each with two doorways into the middle hall.
@@ -710,9 +712,12 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
             else L.stairs(r, mirrored(Side::West, c), 3, mz, 0, ceil + 32 * PX, k.passage);
         }
     }
-    a.middle = L.room("middle hall", {4 * U, 4 * U, 10 * U, 10 * U}, mz, ceil, k.middle);
-    // The centrepiece in the middle of the hall, reached from each side between four solid piers.
-    L.hole(a.middle, LevelBuilder::outline({5 * U, 5 * U, 9 * U, 9 * U}));
+    // The middle hall, round the centrepiece: its four sides, each a room of its own.
+    a.middle = L.room("middle hall", {4 * U, 4 * U, 10 * U, 5 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {4 * U, 9 * U, 10 * U, 10 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {4 * U, 5 * U, 5 * U, 9 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {9 * U, 5 * U, 10 * U, 9 * U}, mz, ceil, k.middle);
+    // The centrepiece, reached from each side between four solid piers.
     const Rect centre{6 * U, 6 * U, 8 * U, 8 * U};
     const Rect flights[4] = {{6 * U, 5 * U, 8 * U, 6 * U}, {8 * U, 6 * U, 9 * U, 8 * U}, {6 * U, 8 * U, 8 * U, 9 * U},
                              {5 * U, 6 * U, 6 * U, 8 * U}}; // N, E, S, W of the centre
@@ -746,7 +751,7 @@ void arenaitems(LevelBuilder &L, const std::array<int16_t, 4> &weapons, const st
                 int16_t prize, int16_t prizeammo)
 {
     for (int c = 0; c < 4; c++) {
-        const int32_t cx = c & 1 ? ARENA - 5 * HU : 5 * HU, cy = c & 2 ? ARENA - 5 * HU : 5 * HU;
+        const int32_t cx = c & 1 ? ARENA - 6 * HU : 6 * HU, cy = c & 2 ? ARENA - 6 * HU : 6 * HU;
         L.item(cx, cy, weapons[(size_t)c]);
         L.item(cx, cy + (c & 2 ? -512 : 512), ammo[(size_t)c]);
     }
@@ -769,7 +774,7 @@ void cornercolours(LevelBuilder &L, bool middledisc)
     static const uint8_t pals[4] = {PAL_RED, PAL_BLUE, PAL_GREEN, PAL_GOLD};
     for (int c = 0; c < 4; c++) {
         const bool east = c & 1, south = c & 2;
-        const int32_t cx = east ? ARENA - 5 * HU : 5 * HU, cy = south ? ARENA - 5 * HU : 5 * HU;
+        const int32_t cx = east ? ARENA - 6 * HU : 6 * HU, cy = south ? ARENA - 6 * HU : 6 * HU;
         const int32_t bx = east ? ARENA - 13 * HU / 2 : 13 * HU / 2, by = south ? ARENA - 13 * HU / 2 : 13 * HU / 2;
         colourdisc(L, cx + 256, cy, c, pals[c], 1024);
         colourbanner(L, bx, south ? ARENA - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
@@ -794,12 +799,13 @@ const std::array<Spot, 8> ArenaStarts = {{{3 * HU / 2, 3 * HU / 2, 256},
 // then across the middle over the centrepiece.
 void arenatour(LevelBuilder &L)
 {
-    const int32_t pts[][2] = {{5 * HU, 5 * HU}, {9 * HU / 2, 3 * U}, {7 * U, 3 * U},  {19 * HU / 2, 3 * U},
-                              {ARENA - 5 * HU, 5 * HU}, {12 * U, 7 * U}, {ARENA - 5 * HU, ARENA - 5 * HU},
-                              {19 * HU / 2, 11 * U}, {7 * U, 11 * U}, {9 * HU / 2, 11 * U}, {5 * HU, ARENA - 5 * HU},
-                              {2 * U, 7 * U}, {5 * HU, 5 * HU}, {2 * U, 3 * HU / 2}, {3 * HU / 2, 3 * HU / 2},
-                              {2 * U, 3 * HU / 2}, {5 * HU, 5 * HU}, {2 * U, 11 * HU}, {7 * U, 11 * HU},
-                              {7 * U, 7 * U}, {7 * U, 19 * HU}};
+    const int32_t pts[][2] = {{6 * HU, 6 * HU}, {9 * HU, 5 * HU}, {7 * U, 3 * U}, {19 * HU, 5 * HU},
+                              {ARENA - 6 * HU, 6 * HU}, {12 * U, 7 * U}, {ARENA - 6 * HU, ARENA - 6 * HU},
+                              {19 * HU, ARENA - 5 * HU}, {7 * U, 11 * U}, {9 * HU, ARENA - 5 * HU},
+                              {6 * HU, ARENA - 6 * HU}, {2 * U, 7 * U}, {6 * HU, 6 * HU}, {2 * U, 3 * HU / 2},
+                              {3 * HU / 2, 3 * HU / 2}, {2 * U, 3 * HU / 2}, {6 * HU, 6 * HU}, {2 * U, 11 * HU},
+                              {7 * HU, 11 * HU}, {9 * HU, 11 * HU}, {9 * HU, 9 * HU}, {7 * U, 9 * HU}, {7 * U, 7 * U},
+                              {7 * U, 19 * HU}};
     for (const auto &p : pts) L.walk(p[0], p[1]);
 }
 
@@ -958,36 +964,87 @@ void flagbase(LevelBuilder &L, int32_t x, int32_t y, bool blue, bool detonates,
     for (const auto &b : banners) colourbanner(L, b.first.x, b.first.y, b.second, blue ? 1 : 0, pal);
 }
 
-// Level 27: Ruins of the Ronin. Two ruined forts west and east; a north and a south lane through broken halls,
-// linked by a gate in the middle. The carried flag never blows up here.
+// A hall with a lookout in each of the given corners (0 north-west, 1 north-east, 2 south-east, 3 south-west): a
+// platform at upz in the corner, up two flights, one along each wall that meets there, so that it is a way through
+// and not a corner to be caught in. Returns the hall.
+int towerhall(LevelBuilder &L, const std::string &name, Rect r, const std::vector<int> &towers, int32_t upz,
+              int32_t ceil, const Look &hall, const Look &lookout, const Look &steps)
+{
+    const MapPoint corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+    const int sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+    std::vector<MapPoint> pts;
+    for (int c = 0; c < 4; c++) {
+        auto at = [&](int32_t u, int32_t v) { return MapPoint{corners[c].x + sx[c] * u, corners[c].y + sy[c] * v}; };
+        auto box = [&](int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+            const MapPoint a = at(u0, v0), b = at(u1, v1);
+            return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        };
+        if (std::find(towers.begin(), towers.end(), c) == towers.end()) {
+            pts.push_back(corners[c]);
+            continue;
+        }
+        // Round the notch the lookout, its flights and the pier between them fill, in the outline's own turn (the
+        // flights walled in at their sides: a floor in reach beside a flight would be taken for a way up).
+        const std::vector<MapPoint> notch = {at(0, 5 * HU), at(5 * HU, 5 * HU), at(5 * HU, 0)};
+        if (c % 2 == 0) pts.insert(pts.end(), notch.begin(), notch.end());
+        else pts.insert(pts.end(), notch.rbegin(), notch.rend());
+        L.room("lookout", box(0, 0, 3 * HU, 3 * HU), upz, ceil, lookout);
+        L.stairs(box(3 * HU, 0, 5 * HU, 3 * HU), sx[c] > 0 ? Side::West : Side::East, 4, 0, upz, ceil, steps);
+        L.stairs(box(0, 3 * HU, 3 * HU, 5 * HU), sy[c] > 0 ? Side::North : Side::South, 4, 0, upz, ceil, steps);
+    }
+    return L.shape(name, pts, 0, ceil, hall);
+}
+
+// A broken hall round a raised terrace in its middle, up a flight at each end: four sides, each a room of its own,
+// and the terrace higher over them than anybody climbs, so that its flights are its only ways up.
+void terracehall(LevelBuilder &L, const std::string &name, Rect r, int32_t upz, int32_t ceil, const Look &hall,
+                 const Look &terrace, const Look &steps)
+{
+    const Rect t{r.x0 + U, r.y0 + U, r.x1 - U, r.y1 - U};
+    L.room(name, {r.x0, r.y0, r.x1, t.y0}, 0, ceil, hall);
+    L.room(name, {r.x0, t.y1, r.x1, r.y1}, 0, ceil, hall);
+    L.room(name, {r.x0, t.y0, t.x0, t.y1}, 0, ceil, hall);
+    L.room(name, {t.x1, t.y0, r.x1, t.y1}, 0, ceil, hall);
+    const int32_t my = (t.y0 + t.y1) / 2;
+    L.stairs({t.x0, my - HU, t.x0 + U, my + HU}, Side::East, 6, 0, upz, ceil, steps);
+    L.room("terrace", {t.x0 + U, t.y0, t.x1 - U, t.y1}, upz, ceil, terrace);
+    L.stairs({t.x1 - U, my - HU, t.x1, my + HU}, Side::West, 6, 0, upz, ceil, steps);
+}
+
+// Level 27: Ruins of the Ronin. Two ruined forts west and east, each with a watchtower on both outer corners over
+// its flag; a north and a south lane through broken halls whose raised terraces hold the heavy arms and look down
+// both lanes, linked by a gate in the middle. The carried flag never blows up here.
 LevelPlan ruinsoftheronin()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(27);
     const Look fortw{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     const Look forte{TILE_BRICK_OLD, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
-    const Look lane{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
+    const Look lane{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 14, true, TILE_STONE_TRIM};
     const Look ruinn{TILE_ASHLAR, TILE_RUBBLE, 0, 8, true, TILE_STONE_TRIM};
     const Look ruins{TILE_ASHLAR_SAND, TILE_GRAVEL, 0, 10, true, TILE_STONE_TRIM};
-    const Look gate{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_BOARDS, 16, false, TILE_BEAM};
-    const int32_t h = U / 2;
+    const Look gate{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_BOARDS, 20, false, TILE_BEAM};
+    const Look tower{t.wall[1], t.floor[0], 0, 6, true, t.trim};
+    const Look terrace{t.wall[2], t.floor[2], 0, 4, true, t.trim};
+    const Look steps{t.wall[0], t.floor[0], 0, 8, true, TILE_LV_STEP};
+    const int32_t h = U / 2, up = -48 * PX;
 
-    const int red = L.room("red fort", {0, 2 * U, 5 * U, 10 * U}, 0, -192 * PX, fortw);
-    const int blue = L.room("blue fort", {19 * U, 2 * U, 24 * U, 10 * U}, 0, -192 * PX, forte);
+    towerhall(L, "red fort", {0, 2 * U, 5 * U, 10 * U}, {0, 3}, up, -192 * PX, fortw, tower, steps);
+    towerhall(L, "blue fort", {19 * U, 2 * U, 24 * U, 10 * U}, {1, 2}, up, -192 * PX, forte, tower, steps);
     L.room("north-west lane", {5 * U, 2 * U + h, 9 * U, 4 * U + h}, 0, -160 * PX, lane);
-    L.room("north ruin", {9 * U, 1 * U, 15 * U, 5 * U}, 0, -208 * PX, ruinn);
+    terracehall(L, "north ruin", {9 * U, 1 * U, 15 * U, 5 * U}, -80 * PX, -208 * PX, ruinn, terrace, steps);
     L.room("north-east lane", {15 * U, 2 * U + h, 19 * U, 4 * U + h}, 0, -160 * PX, lane);
     L.room("south-west lane", {5 * U, 7 * U + h, 9 * U, 9 * U + h}, 0, -160 * PX, lane);
-    L.room("south ruin", {9 * U, 7 * U, 15 * U, 11 * U}, 0, -208 * PX, ruins);
+    terracehall(L, "south ruin", {9 * U, 7 * U, 15 * U, 11 * U}, -80 * PX, -208 * PX, ruins, terrace, steps);
     L.room("south-east lane", {15 * U, 7 * U + h, 19 * U, 9 * U + h}, 0, -160 * PX, lane);
     L.room("gatehouse", {11 * U, 5 * U, 13 * U, 7 * U}, 0, -128 * PX, gate);
-    (void)red, (void)blue;
 
     L.start(2 * U, 6 * U, 0);
 
     flagbase(L, 1 * U, 6 * U, false, false,
-             {{{512, 6 * U}, Side::West}, {{5 * U / 2, 2 * U + 512}, Side::North}, {{5 * U / 2, 10 * U - 512}, Side::South}});
+             {{{512, 6 * U}, Side::West}, {{7 * U / 2, 2 * U + 512}, Side::North}, {{7 * U / 2, 10 * U - 512}, Side::South}});
     flagbase(L, 23 * U, 6 * U, true, false,
-             {{{24 * U - 512, 6 * U}, Side::East}, {{43 * U / 2, 2 * U + 512}, Side::North}, {{43 * U / 2, 10 * U - 512}, Side::South}});
+             {{{24 * U - 512, 6 * U}, Side::East}, {{41 * U / 2, 2 * U + 512}, Side::North}, {{41 * U / 2, 10 * U - 512}, Side::South}});
     // Each fort holds the same arms; the ruins the heavier ones, one in each lane.
     for (int side = 0; side < 2; side++) {
         const int32_t x = side ? 21 * U : 3 * U;
@@ -1000,13 +1057,14 @@ LevelPlan ruinsoftheronin()
         L.item(side ? 17 * U : 7 * U, 3 * U + h, SMALL_MEDKIT);
         L.item(side ? 17 * U : 7 * U, 8 * U + h, SMALL_MEDKIT);
     }
-    L.item(12 * U, 2 * U, GRENADE_LAUNCHER);
-    L.item(12 * U, 2 * U + 512, GRENADES);
-    L.item(12 * U, 10 * U, MICRO_GUN);
-    L.item(12 * U, 10 * U - 512, BATTERY);
+    // The heavy arms up on the ruins' terraces, in sight of both lanes.
+    L.item(12 * U, 3 * U, GRENADE_LAUNCHER);
+    L.item(12 * U, 3 * U + 512, GRENADES);
+    L.item(12 * U, 9 * U, MICRO_GUN);
+    L.item(12 * U, 9 * U - 512, BATTERY);
     L.item(12 * U, 6 * U, HEART);
     // The ruins' heavy arms belong to nobody: each on a grey disc.
-    for (const int32_t y : {2 * U + 256, 10 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
+    for (const int32_t y : {3 * U + 256, 9 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
 
     for (int k = 0; k < 3; k++) {
         L.thing(10 * U + 2 * U * k, 1 * U + 512, PILLAR);
@@ -1024,10 +1082,10 @@ LevelPlan ruinsoftheronin()
 
     LevelPlan p = L.finish("shotgun.map");
     spreadstarts(p, L,
-                 {{{2 * U, 4 * U, 0},
-                   {22 * U, 8 * U, 1024},
-                   {2 * U, 8 * U, 0},
-                   {22 * U, 4 * U, 1024},
+                 {{{2 * U, 11 * HU, 0},
+                   {22 * U, 13 * HU, 1024},
+                   {2 * U, 13 * HU, 0},
+                   {22 * U, 11 * HU, 1024},
                    {4 * U, 5 * U, 0},
                    {20 * U, 7 * U, 1024},
                    {4 * U, 7 * U, 0},
@@ -1035,33 +1093,47 @@ LevelPlan ruinsoftheronin()
     return p;
 }
 
-// Level 28: Killing Fields. Two walled compounds north and south with open fields down both sides between them
-// and a raised bunker in the middle that looks over both fields. The carried flag blows up if held too long.
+// Level 28: Killing Fields. Two walled compounds north and south, each with a watchtower on both outer corners,
+// open fields down both sides between them crossed by a sunken trench, and a raised bunker in the middle that looks
+// over both fields. The carried flag blows up if held too long.
 LevelPlan killingfields()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(28);
     // The red compound in grey stone, so its team's banners stand out (they would be lost on red brick).
     const Look north{TILE_ASHLAR, TILE_COBBLES, 0, 4, true, TILE_STONE_TRIM};
     const Look south{TILE_METAL_RUST, TILE_GRAVEL, 0, 4, true, TILE_METAL_TRIM};
     const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
     const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
-    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 10, false, TILE_BRICK_TRIM};
+    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_BRICK_TRIM};
+    const Look tower{t.wall[0], t.floor[0], 0, 6, true, t.trim};
+    const Look trench{t.wall[1], t.floor[1], 0, 18, true, t.trim};
+    const int32_t up = -48 * PX;
 
-    L.room("red compound", {2 * U, 0, 10 * U, 5 * U}, 0, -192 * PX, north);
-    L.room("blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, 0, -192 * PX, south);
-    L.room("west field", {0, 5 * U, 4 * U, 19 * U}, 0, -256 * PX, field);
-    L.room("east field", {8 * U, 5 * U, 12 * U, 19 * U}, 0, -256 * PX, fielddry);
-    L.stairs({4 * U, 11 * U, 5 * U, 13 * U}, Side::East, 4, 0, -32 * PX, -192 * PX, steps);
-    L.stairs({7 * U, 11 * U, 8 * U, 13 * U}, Side::West, 4, 0, -32 * PX, -192 * PX, steps);
+    towerhall(L, "red compound", {2 * U, 0, 10 * U, 5 * U}, {0, 1}, up, -192 * PX, north, tower, steps);
+    towerhall(L, "blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, {2, 3}, up, -192 * PX, south, tower, steps);
+    // Each field is cut across by a trench half a storey deep, stepped down into from both sides.
+    for (int side = 0; side < 2; side++) {
+        const int32_t x0 = side ? 8 * U : 0, x1 = side ? 12 * U : 4 * U;
+        const Look &l = side ? fielddry : field;
+        const char *name = side ? "east field" : "west field";
+        L.room(name, {x0, 5 * U, x1, 10 * U}, 0, -256 * PX, l);
+        L.stairs({x0, 10 * U, x1, 21 * U / 2}, Side::North, 2, 32 * PX, 0, -256 * PX, l);
+        L.room("trench", {x0, 21 * U / 2, x1, 27 * U / 2}, 32 * PX, -256 * PX, trench);
+        L.stairs({x0, 27 * U / 2, x1, 14 * U}, Side::South, 2, 32 * PX, 0, -256 * PX, l);
+        L.room(name, {x0, 14 * U, x1, 19 * U}, 0, -256 * PX, l);
+    }
+    L.stairs({4 * U, 11 * U, 5 * U, 13 * U}, Side::East, 5, 32 * PX, -32 * PX, -192 * PX, steps);
+    L.stairs({7 * U, 11 * U, 8 * U, 13 * U}, Side::West, 5, 32 * PX, -32 * PX, -192 * PX, steps);
     L.room("bunker", {5 * U, 8 * U, 7 * U, 16 * U}, -32 * PX, -144 * PX, bunker);
 
     L.start(6 * U, 2 * U, 512);
 
     flagbase(L, 6 * U, 1 * U, false, true,
-             {{{6 * U, 512}, Side::North}, {{2 * U + 512, 5 * U / 2}, Side::West}, {{10 * U - 512, 5 * U / 2}, Side::East}});
+             {{{6 * U, 512}, Side::North}, {{2 * U + 512, 7 * U / 2}, Side::West}, {{10 * U - 512, 7 * U / 2}, Side::East}});
     flagbase(L, 6 * U, 23 * U, true, true,
-             {{{6 * U, 24 * U - 512}, Side::South}, {{2 * U + 512, 43 * U / 2}, Side::West}, {{10 * U - 512, 43 * U / 2}, Side::East}});
+             {{{6 * U, 24 * U - 512}, Side::South}, {{2 * U + 512, 41 * U / 2}, Side::West}, {{10 * U - 512, 41 * U / 2}, Side::East}});
     for (int side = 0; side < 2; side++) {
         const int32_t y = side ? 21 * U : 3 * U, ya = side ? 21 * U - 512 : 3 * U + 512;
         L.item(3 * U, y, SHOTGUN);
@@ -1084,25 +1156,25 @@ LevelPlan killingfields()
     L.item(6 * U, 15 * U, CHEM_BOMB);
     L.item(5 * U + 512, 12 * U, NIGHT_VISION);
 
-    for (int k = 0; k < 3; k++) {
-        L.thing(1 * U, 8 * U + 3 * U * k, BUSH);
-        L.thing(11 * U, 8 * U + 3 * U * k, BUSH);
+    for (const int32_t y : {8 * U, 16 * U}) {
+        L.thing(1 * U, y, BUSH);
+        L.thing(11 * U, y, BUSH);
     }
-    L.thing(3 * U, 1 * U, CRATE);
-    L.thing(9 * U, 23 * U, CRATE);
+    L.thing(5 * U, 9 * U / 2, CRATE);
+    L.thing(7 * U, 39 * U / 2, CRATE);
 
-    const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 10 * U}, {4 * U + 512, 12 * U},
-                              {6 * U, 12 * U},  {6 * U, 9 * U},  {6 * U, 15 * U}, {7 * U + 512, 12 * U},
-                              {10 * U, 14 * U}, {9 * U, 20 * U}, {6 * U, 21 * U}, {3 * U, 20 * U},
-                              {2 * U, 14 * U},  {2 * U, 6 * U},  {6 * U, 3 * U}};
+    const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 9 * U},  {2 * U, 12 * U},
+                              {4 * U + 512, 12 * U}, {6 * U, 12 * U}, {6 * U, 9 * U}, {6 * U, 15 * U},
+                              {7 * U + 512, 12 * U}, {10 * U, 12 * U}, {10 * U, 15 * U}, {9 * U, 20 * U},
+                              {6 * U, 21 * U}, {3 * U, 20 * U}, {2 * U, 15 * U}, {2 * U, 6 * U}, {6 * U, 3 * U}};
     for (const auto &p : pts) L.walk(p[0], p[1]);
 
     LevelPlan p = L.finish("$dmdrop.map");
     spreadstarts(p, L,
-                 {{{4 * U, 2 * U, 512},
-                   {8 * U, 22 * U, 1536},
-                   {8 * U, 2 * U, 512},
-                   {4 * U, 22 * U, 1536},
+                 {{{5 * U, 3 * U, 512},
+                   {7 * U, 21 * U, 1536},
+                   {7 * U, 3 * U, 512},
+                   {5 * U, 21 * U, 1536},
                    {4 * U, 4 * U, 512},
                    {8 * U, 20 * U, 1536},
                    {8 * U, 4 * U, 512},
