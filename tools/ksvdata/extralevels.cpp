@@ -678,7 +678,11 @@ Side mirrored(Side s, int c)
     return s;
 }
 
-Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
+// How an arena's ring departs from the plain one: glades (halls with their corners cut and winding ravines for the
+// corridors, for a valley), or open lanes (the corridors wide and open along the middle hall, for running).
+enum ArenaStyle : unsigned { PLAIN = 0, GLADES = 1, OPEN_LANES = 2 };
+
+Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil, unsigned style = PLAIN)
 {
     Arena a{};
     const char *names[4] = {"north-west hall", "north-east hall", "south-west hall", "south-east hall"};
@@ -686,6 +690,9 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
     for (int c = 0; c < 4; c++) {
         // The hall: its square less the lookout, its two flights and the pier between them in the outer corner.
         std::vector<MapPoint> pts = {{5 * HU, 0}, {4 * U, 0}, {4 * U, 4 * U}, {0, 4 * U}, {0, 5 * HU}, {5 * HU, 5 * HU}};
+        if (style & GLADES)
+            pts = {{5 * HU, 0},     {3 * U, 0}, {4 * U, 1 * U}, {4 * U, 3 * U}, {3 * U, 4 * U},
+                   {1 * U, 4 * U},  {0, 3 * U}, {0, 5 * HU},    {5 * HU, 5 * HU}};
         for (MapPoint &p : pts) {
             if (c & 1) p.x = ARENA - p.x;
             if (c & 2) p.y = ARENA - p.y;
@@ -702,10 +709,23 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
         L.stairs(mirrored(Rect{9 * U, 2 * U, 10 * U, 3 * U}, c), Side::West, 6, 0, high, ceil, k.passage);
     }
     const int32_t mz = kind == Middle::Pit ? 32 * PX : 0;
-    // The corridors, west and east, each with two doorways into the middle hall.
+    // The corridors, west and east, each with two doorways into the middle hall (or open along it).
     for (int c : {0, 1}) {
-        L.room(c ? "east corridor" : "west corridor", mirrored(Rect{1 * U, 4 * U, 3 * U, 10 * U}, c), 0, ceil + 32 * PX,
-               k.corridor);
+        const char *name = c ? "east corridor" : "west corridor";
+        if (style & OPEN_LANES) {
+            L.room(name, mirrored(Rect{1 * U, 4 * U, 4 * U, 10 * U}, c), 0, ceil, k.corridor);
+            continue;
+        }
+        if (style & GLADES) {
+            // A ravine winding between the glades, its outer side of broken rock.
+            std::vector<MapPoint> pts = {{1 * U, 4 * U}, {3 * U, 4 * U},  {3 * U, 10 * U},
+                                         {1 * U, 10 * U}, {HU, 17 * HU}, {1 * U, 7 * U}, {HU, 11 * HU}};
+            if (c)
+                for (MapPoint &pt : pts) pt.x = ARENA - pt.x;
+            L.shape(name, pts, 0, ceil + 32 * PX, k.corridor);
+        } else {
+            L.room(name, mirrored(Rect{1 * U, 4 * U, 3 * U, 10 * U}, c), 0, ceil + 32 * PX, k.corridor);
+        }
         for (const int32_t y : {5 * U, 8 * U}) {
             const Rect r = mirrored(Rect{3 * U, y, 4 * U, y + U}, c);
             if (mz == 0) L.room("doorway", r, 0, ceil + 32 * PX, k.passage);
@@ -775,7 +795,7 @@ void cornercolours(LevelBuilder &L, bool middledisc)
     for (int c = 0; c < 4; c++) {
         const bool east = c & 1, south = c & 2;
         const int32_t cx = east ? ARENA - 6 * HU : 6 * HU, cy = south ? ARENA - 6 * HU : 6 * HU;
-        const int32_t bx = east ? ARENA - 13 * HU / 2 : 13 * HU / 2, by = south ? ARENA - 13 * HU / 2 : 13 * HU / 2;
+        const int32_t bx = east ? ARENA - 11 * HU / 2 : 11 * HU / 2, by = south ? ARENA - 11 * HU / 2 : 11 * HU / 2;
         colourdisc(L, cx + 256, cy, c, pals[c], 1024);
         colourbanner(L, bx, south ? ARENA - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
         colourbanner(L, east ? ARENA - 512 : 512, by, east ? Side::East : Side::West, c, pals[c]);
@@ -843,8 +863,9 @@ LevelPlan heavymetal()
     return p;
 }
 
-// Level 24: Ripper Valley. Clearings in a dark valley: four glades with their own grass and stone round a clearing
-// with a spring-fed pool, ridges above them on both sides, rocks by the water.
+// Level 24: Ripper Valley. Clearings in a dark valley: four glades with their own grass and stone, each with a rock
+// to climb in its far corner, joined by winding ravines and by ridges that look down on a clearing with a
+// spring-fed pool between rocks.
 LevelPlan rippervalley()
 {
     LevelBuilder L;
@@ -860,11 +881,11 @@ LevelPlan rippervalley()
     k.lookout = {t.wall[2], t.floor[0], 0, 10, true, t.trim};
     k.gallery = {t.wall[1], t.floor[0], 0, 10, true, t.trim};
     k.centre = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 6, true, TILE_STONE_TRIM};
-    ringarena(L, k, Middle::Lake, -224 * PX);
+    ringarena(L, k, Middle::Lake, -224 * PX, GLADES);
     L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {STARS, SHOTGUN, UZI, GRENADE_LAUNCHER}, {CALTROPS, SHELLS, UZI_AMMO, GRENADES}, HEART, HEART_AMMO);
     for (int c = 0; c < 4; c++) {
-        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, TILE_TH_TREE);
+        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 5 * HU : 5 * HU, TILE_TH_TREE);
         L.thing(c & 1 ? ARENA - 3 * HU : 3 * HU, c & 2 ? ARENA - 15 * HU / 2 : 15 * HU / 2, BUSH);
     }
     L.item(2 * U, 5 * U, HEAT_CARD);
@@ -915,7 +936,8 @@ LevelPlan houseoftsurin()
 }
 
 // Level 26: Lo Tsurin Rally. A monastery's courts turned race yard: paved pits round a wide open square with the
-// judges' stand in its middle, stands over the square north and south, every way wide for running.
+// judges' stand in its middle, grandstands over the square north and south, and the lanes down both sides open
+// along the square, every way wide for running.
 LevelPlan lotsurinrally()
 {
     LevelBuilder L;
@@ -925,13 +947,13 @@ LevelPlan lotsurinrally()
     k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
     k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_BRICK, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
-    k.corridor = {t.wall[0], t.floor[1], t.ceil[1], 18, false, t.trim};
+    k.corridor = {t.wall[3], t.floor[1], 0, 4, true, t.trim};
     k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
     k.lookout = {t.wall[2], t.floor[0], 0, 6, true, t.trim};
     k.gallery = {t.wall[1], t.floor[1], 0, 4, true, t.trim};
     k.centre = {t.wall[2], TILE_PLANKS, 0, 0, true, t.trim};
-    ringarena(L, k, Middle::Stand, -192 * PX);
+    ringarena(L, k, Middle::Stand, -192 * PX, OPEN_LANES);
     L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, BATTERY);
     for (int c = 0; c < 4; c++) {
