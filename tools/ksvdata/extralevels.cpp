@@ -679,8 +679,10 @@ Side mirrored(Side s, int c)
 }
 
 // How an arena's ring departs from the plain one: glades (halls with their corners cut and winding ravines for the
-// corridors, for a valley), or open lanes (the corridors wide and open along the middle hall, for running).
-enum ArenaStyle : unsigned { PLAIN = 0, GLADES = 1, OPEN_LANES = 2 };
+// corridors, for a valley), open lanes (the corridors wide and open along the middle hall, for running), or
+// catwalks (the corridors raised to the galleries' height, stepped up from the halls and down into the middle, so
+// the whole ring runs high round the middle).
+enum ArenaStyle : unsigned { PLAIN = 0, GLADES = 1, OPEN_LANES = 2, CATWALKS = 4 };
 
 Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil, unsigned style = PLAIN)
 {
@@ -714,6 +716,15 @@ Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil,
         const char *name = c ? "east corridor" : "west corridor";
         if (style & OPEN_LANES) {
             L.room(name, mirrored(Rect{1 * U, 4 * U, 4 * U, 10 * U}, c), 0, ceil, k.corridor);
+            continue;
+        }
+        if (style & CATWALKS) {
+            L.stairs(mirrored(Rect{1 * U, 4 * U, 3 * U, 5 * U}, c), Side::South, 6, 0, high, ceil, k.passage);
+            L.room(c ? "east catwalk" : "west catwalk", mirrored(Rect{1 * U, 5 * U, 3 * U, 9 * U}, c), high, ceil,
+                   k.corridor);
+            L.stairs(mirrored(Rect{1 * U, 9 * U, 3 * U, 10 * U}, c), Side::North, 6, 0, high, ceil, k.passage);
+            for (const int32_t y : {5 * U, 8 * U})
+                L.stairs(mirrored(Rect{3 * U, y, 4 * U, y + U}, c), mirrored(Side::West, c), 8, mz, high, ceil, k.passage);
             continue;
         }
         if (style & GLADES) {
@@ -829,8 +840,8 @@ void arenatour(LevelBuilder &L)
     for (const auto &p : pts) L.walk(p[0], p[1]);
 }
 
-// Level 23: Heavy Metal. A foundry: rusted halls on the ring round a sunken hall with its casting pit, lit by the
-// furnace glow that pulses in the pit; catwalk galleries over the hall.
+// Level 23: Heavy Metal. A foundry: rusted halls at the corners, and between them catwalks all round high over a
+// sunken hall with its casting pit, lit by the furnace glow that pulses in the pit.
 LevelPlan heavymetal()
 {
     LevelBuilder L;
@@ -846,7 +857,7 @@ LevelPlan heavymetal()
     k.lookout = {t.wall[2], TILE_FLOORGRATE, TILE_METAL, 16, false, t.trim};
     k.gallery = {t.wall[1], TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, t.trim};
     k.centre = {t.wall[2], TILE_RUBBLE, 0, -4, true, t.trim};
-    const Arena a = ringarena(L, k, Middle::Pit, -176 * PX);
+    const Arena a = ringarena(L, k, Middle::Pit, -176 * PX, CATWALKS);
     L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, BATTERY}, RAILGUN, RAIL_AMMO);
     for (int c = 0; c < 4; c++) L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, BARREL);
