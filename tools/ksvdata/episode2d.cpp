@@ -199,7 +199,7 @@ LevelPlan rock()
     g.exitswitch = false;
     g.key = 2;
     g.liftmatch = 173;
-    g.foes = {NINJA, COOLIE, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
+    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, CALTROPS, SMALL_MEDKIT, SHELLS};
@@ -343,7 +343,7 @@ LevelPlan yamato()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 184;
-    g.foes = {NINJA, HORNET, RIPPER, COOLIE, SKULL, GIRL_NINJA, SKELETON, GHOST};
+    g.foes = {NINJA, HORNET, RIPPER, NINJA, SKULL, GIRL_NINJA, SKELETON, GHOST};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
     g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, MINES};
@@ -427,6 +427,8 @@ LevelPlan yamato()
     L.item(6656, -3328, BATTERY);
     L.item(12288, 3840, REPAIR_KIT);
     L.item(13056, 256, MEDKIT);
+    // Armour at the lift's foot: the bridge's big ripper meets whoever rides up.
+    L.item(10752, 768, ARMOR);
 
     L.key(11520, -4352, 2);
     L.lock(11264, 3328, Side::East, bluedoor);
@@ -510,7 +512,7 @@ LevelPlan seabase()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 196;
-    g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, COOLIE};
+    g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, NINJA_CRAWLER};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
     g.treasure = {CLOAK, MEDKIT, CHEM_BOMB, ARMOR, SMALL_MEDKIT, RAIL_AMMO};
@@ -646,7 +648,7 @@ LevelPlan volcano()
 {
     LevelBuilder L;
     GenSpec g;
-    g.seed = 22;
+    g.seed = 24;
     g.level = 20;
     g.x0 = -1280 - 5 * 4608, g.y0 = 3072 - 2304 - 4608;
     g.cols = 5, g.rows = 4;
@@ -656,7 +658,7 @@ LevelPlan volcano()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 208;
-    g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, COOLIE, NINJA};
+    g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, NINJA_CRAWLER, NINJA};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
     g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, BOOSTER, SHELLS};
