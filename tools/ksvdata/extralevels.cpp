@@ -348,7 +348,7 @@ LevelPlan automaul()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 222;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};
     g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, UZI_AMMO, SMALL_MEDKIT};
@@ -419,7 +419,7 @@ LevelPlan automaul()
 
     // The car park is where the player comes in: the enemies are inside the mall.
     L.enemy(7680, -512, NINJA, 1024, 3);
-    L.enemy(8448, 1024, COOLIE, 1024);
+    L.enemy(8448, 1024, NINJA, 1024);
     L.enemy(10752, 2816, SKELETON, 1024, 1);
     L.enemy(9728, -1024, NINJA_CRAWLER, 1024, 2);
     L.enemy(9728, -5632, GIRL_NINJA, 512);
@@ -578,9 +578,12 @@ LevelPlan automaul()
     L.walk(3072, 3584);
     L.use(3072, 4224);
     L.walk(3072, 4736);
-    // The monster's fight, its point far enough east that its reach leaves out the rooms behind the locked doors.
-    L.fight(5632, 4480);
+    // The monster is fought from the yellow card's place, west of the trip plate: the pilot's sidesteps across the
+    // line to it run north and south there, not onto the plate (whose traps, sprung under a pilot dodging about on
+    // it, fire along it). The fight's point far enough east that its reach leaves out the rooms behind the locked
+    // doors.
     L.walk(2048, 4864);
+    L.fight(5632, 4480);
     // The card reader is pressed from the south of the cracked slab: the slab stands as a block until it bursts.
     L.walk(192, 5632);
     L.use(8, 5120);
