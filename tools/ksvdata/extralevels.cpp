@@ -209,7 +209,7 @@ LevelPlan shore()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 212;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};
     g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, SHELLS, SMALL_MEDKIT};
