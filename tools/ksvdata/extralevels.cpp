@@ -34,7 +34,7 @@ enum : int16_t {
     SECT_CURRENT = 3, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
     SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
     SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
-    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
+    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
     WALL_DONT_STICK = 148, FLOOR_SLOPE_DONT_DRAW = 99,
 };
 // The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
@@ -280,7 +280,9 @@ LevelPlan shore()
     MapSprite &current = L.marker(1536, 5888, SECT_CURRENT, 4);
     current.ang = 0;
     L.marker(3584, 5888, DONT_COPY_PALETTE);
-    // Thrown things fly far above the beach, and the sand takes the feet.
+    // The beach's sky is one tile drawn once round the horizon (the marker's kind 0: not the two tiles the old beach
+    // had), thrown things fly far above the beach, and the sand takes the feet.
+    L.marker(5632, 1024, PARALLAX_LEVEL, 0);
     L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
     L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
     // Nothing thrown sticks to the hold's oily hull plates.
