@@ -34,7 +34,7 @@ enum : int16_t {
     SECT_CURRENT = 3, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
     SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
     SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
-    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
+    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
     WALL_DONT_STICK = 148, FLOOR_SLOPE_DONT_DRAW = 99,
 };
 // The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
@@ -209,7 +209,7 @@ LevelPlan shore()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 212;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};
     g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, SHELLS, SMALL_MEDKIT};
@@ -280,7 +280,9 @@ LevelPlan shore()
     MapSprite &current = L.marker(1536, 5888, SECT_CURRENT, 4);
     current.ang = 0;
     L.marker(3584, 5888, DONT_COPY_PALETTE);
-    // Thrown things fly far above the beach, and the sand takes the feet.
+    // The beach's sky is one tile drawn once round the horizon (the marker's kind 0: not the two tiles the old beach
+    // had), thrown things fly far above the beach, and the sand takes the feet.
+    L.marker(5632, 1024, PARALLAX_LEVEL, 0);
     L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
     L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
     // Nothing thrown sticks to the hold's oily hull plates.
@@ -348,7 +350,7 @@ LevelPlan automaul()
     g.exitswitch = false;
     g.key = 1;
     g.liftmatch = 222;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};
     g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, UZI_AMMO, SMALL_MEDKIT};
@@ -419,7 +421,7 @@ LevelPlan automaul()
 
     // The car park is where the player comes in: the enemies are inside the mall.
     L.enemy(7680, -512, NINJA, 1024, 3);
-    L.enemy(8448, 1024, COOLIE, 1024);
+    L.enemy(8448, 1024, NINJA, 1024);
     L.enemy(10752, 2816, SKELETON, 1024, 1);
     L.enemy(9728, -1024, NINJA_CRAWLER, 1024, 2);
     L.enemy(9728, -5632, GIRL_NINJA, 512);
@@ -578,9 +580,12 @@ LevelPlan automaul()
     L.walk(3072, 3584);
     L.use(3072, 4224);
     L.walk(3072, 4736);
-    // The monster's fight, its point far enough east that its reach leaves out the rooms behind the locked doors.
-    L.fight(5632, 4480);
+    // The monster is fought from the yellow card's place, west of the trip plate: the pilot's sidesteps across the
+    // line to it run north and south there, not onto the plate (whose traps, sprung under a pilot dodging about on
+    // it, fire along it). The fight's point far enough east that its reach leaves out the rooms behind the locked
+    // doors.
     L.walk(2048, 4864);
+    L.fight(5632, 4480);
     // The card reader is pressed from the south of the cracked slab: the slab stands as a block until it bursts.
     L.walk(192, 5632);
     L.use(8, 5120);
