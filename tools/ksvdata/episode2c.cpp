@@ -367,7 +367,7 @@ LevelPlan airport()
     g.startcell = 15;
     g.key = 2;
     g.liftmatch = 132;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, HORNET, RIPPER, NINJA};
+    g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, HORNET, RIPPER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, SMALL_MEDKIT, UZI_AMMO, BATTERY, SHELLS};
@@ -419,7 +419,9 @@ LevelPlan airport()
     L.enemy(19456, 1024, HORNET, 1024, 2);
     L.enemy(21504, 8448, NINJA_CRAWLER, 1024, 1);
     L.enemy(20480, -4096, NINJA, 512);
-    L.enemy(22016, -5120, RIPPER_BIG, 1024, 2);
+    // The big ripper waits at the foot of the tower's lift, on the hangar floor: met up in the tower, it leaps on to
+    // the rising lift and its blows throw the player off it, back down into the hangar.
+    L.enemy(21504, 1536, RIPPER_BIG, 1024, 2);
 
     // Weapons and items.
     L.item(4096, 1024, UZI);
@@ -524,7 +526,7 @@ LevelPlan refinery()
     g.startcell = 12;
     g.key = 1;
     g.liftmatch = 142;
-    g.foes = {NINJA, COOLIE, HORNET, NINJA_CRAWLER, NINJA, RIPPER, GIRL_NINJA, SKULL};
+    g.foes = {NINJA, HORNET, NINJA_CRAWLER, NINJA, RIPPER, GIRL_NINJA, SKULL};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, SMALL_MEDKIT, MEDKIT, SHELLS, BATTERY, UZI_AMMO};
@@ -688,7 +690,7 @@ LevelPlan newmine()
     g.startcell = 20;
     g.key = 1;
     g.liftmatch = 163;
-    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GHOST, NINJA, RIPPER, COOLIE, NINJA};
+    g.foes = {NINJA, NINJA_CRAWLER, GHOST, NINJA, RIPPER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {NIGHT_VISION, MEDKIT, ARMOR, SMALL_MEDKIT, SHELLS, BATTERY};
@@ -771,6 +773,8 @@ LevelPlan newmine()
     L.item(15104, -2560, SHOTGUN);
     L.item(15104, -1536, SHELLS);
     L.item(14592, 2048, UZI_AMMO);
+    // Armour at the cavern's door, for the fight with the ghosts' cavern and the foreman's big ripper.
+    L.item(17920, 2048, ARMOR);
     L.item(17920, 5632, GRENADE_LAUNCHER);
     L.item(23808, 7680, BATTERY);
     L.item(23808, 6656, MEDKIT);
@@ -860,7 +864,7 @@ LevelPlan subbase()
     const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
     GenSpec g;
-    g.seed = 16;
+    g.seed = 21;
     g.level = 16;
     g.cols = 6, g.rows = 4;
     g.startcell = 0;
