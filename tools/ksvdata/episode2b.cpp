@@ -459,6 +459,8 @@ LevelPlan hidtemp()
     L.item(11264, -2304, HEART_AMMO);
     L.item(12288, -512, RAIL_AMMO);
     L.item(17664, 4608, MEDKIT);
+    // Armour by the blue door, before the vault's goro and its skull.
+    L.item(15872, 3712, ARMOR);
 
     L.key(13568, -3584, 2);
     L.lock(10240, 4352, Side::East, reddoor);
@@ -556,7 +558,7 @@ LevelPlan plax1()
     // The palace west of the gate; the sky boat's mooring at its far corner, well out of the court's notice. Its
     // second row's east court ends at the gate.
     GenSpec g;
-    g.seed = 11;
+    g.seed = 611;
     g.level = 11;
     g.x0 = 15616 - 5 * 4608, g.y0 = 3072 - 4608 - 2304;
     g.cols = 5, g.rows = 4;
@@ -567,7 +569,7 @@ LevelPlan plax1()
     g.key = 3;
     g.liftmatch = 111;
     g.startquiet = 10752;
-    g.foes = {NINJA, GIRL_NINJA, HORNET, NINJA, SKULL, GIRL_NINJA, NINJA_CRAWLER};
+    g.foes = {NINJA, GIRL_NINJA, HORNET, NINJA, GHOST, GIRL_NINJA, NINJA_CRAWLER};
     g.weapons = {SHOTGUN, MICRO_GUN};
     g.ammo = {SHELLS, BATTERY};
     g.treasure = {ARMOR, BOOSTER, HEART, MEDKIT, CHEM_BOMB, SMALL_MEDKIT};
@@ -604,8 +606,11 @@ LevelPlan plax1()
     // A rail gun and a belt of slugs in the last court by the green gate, missiles and health beside them: the
     // sumo takes all of it.
     const int32_t gx = last.x1 - 1280;
-    L.item(gx, 2048, RAILGUN);
-    for (int k = 0; k < 4; k++) L.item(gx + 512 * (k % 2), 2560 + 512 * (k / 2) * 2, RAIL_AMMO);
+    L.item(gx, 2560, RAILGUN);
+    L.item(gx + 512, 2560, RAIL_AMMO);
+    L.item(gx + 512, 3584, RAIL_AMMO);
+    L.item(gx, 3584, RAIL_AMMO);
+    L.item(gx + 1024, 3072, RAIL_AMMO);
     L.item(gx - 512, 2560, BATTERY);
     L.item(gx - 512, 3584, BATTERY);
     L.item(gx - 512, 3072, MEDKIT);
@@ -624,10 +629,10 @@ LevelPlan plax1()
 
     // From the last court: the rail gun and its slugs, the lock and the gate, and the sumo.
     L.walk(gx, 3072);
-    L.walk(gx, 2048);
+    L.walk(gx, 2560);
     L.walk(gx + 512, 2560);
-    L.walk(gx, 3584);
     L.walk(gx + 512, 3584);
+    L.walk(gx, 3584);
     L.walk(gx - 512, 3584);
     L.walk(gx - 512, 2560);
     L.walk(gx, 3072);
@@ -681,7 +686,7 @@ LevelPlan bath()
     g.key = 1;
     g.liftmatch = 122;
     g.startquiet = 10752;
-    g.foes = {NINJA, COOLIE, GIRL_NINJA, NINJA, NINJA_CRAWLER, GHOST};
+    g.foes = {NINJA, HORNET, GIRL_NINJA, NINJA, NINJA_CRAWLER, GHOST};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, SMALL_MEDKIT, SHELLS, BOOSTER};
@@ -743,6 +748,8 @@ LevelPlan bath()
     L.item(12288, -4352, ARMOR);
     L.item(19200, 3584, SMALL_MEDKIT);
     L.item(18944, 512, GRENADES);
+    // Armour by the yellow door, before the private bath's goro.
+    L.item(17152, 2688, ARMOR);
 
     L.key(14848, -5376, 4);
     const int32_t locky = (2560 + last.y1) / 2;
