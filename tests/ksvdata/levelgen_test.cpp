@@ -20,7 +20,7 @@ using namespace fixtures;
 constexpr int32_t STEP = 16 * 256, HEADROOM = 68 * 256;
 
 // The levels the generator composes.
-const int GeneratedLevels[] = {5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+const int GeneratedLevels[] = {5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
 bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
@@ -240,6 +240,40 @@ TEST(LevelGen, TheSameSpecGivesTheSameLevelAndAnotherSeedAnother)
     EXPECT_EQ(a.lifts.size(), 1u);
     EXPECT_EQ(a.locks.size(), 1u);
     EXPECT_EQ(a.keys.size(), 1u);
+}
+
+// A spec may keep the enemies out of the start's notice: with a quiet radius none stands nearer the start, where the
+// same plan without it has some nearer.
+TEST(LevelGen, AQuietStartHasNoEnemyNearerThanItsRadius)
+{
+    constexpr int32_t QUIET = 9000;
+    auto nearest = [](int32_t quiet) {
+        LevelBuilder L;
+        GenSpec s;
+        s.seed = 11;
+        s.level = 5;
+        s.cols = 4, s.rows = 3;
+        s.startcell = 4, s.exitcell = 7;
+        s.startquiet = quiet;
+        s.foes = {NINJA, COOLIE};
+        s.weapons = {UZI};
+        s.ammo = {UZI_AMMO};
+        s.treasure = {MEDKIT};
+        generate(L, s);
+        const LevelPlan p = L.finish("fixture.map");
+        double best = 1e9;
+        int enemies = 0;
+        for (int i = 0; i < p.map.numsprites(); i++) {
+            const MapSprite &sp = p.map.sprite(i);
+            if (sp.picnum != NINJA && sp.picnum != COOLIE) continue;
+            enemies++;
+            best = std::min(best, std::hypot((double)sp.x - p.map.startx, (double)sp.y - p.map.starty));
+        }
+        EXPECT_GT(enemies, 0);
+        return best;
+    };
+    EXPECT_LT(nearest(0), QUIET);
+    EXPECT_GE(nearest(QUIET), QUIET);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // the lost Tsurin, the sumo's sky palace (its fall ends the level) and the bath house. Besides the standard pieces
 // they show sector lights (flicker, pulse, a fade that spreads), ambient sound spots, mirrors and a camera screen,
 // breakable walls and things (urns, lanterns, glass), a palace under a parallax sky and eels in a bath's water.
+#include <algorithm>
+
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 
@@ -358,14 +361,15 @@ LevelPlan outpost()
 }
 
 // ---- Level 10: Raider of the Lost Tsurin ----------------------------------------------------
-// A jungle clearing, ruined steps up to the terrace by the sacred well, the temple's hall of idols (a pulsing glow,
-// urns, the Tsurin's armour behind a glass case), the lift to the crypt gallery where skulls and bouncing betties
-// guard the blue key (an iron grate over the ossuary; beside it a walled-up tomb that a shot breaks open, lighting its
-// lamp), and the blue door to the dark vault of the Tsurin, whose lamps fade up as one steps in, with the exit.
+// Overgrown ruins in the jungle, laid out by the generator: shrines, courts and halls on two terraces (the upper
+// reached by the lift), the red key deep in the lower ruins. The last court opens on the ruined steps up to the
+// terrace by the sacred well and the red door of the temple's hall of idols (a pulsing glow, urns, the Tsurin's
+// armour behind a glass case), the lift to the crypt gallery where skulls and bouncing betties guard the blue key (an
+// iron grate over the ossuary; beside it a walled-up tomb that a shot breaks open, lighting its lamp), and the blue
+// door to the dark vault of the Tsurin, whose lamps fade up as one steps in, with the exit.
 LevelPlan hidtemp()
 {
     LevelBuilder L;
-    const Look jungle{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
     const Look ruinsteps{TILE_RUBBLE_MOSS, TILE_ASHLAR_SAND, 0, 8, true, TILE_LV_STEP};
     const Look terrace{TILE_ASHLAR_SAND, TILE_COBBLES, 0, 6, true, TILE_STONE_TRIM};
     const Look well{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
@@ -377,14 +381,35 @@ LevelPlan hidtemp()
     const Look bones{TILE_BRICK_OLD, TILE_EARTH, TILE_RUBBLE, 6};
     const Look vault{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
 
-    // A path through the undergrowth opens into the clearing: from its end the terrace lies too far off for its
-    // guards to notice a newcomer looking round.
-    L.room("jungle path", {-4096, 2048, 0, 4096}, 0, -192 * PX, jungle);
-    const int clearing = L.room("jungle clearing", {0, 0, 6144, 6144}, 0, -192 * PX, jungle);
+    // The ruins west of the steps; the jungle path comes in at their far corner, well out of the temple guards'
+    // notice. Their second row's east court opens on the steps.
+    GenSpec g;
+    g.seed = 10;
+    g.level = 10;
+    g.x0 = 6144 - 5 * 4608, g.y0 = 3072 - 4608 - 2304;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 6144;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 102;
+    g.startquiet = 10752;
+    g.foes = {NINJA, HORNET, NINJA_CRAWLER, SKELETON, NINJA, GHOST, RIPPER};
+    g.weapons = {SHOTGUN, RAILGUN};
+    g.ammo = {SHELLS, RAIL_AMMO};
+    g.treasure = {ARMOR, MEDKIT, CALTROPS, SMALL_MEDKIT, RAIL_AMMO, SHELLS};
+    g.names = {"jungle path", "vine court", "fallen shrine", "monkey hall", "broken stair", "root cellar",
+               "moss court", "idol niche", "collapsed hall", "snake pit", "lotus pool", "explorers' camp",
+               "offering room", "overgrown cloister", "bat roost", "carved gate", "well house", "strangler fig"};
+    const GenLevel gen = generate(L, g);
+    const Rect last = gen.bounds[(size_t)g.exitcell];
+    const int lastroom = gen.area[(size_t)g.exitcell];
+
     L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -192 * PX, ruinsteps);
     L.room("temple terrace", {7168, 0, 10240, 6144}, -32 * PX, -192 * PX, terrace);
     L.pool("sacred well", {7168, 6144, 10240, 8192}, -32 * PX, -192 * PX, 48, well);
-    L.door({10240, 2560, 10496, 3584}, -32 * PX, -128 * PX);
+    const int reddoor = L.door({10240, 2560, 10496, 3584}, -32 * PX, -128 * PX, 1);
     const int hall = L.room("hall of idols", {10496, 0, 16640, 6144}, -32 * PX, -224 * PX, idols);
     const int glasscase = L.room("glass case", {12800, 6144, 13824, 6656}, -32 * PX, -128 * PX, showcase);
     L.lift({15616, -1024, 16640, 0}, -32 * PX, -128 * PX, -256 * PX, Side::East, 101);
@@ -399,8 +424,6 @@ LevelPlan hidtemp()
     const int bluedoor = L.door({16640, 2560, 16896, 3584}, -32 * PX, -128 * PX, 2);
     const int treasury = L.room("vault of the Tsurin", {16896, 1024, 20992, 5120}, -32 * PX, -160 * PX, vault);
     L.secret(sealed);
-
-    L.start(-3072, 3072, 0);
 
     L.enemy(9728, 1024, NINJA, 1024, 3);
     L.enemy(9728, 5120, HORNET, 1024, 3);
@@ -417,10 +440,14 @@ LevelPlan hidtemp()
     L.enemy(20224, 1792, GORO, 1024, 1);
     L.enemy(20224, 4352, SKULL, 1024, 2);
 
-    L.item(2560, 1024, RAILGUN);
-    L.item(2560, 5120, RAIL_AMMO);
-    L.item(5120, 3072, SMALL_MEDKIT);
+    // Slugs and health in the last court, before the terrace's and the hall's fights.
+    L.item(last.x1 - 512, 2560, RAIL_AMMO);
+    L.item(last.x1 - 512, 3584, MEDKIT);
+    L.item(last.x1 - 1024, 3072, ARMOR);
     L.item(9472, 512, CALTROPS);
+    // Health by the red door's switch, after the terrace's guards and before the hall's goros.
+    L.item(9472, 3840, MEDKIT);
+    L.item(9216, 4352, ARMOR);
     L.item(11264, 5376, SHELLS);
     // Shells on the terrace before the hall's door, for a player who comes with the riot gun: the hall's goros take
     // more than rail slugs fired from too near or throwing stars.
@@ -432,8 +459,11 @@ LevelPlan hidtemp()
     L.item(11264, -2304, HEART_AMMO);
     L.item(12288, -512, RAIL_AMMO);
     L.item(17664, 4608, MEDKIT);
+    // Armour by the blue door, before the vault's goro and its skull.
+    L.item(15872, 3712, ARMOR);
 
     L.key(13568, -3584, 2);
+    L.lock(10240, 4352, Side::East, reddoor);
     L.lock(16640, 4352, Side::East, bluedoor);
     // The sealed tomb's doorway is walled up with old bricks that a shot or a blow breaks open.
     L.breakablewall(sealed, Side::East, TILE_BRICK_OLD);
@@ -454,20 +484,18 @@ LevelPlan hidtemp()
     }
     L.wallpicture(13312, -4096, Side::North, TILE_LV_BANNER);
     L.wallpicture(20992, 3072, Side::East, TILE_LV_BANNER);
-    for (int k = 0; k < 4; k++) {
-        L.thing(640 + 1536 * k, 640, BUSH);
-        L.thing(640 + 1536 * k, 5504, BUSH);
-    }
     L.thing(7680, 640, STONE_LANTERN);
 
     L.exitswitch(20480, 2048, Side::East);
 
-    // The rail gun and its slugs in the clearing first.
-    L.walk(2560, 1024);
-    L.walk(2560, 5120);
-    L.walk(5120, 3072);
+    // From the last court up the steps to the terrace, and through the red door into the temple.
+    L.walk(last.x1 - 512, 2560);
+    L.walk(last.x1 - 512, 3584);
+    L.walk(last.x1 - 256, 3072);
     L.walk(6656, 3072);
     L.fight(8704, 3072);
+    L.walk(9472, 4352);
+    L.use(10232, 4352);
     L.walk(9728, 3072);
     L.use(10368, 3072);
     L.walk(11264, 3072);
@@ -512,65 +540,56 @@ LevelPlan hidtemp()
     p.map.sector(treasury).lotag = LIGHT_TRIP;
     p.map.sector(treasury).hitag = 197;
     // Birds and insects in the jungle, a low hum in the vault.
-    marker(p, clearing, 3072, 3072, -64 * PX, AMBIENT, 5);
+    marker(p, lastroom, last.x1 - 1024, 3072, -64 * PX, AMBIENT, 5);
     marker(p, treasury, 18944, 3072, -80 * PX, AMBIENT, 12);
     return p;
 }
 
 // ---- Level 11: Sumo Sky Palace --------------------------------------------------------------
-// A landing terrace in the clouds, the bridge to the gatehouse, the court of clouds round its fountain, the lift to
-// the pagoda balcony (the green key; a tea room hidden beside it), and the green gate to the sumo's open throne
-// hall: the sumo's fall ends the level.
+// A palace in the clouds, laid out by the generator: the sky boat's mooring, terraces, courts, pagodas and tea rooms
+// on two storeys (the upper reached by the lift), the green key deep in the lower palace. Its last court, before the
+// green gate, holds the rail gun and its slugs; the gate opens on the sumo's open throne hall, and the sumo's fall
+// ends the level.
 LevelPlan plax1()
 {
     LevelBuilder L;
-    const Look landing{TILE_PLASTER_TIMBER, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_ROOF_TRIM};
-    const Look bridge{TILE_POST, TILE_PLANKS, 0, 0, true, TILE_BEAM};
-    const Look court{TILE_LV_PANEL, TILE_FLOORTILES, 0, 2, true, TILE_ROOF_TRIM};
-    const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
-    const Look balcony{TILE_ROOF_RED, TILE_PLANKS_DARK, 0, 4, true, TILE_ROOF_TRIM};
-    const Look tearoom{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 14};
     const Look throne{TILE_LV_PANEL, TILE_TATAMI_OLD, 0, 6, true, TILE_ROOF_TRIM};
 
-    // The sky boat's mooring juts west of the terrace: one arrives there, out of the court's notice.
-    L.room("mooring", {-4096, 2048, 0, 4096}, 0, -256 * PX, landing);
-    const int terrace = L.room("landing terrace", {0, 0, 6144, 6144}, 0, -256 * PX, landing);
-    L.room("cloud bridge", {6144, 2560, 9216, 3584}, 0, -256 * PX, bridge);
-    L.door({9216, 2560, 9472, 3584}, 0, -128 * PX);
-    const int clouds = L.room("court of clouds", {9472, 0, 15616, 6144}, 0, -256 * PX, court);
-    L.pool("fountain", {11264, 6144, 13824, 8192}, 0, -256 * PX, 48, fountain);
-    L.lift({14592, -1024, 15616, 0}, 0, -96 * PX, -256 * PX, Side::East, 111);
-    const int pagoda = L.room("pagoda balcony", {10496, -5120, 14592, 0}, -96 * PX, -256 * PX, balcony);
-    const int tea = L.room("tea room", {9472, -4096, 10496, -3072}, -96 * PX, -176 * PX, tearoom);
-    const int greengate = L.door({15616, 2560, 15872, 3584}, 0, -128 * PX, 3);
+    // The palace west of the gate; the sky boat's mooring at its far corner, well out of the court's notice. Its
+    // second row's east court ends at the gate.
+    GenSpec g;
+    g.seed = 611;
+    g.level = 11;
+    g.x0 = 15616 - 5 * 4608, g.y0 = 3072 - 4608 - 2304;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 15616;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 3;
+    g.liftmatch = 111;
+    g.startquiet = 10752;
+    g.foes = {NINJA, GIRL_NINJA, HORNET, NINJA, GHOST, GIRL_NINJA, NINJA_CRAWLER};
+    g.weapons = {SHOTGUN, MICRO_GUN};
+    g.ammo = {SHELLS, BATTERY};
+    g.treasure = {ARMOR, BOOSTER, HEART, MEDKIT, CHEM_BOMB, SMALL_MEDKIT};
+    g.names = {"mooring", "landing terrace", "cloud bridge", "court of clouds", "pagoda balcony", "tea room",
+               "wind gallery", "crane court", "moon terrace", "heaven stair", "sumo's kitchen", "guest pavilion",
+               "incense hall", "drum tower", "garden of mists", "lantern walk", "dragon gate", "cloud pool"};
+    const GenLevel gen = generate(L, g);
+    const Rect last = gen.bounds[(size_t)g.exitcell];
+    const int lastroom = gen.area[(size_t)g.exitcell];
+    const int startroom = gen.area[(size_t)g.startcell];
+
+    // The gate stands at the last court's floor: a step down from it into the hall where that court is upstairs.
+    const int32_t courtz = L.area(lastroom).floorz;
+    const int greengate = L.door({15616, 2560, 15872, 3584}, courtz, courtz - 128 * PX, 3);
     const int hall = L.room("throne hall", {15872, -5120, 30208, 11264}, 0, -256 * PX, throne);
-    L.secret(tea);
 
-    L.start(-3072, 3072, 0);
-
-    L.enemy(10496, 1024, GIRL_NINJA, 1024, 3);
-    L.enemy(10496, 5120, NINJA, 1024, 3);
-    L.enemy(11264, 1536, NINJA, 1024);
-    L.enemy(13312, 4608, GIRL_NINJA, 1024);
-    L.enemy(12288, 3072, HORNET, 1024, 1);
-    L.enemy(14080, 1024, GORO, 1024, 3);
-    L.enemy(12544, -2560, GIRL_NINJA, 512);
-    L.enemy(11264, -4352, SKULL, 512, 1);
-    L.enemy(13824, -4352, NINJA, 512, 2);
     L.enemy(17408, 0, GIRL_NINJA, 1024, 2);
     L.enemy(17408, 6144, GIRL_NINJA, 1024, 3);
     L.enemy(23040, 3072, SUMO, 1024);
 
-    L.item(2560, 1024, MICRO_GUN);
-    L.item(2560, 5120, BATTERY);
-    L.item(4608, 1024, SHOTGUN);
-    L.item(4608, 5120, SHELLS);
-    L.item(5120, 3072, SMALL_MEDKIT);
-    L.item(10240, 5376, CHEM_BOMB);
-    L.item(14848, 5376, MEDKIT);
-    L.item(11008, -1024, HEART);
-    L.item(9984, -3584, ARMOR);
-    L.item(9984, -3328, BOOSTER);
     L.item(16640, -1024, BATTERY);
     L.item(16640, 7168, MEDKIT);
     L.item(16640, 3072, HEART_AMMO);
@@ -584,81 +603,64 @@ LevelPlan plax1()
         L.item(x + 256, y, MEDKIT);
         L.item(x, y + 256, k % 2 ? BATTERY : k % 4 ? ARMOR : BOOSTER);
     }
-    // A rail gun and a belt of slugs by the green gate, missiles beside them: the sumo takes all of it.
-    L.item(14336, 2048, RAILGUN);
-    for (int k = 0; k < 4; k++) L.item(14336, 2560 + 512 * k, RAIL_AMMO);
-    L.item(13824, 2560, BATTERY);
-    L.item(13824, 3584, BATTERY);
+    // A rail gun and a belt of slugs in the last court by the green gate, missiles and health beside them: the
+    // sumo takes all of it.
+    const int32_t gx = last.x1 - 1280;
+    L.item(gx, 2560, RAILGUN);
+    L.item(gx + 512, 2560, RAIL_AMMO);
+    L.item(gx + 512, 3584, RAIL_AMMO);
+    L.item(gx, 3584, RAIL_AMMO);
+    L.item(gx + 1024, 3072, RAIL_AMMO);
+    L.item(gx - 512, 2560, BATTERY);
+    L.item(gx - 512, 3584, BATTERY);
+    L.item(gx - 512, 3072, MEDKIT);
+    const int32_t locky = (3584 + last.y1) / 2;
 
-    L.key(12544, -4352, 3);
-    L.lock(15616, 4352, Side::East, greengate);
+    L.lock(15616, locky, Side::East, greengate);
 
     L.wallpicture(30208, 1536, Side::East, TILE_LV_BANNER);
     L.wallpicture(30208, 4608, Side::East, TILE_LV_BANNER);
-    L.wallpicture(12544, -5120, Side::North, TILE_LV_BANNER);
     for (int k = 0; k < 5; k++) {
         L.thing(17408 + 2816 * k, -4352, PILLAR);
         L.thing(17408 + 2816 * k, 10496, PILLAR);
     }
-    for (int k = 0; k < 3; k++) {
-        L.thing(10240 + 2048 * k, 512, STONE_LANTERN);
-        breakable(L, 11008 + 1536 * k, -4864, PAPER_LANTERN);
-    }
-    L.thing(768, 768, STONE_LANTERN);
-    L.thing(768, 5376, STONE_LANTERN);
 
     L.bossexit(23040, 3072);
 
-    // The missile launcher and the shotgun on the terrace first, with their ammunition.
-    L.walk(2560, 1024);
-    L.walk(4608, 1024);
-    L.walk(4608, 5120);
-    L.walk(2560, 5120);
-    L.walk(5120, 3072);
-    L.walk(7680, 3072);
-    L.use(9344, 3072);
-    L.walk(10240, 3072);
-    L.fight(12288, 3072);
-    L.walk(15104, 1024);
-    L.walk(15104, -512);
-    L.use(15608, -512);
-    L.wait(15104, -512, 240);
-    L.walk(13824, -512);
-    L.fight(12544, -2560);
-    L.walk(12544, -4352);
-    L.walk(11008, -3584);
-    L.walk(9984, -3584);
-    L.walk(11008, -3584);
-    L.walk(12288, -1536);
-    L.walk(12288, 1024);
-    L.walk(13824, 2560);
-    L.walk(14336, 2048);
-    L.walk(14336, 4096);
-    L.walk(13824, 3584);
-    L.walk(14848, 4352);
-    L.use(15608, 4352);
-    L.walk(14848, 3072);
+    // From the last court: the rail gun and its slugs, the lock and the gate, and the sumo.
+    L.walk(gx, 3072);
+    L.walk(gx, 2560);
+    L.walk(gx + 512, 2560);
+    L.walk(gx + 512, 3584);
+    L.walk(gx, 3584);
+    L.walk(gx - 512, 3584);
+    L.walk(gx - 512, 2560);
+    L.walk(gx, 3072);
+    L.walk(15616 - 768, 3072);
+    L.walk(15616 - 768, locky);
+    L.use(15608, locky);
+    L.walk(15616 - 768, 3072);
     L.use(15744, 3072);
     L.walk(17152, 3072);
     L.fight(23040, 3072, 12288);
 
     LevelPlan p = L.finish("$plax1.map");
-    // Lanterns pulse over the throne hall; wind howls round the terrace and the court.
+    // Lanterns pulse over the throne hall; wind howls round the mooring and the last court.
     addlight(p, {hall, 23040, 3072, 0, LIGHT_PULSE, 4, 12, 8, 1, 194});
-    marker(p, terrace, 3072, 3072, -96 * PX, AMBIENT, 2);
-    marker(p, clouds, 12544, 3072, -96 * PX, AMBIENT, 20);
-    (void)pagoda;
+    marker(p, startroom, p.map.startx, p.map.starty, -96 * PX, AMBIENT, 2);
+    marker(p, lastroom, last.x1 - 1024, 3072, -96 * PX, AMBIENT, 20);
     return p;
 }
 
 // ---- Level 12: Bath House -------------------------------------------------------------------
-// A night street, the changing room (a mirror, and a screen showing the bath hall's camera), the steaming bath hall
-// with its hot bath where eels swim and glass panes to the night, the lift to the boiler gallery (a grate over the
-// fire pit, the yellow key; a linen store behind it), and the yellow door to the private bath with the exit.
+// The night town, laid out by the generator: alleys, yards, noodle shops and tea houses on two storeys (the upper
+// reached by the lift), the red key deep in the lower town. Its last street ends at the bath house's red door:
+// the changing room (a mirror, and a screen showing the bath hall's camera), the steaming bath hall with its hot
+// bath where eels swim and glass panes to the night, the lift to the boiler gallery (a grate over the fire pit, the
+// yellow key; a linen store behind it), and the yellow door to the private bath with the exit.
 LevelPlan bath()
 {
     LevelBuilder L;
-    const Look street{TILE_BRICK, TILE_COBBLES, 0, 12, true, TILE_BRICK_TRIM};
     const Look changing{TILE_SHOJI, TILE_TATAMI, TILE_CEILSTRIPS, 4, false, TILE_PLASTER_TRIM};
     const Look closet{TILE_PLASTER, TILE_TATAMI, TILE_CEILSTRIPS, 4};
     const Look bathhall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_PLASTER_TRIM};
@@ -670,11 +672,36 @@ LevelPlan bath()
     const Look privatebath{TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
     const Look stone{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 4, false, TILE_STONE_TRIM};
 
-    // A back alley leads into the street, out of earshot of the bath house's guards.
-    L.room("back alley", {-4096, 1024, 0, 3072}, 0, -160 * PX, street);
-    const int road = L.room("street", {0, 0, 6144, 4096}, 0, -160 * PX, street);
-    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
-    const int room = L.room("changing room", {6400, 0, 10496, 4096}, 0, -112 * PX, changing);
+    // The town west of the bath house; a back alley at its far corner, out of earshot of the guards. Its second
+    // row's east street ends at the red door.
+    GenSpec g;
+    g.seed = 12;
+    g.level = 12;
+    g.x0 = 6144 - 5 * 4608, g.y0 = 2048 - 4608 - 2304;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 6144;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 122;
+    g.startquiet = 10752;
+    g.foes = {NINJA, HORNET, GIRL_NINJA, NINJA, NINJA_CRAWLER, GHOST};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, SMALL_MEDKIT, SHELLS, BOOSTER};
+    g.names = {"back alley", "noodle stall", "sake shop", "night market", "lantern street", "tea house",
+               "laundry yard", "fishmonger's", "gambling den", "pawn shop", "rain court", "wood store",
+               "barber's", "charcoal yard", "geisha house", "drain", "well court", "watchman's hut"};
+    const GenLevel gen = generate(L, g);
+    const Rect last = gen.bounds[(size_t)g.exitcell];
+    const int road = gen.area[(size_t)g.exitcell];
+    const int startroom = gen.area[(size_t)g.startcell];
+    // The red door stands at the last street's floor: a step down from it into the changing room where that street
+    // is upstairs.
+    const int32_t streetz = L.area(road).floorz;
+    const int reddoor = L.door({6144, 1536, 6400, 2560}, streetz, streetz - 96 * PX, 1);
+    const int room = L.room("changing room", {6400, 0, 10496, 4096}, 0, std::min(0, streetz) - 112 * PX, changing);
     const int mirrorback = L.room("behind the mirror", {7168, 4096, 8704, 4608}, 0, -112 * PX, closet);
     const int screenback = L.room("behind the screen", {7680, -512, 9216, 0}, 0, -112 * PX, closet);
     L.door({10496, 1536, 10752, 2560}, 0, -96 * PX);
@@ -694,8 +721,6 @@ LevelPlan bath()
     const int cold = L.pool("cold plunge", {19456, 4096, 21504, 5632}, 0, -128 * PX, 48, stone);
     L.secret(store);
 
-    L.start(-3072, 2048, 0);
-
     L.enemy(8192, 3328, NINJA, 1024, 3);
     L.enemy(13824, 4608, COOLIE, 1024, 3);
     L.enemy(9216, 2560, GIRL_NINJA, 1024);
@@ -708,8 +733,9 @@ LevelPlan bath()
     L.enemy(20736, 2048, GIRL_NINJA, 1024);
     L.enemy(21248, 768, GORO, 1024, 1);
 
-    L.item(3072, 768, UZI);
-    L.item(3072, 3328, UZI_AMMO);
+    // Shells and health in the last street, before the bath house's fights.
+    L.item(last.x1 - 512, 1536, SHELLS);
+    L.item(last.x1 - 512, 2560, SMALL_MEDKIT);
     L.item(7168, 3584, SMALL_MEDKIT);
     // A guard's shotgun left in the changing room, for the bath hall's crowd.
     L.item(9984, 3584, SHOTGUN);
@@ -722,8 +748,12 @@ LevelPlan bath()
     L.item(12288, -4352, ARMOR);
     L.item(19200, 3584, SMALL_MEDKIT);
     L.item(18944, 512, GRENADES);
+    // Armour by the yellow door, before the private bath's goro.
+    L.item(17152, 2688, ARMOR);
 
     L.key(14848, -5376, 4);
+    const int32_t locky = (2560 + last.y1) / 2;
+    L.lock(6144, locky, Side::East, reddoor);
     L.lock(17920, 3328, Side::East, yellowdoor);
 
     // Sake bottles and lanterns to break, barrels of water by the boilers.
@@ -741,20 +771,22 @@ LevelPlan bath()
     L.thing(16384, -5632, BARREL);
     L.wallpicture(17920, 5120, Side::East, TILE_LV_BANNER);
     L.wallpicture(20224, 0, Side::North, TILE_LV_BANNER);
-    L.wallpicture(6144, 640, Side::East, TILE_SIGN);
     for (int k = 0; k < 3; k++) L.thing(12288 + 2048 * k, 3840, PILLAR);
 
     L.exitswitch(21760, 2048, Side::East);
 
-    // The uzi and its ammunition in the street first.
-    L.walk(3072, 768);
-    L.walk(3072, 3328);
-    L.walk(5632, 2048);
+    // From the last street through the red door.
+    L.walk(last.x1 - 512, 1536);
+    L.walk(last.x1 - 512, 2560);
+    L.walk(last.x1 - 768, locky);
+    L.use(6136, locky);
+    L.walk(last.x1 - 512, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
     L.fight(9216, 2048);
     L.walk(9984, 3584);
     L.walk(9984, 512);
+    L.walk(10240, 2048);
     L.use(10624, 2048);
     L.walk(11520, 2048);
     L.fight(14336, 2048);
@@ -799,7 +831,8 @@ LevelPlan bath()
     adddiffuse(p, hot, 13824, 7168, 0, 195, 0, 2);
     addlight(p, {boilers, midx(L, boilers), midy(L, boilers), -64 * PX, LIGHT_FLICKER, 2, 10, 15, 0, 196});
     // The street's night noises, the hiss of the boilers, the lapping bath.
-    marker(p, road, 3072, 2048, -48 * PX, AMBIENT, 2);
+    marker(p, startroom, p.map.startx, p.map.starty, -48 * PX, AMBIENT, 2);
+    marker(p, road, last.x1 - 1024, 2048, -48 * PX, AMBIENT, 2);
     marker(p, boilers, 14848, -4096, -112 * PX, AMBIENT, 13);
     marker(p, priv, 20224, 2048, -48 * PX, AMBIENT, 9);
     return p;

@@ -5,6 +5,7 @@
 #include "levelgen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "levelgroups.h"
@@ -971,7 +972,8 @@ void Generator::contents()
     // Off to one side of the room, so the first view is of the room at a slant with its door to one side.
     const int side90 = (ss + 1) % 4;
     const int32_t off = start.e[side90] / 4;
-    L.start(start.cx + DX[side90] * off, start.cy + DY[side90] * off, (int16_t)((ss + 3) % 4 * 512));
+    const int32_t startx = start.cx + DX[side90] * off, starty = start.cy + DY[side90] * off;
+    L.start(startx, starty, (int16_t)((ss + 3) % 4 * 512));
     if (!sp.weapons.empty()) {
         const MapPoint w = mouth(start, ss, 640);
         L.item(w.x + DY[ss] * 256, w.y + DX[ss] * 256, sp.weapons[0]);
@@ -1016,6 +1018,10 @@ void Generator::contents()
             const int q = free[(size_t)(j + count) % free.size()];
             const int32_t x = c.cx + QX[q] * c.e[CORNER_XSIDE[q]] / 4, y = c.cy + QY[q] * c.e[CORNER_YSIDE[q]] / 4;
             const int16_t minskill = j == 0 ? (int16_t)(count % 3 == 0 ? 2 : count % 3 == 1 ? 0 : 1) : (int16_t)3;
+            // An enemy turns on a player who faces it from near enough, whatever lies between: none that near the
+            // start where the level asks for it, so a newcomer may look round there at leisure.
+            if (sp.startquiet > 0 && std::hypot((double)(x + QX[q] * 64 * j - startx), (double)(y - starty)) < sp.startquiet)
+                continue;
             L.enemy(x + QX[q] * 64 * j, y, sp.foes[foei++ % sp.foes.size()], 0, minskill);
         }
         const int q = free[(size_t)(count + 2) % free.size()];

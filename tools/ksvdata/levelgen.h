@@ -32,6 +32,8 @@ struct GenSpec {
     // ends in its middle.
     bool exitswitch = true;
     int16_t liftmatch = 51;           // the lift's switch's match
+    // No enemy stands nearer the start than this (0: any but in the start's room and its neighbour's).
+    int32_t startquiet = 0;
     std::vector<int16_t> foes;        // the enemies' pictures, handed out in turn
     std::vector<int16_t> weapons;     // the first lies at the start, the rest along the way
     std::vector<int16_t> ammo;        // ammunition for them, along the way
