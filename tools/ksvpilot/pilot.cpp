@@ -45,6 +45,7 @@ static int32_t DodgeSide = 1;
 static int32_t Stucks;         // times the pilot stopped getting nearer on this step
 static int32_t Weave, WeaveSide = 1; // the sidestep under fire: tics on this side, the side
 static int32_t WeaveX, WeaveY;       // where the pilot stood the tic before
+static int32_t Cornered;       // tics cornered by a near enemy, then of the way out
 static int32_t Armed = -1;     // the weapon the last fight chose
 static int OrbitSide;          // the way round a boss's hall the pilot runs
 static bool BossRoom;          // the fight step's point has room round it to run round a boss
@@ -79,6 +80,8 @@ static PilotOutcome Outcome;
 #define ORBIT_STEP 256      // toward the point this far round the circle (an eighth)
 #define BOMB_DIST 3072      // and backs away from a walking bomb nearer than this
 #define WEAVE_TICS 24       // a sidestep one way lasts this long before the other way
+#define ESCAPE_TICS 16      // the way out of a corner is run this long
+#define CORNER_DIST 1024    // from an enemy this near
 #define MEDKIT_HEALTH 50    // the medkit is used below this much health
 #define HOLD_TICS 80        // a gun called up is kept at least this long while it may be fired
 #define SLUG_SIDE 1024      // a rail slug starts this far to the side (less where a wall stops it)
@@ -97,6 +100,7 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     Weave = 0;
     WeaveSide = 1;
     WeaveX = WeaveY = 0;
+    Cornered = 0;
     Armed = -1;
     OrbitSide = 0;
     BossRoom = false;
@@ -299,6 +303,15 @@ static int16_t nearestbomb(const PlayerRec *pp, int32_t reach)
 {
     return nearestof(pp, STAT_ENEMY, reach, [](int16_t i) { return enemyalive(i) && isbomb(i); },
                      [pp](int16_t i) { return seen(pp, i); });
+}
+
+// A walking bomb shot down that has yet to burst (it does at the end of its first falling frame, picture 4260, which
+// no other body shows), within two thirds of its burst's reach of the pilot (nearer, the burst takes half the health
+// and more; farther, a little) and in its sight (a burst hurts only what it sees), -1 none.
+static int16_t burstingbomb(const PlayerRec *pp)
+{
+    return nearestof(pp, STAT_DEAD_ACTOR, (int32_t)DamageData[DMG_BOLT_EXP].radius * 2 / 3,
+                     [](int16_t i) { return sprite[i].picnum == 4260; }, [pp](int16_t i) { return seen(pp, i); });
 }
 
 // A gun in the hands (anything but the blade or the fist).
@@ -723,6 +736,23 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
     rec->svel = (int16_t)(CircleY * FULL_SPEED / 16384);
 }
 
+// Of sixteen ways, the open one that leads farthest from (x, y), at a run; false when none is open.
+static bool awayfrom(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *rec)
+{
+    int64_t best = -1;
+    for (int32_t ang = 0; ang < 2048; ang += 128) {
+        const int64_t ux = sintable[(ang + 512) & 2047], uy = sintable[ang];
+        if (!openground(pp, ux, uy, 16384) || clearbody(pp, ang) < 512) continue;
+        const int64_t far = dist2(pp->PosX + ux * 512 / 16384 - x, pp->PosY + uy * 512 / 16384 - y);
+        if (far > best) {
+            best = far;
+            rec->vel = (int16_t)(ux * FULL_SPEED / 16384);
+            rec->svel = (int16_t)(uy * FULL_SPEED / 16384);
+        }
+    }
+    return best >= 0;
+}
+
 // Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
 // pilot also moves as a player does under fire: a sidestep that changes side now and then so thrown things miss, away
 // from an enemy that is too near for a gun, and in for the blade.
@@ -803,6 +833,13 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
         circleboss(pp, enemy, rec);
         return;
     }
+    // Cornered by an enemy at arm's length (no way back, none to either side) for a while: out of the corner along the
+    // wall for a moment, the way that leaves it farthest, rather than trade blows standing.
+    if (Cornered < WEAVE_TICS) Cornered = !vx && !vy && d < CORNER_DIST ? Cornered + 1 : 0;
+    if (Cornered >= WEAVE_TICS) {
+        if (++Cornered > WEAVE_TICS + ESCAPE_TICS) Cornered = 0;
+        if (awayfrom(pp, sp->x, sp->y, rec)) return;
+    }
     rec->vel = (int16_t)std::clamp<int64_t>(vx, -FULL_SPEED, FULL_SPEED);
     rec->svel = (int16_t)std::clamp<int64_t>(vy, -FULL_SPEED, FULL_SPEED);
 }
@@ -816,6 +853,7 @@ static void nextstep(void)
     StepTics = StepSub = StepWait = 0;
     BestDist = INT64_MAX;
     SinceBetter = Dodge = Stucks = 0;
+    Cornered = 0;
     BossFight = false;
     Outcome.stepsdone = (int32_t)StepAt;
 }
@@ -969,6 +1007,17 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
     }
 }
 
+// A walking bomb shot down still bursts a moment later: the pilot does not go toward it until it has (a way that
+// leads nearer is changed for the open one that leads farthest from it). Not on a lift: the pilot stays on it.
+static void keepclear(const PlayerRec *pp, InputPacketRec *rec)
+{
+    if (StepAt >= Route.size() || Route[StepAt].act == PilotStep::Wait || (!rec->vel && !rec->svel)) return;
+    const int16_t fallen = burstingbomb(pp);
+    if (fallen < 0) return;
+    const int64_t bx = (int64_t)sprite[fallen].x - pp->PosX, by = (int64_t)sprite[fallen].y - pp->PosY;
+    if (bx * rec->vel + by * rec->svel > 0) awayfrom(pp, sprite[fallen].x, sprite[fallen].y, rec);
+}
+
 // Low on health with a medkit in the inventory: it is used (its key pressed on one tic and let go the next, as a
 // press is counted once).
 static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
@@ -1083,6 +1132,7 @@ void PilotNext(InputPacketRec *rec)
         }
     } else {
         playstep(pp, rec);
+        keepclear(pp, rec);
         usemedkit(pp, rec);
         trace(pp, rec);
         if (StepAt < Route.size() && ++StepTics > (BossFight ? BOSS_STEP_TICS : STEP_MAX_TICS)) {
