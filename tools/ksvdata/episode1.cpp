@@ -46,12 +46,16 @@ LevelPlan bullet()
     const Rect platform = gen.bounds[(size_t)g.exitcell];
 
     const int goods = L.room("goods yard", {6400, 0, 12288, 6144}, 0, -160 * PX, yard);
+    // Two loading platforms a step up from the yard's cobbles, the goods waiting on them.
+    const Look dock{TILE_BRICK_OLD, TILE_PLANKS, 0, 2, true, TILE_STONE_TRIM};
+    L.island(goods, "loading platform", LevelBuilder::outline({6912, 4352, 8192, 5632}), -8 * PX, -160 * PX, dock);
+    L.island(goods, "loading platform", LevelBuilder::outline({10752, 3584, 11776, 4864}), -8 * PX, -160 * PX, dock);
     L.pool("pool", {8192, 6144, 10240, 8192}, 0, -160 * PX, 48, water);
     L.lift({11264, -1024, 12288, 0}, 0, -48 * PX, -144 * PX, Side::East, 12);
     L.room("signal gantry", {8192, -4096, 13312, -1024}, -48 * PX, -160 * PX, gantry);
     const int reddoor = L.door({13312, -3072, 13568, -2048}, -48 * PX, -128 * PX, 1);
     const int signal = L.room("signal room", {13568, -4096, 16640, -1024}, -48 * PX, -144 * PX, tower);
-    (void)goods, (void)signal;
+    (void)signal;
 
     // A few at every skill, more from the middle skills up.
     L.enemy(9216, 1536, NINJA, 1024);
@@ -72,8 +76,8 @@ LevelPlan bullet()
     // Landmarks: lanterns, barrels and crates about the yard, banners in the signal room.
     L.thing(6912, 640, STONE_LANTERN);
     L.thing(11776, 5632, STONE_LANTERN);
-    L.thing(11776, 2048, BARREL);
-    L.thing(11776, 2560, CRATE);
+    L.thing(11264, 4224, BARREL);
+    L.thing(11264, 3968, CRATE);
     L.thing(7168, 640, CRATE);
     L.wallpicture(12288, 3072, Side::East, TILE_SIGN);
     L.wallpicture(16640, -3584, Side::East, TILE_LV_BANNER);
@@ -163,7 +167,7 @@ LevelPlan dozer()
     L.item(12288, 2304, ARMOR);
     L.item(12032, 9472, SMALL_MEDKIT);
     L.item(9216, 1024, MINES);
-    L.item(9216, 3072, MEDKIT);
+    L.item(12544, 3072, MEDKIT);
     L.item(14080, 3072, FLASH_BOMB);
 
     L.lock(13312, 3072, Side::East, bluedoor);
