@@ -260,7 +260,9 @@ LevelPlan shrine()
     L.item(11520, 5376, SHELLS);
     L.item(9216, -1536, CALTROPS);
     L.item(14080, -1536, BATTERY);
-    L.item(14080, -3584, SMALL_MEDKIT);
+    // Health on the way to the exit, for a player going on into the woods hurt.
+    L.item(15616, -2560, SMALL_MEDKIT);
+    L.item(16128, -2816, MEDKIT);
 
     L.lock(13312, -1536, Side::East, greendoor);
 
