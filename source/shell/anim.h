@@ -8,6 +8,9 @@
 #define ANIM_SERP   1
 #define ANIM_SUMO   2
 #define ANIM_MURGON 3
+// Does the end sequence with cutscene n end an episode: the serpent's and Murgon's lead to the title screen; after the
+// sumo's the game goes on into the next level.
+inline bool AnimEndsEpisode(int32_t anim) { return anim == ANIM_SERP || anim == ANIM_MURGON; }
 // The tile through which cutscene n is shown is ANIM_TILE + n.
 #define ANIM_TILE 9205
 // The file data starts this far into a cutscene's cache block.

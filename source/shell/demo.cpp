@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "mmulti.h"
 
+#include "anim.h"
 #include "border.h"
 #include "bots.h"
 #include "cmdline.h"
@@ -557,8 +558,10 @@ void DemoPlayBack(void)
         if (ExitLevel && FinishedLevel && !DemoMode && !NewGame) {
             // A recording that went on through the exit holds the next level's records after this one's: the game
             // goes on into that level as the recorded game did, carrying the players' health, weapons and items,
-            // and reads on. An episode's end leads to the title screen, not into a level, and ends a recording.
-            if (!FinishAnim && morerecords()) {
+            // and reads on. An episode's end leads to the title screen, not into a level, and ends a recording; the
+            // sumo's fall leads through its end sequence into the next level, as the recorded game went.
+            if (!AnimEndsEpisode(FinishAnim) && morerecords()) {
+                if (FinishAnim) Level = (int16_t)(Level + 1);
                 FOR_LIST(p) CarriedFlags[p] = Player[p].Flags & SETTING_FLAGS;
                 DemoGoesOn = 1;
                 initprintf("Demo %s: level %d ended through its exit at tic %d; the demo goes on into level %d.\n",
@@ -694,7 +697,7 @@ void DemoLevelEnd(void)
     // A -dp playback that goes on into the next level keeps its demo and sync files and the recorded game's players
     // and rules; a recording whose level ended through its exit into another level keeps writing into its files.
     if (DemoGoesOn && DemoPlaying) return;
-    if (DemoRecording && FinishedLevel && !FinishAnim && !QuitFlag) return;
+    if (DemoRecording && FinishedLevel && !AnimEndsEpisode(FinishAnim) && !QuitFlag) return;
     DemoTerm();
 }
 

@@ -411,6 +411,44 @@ TEST(LevelPlans, FightLevelsSpreadEightStartsOverLoopsWithoutADeadEnd)
     }
 }
 
+// A fight level is a place to fight over, not a flat box: places a player climbs to stand a storey's half (48
+// pixels) or more above the lowest floor one walks on; and in a death-match arena such a place looks down on another
+// room it is open to (a drop too high to climb back), so that it is a vantage point and not only a landing.
+TEST(LevelPlans, FightLevelsHaveRaisedPlacesThatOverlookOthers)
+{
+    for (int n : builtlevels()) {
+        if (!fightlevel(n)) continue;
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        const MapBuilder &b = p.map;
+        bool flaglevel = false;
+        for (int k = 0; k < b.numsprites(); k++) flaglevel |= b.sprite(k).picnum == 2520;
+        std::vector<int16_t> order;
+        const std::vector<bool> seen = flood(p, order);
+        int32_t lowest = INT32_MIN;
+        for (int s = 0; s < b.numsectors(); s++)
+            if (seen[(size_t)s] && !contains(p.water, s)) lowest = std::max(lowest, b.sector(s).floorz);
+        int raised = 0, overlooks = 0;
+        const std::set<int16_t> nokeys;
+        for (int s = 0; s < b.numsectors(); s++) {
+            if (!seen[(size_t)s] || b.sector(s).floorz > lowest - 48 * 256) continue;
+            raised++;
+            const MapSector &sec = b.sector(s);
+            for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+                const int nb = b.wall(w).nextsector;
+                if (nb >= 0 && passable(p, s, nb, nokeys) && !passable(p, nb, s, nokeys)) {
+                    overlooks++;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(raised, 2) << "no raised place";
+        if (!flaglevel) {
+            EXPECT_GE(overlooks, 1) << "no raised place looks down on another";
+        }
+    }
+}
+
 TEST(LevelPlans, FlagLevelsGiveEachTeamAFlagAScoringSectorAndFairArms)
 {
     int flaglevels = 0;

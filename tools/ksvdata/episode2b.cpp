@@ -262,7 +262,12 @@ LevelPlan outpost()
     L.item(8448, -2048, FLASH_BOMB);
     L.item(6656, -3584, BOOSTER);
     L.item(6656, -3328, ARMOR);
-    L.item(12800, 4352, SHOTGUN);
+    // Health and the riot gun by the red door, for a player who comes down from the loft hurt (the girl ninja's
+    // sticky bombs reach the lift from the prayer hall) and goes on into the garden's fight: the garden's warrior
+    // monk, goro and ghosts take more than an uzi.
+    L.item(10752, 2560, SMALL_MEDKIT);
+    L.item(10752, 2816, SHOTGUN);
+    L.item(12800, 4352, SHELLS);
     L.item(13312, 4352, SHELLS);
     L.item(17152, 0, MEDKIT);
     L.item(19712, 3584, SMALL_MEDKIT);
@@ -417,6 +422,9 @@ LevelPlan hidtemp()
     L.item(5120, 3072, SMALL_MEDKIT);
     L.item(9472, 512, CALTROPS);
     L.item(11264, 5376, SHELLS);
+    // Shells on the terrace before the hall's door, for a player who comes with the riot gun: the hall's goros take
+    // more than rail slugs fired from too near or throwing stars.
+    L.item(9728, 3328, SHELLS);
     L.item(11264, 768, SHOTGUN);
     L.item(13312, 6400, ARMOR);
     L.item(15104, 5376, MEDKIT);

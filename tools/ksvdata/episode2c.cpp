@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 #include "wallmoverooms.h"
@@ -321,11 +322,29 @@ void pressurecolumn(LevelBuilder &L, int16_t n, int host, int32_t x, int32_t y, 
     s.cstat = (int16_t)0x8000;
 }
 
+// The outskirts of a level: the generator's rooms on two storeys west of the level's own first room, whose west
+// wall runs along x 0, the last of them open on to it in the grid's second row (y 512..5120). The start, the
+// tour, the secrets and the key of the gate into the level's core lie out there; the route ends in the last room's
+// middle and goes on east along the row's middle line to (x, y) in the first room, where the caller's route goes on.
+GenLevel outskirts(LevelBuilder &L, GenSpec g, int32_t x, int32_t y)
+{
+    g.x0 = -g.cols * g.pitch, g.y0 = -4096;
+    g.openeast = 0;
+    g.openrows = {1};
+    g.exitcell = 2 * g.cols - 1;
+    g.exitswitch = false;
+    const GenLevel gen = generate(L, g);
+    L.walk(-256, g.y0 + g.pitch + g.pitch / 2);
+    L.walk(x, y);
+    return gen;
+}
+
 // ---- Level 13: Unfriendly Skies -------------------------------------------------------------
-// An airfield at night: the quiet tarmac where the player lands, the terminal where a ninja walks his round, with its
-// fountain and the baggage belt, stairs up to the departure lounge (the red key; a duty-free store behind it is the
-// secret), the red door to the hangar, where a cargo platform rides up to the mezzanine by itself, and the lift up to
-// the control tower and the exit.
+// An airfield at night: its outskirts laid out by the generator west of the tarmac (offices, crew rooms and stores on
+// two storeys, the upper reached by the lift, the blue key deep in the lower ones), then the tarmac, whose gate the
+// blue key opens, the terminal where a ninja walks his round, with its fountain and the baggage belt, stairs up to
+// the departure lounge (the red key; a duty-free store behind it is a secret), the red door to the hangar, where a
+// cargo platform rides up to the mezzanine by itself, and the lift up to the control tower and the exit.
 LevelPlan airport()
 {
     LevelBuilder L;
@@ -341,8 +360,24 @@ LevelPlan airport()
     const Look platform{TILE_LV_LIFT, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_LV_LIFT};
     const Look tower{TILE_WINDOW, TILE_BOARDS_GREY, TILE_CEILPLASTER, 6, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 13;
+    g.level = 13;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15;
+    g.key = 2;
+    g.liftmatch = 132;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, HORNET, RIPPER, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, SMALL_MEDKIT, UZI_AMMO, BATTERY, SHELLS};
+    g.names = {"arrivals hall", "check-in hall", "customs", "freight office", "crew room", "radar room", "fuel store",
+               "pilots' mess", "briefing room", "parts store", "weather office", "security post", "gate lounge",
+               "cafe", "luggage store", "radio room", "ticket office", "chart room"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("tarmac", {0, 0, 8192, 6144}, 0, -192 * PX, tarmac);
-    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    const int gate = L.door({8192, 2560, 8448, 3584}, 0, -96 * PX, 2);
     L.room("terminal", {8448, 0, 14592, 6144}, 0, -160 * PX, terminal);
     L.room("baggage belt", {9472, 6144, 13568, 7168}, 0, -96 * PX, baggage);
     L.pool("fountain", {8704, -2048, 9984, 0}, 0, -160 * PX, 48, fountain);
@@ -364,8 +399,6 @@ LevelPlan airport()
     const int runway = L.room("old runway", {0, -9216, 8192, -1024}, 0, -256 * PX, runwaylook);
     const int devil = dustdevil(L, 1, runway, 4096, -5120, 1280);
     pivots(L, {{turret, 18432, 4352}, {devil, 4096 + EYE_DX, -5120 + EYE_DY}});
-
-    L.start(1024, 3072, 0);
 
     // The belt runs west under the baggage; the cargo platform rises to the mezzanine and back by itself.
     belt(L, 11520, 6656, 1024, 6);
@@ -406,6 +439,8 @@ LevelPlan airport()
 
     L.key(13312, -4352, 1);
     L.lock(14592, 4352, Side::East, reddoor);
+    // The blue key, found out in the airfield's outskirts, opens the gate from the tarmac into the terminal.
+    L.lock(8192, 4352, Side::East, gate);
 
     // Landmarks: banners over the terminal's doors, signs, baggage crates, fuel barrels in the hangar.
     L.wallpicture(11520, 0, Side::North, TILE_LV_BANNER);
@@ -423,6 +458,8 @@ LevelPlan airport()
 
     L.walk(4096, 1024);
     L.walk(4096, 5120);
+    L.walk(7680, 4352);
+    L.use(8184, 4352);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);
@@ -460,8 +497,10 @@ LevelPlan airport()
 }
 
 // ---- Level 14: Crude Oil --------------------------------------------------------------------
-// A refinery: the gate yard, the pump hall with its oil sump and barrel belt, the lift up to the catwalk (the blue
-// key; a line of presses guards the old oil store, the secret), the blue door to the tank farm where a ninja walks
+// A refinery: its outer works laid out by the generator west of the gate yard (labs, boiler and compressor houses,
+// stores on two storeys, the upper reached by the lift, the red key deep in the lower ones), the gate yard, whose gate
+// the red key opens, the pump hall with its oil sump and barrel belt, the lift up to the catwalk (the blue key; a
+// line of presses guards the old oil store, a secret), the blue door to the tank farm where a ninja walks
 // between the tanks, the offices past the tank farm with their sliding plate, blast panel and changing room, and the
 // control room with the exit.
 LevelPlan refinery()
@@ -478,8 +517,24 @@ LevelPlan refinery()
     const Look passage{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 6, false, TILE_BRICK_TRIM};
     const Look control{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 14;
+    g.level = 14;
+    g.cols = 6, g.rows = 3;
+    g.startcell = 12;
+    g.key = 1;
+    g.liftmatch = 142;
+    g.foes = {NINJA, COOLIE, HORNET, NINJA_CRAWLER, NINJA, RIPPER, GIRL_NINJA, SKULL};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, SMALL_MEDKIT, MEDKIT, SHELLS, BATTERY, UZI_AMMO};
+    g.names = {"gatehouse", "weighbridge office", "laboratory", "valve room", "boiler room", "compressor house",
+               "drum store", "pipe gallery", "workshop", "canteen", "locker room", "meter room", "fire station",
+               "foreman's hut", "tool store", "pump room", "settling room", "scale house"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("gate yard", {0, 0, 6144, 6144}, 0, -192 * PX, yard);
-    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    const int gate = L.door({6144, 2560, 6400, 3584}, 0, -96 * PX, 1);
     L.room("pump hall", {6400, 0, 12544, 6144}, 0, -160 * PX, pumps);
     L.room("barrel belt", {7424, 6144, 11520, 7168}, 0, -96 * PX, barrels);
     L.pool("oil sump", {8192, -2048, 10240, 0}, 0, -160 * PX, 48, sump);
@@ -500,8 +555,6 @@ LevelPlan refinery()
     L.wallswitch(15360, -2560, Side::West, 181).lotag = SWITCH_SCALE;
     // The gas holder in the tank farm's north-east corner, its skin heaving.
     gasholder(L, 1, farm, 18944, 256, 576);
-
-    L.start(1024, 3072, 0);
 
     // The belt carries the barrels east; the three presses stamp by themselves, each to its own beat.
     belt(L, 9472, 6656, 0, 6);
@@ -541,6 +594,8 @@ LevelPlan refinery()
 
     L.key(12288, -4352, 2);
     L.lock(12544, 4352, Side::East, bluedoor);
+    // The red key, found in the refinery's outer works, opens the gate from the yard into the pump hall.
+    L.lock(6144, 4352, Side::East, gate);
 
     L.wallpicture(7296, 0, Side::North, TILE_LV_BANNER);
     L.wallpicture(19968, 1024, Side::East, TILE_SIGN);
@@ -560,6 +615,8 @@ LevelPlan refinery()
 
     L.walk(2560, 1024);
     L.walk(2560, 5120);
+    L.walk(5632, 4352);
+    L.use(6136, 4352);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -602,10 +659,12 @@ LevelPlan refinery()
 }
 
 // ---- Level 15: Coolie Mines -----------------------------------------------------------------
-// A mine in the hills: the mine mouth, the shaft hall where coolies walk the cart rails past the underground lake,
-// the old gallery whose rotten floor gives way under the player, the lift up to the upper workings (the green key;
-// a pair of stamps guards the powder store, the secret), the green door to the ghosts' cavern with its ore hoist,
-// and the foreman's office up its steps with the exit.
+// A mine in the hills: the pit-head's buildings laid out by the generator west of the mine mouth (huts, winding and
+// crusher houses, drifts and stopes on two storeys, the upper reached by the lift, the red key deep in the lower
+// ones), the mine mouth, whose gate the red key opens, the shaft hall where coolies walk the cart rails past the
+// underground lake, the old gallery whose rotten floor gives way under the player, the lift up to the upper workings
+// (the green key; a pair of stamps guards the powder store, a secret), the green door to the ghosts' cavern with its
+// ore hoist, and the foreman's office up its steps with the exit.
 LevelPlan newmine()
 {
     LevelBuilder L;
@@ -622,8 +681,24 @@ LevelPlan newmine()
     const Look steps{TILE_BOARDS, TILE_PLANKS, TILE_CEILPLASTER, 8, false, TILE_LV_STEP};
     const Look office{TILE_PLASTER_TIMBER, TILE_PLANKS, TILE_CEILPLASTER, 4, false, TILE_BEAM};
 
+    GenSpec g;
+    g.seed = 15;
+    g.level = 15;
+    g.cols = 5, g.rows = 5;
+    g.startcell = 20;
+    g.key = 1;
+    g.liftmatch = 163;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GHOST, NINJA, RIPPER, COOLIE, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {NIGHT_VISION, MEDKIT, ARMOR, SMALL_MEDKIT, SHELLS, BATTERY};
+    g.names = {"miners' hut", "lamp room", "winding house", "sorting shed", "crusher house", "timber store", "drift",
+               "stope", "ore chute", "pump chamber", "assay office", "smithy", "pit stables", "tally office",
+               "changing house", "rock store", "fan house", "wash house"};
+    outskirts(L, g, 1024, 2816);
+
     L.room("mine mouth", {0, 0, 6144, 6144}, 0, -192 * PX, mouth);
-    L.door({6144, 2560, 6400, 3584}, 0, -96 * PX);
+    const int gate = L.door({6144, 2560, 6400, 3584}, 0, -96 * PX, 1);
     const int hall = L.room("shaft hall", {6400, -1024, 13568, 6144}, 0, -176 * PX, shaft);
     L.pool("underground lake", {8192, 6144, 11264, 8192}, 0, -176 * PX, 48, lake);
     const int old = L.room("old gallery", {13568, 1024, 16640, 3072}, 0, -112 * PX, gallery);
@@ -661,8 +736,6 @@ LevelPlan newmine()
         sp.hitag = p.value;
         sp.cstat = (int16_t)0x8000;
     }
-
-    L.start(1024, 3072, 0);
 
     // The gallery's floor sinks a little the first time it is walked on; the stamps pound; the hoist rides.
     sinkingfloor(L, 15104, 2048, 12 * PX, 162);
@@ -705,6 +778,8 @@ LevelPlan newmine()
 
     L.key(16128, -3328, 3);
     L.lock(16640, 2816, Side::East, greendoor);
+    // The red key, found in the pit-head's buildings, opens the gate from the mine mouth into the shaft hall.
+    L.lock(6144, 4352, Side::East, gate);
 
     L.wallpicture(9984, -1024, Side::North, TILE_LV_BANNER);
     L.wallpicture(16128, -4096, Side::North, TILE_SIGN);
@@ -720,6 +795,8 @@ LevelPlan newmine()
 
     L.walk(2560, 1024);
     L.walk(2560, 5120);
+    L.walk(5632, 4352);
+    L.use(6136, 4352);
     L.walk(5632, 3072);
     L.use(6272, 3072);
     L.walk(7424, 3072);
@@ -762,10 +839,11 @@ LevelPlan newmine()
 }
 
 // ---- Level 16: Subpen 7 ---------------------------------------------------------------------
-// A submarine base under the cliffs: the dock beside the flooded pen, the bulkhead to the torpedo bay where a
-// platform rides up to the periscope loft, the lift up to the gantry (the yellow key; a pair of rams guards the
-// torpedo locker, the secret), the yellow door to the reactor hall, and up its steps to the command room and the
-// exit.
+// A submarine base under the cliffs: its outer rooms laid out by the generator west of the dock (guard posts,
+// workshops, stores and quarters on two storeys, the upper reached by the lift, the red key deep in the lower ones),
+// the dock beside the flooded pen, the bulkhead the red key opens to the torpedo bay where a platform rides up to the
+// periscope loft, the lift up to the gantry (the yellow key; a pair of rams guards the torpedo locker, a secret), the
+// yellow door to the reactor hall, and up its steps to the command room and the exit.
 LevelPlan subbase()
 {
     LevelBuilder L;
@@ -781,9 +859,25 @@ LevelPlan subbase()
     const Look steps{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 4, false, TILE_LV_STEP};
     const Look command{TILE_WINDOW, TILE_FLOORTILES_TERRA, TILE_CEILSTRIPS, 2, false, TILE_METAL_TRIM};
 
+    GenSpec g;
+    g.seed = 16;
+    g.level = 16;
+    g.cols = 6, g.rows = 4;
+    g.startcell = 0;
+    g.key = 1;
+    g.liftmatch = 172;
+    g.foes = {NINJA, GIRL_NINJA, NINJA_CRAWLER, RIPPER, NINJA, HORNET, SKULL, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, SHELLS, UZI_AMMO};
+    g.names = {"guard post", "torpedo workshop", "battery room", "diesel store", "crew quarters", "radio shack",
+               "galley", "mess deck", "chart room", "bilge pump room", "decompression chamber", "armoury",
+               "wardroom", "sick bay", "paint store", "net store", "boiler room", "signal office"};
+    outskirts(L, g, 1024, 2816);
+
     const int dockfloor = L.room("dock", {0, 0, 8192, 6144}, 0, -192 * PX, dock);
     L.pool("submarine pen", {2048, 6144, 6144, 10240}, 0, -192 * PX, 48, pen);
-    L.door({8192, 2560, 8448, 3584}, 0, -96 * PX);
+    const int gate = L.door({8192, 2560, 8448, 3584}, 0, -96 * PX, 1);
     L.room("torpedo bay", {8448, -1024, 14592, 6144}, 0, -192 * PX, bay);
     const int lift = L.room("platform", {9472, -2048, 10496, -1024}, 0, -192 * PX, platform);
     L.room("periscope loft", {8448, -4096, 10496, -2048}, -96 * PX, -192 * PX, loft);
@@ -805,8 +899,6 @@ LevelPlan subbase()
     // The deck gun's platform has its barrel's hole in it, which pulls its sector's middle off the platform's own:
     // it turns about the pivot marker instead.
     pivots(L, {{deckgun, 4608, 4608}, {turret, 19456, 4608}});
-
-    L.start(1024, 3072, 0);
 
     automover(L, 9984, -1536, -96 * PX, false, 24, 8);
     automover(L, 16128, -4608, -104 * PX, true, 48, 2);
@@ -832,6 +924,9 @@ LevelPlan subbase()
     L.item(3072, 1024, UZI);
     L.item(3072, 5120, UZI_AMMO);
     L.item(7424, 5632, SMALL_MEDKIT);
+    // For the fights behind the bulkhead, after those of the outer rooms: the dock's first aid locker.
+    L.item(1024, 2816, MEDKIT);
+    L.item(3072, 3072, ARMOR);
     L.item(10240, 5632, GRENADE_LAUNCHER);
     L.item(10752, 5632, GRENADES);
     L.item(9472, -3584, ARMOR);
@@ -848,6 +943,8 @@ LevelPlan subbase()
 
     L.key(13056, -5376, 4);
     L.lock(14592, 4352, Side::East, yellowdoor);
+    // The red key, found in the base's outer rooms, opens the bulkhead from the dock into the torpedo bay.
+    L.lock(8192, 4352, Side::East, gate);
 
     L.wallpicture(4096, 0, Side::North, TILE_LV_BANNER);
     L.wallpicture(11520, -1024, Side::North, TILE_SIGN);
@@ -863,6 +960,8 @@ LevelPlan subbase()
     L.walk(3072, 1024);
     L.walk(3072, 5120);
     L.walk(3072, 3072);
+    L.walk(7680, 4352);
+    L.use(8184, 4352);
     L.walk(7680, 3072);
     L.use(8320, 3072);
     L.walk(9472, 3072);

@@ -1,6 +1,10 @@
 // Levels 17-20 of the level table, each written as a plan on the level builder: the prison rock, the battleship,
 // the sea base and the volcano whose three bosses end the episode.
+#include <algorithm>
+#include <string>
+
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "lockoutlevel.h"
 #include "sampledata.h"
@@ -151,14 +155,58 @@ MapSprite &wallswitchof(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_
     return sp;
 }
 
+// The way from the generated places into a level's own core: the generator's last room opens east on to a short
+// gatehouse (stairs down where that room stands on the upper storey) ending at a door at x -256..0, locked with the
+// generator's key, into the core's first room, which stands with its floor at 0 and its west wall on x = 0. The
+// gatehouse is 1024 long and 1024 wide about y = dy; GenSpec::openeast must be -1280. The route goes on from the
+// last room's middle through the gatehouse and the door, and waits for the door to open.
+int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int32_t ceilz, const Look &look,
+              const std::string &name = "gatehouse")
+{
+    const Area &last = L.area(gen.area[(size_t)gen.exitcell]);
+    const int32_t top = last.floorz;
+    ceilz = std::min(ceilz, top - 96 * PX);
+    const Rect hall{-1280, dy - 512, -256, dy + 512};
+    if (top < 0) L.stairs(hall, Side::West, (int)(-top / (16 * PX)), 0, top, ceilz, look);
+    else L.room(name, hall, 0, ceilz, look);
+    const int door = L.door({-256, dy - 512, 0, dy + 512}, 0, -96 * PX, key);
+    L.lock(-768, dy - 512, Side::North, door);
+    L.walk(-768, dy);
+    L.use(-768, dy - 504);
+    L.use(-128, dy);
+    L.wait(-768, dy, 48);
+    return door;
+}
+
 // ---- Level 17: The Great Escape ------------------------------------------------------------------------------
-// A prison on a rock in the sea. From the cell block (a tunnel dug from its south wall comes out on the guards'
-// gallery), through the guard hall and up its stairs to the gallery for the red key (past the laundry press, the
+// A prison on a rock in the sea. Its wings (cell rows, mess hall, workshops and yards on two storeys, the upper
+// reached by the lift) are laid out by the generator from solitary in the far west; the blue key deep in the lower
+// wings opens the gatehouse door into the cell block (a tunnel dug from its south wall comes out on the guards'
+// gallery), then through the guard hall and up its stairs to the gallery for the red key (past the laundry press, the
 // hidden store), back down through the red door to the yard by the bay; a shot at the target on the yard's east
 // wall raises the armoury gate; the lift goes up to the boathouse and its exit.
 LevelPlan rock()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 17;
+    g.level = 17;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 2;
+    g.liftmatch = 173;
+    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, CALTROPS, SMALL_MEDKIT, SHELLS};
+    g.names = {"solitary", "cell row", "mess hall", "chapel", "infirmary", "warden's office", "visiting room",
+               "kitchen", "boiler room", "showers", "library", "records room", "exercise yard", "guard post",
+               "workshop", "punishment block", "watch room", "mail room"};
+    const GenLevel gen = generate(L, g);
     const Look cells{TILE_BRICK_OLD, TILE_FLOORTILES, TILE_CEILPLASTER, 14, false, TILE_BRICK_TRIM};
     const Look tunnel{TILE_RUBBLE, TILE_EARTH, TILE_RUBBLE, 24};
     const Look guard{TILE_PLASTER_WORN, TILE_FLAGSTONES, TILE_CEILSTRIPS, 6, false, TILE_PLASTER_TRIM};
@@ -187,8 +235,7 @@ LevelPlan rock()
     const int armourygate = L.room("armoury gate", {15872, 1536, 16128, 2560}, 0, 0, gate);
     L.room("armoury", {16128, 512, 18176, 3584}, 0, -128 * PX, armoury);
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
+    gatehouse(L, gen, 2048, 2, -112 * PX, cells);
 
     L.enemy(6912, 2816, NINJA, 1024);
     L.enemy(8448, 1024, COOLIE, 1024, 1);
@@ -236,6 +283,7 @@ LevelPlan rock()
 
     L.exitswitch(14336, -5120, Side::North);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.use(4224, 2048);
     L.wait(3584, 2048, 48);
@@ -274,7 +322,9 @@ LevelPlan rock()
 }
 
 // ---- Level 18: Floating Fortress -----------------------------------------------------------------------------
-// A battleship at sea. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
+// A battleship at sea. Its forward decks (mess decks, magazines, the galley and the wardroom on two decks, the upper
+// reached by the lift) are laid out by the generator from the chain locker in the far west; the red key deep in the
+// lower decks opens the gatehouse door on to the foredeck. From the foredeck (its deck gun can be worked) into the turret hall, down the companionway
 // to the hold with its flooded bilge, the sick bay and the engine room (its flickering lamp has a switch; the piston
 // pit beside it crushes), up the lift to the bridge for the blue key (a chart room hidden beside it; the hatch at
 // its east end drops back into the hold through a well in its ceiling), and the blue door to the aft deck, where a gun turns on the player by
@@ -282,6 +332,25 @@ LevelPlan rock()
 LevelPlan yamato()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 18;
+    g.level = 18;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 184;
+    g.foes = {NINJA, HORNET, RIPPER, NINJA, SKULL, GIRL_NINJA, SKELETON, GHOST};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {NIGHT_VISION, ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, MINES};
+    g.names = {"chain locker", "mess deck", "crew quarters", "magazine", "galley", "radio room", "fire control",
+               "wardroom", "boiler room", "shell hoist", "torpedo room", "paint store", "gun deck", "carpenter's shop",
+               "sick berth", "flag plot", "cable tier", "canteen"};
+    const GenLevel gen = generate(L, g);
     const Look deck{TILE_METAL_RUST, TILE_PLANKS_DARK, 0, 2, true, TILE_METAL_TRIM};
     const Look turret{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
     const Look companion{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_LV_STEP};
@@ -319,10 +388,9 @@ LevelPlan yamato()
     // The foredeck's gun a player works, and the aft deck's gun that aims by itself.
     L.turret(3584, 3072, 640, Side::North, 384, true);
     L.autoturret(15360, 3584, 512, Side::West, 0, 24);
+    gatehouse(L, gen, 2048, 1, -128 * PX, turret);
 
-    L.start(1024, 2048, 0);
-
-    // The foredeck is open to the start: its watch, at the hardest skill, keeps the hold.
+    // The foredeck's watch, at the hardest skill, keeps the hold.
     L.enemy(7168, 6400, NINJA, 1024, 3);
     L.enemy(10496, 8448, HORNET, 1024, 3);
     // The hall's big ripper only at the hardest skill; a ripper of the common kind below it.
@@ -359,6 +427,8 @@ LevelPlan yamato()
     L.item(6656, -3328, BATTERY);
     L.item(12288, 3840, REPAIR_KIT);
     L.item(13056, 256, MEDKIT);
+    // Armour at the lift's foot: the bridge's big ripper meets whoever rides up.
+    L.item(10752, 768, ARMOR);
 
     L.key(11520, -4352, 2);
     L.lock(11264, 3328, Side::East, bluedoor);
@@ -378,6 +448,7 @@ LevelPlan yamato()
 
     L.exitswitch(16640, 2048, Side::East);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.walk(5632, 2048);
     L.use(6272, 2048);
@@ -421,13 +492,34 @@ LevelPlan yamato()
 }
 
 // ---- Level 19: Water Torture ---------------------------------------------------------------------------------
-// A base on the sea floor. The airlock, the pump hall over its great tank (eels in the water below, and below that,
+// A base on the sea floor. Its outer modules (bunk rooms, workshops, the sonar room and the battery room on two
+// decks, the upper reached by the lift) are laid out by the generator from the dive chamber in the far west; the red
+// key deep in the lower modules opens the gatehouse door into the airlock. Then the airlock, the pump hall over its great tank (eels in the water below, and below that,
 // seen through the tank's glass bed, the flooded intake with a stash on its floor), the lift to
 // the control deck for the green key (a diver's locker hidden off it; the transport tube there returns to the
 // airlock), and the green door to the laboratory with its moon pool, the pump trap's tipping floor and the exit.
 LevelPlan seabase()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 19;
+    g.level = 19;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 196;
+    g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, NINJA_CRAWLER};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {CLOAK, MEDKIT, CHEM_BOMB, ARMOR, SMALL_MEDKIT, RAIL_AMMO};
+    g.names = {"dive chamber", "decompression room", "bunk room", "galley", "sonar room", "generator room",
+               "ballast pumps", "workshop", "storeroom", "mess", "radio shack", "observation dome", "hydroponics",
+               "battery room", "filter plant", "wet room", "chart room", "infirmary"};
+    const GenLevel gen = generate(L, g);
     const Look airlock{TILE_METAL, TILE_DIAMONDPLATE, TILE_CEILSTRIPS, 10, false, TILE_METAL_TRIM};
     const Look pumps{TILE_METAL_RUST, TILE_FLOORGRATE, TILE_METAL_RUST, 14, false, TILE_METAL_TRIM};
     const Look tank{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 12, false, TILE_STONE_TRIM};
@@ -458,8 +550,7 @@ LevelPlan seabase()
     const int moon = L.pool("moon pool", {12288, 4608, 14336, 6656}, 0, -128 * PX, 48, moonpool);
     const int trap = L.room("pump trap", {14336, 4608, 15872, 6144}, 0, -128 * PX, trapfloor);
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
+    gatehouse(L, gen, 2048, 1, -112 * PX, airlock);
 
     L.enemy(3072, 3328, BUNNY, 1024, 1);
     L.enemy(6144, 1024, NINJA, 1024);
@@ -499,6 +590,7 @@ LevelPlan seabase()
 
     L.exitswitch(15872, 2816, Side::East);
 
+    L.walk(1024, 2048);
     L.walk(3072, 2048);
     L.use(4224, 2048);
     L.walk(5120, 2048);
@@ -507,6 +599,7 @@ LevelPlan seabase()
     L.walk(9984, -512);
     L.use(10488, -512);
     L.wait(9984, -512, 200);
+    L.walk(9984, -1536);
     L.walk(8192, -2048);
     L.fight(7680, -3072);
     L.walk(9728, -4608);
@@ -544,13 +637,35 @@ LevelPlan seabase()
 }
 
 // ---- Level 20: Stone Rain ------------------------------------------------------------------------------------
-// The volcano. From the lava tube out onto the ash field with its hot spring, up the steps to the lava terrace by the lava field that
-// throws stones (a hidden ledge across it), up the lift to the crater rim for the yellow key, where the ground
-// shakes (the lever there shakes it too), and through the yellow gate into the caldera between its lava flows: the
-// serpent, the sumo and Murgon; Murgon's fall ends the episode.
+// The volcano. Its caves and fire shrines inside the mountain (on two levels, the upper reached by the lift) are
+// laid out by the generator from the miners' camp in the far west; the red key deep in the lower caves opens the
+// door at the end of the lava tube. From the lava tube out onto the ash field with its hot spring, up the steps to
+// the lava terrace by the lava field that throws stones (a hidden ledge across it), up the lift to the crater rim
+// for the yellow key, where the ground shakes (the lever there shakes it too), and through the yellow gate into the
+// caldera between its lava flows: the serpent, the sumo and Murgon; Murgon's fall ends the episode. The caldera is
+// kept as it was built before the caves were generated: its fight is finely balanced.
 LevelPlan volcano()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 24;
+    g.level = 20;
+    g.x0 = -1280 - 5 * 4608, g.y0 = 3072 - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 208;
+    g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, NINJA_CRAWLER, NINJA};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, BOOSTER, SHELLS};
+    g.names = {"miners' camp", "fumarole", "obsidian hall", "sulphur pit", "cinder cave", "ash cave",
+               "magma chamber", "smoke vent", "fire shrine", "basalt hall", "pumice cave", "steam vent", "glass cave",
+               "crater well", "ember hall", "cooling chamber", "lookout", "ore store"};
+    const GenLevel gen = generate(L, g);
     const Look ash{TILE_RUBBLE, TILE_GRAVEL, 0, 10, true, TILE_STONE_TRIM};
     const Look spring{TILE_RUBBLE, (int16_t)TILE_ANIM_WATER, 0, 8, true, TILE_STONE_TRIM};
     const Look steps{TILE_RUBBLE, TILE_ASHLAR, 0, 8, true, TILE_LV_STEP};
@@ -560,9 +675,8 @@ LevelPlan volcano()
     const Look rim{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
     const Look caldera{TILE_RUBBLE, TILE_FLAGSTONES, 0, 12, true, TILE_STONE_TRIM};
 
-    // The start: a lava tube in the mountain's flank, shut from the open ash field by a door.
-    L.room("lava tube", {-3328, 2048, -256, 4096}, 0, -112 * PX, ledge);
-    L.door({-256, 2560, 0, 3584}, 0, -96 * PX);
+    // The lava tube out of the caves, shut from the open ash field by a door.
+    gatehouse(L, gen, 3072, 1, -112 * PX, ledge, "lava tube");
     L.room("ash field", {0, 0, 6144, 6144}, 0, -256 * PX, ash);
     L.pool("hot spring", {2048, 6144, 4096, 8192}, 0, -256 * PX, 48, spring);
     L.stairs({6144, 2048, 7168, 4096}, Side::East, 4, 0, -32 * PX, -256 * PX, steps);
@@ -584,8 +698,6 @@ LevelPlan volcano()
     const int northlava = L.room("north lava", {12288, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
     const int southlava = L.room("south lava", {11520, 7168, 20736, 8192}, -24 * PX, -288 * PX, lava);
     L.secret(hidden);
-
-    L.start(-2304, 3072, 0);
 
     L.enemy(10240, 1024, HORNET, 0, 3);
     L.enemy(9216, 5120, BUNNY, 1024, 3);
@@ -650,6 +762,9 @@ LevelPlan volcano()
 
     L.key(9728, -4352, 4);
     L.lock(11264, 4352, Side::East, gate);
+    // Heavy armour beside the yellow lock: whoever has come through the caves to the caldera's gate goes in to
+    // Murgon as well armoured as one can be.
+    L.item(10624, 4352, ARMOR).pal = 19;
 
     L.wallpicture(20736, 1536, Side::East, TILE_LV_BANNER);
     L.wallpicture(20736, 4608, Side::East, TILE_LV_BANNER);
@@ -665,9 +780,6 @@ LevelPlan volcano()
 
     L.bossexit(18432, 3072);
 
-    L.walk(-1024, 3072);
-    L.use(-128, 3072);
-    L.wait(-768, 3072, 48);
     L.walk(1024, 3072);
     L.walk(3072, 3072);
     L.walk(5632, 3072);

@@ -1,5 +1,6 @@
 // Levels 21-28 of the level table, each written as a plan on the level builder: two compact levels, four
 // death-match arenas and two capture-the-flag fields.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -7,8 +8,10 @@
 
 #include "artcore.h"
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
+#include "themes.h"
 
 namespace fixtures {
 
@@ -31,7 +34,7 @@ enum : int16_t {
     SECT_CURRENT = 3, CEILING_PAN = 21, WALL_PAN_SPEED = 23, SECT_MATCH = 28, CLIMB_MARKER = 30,
     SECT_ACTOR_BLOCK = 38, FIREBALL_TRAP = 43, BOLT_TRAP = 44, DONT_COPY_PALETTE = 47, LAVA_ERUPT = 56, EXPLODING_CEIL_FLOOR = 57, SPEAR_TRAP = 63, DEMO_CAMERA = 66, SPAWN_SPOT = 69,
     SECT_DAMAGE = 82, SLIDE_SECTOR = 135, TRIGGER_SECTOR = 140, DELETE_SPRITE = 141, SECT_CHANGOR = 146,
-    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PARALLAX_LEVEL = 46, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
+    SPAWN_ITEMS = 149, STOP_SOUND_SPOT = 150, PLAX_GLOB_Z_ADJUST = 90, FLOOR_Z_ADJUST = 98,
     WALL_DONT_STICK = 148, FLOOR_SLOPE_DONT_DRAW = 99,
 };
 // The boiler house's match, its ambient hiss (ambient number) and that hiss's sound.
@@ -180,8 +183,11 @@ void flag(LevelBuilder &L, int32_t x, int32_t y, uint8_t pal, bool detonates)
 }
 
 // ---- Level 21: Shanghai Shipwreck ------------------------------------------------------------
-// A beach at dusk with the sea lapping in, a wrecked freighter's hold through its torn hull door, the cargo lift
-// up to the tilted deck (the red key, a hidden cabin beside it), and the red door aft to the bridge with the exit.
+// A wreckers' village on the dunes above the beach, its huts, net lofts, boat sheds and salvage yards laid out by the
+// generator on two storeys (the signal tower's reached by the lift), the ship's red key card salvaged deep in the
+// lower village. Its east huts open on to the beach at dusk with the sea lapping in; through the torn hull door lies
+// the wrecked freighter's hold, the cargo lift up to the tilted deck (a hidden cabin beside it with the silver key),
+// and the red door aft to the bridge with the exit and the captain's strong room under it.
 LevelPlan shore()
 {
     LevelBuilder L;
@@ -192,8 +198,33 @@ LevelPlan shore()
     const Look cabin{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 22};
     const Look bridge{TILE_BOARDS_GREY, TILE_FLOORGRATE, TILE_METAL, 8, false, TILE_BEAM};
 
-    L.room("beach", {0, 0, 6144, 4096}, 0, -192 * PX, beach);
-    L.pool("surf", {0, 4096, 4096, 6144}, 0, -192 * PX, 48, sea);
+    GenSpec g;
+    g.seed = 21;
+    g.level = 21;
+    g.x0 = 0 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 0;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 212;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
+    g.ammo = {SHELLS, UZI_AMMO, GRENADES};
+    g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, SHELLS, SMALL_MEDKIT};
+    g.names = {"wreckers' hut", "net loft", "boat shed", "salvage yard", "dune path", "fish drying racks",
+               "smugglers' cellar", "rope store", "lamp room", "bait shed", "cannery", "signal tower", "driftwood camp",
+               "tide chapel", "tar kettle yard", "lookout", "sail store", "beachcombers' den"};
+    const GenLevel gen = generate(L, g);
+    const Rect village = gen.bounds[(size_t)g.exitcell];
+
+    // Steps cut in the dune lead down from the village's last hut to the beach.
+    const Look dune{TILE_RUBBLE_MOSS, TILE_SAND, 0, 10, true, TILE_STONE_TRIM};
+    const int32_t villagez = L.area(gen.area[(size_t)g.exitcell]).floorz;
+    L.stairs({0, 2304, 1024, 3328}, Side::West, 8, 0, villagez, -192 * PX, dune);
+    L.room("beach", {1024, 0, 6144, 4096}, 0, -192 * PX, beach);
+    L.pool("surf", {1024, 4096, 5120, 6144}, 0, -192 * PX, 48, sea);
     L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
     L.room("hold", {6400, 0, 11264, 4096}, 0, -160 * PX, hold);
     L.lift({10240, -1024, 11264, 0}, 0, -64 * PX, -192 * PX, Side::East, 211);
@@ -206,11 +237,9 @@ LevelPlan shore()
     L.room("strong room", {11904, 4352, 13952, 6144}, 0, -112 * PX, cabin);
     L.secret(hidden);
 
-    L.start(1024, 2048, 0);
-
-    // The beach is where the player lands: only a skull lies out on it, the walking bomb waits in the hold.
+    // One guard walks the beach; the walking bomb waits in the hold.
     L.enemy(7936, 3328, COOLIE, 1024, 3);
-    L.enemy(3072, 3072, SKULL, 0, 1);
+    L.enemy(4608, 1024, NINJA, 1024, 1);
     L.enemy(8704, 1024, NINJA, 1024);
     L.enemy(9728, 3072, NINJA_CRAWLER, 1024, 2);
     L.enemy(8448, -3072, NINJA, 0);
@@ -221,7 +250,6 @@ LevelPlan shore()
     L.thing(8192, -1792, SAILOR_GIRL, 1536);
     L.thing(2048, 3584, PRUNE_GIRL, 0);
 
-    L.item(3584, 1024, SHOTGUN);
     L.item(3584, 3072, SHELLS);
     L.item(5120, 3584, SMALL_MEDKIT);
     L.item(7168, 3584, UZI_AMMO);
@@ -230,8 +258,6 @@ LevelPlan shore()
     L.item(6656, -3328, REPAIR_KIT);
     L.item(12032, 3584, MEDKIT);
 
-    // The red key is the ship's key card here: the card picture opens the same lock as the key.
-    L.key(9216, -4608, 1).picnum = RED_CARD;
     L.key(6656, -3712, 6).picnum = SILVER_SKELETON_KEY;
     const MapSprite stronglock = skeletonlock(L, 12032, 4096, Side::South, 6);
     L.item(12416, 5632, SHELLS);
@@ -244,22 +270,26 @@ LevelPlan shore()
     L.thing(10752, 3584, BARREL);
     L.thing(5632, 640, BUSH);
     L.thing(5632, 3456, BUSH);
+    // The wreck's own lights: the hold dark but for a lamp swinging over its cargo, the bridge's lamp flickering.
+    L.thing(9472, 3712, TILE_TH_OILLANTERN);
+    L.thing(12928, 512, TILE_TH_OILLANTERN);
 
     L.exitswitch(13824, 2048, Side::East);
 
     // The sea: the surf runs east along the shore and keeps its own colour on what swims in it.
-    MapSprite &current = L.marker(512, 5888, SECT_CURRENT, 4);
+    MapSprite &current = L.marker(1536, 5888, SECT_CURRENT, 4);
     current.ang = 0;
     L.marker(3584, 5888, DONT_COPY_PALETTE);
-    // The beach's sky spans two tiles, lets thrown things fly far above it, and the sand takes the feet.
-    L.marker(5632, 1024, PARALLAX_LEVEL, 1);
+    // Thrown things fly far above the beach, and the sand takes the feet.
     L.marker(5632, 1280, PLAX_GLOB_Z_ADJUST, 16384);
     L.marker(5632, 1536, FLOOR_Z_ADJUST, 4);
     // Nothing thrown sticks to the hold's oily hull plates.
     L.marker(8704, 3840, WALL_DONT_STICK).ang = 512;
 
-    // The shotgun and its shells on the beach first: the hold is no place for throwing stars.
-    L.walk(3584, 1024);
+    // Down from the village on to the beach, into the hold, up to the deck and its hidden cabin, back down through
+    // the red door to the bridge, the strong room and the exit.
+    L.walk(village.x1 - 256, 2816);
+    L.walk(1536, 2816);
     L.walk(3584, 3072);
     L.walk(5632, 2048);
     L.use(6272, 2048);
@@ -271,7 +301,6 @@ LevelPlan shore()
     L.wait(10752, -512, 200);
     L.walk(10752, -1536);
     L.fight(8704, -3072);
-    L.walk(9216, -4608);
     L.walk(7680, -3584);
     L.walk(6656, -3584);
     L.walk(7680, -3584);
@@ -293,15 +322,51 @@ LevelPlan shore()
     L.use(14328, 2048);
     LevelPlan p = L.finish("$shore.map");
     p.locks.push_back({6, strongdoor, {stronglock.x, stronglock.y, L.areaat(stronglock.x, stronglock.y)}});
+    // The red key salvaged in the village is the ship's key card: the card picture opens the same lock as the key.
+    for (int i = 0; i < p.map.numsprites(); i++)
+        if (p.map.sprite(i).picnum == keypicture(1)) p.map.sprite(i).picnum = RED_CARD;
     return p;
 }
 
 // ---- Level 22: Auto Maul ---------------------------------------------------------------------
-// A car park, the shopping hall with its fountain, the escalator steps and the service lift up to the gallery of
-// shops (the blue key, a stock room behind), and the blue door to the garage with the exit.
+// The back streets of the motor quarter, their tyre shops, paint shops, showrooms and service bays laid out by the
+// generator on two storeys (the rooftop parking reached by the lift), the red key to the mall's service gate deep in
+// the lower quarter. Through the gate: the car park, the shopping hall with its fountain, the escalator steps and
+// the service lift up to the gallery of shops (the blue key, a stock room behind), and the blue door to the garage
+// with the exit; south of the car park the boiler house behind the green card.
 LevelPlan automaul()
 {
     LevelBuilder L;
+    GenSpec g;
+    g.seed = 22;
+    g.level = 22;
+    g.x0 = -3072 - 5 * 4608, g.y0 = -5120;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -3072;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 222;
+    g.foes = {NINJA, COOLIE, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
+    g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
+    g.ammo = {SHELLS, UZI_AMMO, GRENADES};
+    g.treasure = {ARMOR, MEDKIT, REPAIR_KIT, NIGHT_VISION, UZI_AMMO, SMALL_MEDKIT};
+    g.names = {"loading bay", "tyre shop", "paint shop", "showroom", "parts store", "service bay", "car wash",
+               "staff canteen", "security office", "ramp", "fuel depot", "back alley", "repair pit", "wrecking yard",
+               "tool room", "rooftop parking", "ticket booth", "lube bay"};
+    const GenLevel gen = generate(L, g);
+    const Rect quarter = gen.bounds[(size_t)g.exitcell];
+    const int32_t quarterz = L.area(gen.area[(size_t)g.exitcell]).floorz;
+
+    // A ramp of steps down from the quarter's last bay to the service street, and the red gate into the car park.
+    const Look street{TILE_TH_CORRUGATED, TILE_TH_CONCRETE, 0, 12, true, TILE_TH_HAZARD_TRIM};
+    L.stairs({-3072, 1280, -2048, 2304}, Side::West, 8, 0, quarterz, -192 * PX, street);
+    L.room("service street", {-2048, 0, -256, 4096}, 0, -192 * PX, street);
+    const int gate = L.door({-256, 1536, 0, 2560}, 0, -96 * PX, 1);
+    L.lock(-256, 1024, Side::East, gate);
+    L.thing(-1280, 3584, BARREL);
+    L.thing(-1792, 3584, BARREL);
     const Look park{TILE_BRICK, TILE_GRAVEL, 0, 4, true, TILE_BRICK_TRIM};
     const Look hall{TILE_PLASTER, TILE_FLOORTILES, TILE_CEILSTRIPS, 2, false, TILE_PLASTER_TRIM};
     const Look fountain{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_CEILSTRIPS, 4, false, TILE_STONE_TRIM};
@@ -351,8 +416,6 @@ LevelPlan automaul()
     const int conveyor = L.island(0, "conveyor", LevelBuilder::outline({2048, 256, 4096, 768}), 0, -192 * PX, escalator);
 
     L.secret(hidden);
-
-    L.start(1024, 2048, 0);
 
     // The car park is where the player comes in: the enemies are inside the mall.
     L.enemy(7680, -512, NINJA, 1024, 3);
@@ -410,7 +473,7 @@ LevelPlan automaul()
     const MapSprite redlock = skeletonlock(L, 2304, 7168, Side::South, 8);
     L.enemy(5120, 4736, LAVA_MONSTER, 1024);
     L.enemy(-2048, 6656, NINJA, 0, 1);
-    L.enemy(3840, 8704, GIRL_NINJA, 1536, 1);
+    L.enemy(3840, 8704, GIRL_NINJA, 1536, 4);
     L.item(-2560, 4864, UZI_AMMO);
     L.item(2048, 8704, MEDKIT);
     L.item(4096, 8704, ARMOR);
@@ -493,7 +556,15 @@ LevelPlan automaul()
 
     L.exitswitch(15872, 1024, Side::East);
 
-    // The Uzi and its ammunition in the car park first.
+    // Down from the quarter to the service street, through the red gate, and the Uzi and its ammunition in the car
+    // park first.
+    L.walk(quarter.x1 - 256, 1792);
+    L.walk(-2560, 1792);
+    L.walk(-1024, 1024);
+    L.use(-264, 1024);
+    L.walk(-1024, 2048);
+    L.use(-128, 2048);
+    L.walk(1024, 2048);
     L.walk(3584, 1024);
     L.walk(3584, 3072);
     L.walk(5632, 2048);
@@ -571,155 +642,267 @@ LevelPlan automaul()
 }
 
 // ---- The death-match arenas ------------------------------------------------------------------
-// Four corner rooms joined round a ring of corridors, each corridor opening through a passage into the middle
-// hall: every room has two ways out and every way leads round, so nobody is cornered. The middle lies lower or
-// higher behind steps, or is a lake, by the arena.
+// An arena 14 units square. Four corner halls, each with a lookout in its outer corner up two flights of steps (one
+// along each outer wall, so the lookout is a way through, not a corner to be caught in), joined round a ring: north
+// and south a raised gallery, stepped up from the halls at both ends, that opens as a balcony over the middle hall;
+// west and east a corridor at the halls' level with two doorways into the middle. The middle hall rings the arena's
+// centrepiece (a raised dais, a casting pit, a pool, a judges' stand), reached from all four sides between four
+// solid piers that give cover. Every place has two ways out at least, and loops run round every part.
+// The flights are walled in at their sides, and a balcony stands higher over the floor below than anybody climbs:
+// the computer players take a floor within their reach for a way up, so each way up is a flight of its own.
+constexpr int32_t ARENA = 14 * U, HU = U / 2;
 struct ArenaLooks {
     Look corner[4];
     Look corridor, passage, middle;
+    Look lookout, gallery, centre;
 };
-enum class Middle : uint8_t { Flat, Pit, Raised, Lake };
+enum class Middle : uint8_t { Stand, Pit, Raised, Lake };
 
 struct Arena {
     int corner[4]; // NW, NE, SW, SE
-    int middle;
+    int middle, centre;
+    int32_t centrez;
 };
 
-Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil)
+// A rectangle given for the north-west corner, mirrored into corner c (bit 0 east, bit 1 south).
+Rect mirrored(Rect r, int c)
+{
+    if (c & 1) r = {ARENA - r.x1, r.y0, ARENA - r.x0, r.y1};
+    if (c & 2) r = {r.x0, ARENA - r.y1, r.x1, ARENA - r.y0};
+    return r;
+}
+Side mirrored(Side s, int c)
+{
+    if ((c & 1) && (s == Side::East || s == Side::West)) return s == Side::East ? Side::West : Side::East;
+    if ((c & 2) && (s == Side::North || s == Side::South)) return s == Side::North ? Side::South : Side::North;
+    return s;
+}
+
+// How an arena's ring departs from the plain one: glades (halls with their corners cut and winding ravines for the
+// corridors, for a valley), open lanes (the corridors wide and open along the middle hall, for running), or
+// catwalks (the corridors raised to the galleries' height, stepped up from the halls and down into the middle, so
+// the whole ring runs high round the middle).
+enum ArenaStyle : unsigned { PLAIN = 0, GLADES = 1, OPEN_LANES = 2, CATWALKS = 4 };
+
+Arena ringarena(LevelBuilder &L, const ArenaLooks &k, Middle kind, int32_t ceil, unsigned style = PLAIN)
 {
     Arena a{};
     const char *names[4] = {"north-west hall", "north-east hall", "south-west hall", "south-east hall"};
-    const Rect corners[4] = {{0, 0, 4 * U, 4 * U}, {8 * U, 0, 12 * U, 4 * U}, {0, 8 * U, 4 * U, 12 * U},
-                             {8 * U, 8 * U, 12 * U, 12 * U}};
-    for (int c = 0; c < 4; c++) a.corner[c] = L.room(names[c], corners[c], 0, ceil, k.corner[c]);
-    L.room("north corridor", {4 * U, 1 * U, 8 * U, 3 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("south corridor", {4 * U, 9 * U, 8 * U, 11 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("west corridor", {1 * U, 4 * U, 3 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
-    L.room("east corridor", {9 * U, 4 * U, 11 * U, 8 * U}, 0, ceil + 32 * PX, k.corridor);
-    const int32_t mz = kind == Middle::Pit ? 32 * PX : kind == Middle::Raised ? -48 * PX : 0;
-    const Rect middle{4 * U, 4 * U, 8 * U, 8 * U};
-    if (kind == Middle::Lake) a.middle = L.pool("lake", middle, 0, ceil, 40, k.middle);
-    else a.middle = L.room("middle hall", middle, mz, ceil, k.middle);
-    const int32_t h = U / 2;
-    const Rect passages[4] = {{6 * U - h, 3 * U, 6 * U + h, 4 * U}, {6 * U - h, 8 * U, 6 * U + h, 9 * U},
-                              {3 * U, 6 * U - h, 4 * U, 6 * U + h}, {8 * U, 6 * U - h, 9 * U, 6 * U + h}};
-    const Side inward[4] = {Side::South, Side::North, Side::East, Side::West};
-    for (int p = 0; p < 4; p++) {
-        if (mz == 0) L.room("passage", passages[p], 0, ceil + 32 * PX, k.passage);
-        else L.stairs(passages[p], inward[p], 4, 0, mz, ceil, k.passage);
+    const int32_t up = -48 * PX, high = -80 * PX; // the lookouts' floor, the galleries' floor
+    for (int c = 0; c < 4; c++) {
+        // The hall: its square less the lookout, its two flights and the pier between them in the outer corner.
+        std::vector<MapPoint> pts = {{5 * HU, 0}, {4 * U, 0}, {4 * U, 4 * U}, {0, 4 * U}, {0, 5 * HU}, {5 * HU, 5 * HU}};
+        if (style & GLADES)
+            pts = {{5 * HU, 0},     {3 * U, 0}, {4 * U, 1 * U}, {4 * U, 3 * U}, {3 * U, 4 * U},
+                   {1 * U, 4 * U},  {0, 3 * U}, {0, 5 * HU},    {5 * HU, 5 * HU}};
+        for (MapPoint &p : pts) {
+            if (c & 1) p.x = ARENA - p.x;
+            if (c & 2) p.y = ARENA - p.y;
+        }
+        a.corner[c] = L.shape(names[c], pts, 0, ceil, k.corner[c]);
+        L.room("lookout", mirrored(Rect{0, 0, 3 * HU, 3 * HU}, c), up, ceil, k.lookout);
+        L.stairs(mirrored(Rect{3 * HU, 0, 5 * HU, 3 * HU}, c), mirrored(Side::West, c), 4, 0, up, ceil, k.passage);
+        L.stairs(mirrored(Rect{0, 3 * HU, 3 * HU, 5 * HU}, c), mirrored(Side::North, c), 4, 0, up, ceil, k.passage);
+    }
+    // The galleries, north and south: stepped up at both ends, open over the middle hall between.
+    for (int c : {0, 2}) {
+        L.stairs(mirrored(Rect{4 * U, 2 * U, 5 * U, 3 * U}, c), Side::East, 6, 0, high, ceil, k.passage);
+        L.room(c ? "south gallery" : "north gallery", mirrored(Rect{5 * U, 2 * U, 9 * U, 4 * U}, c), high, ceil, k.gallery);
+        L.stairs(mirrored(Rect{9 * U, 2 * U, 10 * U, 3 * U}, c), Side::West, 6, 0, high, ceil, k.passage);
+    }
+    const int32_t mz = kind == Middle::Pit ? 32 * PX : 0;
+    // The corridors, west and east, each with two doorways into the middle hall (or open along it).
+    for (int c : {0, 1}) {
+        const char *name = c ? "east corridor" : "west corridor";
+        if (style & OPEN_LANES) {
+            L.room(name, mirrored(Rect{1 * U, 4 * U, 4 * U, 10 * U}, c), 0, ceil, k.corridor);
+            continue;
+        }
+        if (style & CATWALKS) {
+            L.stairs(mirrored(Rect{1 * U, 4 * U, 3 * U, 5 * U}, c), Side::South, 6, 0, high, ceil, k.passage);
+            L.room(c ? "east catwalk" : "west catwalk", mirrored(Rect{1 * U, 5 * U, 3 * U, 9 * U}, c), high, ceil,
+                   k.corridor);
+            L.stairs(mirrored(Rect{1 * U, 9 * U, 3 * U, 10 * U}, c), Side::North, 6, 0, high, ceil, k.passage);
+            for (const int32_t y : {5 * U, 8 * U})
+                L.stairs(mirrored(Rect{3 * U, y, 4 * U, y + U}, c), mirrored(Side::West, c), 8, mz, high, ceil, k.passage);
+            continue;
+        }
+        if (style & GLADES) {
+            // A ravine winding between the glades, its outer side of broken rock.
+            std::vector<MapPoint> pts = {{1 * U, 4 * U}, {3 * U, 4 * U},  {3 * U, 10 * U},
+                                         {1 * U, 10 * U}, {HU, 17 * HU}, {1 * U, 7 * U}, {HU, 11 * HU}};
+            if (c)
+                for (MapPoint &pt : pts) pt.x = ARENA - pt.x;
+            L.shape(name, pts, 0, ceil + 32 * PX, k.corridor);
+        } else {
+            L.room(name, mirrored(Rect{1 * U, 4 * U, 3 * U, 10 * U}, c), 0, ceil + 32 * PX, k.corridor);
+        }
+        for (const int32_t y : {5 * U, 8 * U}) {
+            const Rect r = mirrored(Rect{3 * U, y, 4 * U, y + U}, c);
+            if (mz == 0) L.room("doorway", r, 0, ceil + 32 * PX, k.passage);
+            else L.stairs(r, mirrored(Side::West, c), 3, mz, 0, ceil + 32 * PX, k.passage);
+        }
+    }
+    // The middle hall, round the centrepiece: its four sides, each a room of its own.
+    a.middle = L.room("middle hall", {4 * U, 4 * U, 10 * U, 5 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {4 * U, 9 * U, 10 * U, 10 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {4 * U, 5 * U, 5 * U, 9 * U}, mz, ceil, k.middle);
+    L.room("middle hall", {9 * U, 5 * U, 10 * U, 9 * U}, mz, ceil, k.middle);
+    // The centrepiece, reached from each side between four solid piers.
+    const Rect centre{6 * U, 6 * U, 8 * U, 8 * U};
+    const Rect flights[4] = {{6 * U, 5 * U, 8 * U, 6 * U}, {8 * U, 6 * U, 9 * U, 8 * U}, {6 * U, 8 * U, 8 * U, 9 * U},
+                             {5 * U, 6 * U, 6 * U, 8 * U}}; // N, E, S, W of the centre
+    const Side outward[4] = {Side::North, Side::East, Side::South, Side::West};
+    const Side inward[4] = {Side::South, Side::West, Side::North, Side::East};
+    switch (kind) {
+    case Middle::Raised:
+    case Middle::Stand:
+        a.centrez = mz + (kind == Middle::Raised ? -64 * PX : -32 * PX);
+        a.centre = L.room(kind == Middle::Raised ? "sanctuary" : "judges' stand", centre, a.centrez, ceil, k.centre);
+        for (int s = 0; s < 4; s++) L.stairs(flights[s], inward[s], kind == Middle::Raised ? 5 : 3, mz, a.centrez, ceil, k.passage);
+        break;
+    case Middle::Pit:
+        a.centrez = mz + 64 * PX;
+        a.centre = L.room("casting pit", centre, a.centrez, ceil, k.centre);
+        for (int s = 0; s < 4; s++) L.stairs(flights[s], outward[s], 5, a.centrez, mz, ceil, k.passage);
+        break;
+    case Middle::Lake:
+        a.centrez = mz;
+        a.centre = L.pool("pool", centre, mz, ceil, 40, k.centre);
+        for (int s = 0; s < 4; s++) L.room("shore", flights[s], mz, ceil, k.middle);
+        break;
     }
     return a;
 }
 
-// Weapons and items shared out so that no corner is better than another: each corner has a weapon of its own
-// and its ammunition, the corridors health and armour, the middle the strongest weapon.
+// Weapons and items shared out so that no corner is better than another: each corner hall has a weapon of its own
+// and its ammunition, the galleries health, the corridors armour, the middle hall's ring small medkits, and the
+// centrepiece the strongest weapon, where everybody can see who goes for it.
 void arenaitems(LevelBuilder &L, const std::array<int16_t, 4> &weapons, const std::array<int16_t, 4> &ammo,
                 int16_t prize, int16_t prizeammo)
 {
-    const int32_t cx[4] = {2 * U, 10 * U, 2 * U, 10 * U}, cy[4] = {2 * U, 2 * U, 10 * U, 10 * U};
     for (int c = 0; c < 4; c++) {
-        L.item(cx[c], cy[c], weapons[(size_t)c]);
-        L.item(cx[c] + 512, cy[c], ammo[(size_t)c]);
+        const int32_t cx = c & 1 ? ARENA - 6 * HU : 6 * HU, cy = c & 2 ? ARENA - 6 * HU : 6 * HU;
+        L.item(cx, cy, weapons[(size_t)c]);
+        L.item(cx, cy + (c & 2 ? -512 : 512), ammo[(size_t)c]);
     }
-    L.item(6 * U, 2 * U, MEDKIT);
-    L.item(6 * U, 10 * U, MEDKIT);
-    L.item(2 * U, 6 * U, ARMOR);
-    L.item(10 * U, 6 * U, ARMOR);
-    L.item(5 * U, 2 * U, SMALL_MEDKIT);
-    L.item(7 * U, 10 * U, SMALL_MEDKIT);
-    L.item(6 * U, 6 * U, prize);
-    L.item(6 * U + 512, 6 * U, prizeammo);
+    L.item(6 * U, 3 * U, MEDKIT);
+    L.item(8 * U, 11 * U, MEDKIT);
+    L.item(2 * U, 8 * U, ARMOR);
+    L.item(12 * U, 6 * U, ARMOR);
+    L.item(7 * U, 9 * HU, SMALL_MEDKIT);
+    L.item(7 * U, ARENA - 9 * HU, SMALL_MEDKIT);
+    L.item(7 * U, 7 * U, prize);
+    L.item(7 * U + 512, 7 * U, prizeammo);
 }
 
 // Each corner hall in its own colour and emblem (north-west red ring, north-east blue square, south-west green
 // triangle, south-east gold diamond): a banner on each of its two outer walls and a disc on the floor under its
-// weapon, so a player knows at a glance which corner this is and where its weapon lies. The middle's prize lies on
-// a grey disc, unless the middle is a lake.
+// weapon, so a player knows at a glance which corner this is and where its weapon lies. The centre's prize lies on
+// a grey disc, unless the centre is a pool.
 void cornercolours(LevelBuilder &L, bool middledisc)
 {
     static const uint8_t pals[4] = {PAL_RED, PAL_BLUE, PAL_GREEN, PAL_GOLD};
     for (int c = 0; c < 4; c++) {
         const bool east = c & 1, south = c & 2;
-        const int32_t cx = east ? 10 * U : 2 * U, cy = south ? 10 * U : 2 * U;
+        const int32_t cx = east ? ARENA - 6 * HU : 6 * HU, cy = south ? ARENA - 6 * HU : 6 * HU;
+        const int32_t bx = east ? ARENA - 11 * HU / 2 : 11 * HU / 2, by = south ? ARENA - 11 * HU / 2 : 11 * HU / 2;
         colourdisc(L, cx + 256, cy, c, pals[c], 1024);
-        colourbanner(L, cx, south ? 12 * U - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
-        colourbanner(L, east ? 12 * U - 512 : 512, cy, east ? Side::East : Side::West, c, pals[c]);
+        colourbanner(L, bx, south ? ARENA - 512 : 512, south ? Side::South : Side::North, c, pals[c]);
+        colourbanner(L, east ? ARENA - 512 : 512, by, east ? Side::East : Side::West, c, pals[c]);
     }
-    if (middledisc) colourdisc(L, 6 * U + 256, 6 * U, 3, PAL_NEUTRAL, 1024);
+    if (middledisc) colourdisc(L, 7 * U + 256, 7 * U, 3, PAL_NEUTRAL, 1024);
 }
 
-// One start in each corner hall and one in each corridor, so that no two players begin in the same room (two in a
-// corner hall began within a sword's reach of each other); each faces on round the ring. Slots 0..3 are the
-// corners, as far apart as the arena allows for a game of up to four; 4..7 the corridors, clear of their items.
-const std::array<Spot, 8> ArenaStarts = {{{1 * U, 1 * U, 256},
-                                          {11 * U, 11 * U, 1280},
-                                          {11 * U, 1 * U, 768},
-                                          {1 * U, 11 * U, 1792},
-                                          {7 * U, 2 * U, 0},
-                                          {5 * U, 10 * U, 1024},
-                                          {10 * U, 7 * U, 512},
-                                          {2 * U, 5 * U, 1536}}};
+// One start on each corner's lookout, one on each gallery and one in each corridor, so that no two players begin in
+// the same place; each faces into the arena. Slots 0..3 are the lookouts, as far apart as the arena allows for a
+// game of up to four; 4..7 the galleries and corridors, clear of their items.
+const std::array<Spot, 8> ArenaStarts = {{{3 * HU / 2, 3 * HU / 2, 256},
+                                          {ARENA - 3 * HU / 2, ARENA - 3 * HU / 2, 1280},
+                                          {ARENA - 3 * HU / 2, 3 * HU / 2, 768},
+                                          {3 * HU / 2, ARENA - 3 * HU / 2, 1792},
+                                          {8 * U, 3 * U, 512},
+                                          {6 * U, 11 * U, 1536},
+                                          {12 * U, 8 * U, 1024},
+                                          {2 * U, 6 * U, 0}}};
 
-// The tour of an arena for the views: round the ring through every corner, then across the middle.
+// The tour of an arena for the views: round the ring through every corner and along both galleries, up a lookout,
+// then across the middle over the centrepiece.
 void arenatour(LevelBuilder &L)
 {
-    const int32_t pts[][2] = {{2 * U, 2 * U},  {6 * U, 2 * U},  {10 * U, 2 * U}, {10 * U, 6 * U},
-                              {10 * U, 10 * U}, {6 * U, 10 * U}, {2 * U, 10 * U}, {2 * U, 6 * U},
-                              {2 * U, 2 * U},  {6 * U, 2 * U},  {6 * U, 6 * U},  {6 * U, 10 * U}};
+    const int32_t pts[][2] = {{6 * HU, 6 * HU}, {9 * HU, 5 * HU}, {7 * U, 3 * U}, {19 * HU, 5 * HU},
+                              {ARENA - 6 * HU, 6 * HU}, {12 * U, 7 * U}, {ARENA - 6 * HU, ARENA - 6 * HU},
+                              {19 * HU, ARENA - 5 * HU}, {7 * U, 11 * U}, {9 * HU, ARENA - 5 * HU},
+                              {6 * HU, ARENA - 6 * HU}, {2 * U, 7 * U}, {6 * HU, 6 * HU}, {2 * U, 3 * HU / 2},
+                              {3 * HU / 2, 3 * HU / 2}, {2 * U, 3 * HU / 2}, {6 * HU, 6 * HU}, {2 * U, 11 * HU},
+                              {7 * HU, 11 * HU}, {9 * HU, 11 * HU}, {9 * HU, 9 * HU}, {7 * U, 9 * HU}, {7 * U, 7 * U},
+                              {7 * U, 19 * HU}};
     for (const auto &p : pts) L.walk(p[0], p[1]);
 }
 
-// Level 23: Heavy Metal. A foundry: rusted halls round a sunken casting pit lit by its furnace glow.
+// Level 23: Heavy Metal. A foundry: rusted halls at the corners, and between them catwalks all round high over a
+// sunken hall with its casting pit, lit by the furnace glow that pulses in the pit.
 LevelPlan heavymetal()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(23);
     ArenaLooks k;
     k.corner[0] = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 10, false, TILE_METAL_TRIM};
     k.corner[1] = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL_RUST, 4, false, TILE_METAL_TRIM};
     k.corner[2] = {TILE_BRICK_OLD, TILE_DIAMONDPLATE, TILE_METAL, 14, false, TILE_BRICK_TRIM};
     k.corner[3] = {TILE_BRICK, TILE_FLOORGRATE, TILE_METAL_RUST, 6, false, TILE_BRICK_TRIM};
-    k.corridor = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 18, false, TILE_METAL_TRIM};
+    k.corridor = {TILE_METAL, TILE_FLOORGRATE, TILE_METAL, 20, false, TILE_METAL_TRIM};
     k.passage = {TILE_METAL_RUST, TILE_DIAMONDPLATE, TILE_METAL, 12, false, TILE_LV_STEP};
-    k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 0, true, TILE_METAL_TRIM};
-    const Arena a = ringarena(L, k, Middle::Pit, -176 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.middle = {TILE_BRICK_OLD, TILE_RUBBLE, 0, 2, true, TILE_METAL_TRIM};
+    k.lookout = {t.wall[2], TILE_FLOORGRATE, TILE_METAL, 16, false, t.trim};
+    k.gallery = {t.wall[1], TILE_FLOORGRATE, TILE_METAL_RUST, 8, false, t.trim};
+    k.centre = {t.wall[2], TILE_RUBBLE, 0, -4, true, t.trim};
+    const Arena a = ringarena(L, k, Middle::Pit, -176 * PX, CATWALKS);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {SHOTGUN, UZI, GRENADE_LAUNCHER, MICRO_GUN}, {SHELLS, UZI_AMMO, GRENADES, BATTERY}, RAILGUN, RAIL_AMMO);
-    for (int c = 0; c < 4; c++) L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, BARREL);
-    L.item(6 * U, 6 * U - 512, NUKE);
-    L.item(6 * U, 2 * U + 512, BATTERY);
-    L.item(6 * U, 10 * U - 512, BATTERY);
-    L.thing(5 * U, 5 * U, CRATE);
-    L.thing(7 * U, 7 * U, CRATE);
+    for (int c = 0; c < 4; c++) L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, BARREL);
+    L.item(7 * U, 7 * U - 512, NUKE);
+    L.item(7 * U, 5 * HU, BATTERY);
+    L.item(7 * U, ARENA - 5 * HU, BATTERY);
+    for (int c = 0; c < 2; c++) L.thing(c ? 9 * U : 5 * U, 19 * HU / 2, TILE_TH_MINECART);
+    // The furnace's glow in the pit, bright and dim by turns.
+    L.light(a.centre, LightKind::Pulse, 6, 10, 0, 6);
     cornercolours(L, true);
     arenatour(L);
-    (void)a;
     LevelPlan p = L.finish("tank.map");
     spreadstarts(p, L, ArenaStarts);
     return p;
 }
 
-// Level 24: Ripper Valley. Clearings in a dark valley round a lake: four glades with their own grass and stone.
+// Level 24: Ripper Valley. Clearings in a dark valley: four glades with their own grass and stone, each with a rock
+// to climb in its far corner, joined by winding ravines and by ridges that look down on a clearing with a
+// spring-fed pool between rocks.
 LevelPlan rippervalley()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(24);
     ArenaLooks k;
     k.corner[0] = {TILE_RUBBLE_MOSS, TILE_GRASS, 0, 12, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_GARDENWALL, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
     k.corner[2] = {TILE_RUBBLE, TILE_EARTH, 0, 16, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_ASHLAR_SAND, TILE_GRASS, 0, 6, true, TILE_STONE_TRIM};
-    k.corridor = {TILE_RUBBLE_MOSS, TILE_EARTH, 0, 18, true, TILE_STONE_TRIM};
+    k.corridor = {t.wall[0], t.floor[1], t.ceil[0], 22, false, t.trim};
     k.passage = {TILE_RUBBLE, TILE_GRAVEL, 0, 14, true, TILE_STONE_TRIM};
-    k.middle = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 10, true, TILE_STONE_TRIM};
-    ringarena(L, k, Middle::Lake, -224 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.middle = {TILE_RUBBLE_MOSS, t.floor[2], 0, 8, true, TILE_STONE_TRIM};
+    k.lookout = {t.wall[2], t.floor[0], 0, 10, true, t.trim};
+    k.gallery = {t.wall[1], t.floor[0], 0, 10, true, t.trim};
+    k.centre = {TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 6, true, TILE_STONE_TRIM};
+    ringarena(L, k, Middle::Lake, -224 * PX, GLADES);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {STARS, SHOTGUN, UZI, GRENADE_LAUNCHER}, {CALTROPS, SHELLS, UZI_AMMO, GRENADES}, HEART, HEART_AMMO);
     for (int c = 0; c < 4; c++) {
-        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 8 * U + 512 : 3 * U + 512, BUSH);
-        L.thing(c & 1 ? 8 * U + 512 : 3 * U + 512, c & 2 ? 11 * U + 512 : 512, BUSH);
+        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 5 * HU : 5 * HU, TILE_TH_TREE);
+        L.thing(c & 1 ? ARENA - 3 * HU : 3 * HU, c & 2 ? ARENA - 15 * HU / 2 : 15 * HU / 2, BUSH);
     }
-    L.item(2 * U, 6 * U + 512, HEAT_CARD);
-    L.item(10 * U, 6 * U + 512, FIREBALL_AMMO);
-    L.wallpicture(6 * U, 1 * U, Side::North, TILE_LV_BANNER);
+    L.item(2 * U, 5 * U, HEAT_CARD);
+    L.item(12 * U, 9 * U, FIREBALL_AMMO);
+    L.thing(5 * U, 19 * HU / 2, TILE_TH_OILLANTERN);
+    L.thing(9 * U, ARENA - 19 * HU / 2, TILE_TH_OILLANTERN);
     cornercolours(L, false);
     arenatour(L);
     LevelPlan p = L.finish("$dmwoods.map");
@@ -727,30 +910,35 @@ LevelPlan rippervalley()
     return p;
 }
 
-// Level 25: House of Tsurin. A temple: lacquered halls round a raised sanctuary up four flights of steps.
+// Level 25: House of Tsurin. A temple: lacquered halls round a hall of worship whose sanctuary stands high in its
+// middle up four flights of steps; galleries for the monks look down on it.
 LevelPlan houseoftsurin()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(25);
     ArenaLooks k;
     k.corner[0] = {TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
     k.corner[1] = {TILE_SHOJI, TILE_TATAMI_OLD, TILE_CEILPLASTER, 10, false, TILE_BEAM};
     k.corner[2] = {TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_CEILPLASTER, 14, false, TILE_BEAM};
     k.corner[3] = {TILE_PLASTER, TILE_PLANKS, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
-    k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 16, false, TILE_BEAM};
+    k.corridor = {TILE_BOARDS, TILE_PLANKS_DARK, TILE_BOARDS_GREY, 20, false, TILE_BEAM};
     k.passage = {TILE_ASHLAR, TILE_ASHLAR_SAND, TILE_COFFERS, 8, false, TILE_LV_STEP};
-    k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 2, false, TILE_BEAM};
-    ringarena(L, k, Middle::Raised, -208 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.middle = {TILE_LV_PANEL, TILE_FLOORTILES_TERRA, TILE_COFFERS, 6, false, TILE_BEAM};
+    k.lookout = {t.wall[2], t.floor[1], t.ceil[1], 12, false, t.trim};
+    k.gallery = {t.wall[1], t.floor[1], t.ceil[0], 10, false, t.trim};
+    k.centre = {t.wall[2], TILE_TATAMI, TILE_COFFERS, 0, false, t.trim};
+    ringarena(L, k, Middle::Raised, -224 * PX);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {STARS, SHOTGUN, MICRO_GUN, UZI}, {CALTROPS, SHELLS, BATTERY, UZI_AMMO}, HEART, HEART_AMMO);
-    for (int k2 = 0; k2 < 4; k2++) L.thing(k2 & 1 ? 7 * U + 512 : 4 * U + 512, k2 & 2 ? 7 * U + 512 : 4 * U + 512, PILLAR);
-    L.item(2 * U, 6 * U + 512, UZI_FLOOR);
-    L.item(10 * U, 6 * U + 512, HEAD);
-    L.thing(2 * U, 512, STONE_LANTERN);
-    L.thing(10 * U, 512, STONE_LANTERN);
-    L.thing(2 * U, 12 * U - 512, VASE);
-    L.thing(10 * U, 12 * U - 512, VASE);
-    L.wallpicture(5 * U, 4 * U, Side::North, TILE_LV_BANNER);
-    L.wallpicture(7 * U, 8 * U, Side::South, TILE_LV_BANNER);
+    for (int c = 0; c < 4; c++) L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, VASE);
+    L.item(2 * U, 5 * U, UZI_FLOOR);
+    L.item(12 * U, 9 * U, HEAD);
+    L.thing(5 * U, 19 * HU / 2, STONE_LANTERN);
+    L.thing(9 * U, ARENA - 19 * HU / 2, STONE_LANTERN);
+    L.thing(6 * U + 256, 6 * U + 256, TILE_TH_SHRINELAMP);
+    L.thing(8 * U - 256, 8 * U - 256, TILE_TH_SHRINELAMP);
+    L.wallpicture(7 * U, 2 * U, Side::North, TILE_LV_BANNER);
+    L.wallpicture(7 * U, ARENA - 2 * U, Side::South, TILE_LV_BANNER);
     cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$dmshrin.map");
@@ -758,27 +946,33 @@ LevelPlan houseoftsurin()
     return p;
 }
 
-// Level 26: Lo Tsurin Rally. A race yard: paved pits round a flat open square, every way wide for running.
+// Level 26: Lo Tsurin Rally. A monastery's courts turned race yard: paved pits round a wide open square with the
+// judges' stand in its middle, grandstands over the square north and south, and the lanes down both sides open
+// along the square, every way wide for running.
 LevelPlan lotsurinrally()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(26);
     ArenaLooks k;
     k.corner[0] = {TILE_ASHLAR, TILE_COBBLES, 0, 2, true, TILE_STONE_TRIM};
     k.corner[1] = {TILE_METAL, TILE_GRAVEL, 0, 6, true, TILE_METAL_TRIM};
     k.corner[2] = {TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     k.corner[3] = {TILE_BRICK, TILE_COBBLES, 0, 8, true, TILE_BRICK_TRIM};
-    k.corridor = {TILE_BRICK_OLD, TILE_GRAVEL, 0, 10, true, TILE_BRICK_TRIM};
+    k.corridor = {t.wall[3], t.floor[1], 0, 4, true, t.trim};
     k.passage = {TILE_BRICK, TILE_FLAGSTONES, 0, 8, true, TILE_BRICK_TRIM};
     k.middle = {TILE_ROOF_RED, TILE_FLOORTILES, 0, 0, true, TILE_ROOF_TRIM};
-    ringarena(L, k, Middle::Flat, -192 * PX);
-    L.start(2 * U, 3 * U, 0);
+    k.lookout = {t.wall[2], t.floor[0], 0, 6, true, t.trim};
+    k.gallery = {t.wall[1], t.floor[1], 0, 4, true, t.trim};
+    k.centre = {t.wall[2], TILE_PLANKS, 0, 0, true, t.trim};
+    ringarena(L, k, Middle::Stand, -192 * PX, OPEN_LANES);
+    L.start(5 * HU, 3 * U, 0);
     arenaitems(L, {UZI, GRENADE_LAUNCHER, SHOTGUN, RAILGUN}, {UZI_AMMO, MINES, SHELLS, RAIL_AMMO}, MICRO_GUN, BATTERY);
     for (int c = 0; c < 4; c++) {
-        L.thing(c & 1 ? 8 * U - 512 : 4 * U + 512, c & 2 ? 8 * U - 512 : 4 * U + 512, BARREL);
-        L.thing(c & 1 ? 11 * U + 512 : 512, c & 2 ? 11 * U + 512 : 512, CRATE);
+        L.thing(c & 1 ? ARENA - 7 * HU : 7 * HU, c & 2 ? ARENA - 7 * HU : 7 * HU, BARREL);
+        L.thing(c & 1 ? ARENA - 9 * HU : 9 * HU, c & 2 ? ARENA - 9 * HU : 9 * HU, CRATE);
     }
-    L.item(6 * U, 5 * U, BOOSTER);
-    L.item(6 * U, 7 * U, CLOAK);
+    L.item(2 * U, 5 * U, BOOSTER);
+    L.item(12 * U, 9 * U, CLOAK);
     cornercolours(L, true);
     arenatour(L);
     LevelPlan p = L.finish("$rush.map");
@@ -803,36 +997,87 @@ void flagbase(LevelBuilder &L, int32_t x, int32_t y, bool blue, bool detonates,
     for (const auto &b : banners) colourbanner(L, b.first.x, b.first.y, b.second, blue ? 1 : 0, pal);
 }
 
-// Level 27: Ruins of the Ronin. Two ruined forts west and east; a north and a south lane through broken halls,
-// linked by a gate in the middle. The carried flag never blows up here.
+// A hall with a lookout in each of the given corners (0 north-west, 1 north-east, 2 south-east, 3 south-west): a
+// platform at upz in the corner, up two flights, one along each wall that meets there, so that it is a way through
+// and not a corner to be caught in. Returns the hall.
+int towerhall(LevelBuilder &L, const std::string &name, Rect r, const std::vector<int> &towers, int32_t upz,
+              int32_t ceil, const Look &hall, const Look &lookout, const Look &steps)
+{
+    const MapPoint corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+    const int sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+    std::vector<MapPoint> pts;
+    for (int c = 0; c < 4; c++) {
+        auto at = [&](int32_t u, int32_t v) { return MapPoint{corners[c].x + sx[c] * u, corners[c].y + sy[c] * v}; };
+        auto box = [&](int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+            const MapPoint a = at(u0, v0), b = at(u1, v1);
+            return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        };
+        if (std::find(towers.begin(), towers.end(), c) == towers.end()) {
+            pts.push_back(corners[c]);
+            continue;
+        }
+        // Round the notch the lookout, its flights and the pier between them fill, in the outline's own turn (the
+        // flights walled in at their sides: a floor in reach beside a flight would be taken for a way up).
+        const std::vector<MapPoint> notch = {at(0, 5 * HU), at(5 * HU, 5 * HU), at(5 * HU, 0)};
+        if (c % 2 == 0) pts.insert(pts.end(), notch.begin(), notch.end());
+        else pts.insert(pts.end(), notch.rbegin(), notch.rend());
+        L.room("lookout", box(0, 0, 3 * HU, 3 * HU), upz, ceil, lookout);
+        L.stairs(box(3 * HU, 0, 5 * HU, 3 * HU), sx[c] > 0 ? Side::West : Side::East, 4, 0, upz, ceil, steps);
+        L.stairs(box(0, 3 * HU, 3 * HU, 5 * HU), sy[c] > 0 ? Side::North : Side::South, 4, 0, upz, ceil, steps);
+    }
+    return L.shape(name, pts, 0, ceil, hall);
+}
+
+// A broken hall round a raised terrace in its middle, up a flight at each end: four sides, each a room of its own,
+// and the terrace higher over them than anybody climbs, so that its flights are its only ways up.
+void terracehall(LevelBuilder &L, const std::string &name, Rect r, int32_t upz, int32_t ceil, const Look &hall,
+                 const Look &terrace, const Look &steps)
+{
+    const Rect t{r.x0 + U, r.y0 + U, r.x1 - U, r.y1 - U};
+    L.room(name, {r.x0, r.y0, r.x1, t.y0}, 0, ceil, hall);
+    L.room(name, {r.x0, t.y1, r.x1, r.y1}, 0, ceil, hall);
+    L.room(name, {r.x0, t.y0, t.x0, t.y1}, 0, ceil, hall);
+    L.room(name, {t.x1, t.y0, r.x1, t.y1}, 0, ceil, hall);
+    const int32_t my = (t.y0 + t.y1) / 2;
+    L.stairs({t.x0, my - HU, t.x0 + U, my + HU}, Side::East, 6, 0, upz, ceil, steps);
+    L.room("terrace", {t.x0 + U, t.y0, t.x1 - U, t.y1}, upz, ceil, terrace);
+    L.stairs({t.x1 - U, my - HU, t.x1, my + HU}, Side::West, 6, 0, upz, ceil, steps);
+}
+
+// Level 27: Ruins of the Ronin. Two ruined forts west and east, each with a watchtower on both outer corners over
+// its flag; a north and a south lane through broken halls whose raised terraces hold the heavy arms and look down
+// both lanes, linked by a gate in the middle. The carried flag never blows up here.
 LevelPlan ruinsoftheronin()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(27);
     const Look fortw{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 4, true, TILE_STONE_TRIM};
     const Look forte{TILE_BRICK_OLD, TILE_COBBLES, 0, 4, true, TILE_BRICK_TRIM};
-    const Look lane{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 12, true, TILE_STONE_TRIM};
+    const Look lane{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 14, true, TILE_STONE_TRIM};
     const Look ruinn{TILE_ASHLAR, TILE_RUBBLE, 0, 8, true, TILE_STONE_TRIM};
     const Look ruins{TILE_ASHLAR_SAND, TILE_GRAVEL, 0, 10, true, TILE_STONE_TRIM};
-    const Look gate{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_BOARDS, 16, false, TILE_BEAM};
-    const int32_t h = U / 2;
+    const Look gate{TILE_LV_PANEL, TILE_PLANKS_DARK, TILE_BOARDS, 20, false, TILE_BEAM};
+    const Look tower{t.wall[1], t.floor[0], 0, 6, true, t.trim};
+    const Look terrace{t.wall[2], t.floor[2], 0, 4, true, t.trim};
+    const Look steps{t.wall[0], t.floor[0], 0, 8, true, TILE_LV_STEP};
+    const int32_t h = U / 2, up = -48 * PX;
 
-    const int red = L.room("red fort", {0, 2 * U, 5 * U, 10 * U}, 0, -192 * PX, fortw);
-    const int blue = L.room("blue fort", {19 * U, 2 * U, 24 * U, 10 * U}, 0, -192 * PX, forte);
+    towerhall(L, "red fort", {0, 2 * U, 5 * U, 10 * U}, {0, 3}, up, -192 * PX, fortw, tower, steps);
+    towerhall(L, "blue fort", {19 * U, 2 * U, 24 * U, 10 * U}, {1, 2}, up, -192 * PX, forte, tower, steps);
     L.room("north-west lane", {5 * U, 2 * U + h, 9 * U, 4 * U + h}, 0, -160 * PX, lane);
-    L.room("north ruin", {9 * U, 1 * U, 15 * U, 5 * U}, 0, -208 * PX, ruinn);
+    terracehall(L, "north ruin", {9 * U, 1 * U, 15 * U, 5 * U}, -80 * PX, -208 * PX, ruinn, terrace, steps);
     L.room("north-east lane", {15 * U, 2 * U + h, 19 * U, 4 * U + h}, 0, -160 * PX, lane);
     L.room("south-west lane", {5 * U, 7 * U + h, 9 * U, 9 * U + h}, 0, -160 * PX, lane);
-    L.room("south ruin", {9 * U, 7 * U, 15 * U, 11 * U}, 0, -208 * PX, ruins);
+    terracehall(L, "south ruin", {9 * U, 7 * U, 15 * U, 11 * U}, -80 * PX, -208 * PX, ruins, terrace, steps);
     L.room("south-east lane", {15 * U, 7 * U + h, 19 * U, 9 * U + h}, 0, -160 * PX, lane);
     L.room("gatehouse", {11 * U, 5 * U, 13 * U, 7 * U}, 0, -128 * PX, gate);
-    (void)red, (void)blue;
 
     L.start(2 * U, 6 * U, 0);
 
     flagbase(L, 1 * U, 6 * U, false, false,
-             {{{512, 6 * U}, Side::West}, {{5 * U / 2, 2 * U + 512}, Side::North}, {{5 * U / 2, 10 * U - 512}, Side::South}});
+             {{{512, 6 * U}, Side::West}, {{7 * U / 2, 2 * U + 512}, Side::North}, {{7 * U / 2, 10 * U - 512}, Side::South}});
     flagbase(L, 23 * U, 6 * U, true, false,
-             {{{24 * U - 512, 6 * U}, Side::East}, {{43 * U / 2, 2 * U + 512}, Side::North}, {{43 * U / 2, 10 * U - 512}, Side::South}});
+             {{{24 * U - 512, 6 * U}, Side::East}, {{41 * U / 2, 2 * U + 512}, Side::North}, {{41 * U / 2, 10 * U - 512}, Side::South}});
     // Each fort holds the same arms; the ruins the heavier ones, one in each lane.
     for (int side = 0; side < 2; side++) {
         const int32_t x = side ? 21 * U : 3 * U;
@@ -845,13 +1090,14 @@ LevelPlan ruinsoftheronin()
         L.item(side ? 17 * U : 7 * U, 3 * U + h, SMALL_MEDKIT);
         L.item(side ? 17 * U : 7 * U, 8 * U + h, SMALL_MEDKIT);
     }
-    L.item(12 * U, 2 * U, GRENADE_LAUNCHER);
-    L.item(12 * U, 2 * U + 512, GRENADES);
-    L.item(12 * U, 10 * U, MICRO_GUN);
-    L.item(12 * U, 10 * U - 512, BATTERY);
+    // The heavy arms up on the ruins' terraces, in sight of both lanes.
+    L.item(12 * U, 3 * U, GRENADE_LAUNCHER);
+    L.item(12 * U, 3 * U + 512, GRENADES);
+    L.item(12 * U, 9 * U, MICRO_GUN);
+    L.item(12 * U, 9 * U - 512, BATTERY);
     L.item(12 * U, 6 * U, HEART);
     // The ruins' heavy arms belong to nobody: each on a grey disc.
-    for (const int32_t y : {2 * U + 256, 10 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
+    for (const int32_t y : {3 * U + 256, 9 * U - 256}) colourdisc(L, 12 * U, y, 3, PAL_NEUTRAL, 1024);
 
     for (int k = 0; k < 3; k++) {
         L.thing(10 * U + 2 * U * k, 1 * U + 512, PILLAR);
@@ -869,10 +1115,10 @@ LevelPlan ruinsoftheronin()
 
     LevelPlan p = L.finish("shotgun.map");
     spreadstarts(p, L,
-                 {{{2 * U, 4 * U, 0},
-                   {22 * U, 8 * U, 1024},
-                   {2 * U, 8 * U, 0},
-                   {22 * U, 4 * U, 1024},
+                 {{{2 * U, 11 * HU, 0},
+                   {22 * U, 13 * HU, 1024},
+                   {2 * U, 13 * HU, 0},
+                   {22 * U, 11 * HU, 1024},
                    {4 * U, 5 * U, 0},
                    {20 * U, 7 * U, 1024},
                    {4 * U, 7 * U, 0},
@@ -880,33 +1126,47 @@ LevelPlan ruinsoftheronin()
     return p;
 }
 
-// Level 28: Killing Fields. Two walled compounds north and south with open fields down both sides between them
-// and a raised bunker in the middle that looks over both fields. The carried flag blows up if held too long.
+// Level 28: Killing Fields. Two walled compounds north and south, each with a watchtower on both outer corners,
+// open fields down both sides between them crossed by a sunken trench, and a raised bunker in the middle that looks
+// over both fields. The carried flag blows up if held too long.
 LevelPlan killingfields()
 {
     LevelBuilder L;
+    const Theme &t = leveltheme(28);
     // The red compound in grey stone, so its team's banners stand out (they would be lost on red brick).
     const Look north{TILE_ASHLAR, TILE_COBBLES, 0, 4, true, TILE_STONE_TRIM};
     const Look south{TILE_METAL_RUST, TILE_GRAVEL, 0, 4, true, TILE_METAL_TRIM};
     const Look field{TILE_RUBBLE_MOSS, TILE_GRASS, 0, 8, true, TILE_STONE_TRIM};
     const Look fielddry{TILE_GARDENWALL, TILE_GRASS_DRY, 0, 6, true, TILE_STONE_TRIM};
     const Look steps{TILE_ASHLAR, TILE_FLAGSTONES, 0, 6, true, TILE_LV_STEP};
-    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 10, false, TILE_BRICK_TRIM};
+    const Look bunker{TILE_BRICK_OLD, TILE_FLAGSTONES, TILE_METAL, 14, false, TILE_BRICK_TRIM};
+    const Look tower{t.wall[0], t.floor[0], 0, 6, true, t.trim};
+    const Look trench{t.wall[1], t.floor[1], 0, 18, true, t.trim};
+    const int32_t up = -48 * PX;
 
-    L.room("red compound", {2 * U, 0, 10 * U, 5 * U}, 0, -192 * PX, north);
-    L.room("blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, 0, -192 * PX, south);
-    L.room("west field", {0, 5 * U, 4 * U, 19 * U}, 0, -256 * PX, field);
-    L.room("east field", {8 * U, 5 * U, 12 * U, 19 * U}, 0, -256 * PX, fielddry);
-    L.stairs({4 * U, 11 * U, 5 * U, 13 * U}, Side::East, 4, 0, -32 * PX, -192 * PX, steps);
-    L.stairs({7 * U, 11 * U, 8 * U, 13 * U}, Side::West, 4, 0, -32 * PX, -192 * PX, steps);
+    towerhall(L, "red compound", {2 * U, 0, 10 * U, 5 * U}, {0, 1}, up, -192 * PX, north, tower, steps);
+    towerhall(L, "blue compound", {2 * U, 19 * U, 10 * U, 24 * U}, {2, 3}, up, -192 * PX, south, tower, steps);
+    // Each field is cut across by a trench half a storey deep, stepped down into from both sides.
+    for (int side = 0; side < 2; side++) {
+        const int32_t x0 = side ? 8 * U : 0, x1 = side ? 12 * U : 4 * U;
+        const Look &l = side ? fielddry : field;
+        const char *name = side ? "east field" : "west field";
+        L.room(name, {x0, 5 * U, x1, 10 * U}, 0, -256 * PX, l);
+        L.stairs({x0, 10 * U, x1, 21 * U / 2}, Side::North, 2, 32 * PX, 0, -256 * PX, l);
+        L.room("trench", {x0, 21 * U / 2, x1, 27 * U / 2}, 32 * PX, -256 * PX, trench);
+        L.stairs({x0, 27 * U / 2, x1, 14 * U}, Side::South, 2, 32 * PX, 0, -256 * PX, l);
+        L.room(name, {x0, 14 * U, x1, 19 * U}, 0, -256 * PX, l);
+    }
+    L.stairs({4 * U, 11 * U, 5 * U, 13 * U}, Side::East, 5, 32 * PX, -32 * PX, -192 * PX, steps);
+    L.stairs({7 * U, 11 * U, 8 * U, 13 * U}, Side::West, 5, 32 * PX, -32 * PX, -192 * PX, steps);
     L.room("bunker", {5 * U, 8 * U, 7 * U, 16 * U}, -32 * PX, -144 * PX, bunker);
 
     L.start(6 * U, 2 * U, 512);
 
     flagbase(L, 6 * U, 1 * U, false, true,
-             {{{6 * U, 512}, Side::North}, {{2 * U + 512, 5 * U / 2}, Side::West}, {{10 * U - 512, 5 * U / 2}, Side::East}});
+             {{{6 * U, 512}, Side::North}, {{2 * U + 512, 7 * U / 2}, Side::West}, {{10 * U - 512, 7 * U / 2}, Side::East}});
     flagbase(L, 6 * U, 23 * U, true, true,
-             {{{6 * U, 24 * U - 512}, Side::South}, {{2 * U + 512, 43 * U / 2}, Side::West}, {{10 * U - 512, 43 * U / 2}, Side::East}});
+             {{{6 * U, 24 * U - 512}, Side::South}, {{2 * U + 512, 41 * U / 2}, Side::West}, {{10 * U - 512, 41 * U / 2}, Side::East}});
     for (int side = 0; side < 2; side++) {
         const int32_t y = side ? 21 * U : 3 * U, ya = side ? 21 * U - 512 : 3 * U + 512;
         L.item(3 * U, y, SHOTGUN);
@@ -929,25 +1189,25 @@ LevelPlan killingfields()
     L.item(6 * U, 15 * U, CHEM_BOMB);
     L.item(5 * U + 512, 12 * U, NIGHT_VISION);
 
-    for (int k = 0; k < 3; k++) {
-        L.thing(1 * U, 8 * U + 3 * U * k, BUSH);
-        L.thing(11 * U, 8 * U + 3 * U * k, BUSH);
+    for (const int32_t y : {8 * U, 16 * U}) {
+        L.thing(1 * U, y, BUSH);
+        L.thing(11 * U, y, BUSH);
     }
-    L.thing(3 * U, 1 * U, CRATE);
-    L.thing(9 * U, 23 * U, CRATE);
+    L.thing(5 * U, 9 * U / 2, CRATE);
+    L.thing(7 * U, 39 * U / 2, CRATE);
 
-    const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 10 * U}, {4 * U + 512, 12 * U},
-                              {6 * U, 12 * U},  {6 * U, 9 * U},  {6 * U, 15 * U}, {7 * U + 512, 12 * U},
-                              {10 * U, 14 * U}, {9 * U, 20 * U}, {6 * U, 21 * U}, {3 * U, 20 * U},
-                              {2 * U, 14 * U},  {2 * U, 6 * U},  {6 * U, 3 * U}};
+    const int32_t pts[][2] = {{6 * U, 3 * U},   {3 * U, 4 * U},  {2 * U, 9 * U},  {2 * U, 12 * U},
+                              {4 * U + 512, 12 * U}, {6 * U, 12 * U}, {6 * U, 9 * U}, {6 * U, 15 * U},
+                              {7 * U + 512, 12 * U}, {10 * U, 12 * U}, {10 * U, 15 * U}, {9 * U, 20 * U},
+                              {6 * U, 21 * U}, {3 * U, 20 * U}, {2 * U, 15 * U}, {2 * U, 6 * U}, {6 * U, 3 * U}};
     for (const auto &p : pts) L.walk(p[0], p[1]);
 
     LevelPlan p = L.finish("$dmdrop.map");
     spreadstarts(p, L,
-                 {{{4 * U, 2 * U, 512},
-                   {8 * U, 22 * U, 1536},
-                   {8 * U, 2 * U, 512},
-                   {4 * U, 22 * U, 1536},
+                 {{{5 * U, 3 * U, 512},
+                   {7 * U, 21 * U, 1536},
+                   {7 * U, 3 * U, 512},
+                   {5 * U, 21 * U, 1536},
                    {4 * U, 4 * U, 512},
                    {8 * U, 20 * U, 1536},
                    {8 * U, 4 * U, 512},

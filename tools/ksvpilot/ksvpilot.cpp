@@ -15,6 +15,7 @@
 #include "player.h"
 #include "rooms.h"
 #include "sprite.h"
+#include "anim.h"
 #include "menus.h"
 #include "screens.h"
 
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -175,8 +177,8 @@ void episodenext(InputPacketRec *rec)
     if (!Ep.ended && Level != Ep.level && pp->MoveFifoEnd == 0) {
         if (Ep.level >= 0) {
             const PilotOutcome &o = PilotResult();
-            std::printf("Pilot: level %d ended through its exit after %d tics, kills %d, secrets %d.\n", Ep.level,
-                        PilotResult().tics, o.kills, o.secrets);
+            std::printf("Pilot: level %d ended through its exit after %d tics, kills %d, secrets %d, health %d.\n",
+                        Ep.level, PilotResult().tics, o.kills, o.secrets, o.health);
         }
         const fixtures::LevelPlan plan = fixtures::levelplan(Level);
         std::vector<PilotStep> route;
@@ -211,16 +213,18 @@ void episodenext(InputPacketRec *rec)
     if (PilotResult().died || PilotResult().stuck) Ep.failed = true;
 }
 
-// The end of a level: only an episode's end matters here; the game goes on into its end sequence.
+// The end of a level: only an episode's end matters here; the game goes on into its end sequence. (The sumo's fall
+// has an end sequence too, but the game goes on from it into the next level: that level's start is seen as it
+// begins.)
 void episodelevelended(void)
 {
-    if (!FinishAnim) return;
+    if (!AnimEndsEpisode(FinishAnim)) return;
     PilotGameOver();
     Ep.ended = true;
     Ep.endedlevel = Ep.level;
     const PilotOutcome &o = PilotResult();
-    std::printf("Pilot: level %d, the episode's last, ended through its exit after %d tics, kills %d, secrets %d; "
-                "the end sequence follows.\n", Ep.level, o.tics, o.kills, o.secrets);
+    std::printf("Pilot: level %d, the episode's last, ended through its exit after %d tics, kills %d, secrets %d, "
+                "health %d; the end sequence follows.\n", Ep.level, o.tics, o.kills, o.secrets, o.health);
 }
 
 // A screen waiting for a key: a person would look at it and press Space after a moment.
@@ -293,9 +297,12 @@ int playepisode(std::string grp, int32_t level, bool window, std::string shots, 
     }
     if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end.
+    // Each level's tic limit is a safety net past any route's; the run itself goes on through the episode's end. The
+    // game's limit counts the tics of the whole run: one level's for each level to the episode's end (the first
+    // episode ends with level 4, the second with level 20).
+    const int32_t levels = std::max<int32_t>(1, level <= 4 ? 5 - level : 21 - level);
     std::vector<std::string> args{"zvkestrava", "-level" + std::to_string(level), "-nodemo",
-                                  "-endtics" + std::to_string(PILOT_MAX_TICS + 400)};
+                                  "-endtics" + std::to_string(levels * PILOT_MAX_TICS + 400)};
     // The game's own recording, with the sync bytes of the live run: a playback is checked against the game played.
     if (!out.empty()) {
         args.push_back("-dr" + out);

@@ -49,6 +49,9 @@ static int32_t Armed = -1;     // the weapon the last fight chose
 static int OrbitSide;          // the way round a boss's hall the pilot runs
 static bool BossRoom;          // the fight step's point has room round it to run round a boss
 static int16_t Boss = -1;      // the boss met there (it stays one as its health runs down)
+static int16_t Target = -1;    // the enemy last fought
+static size_t TargetSince;     // the record at which it was taken up
+static int16_t Previous = -1;  // the enemy given up for it
 static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
@@ -79,6 +82,7 @@ static PilotOutcome Outcome;
 #define MEDKIT_HEALTH 50    // the medkit is used below this much health
 #define HOLD_TICS 80        // a gun called up is kept at least this long while it may be fired
 #define SLUG_SIDE 1024      // a rail slug starts this far to the side (less where a wall stops it)
+#define TARGET_TICS 24      // the time to turn to an enemy taken up and fire at it
 #define RAIL_CLEAR 2048     // a rail slug that strikes something nearer than this bursts on its way out
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
@@ -97,6 +101,9 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     OrbitSide = 0;
     BossRoom = false;
     Boss = -1;
+    Target = -1;
+    TargetSince = 0;
+    Previous = -1;
     BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
     BossFight = false;
@@ -161,9 +168,17 @@ static bool enemyalive(int16_t i)
     return u && u->Health > 0 && sprite[i].statnum == STAT_ENEMY && (!Harmless(u->ID) || u->ID == BUNNY_KIND);
 }
 
+// The serpent: its thousands of health are taken with slugs and missiles from beyond their burst.
+static bool isserpent(int16_t enemy)
+{
+    const UserRec *u = LiveUser(enemy);
+    return u && u->ID == ID_SERP;
+}
+
 // Is the enemy the boss of a hall with room to run round it: strong when first met there.
 static bool isboss(int16_t enemy)
 {
+    if (isserpent(enemy)) return true; // wherever it is met
     if (!BossRoom) return false;
     const UserRec *u = LiveUser(enemy);
     if (u && u->Health >= BOSS_HEALTH) Boss = enemy;
@@ -175,7 +190,7 @@ static bool isboss(int16_t enemy)
 static bool isbomb(int16_t enemy)
 {
     const UserRec *u = LiveUser(enemy);
-    return u && (u->ID == 1400 || (u->ID == 820 && BossRoom));
+    return u && (u->ID == 1400 || (u->ID == 820 && (BossRoom || BossFight)));
 }
 
 // The boss fought at range: Murgon, with his guns and his thousands of health, is circled and shot with missiles
@@ -221,6 +236,43 @@ static int16_t nearestenemy(const PlayerRec *pp, int32_t x, int32_t y, int32_t r
         }
     }
     return best;
+}
+
+// Has the pilot fired on none of the last tics.
+static bool heldfire(size_t tics)
+{
+    if (Records.size() < tics) return false;
+    for (size_t k = Records.size() - tics; k < Records.size(); k++)
+        if (Records[k].bits & SK_SHOOT) return false;
+    return true;
+}
+
+// The enemy to fight of those nearestenemy() looked through, nearest the one it found, but without going back and
+// forth while that keeps the pilot from firing: when the nearest is again the enemy given up for the one now fought
+// less than TARGET_TICS ago and the pilot, with a gun to fire, has not fired for as long, it stays with the one it fights while that is
+// alive, in sight, within the same reach, a quarter round or more away from the other and not much farther (half as
+// far again). Two enemies at nearly the same distance on either side would otherwise turn the pilot from one to the
+// other and back as it moves, never facing either long enough to fire. A walking bomb is never passed over.
+static int16_t steady(const PlayerRec *pp, int16_t nearest, int32_t x, int32_t y, int32_t radius, int16_t insector = -1)
+{
+    if (nearest >= 0 && nearest == Previous && Target >= 0 && Records.size() - TargetSince < TARGET_TICS &&
+        Armed >= 0 && !isbomb(nearest) && enemyalive(Target) && heldfire(TARGET_TICS)) {
+        const spriterec *tp = &sprite[Target], *np = &sprite[nearest];
+        const int64_t dt = dist2((int64_t)tp->x - pp->PosX, (int64_t)tp->y - pp->PosY);
+        const int64_t dn = dist2((int64_t)np->x - pp->PosX, (int64_t)np->y - pp->PosY);
+        if (dist2((int64_t)tp->x - x, (int64_t)tp->y - y) <= (int64_t)radius * radius &&
+            (insector < 0 || tp->sectnum == insector) && dt <= dn * 9 / 4 &&
+            std::abs(angdiff(getangle(tp->x - pp->PosX, tp->y - pp->PosY) & 2047,
+                             getangle(np->x - pp->PosX, np->y - pp->PosY) & 2047)) >= 512 &&
+            seen(pp, Target))
+            return Target;
+    }
+    if (nearest != Target) {
+        Previous = Target;
+        Target = nearest;
+        TargetSince = Records.size();
+    }
+    return nearest;
 }
 
 // The nearest sprite of a status list within reach of the pilot that want() takes, of those nearer than the best
@@ -682,8 +734,9 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     const int32_t d = distance(dx, dy);
     rec->angvel = turnto(pp, ang);
     arm(pp, enemy, d, ang, rec);
-    if (mayclosein && ismurgon(enemy)) {
-        // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it.
+    if (mayclosein && (ismurgon(enemy) || isserpent(enemy))) {
+        // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it. (The
+        // serpent too: it shrugs off shot, and within its reach a player is soon cornered.)
         const UserRec *me = LiveUser(pp->PlayerSprite);
         const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
         if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
@@ -745,6 +798,11 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
         vx -= dx * FULL_SPEED / d;
         vy -= dy * FULL_SPEED / d;
     }
+    if (BossFight && !vx && !vy) {
+        // Cornered in a boss's hall (no way back, none to either side): out along the open floor, away from it.
+        circleboss(pp, enemy, rec);
+        return;
+    }
     rec->vel = (int16_t)std::clamp<int64_t>(vx, -FULL_SPEED, FULL_SPEED);
     rec->svel = (int16_t)std::clamp<int64_t>(vy, -FULL_SPEED, FULL_SPEED);
 }
@@ -801,7 +859,10 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
         BossRoom = st.act == PilotStep::Fight && roomtocircle(pp, st.x, st.y);
     }
     // An enemy in sight on the way is fought without stopping.
-    const int16_t threat = nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true);
+    // (Only a walk or a stand looks for one: a fight step chooses its own enemy.)
+    const int16_t threat = st.act == PilotStep::Walk || st.act == PilotStep::Wait
+                               ? steady(pp, nearestenemy(pp, pp->PosX, pp->PosY, SEE_DIST, true), pp->PosX, pp->PosY, SEE_DIST)
+                               : -1;
     // A walking bomb in sight near the pilot is dealt with before anything else, backing off from it (not on a lift:
     // the pilot stays on it).
     if (st.act != PilotStep::Wait) {
@@ -866,7 +927,8 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
             hall = pp->Sector;
             COVERupdatesector(st.x, st.y, &hall);
         }
-        int16_t enemy = nearestenemy(pp, st.x, st.y, st.arg > 0 ? st.arg : FIGHT_RADIUS, false, hall);
+        const int32_t reach = st.arg > 0 ? st.arg : FIGHT_RADIUS;
+        int16_t enemy = steady(pp, nearestenemy(pp, st.x, st.y, reach, false, hall), st.x, st.y, reach, hall);
         if (enemy < 0 && hall >= 0) {
             // A boss that strays out of its hall (into the lava along its walls) is still the fight's.
             const int16_t boss = nearestenemy(pp, st.x, st.y, st.arg, false);
@@ -936,8 +998,8 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
                  pp->WpnAmmo[WPN_MICRO], pp->WpnAmmo[WPN_SHOTGUN], pp->WpnAmmo[WPN_STAR], rec->vel, rec->svel,
                  rec->angvel, rec->bits, e);
     if (e >= 0)
-        std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
-                     LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed);
+        std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d target %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
+                     LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed, Target);
     std::fputc('\n', stderr);
 }
 

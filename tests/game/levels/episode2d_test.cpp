@@ -98,12 +98,23 @@ int firstin(const std::vector<Tic> &t, int s, bool diving, size_t from = 0)
 TEST(Episode2dRun, TheSeaBasesDiverGoesDownThroughTwoLayersOfWaterAndComesBackUp)
 {
     const LevelPlan plan = levelplan(19);
-    ASSERT_FALSE(plan.water.empty());
-    const int tank = plan.water[0];
-    const int under = markersector(plan, 8), intake = markersector(plan, 9);
+    // The great tank: the pool the diver wades into; its under-water layer is the one its dive marker pairs it with.
+    int tank = -1;
+    for (const int s : plan.water)
+        if (plan.map.inside(s, 6656, 6144)) tank = s;
+    ASSERT_GE(tank, 0);
+    int under = -1;
+    for (int i = 0; i < plan.map.numsprites(); i++) {
+        const MapSprite &dive = plan.map.sprite(i);
+        if (dive.picnum != MARKER || dive.hitag != 7 || dive.sectnum != tank) continue;
+        for (int j = 0; j < plan.map.numsprites(); j++) {
+            const MapSprite &m = plan.map.sprite(j);
+            if (m.picnum == MARKER && m.hitag == 8 && m.lotag == dive.lotag) under = m.sectnum;
+        }
+    }
+    const int intake = markersector(plan, 9);
     ASSERT_GE(under, 0);
     ASSERT_GE(intake, 0);
-    ASSERT_EQ(markersector(plan, 7), tank) << "the great tank is the first pool";
     // The intake lies right under the tank's layer, its ceiling the layer's bed.
     EXPECT_EQ(plan.map.sector(intake).ceilingz, plan.map.sector(under).floorz);
 

@@ -224,3 +224,70 @@ TEST(EpisodeDemo, TheEpisodesEndEndsItsDemo)
     EXPECT_EQ(r.out.find("goes on"), std::string::npos) << r.out;
     EXPECT_EQ(number(r.out, "Demo last.dmo: the sync bytes of "), tics) << r.out;
 }
+
+// The sumo's fall in level 11 has an end sequence, but the second episode goes on from it into level 12: the pilot's
+// episode run plays level 11 until the sumo falls, the game shows the sequence and begins level 12 (where -upto stops
+// the run), and the recording holds level 11's tics and level 12's first. Played back, the game goes on through that
+// exit into level 12 as the live run did, every tic compared with its sync bytes.
+TEST(EpisodeDemo, TheSumosFallGoesOnIntoTheNextLevel)
+{
+    fixtures::TempDir home;
+    const std::string user = home.path() + "/data/zvkestrava";
+    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
+    const std::string demo = user + "/sumo.dmo";
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
+                                                      "/ksv.grp -level 11 -episode -upto 11 -out " +
+                                                      demo + " 2>&1 </dev/null");
+    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
+    EXPECT_NE(pilot.out.find("Pilot: level 11 ended through its exit after "), std::string::npos) << pilot.out;
+    EXPECT_NE(pilot.out.find("Pilot: stopped as the level after level 11 began."), std::string::npos) << pilot.out;
+    const std::vector<std::string> live = levelends(pilot.out);
+    ASSERT_EQ(live.size(), 1u) << pilot.out;
+    const int tics = tic(live[0]);
+    EXPECT_EQ(number(pilot.out, "Demo " + demo + " recorded: "), tics + 1) << pilot.out;
+    EXPECT_EQ(readtext(user + "/sumo.dms").size(), 9u * (size_t)(tics + 1));
+
+    settings(user, "[Setup]\nForceSetup = 0\n");
+    const gamerun::result r = gamerun::rungame(home, "-dpsumo.dmo -demosynctest -fastdemo");
+    EXPECT_TRUE(ok(r.status)) << r.out;
+    EXPECT_EQ(levelends(r.out), live) << r.out;
+    EXPECT_NE(r.out.find("the demo goes on into level 12."), std::string::npos) << r.out;
+    EXPECT_EQ(number(r.out, "Demo sumo.dmo: the sync bytes of "), tics + 1) << r.out;
+}
+
+// The whole first episode in one run at the default skill: the pilot plays levels 1 to 4 one after the other, health,
+// armour, weapons and inventory carried on as the game carries them, until the serpent falls, and the game goes on
+// through the end sequence back to the title. The demo holds every level's tics; played back it goes on through each
+// exit into the next level and ends at the serpent's fall, every tic in step with the live run's sync bytes.
+TEST(EpisodeDemo, TheFirstEpisodeIsPlayedInOneRunAndReplaysInStep)
+{
+    fixtures::TempDir home;
+    const std::string user = home.path() + "/data/zvkestrava";
+    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
+    const std::string demo = user + "/episode1.dmo";
+    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
+                                                      "/ksv.grp -level 1 -episode -out " +
+                                                      demo + " 2>&1 </dev/null");
+    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
+    EXPECT_NE(pilot.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
+        << pilot.out;
+    const std::vector<std::string> live = levelends(pilot.out);
+    ASSERT_EQ(live.size(), 4u) << pilot.out;
+    int played = 0;
+    for (int l = 0; l < 4; l++) {
+        EXPECT_EQ(live[l].rfind("Level " + std::to_string(l + 1) + " ended at tic ", 0), 0u) << live[l];
+        EXPECT_NE(live[l].find(": exit,"), std::string::npos) << live[l];
+        played += tic(live[l]);
+    }
+    EXPECT_GT(number(pilot.out, "the episode's last, ended through its exit after "), 0) << pilot.out;
+
+    settings(user, "[Setup]\nForceSetup = 0\n");
+    const gamerun::result r = gamerun::rungame(home, "-dpepisode1.dmo -demosynctest -fastdemo");
+    EXPECT_TRUE(ok(r.status)) << r.out;
+    EXPECT_EQ(levelends(r.out), live) << r.out;
+    for (int l = 1; l <= 3; l++)
+        EXPECT_NE(r.out.find("the demo goes on into level " + std::to_string(l + 1) + "."), std::string::npos)
+            << "level " << l << "\n" << r.out;
+    EXPECT_EQ(number(r.out, "Demo episode1.dmo played: the level ended through its exit at tic "), played) << r.out;
+    EXPECT_EQ(number(r.out, "Demo episode1.dmo: the sync bytes of "), played) << r.out;
+}

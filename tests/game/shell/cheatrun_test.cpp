@@ -107,11 +107,14 @@ TEST(CheatRun, TypedGodModeAndRestart)
     ASSERT_EQ(engine.w, restarted.w);
     ASSERT_EQ(engine.h, restarted.h);
     int32_t x0 = restarted.w, y0 = restarted.h, x1 = -1, y1 = -1;
-    // The sword the player holds from the level's start stands at the lower right, outside the words' place.
+    // The sword the player holds from the level's start stands still in the same place in both shots, while the
+    // world behind it does not: where the two shots agree, the pixel is the sword's, not the words'.
+    ASSERT_EQ(walkedshot.w, restarted.w);
+    ASSERT_EQ(walkedshot.h, restarted.h);
     for (int32_t y = 0; y < restarted.h; y++)
-        for (int32_t x = 0; x < restarted.w * 2 / 3; x++) {
+        for (int32_t x = 0; x < restarted.w; x++) {
             const size_t i = (size_t)y * restarted.w + x;
-            if (restarted.pix[i] == engine.pix[i]) continue;
+            if (restarted.pix[i] == engine.pix[i] || restarted.pix[i] == walkedshot.pix[i]) continue;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     ASSERT_GE(x1, 0) << "the typed words are shown";
