@@ -256,10 +256,10 @@ LevelPlan shrine()
     L.enemy(15872, -3584, SKELETON, 1024, 1);
 
     L.item(7168, 5376, MEDKIT);
-    L.item(7424, 5376, BATTERY);
+    L.item(7424, 5376, SHELLS);
     L.item(11520, 5376, SHELLS);
     L.item(9216, -1536, CALTROPS);
-    L.item(14080, -1536, BATTERY);
+    L.item(14080, -1536, SHELLS);
     // Health on the way to the exit, for a player going on into the woods hurt.
     L.item(15616, -2560, SMALL_MEDKIT);
     L.item(16128, -2816, MEDKIT);
