@@ -2,6 +2,7 @@
 #include "levelplan.h"
 
 #include "levelbuilder.h"
+#include "levelgen.h"
 #include "levelgroups.h"
 #include "sampledata.h"
 
@@ -10,291 +11,291 @@ namespace fixtures {
 namespace {
 
 // ---- Level 1: Seppuku Station ---------------------------------------------------------------
-// A walled forecourt, the station's ticket hall with a gallery up its stairs (the red key, and a secret store
-// behind the gallery), the red door to the yard and its pool, and the lift up to the signal room with the exit.
+// The station and its outbuildings, laid out by the generator: ticket hall, waiting rooms, offices and stores on
+// two storeys (the footbridge's reached by the lift), the red key deep in the lower station. Its east side opens on
+// to the goods yard with its pool; the yard's lift climbs to the signal gantry, and the red door on the gantry
+// leads to the signal room with the exit. The first rooms hold single guards, for a newcomer's first fights.
 LevelPlan bullet()
 {
     LevelBuilder L;
-    const Look court{TILE_GARDENWALL, TILE_COBBLES, 0, 0, true, TILE_STONE_TRIM};
-    const Look hall{TILE_PLASTER_TIMBER, TILE_TATAMI, TILE_COFFERS, 6, false, TILE_PLASTER_TRIM};
-    const Look gallery{TILE_BOARDS, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
-    const Look store{TILE_BRICK_OLD, TILE_GRAVEL, TILE_BOARDS_GREY, 22};
     const Look yard{TILE_BRICK, TILE_FLAGSTONES, 0, 2, true, TILE_BRICK_TRIM};
     const Look water{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
+    const Look gantry{TILE_METAL, TILE_DIAMONDPLATE, 0, 6, true, TILE_METAL_TRIM};
     const Look tower{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
 
-    const int forecourt = L.room("forecourt", {0, 0, 6144, 4096}, 0, -160 * PX, court);
-    const int door1 = L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
-    const int tickets = L.room("ticket hall", {6400, 0, 10496, 4096}, 0, -96 * PX, hall);
-    L.stairs({7680, -2048, 9216, 0}, Side::North, 4, 0, -32 * PX, -128 * PX, hall);
-    const int upper = L.room("gallery", {6400, -6144, 10496, -2048}, -32 * PX, -128 * PX, gallery);
-    const int hideout = L.room("store", {5120, -5120, 6400, -4096}, -32 * PX, -112 * PX, store);
-    const int reddoor = L.door({10496, 1536, 10752, 2560}, 0, -96 * PX, 1);
-    const int yardroom = L.room("yard", {10752, 0, 16384, 4096}, 0, -160 * PX, yard);
-    const int pool = L.pool("pool", {12288, 4096, 14336, 6144}, 0, -160 * PX, 48, water);
-    const int liftroom = L.lift({15360, -1024, 16384, 0}, 0, -48 * PX, -144 * PX, Side::West, 11);
-    const int signal = L.room("signal room", {14336, -5120, 17408, -1024}, -48 * PX, -144 * PX, tower);
-    (void)forecourt, (void)door1, (void)tickets, (void)upper, (void)yardroom, (void)pool, (void)liftroom, (void)signal;
-    L.secret(hideout);
+    GenSpec g;
+    g.seed = 1;
+    g.level = 1;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 10, g.exitcell = 9;
+    g.openeast = 6400;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 1;
+    g.liftmatch = 11;
+    // Ninjas and the odd hornet only: nothing that explodes or leaps on a newcomer.
+    g.foes = {NINJA, NINJA, HORNET, NINJA};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, SMALL_MEDKIT, UZI_AMMO, SHELLS, MEDKIT};
+    g.names = {"booking office", "ticket hall", "waiting room", "left luggage", "station buffet", "parcels office",
+               "porters' room", "lamp room", "footbridge", "stationmaster's office", "telegraph office",
+               "ladies' waiting room", "coal store", "platform shelter", "goods office", "water tower"};
+    const GenLevel gen = generate(L, g);
+    const Rect platform = gen.bounds[(size_t)g.exitcell];
 
-    L.start(1024, 2048, 0);
+    const int goods = L.room("goods yard", {6400, 0, 12288, 6144}, 0, -160 * PX, yard);
+    // Two loading platforms a step up from the yard's cobbles, the goods waiting on them.
+    const Look dock{TILE_BRICK_OLD, TILE_PLANKS, 0, 2, true, TILE_STONE_TRIM};
+    L.island(goods, "loading platform", LevelBuilder::outline({6912, 4352, 8192, 5632}), -8 * PX, -160 * PX, dock);
+    L.island(goods, "loading platform", LevelBuilder::outline({10752, 3584, 11776, 4864}), -8 * PX, -160 * PX, dock);
+    L.pool("pool", {8192, 6144, 10240, 8192}, 0, -160 * PX, 48, water);
+    L.lift({11264, -1024, 12288, 0}, 0, -48 * PX, -144 * PX, Side::East, 12);
+    L.room("signal gantry", {8192, -4096, 13312, -1024}, -48 * PX, -160 * PX, gantry);
+    const int reddoor = L.door({13312, -3072, 13568, -2048}, -48 * PX, -128 * PX, 1);
+    const int signal = L.room("signal room", {13568, -4096, 16640, -1024}, -48 * PX, -144 * PX, tower);
+    (void)signal;
 
-    // Enemies: a few at every skill, more from the middle skills up.
-    L.enemy(8960, 2816, NINJA, 1024);
-    L.enemy(8960, 1024, NINJA, 1024, 2);
-    L.enemy(9472, -4608, NINJA, 512);
-    L.enemy(7296, -4864, COOLIE, 0, 1);
-    L.enemy(13824, 1536, NINJA, 1024);
-    L.enemy(14848, 3072, HORNET, 1024, 1);
-    L.enemy(16256, -3584, NINJA, 1024);
-    L.enemy(15104, -2304, COOLIE, 0, 2);
+    // A few at every skill, more from the middle skills up.
+    L.enemy(9216, 1536, NINJA, 1024);
+    L.enemy(9728, 4608, HORNET, 1024, 1);
+    L.enemy(10240, -2560, NINJA, 1024);
+    L.enemy(9216, -3328, NINJA, 1024, 2);
+    L.enemy(15104, -2560, NINJA, 1024);
+    L.enemy(15872, -3584, COOLIE, 1024, 2);
 
-    // Weapons and items along the way.
-    L.item(4096, 1024, STARS);
-    L.item(4096, 3072, SMALL_MEDKIT);
-    L.item(7168, 3584, UZI);
-    L.item(7424, 3584, UZI_AMMO);
-    L.item(9856, -2560, SHOTGUN);
-    L.item(9600, -2560, SHELLS);
-    L.item(5760, -4608, ARMOR);
-    L.item(5376, -4352, MEDKIT);
-    L.item(11264, 3584, SMALL_MEDKIT);
-    L.item(14848, -4608, SHELLS);
+    L.item(7168, 5376, SMALL_MEDKIT);
+    L.item(7424, 5376, SHELLS);
+    L.item(11264, 5376, UZI_AMMO);
+    L.item(8704, -1536, ARMOR);
+    L.item(14080, -1536, MEDKIT);
 
-    // The red key on the gallery, its lock beside the red door.
-    L.key(9728, -5376, 1);
-    L.lock(10496, 1024, Side::East, reddoor);
+    L.lock(13312, -1536, Side::East, reddoor);
 
-    // Landmarks: banners on the hall's back wall and the gallery's, lanterns in the forecourt and the yard.
-    L.wallpicture(8448, 4096, Side::South, TILE_LV_BANNER);
-    L.wallpicture(8448, -6144, Side::North, TILE_LV_BANNER);
-    L.wallpicture(6016, 1024, Side::East, TILE_SIGN);
-    L.thing(5376, 640, STONE_LANTERN);
-    L.thing(5376, 3456, STONE_LANTERN);
-    L.thing(11648, 640, STONE_LANTERN);
-    L.thing(16000, 3712, BARREL);
-    L.thing(15616, 3712, CRATE);
+    // Landmarks: lanterns, barrels and crates about the yard, banners in the signal room.
+    L.thing(6912, 640, STONE_LANTERN);
+    L.thing(11776, 5632, STONE_LANTERN);
+    L.thing(11264, 4224, BARREL);
+    L.thing(11264, 3968, CRATE);
+    L.thing(7168, 640, CRATE);
+    L.wallpicture(12288, 3072, Side::East, TILE_SIGN);
+    L.wallpicture(16640, -3584, Side::East, TILE_LV_BANNER);
+    L.wallpicture(15104, -4096, Side::North, TILE_LV_BANNER);
 
-    L.exitswitch(15872, -5120, Side::North);
+    L.exitswitch(16640, -2560, Side::East);
 
-    // The route: through the hall and up to the gallery for the key, round by the store, back down through the
-    // red door, across the yard, up the lift and to the exit.
-    L.walk(3072, 2048);
-    L.walk(5632, 2048);
-    L.use(6272, 2048);
-    L.walk(7168, 2048);
-    L.fight(8448, 2048);
-    L.walk(8448, 512);
-    L.walk(8448, -1024);
-    L.walk(8448, -3072);
-    L.fight(8448, -4096);
-    L.walk(9728, -5376);
-    L.walk(6912, -4608);
-    L.walk(5760, -4608);
-    L.walk(6912, -4608);
-    L.walk(8448, -3072);
-    L.walk(8448, -1024);
-    L.walk(8448, 1024);
-    L.walk(9984, 1024);
-    L.use(10488, 1024);
-    L.walk(9984, 2048);
-    L.use(10624, 2048);
-    L.walk(11520, 2048);
-    L.fight(13312, 2048);
-    L.walk(15872, 1024);
-    L.walk(15872, -512);
-    L.use(15368, -512);
-    L.wait(15872, -512, 160);
-    L.walk(15872, -2048);
-    L.fight(15872, -3072);
-    L.walk(15872, -4608);
-    L.use(15872, -5112);
+    // From the last platform out into the goods yard, up the lift to the gantry and through the red door.
+    L.walk(platform.x1 - 256, 2816);
+    L.walk(7168, 2816);
+    L.fight(9216, 2048);
+    L.walk(11776, 1024);
+    L.walk(11776, -512);
+    L.use(12280, -512);
+    L.wait(11776, -512, 160);
+    L.walk(11776, -2048);
+    L.fight(10752, -2560);
+    L.walk(12800, -1536);
+    L.use(13304, -1536);
+    L.walk(12800, -2560);
+    L.use(13440, -2560);
+    L.walk(14336, -2560);
+    L.fight(15104, -2560);
+    L.walk(16128, -2560);
+    L.use(16632, -2560);
     return L.finish("$bullet.map");
 }
 
 // ---- Level 2: Murgon Construction ----------------------------------------------------------
-// A building site: the gravel yard, the warehouse with its flooded pit, the lift up to the site office on its ledge
-// (the blue key, a secret tool store beside it), a drop back down, and the blue door to the loading bay's exit.
+// The building site, laid out by the generator: site huts, stores, scaffolds and sheds on two storeys (the upper
+// floors reached by the lift), the blue key deep in the lower site. Its east side opens on to the gravel yard,
+// where a site cart runs to and fro on its rails beside the flooded pit; the yard's lift climbs to the site office
+// on its ledge, and the blue door beside it leads to the loading dock with the exit.
 LevelPlan dozer()
 {
     LevelBuilder L;
     const Look site{TILE_METAL_RUST, TILE_GRAVEL, 0, 0, true, TILE_METAL_TRIM};
     const Look shed{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 10, false, TILE_METAL_TRIM};
-    const Look pit{TILE_RUBBLE, (int16_t)TILE_ANIM_WATER, TILE_METAL_RUST, 14, false, TILE_STONE_TRIM};
+    const Look pit{TILE_RUBBLE, (int16_t)TILE_ANIM_WATER, 0, 14, true, TILE_STONE_TRIM};
     const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 4, false, TILE_BEAM};
-    const Look tools{TILE_BRICK_OLD, TILE_EARTH, TILE_BOARDS, 22};
     const Look bay{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 2, false, TILE_BRICK_TRIM};
 
-    L.room("yard", {0, 0, 6144, 4096}, 0, -160 * PX, site);
-    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
-    L.room("warehouse", {6400, -2048, 12288, 4096}, 0, -160 * PX, shed);
-    L.pool("flooded pit", {6400, 4096, 9472, 6144}, 0, -160 * PX, 48, pit);
-    L.room("site office", {9216, -6144, 11264, -2048}, -64 * PX, -160 * PX, office);
-    L.lift({11264, -3072, 12288, -2048}, 0, -64 * PX, -160 * PX, Side::East, 21);
-    const int store = L.room("tool store", {8192, -5120, 9216, -4096}, -64 * PX, -144 * PX, tools);
-    const int bluedoor = L.door({12288, 512, 12544, 1536}, 0, -96 * PX, 2);
-    L.room("loading bay", {12544, -512, 15616, 2560}, 0, -128 * PX, bay);
-    L.secret(store);
-    // A site cart on rails runs to and fro along the yard's north side.
-    L.train({1024, 384, 2048, 896}, -8 * PX, shed, {{1536, 640}, {3072, 640}, {4608, 640, TRACK_REVERSE, 0}}, 6);
+    GenSpec g;
+    g.seed = 2;
+    g.level = 2;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 5, g.exitcell = 14;
+    g.openeast = 6400;
+    g.openrows = {2};
+    g.exitswitch = false;
+    g.key = 2;
+    g.liftmatch = 21;
+    g.foes = {NINJA, NINJA_CRAWLER, NINJA, GHOST, GORO, NINJA};
+    g.weapons = {SHOTGUN, UZI};
+    g.ammo = {SHELLS, UZI_AMMO};
+    g.treasure = {ARMOR, CHEM_BOMB, MEDKIT, MINES, SMALL_MEDKIT, FLASH_BOMB};
+    g.names = {"site hut", "cement store", "scaffold", "foreman's hut", "brick stacks", "crane base", "mess hut",
+               "plant shed", "girder yard", "stair core", "pipe store", "sand bays", "tool shed", "drawing office",
+               "generator room", "timber store"};
+    const GenLevel gen = generate(L, g);
+    const Rect gate = gen.bounds[(size_t)g.exitcell];
 
-    L.start(1024, 2048, 0);
+    L.room("gravel yard", {6400, 4608, 12800, 10752}, 0, -160 * PX, site);
+    L.pool("flooded pit", {8704, 10752, 11264, 12800}, 0, -160 * PX, 48, pit);
+    L.lift({11776, 3584, 12800, 4608}, 0, -64 * PX, -160 * PX, Side::East, 22);
+    L.room("site office", {8704, 512, 13312, 3584}, -64 * PX, -160 * PX, office);
+    const int bluedoor = L.door({13312, 1536, 13568, 2560}, -64 * PX, -144 * PX, 2);
+    L.room("loading dock", {13568, 512, 16640, 3584}, -64 * PX, -160 * PX, bay);
+    // A site cart on rails runs to and fro along the yard's south side, by the pit.
+    L.train({7424, 9856, 8448, 10368}, -8 * PX, shed, {{7936, 10112}, {9472, 10112}, {11008, 10112, TRACK_REVERSE, 0}},
+            6);
 
-    L.enemy(11264, 3328, COOLIE, 1024, 1);
-    L.enemy(9216, 1024, NINJA, 1024);
-    L.enemy(10240, 3072, NINJA, 0);
-    L.enemy(8448, -1024, GORO, 0, 3);
-    L.enemy(10752, 2560, NINJA_CRAWLER, 0, 2); // it waits in the warehouse's back rather than coming to the door
-    L.enemy(10240, -4608, GHOST, 512);
-    L.enemy(9728, -5632, NINJA, 512, 1);
-    L.enemy(14080, 1792, GORO, 1024);
-    L.enemy(14848, 256, COOLIE, 1024, 2);
+    L.enemy(9728, 6656, NINJA, 1024);
+    L.enemy(7680, 8704, NINJA_CRAWLER, 1024, 2);
+    // The site's goro stands in the open yard, where there is room to keep away from its fire.
+    L.enemy(11264, 8704, GORO, 1024);
+    // The office's guard keeps to its far end, clear of the lift's landing.
+    L.enemy(9216, 1024, NINJA, 1024, 1);
+    L.enemy(15360, 2048, NINJA, 1024);
+    L.enemy(15872, 3072, GHOST, 1024, 1);
+    L.enemy(15872, 1024, NINJA, 1024, 2);
 
-    // A shotgun on the way in for a player who starts here; the launcher in the yard's far corner.
-    L.item(2560, 2048, SHOTGUN);
-    L.item(3584, 2048, SHELLS);
-    L.item(4608, 3584, GRENADE_LAUNCHER);
-    L.item(4096, 3584, GRENADES);
-    L.item(7168, 3584, UZI_AMMO);
-    L.item(7168, -1536, MINES);
-    L.item(10752, -5632, SMALL_MEDKIT);
-    L.item(8704, -4608, ARMOR);
-    L.item(8704, -4352, CHEM_BOMB);
-    L.item(13056, 2048, MEDKIT);
-    L.item(13056, 0, FLASH_BOMB);
+    // The launcher by the way in, for the goro in the yard; armour at the top of the lift.
+    L.item(7936, 7424, GRENADE_LAUNCHER);
+    L.item(7936, 7936, GRENADES);
+    L.item(12288, 2304, ARMOR);
+    L.item(12032, 9472, SMALL_MEDKIT);
+    L.item(9216, 1024, MINES);
+    L.item(12544, 3072, MEDKIT);
+    L.item(14080, 3072, FLASH_BOMB);
 
-    L.key(10240, -5632, 2);
-    L.lock(12288, 2816, Side::East, bluedoor);
+    L.lock(13312, 3072, Side::East, bluedoor);
 
-    L.wallpicture(9216, 4096, Side::South, TILE_LV_BANNER);
-    L.wallpicture(10240, -6144, Side::North, TILE_LV_BANNER);
-    for (int k = 0; k < 3; k++) L.thing(7040 + 640 * k, -1664, CRATE);
-    L.thing(11776, 3584, BARREL);
-    L.thing(5632, 512, BARREL);
-    L.thing(5632, 3584, CRATE);
+    L.wallpicture(12800, 7680, Side::East, TILE_SIGN);
+    L.wallpicture(10752, 512, Side::North, TILE_LV_BANNER);
+    L.wallpicture(16640, 1024, Side::East, TILE_LV_BANNER);
+    for (int k = 0; k < 3; k++) L.thing(7040 + 640 * k, 5120, CRATE);
+    L.thing(12288, 9856, BARREL);
+    L.thing(12288, 5248, BARREL);
+    L.thing(16128, 3072, CRATE);
 
-    L.exitswitch(15104, 1024, Side::East);
+    L.exitswitch(16640, 2048, Side::East);
 
-    L.walk(3072, 2048);
-    L.walk(3584, 1536); // by the cart's rails
-    L.walk(5632, 2048);
-    L.use(6272, 2048);
-    L.walk(7168, 2048);
-    L.fight(9216, 1024);
-    L.walk(11776, -1024);
-    L.walk(11776, -2560);
-    L.use(12280, -2560);
-    L.wait(11776, -2560, 200);
-    L.walk(10240, -2560);
-    L.fight(10240, -4608);
-    L.walk(10240, -5632);
-    L.walk(8704, -4608);
-    L.walk(10240, -3584);
-    L.walk(10240, -1024);
-    L.walk(11776, 2816);
-    L.use(12280, 2816);
-    L.walk(11776, 1024);
-    L.use(12416, 1024);
-    L.walk(13312, 1024);
-    L.fight(14080, 1024);
-    L.use(15608, 1024);
+    // From the site's last hut out into the gravel yard, up the lift to the office and through the blue door.
+    L.walk(gate.x1 - 256, 7424);
+    L.walk(7168, 7424);
+    L.fight(9216, 7168, 6144);
+    // The whole yard cleared before the lift, so that nothing knocks the player off it on the way up.
+    L.fight(11264, 6656, 6144);
+    L.walk(12288, 6144);
+    L.walk(12288, 4096);
+    L.use(12792, 4096);
+    L.wait(12288, 4096, 200);
+    L.walk(12288, 3072);
+    L.fight(10752, 2048);
+    L.walk(12800, 3072);
+    L.use(13304, 3072);
+    L.walk(12800, 2048);
+    L.use(13440, 2048);
+    L.walk(14336, 2048);
+    L.fight(15104, 2048);
+    L.walk(16128, 2048);
+    L.use(16632, 2048);
     return L.finish("$dozer.map");
 }
 
 // ---- Level 3: Master Oduin's Temple ---------------------------------------------------------
-// A gate court, steps up to the terrace, the great hall with its sacred pool, the lift to the shrine loft (the green
-// key; a hidden alcove beside it), and the green door to the sanctum's exit.
+// The temple grounds, laid out by the generator: gate courts, cloisters, halls and shrines on two terraces (the
+// upper reached by the lift), the green key deep in the lower grounds. Its east side opens into the great hall with
+// its sacred pool; the hall's lift climbs to the shrine loft, and the green door on the loft leads to the sanctum
+// with the exit.
 LevelPlan shrine()
 {
     LevelBuilder L;
-    const Look gate{TILE_GARDENWALL, TILE_FLAGSTONES, 0, 2, true, TILE_STONE_TRIM};
-    const Look steps{TILE_ASHLAR, TILE_ASHLAR_SAND, 0, 2, true, TILE_LV_STEP};
-    const Look terrace{TILE_ASHLAR_SAND, TILE_COBBLES, 0, 0, true, TILE_STONE_TRIM};
     const Look greathall{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
     const Look pool{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, TILE_COFFERS, 10, false, TILE_STONE_TRIM};
     const Look loft{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 8, false, TILE_BEAM};
-    const Look alcove{TILE_PLASTER_WORN, TILE_TATAMI, TILE_CEILSTRIPS, 20};
     const Look sanctum{TILE_PLASTER_TIMBER, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
 
-    L.room("gate court", {0, 0, 4096, 6144}, 0, -192 * PX, gate);
-    L.stairs({4096, 2048, 5120, 4096}, Side::East, 4, 0, -32 * PX, -192 * PX, steps);
-    L.room("terrace", {5120, 0, 9216, 6144}, -32 * PX, -192 * PX, terrace);
-    L.door({9216, 2560, 9472, 3584}, -32 * PX, -128 * PX);
+    GenSpec g;
+    g.seed = 3;
+    g.level = 3;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096 - 4608;
+    g.cols = 5, g.rows = 5;
+    g.startcell = 20, g.exitcell = 14;
+    g.openeast = 6400;
+    g.openrows = {2};
+    g.exitswitch = false;
+    g.key = 3;
+    g.liftmatch = 31;
+    g.foes = {NINJA, RIPPER, GIRL_NINJA, NINJA_CRAWLER, NINJA, GHOST};
+    g.weapons = {SHOTGUN, MICRO_GUN, UZI};
+    g.ammo = {SHELLS, BATTERY, UZI_AMMO};
+    g.treasure = {CLOAK, ARMOR, HEART, MEDKIT, CALTROPS, SMALL_MEDKIT};
+    g.names = {"gate court", "pilgrims' court", "terrace", "cloister", "prayer hall", "bell court", "sutra store",
+               "meditation room", "monks' cells", "refectory", "incense room", "drum tower", "lotus court",
+               "scripture hall", "abbot's study", "lantern walk", "rock garden", "kitchen"};
+    const GenLevel gen = generate(L, g);
+    const Rect terrace = gen.bounds[(size_t)g.exitcell];
+
     // The hall's ceiling stands above the loft's, so a player can step off the loft's edge into it.
-    L.room("great hall", {9472, 0, 15616, 6144}, -32 * PX, -256 * PX, greathall);
-    L.pool("sacred pool", {11264, 6144, 13312, 8192}, -32 * PX, -192 * PX, 48, pool);
-    L.room("shrine loft", {9472, -4096, 12288, 0}, -128 * PX, -224 * PX, loft);
-    L.lift({12288, -1024, 13312, 0}, -32 * PX, -128 * PX, -224 * PX, Side::East, 31);
-    const int hidden = L.room("alcove", {8448, -3072, 9472, -2048}, -128 * PX, -208 * PX, alcove);
-    const int greendoor = L.door({15616, 2560, 15872, 3584}, -32 * PX, -128 * PX, 3);
-    L.room("sanctum", {15872, 1024, 18944, 5120}, -32 * PX, -160 * PX, sanctum);
-    L.secret(hidden);
+    L.room("great hall", {6400, 0, 12800, 6144}, 0, -256 * PX, greathall);
+    L.pool("sacred pool", {8704, 6144, 10752, 8192}, 0, -192 * PX, 48, pool);
+    L.lift({11776, -1024, 12800, 0}, 0, -96 * PX, -224 * PX, Side::East, 32);
+    L.room("shrine loft", {8704, -4096, 13312, -1024}, -96 * PX, -224 * PX, loft);
+    const int greendoor = L.door({13312, -3072, 13568, -2048}, -96 * PX, -192 * PX, 3);
+    L.room("sanctum", {13568, -4096, 16640, -1024}, -96 * PX, -224 * PX, sanctum);
 
-    L.starthut(0, 3072, alcove);
+    L.enemy(9216, 1536, RIPPER, 1024);
+    L.enemy(10752, 4608, GIRL_NINJA, 1024, 1);
+    L.enemy(8192, 4608, RIPPER, 1024, 2);
+    L.enemy(10240, -2560, SKULL, 1024);
+    L.enemy(9472, -3328, BETTY, 1024, 2);
+    L.enemy(15104, -2560, GIRL_NINJA, 1024);
+    L.enemy(15872, -3584, SKELETON, 1024, 1);
 
-    L.enemy(7168, 768, NINJA, 1024);
-    L.enemy(7168, 5376, NINJA_CRAWLER, 1024, 1);
-    L.enemy(11264, 3072, RIPPER, 1024);
-    L.enemy(13312, 1536, GIRL_NINJA, 1024, 1);
-    L.enemy(14336, 4608, RIPPER, 1024, 2);
-    L.enemy(10752, -2560, SKULL, 512);
-    L.enemy(11520, -3328, BETTY, 512, 2);
-    L.enemy(17408, 3072, GIRL_NINJA, 1024);
-    L.enemy(18176, 1792, SKELETON, 1024, 1);
+    L.item(7168, 5376, MEDKIT);
+    L.item(7424, 5376, SHELLS);
+    L.item(11520, 5376, SHELLS);
+    L.item(9216, -1536, CALTROPS);
+    L.item(14080, -1536, SHELLS);
+    // Health on the way to the exit, for a player going on into the woods hurt.
+    L.item(15616, -2560, SMALL_MEDKIT);
+    L.item(16128, -2816, MEDKIT);
 
-    L.item(2560, 3072, SHOTGUN);
-    L.item(3584, 3072, SHELLS);
-    L.item(3328, 1024, MICRO_GUN);
-    L.item(3328, 5120, BATTERY);
-    L.item(8448, 512, SMALL_MEDKIT);
-    L.item(10240, 5632, HEART);
-    L.item(14848, 5632, MEDKIT);
-    L.item(8960, -2560, CLOAK);
-    L.item(8960, -2304, ARMOR);
-    L.item(9984, -3584, CALTROPS);
-    L.item(16640, 4608, BATTERY);
+    L.lock(13312, -1536, Side::East, greendoor);
 
-    L.key(10240, -3328, 3);
-    L.lock(15616, 4352, Side::East, greendoor);
-
-    L.wallpicture(12544, 6144, Side::South, TILE_LV_BANNER);
-    L.wallpicture(15616, 1536, Side::East, TILE_LV_BANNER);
-    L.wallpicture(10880, -4096, Side::North, TILE_LV_BANNER);
+    L.wallpicture(9728, 8192, Side::South, TILE_LV_BANNER);
+    L.wallpicture(12800, 3072, Side::East, TILE_LV_BANNER);
+    L.wallpicture(10752, -4096, Side::North, TILE_LV_BANNER);
+    L.wallpicture(16640, -3584, Side::East, TILE_LV_BANNER);
     for (int k = 0; k < 3; k++) {
-        L.thing(10496 + 1536 * k, 1024, PILLAR);
-        L.thing(10496 + 1536 * k, 5120, PILLAR);
+        L.thing(8192 + 1536 * k, 1024, PILLAR);
+        L.thing(8192 + 1536 * k, 5120, PILLAR);
     }
-    L.thing(768, 768, STONE_LANTERN);
-    L.thing(768, 5376, STONE_LANTERN);
-    L.thing(5632, 512, BUSH);
-    L.thing(5632, 5632, BUSH);
+    L.thing(16128, -3840, STONE_LANTERN);
 
-    L.exitswitch(18432, 3072, Side::East);
+    L.exitswitch(16640, -2560, Side::East);
 
-    L.walk(3072, 3072);
-    L.walk(6144, 3072);
-    L.fight(7168, 3072);
-    L.walk(8704, 3072);
-    L.use(9344, 3072);
-    L.walk(10240, 3072);
-    L.fight(12288, 3072);
-    L.walk(12800, 1024);
-    L.walk(12800, -512);
-    L.use(13304, -512);
-    L.wait(12800, -512, 240);
-    L.walk(11520, -512);
+    // From the last terrace into the great hall, up the lift to the shrine loft and through the green door.
+    L.walk(terrace.x1 - 256, 2816);
+    L.walk(7168, 2816);
+    L.fight(9216, 3072);
+    L.walk(12288, 1024);
+    L.walk(12288, -512);
+    L.use(12792, -512);
+    L.wait(12288, -512, 240);
+    L.walk(12288, -2048);
     L.fight(10752, -2560);
-    L.walk(10240, -3328);
-    L.walk(8960, -2560);
-    L.walk(10240, -1536);
-    L.walk(10240, 1024);
-    L.walk(14848, 4352);
-    L.use(15608, 4352);
-    L.walk(14848, 3072);
-    L.use(15744, 3072);
-    L.walk(16640, 3072);
-    L.fight(17408, 3072);
-    L.use(18936, 3072);
+    L.walk(12800, -1536);
+    L.use(13304, -1536);
+    L.walk(12800, -2560);
+    L.use(13440, -2560);
+    L.walk(14336, -2560);
+    L.fight(15104, -2560);
+    L.walk(16128, -2560);
+    L.use(16632, -2560);
     return L.finish("$shrine.map");
 }
 
