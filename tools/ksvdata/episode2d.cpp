@@ -155,6 +155,25 @@ MapSprite &wallswitchof(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_
     return sp;
 }
 
+// The generated places west of a level's own core: a grid of 5 by 4 rooms whose south-west room holds the start
+// and whose second row's east room opens on to the gatehouse (below) that leads to the core's first room about
+// y = dy; the key opens the gatehouse's door, and the grid's lift answers to its own match.
+GenSpec westgrid(int level, uint32_t seed, int32_t dy, int16_t key, int16_t liftmatch)
+{
+    GenSpec g;
+    g.seed = seed;
+    g.level = level;
+    g.x0 = -1280 - 5 * 4608, g.y0 = dy - 2304 - 4608;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = -1280;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = key;
+    g.liftmatch = liftmatch;
+    return g;
+}
+
 // The way from the generated places into a level's own core: the generator's last room opens east on to a short
 // gatehouse (stairs down where that room stands on the upper storey) ending at a door at x -256..0, locked with the
 // generator's key, into the core's first room, which stands with its floor at 0 and its west wall on x = 0. The
@@ -188,17 +207,7 @@ int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int
 LevelPlan rock()
 {
     LevelBuilder L;
-    GenSpec g;
-    g.seed = 17;
-    g.level = 17;
-    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -1280;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 2;
-    g.liftmatch = 173;
+    GenSpec g = westgrid(17, 17, 2048, 2, 173);
     g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
@@ -332,17 +341,7 @@ LevelPlan rock()
 LevelPlan yamato()
 {
     LevelBuilder L;
-    GenSpec g;
-    g.seed = 18;
-    g.level = 18;
-    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -1280;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 184;
+    GenSpec g = westgrid(18, 18, 2048, 1, 184);
     g.foes = {NINJA, HORNET, RIPPER, NINJA, SKULL, GIRL_NINJA, SKELETON, GHOST};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
@@ -501,17 +500,7 @@ LevelPlan yamato()
 LevelPlan seabase()
 {
     LevelBuilder L;
-    GenSpec g;
-    g.seed = 19;
-    g.level = 19;
-    g.x0 = -1280 - 5 * 4608, g.y0 = 2048 - 2304 - 4608;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -1280;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 196;
+    GenSpec g = westgrid(19, 19, 2048, 1, 196);
     g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, NINJA_CRAWLER};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
@@ -647,17 +636,7 @@ LevelPlan seabase()
 LevelPlan volcano()
 {
     LevelBuilder L;
-    GenSpec g;
-    g.seed = 24;
-    g.level = 20;
-    g.x0 = -1280 - 5 * 4608, g.y0 = 3072 - 2304 - 4608;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -1280;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 208;
+    GenSpec g = westgrid(20, 24, 3072, 1, 208);
     g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, NINJA_CRAWLER, NINJA};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
