@@ -204,9 +204,9 @@ TEST(LevelGen, TheRouteIsWalkedStraightFromTheStartToTheExit)
     }
 }
 
-// The generator alone, on a small plan: the same spec gives the same map byte for byte and the same route; another
+// The generator alone, on a small plan: the same settings give the same map byte for byte and the same route; another
 // seed gives another map; what it reports holds in the map.
-TEST(LevelGen, TheSameSpecGivesTheSameLevelAndAnotherSeedAnother)
+TEST(LevelGen, TheSameSettingsGiveTheSameLevelAndAnotherSeedAnother)
 {
     auto build = [](uint32_t seed, GenLevel &g) {
         LevelBuilder L;
@@ -242,7 +242,7 @@ TEST(LevelGen, TheSameSpecGivesTheSameLevelAndAnotherSeedAnother)
     EXPECT_EQ(a.keys.size(), 1u);
 }
 
-// A spec may keep the enemies out of the start's notice: with a quiet radius none stands nearer the start, where the
+// The settings may keep the enemies out of the start's notice: with a quiet radius none stands nearer the start, where the
 // same plan without it has some nearer.
 TEST(LevelGen, AQuietStartHasNoEnemyNearerThanItsRadius)
 {

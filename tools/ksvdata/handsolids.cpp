@@ -258,9 +258,9 @@ Canvas castsolids(const Solids &s, int x0, int y0, int x1, int y1, float zoom, f
                 const float amb = 0.22f + 0.12f * n.y;
                 const float lit = clamp01(amb + 0.85f * diff);
                 const P3 half = unit(light - d);
-                const float spec = so.f.gloss * std::pow(std::max(0.0f, dot(n, half)), 24.0f);
+                const float shine = so.f.gloss * std::pow(std::max(0.0f, dot(n, half)), 24.0f);
                 float tone = lerp(so.f.lo, so.f.hi, lit);
-                tone += (1.0f - tone) * clamp01(spec);
+                tone += (1.0f - tone) * clamp01(shine);
                 tx.tone = tone;
             }
     }

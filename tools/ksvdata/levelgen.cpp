@@ -1,7 +1,7 @@
 // The level generator. A level is a grid of cells, each a room centred on its cell with its own extent toward each
 // side; the rooms are joined by corridors along the cells' middle lines into a maze (a tree grown at random from the
 // start) with extra corridors that close loops. Everything is drawn from one seeded generator in a fixed order, so
-// a spec gives the same map on every build.
+// the same settings give the same map on every build.
 #include "levelgen.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ int32_t snap(int32_t v) { return v / 64 * 64; }
 
 class Generator {
 public:
-    Generator(LevelBuilder &L, const GenSpec &spec) : L(L), sp(spec), th(leveltheme(spec.level)), rng(spec.seed) {}
+    Generator(LevelBuilder &L, const GenSpec &settings) : L(L), sp(settings), th(leveltheme(settings.level)), rng(settings.seed) {}
     GenLevel run();
 
 private:
@@ -1177,6 +1177,6 @@ GenLevel Generator::run()
 
 }  // namespace
 
-GenLevel generate(LevelBuilder &L, const GenSpec &spec) { return Generator(L, spec).run(); }
+GenLevel generate(LevelBuilder &L, const GenSpec &settings) { return Generator(L, settings).run(); }
 
 }  // namespace fixtures

@@ -53,6 +53,6 @@ struct GenLevel {
 // Lays the generated places into L with its start, key, lock, lift, pool, secrets, enemies, things, lights and the
 // route from the start to the exit switch, which it ends with. The caller may add areas of its own afterwards
 // (they join the rooms along shared edges) and finishes the level.
-GenLevel generate(LevelBuilder &L, const GenSpec &spec);
+GenLevel generate(LevelBuilder &L, const GenSpec &settings);
 
 }  // namespace fixtures
