@@ -773,8 +773,11 @@ LevelPlan newmine()
     L.item(15104, -2560, SHOTGUN);
     L.item(15104, -1536, SHELLS);
     L.item(14592, 2048, UZI_AMMO);
-    // Armour at the cavern's door, for the fight with the ghosts' cavern and the foreman's big ripper.
+    // Armour and a rail gun at the cavern's door, for the fight with the ghosts' cavern and the foreman's big ripper,
+    // who hears the fight and comes down into the cavern.
     L.item(17920, 2048, ARMOR);
+    L.item(17408, 2048, RAILGUN);
+    L.item(17664, 2048, RAIL_AMMO);
     L.item(17920, 5632, GRENADE_LAUNCHER);
     L.item(23808, 7680, BATTERY);
     L.item(23808, 6656, MEDKIT);
