@@ -129,28 +129,47 @@ namespace {
 
 const char *const OTHERCFG =
     "[Setup]\nForceSetup = 0\n[Options]\nAutoRun = 1\nAutoAim = 0\nMouseAimingOn = 1\nBorderNum = 5\n";
-
-void settings(const std::string &user, const std::string &cfg)
-{
-    ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
-}
+const char *const PLAINCFG = "[Setup]\nForceSetup = 0\n";
 
 int tic(const std::string &levelend) { return number(levelend, " ended at tic "); }
 
-}  // namespace
+// A run of the pilot in episode mode recorded into a demo in a temporary user folder, and its playback there.
+class EpisodeDemo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0); }
 
-TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
-{
+    // The pilot plays from level `first` (with `more` arguments, such as -upto) and the game records the run into
+    // `file` in the user folder; `live` is left holding the lines of each level's end.
+    gamerun::result pilot(int first, const std::string &more, const std::string &file)
+    {
+        gamerun::result r = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR "/ksv.grp -level " +
+                                                std::to_string(first) + " -episode " + more + " -out " + user +
+                                                "/" + file + " 2>&1 </dev/null");
+        live = levelends(r.out);
+        return r;
+    }
+
+    // The game plays `file` back from the user folder with a sync test, under the configuration `cfg`.
+    gamerun::result replay(const std::string &file, const char *cfg = PLAINCFG)
+    {
+        const std::string text(cfg);
+        EXPECT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(text.begin(), text.end())));
+        return gamerun::rungame(home, "-dp" + file + " -demosynctest -fastdemo");
+    }
+
     fixtures::TempDir home;
     const std::string user = home.path() + "/data/zvkestrava";
-    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
+    std::vector<std::string> live;
+};
+
+}  // namespace
+
+TEST_F(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
+{
     const std::string demo = user + "/episode.dmo";
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
-                                                      "/ksv.grp -level 1 -episode -upto 3 -out " +
-                                                      demo + " 2>&1 </dev/null");
-    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
-    const std::vector<std::string> live = levelends(pilot.out);
-    ASSERT_EQ(live.size(), 3u) << pilot.out;
+    const gamerun::result run = pilot(1, "-upto 3", "episode.dmo");
+    ASSERT_TRUE(ok(run.status)) << run.out;
+    ASSERT_EQ(live.size(), 3u) << run.out;
     int played = 0;
     for (int l = 0; l < 3; l++) {
         EXPECT_EQ(live[l].rfind("Level " + std::to_string(l + 1) + " ended at tic ", 0), 0u) << live[l];
@@ -158,15 +177,14 @@ TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
         played += tic(live[l]);
     }
     // The recording ends as the pilot stops the run, on level 4's first tic.
-    const int recorded = number(pilot.out, "Demo " + demo + " recorded: ");
-    EXPECT_EQ(recorded, played + 1) << pilot.out;
+    const int recorded = number(run.out, "Demo " + demo + " recorded: ");
+    EXPECT_EQ(recorded, played + 1) << run.out;
     // One header (one player), one record a tic and the end record; nine sync bytes a tic.
     EXPECT_EQ(readtext(demo).size(), 35u + 18 + 2 + 20 + 12u * (size_t)recorded + 12);
     EXPECT_EQ(readtext(user + "/episode.dms").size(), 9u * (size_t)recorded);
 
-    for (const char *cfg : {"[Setup]\nForceSetup = 0\n", OTHERCFG}) {
-        settings(user, cfg);
-        const gamerun::result r = gamerun::rungame(home, "-dpepisode.dmo -demosynctest -fastdemo");
+    for (const char *cfg : {PLAINCFG, OTHERCFG}) {
+        const gamerun::result r = replay("episode.dmo", cfg);
         const char *which = cfg == OTHERCFG ? "other settings" : "the recording's settings";
         EXPECT_TRUE(ok(r.status)) << which << "\n" << r.out;
         EXPECT_EQ(levelends(r.out), live) << which << "\n" << r.out;
@@ -179,7 +197,6 @@ TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
 
     // One record's turn changed a hundred tics into level 2, then into level 3: the sync check stops the playback
     // at that tic, after the exits before it were gone through in step.
-    settings(user, "[Setup]\nForceSetup = 0\n");
     const std::vector<uint8_t> bytes = fixtures::readfile(demo), sync = fixtures::readfile(user + "/episode.dms");
     const size_t headerbytes = 35 + 18 + 2 + 20;
     for (const int at : {tic(live[0]) + 100, tic(live[0]) + tic(live[1]) + 100}) {
@@ -187,7 +204,7 @@ TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
         changed[headerbytes + 12 * (size_t)at + 4] ^= 0x7f;  // the turn of the record of tic at + 1
         ASSERT_TRUE(fixtures::writefile(user + "/changed.dmo", changed));
         ASSERT_TRUE(fixtures::writefile(user + "/changed.dms", sync));
-        const gamerun::result r = gamerun::rungame(home, "-dpchanged.dmo -demosynctest -fastdemo");
+        const gamerun::result r = replay("changed.dmo");
         EXPECT_FALSE(ok(r.status)) << "tic " << at + 1 << "\n" << r.out;
         EXPECT_NE(r.out.find("Demo out of sync - Sync Byte Number 1 - Iteration " + std::to_string(at + 1) + "."),
                   std::string::npos)
@@ -198,26 +215,19 @@ TEST(EpisodeDemo, LevelsOneToThreeReplayInOneDemoThroughEachExitTicByTic)
 // The episode's end ends its recording: level 4 played by the pilot until the serpent falls, the game goes on through
 // the end sequence to the title screen, and the demo holds level 4's tics only; its playback ends at that exit
 // instead of going on, every tic compared with the live run's sync bytes.
-TEST(EpisodeDemo, TheEpisodesEndEndsItsDemo)
+TEST_F(EpisodeDemo, TheEpisodesEndEndsItsDemo)
 {
-    fixtures::TempDir home;
-    const std::string user = home.path() + "/data/zvkestrava";
-    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
     const std::string demo = user + "/last.dmo";
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
-                                                      "/ksv.grp -level 4 -episode -out " +
-                                                      demo + " 2>&1 </dev/null");
-    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
-    EXPECT_NE(pilot.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
-        << pilot.out;
-    const std::vector<std::string> live = levelends(pilot.out);
-    ASSERT_EQ(live.size(), 1u) << pilot.out;
+    const gamerun::result run = pilot(4, "", "last.dmo");
+    ASSERT_TRUE(ok(run.status)) << run.out;
+    EXPECT_NE(run.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
+        << run.out;
+    ASSERT_EQ(live.size(), 1u) << run.out;
     const int tics = tic(live[0]);
-    EXPECT_EQ(number(pilot.out, "Demo " + demo + " recorded: "), tics) << pilot.out;
+    EXPECT_EQ(number(run.out, "Demo " + demo + " recorded: "), tics) << run.out;
     EXPECT_EQ(readtext(demo).size(), 35u + 18 + 2 + 20 + 12u * (size_t)tics + 12);
 
-    settings(user, "[Setup]\nForceSetup = 0\n");
-    const gamerun::result r = gamerun::rungame(home, "-dplast.dmo -demosynctest -fastdemo");
+    const gamerun::result r = replay("last.dmo");
     EXPECT_TRUE(ok(r.status)) << r.out;
     EXPECT_EQ(levelends(r.out), live) << r.out;
     EXPECT_EQ(number(r.out, "Demo last.dmo played: the level ended through its exit at tic "), tics) << r.out;
@@ -229,26 +239,19 @@ TEST(EpisodeDemo, TheEpisodesEndEndsItsDemo)
 // episode run plays level 11 until the sumo falls, the game shows the sequence and begins level 12 (where -upto stops
 // the run), and the recording holds level 11's tics and level 12's first. Played back, the game goes on through that
 // exit into level 12 as the live run did, every tic compared with its sync bytes.
-TEST(EpisodeDemo, TheSumosFallGoesOnIntoTheNextLevel)
+TEST_F(EpisodeDemo, TheSumosFallGoesOnIntoTheNextLevel)
 {
-    fixtures::TempDir home;
-    const std::string user = home.path() + "/data/zvkestrava";
-    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
     const std::string demo = user + "/sumo.dmo";
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
-                                                      "/ksv.grp -level 11 -episode -upto 11 -out " +
-                                                      demo + " 2>&1 </dev/null");
-    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
-    EXPECT_NE(pilot.out.find("Pilot: level 11 ended through its exit after "), std::string::npos) << pilot.out;
-    EXPECT_NE(pilot.out.find("Pilot: stopped as the level after level 11 began."), std::string::npos) << pilot.out;
-    const std::vector<std::string> live = levelends(pilot.out);
-    ASSERT_EQ(live.size(), 1u) << pilot.out;
+    const gamerun::result run = pilot(11, "-upto 11", "sumo.dmo");
+    ASSERT_TRUE(ok(run.status)) << run.out;
+    EXPECT_NE(run.out.find("Pilot: level 11 ended through its exit after "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Pilot: stopped as the level after level 11 began."), std::string::npos) << run.out;
+    ASSERT_EQ(live.size(), 1u) << run.out;
     const int tics = tic(live[0]);
-    EXPECT_EQ(number(pilot.out, "Demo " + demo + " recorded: "), tics + 1) << pilot.out;
+    EXPECT_EQ(number(run.out, "Demo " + demo + " recorded: "), tics + 1) << run.out;
     EXPECT_EQ(readtext(user + "/sumo.dms").size(), 9u * (size_t)(tics + 1));
 
-    settings(user, "[Setup]\nForceSetup = 0\n");
-    const gamerun::result r = gamerun::rungame(home, "-dpsumo.dmo -demosynctest -fastdemo");
+    const gamerun::result r = replay("sumo.dmo");
     EXPECT_TRUE(ok(r.status)) << r.out;
     EXPECT_EQ(levelends(r.out), live) << r.out;
     EXPECT_NE(r.out.find("the demo goes on into level 12."), std::string::npos) << r.out;
@@ -259,30 +262,22 @@ TEST(EpisodeDemo, TheSumosFallGoesOnIntoTheNextLevel)
 // armour, weapons and inventory carried on as the game carries them, until the serpent falls, and the game goes on
 // through the end sequence back to the title. The demo holds every level's tics; played back it goes on through each
 // exit into the next level and ends at the serpent's fall, every tic in step with the live run's sync bytes.
-TEST(EpisodeDemo, TheFirstEpisodeIsPlayedInOneRunAndReplaysInStep)
+TEST_F(EpisodeDemo, TheFirstEpisodeIsPlayedInOneRunAndReplaysInStep)
 {
-    fixtures::TempDir home;
-    const std::string user = home.path() + "/data/zvkestrava";
-    ASSERT_EQ(std::system(("mkdir -p " + user).c_str()), 0);
-    const std::string demo = user + "/episode1.dmo";
-    const gamerun::result pilot = gamerun::runcommand(KSV_BINARY_DIR "/ksvpilot -grp " KSV_BINARY_DIR
-                                                      "/ksv.grp -level 1 -episode -out " +
-                                                      demo + " 2>&1 </dev/null");
-    ASSERT_TRUE(ok(pilot.status)) << pilot.out;
-    EXPECT_NE(pilot.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
-        << pilot.out;
-    const std::vector<std::string> live = levelends(pilot.out);
-    ASSERT_EQ(live.size(), 4u) << pilot.out;
+    const gamerun::result run = pilot(1, "", "episode1.dmo");
+    ASSERT_TRUE(ok(run.status)) << run.out;
+    EXPECT_NE(run.out.find("Pilot: back at the title screen after the episode's end sequence"), std::string::npos)
+        << run.out;
+    ASSERT_EQ(live.size(), 4u) << run.out;
     int played = 0;
     for (int l = 0; l < 4; l++) {
         EXPECT_EQ(live[l].rfind("Level " + std::to_string(l + 1) + " ended at tic ", 0), 0u) << live[l];
         EXPECT_NE(live[l].find(": exit,"), std::string::npos) << live[l];
         played += tic(live[l]);
     }
-    EXPECT_GT(number(pilot.out, "the episode's last, ended through its exit after "), 0) << pilot.out;
+    EXPECT_GT(number(run.out, "the episode's last, ended through its exit after "), 0) << run.out;
 
-    settings(user, "[Setup]\nForceSetup = 0\n");
-    const gamerun::result r = gamerun::rungame(home, "-dpepisode1.dmo -demosynctest -fastdemo");
+    const gamerun::result r = replay("episode1.dmo");
     EXPECT_TRUE(ok(r.status)) << r.out;
     EXPECT_EQ(levelends(r.out), live) << r.out;
     for (int l = 1; l <= 3; l++)
