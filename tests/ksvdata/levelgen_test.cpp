@@ -20,7 +20,7 @@ using namespace fixtures;
 constexpr int32_t STEP = 16 * 256, HEADROOM = 68 * 256;
 
 // The levels the generator composes.
-const int GeneratedLevels[] = {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+const int GeneratedLevels[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
 bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
@@ -52,8 +52,12 @@ bool neighbours(const MapBuilder &b, int s, int n)
     return false;
 }
 
-// The sector a point lies in: the one with the smallest bounds of those holding it (an island in a room).
-int sectorat(const MapBuilder &b, int32_t x, int32_t y)
+bool neighbours(const MapBuilder &b, int s, int n);
+
+// The sector a point lies in: the one with the smallest bounds of those holding it (an island in a room). Where
+// storeys stand over the same ground (a room over a room), a walker coming from sector `from` is on the one that is
+// `from` or joins it.
+int sectorat(const MapBuilder &b, int32_t x, int32_t y, int from = -1)
 {
     int best = -1;
     int64_t bestarea = 0;
@@ -66,7 +70,9 @@ int sectorat(const MapBuilder &b, int32_t x, int32_t y)
             y0 = std::min(y0, b.wall(w).y), y1 = std::max(y1, b.wall(w).y);
         }
         const int64_t area = (int64_t)(x1 - x0) * (y1 - y0);
-        if (best < 0 || area < bestarea) best = s, bestarea = area;
+        const bool reached = from >= 0 && (s == from || neighbours(b, from, s));
+        const bool bestreached = best >= 0 && from >= 0 && (best == from || neighbours(b, from, best));
+        if (best < 0 || area < bestarea || (area == bestarea && reached && !bestreached)) best = s, bestarea = area;
     }
     return best;
 }
@@ -136,8 +142,9 @@ TEST(LevelGen, EachGeneratedLevelIsAPlaceOfItsSizeWithSecretsStoreysAndLoops)
         EXPECT_GE(p.secrets.size(), 3u);
         // Two storeys: the route passes floors a storey (64 pixels) apart.
         int32_t high = INT32_MAX, low = INT32_MIN;
+        int s = sectorat(b, p.start.x, p.start.y);
         for (const RouteStep &r : p.route) {
-            const int s = sectorat(b, r.x, r.y);
+            s = sectorat(b, r.x, r.y, s);
             ASSERT_GE(s, 0) << "route point " << r.x << "," << r.y;
             high = std::min(high, b.sector(s).floorz), low = std::max(low, b.sector(s).floorz);
         }
@@ -186,7 +193,7 @@ TEST(LevelGen, TheRouteIsWalkedStraightFromTheStartToTheExit)
             const int32_t len = (int32_t)std::hypot(r.x - x, r.y - y);
             for (int32_t t = 16; t <= len; t += 16) {
                 const int32_t px = x + (int32_t)((int64_t)(r.x - x) * t / len), py = y + (int32_t)((int64_t)(r.y - y) * t / len);
-                const int s = sectorat(b, px, py);
+                const int s = sectorat(b, px, py, at);
                 ASSERT_GE(s, 0) << "step " << i << " leaves the map at " << px << "," << py;
                 if (s == at) continue;
                 ASSERT_TRUE(neighbours(b, at, s)) << "step " << i << " crosses a wall at " << px << "," << py;

@@ -179,11 +179,14 @@ void breakable(LevelBuilder &L, int32_t x, int32_t y, int16_t pic)
 }
 
 // ---- Level 9: Monastery ---------------------------------------------------------------------
-// A walled gate yard in the mountain wind, the lacquered prayer hall (urns, a lattice ceiling under the shrine of
-// lanterns, the lift to the scriptorium loft: the red key there, a candle-lit relic room behind), the red door to
-// the cloister garden and its koi pond, and the steps up to the bell tower (a tall mirror) with the exit under its
-// pulsing lamp. Over the tower's hall stand two storeys, the bell chamber and the open belfry, each seen from the
-// one below through its lattice or from above through its grate, and reached by two lifts from the tower's landing.
+// The monastery's outer grounds, laid out by the generator: pilgrims' halls, cloisters, gardens and cells on two
+// terraces (the upper reached by the lift), the blue key deep in the lower grounds. Their second row's east cloister
+// opens on the walled gate yard in the mountain wind, where the blue gate leads into the lacquered prayer hall (urns,
+// a lattice ceiling under the shrine of lanterns, the lift to the scriptorium loft: the red key there, a candle-lit
+// relic room behind), the red door to the cloister garden and its koi pond, and the steps up to the bell tower (a
+// tall mirror) with the exit under its pulsing lamp. Over the tower's hall stand two storeys, the bell chamber and the
+// open belfry, each seen from the one below through its lattice or from above through its grate, and reached by two
+// lifts from the tower's landing.
 LevelPlan outpost()
 {
     LevelBuilder L;
@@ -199,11 +202,33 @@ LevelPlan outpost()
     const Look belfry{TILE_PLASTER_TIMBER, TILE_FLOORGRATE, TILE_BOARDS_GREY, 10, false, TILE_BEAM};
     const Look belfrytop{TILE_ROOF_RED, TILE_FLOORGRATE, 0, 2, true, TILE_ROOF_TRIM};
 
-    // The mountain path comes in under the west wall: the yard is seen from its mouth, far enough from the hall that
-    // a newcomer looking round there stirs no one inside.
-    L.room("mountain path", {-4096, 1024, 0, 3072}, 0, -160 * PX, yard);
+    // The grounds west of the gate yard; the pilgrims' way comes in at their far corner, well out of the monks'
+    // notice. Their second row's east cloister opens on the yard.
+    GenSpec g;
+    g.seed = 9;
+    g.level = 9;
+    g.x0 = 0 - 5 * 4608, g.y0 = 2048 - 4608 - 2304;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 0;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 2;
+    g.liftmatch = 94;
+    g.startquiet = 10752;
+    g.foes = {NINJA, GHOST, SKELETON, NINJA, GIRL_NINJA, NINJA_CRAWLER, GHOST};
+    g.weapons = {UZI, SHOTGUN};
+    g.ammo = {UZI_AMMO, SHELLS};
+    g.treasure = {ARMOR, MEDKIT, CALTROPS, SMALL_MEDKIT, UZI_AMMO, BOOSTER};
+    g.names = {"pilgrims' way", "novices' hall", "refectory", "sutra library", "meditation garden", "kitchen yard",
+               "abbot's lodging", "sand garden", "monks' cells", "incense store", "drum hall", "bath house",
+               "ancestors' hall", "moon gate", "tea pavilion", "herb garden", "well court", "wood shed"};
+    const GenLevel gen = generate(L, g);
+    const Rect last = gen.bounds[(size_t)g.exitcell];
+    const int startroom = gen.area[(size_t)g.startcell];
+
     const int gate = L.room("gate yard", {0, 0, 6144, 4096}, 0, -160 * PX, yard);
-    L.door({6144, 1536, 6400, 2560}, 0, -96 * PX);
+    const int bluegate = L.door({6144, 1536, 6400, 2560}, 0, -96 * PX, 2);
     // The shrine of lanterns over the prayer hall, seen through its lattice ceiling. It comes first: a search for the
     // sector under a point runs from the last sector down and so finds the hall, where one walks.
     const int shrine = L.room("shrine of lanterns", {6400, 0, 11520, 4096}, -144 * PX, -272 * PX, loft);
@@ -239,9 +264,8 @@ LevelPlan outpost()
     L.markerin(top, 20480 + 256, 2048, CEILING_ADJUST, 24).cstat = (int16_t)0x8000;
     L.secret(relics);
 
-    L.start(-3072, 2048, 0);
-    // A medkit on the mountain path, for a player who comes in hurt from the villa.
-    L.item(-2048, 2048, MEDKIT);
+    // A medkit in the last cloister, for a player who comes in hurt from the villa or the grounds.
+    L.item(last.x1 - 512, 3072, MEDKIT);
 
     // Ghosts and skeletons haunt the old house; its warrior monks and a goro in the garden.
     L.enemy(8960, 3328, NINJA, 1024, 3);
@@ -276,6 +300,7 @@ LevelPlan outpost()
     L.item(19712, 3584, SMALL_MEDKIT);
 
     L.key(9216, -4352, 1);
+    L.lock(6144, 3328, Side::East, bluegate);
     L.lock(11520, 3328, Side::East, reddoor);
 
     // Urns along the prayer hall, paper lanterns in the loft: they break when struck.
@@ -299,10 +324,14 @@ LevelPlan outpost()
 
     L.exitswitch(21504, 2048, Side::East);
 
-    // The stars, the uzi and its ammunition in the yard first.
+    // From the last cloister into the gate yard: the stars, the uzi and its ammunition, the lock and the blue gate.
+    L.walk(last.x1 - 512, 3072);
+    L.walk(last.x1 - 256, 2048);
     L.walk(3072, 768);
     L.walk(3072, 3328);
     L.walk(3584, 3328);
+    L.walk(5632, 3328);
+    L.use(6136, 3328);
     L.walk(5632, 2048);
     L.use(6272, 2048);
     L.walk(7168, 2048);
@@ -356,6 +385,7 @@ LevelPlan outpost()
     // Wind over the gate yard, water in the cloister.
     marker(p, gate, 3072, 2048, -48 * PX, AMBIENT, 2);
     marker(p, garden, 14848, 4096, -48 * PX, AMBIENT, 9);
+    marker(p, startroom, p.map.startx, p.map.starty, -48 * PX, AMBIENT, 2);
     (void)scriptorium;
     return p;
 }
