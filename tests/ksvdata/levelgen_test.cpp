@@ -20,7 +20,7 @@ using namespace fixtures;
 constexpr int32_t STEP = 16 * 256, HEADROOM = 68 * 256;
 
 // The levels the generator composes.
-const int GeneratedLevels[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+const int GeneratedLevels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
 bool contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 

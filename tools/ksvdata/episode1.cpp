@@ -300,100 +300,126 @@ LevelPlan shrine()
 }
 
 // ---- Level 4: Dark Woods of the Serpent -----------------------------------------------------
-// A woodsman's hut (the start, its door shut on the woods), a clearing in the dark woods, the path past the lake to the glade, the lift up the cliff (the yellow key, a
-// hollow beside it), a drop back, and the yellow gate to the serpent's hollow: its fall ends the episode.
+// The dark woods, laid out by the generator: dells, groves, camps and huts under the trees on two levels of ground
+// (the ridge reached by the lift), the yellow key deep in the lower woods. Its east side opens on to the glade by the
+// lake; the glade's lift climbs the cliff (armour on its top, a hollow beside it), a drop leads back, and the yellow
+// gate in the glade's east wall opens on the serpent's hollow: its fall ends the episode. The serpent is fought with
+// what the player carries in, so the woods and the glade hand out the rail gun, the missile gun, their ammunition and
+// health generously.
 LevelPlan woods()
 {
     LevelBuilder L;
-    const Look clearing{TILE_BOARDS, TILE_GRASS, 0, 10, true, TILE_BEAM}; // a board palisade round the clearing
-    const Look path{TILE_RUBBLE_MOSS, TILE_EARTH, 0, 14, true, TILE_STONE_TRIM};
+    const Look glade{TILE_TH_BARK, TILE_GRASS, 0, 8, true, TILE_BEAM};
     const Look lake{TILE_RUBBLE_MOSS, (int16_t)TILE_ANIM_WATER, 0, 12, true, TILE_STONE_TRIM};
-    const Look glade{TILE_RUBBLE_MOSS, TILE_GRASS_DRY, 0, 8, true, TILE_STONE_TRIM};
     const Look cliff{TILE_RUBBLE, TILE_GRAVEL, 0, 6, true, TILE_STONE_TRIM};
     const Look hollow{TILE_RUBBLE_MOSS, TILE_EARTH, TILE_RUBBLE, 24};
     const Look arena{TILE_LV_PANEL, TILE_FLAGSTONES, 0, 16, true, TILE_STONE_TRIM};
-    const Look hut{TILE_BOARDS_GREY, TILE_PLANKS_DARK, TILE_BOARDS, 18, false, TILE_BEAM};
-    L.room("clearing", {0, 0, 6144, 6144}, 0, -192 * PX, clearing);
-    L.room("path", {6144, 2048, 8192, 4096}, 0, -192 * PX, path);
-    L.room("glade", {8192, 0, 12288, 4096}, 0, -192 * PX, glade);
-    L.pool("lake", {8192, 4096, 12288, 8192}, 0, -192 * PX, 48, lake);
+
+    GenSpec g;
+    g.seed = 4;
+    g.level = 4;
+    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
+    g.cols = 5, g.rows = 4;
+    g.startcell = 15, g.exitcell = 9;
+    g.openeast = 6400;
+    g.openrows = {1};
+    g.exitswitch = false;
+    g.key = 4;
+    g.liftmatch = 42;
+    g.foes = {RIPPER, HORNET, NINJA, BUNNY, GIRL_NINJA, RIPPER, SKULL, NINJA};
+    // The shotgun first, for the rippers that leap in too near for the rail gun; the rail gun and the missile gun
+    // on the way, for the serpent.
+    g.weapons = {SHOTGUN, RAILGUN, MICRO_GUN, UZI};
+    g.ammo = {SHELLS, RAIL_AMMO, BATTERY};
+    g.treasure = {ARMOR, RAIL_AMMO, MEDKIT, NIGHT_VISION, BOOSTER, SMALL_MEDKIT};
+    g.names = {"woodsman's hut", "charcoal burners' camp", "fern hollow", "mossy dell", "hunters' lodge", "woodpile",
+               "old well", "foresters' shed", "birch grove", "fallen oak", "mushroom ring", "stone circle",
+               "bramble thicket", "badger sett", "owl's roost", "shrine in the trees", "sawpit", "deer track"};
+    const GenLevel gen = generate(L, g);
+    const Rect last = gen.bounds[(size_t)g.exitcell];
+
+    L.room("glade", {6400, 0, 12288, 6144}, 0, -192 * PX, glade);
+    L.pool("lake", {8192, 6144, 12288, 8192}, 0, -192 * PX, 48, lake);
     L.room("cliff top", {8192, -4096, 11264, 0}, -96 * PX, -224 * PX, cliff);
     L.lift({11264, -1024, 12288, 0}, 0, -96 * PX, -224 * PX, Side::East, 41);
     const int hideaway = L.room("hollow", {7168, -3072, 8192, -2048}, -96 * PX, -176 * PX, hollow);
     const int gate = L.door({12288, 1536, 12544, 2560}, 0, -128 * PX, 4);
-    L.room("serpent's hollow", {12544, -2048, 20736, 8192}, 0, -256 * PX, arena);
+    // The serpent's hollow is wide: room to run round the serpent at a distance where the rail gun and the missiles
+    // are safe to fire, with its skulls on the way.
+    L.room("serpent's hollow", {12544, -5120, 28672, 11264}, 0, -256 * PX, arena);
     L.secret(hideaway);
 
-    L.starthut(0, 3072, hut);
-    // A small medkit in the hut, for a player who comes in hurt from the shrine (a full one leaves it lying).
-    L.item(-512, 3072, SMALL_MEDKIT);
-
-    // The clearing's ambush faces the path, so it comes only once the hut's door opens on it.
-    L.enemy(4608, 1536, HORNET, 0);
-    L.enemy(4608, 4608, BUNNY, 0, 1);
-    L.enemy(7168, 3072, RIPPER, 0);
     L.enemy(10240, 1024, RIPPER_BIG, 1024, 3);
-    L.enemy(11264, 3328, NINJA, 1024);
+    L.enemy(11264, 4608, NINJA, 1024);
     L.enemy(9984, 2048, HORNET, 1024, 2);
     L.enemy(9728, -2560, RIPPER, 512);
     L.enemy(9216, -3072, NINJA, 512, 3);
     L.enemy(10240, -2560, GIRL_NINJA, 512, 3);
     L.enemy(10496, -3328, SKULL, 512, 3);
-    L.enemy(14336, 6656, RIPPER, 1024, 2);
-    L.enemy(17920, 3072, SERPENT, 1024);
+    L.enemy(14336, 8192, RIPPER, 1024, 2);
+    L.enemy(20608, 3072, SERPENT, 1024);
 
-    L.item(2560, 3072, RAILGUN);
-    L.item(3584, 3072, RAIL_AMMO);
-    L.item(2560, 1024, SHOTGUN);
-    L.item(2560, 5120, SHELLS);
-    L.item(5120, 3072, SMALL_MEDKIT);
+    // The glade: the rail gun for whoever has not found one in the woods, slugs, missiles and health.
+    L.item(6912, 2816, RAILGUN);
+    L.item(8448, 2816, MICRO_GUN);
+    L.item(8960, 2560, BATTERY);
+    L.item(7424, 4864, BATTERY);
     L.item(8704, 3584, HEAD);
-    L.item(7680, -2560, ARMOR);
-    L.item(7680, -2304, NIGHT_VISION);
-    L.item(8704, -3584, BOOSTER);
-    L.item(11776, 3584, MEDKIT);
-    L.item(13312, 0, HEART_AMMO);
+    L.item(7936, 1024, RAIL_AMMO);
+    L.item(11264, 2688, RAIL_AMMO);
+    L.item(11264, 2048, SMALL_MEDKIT);
+    L.item(11776, 1536, BATTERY);
+    L.item(11776, 5120, MEDKIT);
+    // The cliff top's armour and its hollow's goods.
+    L.item(8704, -1536, ARMOR);
+    L.item(7680, -2560, NIGHT_VISION);
+    L.item(7680, -2304, BOOSTER);
+    L.item(8704, -3584, MEDKIT);
+    L.item(10752, -3584, RAIL_AMMO);
     // Rail slugs and a little health on the way in to the serpent: a fight that takes a full belt or more.
-    L.item(11776, 2688, RAIL_AMMO);
-    L.item(12928, 2048, RAIL_AMMO);
+    L.item(13184, 2048, RAIL_AMMO);
     L.item(13568, 2048, RAIL_AMMO);
     L.item(14336, 2048, RAIL_AMMO);
-    L.item(11264, 2048, SMALL_MEDKIT);
-    L.item(9216, 2048, MICRO_GUN);
-    L.item(11776, 1536, BATTERY);
+    L.item(13312, 0, HEART_AMMO);
     L.item(13312, 6144, MEDKIT);
-    // Health and slugs in the hollow's far corners, for a fight that runs round the serpent.
-    L.item(19968, -1280, MEDKIT);
-    L.item(19968, 7424, MEDKIT);
-    L.item(19712, -1280, RAIL_AMMO);
-    L.item(19712, 7424, RAIL_AMMO);
+    // Health and slugs round the hollow, on the way round the serpent.
+    for (const auto &[x, y] : {std::pair{20608, -3072}, {20608, 9216}, {26752, 3072}, {16256, -1280}, {16256, 7424}}) {
+        L.item(x, y, MEDKIT);
+        L.item(x + 256, y, RAIL_AMMO);
+    }
+    for (const auto &[x, y] : {std::pair{24960, -1280}, {24960, 7424}}) {
+        L.item(x, y, SMALL_MEDKIT);
+        L.item(x + 256, y, BATTERY);
+    }
+    // At the gate, for whoever goes in to the serpent: heavy armour and two fortune cookies (fifty health each for a
+    // player come through the glade hurt).
+    L.item(11776, 2048, ARMOR).pal = 19;
+    L.item(11776, 2688, BOOSTER);
+    L.item(12928, 2048, BOOSTER);
 
-    L.key(9728, -3584, 4);
     L.lock(12288, 3328, Side::East, gate);
 
-    L.wallpicture(20736, 1536, Side::East, TILE_LV_BANNER);
-    L.wallpicture(20736, 4608, Side::East, TILE_LV_BANNER);
-    for (int k = 0; k < 4; k++) {
-        L.thing(640 + 1280 * k, 640, BUSH);
-        L.thing(640 + 1280 * k, 5504, BUSH);
+    L.wallpicture(28672, 1536, Side::East, TILE_LV_BANNER);
+    L.wallpicture(28672, 4608, Side::East, TILE_LV_BANNER);
+    // The glade's trees and bushes, lanterns round the serpent's hollow.
+    for (int k = 0; k < 3; k++) {
+        L.thing(8960 + 1280 * k, 384, TILE_TH_TREE);
+        L.thing(8192 + 1536 * k, 5760, BUSH);
     }
-    for (int k = 0; k < 4; k++) {
-        L.thing(13824 + 1792 * k, -1280, STONE_LANTERN);
-        L.thing(13824 + 1792 * k, 7424, STONE_LANTERN);
+    L.thing(6912, 5632, TILE_TH_TREE);
+    L.thing(6912, 512, BUSH);
+    for (int k = 0; k < 7; k++) {
+        L.thing(14336 + 2048 * k, -4608, STONE_LANTERN);
+        L.thing(14336 + 2048 * k, 10752, STONE_LANTERN);
     }
 
-    L.bossexit(17920, 3072);
+    L.bossexit(20608, 3072);
 
-    // Out of the hut, then the shotgun first, for the rippers that leap in too near for the rail gun.
-    L.walk(2560, 3072);
-    L.walk(2560, 1024);
-    L.walk(3072, 3072);
-    L.walk(7168, 3072);
-    L.fight(9216, 2048);
-    // The fight may have led back into the clearing: the way on starts from the path again.
-    L.walk(5120, 3072);
-    L.walk(7168, 3072);
-    L.walk(9216, 2048);
+    // From the woods' last dell out into the glade, up the lift to the cliff top and its hollow, down again and
+    // through the yellow gate.
+    L.walk(last.x1 - 256, 2816);
+    L.walk(7168, 2816);
+    L.fight(9216, 2816, 6144);
     L.walk(11776, 1536);
     L.walk(11776, -512);
     L.use(12280, -512);
@@ -411,7 +437,7 @@ LevelPlan woods()
     L.walk(13568, 2048);
     L.walk(14336, 2048);
     // The serpent roams its whole hollow.
-    L.fight(17920, 3072, 12288);
+    L.fight(20608, 3072, 16384);
     return L.finish("$woods.map");
 }
 
