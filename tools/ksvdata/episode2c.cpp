@@ -873,7 +873,7 @@ LevelPlan subbase()
     g.startcell = 0;
     g.key = 1;
     g.liftmatch = 172;
-    g.foes = {NINJA, GIRL_NINJA, NINJA_CRAWLER, RIPPER, NINJA, HORNET, SKULL, NINJA};
+    g.foes = {NINJA, RIPPER, NINJA_CRAWLER, RIPPER, NINJA, HORNET, NINJA_CRAWLER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, SHELLS, UZI_AMMO};

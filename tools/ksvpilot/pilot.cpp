@@ -1052,6 +1052,19 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
     std::fputc('\n', stderr);
 }
 
+// With KSVPILOT_TRACE set, the pilot's death on stderr: who killed it (the owner of what hurt it last, -1 for no one:
+// a crushing sector, a fall) and where the pilot was.
+static void tracedeath(const PlayerRec *pp)
+{
+    if (!std::getenv("KSVPILOT_TRACE")) return;
+    const int16_t k = pp->Killer;
+    std::fprintf(stderr, "dead at %d,%d,%d sect %d, killer %d", pp->PosX, pp->PosY, pp->PosZ, pp->Sector, k);
+    if (k >= 0 && k < MAXSPRITES)
+        std::fprintf(stderr, " pic %d at %d,%d sect %d stat %d", sprite[k].picnum, sprite[k].x, sprite[k].y,
+                     sprite[k].sectnum, sprite[k].statnum);
+    std::fputc('\n', stderr);
+}
+
 // The run is over: the game is told to quit and the tic being sampled is not kept.
 static void finish(const char *why)
 {
@@ -1100,6 +1113,7 @@ void PilotNext(InputPacketRec *rec)
     }
 
     if (pp->Flags & P_DEAD) {
+        tracedeath(pp);
         Outcome.died = true;
         Outcome.health = 0;
         finish("the pilot died");
