@@ -208,7 +208,7 @@ LevelPlan rock()
 {
     LevelBuilder L;
     GenSpec g = westgrid(17, 17, 2048, 2, 173);
-    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
+    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, RIPPER, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, CALTROPS, SMALL_MEDKIT, SHELLS};
