@@ -57,6 +57,7 @@ static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
 static bool BossFight;         // the step is a fight with a boss (it may take longer)
+static int32_t UseAgain;       // times the route's last press was made again, the level not ending
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -87,6 +88,7 @@ static PilotOutcome Outcome;
 #define SLUG_SIDE 1024      // a rail slug starts this far to the side (less where a wall stops it)
 #define TARGET_TICS 24      // the time to turn to an enemy taken up and fire at it
 #define RAIL_CLEAR 2048     // a rail slug that strikes something nearer than this bursts on its way out
+#define USE_AGAIN_TICS 60   // a last press that has not ended the level this long after is made again
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
 {
@@ -111,6 +113,7 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
     BossFight = false;
+    UseAgain = 0;
     CircleX = CircleY = 0;
     Finished = Began = false;
     Records.clear();
@@ -937,7 +940,9 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
 
     case PilotStep::Use: {
         if (StepSub == 0) {
-            if (d2 > (int64_t)USE_DIST * USE_DIST && SinceBetter <= STUCK_TICS) {
+            // (Made again, the press is made from nearer.)
+            const int64_t reach = std::max(USE_DIST >> UseAgain, 256);
+            if (d2 > reach * reach && SinceBetter <= STUCK_TICS) {
                 approach(pp, st.x, st.y, rec);
                 return;
             }
@@ -1140,7 +1145,17 @@ void PilotNext(InputPacketRec *rec)
         else if (fallen >= 0)
             circleboss(pp, fallen, rec);
         trace(pp, rec);
-        if (++StepTics > 40 * 5 && FinishTimer <= 0) {
+        // A last press that did not end the level (made from the edge of its reach, or lifted off the floor by a
+        // blast as it was made) is made again from nearer, a few times.
+        ++StepTics;
+        if (fallen < 0 && FinishTimer <= 0 && StepTics > USE_AGAIN_TICS && UseAgain < 3 && !Route.empty() &&
+            Route.back().act == PilotStep::Use) {
+            UseAgain++;
+            StepAt = Route.size() - 1;
+            StepTics = StepSub = StepWait = 0;
+            BestDist = INT64_MAX;
+            SinceBetter = 0;
+        } else if (StepTics > 40 * 5 && FinishTimer <= 0) {
             finish("the route is done but the level did not end");
             return;
         }
