@@ -1036,7 +1036,8 @@ static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
 }
 
 // With KSVPILOT_TRACE=n set, a line every n tics on stderr: where the pilot is, its health, weapon and ammunition
-// (rail, missiles, shells, stars), the step and the nearest enemy with the weapon chosen against it, to see why a route is not played through.
+// (rail, missiles, shells, stars), the step and the nearest enemy with the weapon chosen against it, its armour and
+// medkits, to see why a route is not played through.
 static void trace(const PlayerRec *pp, const InputPacketRec *rec)
 {
     static const char *const acts[] = {"walk", "use", "fight", "wait"};
@@ -1054,6 +1055,7 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
     if (e >= 0)
         std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d target %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
                      LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed, Target);
+    std::fprintf(stderr, " | armor %d medkit %d", pp->Armor, pp->InventoryAmount[INVENTORY_MEDKIT]);
     std::fputc('\n', stderr);
 }
 
