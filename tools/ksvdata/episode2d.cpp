@@ -208,6 +208,7 @@ LevelPlan rock()
 {
     LevelBuilder L;
     GenSpec g = westgrid(17, 17, 2048, 2, 173);
+    // (A ripper where a girl ninja stood: her blow threw a player into a doorway the door then came down on.)
     g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, RIPPER, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
