@@ -208,7 +208,8 @@ LevelPlan rock()
 {
     LevelBuilder L;
     GenSpec g = westgrid(17, 17, 2048, 2, 173);
-    // (A ripper where a girl ninja stood: her blow threw a player into a doorway the door then came down on.)
+    // (A ripper where a girl ninja stood: her blow threw a player against a shut door, and caught under its edge the
+    // player was crushed as it rose.)
     g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, RIPPER, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
