@@ -873,7 +873,10 @@ LevelPlan subbase()
     g.startcell = 0;
     g.key = 1;
     g.liftmatch = 172;
-    g.foes = {NINJA, GIRL_NINJA, NINJA_CRAWLER, RIPPER, NINJA, HORNET, SKULL, NINJA};
+    // (No skull mine nor mine-laying girl out here: the corridors are narrow, a skull resting in one bursts as a
+    // player comes near whatever is done, and a mine left by a girl in a doorway takes all a player's health. The
+    // base's own halls keep theirs.)
+    g.foes = {NINJA, RIPPER, NINJA_CRAWLER, RIPPER, NINJA, HORNET, NINJA_CRAWLER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, BATTERY, SMALL_MEDKIT, SHELLS, UZI_AMMO};

@@ -208,7 +208,9 @@ LevelPlan rock()
 {
     LevelBuilder L;
     GenSpec g = westgrid(17, 17, 2048, 2, 173);
-    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, GIRL_NINJA, HORNET, NINJA_CRAWLER, BUNNY};
+    // (A ripper where a girl ninja stood: her blow threw a player against a shut door, and caught under its edge the
+    // player was crushed as it rose.)
+    g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, RIPPER, HORNET, NINJA_CRAWLER, BUNNY};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
     g.treasure = {ARMOR, MEDKIT, FLASH_BOMB, CALTROPS, SMALL_MEDKIT, SHELLS};
@@ -546,7 +548,9 @@ LevelPlan seabase()
     L.enemy(8448, 3072, RIPPER, 1024, 1);
     L.enemy(9472, 1536, GHOST, 1024, 2);
     L.enemy(7680, -3072, SKELETON, 512);
-    L.enemy(9216, -4352, GIRL_NINJA, 512, 1);
+    // The green key's guard is a ninja: a sticky mine left on the deck by one of the girls would burst under whoever
+    // comes up the lift for the key, and its blast takes all a player's health.
+    L.enemy(9216, -4352, NINJA, 512, 1);
     L.enemy(12800, 1536, NINJA, 1024);
     L.enemy(14080, 3584, BUNNY, 1024);
     L.enemy(14848, 512, RIPPER_BIG, 1024, 2);

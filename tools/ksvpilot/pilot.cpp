@@ -57,6 +57,7 @@ static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
 static bool BossFight;         // the step is a fight with a boss (it may take longer)
+static int32_t UseAgain;       // times the route's last press was made again, the level not ending
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -87,6 +88,7 @@ static PilotOutcome Outcome;
 #define SLUG_SIDE 1024      // a rail slug starts this far to the side (less where a wall stops it)
 #define TARGET_TICS 24      // the time to turn to an enemy taken up and fire at it
 #define RAIL_CLEAR 2048     // a rail slug that strikes something nearer than this bursts on its way out
+#define USE_AGAIN_TICS 60   // a last press that has not ended the level this long after is made again
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
 {
@@ -111,6 +113,7 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
     BossFight = false;
+    UseAgain = 0;
     CircleX = CircleY = 0;
     Finished = Began = false;
     Records.clear();
@@ -937,7 +940,9 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
 
     case PilotStep::Use: {
         if (StepSub == 0) {
-            if (d2 > (int64_t)USE_DIST * USE_DIST && SinceBetter <= STUCK_TICS) {
+            // (Made again, the press is made from nearer.)
+            const int64_t reach = std::max(USE_DIST >> UseAgain, 256);
+            if (d2 > reach * reach && SinceBetter <= STUCK_TICS) {
                 approach(pp, st.x, st.y, rec);
                 return;
             }
@@ -1031,7 +1036,8 @@ static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
 }
 
 // With KSVPILOT_TRACE=n set, a line every n tics on stderr: where the pilot is, its health, weapon and ammunition
-// (rail, missiles, shells, stars), the step and the nearest enemy with the weapon chosen against it, to see why a route is not played through.
+// (rail, missiles, shells, stars), the step and the nearest enemy with the weapon chosen against it, its armour and
+// medkits, to see why a route is not played through.
 static void trace(const PlayerRec *pp, const InputPacketRec *rec)
 {
     static const char *const acts[] = {"walk", "use", "fight", "wait"};
@@ -1049,6 +1055,20 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
     if (e >= 0)
         std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d target %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
                      LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed, Target);
+    std::fprintf(stderr, " | armor %d medkit %d", pp->Armor, pp->InventoryAmount[INVENTORY_MEDKIT]);
+    std::fputc('\n', stderr);
+}
+
+// With KSVPILOT_TRACE set, the pilot's death on stderr: who killed it (the owner of what hurt it last, -1 for no one:
+// a crushing sector, a fall) and where the pilot was.
+static void tracedeath(const PlayerRec *pp)
+{
+    if (!std::getenv("KSVPILOT_TRACE")) return;
+    const int16_t k = pp->Killer;
+    std::fprintf(stderr, "dead at %d,%d,%d sect %d, killer %d", pp->PosX, pp->PosY, pp->PosZ, pp->Sector, k);
+    if (k >= 0 && k < MAXSPRITES)
+        std::fprintf(stderr, " pic %d at %d,%d sect %d stat %d", sprite[k].picnum, sprite[k].x, sprite[k].y,
+                     sprite[k].sectnum, sprite[k].statnum);
     std::fputc('\n', stderr);
 }
 
@@ -1100,6 +1120,7 @@ void PilotNext(InputPacketRec *rec)
     }
 
     if (pp->Flags & P_DEAD) {
+        tracedeath(pp);
         Outcome.died = true;
         Outcome.health = 0;
         finish("the pilot died");
@@ -1126,7 +1147,17 @@ void PilotNext(InputPacketRec *rec)
         else if (fallen >= 0)
             circleboss(pp, fallen, rec);
         trace(pp, rec);
-        if (++StepTics > 40 * 5 && FinishTimer <= 0) {
+        // A last press that did not end the level (made from the edge of its reach, or lifted off the floor by a
+        // blast as it was made) is made again from nearer, a few times.
+        ++StepTics;
+        if (fallen < 0 && FinishTimer <= 0 && StepTics > USE_AGAIN_TICS && UseAgain < 3 && !Route.empty() &&
+            Route.back().act == PilotStep::Use) {
+            UseAgain++;
+            StepAt = Route.size() - 1;
+            StepTics = StepSub = StepWait = 0;
+            BestDist = INT64_MAX;
+            SinceBetter = 0;
+        } else if (StepTics > 40 * 5 && FinishTimer <= 0) {
             finish("the route is done but the level did not end");
             return;
         }
