@@ -205,6 +205,7 @@ private:
     int32_t reach_ = 0;             // how far it runs to the room's bounds
     int viewside_ = 0;              // the side of the room it meets there
     std::vector<Rect> keep_;        // what stands clear for the start
+    std::vector<Rect> standing_;    // the bounds of what stands in the start room
 };
 
 std::vector<int> Generator::path(int from, int to, bool treeonly, bool lift) const
@@ -945,8 +946,9 @@ void Generator::startfeatures(const Cell &c)
         else floorprops.push_back(p);
     }
     auto has = [&](int16_t pic) { return std::find(floorprops.begin(), floorprops.end(), pic) != floorprops.end(); };
-    // The room's corner things stand clear too (a hall has none: its columns stand for them).
-    if (startkind_ != START_HALL)
+    // A store's goods stand clear of its corner things (elsewhere the corner things give way to what stands in
+    // the room, and a hall has none: its columns stand for them).
+    if (startkind_ == START_STORE)
         for (int q = 0; q < 4; q++)
             if (c.corner[q] != 2) {
                 const MapPoint m = corneritem(c, q);
@@ -973,17 +975,33 @@ void Generator::startfeatures(const Cell &c)
     };
     auto island = [&](const char *name, const std::vector<MapPoint> &pts, int32_t floorz, int32_t ceilz,
                       const Look &look) {
+        Rect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const MapPoint &p : pts)
+            r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+        standing_.push_back(r);
         const int a = L.island(c.area, name, pts, floorz, ceilz, look);
         made_.push_back(a);
         return a;
     };
+    // The middle of a round thing of the radius where the view falls: on its line as far off as it fits, else
+    // turned from it by up to a little less than the view's half width; none where nothing fits.
+    auto inview = [&](int32_t radius, int32_t margin, MapPoint &m) {
+        for (int turn : {0, 96, -96, 192, -192})
+            for (int32_t d = 2304; d >= radius + 320; d -= 64) {
+                const double a = (startang_ + turn) * std::numbers::pi / 1024;
+                m = {start_.x + (int32_t)std::lround(std::cos(a) * d),
+                     start_.y + (int32_t)std::lround(std::sin(a) * d)};
+                if (fits({m.x - radius, m.y - radius, m.x + radius, m.y + radius}, margin)) return true;
+            }
+        return false;
+    };
     switch (startkind_) {
     case START_COURT: {
         // A round dais where the view falls, with the court's tree or monument on it.
-        for (int32_t d = std::min(reach_ - 448 - 256, 2304); d >= 448 + 320; d -= 64) {
-            const MapPoint m = along(d);
-            if (!fits({m.x - 448, m.y - 448, m.x + 448, m.y + 448}, 128)) continue;
-            island("dais", LevelBuilder::ring(m.x, m.y, 448, 8), c.floorz - 8 * PX, c.ceilz,
+        for (int32_t radius : {448, 384, 320, 256}) {
+            MapPoint m{};
+            if (!inview(radius, 128, m)) continue;
+            island("dais", LevelBuilder::ring(m.x, m.y, radius, 8), c.floorz - 8 * PX, c.ceilz,
                    {th.wall[2], th.floor[0], 0, (int8_t)std::max(0, th.hallshade - 2), true, th.trim});
             if (centrepiece >= 0) L.thing(m.x, m.y, centrepiece);
             break;
@@ -1006,13 +1024,10 @@ void Generator::startfeatures(const Cell &c)
             const Rect cr{m.x - 144, m.y - 144, m.x + 144, m.y + 144};
             if (fits(cr, 128)) island("column", LevelBuilder::outline(cr), c.floorz, c.floorz, col);
         }
-        for (int32_t d = std::min(reach_ - 256 - 384, 2304); d >= 256 + 384; d -= 64) {
-            const MapPoint m = along(d);
-            if (!fits({m.x - 256, m.y - 256, m.x + 256, m.y + 256}, 64)) continue;
+        if (MapPoint m{}; inview(256, 64, m)) {
             const int shaft = island("light shaft", LevelBuilder::ring(m.x, m.y, 256, 8), c.floorz, c.ceilz - 64 * PX,
                                      {th.wall[0], th.floor[0], 0, 0, true, th.trim});
             lights_.push_back({shaft, 0});
-            break;
         }
         if (c.use[viewside_] == Use::None && viewside_ != startside_) {
             const MapPoint m = mouth(c, viewside_, 64);
@@ -1078,15 +1093,17 @@ void Generator::startfeatures(const Cell &c)
         const int g =
             L.room("garden", well, c.floorz, c.floorz - 256 * PX, {th.wall[3], th.floor[2], 0, 0, true, th.trim});
         made_.push_back(g);
-        Rect win{};
-        if (std::abs(viewx_) >= std::abs(viewy_)) {
-            // In the wall along y, between the room's notch and the garden.
-            win = {std::min(xin, wx), std::min(wy + QY[q] * 64, yout - QY[q] * 64), std::max(xin, wx),
-                   std::max(wy + QY[q] * 64, yout - QY[q] * 64)};
-        } else {
-            win = {std::min(wx + QX[q] * 64, xout - QX[q] * 64), std::min(yin, wy),
-                   std::max(wx + QX[q] * 64, xout - QX[q] * 64), std::max(yin, wy)};
-        }
+        // In one of the two walls between the room's notch and the garden: the one nearer the middle of the view.
+        const Rect along_y{std::min(xin, wx), std::min(wy + QY[q] * 64, yout - QY[q] * 64), std::max(xin, wx),
+                           std::max(wy + QY[q] * 64, yout - QY[q] * 64)};
+        const Rect along_x{std::min(wx + QX[q] * 64, xout - QX[q] * 64), std::min(yin, wy),
+                           std::max(wx + QX[q] * 64, xout - QX[q] * 64), std::max(yin, wy)};
+        auto offview = [&](const Rect &r) {
+            const double a =
+                std::atan2((r.y0 + r.y1) / 2.0 - start_.y, (r.x0 + r.x1) / 2.0 - start_.x) * 1024 / std::numbers::pi;
+            return std::abs(std::remainder(a - startang_, 2048.0));
+        };
+        const Rect win = offview(along_y) <= offview(along_x) ? along_y : along_x;
         const int32_t sill = c.floorz - 24 * PX;
         const int w =
             L.room("window", win, sill, sill - 44 * PX, {th.trim, th.trim, th.trim, th.corridorshade, false, th.trim});
@@ -1318,6 +1335,10 @@ void Generator::contents()
                 if (c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.corner[q] == 2) continue;
                 if (c.kind == RoomKind::Chamber && (q & 1)) continue;
                 const MapPoint p = corneritem(c, q);
+                if ((int)i == S && std::any_of(standing_.begin(), standing_.end(), [&](const Rect &r) {
+                        return p.x > r.x0 - 256 && p.x < r.x1 + 256 && p.y > r.y0 - 256 && p.y < r.y1 + 256;
+                    }))
+                    continue;
                 L.thing(p.x, p.y, purpose);
             }
         if (c.kind == RoomKind::Hall || c.kind == RoomKind::Court || (int)i == E) {
