@@ -157,6 +157,91 @@ TEST(LevelGen, EachGeneratedLevelIsAPlaceOfItsSizeWithSecretsStoreysAndLoops)
     }
 }
 
+// What a level's first view shows, as its map tells it: whether the start stands under the open sky, how many
+// things stand free in its room (columns, a dais, a light shaft), how many of its openings look onto open air
+// beyond them (a window onto a garden), and where its door lies from the way the start faces (eighths of a turn,
+// positive clockwise on the map).
+struct StartView {
+    bool sky = false;
+    int islands = 0, windows = 0, door = 0;
+    int32_t doorturn = 0;  // the door's bearing from the facing, in angle units (2048 to a turn)
+    bool operator==(const StartView &o) const
+    {
+        return sky == o.sky && islands == o.islands && windows == o.windows && door == o.door;
+    }
+};
+
+StartView startview(const LevelPlan &p)
+{
+    const MapBuilder &b = p.map;
+    StartView v;
+    const int s = sectorat(b, b.startx, b.starty);
+    if (s < 0) return v;
+    const MapSector &sec = b.sector(s);
+    v.sky = (sec.ceilingstat & 1) != 0;
+    // A wall whose next point lies before it closes a loop: the first loop is the room's outline, the rest islands.
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) v.islands += b.wall(w).point2 < w;
+    v.islands--;
+    std::vector<int> opening;
+    for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+        const int n = b.wall(w).nextsector;
+        if (n < 0 || contains(opening, n) || (b.sector(n).ceilingstat & 1)) continue;
+        opening.push_back(n);
+        bool air = false;
+        const MapSector &ns = b.sector(n);
+        for (int k = ns.wallptr; k < ns.wallptr + ns.wallnum; k++) {
+            const int m = b.wall(k).nextsector;
+            air = air || (m >= 0 && m != s && (b.sector(m).ceilingstat & 1));
+        }
+        v.windows += air;
+    }
+    // The door nearest the start, by the middle of its bounds.
+    double best = 1e18;
+    for (int d : p.doors) {
+        const MapSector &ds = b.sector(d);
+        int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (int w = ds.wallptr; w < ds.wallptr + ds.wallnum; w++) {
+            x0 = std::min(x0, b.wall(w).x), x1 = std::max(x1, b.wall(w).x);
+            y0 = std::min(y0, b.wall(w).y), y1 = std::max(y1, b.wall(w).y);
+        }
+        const double dx = (x0 + x1) / 2.0 - b.startx, dy = (y0 + y1) / 2.0 - b.starty;
+        if (dx * dx + dy * dy >= best) continue;
+        best = dx * dx + dy * dy;
+        const int32_t bearing = (int32_t)std::lround(std::atan2(dy, dx) * 1024 / 3.14159265358979323846);
+        v.doorturn = ((bearing - b.startang) % 2048 + 2048 + 1024) % 2048 - 1024;
+        v.door = (int)std::lround(v.doorturn / 256.0);
+    }
+    return v;
+}
+
+// A level's first view is of its room, not of its door: the start's door lies outside the middle of the view (more
+// than an eighth of a turn from straight ahead, where a view a quarter turn wide has its edge).
+TEST(LevelGen, EachGeneratedLevelStartsTurnedFromItsDoor)
+{
+    for (int n : GeneratedLevels) {
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        ASSERT_FALSE(p.doors.empty());
+        const StartView v = startview(p);
+        EXPECT_GT(std::abs(v.doorturn), 256) << "the start faces its door (" << v.doorturn << " off)";
+    }
+}
+
+// The generated levels open on views of their own: no two start rooms alike in sky, things standing in them,
+// windows onto open air and the way the start is turned from its door.
+TEST(LevelGen, NoTwoGeneratedLevelsOpenOnTheSameView)
+{
+    std::vector<std::pair<int, StartView>> views;
+    for (int n : GeneratedLevels) views.push_back({n, startview(levelplan(n))});
+    for (size_t i = 0; i < views.size(); i++)
+        for (size_t j = i + 1; j < views.size(); j++) {
+            const StartView &a = views[i].second;
+            EXPECT_FALSE(a == views[j].second)
+                << "levels " << views[i].first << " and " << views[j].first << " both open on: sky " << a.sky << ", "
+                << a.islands << " things standing, " << a.windows << " windows, the door " << a.door << " eighths off";
+        }
+}
+
 // Every wall, floor and ceiling is painted: none shows tile 0 (the loud checker that stands in for a missing one),
 // the machines laid over the generated rooms included.
 TEST(LevelGen, NoSurfaceOfAGeneratedLevelShowsTheDefaultTile)

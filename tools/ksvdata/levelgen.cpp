@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "levelgroups.h"
@@ -68,6 +69,22 @@ struct Cell {
     bool loft = false; // a loft stands over it, reached from the upper storey
 };
 enum QuarterUse { Q_EMPTY = 0, Q_PILLAR, Q_SHAFT, Q_POOL, Q_TOWER, Q_DAIS, Q_BALCONY };
+// The start room's kinds: a court open to the sky round a dais, a hall of columns under a light shaft, a shrine
+// with a dais at its far end, a room with a window onto a walled garden in a corner, a store lined with its goods.
+enum StartKind { START_COURT = 0, START_HALL, START_SHRINE, START_WINDOW, START_STORE, START_KINDS };
+// The start's facing, turned from its door: away from it, three eighths of a turn either way, a quarter either way.
+constexpr int16_t START_TURN[5] = {1024, 768, -768, 512, -512};
+// Each single-player level's start (levels 1 to 22): its room's kind and its turn (of START_TURN). The five kinds
+// each turned five ways, no two levels alike; the turns are also the ones under which every level's pilot run
+// still gets through: the way the start faces decides a run's first steps, and some of its fights are narrow
+// (level 14 survives only the quarter turns).
+constexpr uint8_t START_PLAN[22][2] = {
+    {START_COURT, 0}, {START_HALL, 0}, {START_SHRINE, 0}, {START_WINDOW, 0}, {START_STORE, 0},  // 1-5
+    {START_COURT, 1}, {START_HALL, 1}, {START_SHRINE, 1}, {START_WINDOW, 1}, {START_STORE, 1},  // 6-10
+    {START_COURT, 2}, {START_HALL, 2}, {START_SHRINE, 2}, {START_WINDOW, 4}, {START_STORE, 2},  // 11-15
+    {START_COURT, 3}, {START_HALL, 3}, {START_SHRINE, 3}, {START_WINDOW, 3}, {START_STORE, 3},  // 16-20
+    {START_COURT, 4}, {START_HALL, 4},                                                          // 21-22
+};
 // Quarters in corner order: NE, SE, SW, NW; their signs.
 constexpr int QX[4] = {1, 1, -1, -1}, QY[4] = {-1, 1, 1, -1};
 // The two sides meeting at a corner: its north/south side and its east/west side.
@@ -88,7 +105,13 @@ int32_t snap(int32_t v) { return v / 64 * 64; }
 
 class Generator {
 public:
-    Generator(LevelBuilder &L, const GenSpec &settings) : L(L), sp(settings), th(leveltheme(settings.level)), rng(settings.seed) {}
+    Generator(LevelBuilder &L, const GenSpec &settings)
+        : L(L), sp(settings), th(leveltheme(settings.level)), rng(settings.seed),
+          // The start room's own draws come from a generator of their own, so that they leave the level's
+          // rooms, enemies and things where the main one puts them.
+          srng(settings.seed * 2246822519u + 0x5A17u + (uint32_t)settings.level)
+    {
+    }
     GenLevel run();
 
 private:
@@ -96,6 +119,7 @@ private:
     const GenSpec &sp;
     const Theme &th;
     Rng rng;
+    Rng srng;
     std::vector<Cell> cells;
     std::vector<Edge> edges;
     std::vector<int> cellroute; // the cells the route passes, in order (repeats where it turns back)
@@ -140,6 +164,19 @@ private:
     void rooms();
     void corridors();
     void contents();
+    // The start room: its kind and the way its first view is turned (StartKind, START_TURN), the spot and facing
+    // of the start in it, what it holds where the view falls.
+    void startview(const Cell &c);
+    bool startclear(const Rect &r) const;
+    void startplan(Cell &c);
+    void startfeatures(const Cell &c);
+    // A point of the start room by its offsets across (u, toward the side after the door's) and along it (v,
+    // toward the side facing the door).
+    MapPoint startat(const Cell &c, int32_t u, int32_t v) const
+    {
+        const int l = (startside_ + 1) & 3, b = opposite(startside_);
+        return {c.cx + u * DX[l] + v * DX[b], c.cy + u * DY[l] + v * DY[b]};
+    }
     void route();
     std::vector<MapPoint> roomoutline(const Cell &c) const;
     Look roomlook(const Cell &c) const;
@@ -161,6 +198,14 @@ private:
     std::vector<int> made_; // every area the generator made
     std::vector<std::pair<int, MapPoint>> balconies_;
     int secrets_ = 0, loops_ = 0;
+    int startkind_ = 0, startfacing_ = 0, startside_ = 0, wellcorner_ = -1;
+    MapPoint start_{};
+    int16_t startang_ = 0, spotsang_ = 0;
+    double viewx_ = 1, viewy_ = 0;  // the first view's direction
+    int32_t reach_ = 0;             // how far it runs to the room's bounds
+    int viewside_ = 0;              // the side of the room it meets there
+    std::vector<Rect> keep_;        // what stands clear for the start
+    std::vector<Rect> standing_;    // the bounds of what stands in the start room
 };
 
 std::vector<int> Generator::path(int from, int to, bool treeonly, bool lift) const
@@ -664,11 +709,26 @@ void Generator::rooms()
                 c.legy[q] = snap(rng.range(256, ey / 2 - 384));
             }
         }
-        const Look look = roomlook(c);
+        if ((int)i == S) {
+            startview(c);
+            startplan(c);
+        }
+        Look look = roomlook(c);
+        if ((int)i == S) {
+            const int8_t dim = (int8_t)((th.hallshade + th.corridorshade) / 2);
+            switch (startkind_) {
+            case START_COURT: look = {th.wall[3], th.floor[2], 0, th.hallshade, true, th.trim}; break;
+            case START_HALL: look = {th.wall[0], th.floor[0], th.ceil[0], th.hallshade, false, th.trim}; break;
+            case START_SHRINE: look = {th.wall[0], th.floor[0], th.ceil[0], dim, false, th.trim}; break;
+            case START_WINDOW: look = {th.wall[1], th.floor[0], th.ceil[0], dim, false, th.trim}; break;
+            default: look = {th.wall[1], th.floor[1], th.ceil[1], dim, false, th.trim}; break;
+            }
+        }
         const char *fallback = c.kind == RoomKind::Chamber ? "chamber" : c.kind == RoomKind::Room ? "room"
                                : c.kind == RoomKind::Hall  ? "hall" : "court";
         c.area = L.shape(nextname(fallback), roomoutline(c), c.floorz, c.ceilz, look);
         made_.push_back(c.area);
+        if ((int)i == S) startfeatures(c);
         if (c.loft) {
             // The loft: the room's outline again a storey up, each seen through the other's glass.
             const int up = L.over(c.area, nextname("loft"), c.ceilz - 112 * PX,
@@ -743,6 +803,329 @@ void Generator::rooms()
             default: break;
             }
         }
+    }
+}
+
+// The start's spot, its facing and the way its first view runs. The spot is the one beside the room's middle
+// toward the side after the door's (where the level's quiet radius is measured from and its first steps were
+// laid); the facing is turned from the door as the level's turn says.
+void Generator::startview(const Cell &c)
+{
+    const int l = (startside_ + 1) & 3;
+    const Edge &k = edges[(size_t)c.edge[startside_]];
+    // The door stands across the middle of the start's corridor.
+    const Rect dr = span(k, snap(corridorlength(k) / 2) - 128, snap(corridorlength(k) / 2) + 128);
+    const int32_t doorx = (dr.x0 + dr.x1) / 2, doory = (dr.y0 + dr.y1) / 2;
+    const MapPoint p = startat(c, c.e[l] / 4, 0);
+    start_ = p;
+    const double bearing = std::atan2((double)(doory - p.y), (double)(doorx - p.x));
+    startang_ = (int16_t)(((int)std::lround(bearing * 1024 / std::numbers::pi) + START_TURN[startfacing_]) & 2047);
+    // The network games' spots stand in rows behind the start along a compass direction: the one nearest the view
+    // that leaves them in the room (behind the view, clear of what it shows), else the door's.
+    static const int32_t off[8][2] = {{-384, -384}, {-384, -128}, {-384, 128}, {-384, 384},
+                                      {-768, -384}, {-768, -128}, {-768, 128}, {-768, 384}};
+    const std::vector<MapPoint> outline = roomoutline(c);
+    auto inside = [&](int32_t x, int32_t y) {
+        bool in = false;
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const MapPoint &a = outline[i], &bb = outline[j];
+            if ((a.y > y) != (bb.y > y) && x < a.x + (double)(bb.x - a.x) * (y - a.y) / (double)(bb.y - a.y)) in = !in;
+        }
+        return in;
+    };
+    auto spotsfit = [&](int16_t ang) {
+        const int co = ang == 0 ? 1 : ang == 1024 ? -1 : 0, si = ang == 512 ? 1 : ang == 1536 ? -1 : 0;
+        for (const auto &o : off) {
+            const int32_t sx = p.x + o[0] * co - o[1] * si, sy = p.y + o[0] * si + o[1] * co;
+            for (int32_t dx : {-160, 160})
+                for (int32_t dy : {-160, 160})
+                    if (!inside(sx + dx, sy + dy)) return false;
+        }
+        return true;
+    };
+    spotsang_ = (int16_t)((startside_ + 3) % 4 * 512);
+    const int16_t nearest = (int16_t)((startang_ + 256) / 512 * 512 & 2047);
+    for (int16_t cand : {nearest, (int16_t)((nearest + 512) & 2047), (int16_t)((nearest + 1536) & 2047)})
+        if (spotsfit(cand)) {
+            spotsang_ = cand;
+            break;
+        }
+    viewx_ = std::cos(startang_ * std::numbers::pi / 1024), viewy_ = std::sin(startang_ * std::numbers::pi / 1024);
+    // How far the view runs to the room's bounds, and the side it meets there.
+    const double tx = viewx_ > 1e-9    ? (c.cx + c.e[1] - p.x) / viewx_
+                      : viewx_ < -1e-9 ? (c.cx - c.e[3] - p.x) / viewx_
+                                       : 1e18;
+    const double ty = viewy_ > 1e-9    ? (c.cy + c.e[2] - p.y) / viewy_
+                      : viewy_ < -1e-9 ? (c.cy - c.e[0] - p.y) / viewy_
+                                       : 1e18;
+    reach_ = (int32_t)std::min(tx, ty);
+    viewside_ = tx < ty ? (viewx_ > 0 ? 1 : 3) : (viewy_ > 0 ? 2 : 0);
+    // What must stay clear: the start, the network games' spots behind it, the walk to the door, the first weapon.
+    keep_.clear();
+    keep_.push_back({p.x - 320, p.y - 320, p.x + 320, p.y + 320});
+    const int co = spotsang_ == 0      ? 1
+                   : spotsang_ == 1024 ? -1
+                                       : 0,
+              si = spotsang_ == 512    ? 1
+                   : spotsang_ == 1536 ? -1
+                                       : 0;
+    for (const auto &o : off) {
+        const int32_t sx = p.x + o[0] * co - o[1] * si, sy = p.y + o[0] * si + o[1] * co;
+        keep_.push_back({sx - 192, sy - 192, sx + 192, sy + 192});
+    }
+    const MapPoint way = mouth(c, startside_, 320);
+    for (int t = 0; t <= 16; t++) {
+        const int32_t wx = p.x + (way.x - p.x) * t / 16, wy = p.y + (way.y - p.y) * t / 16;
+        keep_.push_back({wx - 256, wy - 256, wx + 256, wy + 256});
+    }
+    const MapPoint w = mouth(c, startside_, 640);
+    keep_.push_back({w.x + DY[startside_] * 256 - 256, w.y + DX[startside_] * 256 - 256,
+                     w.x + DY[startside_] * 256 + 256, w.y + DX[startside_] * 256 + 256});
+}
+
+// Whether a rectangle of the start room stands clear of what the start needs.
+bool Generator::startclear(const Rect &r) const
+{
+    for (const Rect &k : keep_)
+        if (r.x0 < k.x1 && k.x0 < r.x1 && r.y0 < k.y1 && k.y0 < r.y1) return false;
+    return true;
+}
+
+// The start room's height and corners by its kind; its corners as drawn for a plain room otherwise.
+void Generator::startplan(Cell &c)
+{
+    const int b = opposite(startside_), l = (startside_ + 1) & 3, r = (startside_ + 3) & 3;
+    switch (startkind_) {
+    // Low enough for the sky to show over the far wall.
+    case START_COURT: c.ceilz = c.floorz - 128 * PX; break;
+    case START_HALL:
+        c.ceilz = c.floorz - 192 * PX;
+        for (int q = 0; q < 4; q++) c.corner[q] = 0;
+        break;
+    case START_SHRINE: c.ceilz = c.floorz - 160 * PX; break;
+    case START_WINDOW: {
+        // The garden takes a far corner, on the side the view turns to: the room's outline goes round it, as far
+        // into the room as leaves the start's spots clear.
+        const double side = viewx_ * DX[l] + viewy_ * DY[l];
+        std::vector<int> far;
+        for (int q = 0; q < 4; q++) {
+            const bool back = CORNER_XSIDE[q] == b || CORNER_YSIDE[q] == b;
+            const bool toward =
+                std::abs(side) < 0.2 || CORNER_XSIDE[q] == (side > 0 ? l : r) || CORNER_YSIDE[q] == (side > 0 ? l : r);
+            if (back && toward && c.use[CORNER_XSIDE[q]] != Use::Open && c.use[CORNER_YSIDE[q]] != Use::Open)
+                far.push_back(q);
+        }
+        if (far.size() > 1 && srng.chance(50)) std::swap(far[0], far[1]);
+        for (int q : far) {
+            const int32_t ex = c.e[CORNER_XSIDE[q]], ey = c.e[CORNER_YSIDE[q]];
+            for (int32_t cut = 512; cut <= std::min(ex, ey) - 640 + 512 && wellcorner_ < 0; cut += 64) {
+                const int32_t lx = snap(ex - cut), ly = snap(ey - cut);
+                const int32_t x0 = c.cx + QX[q] * (ex - lx), y0 = c.cy + QY[q] * (ey - ly);
+                const int32_t x1 = c.cx + QX[q] * ex, y1 = c.cy + QY[q] * ey;
+                if (lx < 640 || ly < 640) break;
+                if (!startclear({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)})) continue;
+                wellcorner_ = q;
+                c.corner[q] = 2, c.legx[q] = lx, c.legy[q] = ly;
+            }
+            if (wellcorner_ >= 0) break;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// What the start room holds, placed where its first view falls.
+void Generator::startfeatures(const Cell &c)
+{
+    const int b = opposite(startside_), l = (startside_ + 1) & 3, r = (startside_ + 3) & 3;
+    std::vector<int16_t> floorprops, wallprops;
+    for (int16_t p : th.props) {
+        if (p < 0) continue;
+        if ((p >= TILE_LV_DOOR && p < TILE_LV_END) || p == TILE_SIGN) wallprops.push_back(p);
+        else floorprops.push_back(p);
+    }
+    auto has = [&](int16_t pic) { return std::find(floorprops.begin(), floorprops.end(), pic) != floorprops.end(); };
+    // A store's goods stand clear of its corner things (elsewhere the corner things give way to what stands in
+    // the room, and a hall has none: its columns stand for them).
+    if (startkind_ == START_STORE)
+        for (int q = 0; q < 4; q++)
+            if (c.corner[q] != 2) {
+                const MapPoint m = corneritem(c, q);
+                keep_.push_back({m.x - 192, m.y - 192, m.x + 192, m.y + 192});
+            }
+    const int16_t lamp = has(TILE_TH_SHRINELAMP)   ? (int16_t)TILE_TH_SHRINELAMP
+                         : has(STONE_LANTERN)      ? (int16_t)STONE_LANTERN
+                         : has(LAMP)               ? (int16_t)LAMP
+                         : has(TILE_TH_OILLANTERN) ? (int16_t)TILE_TH_OILLANTERN
+                         : floorprops.empty()      ? (int16_t)-1
+                                                   : floorprops[0];
+    // A tree where the theme grows one, else its lamp.
+    const int16_t centrepiece = has(TILE_TH_TREE) ? (int16_t)TILE_TH_TREE : lamp;
+    const int16_t banner = wallprops.empty() ? (int16_t)TILE_LV_BANNER : wallprops[srng.next() % wallprops.size()];
+    // Inside the room's own floor (clear of its cut corners and its walls by a margin) and of what the start needs.
+    auto fits = [&](const Rect &rr, int32_t margin) {
+        for (int32_t x : {rr.x0 - margin, (rr.x0 + rr.x1) / 2, rr.x1 + margin})
+            for (int32_t y : {rr.y0 - margin, (rr.y0 + rr.y1) / 2, rr.y1 + margin})
+                if (L.areaat(x, y) != c.area) return false;
+        return startclear(rr);
+    };
+    auto along = [&](int32_t d) {
+        return MapPoint{start_.x + (int32_t)std::lround(viewx_ * d), start_.y + (int32_t)std::lround(viewy_ * d)};
+    };
+    auto island = [&](const char *name, const std::vector<MapPoint> &pts, int32_t floorz, int32_t ceilz,
+                      const Look &look) {
+        Rect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const MapPoint &p : pts)
+            r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+        standing_.push_back(r);
+        const int a = L.island(c.area, name, pts, floorz, ceilz, look);
+        made_.push_back(a);
+        return a;
+    };
+    // The middle of a round thing of the radius where the view falls: on its line as far off as it fits, else
+    // turned from it by up to a little less than the view's half width; none where nothing fits.
+    auto inview = [&](int32_t radius, int32_t margin, MapPoint &m) {
+        for (int turn : {0, 96, -96, 192, -192})
+            for (int32_t d = 2304; d >= radius + 320; d -= 64) {
+                const double a = (startang_ + turn) * std::numbers::pi / 1024;
+                m = {start_.x + (int32_t)std::lround(std::cos(a) * d),
+                     start_.y + (int32_t)std::lround(std::sin(a) * d)};
+                if (fits({m.x - radius, m.y - radius, m.x + radius, m.y + radius}, margin)) return true;
+            }
+        return false;
+    };
+    switch (startkind_) {
+    case START_COURT: {
+        // A round dais where the view falls, with the court's tree or monument on it.
+        for (int32_t radius : {448, 384, 320, 256}) {
+            MapPoint m{};
+            if (!inview(radius, 128, m)) continue;
+            island("dais", LevelBuilder::ring(m.x, m.y, radius, 8), c.floorz - 8 * PX, c.ceilz,
+                   {th.wall[2], th.floor[0], 0, (int8_t)std::max(0, th.hallshade - 2), true, th.trim});
+            if (centrepiece >= 0) L.thing(m.x, m.y, centrepiece);
+            break;
+        }
+        break;
+    }
+    case START_HALL: {
+        // Two rows of columns the way the view runs, a light shaft at its far end.
+        const bool axial = std::abs(viewx_ * DX[b] + viewy_ * DY[b]) >= std::abs(viewx_ * DX[l] + viewy_ * DY[l]);
+        const Look col{th.wall[2], th.floor[0], th.ceil[0], th.hallshade, false, th.trim};
+        const int32_t u = snap(std::min(c.e[l], c.e[r]) / 2) + 64, v = snap(std::min(c.e[startside_], c.e[b]) / 2) + 64;
+        std::vector<std::pair<int32_t, int32_t>> at;
+        if (axial) {
+            for (int32_t vv : {-v, (int32_t)0, v}) at.push_back({-u, vv}), at.push_back({u, vv});
+        } else {
+            for (int32_t uu : {-u, (int32_t)0, u}) at.push_back({uu, -v}), at.push_back({uu, v});
+        }
+        for (const auto &[cu, cv] : at) {
+            const MapPoint m = startat(c, cu, cv);
+            const Rect cr{m.x - 144, m.y - 144, m.x + 144, m.y + 144};
+            if (fits(cr, 128)) island("column", LevelBuilder::outline(cr), c.floorz, c.floorz, col);
+        }
+        if (MapPoint m{}; inview(256, 64, m)) {
+            const int shaft = island("light shaft", LevelBuilder::ring(m.x, m.y, 256, 8), c.floorz, c.ceilz - 64 * PX,
+                                     {th.wall[0], th.floor[0], 0, 0, true, th.trim});
+            lights_.push_back({shaft, 0});
+        }
+        if (c.use[viewside_] == Use::None && viewside_ != startside_) {
+            const MapPoint m = mouth(c, viewside_, 64);
+            L.wallpicture(m.x, m.y, side(viewside_), banner);
+        }
+        break;
+    }
+    case START_SHRINE: {
+        // A lit dais against the wall the view meets, with a lamp and two of the theme's things, and a picture on
+        // the wall behind.
+        const MapPoint hit = along(reach_);
+        // A dais of half width hw and the depth against wall s, its middle at mid along the wall (clamped clear of
+        // the corner things): placed where it fits.
+        auto dais = [&](int s, int32_t hw, int32_t depth, int32_t mid) {
+            const int along1 = (s + 1) & 3;  // the wall runs toward this side
+            mid = std::clamp(mid, -(c.e[(along1 + 2) & 3] - hw - 640), c.e[along1] - hw - 640);
+            const int32_t wall = c.e[s] - 256;
+            auto pt = [&](int32_t a, int32_t n) {
+                return MapPoint{c.cx + DX[along1] * a + DX[s] * n, c.cy + DY[along1] * a + DY[s] * n};
+            };
+            const MapPoint p0 = pt(mid - hw, wall - depth), p1 = pt(mid + hw, wall);
+            const Rect rr{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
+            if (!fits(rr, 128)) return false;
+            island("dais", LevelBuilder::outline(rr), c.floorz - 12 * PX, c.ceilz,
+                   {th.wall[2], th.floor[1], th.ceil[0], 0, false, th.trim});
+            const MapPoint m = pt(mid, wall - depth / 2);
+            if (lamp >= 0) L.thing(m.x, m.y, lamp);
+            if (!floorprops.empty()) {
+                const int16_t pic = floorprops[srng.next() % floorprops.size()];
+                for (int32_t sd : {-(hw - 192), hw - 192}) {
+                    const MapPoint q = pt(mid + sd, wall - depth / 2);
+                    L.thing(q.x, q.y, pic);
+                }
+            }
+            if (c.use[s] == Use::None) {
+                const MapPoint w = pt(mid, c.e[s] - 64);
+                L.wallpicture(w.x, w.y, side(s), banner);
+            }
+            return true;
+        };
+        // Against the wall the view meets, where it meets it, else against another the start looks toward.
+        bool done = false;
+        for (int s : {viewside_, (viewside_ + 1) & 3, (viewside_ + 3) & 3, opposite(viewside_)}) {
+            const int along1 = (s + 1) & 3;
+            const int32_t at0 = s == viewside_ ? (hit.x - c.cx) * DX[along1] + (hit.y - c.cy) * DY[along1] : 0;
+            for (int32_t hw : {640, 512, 384})
+                for (int32_t depth : {896, 640})
+                    for (int32_t shift : {0, 256, -256, 512, -512})
+                        done = done || (s != startside_ && dais(s, hw, depth, at0 + shift));
+        }
+        break;
+    }
+    case START_WINDOW: {
+        if (wellcorner_ < 0) break;
+        // The garden: open to the sky in the corner the room goes round, seen through a low window in the wall
+        // the view meets, too low for a player to climb through.
+        const int q = wellcorner_;
+        const int32_t ex = c.e[CORNER_XSIDE[q]], ey = c.e[CORNER_YSIDE[q]];
+        const int32_t xin = c.cx + QX[q] * (ex - c.legx[q]), xout = c.cx + QX[q] * ex;
+        const int32_t yin = c.cy + QY[q] * (ey - c.legy[q]), yout = c.cy + QY[q] * ey;
+        const int32_t wx = xin + QX[q] * 128, wy = yin + QY[q] * 128;
+        const Rect well{std::min(wx, xout), std::min(wy, yout), std::max(wx, xout), std::max(wy, yout)};
+        const int g =
+            L.room("garden", well, c.floorz, c.floorz - 256 * PX, {th.wall[3], th.floor[2], 0, 0, true, th.trim});
+        made_.push_back(g);
+        // In one of the two walls between the room's notch and the garden: the one nearer the middle of the view.
+        const Rect along_y{std::min(xin, wx), std::min(wy + QY[q] * 64, yout - QY[q] * 64), std::max(xin, wx),
+                           std::max(wy + QY[q] * 64, yout - QY[q] * 64)};
+        const Rect along_x{std::min(wx + QX[q] * 64, xout - QX[q] * 64), std::min(yin, wy),
+                           std::max(wx + QX[q] * 64, xout - QX[q] * 64), std::max(yin, wy)};
+        auto offview = [&](const Rect &r) {
+            const double a =
+                std::atan2((r.y0 + r.y1) / 2.0 - start_.y, (r.x0 + r.x1) / 2.0 - start_.x) * 1024 / std::numbers::pi;
+            return std::abs(std::remainder(a - startang_, 2048.0));
+        };
+        const Rect win = offview(along_y) <= offview(along_x) ? along_y : along_x;
+        const int32_t sill = c.floorz - 24 * PX;
+        const int w =
+            L.room("window", win, sill, sill - 44 * PX, {th.trim, th.trim, th.trim, th.corridorshade, false, th.trim});
+        made_.push_back(w);
+        if (centrepiece >= 0) L.thing((well.x0 + well.x1) / 2, (well.y0 + well.y1) / 2, centrepiece);
+        break;
+    }
+    default: {
+        // A store: its goods in rows along both side walls and along the wall the view meets.
+        const int16_t goods = floorprops.empty() ? (int16_t)-1 : floorprops[srng.next() % floorprops.size()];
+        if (goods < 0) break;
+        std::vector<MapPoint> at;
+        for (int32_t v : {-(c.e[startside_] * 3 / 10), c.e[b] * 3 / 10})
+            for (int32_t u : {c.e[l] - 384, -(c.e[r] - 384)}) at.push_back(startat(c, u, v));
+        const int s = viewside_, along1 = (s + 1) & 3;
+        for (int32_t a : {-512, 0, 512})
+            at.push_back(
+                {c.cx + DX[along1] * a + DX[s] * (c.e[s] - 384), c.cy + DY[along1] * a + DY[s] * (c.e[s] - 384)});
+        for (const MapPoint &m : at)
+            if (fits({m.x - 128, m.y - 128, m.x + 128, m.y + 128}, 0)) L.thing(m.x, m.y, goods);
+        break;
+    }
     }
 }
 
@@ -947,11 +1330,15 @@ void Generator::contents()
         const Cell &c = cells[i];
         // One kind of thing to a room, so that it reads as the store, the net loft or the bench room it is.
         const int16_t purpose = floorprops.empty() ? (int16_t)-1 : floorprops[(i * 7 + (size_t)c.kind) % floorprops.size()];
-        if (purpose >= 0)
+        if (purpose >= 0 && !((int)i == S && startkind_ == START_HALL))
             for (int q = 0; q < 4; q++) {
                 if (c.quad[q] == Q_POOL || c.quad[q] == Q_TOWER || c.corner[q] == 2) continue;
                 if (c.kind == RoomKind::Chamber && (q & 1)) continue;
                 const MapPoint p = corneritem(c, q);
+                if ((int)i == S && std::any_of(standing_.begin(), standing_.end(), [&](const Rect &r) {
+                        return p.x > r.x0 - 256 && p.x < r.x1 + 256 && p.y > r.y0 - 256 && p.y < r.y1 + 256;
+                    }))
+                    continue;
                 L.thing(p.x, p.y, purpose);
             }
         if (c.kind == RoomKind::Hall || c.kind == RoomKind::Court || (int)i == E) {
@@ -964,16 +1351,15 @@ void Generator::contents()
         }
     }
 
-    // The start, facing its one corridor.
+    // The start, turned from its one corridor toward what its room holds.
     const Cell &start = cells[(size_t)S];
-    int ss = 0;
-    for (int s = 0; s < 4; s++)
-        if (start.edge[s] >= 0) ss = s;
-    // Off to one side of the room, so the first view is of the room at a slant with its door to one side.
-    const int side90 = (ss + 1) % 4;
-    const int32_t off = start.e[side90] / 4;
-    const int32_t startx = start.cx + DX[side90] * off, starty = start.cy + DY[side90] * off;
-    L.start(startx, starty, (int16_t)((ss + 3) % 4 * 512));
+    const int ss = startside_;
+    const int32_t startx = start_.x, starty = start_.y;
+    const int16_t face = startang_;
+    // The network games' spots stand in rows behind the start along a compass direction; the start itself faces
+    // where its view is best.
+    L.start(startx, starty, spotsang_);
+    L.later([face](LevelPlan &p) { p.map.startang = face; });
     if (!sp.weapons.empty()) {
         const MapPoint w = mouth(start, ss, 640);
         L.item(w.x + DY[ss] * 256, w.y + DX[ss] * 256, sp.weapons[0]);
@@ -1082,6 +1468,18 @@ GenLevel Generator::run()
     extents();
     closets();
     windows();
+    // The start room's kind and facing by the level's number, so that each level of the table opens on a view of
+    // its own.
+    for (int s = 0; s < 4; s++)
+        if (cells[(size_t)S].edge[s] >= 0) startside_ = s;
+    if (sp.level >= 1 && sp.level <= (int)std::size(START_PLAN)) {
+        startkind_ = START_PLAN[sp.level - 1][0];
+        startfacing_ = START_PLAN[sp.level - 1][1];
+    } else {
+        const int turn = ((sp.level - 1) % 25 + 25) % 25;
+        startkind_ = turn % START_KINDS;
+        startfacing_ = turn / START_KINDS;
+    }
     rooms();
     corridors();
     contents();

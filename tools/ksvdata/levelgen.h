@@ -2,7 +2,9 @@
 // become rooms of many outlines and sizes (chambers, rooms, pillared halls, open courts), joined by corridors into a
 // maze with loops; the rooms stand on two storeys joined by stairs, a ramp and a lift; windows look from room to room;
 // secret closets open off the rooms; the level's key, its locked door and its exit, its pool, its enemies and things
-// are placed and the route a player takes from the start to the exit is written.
+// are placed and the route a player takes from the start to the exit is written. The start room is of a kind of its
+// own for each level (a court, a hall of columns, a shrine, a room with a window onto a garden, a store), and the
+// start faces what it holds rather than its door.
 #pragma once
 
 #include <climits>
@@ -17,7 +19,7 @@ namespace fixtures {
 
 struct GenSpec {
     uint32_t seed = 1;
-    int level = 1;                    // the level's theme (leveltheme)
+    int level = 1;                    // the level's theme (leveltheme) and its start room's kind and facing
     int32_t x0 = 0, y0 = 0;           // the grid's north-west corner
     int cols = 4, rows = 4;
     int32_t pitch = 4608;             // a cell's size
