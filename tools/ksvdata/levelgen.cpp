@@ -79,7 +79,7 @@ constexpr int16_t START_TURN[5] = {1024, 768, -768, 512, -512};
 // still gets through: the way the start faces decides a run's first steps, and some of its fights are narrow
 // (level 14 survives only the quarter turns).
 constexpr uint8_t START_PLAN[22][2] = {
-    {START_COURT, 0}, {START_HALL, 0}, {START_SHRINE, 0}, {START_WINDOW, 0}, {START_STORE, 0},  // 1-5
+    {START_COURT, 0}, {START_HALL, 0}, {START_SHRINE, 0}, {START_WINDOW, 2}, {START_STORE, 0},  // 1-5
     {START_COURT, 1}, {START_HALL, 1}, {START_SHRINE, 1}, {START_WINDOW, 1}, {START_STORE, 1},  // 6-10
     {START_COURT, 2}, {START_HALL, 2}, {START_SHRINE, 2}, {START_WINDOW, 4}, {START_STORE, 2},  // 11-15
     {START_COURT, 3}, {START_HALL, 3}, {START_SHRINE, 3}, {START_WINDOW, 3}, {START_STORE, 3},  // 16-20
