@@ -58,6 +58,8 @@ static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
 static bool BossFight;         // the step is a fight with a boss (it may take longer)
 static int32_t UseAgain;       // times the route's last press was made again, the level not ending
+static int32_t RideAgain;      // times a lift was ridden again, the pilot left at its foot
+static int32_t RideTopZ;       // the highest the pilot stood (least z) on the last stand on a lift
 static bool Finished;          // the run is over: the game was told to quit, no records are kept
 static bool Began;
 static std::vector<InputPacketRec> Records;
@@ -89,6 +91,8 @@ static PilotOutcome Outcome;
 #define TARGET_TICS 24      // the time to turn to an enemy taken up and fire at it
 #define RAIL_CLEAR 2048     // a rail slug that strikes something nearer than this bursts on its way out
 #define USE_AGAIN_TICS 60   // a last press that has not ended the level this long after is made again
+#define RIDE_STUCKS 2       // a walk off a lift that stops getting nearer this often, the lift not up, rides again
+#define RIDE_FALL (32 << 8) // how far under the ride's top the pilot must be to have fallen off
 
 void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
 {
@@ -114,6 +118,8 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     ArmedSince = 0;
     BossFight = false;
     UseAgain = 0;
+    RideAgain = 0;
+    RideTopZ = INT32_MAX;
     CircleX = CircleY = 0;
     Finished = Began = false;
     Records.clear();
@@ -890,6 +896,14 @@ static void approach(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *
     if (!rec->angvel && (rec->vel || rec->svel)) rec->angvel = turnto(pp, getangle(x - pp->PosX, y - pp->PosY) & 2047);
 }
 
+// Whether the pilot stands in the sector of a stand on a lift (in a walk off it: the lift is not at the top).
+static bool onlift(const PlayerRec *pp, const PilotStep &stand)
+{
+    int16_t s = pp->Sector;
+    COVERupdatesector(stand.x, stand.y, &s);
+    return s >= 0 && s == pp->Sector;
+}
+
 // One tic of the current step; the record gets what the step asks.
 static void playstep(const PlayerRec *pp, InputPacketRec *rec)
 {
@@ -920,6 +934,17 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
             nextstep();
             return;
         }
+        // The walk off a lift (a press of its switch, then a stand on it) that gets nowhere, the pilot still on the
+        // lift or fallen from it: it was thrown off before the top, or the press came as the lift was on its way, and
+        // the lift has come back down. It rides again, from the press.
+        if (Stucks >= RIDE_STUCKS && RideAgain < 3 && StepAt >= 2 && Route[StepAt - 1].act == PilotStep::Wait &&
+            Route[StepAt - 2].act == PilotStep::Use &&
+            (onlift(pp, Route[StepAt - 1]) || (int64_t)pp->PosZ > (int64_t)RideTopZ + RIDE_FALL)) {
+            RideAgain++;
+            StepAt -= 3;
+            nextstep();
+            return;
+        }
         if (threat >= 0) attack(pp, threat, rec, false);
         approach(pp, st.x, st.y, rec);
         return;
@@ -933,7 +958,9 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
             }
             StepSub = 1;
             StepWait = st.arg;
+            RideTopZ = pp->PosZ;
         }
+        RideTopZ = std::min(RideTopZ, pp->PosZ);
         if (threat >= 0) attack(pp, threat, rec, false);
         if (--StepWait <= 0) nextstep();
         return;
