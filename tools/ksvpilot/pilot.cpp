@@ -28,6 +28,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------------------
 // Run state
@@ -371,6 +373,47 @@ static int32_t clearfan(const PlayerRec *pp, int32_t ang, std::initializer_list<
     return nearest;
 }
 
+// A missile of the pilot's sets out a little to the right of it and ahead, and turns from there toward the enemy it
+// aims at; it leaves some tics after the trigger is pressed, by when a running pilot is a few strides on. How far
+// from the pilot it first strikes something on that way, from where the pilot is and from where it will be then,
+// INT32_MAX when nothing.
+#define MISSILE_SIDE 112    // how far to the right
+#define MISSILE_AHEAD 150   // and ahead it sets out
+#define MISSILE_TICS 8      // the tics from the press to its leaving
+static int32_t missilelane(const PlayerRec *pp, int16_t enemy, int32_t ang)
+{
+    int32_t nearest = INT32_MAX;
+    for (const int32_t ahead : {0, MISSILE_TICS}) {
+        const int32_t x = pp->PosX + (pp->PosX - pp->OldPosX) * ahead, y = pp->PosY + (pp->PosY - pp->OldPosY) * ahead;
+        int16_t s = pp->Sector;
+        COVERupdatesector(x, y, &s);
+        if (s < 0) continue; // (it will have been stopped short of that)
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        const int32_t z = pp->PosZ + 2048;
+        const int32_t right = (ang + 512) & 2047;
+        FAFhitscan(x, y, z, s, sintable[(right + 512) & 2047], sintable[right], 0, &hsect, &hwall, &hspr, &hx, &hy,
+                   &hz, 0x40u);
+        int32_t side = MISSILE_SIDE;
+        if (hsect >= 0) side = std::min(side, distance((int64_t)hx - x, (int64_t)hy - y) - 128);
+        side = std::max(side, 0);
+        const int32_t sx = x + (int32_t)((int64_t)sintable[(right + 512) & 2047] * side / 16384) +
+                           (int32_t)((int64_t)sintable[(ang + 512) & 2047] * MISSILE_AHEAD / 16384);
+        const int32_t sy = y + (int32_t)((int64_t)sintable[right] * side / 16384) +
+                           (int32_t)((int64_t)sintable[ang] * MISSILE_AHEAD / 16384);
+        int16_t ss = s;
+        COVERupdatesector(sx, sy, &ss);
+        if (ss < 0) return 0; // it would set out inside a wall: it bursts at once
+        const int64_t ex = (int64_t)sprite[enemy].x - sx, ey = (int64_t)sprite[enemy].y - sy;
+        const int32_t to = getangle((int32_t)ex, (int32_t)ey) & 2047;
+        FAFhitscan(sx, sy, z, ss, sintable[(to + 512) & 2047], sintable[to], 0, &hsect, &hwall, &hspr, &hx, &hy, &hz,
+                   0x41000040u);
+        // (Measured from where the pilot is then.)
+        if (hsect >= 0) nearest = std::min(nearest, distance((int64_t)hx - x, (int64_t)hy - y));
+    }
+    return nearest;
+}
+
 // Can a gun whose shot bursts be fired at the enemy dist away without the pilot in the blast. A rail slug starts
 // beside the shooter and bursts on whatever it strikes on its way out, and where it ends on a wall after passing
 // through the bodies on its line (that burst hurts as much as its strike); a missile bursts on the enemy or on what
@@ -390,8 +433,11 @@ static bool blastsafe(const PlayerRec *pp, int32_t w, int16_t enemy, int32_t dis
     // A missile's burst reaches as far as the bolt's; against a boss the pilot goes by that reach, elsewhere it
     // keeps a wider margin.
     const int32_t blast = (int32_t)DamageData[ismurgon(enemy) ? DMG_BOLT_EXP : DMG_MICRO_EXP].radius + 768 + margin;
-    if (ismurgon(enemy)) return dist - body >= blast && clearfan(pp, ang, {-24, 0, 24}, true) >= blast - body;
-    return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body;
+    if (ismurgon(enemy))
+        return dist - body >= blast && clearfan(pp, ang, {-24, 0, 24}, true) >= blast - body &&
+               missilelane(pp, enemy, ang) >= blast - body;
+    return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body &&
+           missilelane(pp, enemy, ang) >= blast - body;
 }
 
 // Does the pilot carry a gun whose shot bursts, with ammunition for it.
@@ -559,6 +605,7 @@ static bool orbit(const PlayerRec *pp, int32_t cx, int32_t cy, const spriterec *
 #define BOSS_FAR 7680       // and no farther than this (its guns hit as hard from afar; the pilot's miss more)
 #define BOSS_LOW_HEALTH 70  // below this the pilot uses its medkit and makes for the health lying about the fight
 #define BOSS_STEP_TICS (40 * 420) // a fight with a boss may take this long
+#define SEEKER_DIST 8192    // a rocket that homes in is kept from behind cover while this near
 
 
 // Is the boss about to loose a heavy shot (Murgon raising his rail gun or his rocket launcher), or is a shot of an
@@ -573,6 +620,9 @@ static bool underfire(const PlayerRec *pp, int16_t boss)
             const spriterec *m = &sprite[i];
             if (m->owner == pp->PlayerSprite) continue;
             const int64_t dx = (int64_t)pp->PosX - m->x, dy = (int64_t)pp->PosY - m->y;
+            // (One that homes in comes round whatever way it is turned now.)
+            if (User[i] && (User[i]->Flags & U_SEEKING) && dist2(dx, dy) <= (int64_t)SEEKER_DIST * SEEKER_DIST)
+                return true;
             if (dist2(dx, dy) > (int64_t)4096 * 4096) continue;
             if (std::abs(angdiff(m->ang, getangle((int32_t)dx, (int32_t)dy) & 2047)) < 200) return true;
         }
@@ -616,6 +666,42 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
 {
     const spriterec *bp = &sprite[boss];
     const int32_t bz = bp->z - (int32_t)tilesizy[bp->picnum & (MAXTILES - 1)] * bp->yrepeat * 4 * 3 / 4; // its guns
+    // Where his shots set out: his guns, and his rockets' volley, whose six rockets set out from points spread to
+    // both sides of him across the line to the pilot (each stopped short by a wall on its way out). A place in cover
+    // is hidden from all of them, else rockets from the sides come round the cover. A rocket of his that homes in
+    // chases the pilot long after the volley: cover is also hidden from where each such one is now, so that it
+    // strikes the cover on its way.
+    struct Origin {
+        int32_t x, y, z;
+        int16_t sect;
+    };
+    std::vector<Origin> from{{bp->x, bp->y, bz, bp->sectnum}};
+    const int32_t ang = getangle(pp->PosX - bp->x, pp->PosY - bp->y) & 2047;
+    for (const int32_t side : {512, -512}) {
+        const int32_t a = (ang + side) & 2047;
+        const int64_t ux = sintable[(a + 512) & 2047], uy = sintable[a];
+        int16_t hsect, hwall, hspr;
+        int32_t hx, hy, hz;
+        FAFhitscan(bp->x, bp->y, bz, bp->sectnum, (int32_t)ux, (int32_t)uy, 0, &hsect, &hwall, &hspr, &hx, &hy, &hz,
+                   0x40u);
+        const int32_t room = hsect < 0 ? INT32_MAX : distance((int64_t)hx - bp->x, (int64_t)hy - bp->y) - 256;
+        for (const int32_t out : {450, 675, 825}) {
+            const int32_t o = std::max(0, std::min(out, room));
+            const int32_t ox = bp->x + (int32_t)(ux * o / 16384), oy = bp->y + (int32_t)(uy * o / 16384);
+            int16_t os = bp->sectnum;
+            COVERupdatesector(ox, oy, &os);
+            if (os >= 0) from.push_back({ox, oy, bz, os});
+        }
+    }
+    for (int16_t stat : {(int16_t)STAT_MISSILE, (int16_t)STAT_MISSILE_SKIP4}) {
+        int32_t guard = 0;
+        for (int16_t i = headspritestat[stat]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+            const spriterec *m = &sprite[i];
+            if (m->owner == pp->PlayerSprite || !User[i] || !(User[i]->Flags & U_SEEKING) || m->sectnum < 0) continue;
+            if (dist2((int64_t)m->x - pp->PosX, (int64_t)m->y - pp->PosY) > (int64_t)SEEKER_DIST * SEEKER_DIST) continue;
+            from.push_back({m->x, m->y, m->z, m->sectnum});
+        }
+    }
     for (int32_t r = 256; r <= 3072; r += 256) {
         int64_t bestd = INT64_MAX;
         for (int32_t k = 0; k < 32; k++) {
@@ -626,26 +712,22 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
             int16_t s = pp->Sector;
             COVERupdatesector(x, y, &s);
             if (s < 0 || s != pp->Sector) continue;
-            // Hidden with a body's width and more to spare on either side, from where his rockets set out (wide of
-            // him on both sides) as well as from him.
-            const int64_t bx = (int64_t)x - bp->x, by = (int64_t)y - bp->y;
-            const int32_t bd = std::max<int32_t>(1, distance(bx, by));
+            // Hidden, with a body's width to spare on either side, from everywhere his shots set out.
             bool hidden = true;
-            for (int32_t from : {-768, 0, 768}) {
-                const int32_t ox = bp->x + (int32_t)(-by * from / bd), oy = bp->y + (int32_t)(bx * from / bd);
-                int16_t os = bp->sectnum;
-                COVERupdatesector(ox, oy, &os);
-                if (os < 0) continue;
-                for (int32_t side : {-512, 0, 512}) {
-                    const int32_t px = x + (int32_t)(-by * side / bd), py = y + (int32_t)(bx * side / bd);
+            for (const Origin &o : from) {
+                const int64_t lx = (int64_t)x - o.x, ly = (int64_t)y - o.y;
+                const int32_t ld = std::max<int32_t>(1, distance(lx, ly));
+                for (int32_t side : {-384, 0, 384}) {
+                    const int32_t px = x + (int32_t)(-ly * side / ld), py = y + (int32_t)(lx * side / ld);
                     int16_t ps = s;
                     COVERupdatesector(px, py, &ps);
-                    if (ps >= 0 && FAFcansee(ox, oy, bz, os, px, py, pp->PosZ, ps)) hidden = false;
+                    if (ps >= 0 && FAFcansee(o.x, o.y, o.z, o.sect, px, py, pp->PosZ, ps)) hidden = false;
                 }
+                if (!hidden) break;
             }
             if (!hidden) continue;
             // Of the places this far, the one nearest the boss's side of the cover (the pilot comes out sooner).
-            const int64_t d = dist2(bx, by);
+            const int64_t d = dist2((int64_t)x - bp->x, (int64_t)y - bp->y);
             if (d < bestd) {
                 bestd = d;
                 *cx = x;
@@ -655,6 +737,37 @@ static bool findcover(const PlayerRec *pp, int16_t boss, int32_t *cx, int32_t *c
         if (bestd != INT64_MAX) return true;
     }
     return false;
+}
+
+// His volley's rockets fly side by side, all the same way (the way to where the pilot stood when he fired), in a
+// band a few strides wide: the pilot gets out of the band the nearer way, across the way they fly, and never
+// crosses it. The way out (16384 long) while rockets of his that do not home in are on their way toward the pilot;
+// false when none is.
+static bool volleyescape(const PlayerRec *pp, int16_t boss, int64_t *ex, int64_t *ey)
+{
+    bool any = false;
+    int64_t nx = 0, ny = 0, lo = INT64_MAX, hi = INT64_MIN;
+    for (int16_t stat : {(int16_t)STAT_MISSILE, (int16_t)STAT_MISSILE_SKIP4}) {
+        int32_t guard = 0;
+        for (int16_t i = headspritestat[stat]; i >= 0 && guard < MAXSPRITES; i = nextspritestat[i], guard++) {
+            const spriterec *m = &sprite[i];
+            if (m->owner != boss || !User[i] || (User[i]->Flags & U_SEEKING) || m->picnum != 2206) continue;
+            const int64_t wx = sintable[(m->ang + 512) & 2047], wy = sintable[m->ang & 2047];
+            const int64_t px = (int64_t)pp->PosX - m->x, py = (int64_t)pp->PosY - m->y;
+            if (px * wx + py * wy <= 0) continue; // gone past
+            if (!any) nx = -wy, ny = wx;          // across the way they fly
+            any = true;
+            const int64_t off = (px * nx + py * ny) / 16384; // the pilot's side of this one's lane
+            lo = std::min(lo, off);
+            hi = std::max(hi, off);
+        }
+    }
+    if (!any) return false;
+    // Beside the band already, or in it: out on the side nearer its edge.
+    const bool plus = lo >= 0 || (hi > 0 && hi < -lo);
+    *ex = plus ? nx : -nx;
+    *ey = plus ? ny : -ny;
+    return true;
 }
 
 // Is there a burning floor within a few strides of (x, y) in sector s.
@@ -682,7 +795,9 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
     const int64_t bx = (int64_t)bp->x - pp->PosX, by = (int64_t)bp->y - pp->PosY;
     const int32_t bd = std::max<int32_t>(1, distance(bx, by));
     int32_t cx, cy;
-    if (fire && findcover(pp, boss, &cx, &cy)) {
+    int64_t lx = 0, ly = 0;
+    const bool lanes = fire && volleyescape(pp, boss, &lx, &ly);
+    if (fire && !lanes && findcover(pp, boss, &cx, &cy)) {
         moveto(pp, cx, cy, rec);
         return;
     }
@@ -717,7 +832,11 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
         // And ground near lava is kept off: it throws burning stones about it.
         if (ns >= 0 && nearburning(nx, ny, ns)) score -= 4000;
         const bool open = ns >= 0 && FAFcansee(bp->x, bp->y, middlez(bp), bp->sectnum, nx, ny, pp->PosZ, ns);
-        if (fire) {
+        if (lanes) {
+            // Out of the band of his rockets.
+            if (!open) score += 6000;
+            score += (ux * lx + uy * ly) / 16384 / 2;
+        } else if (fire) {
             if (!open) score += 6000;
             score += across / 4;
         } else if (open) {
@@ -776,8 +895,10 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
     if (mayclosein && (ismurgon(enemy) || isserpent(enemy))) {
         // A boss is never closed in on: the pilot circles it at its guns' range and fires as it faces it. (The
         // serpent too: it shrugs off shot, and within its reach a player is soon cornered.)
+        // (The launcher kept up against him is still not fired while a wall or a column is near its way.)
         const UserRec *me = LiveUser(pp->PlayerSprite);
-        const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) && Armed != me->WeaponNum;
+        const bool holdfire = me && (me->WeaponNum == WPN_RAIL || me->WeaponNum == WPN_MICRO) &&
+                              (Armed != me->WeaponNum || !blastsafe(pp, me->WeaponNum, enemy, d, ang));
         if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
         circleboss(pp, enemy, rec);
         BossFight = true;
@@ -1000,9 +1121,10 @@ static void playstep(const PlayerRec *pp, InputPacketRec *rec)
         const int32_t reach = st.arg > 0 ? st.arg : FIGHT_RADIUS;
         int16_t enemy = steady(pp, nearestenemy(pp, st.x, st.y, reach, false, hall), st.x, st.y, reach, hall);
         if (enemy < 0 && hall >= 0) {
-            // A boss that strays out of its hall (into the lava along its walls) is still the fight's.
-            const int16_t boss = nearestenemy(pp, st.x, st.y, st.arg, false);
-            if (boss >= 0 && ismurgon(boss)) enemy = boss;
+            // A boss that strays out of its hall (into the lava along its walls) is still the fight's, whatever else
+            // is nearer there.
+            enemy = nearestof(pp, STAT_ENEMY, st.arg, [](int16_t i) { return enemyalive(i) && ismurgon(i); },
+                              [](int16_t) { return true; });
         }
         if (enemy < 0) {
             nextstep();
