@@ -436,8 +436,7 @@ static bool blastsafe(const PlayerRec *pp, int32_t w, int16_t enemy, int32_t dis
     if (ismurgon(enemy))
         return dist - body >= blast && clearfan(pp, ang, {-24, 0, 24}, true) >= blast - body &&
                missilelane(pp, enemy, ang) >= blast - body;
-    return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body &&
-           missilelane(pp, enemy, ang) >= blast - body;
+    return dist - body >= std::max(4096, blast) && clearfan(pp, ang, {-96, 0, 96}, true) >= blast - body;
 }
 
 // Does the pilot carry a gun whose shot bursts, with ammunition for it.
