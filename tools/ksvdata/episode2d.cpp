@@ -672,12 +672,10 @@ LevelPlan volcano()
     const int gate = L.door({11264, 2560, 11520, 3584}, -32 * PX, -160 * PX, 4);
     const int calderafloor = L.room("caldera", {11520, -1024, 20736, 7168}, -32 * PX, -288 * PX, caldera);
     // Basalt columns stand about the caldera's east half: cover from Murgon's rockets and rail gun for a player who
-    // steps behind one when he raises them. Each is broad and long enough that a player close behind its middle is
-    // hidden from his whole volley (its rockets set out spread to both sides of him) and from a rocket that homes
-    // in, which strikes the column instead.
+    // steps behind one when he raises them.
     for (const int32_t x : {15360, 18432})
-        for (const int32_t y : {1280, 4864})
-            L.island(calderafloor, "basalt column", LevelBuilder::outline({x - 768, y - 1024, x + 768, y + 1024}),
+        for (const int32_t y : {768, 5376})
+            L.island(calderafloor, "basalt column", LevelBuilder::outline({x - 512, y - 512, x + 512, y + 512}),
                      -288 * PX, -288 * PX, caldera);
     // Lava along the caldera's north and south walls.
     const int northlava = L.room("north lava", {12288, -2048, 20736, -1024}, -24 * PX, -288 * PX, lava);
