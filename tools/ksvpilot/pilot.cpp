@@ -58,6 +58,7 @@ static int16_t Previous = -1;  // the enemy given up for it
 static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
+static int32_t ThroesX, ThroesY, ThroesTics; // where the pilot waits out a fallen boss's throes, picked this long ago
 static bool BossFight;         // the step is a fight with a boss (it may take longer)
 static int32_t UseAgain;       // times the route's last press was made again, the level not ending
 static int32_t RideAgain;      // times a lift was ridden again, the pilot left at its foot
@@ -119,6 +120,7 @@ void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
     BossRoomAt = SIZE_MAX;
     ArmedSince = 0;
     BossFight = false;
+    ThroesX = ThroesY = ThroesTics = 0;
     UseAgain = 0;
     RideAgain = 0;
     RideTopZ = INT32_MAX;
@@ -880,6 +882,105 @@ static bool awayfrom(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *
     return best >= 0;
 }
 
+// A fallen Murgon's death throes burst about him for seconds: each blast, scattered a stride or so round his middle,
+// hurts what it sees within THROES_REACH, the harder the nearer. The lava about his caldera throws burning stones the
+// while. The pilot picks a place to wait them out, among places on open floor a straight run away: the one that
+// costs least, counting the blasts' reach where it waits (hidden from him it is out of reach), the reach it runs
+// through on the way there, and ground near lava. It stays where it stands when that costs nothing. The place is
+// picked again every THROES_PLAN_TICS tics, and sooner once reached. A shot on its way to the pilot comes first.
+#define THROES_REACH 7680
+#define THROES_PLAN_TICS 16
+
+static bool throeshidden(const spriterec *bp, int32_t x, int32_t y, int32_t z, int16_t sect)
+{
+    for (const auto &[ox, oy] : {std::pair{0, 0}, {768, 0}, {-768, 0}, {0, 768}, {0, -768}}) {
+        int16_t os = bp->sectnum;
+        COVERupdatesector(bp->x + ox, bp->y + oy, &os);
+        if (os >= 0 && FAFcansee(bp->x + ox, bp->y + oy, middlez(bp), os, x, y, z, sect)) return false;
+    }
+    return true;
+}
+
+// How much of the blasts' reach (x, y) stands in: 0 beyond it or hidden, else the reach left over.
+static int32_t throesexposure(const PlayerRec *pp, const spriterec *bp, int32_t x, int32_t y, int16_t sect)
+{
+    const int32_t d = distance((int64_t)bp->x - x, (int64_t)bp->y - y);
+    if (d >= THROES_REACH || throeshidden(bp, x, y, pp->PosZ, sect)) return 0;
+    return THROES_REACH - d;
+}
+
+// The cost of waiting at (x, y), a straight run from the pilot, -1 when that run is not open floor all the way.
+static int64_t throescost(const PlayerRec *pp, const spriterec *bp, int32_t x, int32_t y)
+{
+    const int64_t dx = (int64_t)x - pp->PosX, dy = (int64_t)y - pp->PosY;
+    const int32_t len = distance(dx, dy);
+    int64_t cost = 0;
+    if (len > 0) {
+        if (clearbody(pp, getangle((int32_t)dx, (int32_t)dy)) < len + 256) return -1;
+        int16_t last = pp->Sector;
+        for (int32_t at = 256; at <= len; at += 256) {
+            const int32_t sx = pp->PosX + (int32_t)(dx * at / len), sy = pp->PosY + (int32_t)(dy * at / len);
+            int16_t s = last;
+            COVERupdatesector(sx, sy, &s);
+            if (s < 0) return -1;
+            const SectUserRec *su = SectUser[s];
+            if (s != last && (std::abs(sector[s].floorz - sector[last].floorz) > 12 * 256 ||
+                              (sector[s].extra & 0x2000) || (su && (su->Depth > 0 || su->Damage > 0))))
+                return -1;
+            last = s;
+            if (at % 512 == 0) cost += throesexposure(pp, bp, sx, sy, s) / 2;
+        }
+    }
+    int16_t s = pp->Sector;
+    COVERupdatesector(x, y, &s);
+    if (s < 0) return -1;
+    cost += (int64_t)throesexposure(pp, bp, x, y, s) * 8;
+    if (SectUser[s] && (SectUser[s]->Damage > 0 || SectUser[s]->Depth > 0)) cost += 1 << 24; // (thrown into lava)
+    if (nearburning(x, y, s)) cost += 16384;
+    return cost + len / 64; // (of places alike, the nearer)
+}
+
+static void deaththroes(const PlayerRec *pp, int16_t fallen, InputPacketRec *rec)
+{
+    const spriterec *bp = &sprite[fallen];
+    // Rockets he loosed before he fell are still dodged first, as in the fight.
+    if (underfire(pp, fallen)) {
+        circleboss(pp, fallen, rec);
+        ThroesTics = 0;
+        return;
+    }
+    const int64_t here = dist2((int64_t)ThroesX - pp->PosX, (int64_t)ThroesY - pp->PosY);
+    if (ThroesTics <= 0 || here < 256 * 256) {
+        ThroesTics = THROES_PLAN_TICS;
+        ThroesX = pp->PosX;
+        ThroesY = pp->PosY;
+        int64_t best = throescost(pp, bp, pp->PosX, pp->PosY);
+        if (best > 0)
+            for (int32_t i = -12; i <= 12; i++)
+                for (int32_t j = -12; j <= 12; j++) {
+                    const int32_t x = pp->PosX + i * 512, y = pp->PosY + j * 512;
+                    const int64_t c = (i || j) ? throescost(pp, bp, x, y) : -1;
+                    if (c >= 0 && c < best) {
+                        best = c;
+                        ThroesX = x;
+                        ThroesY = y;
+                    }
+                }
+    }
+    ThroesTics--;
+    if (ThroesX != pp->PosX || ThroesY != pp->PosY) moveto(pp, ThroesX, ThroesY, rec);
+}
+
+// A smoke bomb carried is lit as the fight with Murgon begins (its key pressed on one tic and let go the next): he
+// does not attack a player he cannot see clearly but keeps away from him, his back to the pilot's guns, for as long
+// as it burns.
+static void lightsmoke(const PlayerRec *pp, InputPacketRec *rec)
+{
+    if (pp->InventoryAmount[INVENTORY_CLOAK] <= 0 || pp->InventoryActive[INVENTORY_CLOAK]) return;
+    if (!Records.empty() && (Records.back().bits & SK_INV_HOTKEY_MASK)) return;
+    rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)(INVENTORY_CLOAK + 1) << SK_INV_HOTKEY_SHIFT);
+}
+
 // Faces the enemy and fires once facing it; a blade closes in first. With mayclosein (a fight step, not a walk) the
 // pilot also moves as a player does under fire: a sidestep that changes side now and then so thrown things miss, away
 // from an enemy that is too near for a gun, and in for the blade.
@@ -900,6 +1001,7 @@ static void attack(const PlayerRec *pp, int16_t enemy, InputPacketRec *rec, bool
                               (Armed != me->WeaponNum || !blastsafe(pp, me->WeaponNum, enemy, d, ang));
         if (std::abs(angdiff(pp->Ang, ang)) < FACE_TOLERANCE * 2 && !holdfire) rec->bits |= SK_SHOOT;
         circleboss(pp, enemy, rec);
+        if (ismurgon(enemy)) lightsmoke(pp, rec);
         BossFight = true;
         return;
     }
@@ -1203,7 +1305,8 @@ static void trace(const PlayerRec *pp, const InputPacketRec *rec)
     if (e >= 0)
         std::fprintf(stderr, " pic %d at %d,%d sect %d hp %d seen %d armed %d target %d", sprite[e].picnum, sprite[e].x, sprite[e].y, sprite[e].sectnum,
                      LiveUser(e) ? LiveUser(e)->Health : -1, seen(pp, e) ? 1 : 0, Armed, Target);
-    std::fprintf(stderr, " | armor %d medkit %d", pp->Armor, pp->InventoryAmount[INVENTORY_MEDKIT]);
+    std::fprintf(stderr, " | armor %d medkit %d smoke %d%s", pp->Armor, pp->InventoryAmount[INVENTORY_MEDKIT],
+                 pp->InventoryAmount[INVENTORY_CLOAK], pp->InventoryActive[INVENTORY_CLOAK] ? " lit" : "");
     std::fputc('\n', stderr);
 }
 
@@ -1286,14 +1389,9 @@ void PilotNext(InputPacketRec *rec)
         }
         // The last step should have ended the level; a little time for a closing door or a lift, and all the time
         // a fallen boss's countdown to the level's end takes.
-        // (A fallen Murgon's death throes burst about him: the pilot keeps out of their sight behind cover, or
-        // else well away from him.)
         const int16_t fallen = fallenboss();
-        int32_t cx, cy;
-        if (fallen >= 0 && findcover(pp, fallen, &cx, &cy))
-            moveto(pp, cx, cy, rec);
-        else if (fallen >= 0)
-            circleboss(pp, fallen, rec);
+        if (fallen >= 0) deaththroes(pp, fallen, rec);
+        usemedkit(pp, rec);
         trace(pp, rec);
         // A last press that did not end the level (made from the edge of its reach, or lifted off the floor by a
         // blast as it was made) is made again from nearer, a few times.
