@@ -741,6 +741,9 @@ LevelPlan volcano()
     L.item(12032, 1024, CALTROPS);
     L.item(12032, 5120, NIGHT_VISION);
     L.item(20096, 6528, CLOAK);
+    // Heavy armour in the stores to the gate's either side: his rockets' volleys strip a vest fast.
+    L.item(12032, 768, ARMOR).pal = 19;
+    L.item(12032, 5376, ARMOR).pal = 19;
     L.item(20096, -384, REPAIR_KIT);
 
     L.key(9728, -4352, 4);

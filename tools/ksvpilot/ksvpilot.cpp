@@ -40,12 +40,15 @@ namespace {
 
 const char USAGE[] =
     "usage: ksvpilot -grp ksv.grp (-level N | -map file.map -route file.txt) -out demo.dmo [-title] [-run demos.run]\n"
+    "                [-startwait TICS]\n"
     "       ksvpilot -grp ksv.grp -level N -episode [-upto M] [-out episode.dmo] [-window] [-shots folder]\n"
     "  -level N     plays level N of the level table along the route its plan gives\n"
     "  -map, -route plays a map file along a route text (\"walk x y\", \"use x y\", \"fight x y\", \"wait x y tics\")\n"
     "  -title       plays the route up to its last step, the exit's, and stops there (a title demo must not\n"
     "               reach the exit); otherwise the level must end through its exit\n"
     "  -run         also writes a demo list naming the demo\n"
+    "  -startwait   stands still for TICS tics before setting out: the run meets other random draws (a fight's\n"
+    "               odds are measured over many such runs)\n"
     "  -episode     plays from level N on, each level along its plan's route, to the episode's end, through its end\n"
     "               sequence and back to the title screen, which it leaves after a while with the main menu up\n"
     "  -upto M      ends the episode run as the level after level M begins\n"
@@ -424,7 +427,7 @@ int main(int argc, char **argv)
     int level = -1;
     bool title = false, episode = false, window = false;
     std::string shots;
-    int watch = 0, skill = 3;
+    int watch = 0, skill = 3, startwait = 0;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -454,6 +457,8 @@ int main(int argc, char **argv)
             watch = std::atoi(argv[++i]);
         else if (a == "-skill" && more)
             skill = std::atoi(argv[++i]);
+        else if (a == "-startwait" && more)
+            startwait = std::atoi(argv[++i]);
         else {
             std::fputs(USAGE, stderr);
             return 2;
@@ -467,9 +472,9 @@ int main(int argc, char **argv)
         if (fixtures::levelplan(level).mapname.empty()) return fail("level " + std::to_string(level) + " has no plan");
         return watchstart(grp, level, watch, skill);
     }
-    if (episode ? grp.empty() || level < 1 || !map.empty() || title || !run.empty()
+    if (episode ? grp.empty() || level < 1 || !map.empty() || title || !run.empty() || startwait
                 : grp.empty() || out.empty() || (level < 0) == map.empty() || map.empty() != routefile.empty() ||
-                      window || !shots.empty()) {
+                      window || !shots.empty() || startwait < 0 || startwait > PILOT_MAX_TICS / 2) {
         std::fputs(USAGE, stderr);
         return 2;
     }
@@ -522,7 +527,7 @@ int main(int argc, char **argv)
     // of going back to the menu.
     args.push_back("-endtics" + std::to_string(PILOT_MAX_TICS + 400));
 
-    PilotBegin(route, title);
+    PilotBegin(route, title, startwait);
     LevelEndHook = PilotLevelEnded;
     const int32_t status = playgame(args, PilotNext);
     PilotGameOver();

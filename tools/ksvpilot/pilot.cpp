@@ -58,6 +58,7 @@ static int16_t Previous = -1;  // the enemy given up for it
 static size_t BossRoomAt;      // the step BossRoom was found for
 static size_t ArmedSince;      // the record at which it was last called up
 static int32_t CircleX, CircleY; // the way the pilot last moved about a boss
+static int32_t StartWait;        // the tics the pilot stands still before setting out
 static int32_t ThroesX, ThroesY, ThroesTics; // where the pilot waits out a fallen boss's throes, picked this long ago
 static bool BossFight;         // the step is a fight with a boss (it may take longer)
 static int32_t UseAgain;       // times the route's last press was made again, the level not ending
@@ -97,10 +98,11 @@ static PilotOutcome Outcome;
 #define RIDE_STUCKS 2       // a walk off a lift that stops getting nearer this often, the lift not up, rides again
 #define RIDE_FALL (32 << 8) // how far under the ride's top the pilot must be to have fallen off
 
-void PilotBegin(const std::vector<PilotStep> &route, bool stopatend)
+void PilotBegin(const std::vector<PilotStep> &route, bool stopatend, int32_t startwait)
 {
     Route = route;
     StopAtEnd = stopatend;
+    StartWait = startwait;
     StepAt = 0;
     StepTics = StepSub = StepWait = 0;
     BestDist = INT64_MAX;
@@ -604,7 +606,11 @@ static bool orbit(const PlayerRec *pp, int32_t cx, int32_t cy, const spriterec *
 
 #define BOSS_NEAR 5376      // a boss is kept at least this far (a missile bursting on it spares the pilot)
 #define BOSS_FAR 7680       // and no farther than this (its guns hit as hard from afar; the pilot's miss more)
-#define BOSS_LOW_HEALTH 70  // below this the pilot uses its medkit and makes for the health lying about the fight
+#define THROES_REACH 7680   // the reach of a fallen Murgon's death throes (their blasts', scattered round him)
+#define BOSS_DYING_HEALTH 800 // Murgon this weak may fall at any shot: he is kept beyond THROES_REACH
+#define BOSS_LOW_HEALTH 70  // below this the pilot makes for the health lying about the fight
+#define BOSS_MEDKIT_HEALTH 90 // below this it uses its medkit (which heals what is missing and keeps the rest)
+#define BOSS_LOW_ARMOR 50   // below this, and not low on health, it makes for the armour lying about
 #define BOSS_STEP_TICS (40 * 420) // a fight with a boss may take this long
 #define SEEKER_DIST 8192    // a rocket that homes in is kept from behind cover while this near
 
@@ -648,6 +654,22 @@ static int16_t nearesthealth(const PlayerRec *pp, int32_t reach)
         });
 }
 
+// The armour vest lying nearest the pilot within reach and in its sight that it can take up (a light vest only
+// below half armour), -1 none.
+static int16_t nearestarmor(const PlayerRec *pp, int32_t reach)
+{
+    return nearestof(
+        pp, STAT_ITEM, reach,
+        [pp](int16_t i) {
+            const spriterec *it = &sprite[i];
+            return !(it->cstat & 0x8000) && it->picnum == 3030 && pp->Armor < (it->pal == 19 ? 100 : 50);
+        },
+        [pp](int16_t i) {
+            const spriterec *it = &sprite[i];
+            return FAFcansee(pp->PosX, pp->PosY, pp->PosZ, pp->Sector, it->x, it->y, it->z - 256, it->sectnum) != 0;
+        });
+}
+
 // A boss that has fallen and lies dying, -1 none.
 static int16_t fallenboss(void)
 {
@@ -659,6 +681,19 @@ static int16_t fallenboss(void)
         }
     }
     return -1;
+}
+
+// Is there a burning floor within a few strides of (x, y) in sector s.
+static bool nearburning(int32_t x, int32_t y, int16_t s)
+{
+    for (int32_t r : {1536, 2560})
+        for (int32_t a = 0; a < 2048; a += 256) {
+            int16_t t = s;
+            COVERupdatesector(x + (int32_t)((int64_t)sintable[(a + 512) & 2047] * r / 16384),
+                              y + (int32_t)((int64_t)sintable[a] * r / 16384), &t);
+            if (t >= 0 && SectUser[t] && SectUser[t]->Damage > 0) return true;
+        }
+    return false;
 }
 
 // The nearest place within reach that the boss cannot see, the straight way to it open floor: cover from what it is
@@ -771,19 +806,6 @@ static bool volleyescape(const PlayerRec *pp, int16_t boss, int64_t *ex, int64_t
     return true;
 }
 
-// Is there a burning floor within a few strides of (x, y) in sector s.
-static bool nearburning(int32_t x, int32_t y, int16_t s)
-{
-    for (int32_t r : {1536, 2560})
-        for (int32_t a = 0; a < 2048; a += 256) {
-            int16_t t = s;
-            COVERupdatesector(x + (int32_t)((int64_t)sintable[(a + 512) & 2047] * r / 16384),
-                              y + (int32_t)((int64_t)sintable[a] * r / 16384), &t);
-            if (t >= 0 && SectUser[t] && SectUser[t]->Damage > 0) return true;
-        }
-    return false;
-}
-
 // The way the pilot moves about a boss: of sixteen ways round, the one that keeps open floor ahead (away from walls
 // and corners), the boss between BOSS_NEAR and BOSS_FAR, and on round the way it went; under fire a place the boss
 // cannot see (cover) or else across the line of fire; low on health, toward the health lying nearest.
@@ -792,7 +814,12 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
     const spriterec *bp = &sprite[boss];
     const UserRec *me = LiveUser(pp->PlayerSprite);
     const bool fire = underfire(pp, boss);
-    const int16_t health = me && me->Health < BOSS_LOW_HEALTH ? nearesthealth(pp, 8192) : -1;
+    const UserRec *bu = LiveUser(boss);
+    const bool dying = bu && bu->ID == ID_MURGON && bu->Health > 0 && bu->Health < BOSS_DYING_HEALTH;
+    const int32_t nearest = dying ? THROES_REACH : BOSS_NEAR, farthest = dying ? THROES_REACH + 2304 : BOSS_FAR;
+    // Low on health, toward the health lying nearest; else, with little armour left, toward a vest.
+    int16_t health = me && me->Health < BOSS_LOW_HEALTH ? nearesthealth(pp, 8192) : -1;
+    if (health < 0 && pp->Armor < BOSS_LOW_ARMOR) health = nearestarmor(pp, 8192);
     const int64_t bx = (int64_t)bp->x - pp->PosX, by = (int64_t)bp->y - pp->PosY;
     const int32_t bd = std::max<int32_t>(1, distance(bx, by));
     int32_t cx, cy;
@@ -817,8 +844,8 @@ static void circleboss(const PlayerRec *pp, int16_t boss, InputPacketRec *rec)
         const int32_t nd = distance((int64_t)bp->x - nx, (int64_t)bp->y - ny);
         int64_t score = 0;
         // In the band, else toward it.
-        if (nd < BOSS_NEAR) score -= (int64_t)(BOSS_NEAR - nd) * 3;
-        if (nd > BOSS_FAR) score -= (int64_t)(nd - BOSS_FAR) * 2;
+        if (nd < nearest) score -= (int64_t)(nearest - nd) * 3;
+        if (nd > farthest) score -= (int64_t)(nd - farthest) * 2;
         // Open floor ahead: a wall near that way is a corner to come.
         score += std::min(reach, 4096);
         // Round the boss (across the line to it) and on the way the pilot went.
@@ -888,7 +915,6 @@ static bool awayfrom(const PlayerRec *pp, int32_t x, int32_t y, InputPacketRec *
 // costs least, counting the blasts' reach where it waits (hidden from him it is out of reach), the reach it runs
 // through on the way there, and ground near lava. It stays where it stands when that costs nothing. The place is
 // picked again every THROES_PLAN_TICS tics, and sooner once reached. A shot on its way to the pilot comes first.
-#define THROES_REACH 7680
 #define THROES_PLAN_TICS 16
 
 static bool throeshidden(const spriterec *bp, int32_t x, int32_t y, int32_t z, int16_t sect)
@@ -1278,8 +1304,9 @@ static void keepclear(const PlayerRec *pp, InputPacketRec *rec)
 static void usemedkit(const PlayerRec *pp, InputPacketRec *rec)
 {
     const UserRec *u = LiveUser(pp->PlayerSprite);
-    // (Against Murgon sooner: a volley of his rockets takes more than half the pilot's health at once.)
-    if (!u || u->Health >= (BossFight ? BOSS_LOW_HEALTH : MEDKIT_HEALTH) || pp->InventoryAmount[INVENTORY_MEDKIT] <= 0)
+    // (Against a boss sooner: a volley of Murgon's rockets takes more than half the pilot's health at once, and a
+    // medkit used early spends only what it heals.)
+    if (!u || u->Health >= (BossFight ? BOSS_MEDKIT_HEALTH : MEDKIT_HEALTH) || pp->InventoryAmount[INVENTORY_MEDKIT] <= 0)
         return;
     if (!Records.empty() && (Records.back().bits & SK_INV_HOTKEY_MASK)) return;
     rec->bits = (rec->bits & ~SK_INV_HOTKEY_MASK) | ((uint32_t)(INVENTORY_MEDKIT + 1) << SK_INV_HOTKEY_SHIFT);
@@ -1380,6 +1407,10 @@ void PilotNext(InputPacketRec *rec)
     Outcome.kills = pp->Kills;
     Outcome.secrets = pp->SecretsFound;
     if (const UserRec *u = LiveUser(pp->PlayerSprite)) Outcome.health = u->Health;
+    if ((int32_t)Records.size() < StartWait) {
+        Records.push_back(*rec);
+        return;
+    }
 
     if (StepAt >= Route.size()) {
         Outcome.routedone = true;

@@ -35,8 +35,9 @@ struct PilotOutcome {
 #define PILOT_MAX_TICS (40 * 600)
 
 // Starts a run over the route; the next sampled tic is its first. With stopatend the run ends (the game is told to
-// quit) as the last step is finished; otherwise it goes on until the level ends and a new one begins.
-void PilotBegin(const std::vector<PilotStep> &route, bool stopatend);
+// quit) as the last step is finished; otherwise it goes on until the level ends and a new one begins. The pilot
+// stands still for its first startwait tics.
+void PilotBegin(const std::vector<PilotStep> &route, bool stopatend, int32_t startwait = 0);
 // The input record of the next tic, from the world as the last tic left it (hand it to InputScriptGenerator).
 void PilotNext(InputPacketRec *rec);
 const PilotOutcome &PilotResult(void);

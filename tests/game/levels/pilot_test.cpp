@@ -203,6 +203,31 @@ TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
     EXPECT_EQ((size_t)st.st_size, 9u * (size_t)tics);
 }
 
+// A start wait: the pilot stands still (every record empty) for the tics asked, then plays the route as before; a
+// wait out of range, or with an episode run, is refused.
+TEST(PilotRun, AStartWaitStandsStillFirstAndThenPlaysTheRouteThrough)
+{
+    RouteHome h;
+    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -startwait 60 -out wait.dmo");
+    ASSERT_TRUE(ok(pilot)) << pilot.out;
+    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
+    ASSERT_GT(tics, 60) << pilot.out;
+    EXPECT_NE(pilot.out.find("9 of 9 steps done"), std::string::npos) << pilot.out;
+    const std::string demo = readtext(h.home.file("wait.dmo"));
+    fixtures::DemoWriter shape;
+    const size_t headerbytes = shape.header().size();
+    ASSERT_EQ(demo.size(), headerbytes + 12u * (size_t)tics + 12u);
+    EXPECT_EQ(demo.substr(headerbytes, 12u * 60), std::string(12u * 60, '\0'));
+    EXPECT_NE(demo.substr(headerbytes + 12u * 60, 12u * 40), std::string(12u * 40, '\0'));
+
+    for (const char *args : {"-map route.map -route route.txt -startwait -1 -out bad.dmo",
+                             "-level 1 -episode -startwait 5 -out bad.dmo"}) {
+        const gamerun::result bad = runpilot(h, args);
+        EXPECT_FALSE(ok(bad)) << args;
+        EXPECT_NE(bad.out.find("usage: ksvpilot"), std::string::npos) << args << "\n" << bad.out;
+    }
+}
+
 // The sky palace ends when its sumo falls, after a countdown of some seconds: the pilot plays on through it, with no
 // step left, until the level ends, and the demo played back ends there too.
 TEST(PilotRun, ABossLevelIsPlayedOnThroughTheCountdownAfterItsBossFalls)
