@@ -8,27 +8,17 @@
 # The pilot and the group file are taken from the build folder (KSV_BUILD_DIR, build/ by default).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${KSV_BUILD_DIR:-$top/build}
 level=${1:-}
 runs=${2:-40}
 if ! [[ $level =~ ^[0-9]+$ && $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ]; then
     echo "usage: scripts/fight-odds.sh LEVEL [RUNS]" >&2
     exit 2
 fi
-for f in "$build/ksvpilot" "$build/ksv.grp"; do
-    if [ ! -e "$f" ]; then
-        echo "fight-odds: $f is missing: build the targets ksvpilot and sampledata first" >&2
-        exit 2
-    fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset DISPLAY
+. "$top/scripts/pilotenv.sh"
 
 seq 0 $((runs - 1)) | xargs -P "$(nproc)" -I{} sh -c \
     '"$0" -grp "$1" -level "$2" -startwait $(({} * 7)) -out "$3/{}.dmo" > "$3/{}.txt" 2>&1' \
-    "$build/ksvpilot" "$build/ksv.grp" "$level" "$work"
+    "$pilot" "$grp" "$level" "$work"
 wins=0
 for i in $(seq 0 $((runs - 1))); do
     line=$(grep -h "^Pilot: the " "$work/$i.txt" | tail -n 1)

@@ -10,15 +10,6 @@
 # a built ksvpilot and ksv.grp. Exits 0 when every level was played through its exit, else 1.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${KSV_BUILD_DIR:-$top/build}
-pilot=$build/ksvpilot
-grp=$build/ksv.grp
-for f in "$pilot" "$grp"; do
-    if [ ! -e "$f" ]; then
-        echo "pilot-table: $f is missing: build the targets ksvpilot and sampledata first" >&2
-        exit 2
-    fi
-done
 levels=("$@")
 if [ ${#levels[@]} -eq 0 ]; then levels=($(seq 1 22) ep1 ep2); fi
 for l in "${levels[@]}"; do
@@ -28,10 +19,7 @@ for l in "${levels[@]}"; do
     fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset DISPLAY
+. "$top/scripts/pilotenv.sh"
 
 allexit=1
 printf '%-6s %-8s %7s %6s %8s %7s\n' level result tics kills secrets health

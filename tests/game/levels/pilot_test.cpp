@@ -33,6 +33,9 @@ int number(const std::string &text, const std::string &before)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + before.size());
 }
 
+// A demo's header: its size as the test fixtures write one.
+const size_t DEMO_HEADER_BYTES = fixtures::DemoWriter().header().size();
+
 // ---------------------------------------------------------------------------------------------------------------
 // The route level
 
@@ -123,6 +126,32 @@ gamerun::result runpilot(const RouteHome &h, const std::string &args)
 
 bool ok(const gamerun::result &r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
 
+// A run of the route level through its exit with every step of the route played, and the demo it wrote: the header,
+// one record a tic and the end record. Tics and demo are left 0 and empty (the test failed) otherwise.
+struct RouteRun {
+    gamerun::result run;
+    int tics = 0;
+    std::string demo;
+};
+RouteRun playroute(const RouteHome &h, const std::string &args, const std::string &demofile)
+{
+    RouteRun r;
+    r.run = runpilot(h, "-map route.map -route route.txt " + args + " -out " + demofile);
+    if (!ok(r.run) || r.run.out.find("9 of 9 steps done") == std::string::npos) {
+        ADD_FAILURE() << r.run.out;
+        return r;
+    }
+    const int tics = number(r.run.out, "Pilot: the level ended through its exit after ");
+    std::string demo = readtext(h.home.file(demofile));
+    if (tics <= 0 || demo.size() != DEMO_HEADER_BYTES + 12u * (size_t)tics + 12u) {
+        ADD_FAILURE() << "tics " << tics << ", demo bytes " << demo.size() << "\n" << r.run.out;
+        return r;
+    }
+    r.tics = tics;
+    r.demo = std::move(demo);
+    return r;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -174,19 +203,12 @@ TEST(PilotRoute, FaultsNameTheirLineAndKeepNothing)
 TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
 {
     RouteHome h;
-    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -out play.dmo");
-    ASSERT_TRUE(ok(pilot)) << pilot.out;
-    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
-    ASSERT_GT(tics, 0) << pilot.out;
-    // The route's every step was played; the ninja was fought.
-    EXPECT_NE(pilot.out.find("9 of 9 steps done"), std::string::npos) << pilot.out;
-    EXPECT_EQ(number(pilot.out, ", kills "), 1) << pilot.out;
-
-    // The demo: the header names the map and the level start, then one record a tic and the end record.
-    const std::string demo = readtext(h.home.file("play.dmo"));
-    fixtures::DemoWriter shape;
-    const size_t headerbytes = shape.header().size();
-    ASSERT_EQ(demo.size(), headerbytes + 12u * (size_t)tics + 12u);
+    const RouteRun play = playroute(h, "", "play.dmo");
+    ASSERT_GT(play.tics, 0);
+    const int tics = play.tics;
+    const std::string &demo = play.demo;
+    // The ninja was fought; the demo's header names the map and the level start.
+    EXPECT_EQ(number(play.run.out, ", kills "), 1) << play.run.out;
     EXPECT_EQ(demo.substr(0, 10), std::string("route.map\0", 10));
     EXPECT_EQ(demo.substr(demo.size() - 12), std::string(12, '\xff'));
 
@@ -208,17 +230,11 @@ TEST(PilotRun, TheRouteLevelIsPlayedThroughItsExitAndItsDemoReachesTheSameExit)
 TEST(PilotRun, AStartWaitStandsStillFirstAndThenPlaysTheRouteThrough)
 {
     RouteHome h;
-    const gamerun::result pilot = runpilot(h, "-map route.map -route route.txt -startwait 60 -out wait.dmo");
-    ASSERT_TRUE(ok(pilot)) << pilot.out;
-    const int tics = number(pilot.out, "Pilot: the level ended through its exit after ");
-    ASSERT_GT(tics, 60) << pilot.out;
-    EXPECT_NE(pilot.out.find("9 of 9 steps done"), std::string::npos) << pilot.out;
-    const std::string demo = readtext(h.home.file("wait.dmo"));
-    fixtures::DemoWriter shape;
-    const size_t headerbytes = shape.header().size();
-    ASSERT_EQ(demo.size(), headerbytes + 12u * (size_t)tics + 12u);
-    EXPECT_EQ(demo.substr(headerbytes, 12u * 60), std::string(12u * 60, '\0'));
-    EXPECT_NE(demo.substr(headerbytes + 12u * 60, 12u * 40), std::string(12u * 40, '\0'));
+    const RouteRun wait = playroute(h, "-startwait 60", "wait.dmo");
+    ASSERT_GT(wait.tics, 60);
+    const std::string &demo = wait.demo;
+    EXPECT_EQ(demo.substr(DEMO_HEADER_BYTES, 12u * 60), std::string(12u * 60, '\0'));
+    EXPECT_NE(demo.substr(DEMO_HEADER_BYTES + 12u * 60, 12u * 40), std::string(12u * 40, '\0'));
 
     for (const char *args : {"-map route.map -route route.txt -startwait -1 -out bad.dmo",
                              "-level 1 -episode -startwait 5 -out bad.dmo"}) {
