@@ -23,17 +23,7 @@ LevelPlan bullet()
     const Look gantry{TILE_METAL, TILE_DIAMONDPLATE, 0, 6, true, TILE_METAL_TRIM};
     const Look tower{TILE_METAL, TILE_DIAMONDPLATE, TILE_METAL_RUST, 8, false, TILE_METAL_TRIM};
 
-    GenSpec g;
-    g.seed = 1;
-    g.level = 1;
-    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 10, g.exitcell = 9;
-    g.openeast = 6400;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 11;
+    GenSpec g = westgrid(1, 1, {.east = 6400, .north = -4096, .startcell = 10}, 1, 11);
     // Ninjas and the odd hornet only: nothing that explodes or leaps on a newcomer.
     g.foes = {NINJA, NINJA, HORNET, NINJA};
     g.weapons = {UZI, SHOTGUN};
@@ -120,17 +110,7 @@ LevelPlan dozer()
     const Look office{TILE_BOARDS_GREY, TILE_PLANKS, TILE_CEILSTRIPS, 4, false, TILE_BEAM};
     const Look bay{TILE_BRICK, TILE_FLOORTILES, TILE_CEILPLASTER, 2, false, TILE_BRICK_TRIM};
 
-    GenSpec g;
-    g.seed = 2;
-    g.level = 2;
-    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 5, g.exitcell = 14;
-    g.openeast = 6400;
-    g.openrows = {2};
-    g.exitswitch = false;
-    g.key = 2;
-    g.liftmatch = 21;
+    GenSpec g = westgrid(2, 2, {.east = 6400, .north = -4096, .startcell = 5, .exitcell = 14, .openrows = {2}}, 2, 21);
     g.foes = {NINJA, NINJA_CRAWLER, NINJA, GHOST, GORO, NINJA};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
@@ -218,17 +198,7 @@ LevelPlan shrine()
     const Look loft{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 8, false, TILE_BEAM};
     const Look sanctum{TILE_PLASTER_TIMBER, TILE_FLOORTILES_TERRA, TILE_COFFERS, 4, false, TILE_PLASTER_TRIM};
 
-    GenSpec g;
-    g.seed = 3;
-    g.level = 3;
-    g.x0 = 6400 - 5 * 4608, g.y0 = -4096 - 4608;
-    g.cols = 5, g.rows = 5;
-    g.startcell = 20, g.exitcell = 14;
-    g.openeast = 6400;
-    g.openrows = {2};
-    g.exitswitch = false;
-    g.key = 3;
-    g.liftmatch = 31;
+    GenSpec g = westgrid(3, 3, {.east = 6400, .north = -4096 - 4608, .rows = 5, .startcell = 20, .exitcell = 14, .openrows = {2}}, 3, 31);
     g.foes = {NINJA, RIPPER, GIRL_NINJA, NINJA_CRAWLER, NINJA, GHOST};
     g.weapons = {SHOTGUN, MICRO_GUN, UZI};
     g.ammo = {SHELLS, BATTERY, UZI_AMMO};
@@ -315,17 +285,7 @@ LevelPlan woods()
     const Look hollow{TILE_RUBBLE_MOSS, TILE_EARTH, TILE_RUBBLE, 24};
     const Look arena{TILE_LV_PANEL, TILE_FLAGSTONES, 0, 16, true, TILE_STONE_TRIM};
 
-    GenSpec g;
-    g.seed = 4;
-    g.level = 4;
-    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 6400;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 4;
-    g.liftmatch = 42;
+    GenSpec g = westgrid(4, 4, {.east = 6400, .north = -4096}, 4, 42);
     g.foes = {RIPPER, HORNET, NINJA, BUNNY, GIRL_NINJA, RIPPER, SKULL, NINJA};
     // The shotgun first, for the rippers that leap in too near for the rail gun; the rail gun and the missile gun
     // on the way, for the serpent.

@@ -109,16 +109,8 @@ LevelPlan whirl()
     const Look ledge{TILE_ASHLAR_SAND, TILE_FLOORTILES_TERRA, 0, 0, true, TILE_STONE_TRIM};
     const Look abyss{TILE_RUBBLE, TILE_EARTH, 0, 8, true, TILE_STONE_TRIM};
 
-    GenSpec g;
-    g.seed = 5;
-    g.level = 5;
-    g.x0 = 12288 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 4;
-    g.openeast = 12288;
-    g.openrows = {1, 2};
-    g.key = 1;
-    g.liftmatch = 51;
+    GenSpec g = westgrid(5, 5, {.east = 12288, .north = -4096, .exitcell = 4, .openrows = {1, 2}}, 1, 51);
+    g.exitswitch = true; // the level's exit switch stands in the generated places
     g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, NINJA};
     g.weapons = {UZI, SHOTGUN};
     g.ammo = {UZI_AMMO, SHELLS};
@@ -199,16 +191,8 @@ LevelPlan tank()
     LevelBuilder L;
     const Look yard{TILE_METAL_RUST, TILE_GRAVEL, 0, 2, true, TILE_METAL_TRIM};
 
-    GenSpec g;
-    g.seed = 6;
-    g.level = 6;
-    g.x0 = 12800 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 5;
-    g.startcell = 0, g.exitcell = 24;
-    g.openeast = 12800;
-    g.openrows = {1, 2};
-    g.key = 2;
-    g.liftmatch = 61;
+    GenSpec g = westgrid(6, 6, {.east = 12800, .north = -4096, .rows = 5, .startcell = 0, .exitcell = 24, .openrows = {1, 2}}, 2, 61);
+    g.exitswitch = true; // the level's exit switch stands in the generated places
     g.foes = {NINJA, HORNET, NINJA_CRAWLER, NINJA, GHOST, RIPPER, GIRL_NINJA};
     g.weapons = {SHOTGUN, GRENADE_LAUNCHER, MICRO_GUN};
     g.ammo = {SHELLS, GRENADES, SHELLS};
@@ -286,16 +270,8 @@ LevelPlan boat()
     const Look dock{TILE_ASHLAR, (int16_t)TILE_ANIM_WATER, 0, 4, true, TILE_STONE_TRIM};
     const Look basin{TILE_ASHLAR_SAND, (int16_t)TILE_ANIM_WATER, 0, 2, true, TILE_STONE_TRIM};
 
-    GenSpec g;
-    g.seed = 7;
-    g.level = 7;
-    g.x0 = 12544 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 5, g.exitcell = 4;
-    g.openeast = 12544;
-    g.openrows = {1, 2};
-    g.key = 3;
-    g.liftmatch = 71;
+    GenSpec g = westgrid(7, 7, {.east = 12544, .north = -4096, .startcell = 5, .exitcell = 4, .openrows = {1, 2}}, 3, 71);
+    g.exitswitch = true; // the level's exit switch stands in the generated places
     g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {UZI, SHOTGUN, MICRO_GUN};
     g.ammo = {UZI_AMMO, SHELLS, UZI_AMMO};
@@ -389,17 +365,7 @@ LevelPlan garden()
     const Look gallery{TILE_SHOJI, TILE_PLANKS_DARK, TILE_CEILPLASTER, 12, false, TILE_BEAM};
     const Look study{TILE_LV_PANEL, TILE_TATAMI_OLD, TILE_COFFERS, 14, false, TILE_BEAM};
 
-    GenSpec g;
-    g.seed = 8;
-    g.level = 8;
-    g.x0 = 6400 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 10, g.exitcell = 9;
-    g.openeast = 6400;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 4;
-    g.liftmatch = 85;
+    GenSpec g = westgrid(8, 8, {.east = 6400, .north = -4096, .startcell = 10}, 4, 85);
     g.foes = {NINJA, HORNET, NINJA, RIPPER, GIRL_NINJA, NINJA_CRAWLER, GHOST};
     g.weapons = {UZI, SHOTGUN, GRENADE_LAUNCHER};
     g.ammo = {UZI_AMMO, SHELLS, GRENADES};

@@ -204,17 +204,7 @@ LevelPlan outpost()
 
     // The grounds west of the gate yard; the pilgrims' way comes in at their far corner, well out of the monks'
     // notice. Their second row's east cloister opens on the yard.
-    GenSpec g;
-    g.seed = 9;
-    g.level = 9;
-    g.x0 = 0 - 5 * 4608, g.y0 = 2048 - 4608 - 2304;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 0;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 2;
-    g.liftmatch = 94;
+    GenSpec g = westgrid(9, 9, {.east = 0, .north = 2048 - 4608 - 2304}, 2, 94);
     g.startquiet = 10752;
     g.foes = {NINJA, GHOST, SKELETON, NINJA, GIRL_NINJA, NINJA_CRAWLER, GHOST};
     g.weapons = {UZI, SHOTGUN};
@@ -413,17 +403,7 @@ LevelPlan hidtemp()
 
     // The ruins west of the steps; the jungle path comes in at their far corner, well out of the temple guards'
     // notice. Their second row's east court opens on the steps.
-    GenSpec g;
-    g.seed = 10;
-    g.level = 10;
-    g.x0 = 6144 - 5 * 4608, g.y0 = 3072 - 4608 - 2304;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 6144;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 102;
+    GenSpec g = westgrid(10, 10, {.east = 6144, .north = 3072 - 4608 - 2304}, 1, 102);
     g.startquiet = 10752;
     g.foes = {NINJA, HORNET, NINJA_CRAWLER, SKELETON, NINJA, GHOST, RIPPER};
     g.weapons = {SHOTGUN, RAILGUN};
@@ -587,17 +567,7 @@ LevelPlan plax1()
 
     // The palace west of the gate; the sky boat's mooring at its far corner, well out of the court's notice. Its
     // second row's east court ends at the gate.
-    GenSpec g;
-    g.seed = 611;
-    g.level = 11;
-    g.x0 = 15616 - 5 * 4608, g.y0 = 3072 - 4608 - 2304;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 15616;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 3;
-    g.liftmatch = 111;
+    GenSpec g = westgrid(11, 611, {.east = 15616, .north = 3072 - 4608 - 2304}, 3, 111);
     g.startquiet = 10752;
     g.foes = {NINJA, GIRL_NINJA, HORNET, NINJA, GHOST, GIRL_NINJA, NINJA_CRAWLER};
     g.weapons = {SHOTGUN, MICRO_GUN};
@@ -704,17 +674,7 @@ LevelPlan bath()
 
     // The town west of the bath house; a back alley at its far corner, out of earshot of the guards. Its second
     // row's east street ends at the red door.
-    GenSpec g;
-    g.seed = 12;
-    g.level = 12;
-    g.x0 = 6144 - 5 * 4608, g.y0 = 2048 - 4608 - 2304;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 6144;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 122;
+    GenSpec g = westgrid(12, 12, {.east = 6144, .north = 2048 - 4608 - 2304}, 1, 122);
     g.startquiet = 10752;
     g.foes = {NINJA, HORNET, GIRL_NINJA, NINJA, NINJA_CRAWLER, GHOST};
     g.weapons = {UZI, SHOTGUN};

@@ -158,20 +158,9 @@ MapSprite &wallswitchof(LevelBuilder &L, int32_t x, int32_t y, Side side, int16_
 // The generated places west of a level's own core: a grid of 5 by 4 rooms whose south-west room holds the start
 // and whose second row's east room opens on to the gatehouse (below) that leads to the core's first room about
 // y = dy; the key opens the gatehouse's door, and the grid's lift answers to its own match.
-GenSpec westgrid(int level, uint32_t seed, int32_t dy, int16_t key, int16_t liftmatch)
+GenSpec coregrid(int level, uint32_t seed, int32_t dy, int16_t key, int16_t liftmatch)
 {
-    GenSpec g;
-    g.seed = seed;
-    g.level = level;
-    g.x0 = -1280 - 5 * 4608, g.y0 = dy - 2304 - 4608;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -1280;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = key;
-    g.liftmatch = liftmatch;
-    return g;
+    return westgrid(level, seed, {.east = -1280, .north = dy - 2304 - 4608}, key, liftmatch);
 }
 
 // The way from the generated places into a level's own core: the generator's last room opens east on to a short
@@ -207,7 +196,7 @@ int gatehouse(LevelBuilder &L, const GenLevel &gen, int32_t dy, int16_t key, int
 LevelPlan rock()
 {
     LevelBuilder L;
-    GenSpec g = westgrid(17, 17, 2048, 2, 173);
+    GenSpec g = coregrid(17, 17, 2048, 2, 173);
     // (A ripper where a girl ninja stood: her blow threw a player against a shut door, and caught under its edge the
     // player was crushed as it rose.)
     g.foes = {NINJA, NINJA_CRAWLER, RIPPER, NINJA, RIPPER, HORNET, NINJA_CRAWLER, BUNNY};
@@ -343,7 +332,7 @@ LevelPlan rock()
 LevelPlan yamato()
 {
     LevelBuilder L;
-    GenSpec g = westgrid(18, 18, 2048, 1, 184);
+    GenSpec g = coregrid(18, 18, 2048, 1, 184);
     g.foes = {NINJA, HORNET, RIPPER, NINJA, SKULL, GIRL_NINJA, SKELETON, GHOST};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
@@ -502,7 +491,7 @@ LevelPlan yamato()
 LevelPlan seabase()
 {
     LevelBuilder L;
-    GenSpec g = westgrid(19, 19, 2048, 1, 196);
+    GenSpec g = coregrid(19, 19, 2048, 1, 196);
     g.foes = {NINJA, BUNNY, RIPPER, GHOST, SKELETON, GIRL_NINJA, SKULL, NINJA_CRAWLER};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};
@@ -640,7 +629,7 @@ LevelPlan seabase()
 LevelPlan volcano()
 {
     LevelBuilder L;
-    GenSpec g = westgrid(20, 24, 3072, 1, 208);
+    GenSpec g = coregrid(20, 24, 3072, 1, 208);
     g.foes = {NINJA, RIPPER, HORNET, SKULL, BUNNY, GIRL_NINJA, NINJA_CRAWLER, NINJA};
     g.weapons = {SHOTGUN, UZI};
     g.ammo = {SHELLS, UZI_AMMO};

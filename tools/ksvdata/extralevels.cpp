@@ -198,17 +198,7 @@ LevelPlan shore()
     const Look cabin{TILE_BOARDS, TILE_PLANKS, TILE_BOARDS_GREY, 22};
     const Look bridge{TILE_BOARDS_GREY, TILE_FLOORGRATE, TILE_METAL, 8, false, TILE_BEAM};
 
-    GenSpec g;
-    g.seed = 21;
-    g.level = 21;
-    g.x0 = 0 - 5 * 4608, g.y0 = -4096;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = 0;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 212;
+    GenSpec g = westgrid(21, 21, {.east = 0, .north = -4096}, 1, 212);
     g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};
@@ -339,17 +329,7 @@ LevelPlan shore()
 LevelPlan automaul()
 {
     LevelBuilder L;
-    GenSpec g;
-    g.seed = 22;
-    g.level = 22;
-    g.x0 = -3072 - 5 * 4608, g.y0 = -5120;
-    g.cols = 5, g.rows = 4;
-    g.startcell = 15, g.exitcell = 9;
-    g.openeast = -3072;
-    g.openrows = {1};
-    g.exitswitch = false;
-    g.key = 1;
-    g.liftmatch = 222;
+    GenSpec g = westgrid(22, 22, {.east = -3072, .north = -5120}, 1, 222);
     g.foes = {NINJA, NINJA_CRAWLER, GIRL_NINJA, NINJA, GHOST, RIPPER, HORNET};
     g.weapons = {SHOTGUN, UZI, GRENADE_LAUNCHER};
     g.ammo = {SHELLS, UZI_AMMO, GRENADES};

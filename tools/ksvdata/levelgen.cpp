@@ -1577,4 +1577,20 @@ GenLevel Generator::run()
 
 GenLevel generate(LevelBuilder &L, const GenSpec &settings) { return Generator(L, settings).run(); }
 
+GenSpec westgrid(int level, uint32_t seed, const WestGrid &at, int16_t key, int16_t liftmatch)
+{
+    GenSpec g;
+    g.seed = seed;
+    g.level = level;
+    g.cols = 5, g.rows = at.rows;
+    g.x0 = at.east - g.cols * g.pitch, g.y0 = at.north;
+    g.startcell = at.startcell, g.exitcell = at.exitcell;
+    g.openeast = at.east;
+    g.openrows = at.openrows;
+    g.exitswitch = false;
+    g.key = key;
+    g.liftmatch = liftmatch;
+    return g;
+}
+
 }  // namespace fixtures

@@ -52,6 +52,20 @@ struct GenLevel {
     int startcell = 0, exitcell = 0, keycell = 0;
 };
 
+// Where the generated places stand west of a level's hand-built core: a grid of 5 columns of the usual pitch whose
+// east edge is x = east and north edge y = north. The east rooms of openrows open east on to the core; the route runs
+// from startcell to exitcell, one of those rooms, and hands on to the core there.
+struct WestGrid {
+    int32_t east, north;
+    int rows = 4;
+    int startcell = 15, exitcell = 9;
+    std::vector<int> openrows{1};
+};
+
+// The settings for such a grid, with no exit switch of its own (the key serves a door of the core's), for the level's
+// theme and its seed; the caller adds what the level's places hold.
+GenSpec westgrid(int level, uint32_t seed, const WestGrid &at, int16_t key, int16_t liftmatch);
+
 // Lays the generated places into L with its start, key, lock, lift, pool, secrets, enemies, things, lights and the
 // route from the start to the exit switch, which it ends with. The caller may add areas of its own afterwards
 // (they join the rooms along shared edges) and finishes the level.
