@@ -258,14 +258,8 @@ static void BunnyKilled(int16_t victim, int16_t by)
 int SetupBunny(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, BUNNY_KIND, s_BunnyRun[0]);
-        u->Health = 10;
-    }
+    bool kept;
+    UserRec *u = EnemyUser(spritenum, BUNNY_KIND, s_BunnyRun[0], 10, &kept);
     Bunny_Count++;
 
     ChangeState(spritenum, s_BunnyRun[0]);
@@ -662,16 +656,7 @@ int NullBunny(int16_t spritenum)
     return 0;
 }
 
-int DoBunnyPain(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullBunny(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) InitActorDecide(spritenum);
-    return 0;
-}
+int DoBunnyPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullBunny); }
 
 int DoBunnyMoveJump(int16_t spritenum)
 {

@@ -217,13 +217,7 @@ const PersonalityRec CooliePersonality = {CoolieBattle,  CoolieOffense,    Cooli
 int SetupCoolie(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, COOLIE_KIND, s_CoolieRun[0]);
-        u->Health = 120;
-    }
+    UserRec *u = EnemyUser(spritenum, COOLIE_KIND, s_CoolieRun[0], 120, nullptr);
     ChangeState(spritenum, s_CoolieRun[0]);
     u->Attrib = &CoolieAttrib;
     u->StateEnd = s_CoolieDie;

@@ -131,19 +131,7 @@ const PersonalityRec EelPersonality = {EelBattle,  EelOffense,    EelBroadcast, 
 int SetupEel(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, EEL_KIND, s_EelRun[0]);
-        u->Health = 40;
-    }
-    ChangeState(spritenum, s_EelRun[0]);
-    u->Attrib = &EelAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_EelDie;
-    u->Rot = &sg_EelRun;
+    UserRec *u = EnemyStart(spritenum, EEL_KIND, s_EelRun[0], 40, &EelAttrib, 1, s_EelDie, &sg_EelRun, nullptr);
     EnemyDefaults(spritenum, &EelActionSet, &EelPersonality);
     // It swims: no gravity, its height is its own.
     u->Flags |= U_MIRROR_ALT | U_FLOATING;
