@@ -632,17 +632,22 @@ const saveable_module saveable_actor = {saveable_actor_code,
 // The per-tick steps the enemy kinds share
 
 // The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
-int DoActorGroundMove(int16_t spritenum)
+bool ActorSlideAndAct(int16_t spritenum, UserRec *u)
 {
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     if (u->Track == -1) {
         if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
     } else {
         ActorFollowTrack(spritenum, 6);
     }
-    if (User[spritenum] != u) return 1;  // the action removed it
+    return User[spritenum] != u;
+}
+
+int DoActorGroundMove(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (ActorSlideAndAct(spritenum, u)) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;

@@ -39,6 +39,8 @@ int DoScaleSprite(int16_t spritenum);
 
 // The per-tick steps the enemy kinds share (each kind's own animator names the one it takes). 1 when the action
 // removed the actor.
+// The slide, then the action (or the track the actor follows): true when that removed the actor.
+bool ActorSlideAndAct(int16_t spritenum, UserRec *u);
 // The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
 int DoActorGroundMove(int16_t spritenum);
 // The standing step of an actor that keeps to its floor: its slide, the floor and its harm.

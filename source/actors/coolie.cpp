@@ -242,13 +242,7 @@ int DoCoolieMove(int16_t spritenum)
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     spriterec *sp = &sprite[spritenum];
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;  // the action removed it
+    if (ActorSlideAndAct(spritenum, u)) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     if (DoActorSectorDamage(spritenum)) return 0;
 

@@ -215,13 +215,7 @@ int DoEelMove(int16_t spritenum)
         if (SpriteOverlap(spritenum, t) && u->ActorActionSet)
             NewStateGroup(spritenum, u->ActorActionSet->CloseAttack[0]);
     }
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
+    if (ActorSlideAndAct(spritenum, u)) return 1;
     DoEelMatchPlayerZ(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;

@@ -159,13 +159,7 @@ int LeaperMove(int16_t spritenum, const LeaperKind &k)
         if (LeapOffActor(spritenum, u, k)) return 0;
         KeepActorOnFloor(spritenum);
     }
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
+    if (ActorSlideAndAct(spritenum, u)) return 1;
     DoActorSectorDamage(spritenum);
     return 0;
 }
