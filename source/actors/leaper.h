@@ -36,3 +36,19 @@ int LeaperBeginJumpAttack(int16_t spritenum, const LeaperKind &k);
 int LeaperMove(int16_t spritenum, const LeaperKind &k);
 int LeaperRipHeart(int16_t spritenum, const LeaperKind &k);
 int LeaperStandHeart(int16_t spritenum, const LeaperKind &k);
+
+// The claws' two strikes, then a new decision on the last frame: a ripper's swipe row rr of 8 states, on the view's
+// pictures base + 4 * rr onward, tics a frame.
+#define LEAPER_SWIPE_ROW(tbl, rr, base, tics, idle, slash, move)                                                       \
+    {                                                                                                                  \
+        {(int16_t)((base) + 4 * (rr)), tics, idle, &tbl[rr][1]},                                                       \
+            {(int16_t)((base) + 1 + 4 * (rr)), tics, idle, &tbl[rr][2]},                                               \
+            {(int16_t)((base) + 1 + 4 * (rr)), SF_QUICK_CALL, slash, &tbl[rr][3]},                                     \
+            {(int16_t)((base) + 2 + 4 * (rr)), tics, idle, &tbl[rr][4]},                                               \
+            {(int16_t)((base) + 3 + 4 * (rr)), tics, idle, &tbl[rr][5]},                                               \
+            {(int16_t)((base) + 3 + 4 * (rr)), SF_QUICK_CALL, slash, &tbl[rr][6]},                                     \
+            {(int16_t)((base) + 3 + 4 * (rr)), SF_QUICK_CALL, InitActorDecide, &tbl[rr][7]},                           \
+        {                                                                                                              \
+            (int16_t)((base) + 3 + 4 * (rr)), tics, move, &tbl[rr][7]                                                  \
+        }                                                                                                              \
+    }

@@ -49,19 +49,7 @@ extern const StateRec s_RipperStand[5][1];
 const StateRec s_RipperStand[5][1] = ROWS5(STAND_ROW);
 
 // Two strikes of the claws, then it thinks again on the last frame.
-#define SWIPE_ROW(rr)                                                                                                  \
-    {                                                                                                                  \
-        {P(1600, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][1]},                                                        \
-            {P(1601, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][2]},                                                    \
-            {P(1601, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][3]},                                           \
-            {P(1602, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][4]},                                                    \
-            {P(1603, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][5]},                                                    \
-            {P(1603, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][6]},                                           \
-            {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSwipe[rr][7]},                                           \
-        {                                                                                                              \
-            P(1603, 4, rr), 8, DoRipperMove, &s_RipperSwipe[rr][7]                                                     \
-        }                                                                                                              \
-    }
+#define SWIPE_ROW(rr) LEAPER_SWIPE_ROW(s_RipperSwipe, rr, 1600, 8, NullRipper, InitRipperSlash, DoRipperMove)
 extern const StateRec s_RipperSwipe[5][8];
 const StateRec s_RipperSwipe[5][8] = ROWS5(SWIPE_ROW);
 
@@ -291,6 +279,9 @@ int PickJumpMaxSpeed(int16_t spritenum, int16_t max_speed)
 // ---------------------------------------------------------------------------------------------------------------
 // Leaps, moving, pain and the heart (the steps the rippers share, leaper.cpp)
 
+int NullRipper(int16_t spritenum) { return NullActorSlide(spritenum); }
+int DoRipperPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper); }
+
 static int16_t RipperHangJumpSpeed(void) { return -800; }
 static int16_t RipperClingWait(void) { return (int16_t)((krand1() & 3) * 120 + 2); }
 static int16_t RipperJumpAttackSpeed(void) { return -400; }
@@ -308,8 +299,6 @@ int DoRipperHangZV(int16_t spritenum) { return LeaperStep(spritenum, RipperKind)
 int DoRipperMoveJump(int16_t spritenum) { return LeaperStep(spritenum, RipperKind); }
 int DoRipperBeginJumpAttack(int16_t spritenum) { return LeaperBeginJumpAttack(spritenum, RipperKind); }
 int DoRipperMove(int16_t spritenum) { return LeaperMove(spritenum, RipperKind); }
-int NullRipper(int16_t spritenum) { return NullActorSlide(spritenum); }
-int DoRipperPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper); }
 int DoRipperRipHeart(int16_t spritenum) { return LeaperRipHeart(spritenum, RipperKind); }
 int DoRipperStandHeart(int16_t spritenum) { return LeaperStandHeart(spritenum, RipperKind); }
 

@@ -64,19 +64,7 @@ const StateRec s_Ripper2RunFast[5][4] = ROWS5(RUNFAST_ROW);
 extern const StateRec s_Ripper2Stand[5][1];
 const StateRec s_Ripper2Stand[5][1] = ROWS5(STAND_ROW);
 
-#define SWIPE_ROW(rr)                                                                                                  \
-    {                                                                                                                  \
-        {P(4394, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][1]},                                                     \
-            {P(4395, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][2]},                                                 \
-            {P(4395, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][3]},                                          \
-            {P(4396, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][4]},                                                 \
-            {P(4397, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][5]},                                                 \
-            {P(4397, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][6]},                                          \
-            {P(4397, 4, rr), QUICK, InitActorDecide, &s_Ripper2Swipe[rr][7]},                                          \
-        {                                                                                                              \
-            P(4397, 4, rr), 14, DoRipper2Move, &s_Ripper2Swipe[rr][7]                                                  \
-        }                                                                                                              \
-    }
+#define SWIPE_ROW(rr) LEAPER_SWIPE_ROW(s_Ripper2Swipe, rr, 4394, 14, NullRipper2, InitRipperSlash, DoRipper2Move)
 extern const StateRec s_Ripper2Swipe[5][8];
 const StateRec s_Ripper2Swipe[5][8] = ROWS5(SWIPE_ROW);
 
@@ -301,6 +289,9 @@ int Ripper2Hatch(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Leaps, moving, pain and the heart (the steps the rippers share, leaper.cpp)
 
+int NullRipper2(int16_t spritenum) { return NullActorSlide(spritenum); }
+int DoRipper2Pain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper2); }
+
 static int16_t Ripper2LeapSpeed(void) { return (int16_t)(-100 - RandomRange(400)); }
 // Only a wall near its target's height holds it.
 static bool Ripper2WallHolds(int16_t spritenum, UserRec *u)
@@ -339,8 +330,6 @@ int DoRipper2HangZV(int16_t spritenum) { return LeaperStep(spritenum, Ripper2Kin
 int DoRipper2MoveJump(int16_t spritenum) { return LeaperStep(spritenum, Ripper2Kind); }
 int DoRipper2BeginJumpAttack(int16_t spritenum) { return LeaperBeginJumpAttack(spritenum, Ripper2Kind); }
 int DoRipper2Move(int16_t spritenum) { return LeaperMove(spritenum, Ripper2Kind); }
-int NullRipper2(int16_t spritenum) { return NullActorSlide(spritenum); }
-int DoRipper2Pain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper2); }
 int DoRipper2RipHeart(int16_t spritenum) { return LeaperRipHeart(spritenum, Ripper2Kind); }
 int DoRipper2StandHeart(int16_t spritenum) { return LeaperStandHeart(spritenum, Ripper2Kind); }
 
