@@ -59,17 +59,7 @@ const StateRec s_CoolgStand[5][1] = ROWS5(STAND_ROW);
 // The spitting art: three frames for the front views, the moving frames for the back two.
 static constexpr int16_t AttackPic[5] = {4297, 4300, 4303, 4289, 4293};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {                                                                                                                  \
-        {AttackPic[rr], 24, NullCoolg, &s_CoolgAttack[rr][1]},                                                         \
-            {(int16_t)(AttackPic[rr] + 1), 24, NullCoolg, &s_CoolgAttack[rr][2]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), 24, NullCoolg, &s_CoolgAttack[rr][3]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), QUICK, InitCoolgFire, &s_CoolgAttack[rr][4]},                               \
-            {(int16_t)(AttackPic[rr] + 2), 12, NullCoolg, &s_CoolgAttack[rr][5]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), QUICK, InitActorDecide, &s_CoolgAttack[rr][6]},                             \
-        {                                                                                                              \
-            4279, 12, DoCoolgMove, &s_CoolgAttack[rr][6]                                                               \
-        }                                                                                                              \
-    }
+    ATTACK7_ROW(s_CoolgAttack, rr, AttackPic[rr], AttackPic[rr] + 2, 4279, NullCoolg, InitCoolgFire, DoCoolgMove)
 extern const StateRec s_CoolgAttack[5][7];
 const StateRec s_CoolgAttack[5][7] = ROWS5(ATTACK_ROW);
 

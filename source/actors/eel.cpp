@@ -50,17 +50,7 @@ const StateRec s_EelStand[5][1] = ROWS5(STAND_ROW);
 // The bite: each view's run of four pictures in the places of the first view's 3760-3763; all end on 3783.
 static constexpr int16_t BiteBase[5] = {3760, 3763, 3766, 3789, 3792};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {                                                                                                                  \
-        {BiteBase[rr], 24, NullEel, &s_EelAttack[rr][1]},                                                              \
-            {(int16_t)(BiteBase[rr] + 1), 24, NullEel, &s_EelAttack[rr][2]},                                           \
-            {(int16_t)(BiteBase[rr] + 2), 24, NullEel, &s_EelAttack[rr][3]},                                           \
-            {(int16_t)(BiteBase[rr] + 2), QUICK, InitEelFire, &s_EelAttack[rr][4]},                                    \
-            {(int16_t)(BiteBase[rr] + 2), 12, NullEel, &s_EelAttack[rr][5]},                                           \
-            {(int16_t)(BiteBase[rr] + 3), QUICK, InitActorDecide, &s_EelAttack[rr][6]},                                \
-        {                                                                                                              \
-            3783, 12, DoEelMove, &s_EelAttack[rr][6]                                                                   \
-        }                                                                                                              \
-    }
+    ATTACK7_ROW(s_EelAttack, rr, BiteBase[rr], BiteBase[rr] + 3, 3783, NullEel, InitEelFire, DoEelMove)
 const StateRec s_EelAttack[5][7] = ROWS5(ATTACK_ROW);
 
 const StateRec s_EelDie[6] = {
