@@ -123,6 +123,8 @@ void ErrorCorrectionQuit(void);
 
 // Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
 extern int32_t NetShowSeconds, NetDropSeconds;
+// Set when the other players told this machine that they dropped it: the network game is over here.
+extern int32_t NetDroppedHere;
 // The player whose input the simulation waited on at the last MoveLoop, -1 none.
 extern int32_t NetWaitingFor;
 // A quit request (window closed, SIGTERM, SIGINT) in a network level: the leave goes out as a tic of input, so the

@@ -36,12 +36,22 @@ static int sockfailed = 0;
 static const uint64_t SERVICEINTERVAL = 25;   // ms between datagrams to one peer
 static const uint64_t HELLOINTERVAL = 250;    // ms between hellos while waiting for the welcome
 static const int MAXREADSPERCALL = 1024;      // a flood of datagrams cannot hold the caller for ever
+// A peer whose every datagram for this long still expects a message it had acknowledged never got it (a forged or
+// misread acknowledgement): the message is sent again. Reordered old datagrams alone never last this long.
+static const uint64_t ASKEDAGAININTERVAL = 750;
+// A player taken out of the game whose datagrams still come is answered this long after its last one, so the game's
+// last messages to it (that it was dropped) reach a machine that was stopped or cut off for a while.
+static const uint64_t FORMERLINGER = 120000;
 
 // Outgoing, per peer: sequence numbers and the slot of each unacknowledged message (0 = acknowledged).
 static uint32_t ocnt0[MAXMULTIPLAYERS], ocnt1[MAXMULTIPLAYERS];
 static int32_t opak[MAXMULTIPLAYERS][MMULTI_RINGSIZE];
 static uint8_t laggingreported[MAXMULTIPLAYERS];
 static uint32_t heardcount[MAXMULTIPLAYERS];
+static uint64_t heardtims[MAXMULTIPLAYERS];     // when the player's last datagram came
+static uint64_t askedsince[MAXMULTIPLAYERS];    // since when every datagram of the peer asks for an acknowledged one
+static uint8_t unrecoverable[MAXMULTIPLAYERS];  // it asks for one that can no longer be sent (reported once)
+static uint32_t resentcount[MAXMULTIPLAYERS];
 
 // Incoming, per peer: the next number to deliver, and each slot's stored message and its number.
 static uint32_t icnt0[MAXMULTIPLAYERS];
@@ -224,6 +234,24 @@ static int32_t findsender(uint32_t ip, uint16_t port)
     return -1;
 }
 
+static int inlist(int32_t q)
+{
+    int guard = 0;
+    for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS; p = connectpoint2[p], guard++)
+        if (p == q) return 1;
+    return 0;
+}
+
+// A player the game took out of its list (it left or was dropped) whose address and port sent a datagram; -1 none.
+// Its datagrams still acknowledge what this machine sent it, but deliver nothing.
+static int32_t findformer(uint32_t ip, uint16_t port)
+{
+    if (!netready) return -1;
+    for (int32_t p = 0; p < MAXMULTIPLAYERS; p++)
+        if (p != myconnectindex && otherip[p] && otherip[p] == ip && otherport[p] == port && !inlist(p)) return p;
+    return -1;
+}
+
 // In master/slave mode a slave talks only to the master.
 static int talksto(int32_t p)
 {
@@ -391,9 +419,7 @@ static void handlehello(int32_t sender, uint32_t ip, uint16_t port)
         }
 }
 
-// The welcome answers this machine's hello, and a master with several addresses (interfaces, an alias,
-// address translation) may answer from another than the one it was given: while connecting, the welcome is
-// taken from whatever address sends it, with every check, and that address becomes player 0's.
+// The welcome answers this machine's hello; it comes from player 0's own address (the caller checked).
 static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t count)
 {
     if (myconnectindex == connecthead || netready || countmismatch) return;
@@ -420,8 +446,40 @@ static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t coun
     netready = 1;
 }
 
-static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
+// The peer still expects message `base`, which this machine had taken as delivered: every message from there that
+// its map does not hold goes out again, while the store still has it (a slot's cell is reused 512 messages later).
+static void sendagain(int32_t q, uint32_t base, const uint8_t ackmap[32])
 {
+    if (ocnt1[q] - base > (uint32_t)MMULTI_RINGSIZE) {
+        if (!unrecoverable[q])
+            initprintf("mmulti: player %d never got message %u, which can no longer be sent again\n", q, base);
+        unrecoverable[q] = 1;
+        return;
+    }
+    initprintf("mmulti: player %d never got message %u though it was acknowledged; sending it again\n", q, base);
+    for (uint32_t s = base; s != ocnt0[q]; s++) {
+        const uint32_t k = s - base;
+        if (k < 256 && (ackmap[k >> 3] & (1 << (k & 7)))) continue;
+        const int32_t slot = (int32_t)(s & (MMULTI_RINGSIZE - 1));
+        opak[q][slot] = outcell(q, slot);
+        resentcount[q]++;
+    }
+    ocnt0[q] = base;
+    askedsince[q] = 0;
+}
+
+static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d, int deliver)
+{
+    // A base below what this machine holds as acknowledged: a datagram overtaken by newer ones, or a peer that
+    // never got a message this machine was told it had. Only the second lasts: then the message is sent again.
+    if ((int32_t)(d.ackbase - ocnt0[q]) < 0) {
+        if (!askedsince[q]) askedsince[q] = tims ? tims : 1;
+        else if (tims >= askedsince[q] && tims - askedsince[q] >= ASKEDAGAININTERVAL) sendagain(q, d.ackbase, d.ackmap);
+        else if (tims < askedsince[q]) askedsince[q] = tims ? tims : 1;   // the clock went backwards
+    } else {
+        askedsince[q] = 0;
+    }
+
     // Acknowledgements: a base beyond what was ever sent is nonsense and taken for nothing.
     uint32_t sent = ocnt1[q] - ocnt0[q];
     uint32_t ahead = d.ackbase - ocnt0[q];
@@ -438,7 +496,7 @@ static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
     }
 
     // Messages: only numbers inside the receive window, each stored once.
-    for (int32_t i = 0; i < d.nummessages; i++) {
+    for (int32_t i = 0; deliver && i < d.nummessages; i++) {
         const mmultimessage &m = d.message[i];
         if (m.seq - icnt0[q] >= (uint32_t)MMULTI_RINGSIZE) continue;
         int32_t slot = (int32_t)(m.seq & (MMULTI_RINGSIZE - 1));
@@ -472,21 +530,46 @@ void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16
     }
     snatchip = ip;
     snatchport = port;
+    tims = getticks();
     int32_t sender = findsender(ip, port);
     if (d.kind != MMULTI_DATA && netready && sender < 0) {
         logdropped(ip, port, "connection datagram from no player of this game");
         return;
     }
     switch (d.kind) {
-    case MMULTI_HELLO: handlehello(sender, ip, port); break;
-    case MMULTI_WELCOME: handlewelcome(ip, port, d.slot, d.count); break;
+    case MMULTI_HELLO:
+        // Only a master gathering its slaves seats strangers; peers come from the command line.
+        if (sender < 0 && !(danetmode == 0 && myconnectindex == connecthead)) {
+            logdropped(ip, port, "hello from an address not on the command line");
+            break;
+        }
+        handlehello(sender, ip, port);
+        break;
+    case MMULTI_WELCOME:
+        // The welcome must come from player 0's address as the command line gave it: a stranger answering first
+        // would otherwise take player 0's seat.
+        if (sender != connecthead) {
+            logdropped(ip, port, "welcome not from player 0's address on the command line");
+            break;
+        }
+        handlewelcome(ip, port, d.slot, d.count);
+        break;
     case MMULTI_DATA:
-        if (sender < 0) {   // strangers' datagrams are dropped
-            logdropped(ip, port, "not from a player of this game");
+        if (sender < 0) {
+            // A player taken out of the game still gets the acknowledgement of what it sent, and the game's last
+            // messages to it; strangers' datagrams are dropped.
+            const int32_t former = findformer(ip, port);
+            if (former < 0) {
+                logdropped(ip, port, "not from a player of this game");
+                break;
+            }
+            heardtims[former] = tims;
+            handledata(former, buf, d, 0);
             break;
         }
         heardcount[sender]++;
-        handledata(sender, buf, d);
+        heardtims[sender] = tims;
+        handledata(sender, buf, d, 1);
         break;
     }
 }
@@ -516,6 +599,13 @@ int32_t getpacket(int32_t *other, void *bufptr)
         for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
              p = connectpoint2[p], guard++)
             if (talksto(p)) servicelink(p);
+        // Players taken out of the game that are still heard: what was last sent to them keeps going out.
+        for (int32_t p = 0; p < MAXMULTIPLAYERS; p++) {
+            if (p == myconnectindex || !otherip[p] || inlist(p) || ocnt0[p] == ocnt1[p]) continue;
+            if (!heardtims[p] || tims < heardtims[p] || tims - heardtims[p] > FORMERLINGER) continue;
+            advanceacked(p);
+            if (ocnt0[p] != ocnt1[p]) servicelink(p);
+        }
     }
     readdatagrams();
     if (!bufptr) return 0;
@@ -562,6 +652,12 @@ uint32_t mmulti_heardfrom(int32_t other)
 {
     if (other < 0 || other >= MAXMULTIPLAYERS) return 0;
     return heardcount[other];
+}
+
+uint32_t mmulti_resent(int32_t other)
+{
+    if (other < 0 || other >= MAXMULTIPLAYERS) return 0;
+    return resentcount[other];
 }
 
 void mmulti_wait(int32_t ms)
@@ -656,6 +752,10 @@ static void resetstate(void)
         lastsendtims[p] = tims;
         laggingreported[p] = 0;
         heardcount[p] = 0;
+        heardtims[p] = 0;
+        askedsince[p] = 0;
+        unrecoverable[p] = 0;
+        resentcount[p] = 0;
         otherip[p] = 0;
         otherport[p] = htons(MMULTI_DEFAULTPORT);
     }
