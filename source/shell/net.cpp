@@ -151,6 +151,10 @@ static uint8_t SilentLogged[MAX_SW_PLAYERS];
 static int32_t OwedEnd[MAX_SW_PLAYERS];
 static uint64_t OwedMs[MAX_SW_PLAYERS];
 static uint8_t AwaitedLogged[MAX_SW_PLAYERS];
+// Where each player said its own simulation is held up (packet 42), -1 not: a player held up before the tic it owes
+// this machine has not made that record yet, and is not to blame for it.
+static int32_t StuckAt[MAX_SW_PLAYERS];
+static int32_t WaitSaid = -1, WaitSaidTic = -1;  // what this machine last said about its own wait
 int32_t NetDroppedHere;
 static uint64_t LastWatchMs, QuitRequestMs;
 static bool LeaveSent;  // the local leave record went out: nothing after it matters to anybody
@@ -557,9 +561,17 @@ static void lostpacket(int32_t pnum, const uint8_t *packet, int32_t len)
     }
     const int32_t q = packet[1], end = rd32(packet + 2);
     if (q == myconnectindex) {
-        // A player this machine is dropping itself cannot speak for the others: the two cannot hear each other, and
-        // the others decide.
-        if (LostFrozen[pnum] || NetDroppedHere) return;
+        // A player this machine is dropping (or dropped) itself speaks for the others only when this machine has
+        // nobody left: then it was this one that was cut off from everybody.
+        if (NetDroppedHere) return;
+        if (!inlist(pnum) || LostFrozen[pnum]) {
+            bool alone = true;
+            FOR_LIST(p)
+            {
+                if (p != myconnectindex && !LostFrozen[p]) alone = false;
+            }
+            if (!alone) return;
+        }
         initprintf("net: player %d says the other players dropped this machine from the game\n", pnum);
         adduserquote("The other players dropped this machine.");
         NetDroppedHere = 1;
@@ -617,8 +629,13 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
 {
     if (len <= 0) return 0;
     if (!inlist(pnum)) {
-        // What a player sent before its leave reached it arrives late, and means nothing any more.
-        if (pnum >= 0 && pnum < MAX_SW_PLAYERS && PlayerGone[pnum]) return 0;
+        // What a player sent before its leave reached it arrives late, and means nothing any more; except the word
+        // that it dropped this machine, which tells a machine left on its own that it was the one cut off.
+        if (pnum >= 0 && pnum < MAX_SW_PLAYERS && (PlayerGone[pnum] || pnum < OrigCommPlayers)) {
+            if (packet[0] == PACKET_TYPE_PLAYER_LOST && len == 6 && packet[1] == myconnectindex)
+                lostpacket(pnum, packet, len);
+            return 0;
+        }
         refuse(pnum, packet, len, "sender is not in the game");
         return 0;
     }
@@ -703,6 +720,13 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
     case PACKET_TYPE_DAMAGE_TABLE: damagetablepacket(pnum, packet, len); return 0;
     case PACKET_TYPE_PLAYER_LOST: lostpacket(pnum, packet, len); return 0;
     case PACKET_TYPE_LOST_INPUT: lostinputpacket(pnum, packet, len); return 0;
+    case PACKET_TYPE_WAITING:
+        if (len != 6 || (packet[1] >= MAX_SW_PLAYERS && packet[1] != 255)) {
+            refuse(pnum, packet, len, len != 6 ? "not 6 bytes" : "player out of range");
+            return 0;
+        }
+        StuckAt[pnum] = packet[1] == 255 ? -1 : rd32(packet + 2);
+        return 0;
     default:  // 127, 255 and unknown types carry nothing
         return 0;
     }
@@ -900,7 +924,12 @@ static void localsimoptions(uint8_t out[SIMOPT_COUNT])
 // load itself would have failed first). Two maps of one name whose contents differ play different worlds.
 static uint32_t localmapcrc(void)
 {
-    const int32_t h = LevelName[0] ? kopen4load(LevelName, 0) : -1;
+    if (!LevelName[0]) return 0;
+    // A user map named with its folder is opened as written, as the load did.
+    const int32_t oldmode = pathsearchmode;
+    if (LevelName[0] == '/') pathsearchmode = 1;
+    const int32_t h = kopen4load(LevelName, KOPEN_DISKFIRST);
+    pathsearchmode = oldmode;
     if (h < 0) return 0;
     uint32_t crc;
     crc32init(&crc);
@@ -1191,6 +1220,7 @@ static void resetleaving(void)
     LastWatchMs = now;
     NetWaitingFor = -1;
     LeaveSent = false;
+    WaitSaid = WaitSaidTic = -1;
     restartwaits();
 }
 
@@ -1200,6 +1230,7 @@ static void restartwaits(void)
 {
     const uint64_t now = realms();
     for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
+        StuckAt[p] = -1;
         OwedEnd[p] = -1;
         OwedMs[p] = now;
         AwaitedLogged[p] = 0;
@@ -1358,12 +1389,16 @@ void NetWatchPlayers(void)
     // this machine waits on counts: a player that is itself held up by another sends nothing new either, but it
     // owes nothing here until this machine has played what it sent.
     const int32_t me = myconnectindex;
-    const bool ready = Player[me].MoveFifoEnd - movefifoplc > bufferjitter;
+    const bool ready = Player[me].MoveFifoEnd > movefifoplc;  // this machine's own record of the tic is there
+    int32_t waitingon = -1;
     FOR_LIST(p)
     {
         if (p == me || LostFrozen[p] || SilentLogged[p]) continue;
         const bool owed = ready && Player[p].MoveFifoEnd <= movefifoplc;
-        if (!owed || Player[p].MoveFifoEnd != OwedEnd[p]) {
+        if (owed && waitingon < 0 && now - OwedMs[p] >= 1000u && Player[p].MoveFifoEnd == OwedEnd[p]) waitingon = p;
+        // A player held up itself at or before that tic has not made the record yet: its wait is another's fault.
+        const bool blameless = StuckAt[p] >= 0 && StuckAt[p] <= movefifoplc;
+        if (!owed || blameless || Player[p].MoveFifoEnd != OwedEnd[p]) {
             OwedEnd[p] = owed ? Player[p].MoveFifoEnd : -1;
             OwedMs[p] = now;
             if (AwaitedLogged[p]) initprintf("net: no longer waiting for player %d (%s)\n", p, Player[p].PlayerName);
@@ -1377,6 +1412,14 @@ void NetWatchPlayers(void)
                        Player[p].PlayerName, NetShowSeconds);
         }
         if (waited >= (uint64_t)NetDropSeconds * 1000u) startlost(p, "its input stopped coming though it is heard");
+    }
+    // The others hear where this machine is held up, so they do not blame it for the wait another causes.
+    if (waitingon != WaitSaid || (waitingon >= 0 && movefifoplc != WaitSaidTic)) {
+        WaitSaid = waitingon;
+        WaitSaidTic = movefifoplc;
+        uint8_t packet[6] = {PACKET_TYPE_WAITING, (uint8_t)(waitingon >= 0 ? waitingon : 255)};
+        wr32(packet + 2, movefifoplc);
+        netbroadcastpacket(packet, 6);
     }
     lostprogress();
 

@@ -43,6 +43,7 @@ enum {
     PACKET_TYPE_VERSION = 38,
     PACKET_TYPE_PLAYER_LOST = 40,  // [40] [player] [int32 queue end]: this machine drops a silent player
     PACKET_TYPE_LOST_INPUT = 41,   // [41] [player] [int32 first tic] [n] [n raw records]: a dropped player's last input
+    PACKET_TYPE_WAITING = 42,      // [42] [player, 255 none] [int32 tic]: this machine's simulation waits there for it
     PACKET_TYPE_NULL_PACKET = 127,
     PACKET_TYPE_PLAYER_READY = 250,
     PACKET_TYPE_DONT_USE = 255,

@@ -446,38 +446,51 @@ static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t coun
     netready = 1;
 }
 
-// The peer still expects message `base`, which this machine had taken as delivered: every message from there that
+static int ackmapholds(const uint8_t ackmap[32], uint32_t k) { return k < 256 && (ackmap[k >> 3] & (1 << (k & 7))); }
+
+// The peer still lacks message `missing`, which this machine had taken as delivered: every message from there that
 // its map does not hold goes out again, while the store still has it (a slot's cell is reused 512 messages later).
-static void sendagain(int32_t q, uint32_t base, const uint8_t ackmap[32])
+static void sendagain(int32_t q, uint32_t base, uint32_t missing, const uint8_t ackmap[32])
 {
-    if (ocnt1[q] - base > (uint32_t)MMULTI_RINGSIZE) {
+    if (ocnt1[q] - missing > (uint32_t)MMULTI_RINGSIZE) {
         if (!unrecoverable[q])
-            initprintf("mmulti: player %d never got message %u, which can no longer be sent again\n", q, base);
+            initprintf("mmulti: player %d never got message %u, which can no longer be sent again\n", q, missing);
         unrecoverable[q] = 1;
         return;
     }
-    initprintf("mmulti: player %d never got message %u though it was acknowledged; sending it again\n", q, base);
-    for (uint32_t s = base; s != ocnt0[q]; s++) {
-        const uint32_t k = s - base;
-        if (k < 256 && (ackmap[k >> 3] & (1 << (k & 7)))) continue;
+    initprintf("mmulti: player %d never got message %u though it was acknowledged; sending it again\n", q, missing);
+    for (uint32_t s = missing; s != ocnt0[q]; s++) {
+        if (ackmapholds(ackmap, s - base)) continue;
         const int32_t slot = (int32_t)(s & (MMULTI_RINGSIZE - 1));
         opak[q][slot] = outcell(q, slot);
         resentcount[q]++;
     }
-    ocnt0[q] = base;
+    ocnt0[q] = missing;
     askedsince[q] = 0;
 }
 
-static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d, int deliver)
+static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
 {
-    // A base below what this machine holds as acknowledged: a datagram overtaken by newer ones, or a peer that
-    // never got a message this machine was told it had. Only the second lasts: then the message is sent again.
-    if ((int32_t)(d.ackbase - ocnt0[q]) < 0) {
-        if (!askedsince[q]) askedsince[q] = tims ? tims : 1;
-        else if (tims >= askedsince[q] && tims - askedsince[q] >= ASKEDAGAININTERVAL) sendagain(q, d.ackbase, d.ackmap);
-        else if (tims < askedsince[q]) askedsince[q] = tims ? tims : 1;   // the clock went backwards
-    } else {
+    // A base below what this machine holds as acknowledged, and a message in between that the map does not hold
+    // either: a datagram overtaken by newer ones, or a peer that never got a message this machine was told it had.
+    // Only the second lasts, and then the message is sent again. (Messages the map holds have arrived and merely
+    // wait for the peer's game to take them.)
+    int asked = 0;
+    uint32_t missing = 0;
+    if ((int32_t)(d.ackbase - ocnt0[q]) < 0 && ocnt0[q] - d.ackbase <= (uint32_t)MMULTI_RINGSIZE * 2) {
+        for (uint32_t s = d.ackbase; s != ocnt0[q]; s++)
+            if (!ackmapholds(d.ackmap, s - d.ackbase)) {
+                missing = s;
+                asked = 1;
+                break;
+            }
+    }
+    if (!asked) {
         askedsince[q] = 0;
+    } else if (!askedsince[q] || tims < askedsince[q]) {   // the first such datagram, or the clock went backwards
+        askedsince[q] = tims ? tims : 1;
+    } else if (tims - askedsince[q] >= ASKEDAGAININTERVAL) {
+        sendagain(q, d.ackbase, missing, d.ackmap);
     }
 
     // Acknowledgements: a base beyond what was ever sent is nonsense and taken for nothing.
@@ -496,7 +509,7 @@ static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d, i
     }
 
     // Messages: only numbers inside the receive window, each stored once.
-    for (int32_t i = 0; deliver && i < d.nummessages; i++) {
+    for (int32_t i = 0; i < d.nummessages; i++) {
         const mmultimessage &m = d.message[i];
         if (m.seq - icnt0[q] >= (uint32_t)MMULTI_RINGSIZE) continue;
         int32_t slot = (int32_t)(m.seq & (MMULTI_RINGSIZE - 1));
@@ -556,20 +569,20 @@ void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16
         break;
     case MMULTI_DATA:
         if (sender < 0) {
-            // A player taken out of the game still gets the acknowledgement of what it sent, and the game's last
-            // messages to it; strangers' datagrams are dropped.
+            // A player taken out of the game is still acknowledged and still gets the game's last messages to it
+            // (that it was dropped); strangers' datagrams are dropped.
             const int32_t former = findformer(ip, port);
             if (former < 0) {
                 logdropped(ip, port, "not from a player of this game");
                 break;
             }
             heardtims[former] = tims;
-            handledata(former, buf, d, 0);
+            handledata(former, buf, d);
             break;
         }
         heardcount[sender]++;
         heardtims[sender] = tims;
-        handledata(sender, buf, d, 1);
+        handledata(sender, buf, d);
         break;
     }
 }
@@ -588,6 +601,22 @@ static void readdatagrams(void)
         if (n > (ssize_t)sizeof(pakbuf) || salen < (socklen_t)sizeof(sa) || sa.sin_family != AF_INET) continue;
         mmulti_receivedatagram(pakbuf, (int32_t)n, sa.sin_addr.s_addr, sa.sin_port);
     }
+}
+
+// Peer p's next message in order: its length when it is there (0 when not); with take set it is copied out and
+// consumed.
+static int32_t deliver(int32_t p, int32_t *other, void *bufptr, int take = 0)
+{
+    int32_t slot = (int32_t)(icnt0[p] & (MMULTI_RINGSIZE - 1));
+    int32_t cell = ipak[p][slot];
+    if (!cell || ipakseq[p][slot] != icnt0[p]) return 0;
+    int32_t n = (int32_t)rdu16(&pakmem[cell]);
+    if (!take) return n;
+    std::memcpy(bufptr, &pakmem[cell + 2], (size_t)n);
+    if (other) *other = p;
+    ipak[p][slot] = 0;
+    icnt0[p]++;
+    return n;
 }
 
 int32_t getpacket(int32_t *other, void *bufptr)
@@ -612,18 +641,13 @@ int32_t getpacket(int32_t *other, void *bufptr)
 
     int guard = 0;
     for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
-         p = connectpoint2[p], guard++) {
-        if (!talksto(p)) continue;
-        int32_t slot = (int32_t)(icnt0[p] & (MMULTI_RINGSIZE - 1));
-        int32_t cell = ipak[p][slot];
-        if (!cell || ipakseq[p][slot] != icnt0[p]) continue;
-        int32_t n = (int32_t)rdu16(&pakmem[cell]);
-        std::memcpy(bufptr, &pakmem[cell + 2], (size_t)n);
-        if (other) *other = p;
-        ipak[p][slot] = 0;
-        icnt0[p]++;
-        return n;
-    }
+         p = connectpoint2[p], guard++)
+        if (talksto(p) && deliver(p, other, bufptr)) return deliver(p, other, bufptr, 1);
+    // Then what players taken out of the game still said (the game decides what, if anything, it means now).
+    if (netready)
+        for (int32_t p = 0; p < MAXMULTIPLAYERS; p++)
+            if (p != myconnectindex && otherip[p] && talksto(p) && !inlist(p) && deliver(p, other, bufptr))
+                return deliver(p, other, bufptr, 1);
     return 0;
 }
 

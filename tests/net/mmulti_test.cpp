@@ -366,7 +366,7 @@ TEST_F(MmultiLink, AnAcknowledgedMessageThePeerStillAsksForIsSentAgain)
     auto fromthepeer = [&](const std::vector<uint8_t> &d) {
         mmulti_receivedatagram(d.data(), (int32_t)d.size(), loopip(), htons(peer.port()));
     };
-    // Everything acknowledged (message 1 in the map too): nothing is sent any more.
+    // Everything acknowledged: nothing is sent any more.
     fromthepeer(datadatagram(3, {}, {}));
     Decoded d = service();
     ASSERT_TRUE(d.ok);
@@ -400,8 +400,20 @@ TEST_F(MmultiLink, AnAcknowledgedMessageThePeerStillAsksForIsSentAgain)
     EXPECT_EQ(d.msgs[1].seq, 2u);
     EXPECT_EQ(std::string(d.msgs[1].bytes.begin(), d.msgs[1].bytes.end()), "m2");
 
-    // Once they arrive, the peer's base moves on and they stop.
+    // A peer whose game has not yet taken messages that arrived (its map holds them) asks for nothing.
     fromthepeer(datadatagram(3, {}));
+    ASSERT_EQ(sendpacket(1, "m3", 2), 1);
+    fromthepeer(datadatagram(3, {}, {0}));
+    for (int i = 0; i < 40; i++) {
+        fakenow += 30;
+        fromthepeer(datadatagram(3, {}, {0}));
+    }
+    EXPECT_EQ(mmulti_resent(1), 2u);
+    d = service();
+    EXPECT_TRUE(d.msgs.empty());
+
+    // Once they arrive, the peer's base moves on and they stop.
+    fromthepeer(datadatagram(4, {}));
     d = service();
     EXPECT_TRUE(d.msgs.empty());
     settimerclock(nullptr);

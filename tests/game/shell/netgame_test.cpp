@@ -645,9 +645,11 @@ TEST(NetGame, ForgedWelcomesBeforePlayerZeroIsUpAreDropped)
 
 // A proxy between players 0 and 1 (each names the proxy as the other): it passes every datagram on at once until told
 // by a byte on cmdfd. 'f': player 1's datagrams to player 0 are lost for a second, then player 1 gets one datagram
-// "from player 0" acknowledging everything it has sent, and the link works again. 's': from player 1's next message
-// on, that one message is taken out of every datagram to player 0, for good. It writes the message number it forged
-// or took out to cmdfd's partner and stops when quitfd becomes readable.
+// "from player 0" acknowledging everything it has sent, and the link works again (the messages that acknowledgement
+// covers are taken out of player 1's datagrams until player 1 stops sending them). 's': from player 1's next message
+// on, that one message is taken out of every datagram to player 0, for good. 'c' cuts the link both ways until 'r'.
+// It answers each command on replyfd (the message number it forged or took out, else 0) and stops when quitfd becomes
+// readable.
 [[noreturn]] void runforger(uint16_t toone, uint16_t tozero, uint16_t port0, uint16_t port1, int cmdfd, int replyfd,
                             int quitfd)
 {
@@ -671,8 +673,11 @@ TEST(NetGame, ForgedWelcomesBeforePlayerZeroIsUpAreDropped)
     };
     uint32_t nextseq1 = 0;  // one past the highest message number player 1 sent
     uint64_t lostuntil = 0;
-    bool forge = false;
-    int64_t strip = -1;
+    bool forge = false, cut = false;
+    int64_t strip = -1, forgedbase = -1;
+    auto reply = [&](uint32_t v) {
+        if (write(replyfd, &v, sizeof(v)) != (ssize_t)sizeof(v)) _exit(5);
+    };
     const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
     while (nettest::nowms() < deadline) {
         pollfd pf[4] = {{sa, POLLIN, 0}, {sb, POLLIN, 0}, {cmdfd, POLLIN, 0}, {quitfd, POLLIN, 0}};
@@ -686,23 +691,35 @@ TEST(NetGame, ForgedWelcomesBeforePlayerZeroIsUpAreDropped)
                     forge = true;
                 } else if (c == 's') {
                     strip = nextseq1;
-                    const uint32_t v = (uint32_t)strip;
-                    if (write(replyfd, &v, sizeof(v)) != (ssize_t)sizeof(v)) _exit(5);
+                    reply((uint32_t)strip);
+                } else if (c == 'c' || c == 'r') {
+                    cut = c == 'c';
+                    reply(0);
                 }
             }
         }
+        // Before anything more of player 1 passes, it hears that everything it sent arrived.
+        if (forge && nettest::nowms() >= lostuntil) {
+            forge = false;
+            sendto(sb, port1, nettest::datadatagram(nextseq1, {}));
+            forgedbase = nextseq1;
+            reply(nextseq1);
+        }
         uint8_t buf[2048];
         ssize_t n;
-        while ((n = recv(sa, buf, sizeof(buf), 0)) > 0) sendto(sb, port1, std::vector<uint8_t>(buf, buf + n));
+        while ((n = recv(sa, buf, sizeof(buf), 0)) > 0)
+            if (!cut) sendto(sb, port1, std::vector<uint8_t>(buf, buf + n));
         while ((n = recv(sb, buf, sizeof(buf), 0)) > 0) {
             std::vector<uint8_t> d(buf, buf + n);
             nettest::Decoded x = nettest::decode(d);
             if (x.ok && !x.connection) {
                 for (const nettest::Msg &m : x.msgs) nextseq1 = std::max(nextseq1, m.seq + 1);
-                if (strip >= 0) {
+                if (strip >= 0 || forgedbase >= 0) {
                     std::vector<nettest::Msg> keep;
                     for (const nettest::Msg &m : x.msgs)
-                        if ((int64_t)m.seq != strip) keep.push_back(m);
+                        if ((int64_t)m.seq != strip && (int64_t)m.seq >= forgedbase) keep.push_back(m);
+                    // Player 1 took the forged acknowledgement: what it sends from now on passes.
+                    if (forgedbase >= 0 && keep.size() == x.msgs.size()) forgedbase = -1;
                     if (keep.size() != x.msgs.size()) {
                         std::vector<uint32_t> bits;
                         for (uint32_t k = 0; k < 256; k++)
@@ -711,13 +728,8 @@ TEST(NetGame, ForgedWelcomesBeforePlayerZeroIsUpAreDropped)
                     }
                 }
             }
-            if (nettest::nowms() < lostuntil) continue;
+            if (nettest::nowms() < lostuntil || cut) continue;
             sendto(sa, port0, d);
-        }
-        if (forge && nettest::nowms() >= lostuntil) {
-            forge = false;
-            sendto(sb, port1, nettest::datadatagram(nextseq1, {}));
-            if (write(replyfd, &nextseq1, sizeof(nextseq1)) != (ssize_t)sizeof(nextseq1)) _exit(5);
         }
     }
     _exit(0);
@@ -865,6 +877,45 @@ TEST(NetGame, AMachineStoppedLongerThanTheDropTimeIsToldItWasDropped)
     expecttold(stopped);
 }
 
+// Player 2 of three is cut off from both others for longer than the drop time: each side drops the other. When the
+// links come back the others tell it, and the machine left on its own ends its game instead of playing on alone.
+TEST(NetGame, AMachineCutOffFromEverybodyIsToldWhenTheLinksComeBack)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(7);
+    const std::vector<uint16_t> players{ports[0], ports[1], ports[2]};
+    // Player 0 and player 2 meet through the first proxy (as its "0" and "1"), player 1 and player 2 through the second.
+    Forger a({ports[0], ports[2], ports[3], ports[4]}), b({ports[1], ports[2], ports[5], ports[6]});
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    const int tics = 3000;
+    std::vector<Game> games(3);
+    for (int i = 0; i < 3; i++) {
+        std::vector<std::string> args = gameargs(650 + i, tics);
+        args.push_back("-netdrop6");
+        std::vector<uint16_t> via = players;
+        if (i == 0) via[2] = a.toone;
+        if (i == 1) via[2] = b.toone;
+        if (i == 2) via = {a.tozero, b.tozero, 0};
+        start(games[(size_t)i], map, args, netargs(i, players, via));
+    }
+    Game &cutoff = games[2];
+    const bool running = waitfortrace(cutoff, (off_t)300 * 3 * 150);
+    const bool cut = running && a.order('c') == 0 && b.order('c') == 0;
+    // Both sides settled their drops before the links come back.
+    const bool dropped = cut && waitforout(games[0], "net: player 2 (") && waitforout(games[1], "net: player 2 (") &&
+                         waitforout(cutoff, "net: player 0 (") && waitforout(cutoff, "net: player 1 (");
+    const bool back = cut && a.order('r') == 0 && b.order('r') == 0;
+    finish(games);
+    ASSERT_TRUE(running) << tail(cutoff);
+    EXPECT_TRUE(dropped) << tail(cutoff);
+    EXPECT_TRUE(back);
+    expectsurvivors(games, 2, tics, "cut off");
+    expecttold(cutoff);
+}
+
 // Two players of four killed at the same moment: the two survivors drop both at tics they agree on and go on in step.
 TEST(NetGame, TwoPlayersKilledAtOnceInAFourPlayerGame)
 {
@@ -939,7 +990,9 @@ TEST(NetGame, APlayerKilledDuringTheStartLeavesTheOthersBoundedAndInStep)
         std::vector<std::string> args = gameargs(900 + killed, tics);
         args.push_back("-netdrop6");
         start(games[(size_t)killed], map, args, netargs(killed, ports));
-        const bool up = waitforout(games[(size_t)killed], "waitforeverybody() #1");
+        // Every machine has found the others and is at the level's handshake.
+        bool up = true;
+        for (int i = 0; i < 3; i++) up = up && waitforout(games[(size_t)i], "waitforeverybody() #1");
         kill(games[(size_t)killed].pid, SIGKILL);
         finish(games);
         ASSERT_TRUE(up) << tail(games[(size_t)killed]);
