@@ -744,6 +744,14 @@ void getpackets(void)
 // ---------------------------------------------------------------------------------------------------------------
 // The level handshake
 
+// The timing report's sender and layout from the players in the game now (before the level's first tic only).
+static void timinglayout(void)
+{
+    TimingHead = connecthead;
+    TimingCount = 0;
+    FOR_LIST(p) TimingOrder[TimingCount++] = p;
+}
+
 // The players that have not reached the local ready count, for the give-up message.
 static std::string missingplayers(void)
 {
@@ -783,6 +791,9 @@ void waitforeverybody(void)
         if (PlayerQuitMenuLevel >= 0) {
             MenuCommPlayerQuit(PlayerQuitMenuLevel);
             PlayerQuitMenuLevel = -1;
+            // No tic is played before every machine has passed this point with the same players, so the timing
+            // report follows the list they start with.
+            timinglayout();
         }
         handleevents();
         getpackets();
@@ -806,6 +817,7 @@ void waitforeverybody(void)
             initprintf("waitforeverybody(): no word from player %d (%s) for %d seconds; it is taken out\n", gone,
                        Player[gone].PlayerName[0] ? Player[gone].PlayerName : "no name yet", NetDropSeconds);
             MenuCommPlayerQuit(gone);
+            timinglayout();
             if (numplayers < 2) {
                 TerminateGame();
                 std::fprintf(stderr, "Every other player is gone: the network game cannot start.\n");
@@ -1315,7 +1327,9 @@ static void lostprogress(void)
             if (holder == me) FOR_LIST(s)
                 {
                     if (s == q || s == me || LostFrozen[s] || LostReport[q][s] >= D) continue;
-                    if (D - LostReport[q][s] > MOVEFIFOSIZ / 2) {
+                    // It waits at its report, so a whole queue of records fits (a player that owed a record while
+                    // heard may be two queues' worth of sampling behind the others, 200 tics).
+                    if (D - LostReport[q][s] >= MOVEFIFOSIZ) {
                         initprintf("net: player %d is %d records short of player %d's input; cannot help\n", s,
                                    D - LostReport[q][s], q);
                         continue;
@@ -1470,9 +1484,7 @@ void InitNetVars(void)
     }
     movefifoplc = movefifosendplc = predictmovefifoplc = 0;
     syncvaltail = syncvaltottail = 0;
-    TimingHead = connecthead;
-    TimingCount = 0;
-    FOR_LIST(p) TimingOrder[TimingCount++] = p;
+    timinglayout();
     resetleaving();
     ResetSyncState();
     mymaxlag = otherminlag = 0;

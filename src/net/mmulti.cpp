@@ -32,6 +32,9 @@ uint32_t myip = 0;
 
 static int mysock = -1;
 static int sockfailed = 0;
+// The game started with more than one player. The game takes players out of numplayers as they leave; a machine
+// left on its own still reads its socket, so it hears what the others had to tell it.
+static int netgame = 0;
 
 static const uint64_t SERVICEINTERVAL = 25;   // ms between datagrams to one peer
 static const uint64_t HELLOINTERVAL = 250;    // ms between hellos while waiting for the welcome
@@ -621,7 +624,7 @@ static int32_t deliver(int32_t p, int32_t *other, void *bufptr, int take = 0)
 
 int32_t getpacket(int32_t *other, void *bufptr)
 {
-    if (numplayers < 2) return 0;
+    if (numplayers < 2 && !netgame) return 0;
     tims = getticks();
     if (netready) {
         int guard = 0;
@@ -873,6 +876,7 @@ int32_t initmultiplayersparms(int32_t argc, char const *const *argv)
         }
     }
 
+    netgame = numplayers > 1;
     if (numplayers > 1 && sockfailed) {
         initprintf("mmulti: The network game cannot start without its socket\n");
         return -1;
@@ -920,6 +924,7 @@ void uninitmultiplayers(void)
 {
     closesocket();
     sockfailed = 0;
+    netgame = 0;
 }
 
 // ---- the older interface ---------------------------------------------------------------------------

@@ -890,7 +890,8 @@ TEST(NetGame, AMachineCutOffFromEverybodyIsToldWhenTheLinksComeBack)
     Forger a({ports[0], ports[2], ports[3], ports[4]}), b({ports[1], ports[2], ports[5], ports[6]});
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
-    const int tics = 3000;
+    // Alone, the cut-off machine plays on fast: the run is long enough that it is still playing when the links return.
+    const int tics = 20000;
     std::vector<Game> games(3);
     for (int i = 0; i < 3; i++) {
         std::vector<std::string> args = gameargs(650 + i, tics);
