@@ -1233,6 +1233,7 @@ static void resetleaving(void)
     NetWaitingFor = -1;
     LeaveSent = false;
     WaitSaid = WaitSaidTic = -1;
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) StuckAt[p] = -1;  // each player says it again when held up
     restartwaits();
 }
 
@@ -1242,7 +1243,6 @@ static void restartwaits(void)
 {
     const uint64_t now = realms();
     for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
-        StuckAt[p] = -1;
         OwedEnd[p] = -1;
         OwedMs[p] = now;
         AwaitedLogged[p] = 0;
