@@ -970,6 +970,7 @@ void showframe(int32_t)
             bglMatrixMode(GL_PROJECTION);
             bglPopMatrix();
         }
+        glsendpending(); // polygons a drawer kept back belong to this frame
         SDL_GL_SwapBuffers();
         return;
     }
