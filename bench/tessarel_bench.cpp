@@ -1,6 +1,6 @@
 // The polygon drawer's cost per pixel in the flat and textured software modes, the world pass's wall time per
 // frame on the showcase maps in modes 1, 2 and 3 (in mode 3 with the driver's work finished, and the draw calls,
-// texture binds and state changes each frame sends to OpenGL), and the cost of making a texture from a
+// texture binds, colours and other state changes each frame sends to OpenGL), and the cost of making a texture from a
 // replacement picture (decode, compress, cache) against reading it back from the cache. The OpenGL benchmarks need
 // an X display (run under xvfb-run with a screen of at least 1920x1080); without one they are skipped.
 #include "baselayer.h"
