@@ -75,6 +75,24 @@ bool pickview(View &v)
     return true;
 }
 
+// Calls draw(map, view number, view) for every view of every showcase map, loaded in turn; 1 when a map does not
+// load.
+template <typename F> int eachview(int views, F &&draw)
+{
+    for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
+        const fixtures::LoadedMap l = fixtures::loadintoworld(m.map);
+        if (l.result != 0) {
+            std::fprintf(stderr, "%s did not load\n", m.name.c_str());
+            return 1;
+        }
+        for (int i = 0; i < views; i++) {
+            View v;
+            if (pickview(v)) draw(m, i, v);
+        }
+    }
+    return 0;
+}
+
 // The OpenGL frames: every map and view at each window size, read back with the driver finished.
 int openglviews(int views)
 {
@@ -103,32 +121,24 @@ int openglviews(int views)
         tessarel_glinit();
         seed = 12345;
         std::vector<uint8_t> px((size_t)sz[0] * sz[1] * 4), depth((size_t)sz[0] * sz[1] * 4);
-        for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
-            const fixtures::LoadedMap l = fixtures::loadintoworld(m.map);
-            if (l.result != 0) {
-                std::fprintf(stderr, "%s did not load\n", m.name.c_str());
-                return 1;
-            }
-            for (int i = 0; i < views; i++) {
-                View v;
-                if (!pickview(v)) continue;
-                rendmode = 3;
-                xdim = sz[0];
-                ydim = sz[1];
-                setview(0, 0, sz[0] - 1, sz[1] - 1);
-                bglClearColor(0, 0, 0, 1);
-                bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                drawrooms(v.x, v.y, v.z, v.ang, v.horiz, v.sect);
-                drawmasks();
-                spritesortcnt = maskwallcnt = 0;
-                rendmode = 0;
-                bglReadPixels(0, 0, sz[0], sz[1], GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-                bglReadPixels(0, 0, sz[0], sz[1], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
-                std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx depth %016llx\n", m.name.c_str(), i,
-                            sz[0], sz[1], v.x, v.y, v.z, v.ang, v.horiz, (unsigned long long)hashframe(px),
-                            (unsigned long long)hashframe(depth));
-            }
-        }
+        const int r = eachview(views, [&](const fixtures::SampleMap &m, int i, const View &v) {
+            rendmode = 3;
+            xdim = sz[0];
+            ydim = sz[1];
+            setview(0, 0, sz[0] - 1, sz[1] - 1);
+            bglClearColor(0, 0, 0, 1);
+            bglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawrooms(v.x, v.y, v.z, v.ang, v.horiz, v.sect);
+            drawmasks();
+            spritesortcnt = maskwallcnt = 0;
+            rendmode = 0;
+            bglReadPixels(0, 0, sz[0], sz[1], GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            bglReadPixels(0, 0, sz[0], sz[1], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+            std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx depth %016llx\n", m.name.c_str(), i,
+                        sz[0], sz[1], v.x, v.y, v.z, v.ang, v.horiz, (unsigned long long)hashframe(px),
+                        (unsigned long long)hashframe(depth));
+        });
+        if (r != 0) return r;
     }
     return 0;
 }
@@ -146,34 +156,24 @@ int main(int argc, char **argv)
     fixtures::installsampleengine();
     if (mode == 3) return openglviews(views);
     const int sizes[][2] = {{640, 480}, {1920, 1080}, {800, 600}, {321, 203}};
-    for (const fixtures::SampleMap &m : fixtures::samplemaps()) {
-        const fixtures::LoadedMap l = fixtures::loadintoworld(m.map);
-        if (l.result != 0) {
-            std::fprintf(stderr, "%s did not load\n", m.name.c_str());
-            return 1;
-        }
-        for (int i = 0; i < views; i++) {
-            View v;
-            if (!pickview(v)) continue;
-            for (const auto &sz : sizes) {
-                std::vector<uint8_t> frame = fixtures::usememoryframe(sz[0], sz[1]);
-                std::fill(frame.begin(), frame.end(), (uint8_t)0);
-                frameplace = (intptr_t)frame.data();
-                rendmode = mode;
-                drawrooms(v.x, v.y, v.z, v.ang, v.horiz, v.sect);
-                frameplace = (intptr_t)frame.data();
-                drawmasks();
-                rendmode = 0;
-                std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx", m.name.c_str(), i, sz[0], sz[1],
-                            v.x, v.y, v.z, v.ang, v.horiz, (unsigned long long)hashframe(frame));
-                if (mode == 2 && zbufmem) {
-                    const uint8_t *zb = (const uint8_t *)zbufmem;
-                    std::vector<uint8_t> depths(zb, zb + (size_t)zbufbpl * zbufysiz * sizeof(int32_t));
-                    std::printf(" depth %016llx", (unsigned long long)hashframe(depths));
-                }
-                std::printf("\n");
+    return eachview(views, [&](const fixtures::SampleMap &m, int i, const View &v) {
+        for (const auto &sz : sizes) {
+            std::vector<uint8_t> frame = fixtures::usememoryframe(sz[0], sz[1]);
+            std::fill(frame.begin(), frame.end(), (uint8_t)0);
+            frameplace = (intptr_t)frame.data();
+            rendmode = mode;
+            drawrooms(v.x, v.y, v.z, v.ang, v.horiz, v.sect);
+            frameplace = (intptr_t)frame.data();
+            drawmasks();
+            rendmode = 0;
+            std::printf("%s view %d %dx%d at %d %d %d angle %d horiz %d: %016llx", m.name.c_str(), i, sz[0], sz[1],
+                        v.x, v.y, v.z, v.ang, v.horiz, (unsigned long long)hashframe(frame));
+            if (mode == 2 && zbufmem) {
+                const uint8_t *zb = (const uint8_t *)zbufmem;
+                std::vector<uint8_t> depths(zb, zb + (size_t)zbufbpl * zbufysiz * sizeof(int32_t));
+                std::printf(" depth %016llx", (unsigned long long)hashframe(depths));
             }
+            std::printf("\n");
         }
-    }
-    return 0;
+    });
 }
