@@ -386,7 +386,11 @@ int16_t BunnyHatch2(int16_t spot)
         PickJumpMaxSpeed(n, (int16_t)(-600 - RandomRange(600)));
         np->xvel = (int16_t)(RandomRange(1000) + 150);
         nu->Health = 1;
-        np->ang = (int16_t)((np->ang - RandomRange(128) + RandomRange(128)) & 2047);
+        // Two draws in one expression would run in whatever order the compiler picks; the
+        // subtracted one is drawn first on every machine.
+        const int turnback = RandomRange(128);
+        const int turnon = RandomRange(128);
+        np->ang = (int16_t)((np->ang - turnback + turnon) & 2047);
     } else {
         PickJumpMaxSpeed(n, -600);
     }

@@ -28,7 +28,7 @@
 // State tables (the rotations' pictures step down from the front view)
 
 #define QUICK    SF_QUICK_CALL
-#define RUN_TICS (48 | SF_TIC_ADJUST)
+#define RUN_TICS 48
 #define P(base, rr) ((int16_t)((base)-4 * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

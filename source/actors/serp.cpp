@@ -25,7 +25,7 @@
 // State tables
 
 #define QUICK    SF_QUICK_CALL
-#define RUN_TICS (24 | SF_TIC_ADJUST)
+#define RUN_TICS 24
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \

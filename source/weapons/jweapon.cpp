@@ -144,8 +144,9 @@ int InitBloodSpray(int16_t SpriteNum, bool dogib, int16_t velocity)
         wp->cstat |= dogib ? 0x80 : 0x8080;
         wp->shade = -15;
         SetOwner(SpriteNum, w);
-        wp->xrepeat = (uint8_t)(64 - RandomRange(35));
+        // The height is rolled before the width.
         wp->yrepeat = (uint8_t)(64 - RandomRange(35));
+        wp->xrepeat = (uint8_t)(64 - RandomRange(35));
         wp->clipdist = sp->clipdist;
         wu->Radius = 600;
         wu->CeilingDist = wu->FloorDist = 768;
