@@ -123,6 +123,7 @@ void ErrorCorrectionQuit(void);
 
 // Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
 extern int32_t NetShowSeconds, NetDropSeconds;
+extern int32_t NetPacketLog; // -netdump: print each packet sent
 // The player whose input the simulation waited on at the last MoveLoop, -1 none.
 extern int32_t NetWaitingFor;
 // A quit request (window closed, SIGTERM, SIGINT) in a network level: the leave goes out as a tic of input, so the
