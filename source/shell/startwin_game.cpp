@@ -179,7 +179,7 @@ static bool IsSampleSet(const char *name)
     if (!f) return false;
     uint8_t head[16];
     bool found = false;
-    if (std::fread(head, 1, sizeof(head), f) == sizeof(head) && !std::memcmp(head, "KenSilverman", 12)) {
+    if (std::fread(head, 1, sizeof(head), f) == sizeof(head) && !std::memcmp(head, "Quillmorvane", 12)) {
         const uint32_t count = uint32_t(head[12]) | uint32_t(head[13]) << 8 | uint32_t(head[14]) << 16 |
                                uint32_t(head[15]) << 24;
         uint8_t entry[16];
