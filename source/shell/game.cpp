@@ -221,6 +221,8 @@ static void InitSetup(void)
     CONFIG_SetupJoystick();
     CONTROL_JoystickEnabled = (UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
     CONTROL_MouseEnabled = (UseMouse && CONTROL_MousePresent) ? 1 : 0;
+    // A game that does not use the mouse never takes the pointer from the desktop.
+    if (!CONTROL_MouseEnabled) MOUSE_Shutdown();
     for (int32_t i = 0; i < joynumaxes && i < NUMJOYAXES; i++)
         setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF),
                        (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));

@@ -43,7 +43,7 @@ TEST(SampleSoundsGen, KindsFollowTheNames)
     for (const Case &c : cases) EXPECT_EQ(soundkind(c.name, c.looping, c.priority), c.kind) << c.name;
 }
 
-// Every sound peaks at half of full scale, so that the sounds the game plays together over the music leave the mix
+// Every sound peaks at a quarter of full scale, so that the sounds the game plays together over the music leave the mix
 // headroom: at 0.85 each, a few at once clipped it.
 TEST(SampleSoundsGen, EverySoundLeavesHeadroom)
 {
@@ -54,8 +54,8 @@ TEST(SampleSoundsGen, EverySoundLeavesHeadroom)
         const std::vector<float> s = makesound(soundkind(VocInfo[n].name, looping, VocInfo[n].priority), n, 11025, looping);
         float peak = 0;
         for (float v : s) peak = std::max(peak, std::fabs(v));
-        EXPECT_LE(peak, 0.501f) << VocInfo[n].name;
-        loud += peak > 0.45f;
+        EXPECT_LE(peak, 0.251f) << VocInfo[n].name;
+        loud += peak > 0.22f;
     }
     EXPECT_GT(loud, 100) << "the sounds are scaled to their peak, not made quiet by accident";
 }

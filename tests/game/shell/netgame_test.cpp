@@ -666,7 +666,8 @@ int holdgrab(Display *dpy, Window &win)
 // Two games on one display, in real X windows with the mouse on: SDL 1.2 waits for a pointer grab until it
 // gets it, so a game started while another window held the pointer hung at its first frame. First another
 // client holds the grab and the focus (as the editor beside the game does); then the focus follows the pointer,
-// which stands in both windows, so the first game to take the grab holds it while the other starts.
+// which stands in both windows, so a game holds the grab while the other plays on; then with "UseMouse = 0"
+// neither takes the pointer at all.
 TEST(NetGame, TwoGamesInWindowsOnOneDisplayBothPlay)
 {
     XServer x;
@@ -684,27 +685,53 @@ TEST(NetGame, TwoGamesInWindowsOnOneDisplayBothPlay)
         a.insert(a.end(), {"-autonet", "0,22,0,0,0,0,0,0,0,0"});
         return a;
     };
-    for (const bool othergrab : {true, false}) {
-        SCOPED_TRACE(othergrab ? "another window holds the grab" : "the games share the pointer");
-        if (!othergrab) {
+    // Rounds: another window holds the grab; the games share the pointer (standing in both windows, the focus
+    // following it); the same with the mouse off in the games' settings.
+    enum Round { OTHERGRAB, SHARED, NOMOUSE };
+    for (const Round round : {OTHERGRAB, SHARED, NOMOUSE}) {
+        SCOPED_TRACE(round == OTHERGRAB ? "another window holds the grab"
+                     : round == SHARED  ? "the games share the pointer"
+                                        : "the games do not use the mouse");
+        if (round == SHARED) {
             XUngrabPointer(dpy, CurrentTime);
             XUnmapWindow(dpy, other);
             XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 20, 20);
             XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
             XSync(dpy, False);
         }
+        const std::string options = round == NOMOUSE ? "\n[Controls]\nUseMouse = 0\n" : "";
         const std::vector<uint16_t> ports = nettest::freeports(2);
         std::vector<Game> games(2);
         // The first game prints its packets, as -netdump asks; the second, without it, prints none.
         std::vector<std::string> dumping = args(300);
         dumping.push_back("-netdump");
-        start(games[0], "", dumping, netargs(0, ports), "", x.display);
-        start(games[1], "", args(301), netargs(1, ports), "", x.display);
+        start(games[0], "", dumping, netargs(0, ports), options, x.display);
+        start(games[1], "", args(301), netargs(1, ports), options, x.display);
+        if (round != OTHERGRAB) {
+            // Both in play: a game that uses the mouse and has the focus holds the pointer; one that does not use
+            // it leaves it to whoever asks.
+            ASSERT_TRUE(waitfortrace(games[0], (off_t)60 * 2 * 150) && waitfortrace(games[1], (off_t)60 * 2 * 150));
+            // (The focus may pass from one game's window to the other's, which takes the grab on its next try:
+            // the grab is looked for over a few seconds.)
+            auto trygrab = [&] {
+                const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), True, 0, GrabModeAsync, GrabModeAsync, None,
+                                           None, CurrentTime);
+                XUngrabPointer(dpy, CurrentTime);
+                XSync(dpy, False);
+                return r;
+            };
+            int r = trygrab();
+            for (int i = 0; round == SHARED && r != AlreadyGrabbed && i < 100; i++) {
+                usleep(50000);
+                r = trygrab();
+            }
+            EXPECT_EQ(r, round == SHARED ? AlreadyGrabbed : GrabSuccess);
+        }
         finish(games);
         expectinstep(games, tics);
         EXPECT_NE(games[0].out().find("netsendpacket() sends normal to 1\nContents: "), std::string::npos);
-        EXPECT_EQ(games[1].out().find("netsendpacket()"), std::string::npos);
-        EXPECT_EQ(games[1].out().find("Contents:"), std::string::npos);
+        for (const char *dump : {"netsendpacket()", "netgetpacket()", "Contents:"})
+            EXPECT_EQ(games[1].out().find(dump), std::string::npos) << dump;
     }
     XCloseDisplay(dpy);
 }
