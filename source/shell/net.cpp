@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 uint8_t packbuf[NET_PACKBUF_SIZE];
@@ -767,6 +768,34 @@ static std::string missingplayers(void)
     return s;
 }
 
+// Packets read during the level handshake. A machine that has passed it already plays and sends its input, laid out
+// for the players it starts with (the timing report rides on the first player's records); this machine may still
+// take a silent player out before it starts. Read now, with the old list, such a record is misread or refused, the
+// sender believes it delivered, and every later record of that sender is read out of step. So everything a player
+// sends from its first input on is kept, in order, and handled once this machine starts with its own final list.
+namespace {
+struct HeldPacket {
+    int32_t from;
+    std::vector<uint8_t> bytes;
+};
+}  // namespace
+
+static void handshakepackets(std::vector<HeldPacket> &held, bool holding[MAX_SW_PLAYERS])
+{
+    sampletimer();
+    if (!CommEnabled) return;
+    int32_t other = 0, len;
+    while ((len = netgetpacket(&other, packbuf)) > 0) {
+        if (other >= 0 && other < MAX_SW_PLAYERS && inlist(other) &&
+            (holding[other] || packbuf[0] == PACKET_TYPE_MOVEMENT)) {
+            holding[other] = true;
+            held.push_back({other, std::vector<uint8_t>(packbuf, packbuf + len)});
+            continue;
+        }
+        if (HandlePacket(other, packbuf, len)) break;
+    }
+}
+
 void waitforeverybody(void)
 {
     if (!CommEnabled || numplayers < 2) return;
@@ -787,6 +816,8 @@ void waitforeverybody(void)
         heardms[p] = realms();
     }
     uint64_t lastlook = realms();
+    std::vector<HeldPacket> held;
+    bool holding[MAX_SW_PLAYERS] = {};
     for (;;) {
         if (PlayerQuitMenuLevel >= 0) {
             MenuCommPlayerQuit(PlayerQuitMenuLevel);
@@ -796,7 +827,7 @@ void waitforeverybody(void)
             timinglayout();
         }
         handleevents();
-        getpackets();
+        handshakepackets(held, holding);
 
         const uint64_t nowms = realms();
         if (nowms - lastlook > 1000)  // this machine itself was held up: nobody's silence counts for that time
@@ -832,7 +863,11 @@ void waitforeverybody(void)
             sum += Player[p].ReadyFlag;
             if (Player[p].ReadyFlag < Player[me].ReadyFlag) all = false;
         }
-        if (all) return;
+        if (all) {
+            // What a player taken out meanwhile sent is ignored here, as after any leave.
+            for (const HeldPacket &h : held) HandlePacket(h.from, h.bytes.data(), (int32_t)h.bytes.size());
+            return;
+        }
 
         if (quitevent || (wfe_ExitCallback && wfe_ExitCallback())) {
             const uint8_t quit[1] = {PACKET_TYPE_MENU_LEVEL_QUIT};

@@ -135,6 +135,21 @@ std::string tail(const Game &g)
     return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
 }
 
+// What a game said about its network game (the handshake, players leaving or dropped, the sync check, its end),
+// then the tail of its output: a run whose tail is all packet refusals still shows how it came to them.
+std::string story(const Game &g)
+{
+    std::istringstream in(g.out());
+    std::string line, said;
+    for (int n = 0; std::getline(in, line) && n < 60;)
+        if (line.rfind("waitforeverybody", 0) == 0 || line.rfind("Sync mismatch", 0) == 0 ||
+            line.rfind("net: ", 0) == 0 || line.rfind("mmulti: Player", 0) == 0 || line.rfind("Game end", 0) == 0) {
+            said += line + "\n";
+            n++;
+        }
+    return said + "...\n" + tail(g);
+}
+
 // The closing line: tics simulated, sync slots compared, whether a mismatch was seen.
 struct Summary {
     int tics = -1, compared = -1;
@@ -1014,8 +1029,8 @@ TEST(NetGame, APlayerKilledDuringTheStartLeavesTheOthersBoundedAndInStep)
             const std::string out = g.out();
             // It may have passed the handshake before it died (then it is dropped in play), or not (then it is taken
             // out at the start); either way the game goes on without it.
-            EXPECT_EQ(g.status, 0) << tail(g);
-            EXPECT_EQ(summary(out).tics, tics) << tail(g);
+            EXPECT_EQ(g.status, 0) << story(g);
+            EXPECT_EQ(summary(out).tics, tics);
             EXPECT_FALSE(summary(out).mismatch);
             if (first.empty()) first = g.trace();
             else EXPECT_TRUE(g.trace() == first) << how << " survivor " << i << "'s world differs";
