@@ -771,8 +771,9 @@ static std::string missingplayers(void)
 // Packets read during the level handshake. A machine that has passed it already plays and sends its input, laid out
 // for the players it starts with (the timing report rides on the first player's records); this machine may still
 // take a silent player out before it starts. Read now, with the old list, such a record is misread or refused, the
-// sender believes it delivered, and every later record of that sender is read out of step. So everything a player
-// sends from its first input on is kept, in order, and handled once this machine starts with its own final list.
+// sender believes it delivered, and every later record of that sender is read out of step. So the traffic of play
+// (input records, dropped players and their input, who waits for whom) is kept, in order, and handled once this
+// machine starts with its own final list; the handshake's own packets (ready, leave, options) are handled at once.
 namespace {
 struct HeldPacket {
     int32_t from;
@@ -780,15 +781,19 @@ struct HeldPacket {
 };
 }  // namespace
 
-static void handshakepackets(std::vector<HeldPacket> &held, bool holding[MAX_SW_PLAYERS])
+static bool playtraffic(uint8_t type)
+{
+    return type == PACKET_TYPE_MOVEMENT || type == PACKET_TYPE_LOST_INPUT || type == PACKET_TYPE_PLAYER_LOST ||
+           type == PACKET_TYPE_WAITING;
+}
+
+static void handshakepackets(std::vector<HeldPacket> &held)
 {
     sampletimer();
     if (!CommEnabled) return;
     int32_t other = 0, len;
     while ((len = netgetpacket(&other, packbuf)) > 0) {
-        if (other >= 0 && other < MAX_SW_PLAYERS && inlist(other) &&
-            (holding[other] || packbuf[0] == PACKET_TYPE_MOVEMENT)) {
-            holding[other] = true;
+        if (inlist(other) && playtraffic(packbuf[0])) {
             held.push_back({other, std::vector<uint8_t>(packbuf, packbuf + len)});
             continue;
         }
@@ -817,7 +822,6 @@ void waitforeverybody(void)
     }
     uint64_t lastlook = realms();
     std::vector<HeldPacket> held;
-    bool holding[MAX_SW_PLAYERS] = {};
     for (;;) {
         if (PlayerQuitMenuLevel >= 0) {
             MenuCommPlayerQuit(PlayerQuitMenuLevel);
@@ -827,7 +831,7 @@ void waitforeverybody(void)
             timinglayout();
         }
         handleevents();
-        handshakepackets(held, holding);
+        handshakepackets(held);
 
         const uint64_t nowms = realms();
         if (nowms - lastlook > 1000)  // this machine itself was held up: nobody's silence counts for that time
