@@ -46,7 +46,8 @@ inline bool boxoutside(int64_t xl, int64_t yl, int64_t xh, int64_t yh)
     return xh < reach.xl || xl > reach.xh || yh < reach.yl || yl > reach.yh;
 }
 
-void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
+// Kept inline: it runs for every line of every wall and sprite gathered.
+[[gnu::always_inline]] inline void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
 {
     if (reach.on) {
         int32_t before = reach.squarelines++;
