@@ -2,9 +2,7 @@
 // with their decisions (the real case), and beside them plain walkers that only step their animation, for
 // comparison. Every player and actor starts in open floor, clear of the rooms' pillars and crates. Beside them,
 // ninjas in other numbers on the same map (200, 1000: how the cost grows as the rooms fill) and at the same density
-// on other maps (250 on 22 x 22 rooms, 1000 on 45 x 45: the cost should grow with the enemies), and the same runs
-// with every collision move checked against the whole of its gathering square (clipmove_reachdiffs: the moves that
-// came out different, which must stay 0).
+// on other maps (250 on 22 x 22 rooms, 1000 on 45 x 45: the cost should grow with the enemies),.
 //
 // Time on a shared machine is only a ratio; count instructions with callgrind on one benchmark, e.g.
 //   valgrind --tool=callgrind --toggle-collect=domovethings bench/bench_tick --benchmark_filter=BM_TickNinjas$
@@ -12,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include "build.h"
-#include "clip.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "gamesim.h"
@@ -106,11 +103,9 @@ int32_t livingactors()
     return n;
 }
 
-void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side = SIDE, bool check = false)
+void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side = SIDE)
 {
     if (!setup(kind, actors, side)) return state.SkipWithError("world did not set up");
-    clipmove_checkreach = check ? 1 : 0;
-    clipmove_reachdiffs = 0;
     uint32_t n = 0;
     for (auto _ : state) {
         // Each player's record for this tick: walking and strafing at changing speeds, turning both ways.
@@ -131,18 +126,13 @@ void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side 
     state.counters["world_digest"] = gamesim::worlddigest();
     state.counters["players"] = PLAYERS;
     state.counters["rooms"] = side * side;
-    if (check) state.counters["clipmove_reachdiffs"] = clipmove_reachdiffs;
-    clipmove_checkreach = 0;
 }
 
 void BM_TickNinjas(benchmark::State &state) { runticks(state, Kind::Ninja); }
 void BM_TickWalkers(benchmark::State &state) { runticks(state, Kind::Walker); }
 // Arguments: ninjas, rooms a side.
 void BM_TickNinjasOn(benchmark::State &state) { runticks(state, Kind::Ninja, (int)state.range(0), (int)state.range(1)); }
-void BM_TickNinjasChecked(benchmark::State &state)
-{
-    runticks(state, Kind::Ninja, (int)state.range(0), (int)state.range(1), true);
-}
+
 // A fixed number of ticks from the same start, so that instruction counts compare between builds.
 BENCHMARK(BM_TickNinjas)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
 BENCHMARK(BM_TickWalkers)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
@@ -150,13 +140,6 @@ BENCHMARK(BM_TickNinjasOn)
     ->Args({200, SIDE})
     ->Args({1000, SIDE})
     ->Args({250, 22})
-    ->Args({1000, 45})
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(TICKS);
-BENCHMARK(BM_TickNinjasChecked)
-    ->Args({200, SIDE})
-    ->Args({ACTORS, SIDE})
-    ->Args({1000, SIDE})
     ->Args({1000, 45})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(TICKS);

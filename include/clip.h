@@ -38,11 +38,6 @@ int32_t rintersect(int32_t x1, int32_t y1, int32_t z1, int32_t vx, int32_t vy, i
 // (sign-extended from 16 bits) or 0.
 int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
                  int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype);
-// A check for tests and benchmarks: while clipmove_checkreach is set, every clipmove that kept only the lines its
-// passes can reach is done again keeping every line of its square, and clipmove_reachdiffs counts the calls whose
-// position, sector or hit code came out different (the move keeps the first result).
-extern int32_t clipmove_checkreach;
-extern int32_t clipmove_reachdiffs;
 // 0 when the point is clear of walls, -1 when it has no sector or stays stuck.
 int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t walldist, int32_t ceildist,
                  int32_t flordist, uint32_t cliptype);

@@ -27,36 +27,8 @@ int16_t hitwalls[32];  // indexed by slide pass, 1 .. clipmoveboxtracenum
 // overflow 32-bit products and would turn a wall round.
 inline int64_t mul64(int64_t a, int64_t b) { return a * b; }
 
-// A move can only be stopped by lines its passes cross, and every pass stays within a box around the start whose
-// half-size is the move's length and a little slack (each slide is at most what remains of the move). While such a
-// box is set, lines wholly outside it are not kept, and whole walls and sprites that cannot reach it are passed over
-// without building their lines. The square the lines are gathered from stays the same, so the sectors walked and
-// the order of the lines kept are those of the whole square; squarelines counts the lines the whole square would
-// hold by then (an upper bound once things were passed over), so that its limit of MAXCLIPNUM is honoured too.
-struct reachbox {
-    bool on;
-    int64_t xl, yl, xh, yh;
-    int32_t squarelines;
-    bool unsure;  // a line that can matter may be one the whole square drops at its limit
-};
-reachbox reach;
-
-inline bool boxoutside(int64_t xl, int64_t yl, int64_t xh, int64_t yh)
+void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
 {
-    return xh < reach.xl || xl > reach.xh || yh < reach.yl || yl > reach.yh;
-}
-
-// Kept inline: it runs for every line of every wall and sprite gathered.
-[[gnu::always_inline]] inline void addclipline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t objectval)
-{
-    if (reach.on) {
-        int32_t before = reach.squarelines++;
-        if (boxoutside(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
-        if (before >= MAXCLIPNUM) {
-            reach.unsure = true;
-            return;
-        }
-    }
     if (clipnum >= MAXCLIPNUM) return;
     clipit[clipnum] = {x1, y1, x2, y2};
     clipobjectval[clipnum] = (int16_t)(uint16_t)objectval;
@@ -305,24 +277,6 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
         if (a >= b) continue;
 
         int32_t n = wa.nextsector;
-        if (reach.on) {
-            const int64_t wd = walldist < 0 ? -(int64_t)walldist : walldist;
-            if (boxoutside((int64_t)std::min(x1, x2) - wd, (int64_t)std::min(y1, y2) - wd,
-                           (int64_t)std::max(x1, x2) + wd, (int64_t)std::max(y1, y2) + wd)) {
-                // None of its lines can be crossed. A portal to a sector not listed yet is still weighed as the
-                // square weighs it, for the square may walk on from there.
-                const bool opening = validsector(n) && !wallclips(wa.cstat, cliptype);
-                if (opening && clipsectstamp[n] != clipstampnow) goto weigh;
-                if (opening && editstatus) continue;
-                if (opening && sectorflat(sec) && sectorflat(sector[n]) &&
-                    portalpassable(n, sec.ceilingz, sec.floorz, sector[n].ceilingz, sector[n].floorz, z, ceildist,
-                                   flordist))
-                    continue;
-                reach.squarelines += 5;
-                continue;
-            }
-        }
-    weigh:
         if (validsector(n) && !wallclips(wa.cstat, cliptype)) {
             bool pass = editstatus != 0;
             if (!pass) {
@@ -371,14 +325,6 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
         switch (cstat & SPRSTAT_KINDMASK) {
         case SPRSTAT_FACE: {
             if (spr.x < cx - rad || spr.x > cx + rad || spr.y < cy - rad || spr.y > cy + rad) break;
-            if (reach.on) {
-                // Its lines are the sides of a square of half-size walldist + clipdist * 4 around it.
-                const int64_t b = std::llabs((int64_t)walldist + spr.clipdist * 4);
-                if (boxoutside((int64_t)spr.x - b, (int64_t)spr.y - b, (int64_t)spr.x + b, (int64_t)spr.y + b)) {
-                    reach.squarelines += 2;
-                    break;
-                }
-            }
             spritezspan(spr, &top, &bottom);
             if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
             int32_t base = walldist + spr.clipdist * 4;
@@ -432,55 +378,37 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
     }
 }
 
-int32_t clipmove_checkreach = 0;
-int32_t clipmove_reachdiffs = 0;
-
-namespace {
-
-// Gathers the clip lines of the square around the move and slides through them. With reach set, a pass whose
-// goal leaves the reach box, or a line that matters and might be one the square drops at its limit, gives up:
-// false, with nothing of the caller's changed. Otherwise the caller's position and sector are set, true.
-bool gatherandslide(int32_t *x, int32_t *y, int32_t z, int16_t *sectnum, int32_t xvect, int32_t yvect,
-                    int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype, int32_t *result)
+int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
+                 int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
 {
-    int32_t gx = wrapadd(*x, xvect >> 14), gy = wrapadd(*y, yvect >> 14);
-    const int32_t cx = (int32_t)(((int64_t)*x + gx) >> 1), cy = (int32_t)(((int64_t)*y + gy) >> 1);
-    const int64_t ddx = (int64_t)gx - *x, ddy = (int64_t)gy - *y;
-    const uint64_t lensq = (uint64_t)(ddx * ddx + ddy * ddy);
-    // A move longer than 65535 units would wrap the 32-bit square: measure it exactly instead.
-    const int32_t len = lensq <= 0xFFFFFFFFull ? ksqrt((uint32_t)lensq) : (int32_t)std::sqrt((double)lensq);
-    const int32_t rad = len + 1032 + walldist;
+    if ((xvect | yvect) == 0 || *sectnum < 0) return 0;
+    if (!validsector(*sectnum)) return 0;
 
-    int32_t passes = clipmoveboxtracenum;
-    if (passes > 31) passes = 31;
-    if (passes < 1) passes = 1;
-    if (reach.on) {
-        // Each slide is at most what remains of the move, and the goal moves by rounding and by the steps that keep
-        // it off the line it slides along (at most 32 a side): the start plus or minus the length and that slack
-        // holds every pass. A pass that leaves it anyway gives the call back to the whole square.
-        const int64_t half = (int64_t)len + 2 + (int64_t)passes * 40;
-        reach.xl = (int64_t)*x - half, reach.xh = (int64_t)*x + half;
-        reach.yl = (int64_t)*y - half, reach.yh = (int64_t)*y + half;
-        reach.squarelines = 0;
-        reach.unsure = false;
-    }
+    int32_t gx = wrapadd(*x, xvect >> 14), gy = wrapadd(*y, yvect >> 14);
+    int32_t cx = (int32_t)(((int64_t)*x + gx) >> 1), cy = (int32_t)(((int64_t)*y + gy) >> 1);
+    int64_t ddx = (int64_t)gx - *x, ddy = (int64_t)gy - *y;
+    uint64_t lensq = (uint64_t)(ddx * ddx + ddy * ddy);
+    // A move longer than 65535 units would wrap the 32-bit square: measure it exactly instead.
+    int32_t len = lensq <= 0xFFFFFFFFull ? ksqrt((uint32_t)lensq) : (int32_t)std::sqrt((double)lensq);
+    int32_t rad = len + 1032 + walldist;
 
     clipnum = 0;
     clipsectorlist_start(*sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
-        gatherclipwalls(s, *x, *y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
-        gatherclipsprites(s, *x, *y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
+        gatherclipwalls(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
+        gatherclipsprites(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
     }
-    if (reach.on && reach.unsure) return false;
 
+    int32_t passes = clipmoveboxtracenum;
+    if (passes > 31) passes = 31;
+    if (passes < 1) passes = 1;
     int32_t p = passes;
     const int32_t ox = xvect, oy = yvect;
     int32_t retval = 0;
     int32_t curx = *x, cury = *y;
     int64_t vx = xvect, vy = yvect;
     do {
-        if (reach.on && (gx < reach.xl || gx > reach.xh || gy < reach.yl || gy > reach.yh)) return false;
         int32_t ix = gx, iy = gy;
         int32_t h = raytrace(curx, cury, &ix, &iy);
         if (h >= 0) {
@@ -503,8 +431,7 @@ bool gatherandslide(int32_t *x, int32_t *y, int32_t z, int16_t *sectnum, int32_t
                     *x = curx;
                     *y = cury;
                     updatesector(*x, *y, sectnum);
-                    *result = retval;
-                    return true;
+                    return retval;
                 }
             }
 
@@ -531,24 +458,23 @@ bool gatherandslide(int32_t *x, int32_t *y, int32_t z, int16_t *sectnum, int32_t
     } while ((vx | vy) != 0 && p > 0);
     *x = curx;
     *y = cury;
-    *result = retval;
 
     for (int32_t k = 0; k < clipsectnum; k++) {
         if (inside(*x, *y, clipsectorlist[k]) == 1) {
             *sectnum = clipsectorlist[k];
-            return true;
+            return retval;
         }
     }
     *sectnum = -1;
     int64_t best = INT32_MAX;
     for (int32_t n = numsectors - 1; n >= 0; n--) {
         if (inside(*x, *y, (int16_t)n) != 1) continue;
-        int64_t d = (int64_t)getceilzofslope((int16_t)n, *x, *y) - z;
+        int64_t d = (int64_t)getceilzofslope((int16_t)n, *x, *y) - *z;
         if (d <= 0) {
-            d = (int64_t)z - getflorzofslope((int16_t)n, *x, *y);
+            d = (int64_t)*z - getflorzofslope((int16_t)n, *x, *y);
             if (d <= 0) {
                 *sectnum = (int16_t)n;
-                return true;
+                return retval;
             }
         }
         if (d < best) {
@@ -556,44 +482,7 @@ bool gatherandslide(int32_t *x, int32_t *y, int32_t z, int16_t *sectnum, int32_t
             *sectnum = (int16_t)n;
         }
     }
-    return true;
-}
-
-// The move with every line of the square kept.
-int32_t clipmove_wholesquare(int32_t *x, int32_t *y, int32_t z, int16_t *sectnum, int32_t xvect, int32_t yvect,
-                             int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
-{
-    reach.on = false;
-    int32_t result = 0;
-    gatherandslide(x, y, z, sectnum, xvect, yvect, walldist, ceildist, flordist, cliptype, &result);
-    return result;
-}
-
-}  // namespace
-
-int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
-                 int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
-{
-    if ((xvect | yvect) == 0 || *sectnum < 0) return 0;
-    if (!validsector(*sectnum)) return 0;
-
-    const int32_t x0 = *x, y0 = *y;
-    const int16_t sect0 = *sectnum;
-    // The editor passes every portal, so there the square's walk is the whole of the work: it keeps every line.
-    reach.on = editstatus == 0;
-    int32_t result = 0;
-    const bool done = reach.on && gatherandslide(x, y, *z, sectnum, xvect, yvect, walldist, ceildist, flordist,
-                                                 cliptype, &result);
-    if (!done) result = clipmove_wholesquare(x, y, *z, sectnum, xvect, yvect, walldist, ceildist, flordist, cliptype);
-    else if (clipmove_checkreach) {
-        int32_t wx = x0, wy = y0;
-        int16_t ws = sect0;
-        const int32_t whole =
-            clipmove_wholesquare(&wx, &wy, *z, &ws, xvect, yvect, walldist, ceildist, flordist, cliptype);
-        if (whole != result || wx != *x || wy != *y || ws != *sectnum) clipmove_reachdiffs++;
-    }
-    reach.on = false;
-    return result;
+    return retval;
 }
 
 // ---- pushmove ------------------------------------------------------------------------------

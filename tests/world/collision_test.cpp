@@ -288,19 +288,10 @@ TEST(ClipSectorList, EachSectorOncePerWalkInOrder)
 
 // ---- Moves that keep only the lines their passes can reach ---------------------------------
 
-// clipmove keeps only the clip lines within reach of the move's passes, but walks the same sectors as its whole
-// gathering square. Each case here is one where a smaller walk would miss something the square holds: each move is
-// done again with every line of the square kept (clipmove_checkreach), the two must agree, and the case's own
-// outcome shows that the thing that could be missed does take part.
+// Cases where a walk smaller than clipmove's gathering square (the move's own box, or a margin sized for the
+// sprites present) would miss something the square holds: each move's outcome shows that the thing does take part.
 class ReachMoves : public Collision {
 protected:
-    void SetUp() override
-    {
-        Collision::SetUp();
-        clipmove_checkreach = 1;
-        clipmove_reachdiffs = 0;
-    }
-    void TearDown() override { clipmove_checkreach = 0; }
     struct Result {
         int32_t hit, x, y;
         int16_t sect;
@@ -343,18 +334,6 @@ TEST_F(ReachMoves, WhatOnlyAFarDoorwayLeadsTo)
             EXPECT_EQ(r.x, 3300);
         }
         EXPECT_EQ(r.sect, hall);
-        // Moves every way, long ones that slide along the hall's walls out of their own box, short ones beside
-        // the doorway.
-        for (int32_t a = 0; a < 2048; a += 32) {
-            for (const int32_t len : {100, 1500, 4000}) {
-                const int32_t dx = (int32_t)(((int64_t)sintable[(a + 512) & 2047] * len) >> 14);
-                const int32_t dy = (int32_t)(((int64_t)sintable[a] * len) >> 14);
-                move(1500, 512, -1024, (int16_t)hall, dx, dy, 64);
-                move(5250, 900, -1024, (int16_t)hall, dx, dy, 128);
-                move(7000, 300, -1024, (int16_t)hall, dx, dy, 32);
-            }
-        }
-        EXPECT_EQ(clipmove_reachdiffs, 0);
     }
 }
 
@@ -384,7 +363,6 @@ TEST_F(ReachMoves, TheLargestSpriteChangesAsSpritesComeAndGo)
     const Result after = move(1000, 900, -1024, (int16_t)hall, 6000, 0, 64);
     EXPECT_EQ(after.hit, 0);
     EXPECT_EQ(after.x, 7000);
-    EXPECT_EQ(clipmove_reachdiffs, 0);
 }
 
 TEST_F(ReachMoves, LinesBeyondTheSquaresLimit)
@@ -414,26 +392,4 @@ TEST_F(ReachMoves, LinesBeyondTheSquaresLimit)
     for (int16_t j = 0; j < 100; j++) deletesprite(j);
     const Result fewer = move(1000, 1000, -1024, (int16_t)hall, 1500, 0, 64);
     EXPECT_EQ((int16_t)fewer.hit, (int16_t)(49152 + 520));
-    EXPECT_EQ(clipmove_reachdiffs, 0);
-}
-
-TEST_F(ReachMoves, LongRandomMovesOnTheGrid)
-{
-    // Rooms with pillars, steps between them and crates: moves as long as the enemies' trial moves, from everywhere.
-    load(fixtures::buildgridmap(12));
-    uint32_t seed = 777;
-    auto rnd = [&](int32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (int32_t)((seed >> 8) % (uint32_t)n);
-    };
-    for (int i = 0; i < 3000; i++) {
-        const int16_t s = (int16_t)rnd(numsectors);
-        const int32_t x = wall[sector[s].wallptr].x + 100 + rnd(150), y = wall[sector[s].wallptr].y + 100 + rnd(150);
-        if (inside(x, y, s) != 1) continue;
-        const int32_t ang = rnd(2048), len = 200 + rnd(5200);
-        const int32_t dx = (int32_t)(((int64_t)sintable[(ang + 512) & 2047] * len) >> 14);
-        const int32_t dy = (int32_t)(((int64_t)sintable[ang] * len) >> 14);
-        move(x, y, sector[s].floorz - 1024, s, dx, dy, 64 + rnd(200));
-    }
-    EXPECT_EQ(clipmove_reachdiffs, 0);
 }
