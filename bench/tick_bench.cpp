@@ -5,15 +5,11 @@
 // on other maps (250 on 22 x 22 rooms, 1000 on 45 x 45: the cost should grow with the enemies).
 //
 // Time on a shared machine is only a ratio; count instructions with callgrind on one benchmark, e.g.
-//   valgrind --tool=callgrind --toggle-collect=domovethings bench/bench_tick --benchmark_filter=BM_TickNinjas$
-// and divide the total by the ticks run (400). With KSV_CLIPCHECK=1 in the environment every clipmove is made both
-// over its reach and over its whole square and the answers compared: the counters clip_checked and clip_differed.
+//   valgrind --tool=callgrind --toggle-collect='domovethings*' bench/bench_tick --benchmark_filter=BM_TickNinjas/
+// and divide the total by the ticks run (400).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "build.h"
-#include "clip.h"
 #include "enginedata.h"
 #include "enginemath.h"
 #include "gamesim.h"
@@ -110,8 +106,6 @@ int32_t livingactors()
 void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side = SIDE)
 {
     if (!setup(kind, actors, side)) return state.SkipWithError("world did not set up");
-    const char *check = std::getenv("KSV_CLIPCHECK");
-    setclipmovecheck(check && *check == '1');
     uint32_t n = 0;
     for (auto _ : state) {
         // Each player's record for this tick: walking and strafing at changing speeds, turning both ways.
@@ -132,13 +126,6 @@ void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side 
     state.counters["world_digest"] = gamesim::worlddigest();
     state.counters["players"] = PLAYERS;
     state.counters["rooms"] = side * side;
-    const clipmovecounts cc = getclipmovecounts();
-    state.counters["clip_moves"] = (double)cc.reached;
-    state.counters["clip_again"] = (double)cc.again;
-    if (check && *check == '1') {
-        state.counters["clip_checked"] = (double)cc.checked;
-        state.counters["clip_differed"] = (double)cc.differed;
-    }
 }
 
 void BM_TickNinjas(benchmark::State &state) { runticks(state, Kind::Ninja); }

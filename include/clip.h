@@ -38,15 +38,6 @@ int32_t rintersect(int32_t x1, int32_t y1, int32_t z1, int32_t vx, int32_t vy, i
 // (sign-extended from 16 bits) or 0.
 int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
                  int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype);
-// clipmove gathers only the lines its slide passes can reach, with the answers of its whole square. With the check
-// on (benchmarks and tests), every move is made both ways and the answers compared: position, sector, hit and the
-// sector list. Turning it on or off starts the counts afresh.
-struct clipmovecounts {
-    uint64_t checked, differed;  // moves made both ways, and those whose answers differed
-    uint64_t reached, again;     // moves gathered over their reach, and those gathered again over the whole square
-};
-void setclipmovecheck(bool on);
-clipmovecounts getclipmovecounts();
 // 0 when the point is clear of walls, -1 when it has no sector or stays stuck.
 int32_t pushmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t walldist, int32_t ceildist,
                  int32_t flordist, uint32_t cliptype);

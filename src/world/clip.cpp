@@ -258,51 +258,6 @@ static bool portalpassable(int32_t n, int32_t sc, int32_t sf, int32_t nc, int32_
     return floorok && ceilok;
 }
 
-// The five lines of a wall the mover cannot pass: the wall itself moved walldist towards the mover, and across
-// each end the sides of the square of half-size walldist round it that face the move.
-static inline void addwalllines(int32_t x, int32_t y, int32_t gx, int32_t gy, int32_t x1, int32_t y1, int32_t x2,
-                                int32_t y2, int32_t dx, int32_t dy, int32_t walldist, int32_t obj)
-{
-    int32_t r = (gx - x < 0) ? -walldist : walldist;
-    addclipline(x1 - r, y1 - r, x1 - r, y1 + r, obj);
-    addclipline(x2 - r, y2 - r, x2 - r, y2 + r, obj);
-    r = (gy - y < 0) ? -walldist : walldist;
-    addclipline(x1 + r, y1 - r, x1 - r, y1 - r, obj);
-    addclipline(x2 + r, y2 - r, x2 - r, y2 - r, obj);
-    int32_t ox = dy > 0 ? -walldist : walldist, oy = dx < 0 ? -walldist : walldist;
-    addclipline(x1 + ox, y1 + oy, x2 + ox, y2 + oy, obj);
-}
-
-// What a move's slide passes can reach, and how many lines its whole square would have gathered. Each slide is the
-// projection of what is left of the move onto the line it met, so no pass leaves the circle of the move's length
-// round its start, nor the one round its middle: lines whose boxes lie wholly outside that reach are never met and
-// need not be gathered. The answer is the whole square's only while the square dropped nothing at its line limit
-// and every pass stays inside the box; so the count is kept (an upper bound where a wall was skipped untested) and
-// each pass is checked, and failing either the move is gathered again over the whole square.
-struct reach {
-    int64_t xl, yl, xh, yh;
-    int32_t lines;  // lines the whole square would have added so far, at most
-};
-
-inline bool boxmeets(const reach &rb, int64_t xl, int64_t yl, int64_t xh, int64_t yh)
-{
-    return !(xh < rb.xl || xl > rb.xh || yh < rb.yl || yl > rb.yh);
-}
-
-// A line the whole square adds: counted, and kept when a pass could meet it.
-inline void reachline(reach *rb, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t obj)
-{
-    if (!rb) {
-        addclipline(x1, y1, x2, y2, obj);
-        return;
-    }
-    rb->lines++;
-    if (boxmeets(*rb, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)))
-        addclipline(x1, y1, x2, y2, obj);
-}
-
-// The whole square's walk over one sector's walls: each wall the box reaches either lists the sector beyond it or
-// adds its five lines.
 static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t gx, int32_t gy, int32_t cx, int32_t cy,
                             int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
 {
@@ -339,171 +294,24 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
                 pass = portalpassable(n, sc, sf, nc, nf, z, ceildist, flordist);
             }
             if (pass) {
-                clipsectorlist_add((int16_t)n);
+                // clipsectorlist_add for a sector number known valid, kept inline: this runs for every open portal.
+                if (clipsectstamp[n] != clipstampnow && clipsectnum < MAXCLIPSECTORS) {
+                    clipsectorlist[clipsectnum++] = (int16_t)n;
+                    clipsectstamp[n] = clipstampnow;
+                }
                 continue;
             }
         }
 
-        addwalllines(x, y, gx, gy, x1, y1, x2, y2, dx, dy, walldist, HIT_WALL + w);
-    }
-}
-
-// Per listed sector, for the move being gathered over its reach: a portal between flat sectors, out of one with
-// floor sf and ceiling sc into this one, can be passed when fitfloor >= sf - 256 and fitceil <= sc + 256 (the
-// mover's own fit and a sky folded in). A sloped sector gets values no portal meets, so its portals take the whole
-// test.
-static int64_t clipfitfloor[MAXSECTORS], clipfitceil[MAXSECTORS];
-
-static inline void notefit(int32_t n, int32_t z, int32_t ceildist, int32_t flordist)
-{
-    const sectorrec &ns = sector[n];
-    if (!sectorflat(ns)) {
-        clipfitfloor[n] = INT64_MIN;
-        clipfitceil[n] = INT64_MAX;
-        return;
-    }
-    const bool floorfree = (ns.floorstat & SECTSTAT_PARALLAX) || z <= (int64_t)ns.floorz - flordist;
-    const bool ceilfree = (ns.ceilingstat & SECTSTAT_PARALLAX) || z >= (int64_t)ns.ceilingz + ceildist;
-    clipfitfloor[n] = floorfree ? INT64_MAX : ns.floorz;
-    clipfitceil[n] = ceilfree ? INT64_MIN : ns.ceilingz;
-}
-
-// A wall of the reach's walk that the quick test in gatherreach could not pass over: the whole square's tests, the
-// sector beyond it listed as there, its lines kept when within reach and counted when not.
-__attribute__((noinline)) static void reachwall(int32_t s, int32_t w, int32_t x, int32_t y, int32_t z, int32_t gx,
-                                                int32_t gy, int32_t cx, int32_t cy, int32_t rad, int32_t walldist,
-                                                int32_t ceildist, int32_t flordist, uint32_t cliptype, reach &rb)
-{
-    const sectorrec &sec = sector[s];
-    const wallrec &wa = wall[w];
-    const int32_t n = wa.nextsector;
-    const bool opening = validsector(n) && !wallclips(wa.cstat, cliptype);
-    const bool listed = opening && clipsectstamp[n] == clipstampnow;
-    const wallrec &wb = wall[wa.point2];
-    int32_t x1 = wa.x, y1 = wa.y, x2 = wb.x, y2 = wb.y;
-    int32_t dx = wrapsub(x2, x1), dy = wrapsub(y2, y1);
-    if (mul64((int64_t)x - x1, dy) > mul64((int64_t)y - y1, dx)) return;
-    const int32_t xl = cx - rad, xh = cx + rad, yl = cy - rad, yh = cy + rad;
-    if (outsidebox(x1, y1, x2, y2, xl, yl, xh, yh)) return;
-    if (!opening || listed) {
-        // The wall can list no sector, only add its lines, each within walldist of its ends: out of reach, it is
-        // counted as if it added them. Ends so near the edge of the range that the offsets wrap are kept.
-        const int64_t wd = walldist < 0 ? -(int64_t)walldist : walldist;
-        const int64_t lx = (int64_t)std::min(x1, x2) - wd, hx = (int64_t)std::max(x1, x2) + wd;
-        const int64_t ly = (int64_t)std::min(y1, y2) - wd, hy = (int64_t)std::max(y1, y2) + wd;
-        if (!boxmeets(rb, lx, ly, hx, hy) && lx >= INT32_MIN && hx <= INT32_MAX && ly >= INT32_MIN &&
-            hy <= INT32_MAX) {
-            rb.lines += 5;
-            return;
-        }
-    }
-    int64_t a, b;
-    boxlineterms(x1, y1, dx, dy, xl, yl, xh, yh, &a, &b);
-    if (a >= b) return;
-
-    if (opening) {
-        bool pass = editstatus != 0;
-        if (!pass) {
-            const sectorrec &ns = sector[n];
-            int32_t sc, sf, nc, nf;
-            if (sectorflat(sec) && sectorflat(ns)) {
-                sc = sec.ceilingz, sf = sec.floorz, nc = ns.ceilingz, nf = ns.floorz;
-            } else {
-                int32_t px = x, py = y, pz;
-                rintersect(x, y, 0, gx - x, gy - y, 0, x1, y1, x2, y2, &px, &py, &pz);
-                getzsofslope((int16_t)s, px, py, &sc, &sf);
-                getzsofslope((int16_t)n, px, py, &nc, &nf);
-            }
-            pass = portalpassable(n, sc, sf, nc, nf, z, ceildist, flordist);
-        }
-        if (pass) {
-            if (!listed && clipsectnum < MAXCLIPSECTORS) {
-                clipsectorlist[clipsectnum++] = (int16_t)n;
-                clipsectstamp[n] = clipstampnow;
-                notefit(n, z, ceildist, flordist);
-            }
-            return;
-        }
-    }
-
-    // Within reach, or a wall whose ends were read anyway: all five lines are kept, and counted.
-    rb.lines += 5;
-    addwalllines(x, y, gx, gy, x1, y1, x2, y2, dx, dy, walldist, HIT_WALL + w);
-}
-
-// One sprite of a sector the walk holds: the lines it adds (with rb, counted, and kept when within reach).
-static void clipsprite(int32_t j, int32_t x, int32_t y, int32_t z, int32_t gx, int32_t gy, int32_t cx, int32_t cy,
-                       int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist, int32_t spritemask, reach *rb)
-{
-    const spriterec &spr = sprite[j];
-    int32_t cstat = spr.cstat;
-    if (!(cstat & spritemask)) return;
-    int32_t obj = HIT_SPRITE + j;
-    int32_t top, bottom;
-    switch (cstat & SPRSTAT_KINDMASK) {
-    case SPRSTAT_FACE: {
-        if (rb) {
-            // Both lines lie within base of the sprite: out of reach, counted as if added (whether the square
-            // holds the sprite or not).
-            const int64_t e = std::llabs((int64_t)walldist + spr.clipdist * 4);
-            const int64_t lx = (int64_t)spr.x - e, hx = (int64_t)spr.x + e, ly = (int64_t)spr.y - e,
-                          hy = (int64_t)spr.y + e;
-            if (!boxmeets(*rb, lx, ly, hx, hy) && lx >= INT32_MIN && hx <= INT32_MAX && ly >= INT32_MIN &&
-                hy <= INT32_MAX) {
-                rb->lines += 2;
-                break;
-            }
-        }
-        if (spr.x < cx - rad || spr.x > cx + rad || spr.y < cy - rad || spr.y > cy + rad) break;
-        spritezspan(spr, &top, &bottom);
-        if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
-        int32_t base = walldist + spr.clipdist * 4;
-        int32_t b = (gx - x < 0) ? -base : base;
-        reachline(rb, spr.x - b, spr.y - b, spr.x - b, spr.y + b, obj);
-        b = (gy - y < 0) ? -base : base;
-        reachline(rb, spr.x + b, spr.y - b, spr.x - b, spr.y - b, obj);
-        break;
-    }
-    case SPRSTAT_WALL: {
-        spritezspan(spr, &top, &bottom);
-        if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
-        int32_t x1, y1, x2, y2;
-        wallspriteends(spr, &x1, &y1, &x2, &y2);
-        if (!clipinsideboxline(cx, cy, x1, y1, x2, y2, rad)) break;
-        int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 768) & 2047] * walldist) >> 14);
-        int32_t day = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
-        if (mul64((int64_t)x1 - x, (int64_t)y2 - y) < mul64((int64_t)x2 - x, (int64_t)y1 - y)) {
-            if (cstat & SPRSTAT_ONESIDED) break;  // one-sided, seen from behind: no obstacle at all
-            reachline(rb, x2 - dax, y2 - day, x1 - day, y1 + dax, obj);
-        } else {
-            reachline(rb, x1 + dax, y1 + day, x2 + day, y2 - dax, obj);
-        }
-        if (mul64((int64_t)x2 - x1, (int64_t)x - x1) + mul64((int64_t)y2 - y1, (int64_t)y - y1) < 0)
-            reachline(rb, x1 - day, y1 + dax, x1 + dax, y1 + day, obj);
-        else if (mul64((int64_t)x - x2, (int64_t)x1 - x2) + mul64((int64_t)y - y2, (int64_t)y1 - y2) < 0)
-            reachline(rb, x2 + day, y2 - dax, x2 - dax, y2 - day, obj);
-        break;
-    }
-    case SPRSTAT_FLOOR: {
-        if (!((int64_t)z < (int64_t)spr.z + ceildist && (int64_t)z > (int64_t)spr.z - flordist)) break;
-        if ((cstat & SPRSTAT_ONESIDED) && ((z <= spr.z) != !(cstat & SPRSTAT_YFLIP))) break;
-        int32_t rx[4], ry[4];
-        floorspritecorners(spr, rx, ry);
-        int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
-        int32_t day = (int32_t)(((int64_t)sintable[(spr.ang - 256) & 2047] * walldist) >> 14);
-        // An edge faces the mover when the mover is in front of it and the box reaches it.
-        auto faces = [&](int a, int b) {
-            return mul64((int64_t)rx[a] - x, (int64_t)ry[b] - y) < mul64((int64_t)rx[b] - x, (int64_t)ry[a] - y) &&
-                   clipinsideboxline(cx, cy, rx[b], ry[b], rx[a], ry[a], rad) != 0;
-        };
-        if (faces(0, 1)) reachline(rb, rx[1] - day, ry[1] + dax, rx[0] + dax, ry[0] + day, obj);
-        else if (faces(2, 3)) reachline(rb, rx[3] + day, ry[3] - dax, rx[2] - dax, ry[2] - day, obj);
-        if (faces(1, 2)) reachline(rb, rx[2] - dax, ry[2] - day, rx[1] - day, ry[1] + dax, obj);
-        else if (faces(3, 0)) reachline(rb, rx[0] + dax, ry[0] + day, rx[3] + day, ry[3] - dax, obj);
-        break;
-    }
-    default:
-        break;  // voxel sprites do not clip
+        int32_t obj = HIT_WALL + w;
+        int32_t r = (gx - x < 0) ? -walldist : walldist;
+        addclipline(x1 - r, y1 - r, x1 - r, y1 + r, obj);
+        addclipline(x2 - r, y2 - r, x2 - r, y2 + r, obj);
+        r = (gy - y < 0) ? -walldist : walldist;
+        addclipline(x1 + r, y1 - r, x1 - r, y1 - r, obj);
+        addclipline(x2 + r, y2 - r, x2 - r, y2 - r, obj);
+        int32_t ox = dy > 0 ? -walldist : walldist, oy = dx < 0 ? -walldist : walldist;
+        addclipline(x1 + ox, y1 + oy, x2 + ox, y2 + oy, obj);
     }
 }
 
@@ -511,99 +319,100 @@ static void gatherclipsprites(int32_t s, int32_t x, int32_t y, int32_t z, int32_
                               int32_t cy, int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist,
                               uint32_t cliptype)
 {
-    const int32_t spritemask = CLIPMASK_SPRITEPART(cliptype);
-    for (int32_t j = headspritesect[s]; j >= 0; j = nextspritesect[j])
-        clipsprite(j, x, y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, spritemask, nullptr);
+    int32_t spritemask = CLIPMASK_SPRITEPART(cliptype);
+    for (int32_t j = headspritesect[s]; j >= 0; j = nextspritesect[j]) {
+        const spriterec &spr = sprite[j];
+        int32_t cstat = spr.cstat;
+        if (!(cstat & spritemask)) continue;
+        int32_t obj = HIT_SPRITE + j;
+        int32_t top, bottom;
+        switch (cstat & SPRSTAT_KINDMASK) {
+        case SPRSTAT_FACE: {
+            if (spr.x < cx - rad || spr.x > cx + rad || spr.y < cy - rad || spr.y > cy + rad) break;
+            spritezspan(spr, &top, &bottom);
+            if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
+            int32_t base = walldist + spr.clipdist * 4;
+            int32_t b = (gx - x < 0) ? -base : base;
+            addclipline(spr.x - b, spr.y - b, spr.x - b, spr.y + b, obj);
+            b = (gy - y < 0) ? -base : base;
+            addclipline(spr.x + b, spr.y - b, spr.x - b, spr.y - b, obj);
+            break;
+        }
+        case SPRSTAT_WALL: {
+            spritezspan(spr, &top, &bottom);
+            if (!((int64_t)z < (int64_t)bottom + ceildist && (int64_t)z > (int64_t)top - flordist)) break;
+            int32_t x1, y1, x2, y2;
+            wallspriteends(spr, &x1, &y1, &x2, &y2);
+            if (!clipinsideboxline(cx, cy, x1, y1, x2, y2, rad)) break;
+            int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 768) & 2047] * walldist) >> 14);
+            int32_t day = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
+            if (mul64((int64_t)x1 - x, (int64_t)y2 - y) < mul64((int64_t)x2 - x, (int64_t)y1 - y)) {
+                if (cstat & SPRSTAT_ONESIDED) break;  // one-sided, seen from behind: no obstacle at all
+                addclipline(x2 - dax, y2 - day, x1 - day, y1 + dax, obj);
+            } else {
+                addclipline(x1 + dax, y1 + day, x2 + day, y2 - dax, obj);
+            }
+            if (mul64((int64_t)x2 - x1, (int64_t)x - x1) + mul64((int64_t)y2 - y1, (int64_t)y - y1) < 0)
+                addclipline(x1 - day, y1 + dax, x1 + dax, y1 + day, obj);
+            else if (mul64((int64_t)x - x2, (int64_t)x1 - x2) + mul64((int64_t)y - y2, (int64_t)y1 - y2) < 0)
+                addclipline(x2 + day, y2 - dax, x2 - dax, y2 - day, obj);
+            break;
+        }
+        case SPRSTAT_FLOOR: {
+            if (!((int64_t)z < (int64_t)spr.z + ceildist && (int64_t)z > (int64_t)spr.z - flordist)) break;
+            if ((cstat & SPRSTAT_ONESIDED) && ((z <= spr.z) != !(cstat & SPRSTAT_YFLIP))) break;
+            int32_t rx[4], ry[4];
+            floorspritecorners(spr, rx, ry);
+            int32_t dax = (int32_t)(((int64_t)sintable[(spr.ang + 256) & 2047] * walldist) >> 14);
+            int32_t day = (int32_t)(((int64_t)sintable[(spr.ang - 256) & 2047] * walldist) >> 14);
+            // An edge faces the mover when the mover is in front of it and the box reaches it.
+            auto faces = [&](int a, int b) {
+                return mul64((int64_t)rx[a] - x, (int64_t)ry[b] - y) < mul64((int64_t)rx[b] - x, (int64_t)ry[a] - y) &&
+                       clipinsideboxline(cx, cy, rx[b], ry[b], rx[a], ry[a], rad) != 0;
+            };
+            if (faces(0, 1)) addclipline(rx[1] - day, ry[1] + dax, rx[0] + dax, ry[0] + day, obj);
+            else if (faces(2, 3)) addclipline(rx[3] + day, ry[3] - dax, rx[2] - dax, ry[2] - day, obj);
+            if (faces(1, 2)) addclipline(rx[2] - dax, ry[2] - day, rx[1] - day, ry[1] + dax, obj);
+            else if (faces(3, 0)) addclipline(rx[0] + dax, ry[0] + day, rx[3] + day, ry[3] - dax, obj);
+            break;
+        }
+        default:
+            break;  // voxel sprites do not clip
+        }
+    }
 }
 
-// Walks the sectors of the move's square from its start sector and gathers their clip lines.
-static void gatherclip(int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t gx, int32_t gy, int32_t cx, int32_t cy,
-                       int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
+int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
+                 int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
 {
+    if ((xvect | yvect) == 0 || *sectnum < 0) return 0;
+    if (!validsector(*sectnum)) return 0;
+
+    int32_t gx = wrapadd(*x, xvect >> 14), gy = wrapadd(*y, yvect >> 14);
+    int32_t cx = (int32_t)(((int64_t)*x + gx) >> 1), cy = (int32_t)(((int64_t)*y + gy) >> 1);
+    int64_t ddx = (int64_t)gx - *x, ddy = (int64_t)gy - *y;
+    uint64_t lensq = (uint64_t)(ddx * ddx + ddy * ddy);
+    // A move longer than 65535 units would wrap the 32-bit square: measure it exactly instead.
+    int32_t len = lensq <= 0xFFFFFFFFull ? ksqrt((uint32_t)lensq) : (int32_t)std::sqrt((double)lensq);
+    int32_t rad = len + 1032 + walldist;
+
     clipnum = 0;
-    clipsectorlist_start(sectnum);
+    clipsectorlist_start(*sectnum);
     for (int32_t k = 0; k < clipsectnum; k++) {
         int32_t s = clipsectorlist[k];
-        gatherclipwalls(s, x, y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
-        gatherclipsprites(s, x, y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
+        gatherclipwalls(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
+        gatherclipsprites(s, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
     }
-}
 
-// The same walk over the same sectors in the same order, keeping only the lines within reach; false when the whole
-// square may have held more lines than the limit. The quick tests here pass over what cannot matter: a portal into a
-// sector the walk holds already that the mover can pass (it would only list that sector again), and a sprite whose
-// lines lie out of reach (counted).
-static bool gatherreach(int16_t sectnum, int32_t x, int32_t y, int32_t z, int32_t gx, int32_t gy, int32_t cx,
-                        int32_t cy, int32_t rad, int32_t walldist, int32_t ceildist, int32_t flordist,
-                        uint32_t cliptype, reach &rb)
-{
-    clipnum = 0;
-    clipsectorlist_start(sectnum);
-    notefit(sectnum, z, ceildist, flordist);
-    const uint32_t numsec = (uint32_t)numsectors;
-    const int32_t wallmask = CLIPMASK_WALLPART(cliptype), spritemask = CLIPMASK_SPRITEPART(cliptype);
-    const bool editing = editstatus != 0;
-    for (int32_t k = 0; k < clipsectnum; k++) {
-        const int32_t s = clipsectorlist[k];
-        const sectorrec &sec = sector[s];
-        const bool secflat = sectorflat(sec);
-        // Out of a sloped sector no portal passes the quick test (a sky or room enough beyond it aside).
-        const int64_t floorneed = secflat ? (int64_t)sec.floorz - 256 : INT64_MAX;
-        const int64_t ceilneed = secflat ? (int64_t)sec.ceilingz + 256 : INT64_MIN;
-        const uint32_t stampnow = clipstampnow;
-        for (int32_t w = sec.wallptr, last = sec.wallptr + sec.wallnum; w < last; w++) {
-            const wallrec &wa = wall[w];
-            const int32_t n = wa.nextsector;
-            if ((uint32_t)n < numsec && clipsectstamp[n] == stampnow && !(wa.cstat & wallmask) &&
-                (editing || (clipfitfloor[n] >= floorneed && clipfitceil[n] <= ceilneed)))
-                continue;
-            reachwall(s, w, x, y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype, rb);
-        }
-        for (int32_t j = headspritesect[s]; j >= 0; j = nextspritesect[j]) {
-            const spriterec &spr = sprite[j];
-            if (!(spr.cstat & spritemask)) continue;
-            if ((spr.cstat & SPRSTAT_KINDMASK) == SPRSTAT_FACE) {
-                const int64_t e = std::llabs((int64_t)walldist + spr.clipdist * 4);
-                if (spr.x + e < rb.xl || spr.x - e > rb.xh || spr.y + e < rb.yl || spr.y - e > rb.yh) {
-                    // Both lines lie within e of the sprite, and e of the sprite lies in the range: out of reach.
-                    if ((int64_t)spr.x - e >= INT32_MIN && spr.x + e <= INT32_MAX && spr.y - e >= INT32_MIN &&
-                        spr.y + e <= INT32_MAX) {
-                        rb.lines += 2;
-                        continue;
-                    }
-                }
-            }
-            clipsprite(j, x, y, z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, spritemask, &rb);
-        }
-    }
-    return rb.lines <= MAXCLIPNUM;
-}
-
-namespace {
-
-// Where the slide passes left the mover.
-struct slideend {
-    int32_t x, y, hit;
-    bool wedged;   // stopped between two lines that push opposite ways (the sector is then found from scratch)
-    bool escaped;  // a pass left the reach it was gathered for: nothing is decided
-};
-
-}  // namespace
-
-static slideend slidepasses(int32_t x, int32_t y, int32_t gx, int32_t gy, int32_t xvect, int32_t yvect, const reach *rb)
-{
     int32_t passes = clipmoveboxtracenum;
     if (passes > 31) passes = 31;
     if (passes < 1) passes = 1;
     int32_t p = passes;
     const int32_t ox = xvect, oy = yvect;
     int32_t retval = 0;
-    int32_t curx = x, cury = y;
+    int32_t curx = *x, cury = *y;
     int64_t vx = xvect, vy = yvect;
     do {
-        if (rb && !(std::min(curx, gx) >= rb->xl && std::max(curx, gx) <= rb->xh && std::min(cury, gy) >= rb->yl &&
-                    std::max(cury, gy) <= rb->yh))
-            return {curx, cury, retval, false, true};
         int32_t ix = gx, iy = gy;
         int32_t h = raytrace(curx, cury, &ix, &iy);
         if (h >= 0) {
@@ -622,7 +431,12 @@ static slideend slidepasses(int32_t x, int32_t y, int32_t gx, int32_t gy, int32_
             for (int32_t i = p + 1; i <= passes; i++) {
                 const clipline &ol = clipit[hitwalls[i]];
                 int32_t d2 = lo32((((int64_t)ol.x2 - ol.x1) * ox + ((int64_t)ol.y2 - ol.y1) * oy) >> 6);
-                if ((int64_t)d * d2 < 0) return {curx, cury, retval, true, false};
+                if ((int64_t)d * d2 < 0) {
+                    *x = curx;
+                    *y = cury;
+                    updatesector(*x, *y, sectnum);
+                    return retval;
+                }
             }
 
             // Keep the goal strictly off the line, stepping away from it a unit at a time.
@@ -646,55 +460,8 @@ static slideend slidepasses(int32_t x, int32_t y, int32_t gx, int32_t gy, int32_
         cury = iy;
         if (h < 0) break;
     } while ((vx | vy) != 0 && p > 0);
-    return {curx, cury, retval, false, false};
-}
-
-// Clipmove's answers checked against the whole square's (see setclipmovecheck).
-static bool clipcheck = false;
-static uint64_t clipcheckcalls = 0, clipcheckdiffs = 0;
-// Moves gathered over their reach, and those gathered again over the whole square.
-static uint64_t clipreachmoves = 0, clipreachagain = 0;
-
-static int32_t clipmovewith(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
-                            int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype, bool usereach)
-{
-    if ((xvect | yvect) == 0 || *sectnum < 0) return 0;
-    if (!validsector(*sectnum)) return 0;
-
-    int32_t gx = wrapadd(*x, xvect >> 14), gy = wrapadd(*y, yvect >> 14);
-    int32_t cx = (int32_t)(((int64_t)*x + gx) >> 1), cy = (int32_t)(((int64_t)*y + gy) >> 1);
-    int64_t ddx = (int64_t)gx - *x, ddy = (int64_t)gy - *y;
-    uint64_t lensq = (uint64_t)(ddx * ddx + ddy * ddy);
-    // A move longer than 65535 units would wrap the 32-bit square: measure it exactly instead.
-    int32_t len = lensq <= 0xFFFFFFFFull ? ksqrt((uint32_t)lensq) : (int32_t)std::sqrt((double)lensq);
-    int32_t rad = len + 1032 + walldist;
-
-    slideend end{};
-    bool done = false;
-    if (usereach) {
-        clipreachmoves++;
-        // The circles round the start and round the middle, with room for the rounding of each pass and the steps
-        // that keep a slide's goal off its line.
-        const int64_t r = (int64_t)std::sqrt((double)lensq) + 1 + 3 * 64;
-        reach rb{std::max<int64_t>(*x, cx) - r, std::max<int64_t>(*y, cy) - r, std::min<int64_t>(*x, cx) + r,
-                 std::min<int64_t>(*y, cy) + r, 0};
-        if (gatherreach(*sectnum, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype, rb)) {
-            end = slidepasses(*x, *y, gx, gy, xvect, yvect, &rb);
-            done = !end.escaped;
-        }
-        if (!done) clipreachagain++;
-    }
-    if (!done) {
-        gatherclip(*sectnum, *x, *y, *z, gx, gy, cx, cy, rad, walldist, ceildist, flordist, cliptype);
-        end = slidepasses(*x, *y, gx, gy, xvect, yvect, nullptr);
-    }
-    *x = end.x;
-    *y = end.y;
-    if (end.wedged) {
-        updatesector(*x, *y, sectnum);
-        return end.hit;
-    }
-    const int32_t retval = end.hit;
+    *x = curx;
+    *y = cury;
 
     for (int32_t k = 0; k < clipsectnum; k++) {
         if (inside(*x, *y, clipsectorlist[k]) == 1) {
@@ -721,35 +488,6 @@ static int32_t clipmovewith(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum
     }
     return retval;
 }
-
-int32_t clipmove(int32_t *x, int32_t *y, int32_t *z, int16_t *sectnum, int32_t xvect, int32_t yvect,
-                 int32_t walldist, int32_t ceildist, int32_t flordist, uint32_t cliptype)
-{
-    if (!clipcheck)
-        return clipmovewith(x, y, z, sectnum, xvect, yvect, walldist, ceildist, flordist, cliptype, true);
-    // The whole square first, then the reach, so that the state left behind is the reach's.
-    int32_t fx = *x, fy = *y, fz = *z;
-    int16_t fs = *sectnum;
-    const int32_t fhit = clipmovewith(&fx, &fy, &fz, &fs, xvect, yvect, walldist, ceildist, flordist, cliptype, false);
-    const int16_t fullsects = clipsectnum;
-    static int16_t fulllist[MAXCLIPSECTORS];
-    std::copy(clipsectorlist, clipsectorlist + clipsectnum, fulllist);
-    const int32_t hit = clipmovewith(x, y, z, sectnum, xvect, yvect, walldist, ceildist, flordist, cliptype, true);
-    clipcheckcalls++;
-    if (hit != fhit || *x != fx || *y != fy || *z != fz || *sectnum != fs || clipsectnum != fullsects ||
-        !std::equal(clipsectorlist, clipsectorlist + clipsectnum, fulllist))
-        clipcheckdiffs++;
-    return hit;
-}
-
-void setclipmovecheck(bool on)
-{
-    clipcheck = on;
-    clipcheckcalls = clipcheckdiffs = 0;
-    clipreachmoves = clipreachagain = 0;
-}
-
-clipmovecounts getclipmovecounts() { return {clipcheckcalls, clipcheckdiffs, clipreachmoves, clipreachagain}; }
 
 // ---- pushmove ------------------------------------------------------------------------------
 

@@ -292,20 +292,6 @@ TEST(ClipSectorList, EachSectorOncePerWalkInOrder)
 // sprites present) would miss something the square holds: each move's outcome shows that the thing does take part.
 class ReachMoves : public Collision {
 protected:
-    void SetUp() override
-    {
-        Collision::SetUp();
-        setclipmovecheck(true);
-    }
-    void TearDown() override
-    {
-        const clipmovecounts cc = getclipmovecounts();
-        EXPECT_GT(cc.checked, 0u);
-        EXPECT_EQ(cc.differed, 0u) << "a move over its reach answered otherwise than over its whole square";
-        setclipmovecheck(false);
-        Collision::TearDown();
-    }
-
     struct Result {
         int32_t hit, x, y;
         int16_t sect;
