@@ -799,11 +799,14 @@ static void RunLevel(void)
     ready2send = 1;
 
     // A scripted run steps the clock by one tic (25 ms) a pass instead of waiting for it, unless asked not to.
+    // The step comes at the end of a pass, so the first pass draws the level as it was loaded, before any tic:
+    // a scripted run can show (and capture) every frame a real-time run may show first, whatever the machine's
+    // speed.
     const bool stepped = InputScriptActive() && !ScriptClock;
     if (stepped) {
         SteppedMs = getticks();
         settimerclock(steppedclock);
-        // The sampler starts level with the clock, so each pass has exactly one tic due.
+        // The sampler starts level with the clock, so the first pass has no tic due and each later one exactly one.
         sampletimer();
         ototalclock = totalclock;
     }
@@ -813,7 +816,6 @@ static void RunLevel(void)
     bool died = false;
 
     for (;;) {
-        if (stepped) SteppedMs += 25;
         handleevents();
         // The sampler takes a tic that is due even when no drawing calls it.
         faketimerhandler();
@@ -853,6 +855,7 @@ static void RunLevel(void)
             LogLevelEnd(GameTicsRun, died);
             break;
         }
+        if (stepped) SteppedMs += 25;
     }
     ready2send = 0;
     if (stepped) settimerclock(nullptr);

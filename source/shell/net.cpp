@@ -37,9 +37,6 @@
 #include <string>
 #include <unistd.h>
 
-NetRulesRec gNet;
-const int16_t TimeLimitTable[9] = {0, 3, 5, 10, 15, 20, 30, 45, 60};
-
 uint8_t packbuf[NET_PACKBUF_SIZE];
 int32_t mymaxlag, otherminlag;
 int32_t movefifosendplc;
@@ -47,7 +44,6 @@ int16_t PlayerQuitMenuLevel = -1;
 int32_t MultiPlayQuitFlag;
 int32_t (*wfe_ExitCallback)(void);
 int32_t wfe_TimeoutSeconds = 60;
-int32_t PlayClock;
 static int32_t save_totalclock;
 
 // The settings that steer the simulation, as each player reported them (packet 34).
