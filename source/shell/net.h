@@ -20,6 +20,7 @@ enum {
     PACKET_TYPE_VERSION = 38,
     PACKET_TYPE_PLAYER_LOST = 40,  // [40] [player] [int32 queue end]: this machine drops a silent player
     PACKET_TYPE_LOST_INPUT = 41,   // [41] [player] [int32 first tic] [n] [n raw records]: a dropped player's last input
+    PACKET_TYPE_WAITING = 42,      // [42] [player, 255 none] [int32 tic]: this machine's simulation waits there for it
     PACKET_TYPE_NULL_PACKET = 127,
     PACKET_TYPE_PLAYER_READY = 250,
     PACKET_TYPE_DONT_USE = 255,
@@ -97,6 +98,8 @@ void ErrorCorrectionQuit(void);
 
 // Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
 extern int32_t NetShowSeconds, NetDropSeconds;
+// Set when the other players told this machine that they dropped it: the network game is over here.
+extern int32_t NetDroppedHere;
 // The player whose input the simulation waited on at the last MoveLoop, -1 none.
 extern int32_t NetWaitingFor;
 // A quit request (window closed, SIGTERM, SIGINT) in a network level: the leave goes out as a tic of input, so the
