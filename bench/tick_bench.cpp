@@ -1,9 +1,11 @@
 // Cost of one game tick (domovethings) with 8 moving players and 500 awake actors on a map of 1,024 rooms: ninjas
 // with their decisions (the real case), and beside them plain walkers that only step their animation, for
-// comparison. Every player and actor starts in open floor, clear of the rooms' pillars and crates.
+// comparison. Every player and actor starts in open floor, clear of the rooms' pillars and crates. Beside them,
+// ninjas in other numbers on the same map (200, 1000: how the cost grows as the rooms fill) and at the same density
+// on other maps (250 on 22 x 22 rooms, 1000 on 45 x 45: the cost should grow with the enemies).
 //
 // Time on a shared machine is only a ratio; count instructions with callgrind on one benchmark, e.g.
-//   valgrind --tool=callgrind --toggle-collect=domovethings bench/bench_tick --benchmark_filter=Ninjas
+//   valgrind --tool=callgrind --toggle-collect='domovethings*' bench/bench_tick --benchmark_filter=BM_TickNinjas/
 // and divide the total by the ticks run (400).
 #include <benchmark/benchmark.h>
 
@@ -36,14 +38,15 @@ constexpr int PLAYER_AT = 800, ACTOR_X0 = 160, ACTOR_DX = 80, ACTOR_Y = 160;
 
 enum class Kind { Ninja, Walker };
 
-// Loads the grid and places the players and the actors; false when something did not set up.
-bool setup(Kind kind)
+// Loads a grid of side x side rooms and places the players and the actors; false when something did not set up.
+bool setup(Kind kind, int actors, int side)
 {
     initmathtables();
     auto t = fixtures::buildtablesdat();
     settablesdat(t.data(), (int32_t)t.size());
-    const fixtures::MapBuilder map = fixtures::buildgridmap(SIDE, CELL);
-    if (!gamesim::loadlevel(map) || numsectors < 1000) return false;
+    const fixtures::MapBuilder map = fixtures::buildgridmap(side, CELL);
+    // More than 1,024 rooms need the newer map version's limits.
+    if (!gamesim::loadlevel(map, side * side > 1024 ? 8 : 7) || numsectors != side * side) return false;
     // The ninjas' pictures and the crates' size; the sight tables the decisions use.
     for (int p = 0; p < 6000; p++) gamesim::settile(p, 32, 64);
     const auto r = fixtures::makeradarang();
@@ -59,18 +62,18 @@ bool setup(Kind kind)
     // The players spread over the map, each in its own room.
     for (int p = 0; p < PLAYERS; p++) {
         PlayerRec *pp = &Player[p];
-        const int gx = (p * 5 + 3) % SIDE, gy = (p * 11 + 7) % SIDE;
+        const int gx = (p * 5 + 3) % side, gy = (p * 11 + 7) % side;
         pp->PosX = gx * CELL + PLAYER_AT;
         pp->PosY = gy * CELL + PLAYER_AT;
-        pp->Sector = (int16_t)(gy * SIDE + gx);
+        pp->Sector = (int16_t)(gy * side + gx);
         pp->PosZ = sector[pp->Sector].floorz - 14848;
     }
     InitAllPlayerSprites();
 
     // Awake actors spread over the rooms, always in range of a player.
-    for (int i = 0; i < ACTORS; i++) {
-        const int room = (i * 37) % (SIDE * SIDE);
-        const int gx = room % SIDE, gy = room / SIDE;
+    for (int i = 0; i < actors; i++) {
+        const int room = (i * 37) % (side * side);
+        const int gx = room % side, gy = room / side;
         const int32_t x = gx * CELL + ACTOR_X0 + (i % 5) * ACTOR_DX, y = gy * CELL + ACTOR_Y;
         int16_t s;
         if (kind == Kind::Ninja) {
@@ -100,9 +103,9 @@ int32_t livingactors()
     return n;
 }
 
-void runticks(benchmark::State &state, Kind kind)
+void runticks(benchmark::State &state, Kind kind, int actors = ACTORS, int side = SIDE)
 {
-    if (!setup(kind)) return state.SkipWithError("world did not set up");
+    if (!setup(kind, actors, side)) return state.SkipWithError("world did not set up");
     uint32_t n = 0;
     for (auto _ : state) {
         // Each player's record for this tick: walking and strafing at changing speeds, turning both ways.
@@ -122,12 +125,23 @@ void runticks(benchmark::State &state, Kind kind)
     // The world after the run: a speed change to the tick must leave it the same.
     state.counters["world_digest"] = gamesim::worlddigest();
     state.counters["players"] = PLAYERS;
+    state.counters["rooms"] = side * side;
 }
 
 void BM_TickNinjas(benchmark::State &state) { runticks(state, Kind::Ninja); }
 void BM_TickWalkers(benchmark::State &state) { runticks(state, Kind::Walker); }
+// Arguments: ninjas, rooms a side.
+void BM_TickNinjasOn(benchmark::State &state) { runticks(state, Kind::Ninja, (int)state.range(0), (int)state.range(1)); }
+
 // A fixed number of ticks from the same start, so that instruction counts compare between builds.
 BENCHMARK(BM_TickNinjas)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
 BENCHMARK(BM_TickWalkers)->Unit(benchmark::kMicrosecond)->Iterations(TICKS);
+BENCHMARK(BM_TickNinjasOn)
+    ->Args({200, SIDE})
+    ->Args({1000, SIDE})
+    ->Args({250, 22})
+    ->Args({1000, 45})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(TICKS);
 
 } // namespace

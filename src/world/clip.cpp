@@ -294,7 +294,11 @@ static void gatherclipwalls(int32_t s, int32_t x, int32_t y, int32_t z, int32_t 
                 pass = portalpassable(n, sc, sf, nc, nf, z, ceildist, flordist);
             }
             if (pass) {
-                clipsectorlist_add((int16_t)n);
+                // clipsectorlist_add for a sector number known valid, kept inline: this runs for every open portal.
+                if (clipsectstamp[n] != clipstampnow && clipsectnum < MAXCLIPSECTORS) {
+                    clipsectorlist[clipsectnum++] = (int16_t)n;
+                    clipsectstamp[n] = clipstampnow;
+                }
                 continue;
             }
         }

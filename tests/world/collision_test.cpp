@@ -390,3 +390,111 @@ TEST(ClipSectorList, EachSectorOncePerWalkInOrder)
         for (size_t k = 0; k < model.size(); k++) ASSERT_EQ(clipsectorlist[k], model[k]) << "walk " << walk << " entry " << k;
     }
 }
+
+// ---- Moves that keep only the lines their passes can reach ---------------------------------
+
+// Cases where a walk smaller than clipmove's gathering square (the move's own box, or a margin sized for the
+// sprites present) would miss something the square holds: each move's outcome shows that the thing does take part.
+class ReachMoves : public Collision {
+protected:
+    struct Result {
+        int32_t hit, x, y;
+        int16_t sect;
+    };
+    static Result move(int32_t x, int32_t y, int32_t z, int16_t s, int32_t dx, int32_t dy, int32_t walldist)
+    {
+        const int32_t hit = clipmove(&x, &y, &z, &s, dx * 16384, dy * 16384, walldist, 512, 512, CLIPMASK0);
+        return {hit, x, y, s};
+    }
+};
+
+TEST_F(ReachMoves, WhatOnlyAFarDoorwayLeadsTo)
+{
+    struct Case {
+        const char *what;
+        bool open;  // the far doorway can be passed
+    };
+    for (const Case c : {Case{"doorway open", true}, Case{"doorway shut", false}}) {
+        SCOPED_TRACE(c.what);
+        // A hall S and beside it, behind a thin solid wall, a room T whose only way in is a doorway at the hall's far
+        // end: beyond the move's own box (its ends and the margin) but within the square it is gathered from.
+        MapBuilder b;
+        const int hall = b.addsector({{0, 0}, {8000, 0}, {8000, 1000}, {5500, 1000}, {5000, 1000}, {0, 1000}});
+        const int room = b.addsector(
+            {{0, 1016}, {5000, 1016}, {5000, 1000}, {5500, 1000}, {5500, 1016}, {8000, 1016}, {8000, 2000}, {0, 2000}},
+            c.open ? 0 : -4096, c.open ? -16384 : -20480);
+        b.joinportals();
+        // A broad sprite in T reaches over the thin wall into the hall.
+        auto &broad = b.addsprite(room, 2500, 1100, c.open ? 0 : -4096, 1);
+        broad.cstat = 1;
+        broad.clipdist = 200;
+        load(b);
+
+        const Result r = move(300, 500, -1024, (int16_t)hall, 3000, 0, 64);
+        if (c.open) {
+            EXPECT_EQ((int16_t)r.hit, (int16_t)(49152 + 0)) << "the sprite beyond the thin wall stops the move";
+            EXPECT_LT(r.x, 2500 - 864);
+        } else {
+            EXPECT_EQ(r.hit, 0);
+            EXPECT_EQ(r.x, 3300);
+        }
+        EXPECT_EQ(r.sect, hall);
+    }
+}
+
+TEST_F(ReachMoves, TheLargestSpriteChangesAsSpritesComeAndGo)
+{
+    MapBuilder b;
+    const int hall = b.addrect(0, 0, 8192, 8192);
+    auto &small = b.addsprite(hall, 4000, 3000, 0, 1);
+    small.cstat = 1;
+    small.clipdist = 8;
+    load(b);
+    // Past the small sprite, 1000 from its centre: clear.
+    const Result before = move(1000, 2000, -1024, (int16_t)hall, 6000, 0, 64);
+    EXPECT_EQ(before.hit, 0);
+    // A broad sprite comes, out of the move's own box by far more than the sprites before it reached.
+    const int16_t broad = insertsprite((int16_t)hall, 0);
+    sprite[broad] = sprite[0];
+    sprite[broad].x = 4000, sprite[broad].y = 3000 - 1100, sprite[broad].clipdist = 255;
+    const Result with = move(1000, 900, -1024, (int16_t)hall, 6000, 0, 64);
+    EXPECT_EQ((int16_t)with.hit, (int16_t)(49152 + broad));
+    // The small one grows in place, then the broad one goes.
+    sprite[0].clipdist = 255;
+    const Result grown = move(1000, 3100, -1024, (int16_t)hall, 6000, 0, 64);
+    EXPECT_EQ((int16_t)grown.hit, (int16_t)(49152 + 0));
+    deletesprite(broad);
+    sprite[0].clipdist = 8;
+    const Result after = move(1000, 900, -1024, (int16_t)hall, 6000, 0, 64);
+    EXPECT_EQ(after.hit, 0);
+    EXPECT_EQ(after.x, 7000);
+}
+
+TEST_F(ReachMoves, LinesBeyondTheSquaresLimit)
+{
+    // The hall's own sprites, far from the move but within its square, fill the square's 1024 lines before the
+    // next room is walked: the sprite standing in the move's way there is dropped with every line after the limit,
+    // and the move passes through it as the whole square has it.
+    MapBuilder b;
+    const int hall = b.addrect(0, 0, 2000, 8192);
+    const int next = b.addrect(2000, 0, 8192, 8192);
+    b.joinportals();
+    for (int32_t row = 0; row < 26; row++)
+        for (int32_t col = 0; col < 20; col++) {
+            auto &far = b.addsprite(hall, col * 100, 3000 + row * 20, 0, 1);
+            far.cstat = 1;
+            far.clipdist = 1;
+        }
+    auto &inway = b.addsprite(next, 2300, 1000, 0, 1);
+    inway.cstat = 1;
+    inway.clipdist = 16;
+    load(b);
+    const Result r = move(1000, 1000, -1024, (int16_t)hall, 1500, 0, 64);
+    EXPECT_EQ(r.hit, 0);
+    EXPECT_EQ(r.x, 2500);
+    EXPECT_EQ(r.sect, next);
+    // With fewer far sprites the one in the way stops the move.
+    for (int16_t j = 0; j < 100; j++) deletesprite(j);
+    const Result fewer = move(1000, 1000, -1024, (int16_t)hall, 1500, 0, 64);
+    EXPECT_EQ((int16_t)fewer.hit, (int16_t)(49152 + 520));
+}
