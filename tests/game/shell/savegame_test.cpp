@@ -9,6 +9,7 @@
 #include "mmulti.h"
 #include "enginedata.h"
 #include "machineslevel.h"
+#include "moverslevel.h"
 #include "patrollevel.h"
 #include "trainlevel.h"
 #include "vehiclelevel.h"
@@ -24,6 +25,7 @@
 #include "interp.h"
 #include "jsector.h"
 #include "menus.h"
+#include "mover.h"
 #include "mirrors.h"
 #include "net.h"
 #include "ninja.h"
@@ -869,6 +871,44 @@ TEST_F(SaveLoad, MovingSectorObjectsLoadBackWholeAndGoOnTheSame)
         EXPECT_EQ(later.size(), later2.size());
         if (later != later2) ADD_FAILURE() << "60 ticks on:\n" << firstdifferences(later, later2);
     }
+}
+
+// The movers level with every mechanism on its way: the revolving door's and the sliding doors' points, the lifts'
+// heights and the tipping floors' slopes are drawn between tics. Its save loads back whole and goes on as the game
+// does, frames drawn between the tics included.
+TEST_F(SaveLoad, MoversOnTheirWayLoadBackAndGoOnTheSame)
+{
+    buildsamplelevel(fixtures::moversmap());
+    ASSERT_GE(DoRotatorOperate(&Player[0], fixtures::MOVERS_REVOLVING), 0);
+    ASSERT_GE(DoSlidorOperate(&Player[0], fixtures::MOVERS_LEFT_DOOR), 0);
+    for (int16_t m : {fixtures::MOVERS_BRIDGE_MATCH, fixtures::MOVERS_RAMP_MATCH, fixtures::MOVERS_TRAP_MATCH})
+        DoMatchEverything(nullptr, m, -1);
+    for (int t = 0; t < 10; t++) tickwith(0);
+    ASSERT_GT(numinterpolations, 0);
+    ASSERT_GT(short_numinterpolations, 0);
+    auto frame = [] {
+        dointerpolations(30000), short_dointerpolations(30000);
+        restoreinterpolations(), short_restoreinterpolations();
+    };
+    frame();
+    asinagame();
+    for (int slot : {0, 1, 2, 3}) std::snprintf(SaveGameDescr[slot], 80, "movers");
+    const std::vector<uint8_t> first = image(0);
+    const uint32_t digest = gamesim::worlddigest();
+    const int32_t krand0 = krandcount;
+    for (int t = 0; t < 30; t++) tickwith(0), frame();
+    const uint32_t after = gamesim::worlddigest();
+    const std::vector<uint8_t> later = image(2);
+
+    ASSERT_EQ(LoadGame(0), 0) << lastmessage;
+    krandcount = krand0;  // a count of draws kept for tests, not game state
+    EXPECT_EQ(gamesim::worlddigest(), digest);
+    const std::vector<uint8_t> second = image(1);
+    if (first != second) ADD_FAILURE() << "save, load, save:\n" << firstdifferences(first, second);
+    for (int t = 0; t < 30; t++) tickwith(0), frame();
+    EXPECT_EQ(gamesim::worlddigest(), after);
+    const std::vector<uint8_t> later2 = image(3);
+    if (later != later2) ADD_FAILURE() << "30 ticks on:\n" << firstdifferences(later, later2);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
