@@ -1050,6 +1050,14 @@ bool inrange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
+// Whether a table of field addresses holds one of them twice.
+template <class T> static bool namestwice(T *const *fields, int32_t count)
+{
+    std::vector<T *> seen(fields, fields + count);
+    std::sort(seen.begin(), seen.end());
+    return std::adjacent_find(seen.begin(), seen.end()) != seen.end();
+}
+
 static void readgame(Reader &r, Scratch &s)
 {
     char descr[80];
@@ -1366,12 +1374,7 @@ static void readgame(Reader &r, Scratch &s)
         s.irange[i] = t->range;
     }
     // A field is registered once: a second entry would put a drawn value back into the field for good.
-    {
-        std::vector<const int32_t *> seen(s.curipos, s.curipos + s.numinterp);
-        std::sort(seen.begin(), seen.end());
-        if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
-            return r.fail("an interpolation names its field twice");
-    }
+    if (namestwice(s.curipos, s.numinterp)) return r.fail("an interpolation names its field twice");
     r.num(s.snuminterp, "the interpolations"), r.num(s.sstartdyn, "the interpolations");
     r.records(s.soldipos, SHORT_MAXINTERPOLATIONS, 2, "the interpolations");
     r.records(s.sbakipos, SHORT_MAXINTERPOLATIONS, 2, "the interpolations");
@@ -1385,12 +1388,7 @@ static void readgame(Reader &r, Scratch &s)
         if (!r.ok()) return;
         if (!inuse(at)) return r.fail("an interpolation's field is out of range");
     }
-    {
-        std::vector<const int16_t *> seen(s.scuripos, s.scuripos + s.snuminterp);
-        std::sort(seen.begin(), seen.end());
-        if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
-            return r.fail("an interpolation names its field twice");
-    }
+    if (namestwice(s.scuripos, s.snuminterp)) return r.fail("an interpolation names its field twice");
 
     for (int32_t l = 0; l < 4 && r.ok(); l++) {
         const int32_t limit = l < 2 ? s.numwalls : s.numsectors;
