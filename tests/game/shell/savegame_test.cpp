@@ -1299,8 +1299,8 @@ TEST_F(SaveLoad, AFileSizeLimitFailsTheSaveAndTheGameGoesOn)
 TEST_F(SaveLoad, ASlotThatIsALinkIsWrittenThroughOnlyToASave)
 {
     buildlevel();
-    std::snprintf(SaveGameDescr[4], 80, "linked");
-    std::snprintf(SaveGameDescr[0], 80, "linked");
+    // The two descriptions equal to their last byte: slots 4 and 0 hold the same file.
+    for (int slot : {0, 4}) std::memset(SaveGameDescr[slot], 0, 80), std::snprintf(SaveGameDescr[slot], 80, "linked");
     ASSERT_EQ(mkdir("kept", 0755), 0);
     // A link to a save of this game: the save replaces its target, the link stays.
     ASSERT_EQ(SaveGame(4), 0);
@@ -1312,7 +1312,8 @@ TEST_F(SaveLoad, ASlotThatIsALinkIsWrittenThroughOnlyToASave)
     struct stat st;
     ASSERT_EQ(lstat("game4.sav", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_TRUE(readfile("kept/real.sav") == now);
+    const std::vector<uint8_t> through = readfile("kept/real.sav");
+    if (through != now) ADD_FAILURE() << "the link's target is not the save:\n" << firstdifferences(now, through);
 
     const std::vector<uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
     writefile("kept/notes.txt", notes);
