@@ -1,7 +1,8 @@
 #!/bin/sh
-# Whether two builds of a software renderer draw the same pixels: runs render_viewhashes from each
+# Whether two builds of a renderer draw the same pixels: runs render_viewhashes from each
 # (a build from before a speed change and one after) and compares every frame's hash. The rendering mode
-# is 0 for the classic renderer (default), 1 or 2 for the polygon renderer's flat or textured mode.
+# is 0 for the classic renderer (default), 1 or 2 for the polygon renderer's flat or textured mode, 3 for its
+# OpenGL mode (run the script under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1).
 # Usage: bench/render_samepixels.sh <build before> <build after> [views per map] [rendering mode]
 set -e
 [ $# -ge 2 ] || { echo "usage: $0 <build before> <build after> [views per map] [rendering mode]" >&2; exit 2; }

@@ -1,6 +1,6 @@
 // The polygon drawer's cost per pixel in the flat and textured software modes, the world pass's wall time per
 // frame on the showcase maps in modes 1, 2 and 3 (in mode 3 with the driver's work finished, and the draw calls,
-// texture binds and state changes each frame sends to OpenGL), and the cost of making a texture from a
+// texture binds, colours and other state changes each frame sends to OpenGL), and the cost of making a texture from a
 // replacement picture (decode, compress, cache) against reading it back from the cache. The OpenGL benchmarks need
 // an X display (run under xvfb-run with a screen of at least 1920x1080); without one they are skipped.
 #include "baselayer.h"
@@ -100,56 +100,28 @@ BENCHMARK(BM_drawpoly)->Args({640, 480, 1})->Args({1920, 1080, 1})->Args({640, 4
 
 bool glready(int w = 640, int h = 480);
 
-// What a frame asks of OpenGL: the entry points are wrapped while a counter is alive. Texture binds are the ones
-// that reach the driver (the loader skips a texture already bound).
+// What a frame asks of OpenGL, as it reaches the driver: draw calls (bglBegin, wrapped while a counter is alive),
+// texture binds, changes of the current colour and other state changes (counted by the entry points, which stop
+// a call that would change nothing).
 struct GLCounts {
-    static inline uint64_t draws = 0, states = 0;
+    static inline uint64_t draws = 0;
+    const uint32_t binds0 = glbindcount, states0 = glstatecount, colours0 = glcolourcount;
     void (*begin)(GLenum) = bglBegin;
-    void (*enable)(GLenum) = bglEnable;
-    void (*disable)(GLenum) = bglDisable;
-    void (*alphafunc)(GLenum, GLclampf) = bglAlphaFunc;
-    void (*blendfunc)(GLenum, GLenum) = bglBlendFunc;
-    void (*depthmask)(GLboolean) = bglDepthMask;
-    void (*depthfunc)(GLenum) = bglDepthFunc;
-    void (*texenvf)(GLenum, GLenum, GLfloat) = bglTexEnvf;
-    void (*fogf)(GLenum, GLfloat) = bglFogf;
-    void (*fogi)(GLenum, GLint) = bglFogi;
-    void (*fogfv)(GLenum, const GLfloat *) = bglFogfv;
-    void (*polygonoffset)(GLfloat, GLfloat) = bglPolygonOffset;
     static inline GLCounts *live = nullptr;
     GLCounts()
     {
         live = this;
-        draws = states = 0;
+        draws = 0;
         bglBegin = [](GLenum m) { draws++, live->begin(m); };
-        bglEnable = [](GLenum c) { states++, live->enable(c); };
-        bglDisable = [](GLenum c) { states++, live->disable(c); };
-        bglAlphaFunc = [](GLenum f, GLclampf r) { states++, live->alphafunc(f, r); };
-        bglBlendFunc = [](GLenum a, GLenum b) { states++, live->blendfunc(a, b); };
-        bglDepthMask = [](GLboolean f) { states++, live->depthmask(f); };
-        bglDepthFunc = [](GLenum f) { states++, live->depthfunc(f); };
-        bglTexEnvf = [](GLenum a, GLenum b, GLfloat c) { states++, live->texenvf(a, b, c); };
-        bglFogf = [](GLenum a, GLfloat b) { states++, live->fogf(a, b); };
-        bglFogi = [](GLenum a, GLint b) { states++, live->fogi(a, b); };
-        bglFogfv = [](GLenum a, const GLfloat *b) { states++, live->fogfv(a, b); };
-        bglPolygonOffset = [](GLfloat a, GLfloat b) { states++, live->polygonoffset(a, b); };
     }
     ~GLCounts()
     {
         bglBegin = begin;
-        bglEnable = enable;
-        bglDisable = disable;
-        bglAlphaFunc = alphafunc;
-        bglBlendFunc = blendfunc;
-        bglDepthMask = depthmask;
-        bglDepthFunc = depthfunc;
-        bglTexEnvf = texenvf;
-        bglFogf = fogf;
-        bglFogi = fogi;
-        bglFogfv = fogfv;
-        bglPolygonOffset = polygonoffset;
         live = nullptr;
     }
+    uint32_t binds() const { return glbindcount - binds0; }
+    uint32_t states() const { return glstatecount - states0; }
+    uint32_t colours() const { return glcolourcount - colours0; }
 };
 
 // The world and mask passes of one frame of a showcase map from its start, turning a little each frame so every direction
@@ -196,7 +168,6 @@ void BM_worldframe(benchmark::State &state)
     }
     std::unique_ptr<GLCounts> counts;
     if (mode == 3) counts = std::make_unique<GLCounts>();
-    const uint32_t binds0 = glbindcount;
     for (auto _ : state) {
         if (mode != 3) frameplace = (intptr_t)frame.data();
         drawrooms(l.x, l.y, l.z, ang, 100, l.sect);
@@ -212,8 +183,9 @@ void BM_worldframe(benchmark::State &state)
     if (counts) {
         const double frames = (double)state.iterations();
         state.counters["draws/frame"] = (double)GLCounts::draws / frames;
-        state.counters["binds/frame"] = (double)(glbindcount - binds0) / frames;
-        state.counters["states/frame"] = (double)GLCounts::states / frames;
+        state.counters["binds/frame"] = (double)counts->binds() / frames;
+        state.counters["states/frame"] = (double)counts->states() / frames;
+        state.counters["colours/frame"] = (double)counts->colours() / frames;
         counts.reset();
     }
     rendmode = 0;

@@ -167,6 +167,9 @@ void sampletimer(void);
 uint64_t getticks(void);     // milliseconds since the clock started (64-bit: never wraps)
 uint64_t getusecticks(void); // the same in microsecond units
 int32_t gettimerfreq(void);
+// Sleeps until totalclock reaches clk, at most maxms milliseconds (at once when it has): a wait for the clock
+// sleeps through the ticks instead of looking every millisecond. The caller looks at events afterwards.
+void sleepuntilclock(int32_t clk, int32_t maxms);
 typedef void (*usertimercallbackfn)(void);
 usertimercallbackfn installusertimercallback(usertimercallbackfn fn); // result: the previous one
 // Replaces the millisecond clock (tests, stepped runs); NULL restores the monotonic clock. The tick clock

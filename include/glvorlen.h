@@ -77,11 +77,22 @@ VORLEN_GL_OPTIONAL(VORLEN_GL_DECLARE)
 
 extern char *gldriver; // the library path while loaded, else NULL
 
-// bglBindTexture skips a 2D texture that is already bound: it remembers the last one it bound, and forgets it when
-// textures are deleted, attributes are popped or a new context is made (glbindforget). glbindcount counts the
-// binds that reached the driver.
-extern uint32_t glbindcount;
-void glbindforget(void);
+// The entry points stop calls that would not change what the driver holds: the 2D texture bound, the enables of
+// blending, alpha test, 2D textures, fog, depth test and face culling, the alpha, blend and depth functions, the
+// depth mask and the fog's mode, density, range and colour (the current colour always passes: a driver may keep
+// it with every vertex). They forget it all when attributes are popped, the driver is unloaded or a new context
+// is made (glstateforget), and the binding when textures are deleted. Counted as they reach the driver: texture
+// binds (glbindcount), current colours (glcolourcount) and other state changes (glstatecount: enables, the
+// alpha, blend and depth functions, the depth mask, fog, texture environment and polygon offset).
+extern uint32_t glbindcount, glstatecount, glcolourcount;
+void glstateforget(void);
+
+// A drawer that keeps polygons back to send them in one draw names the function that sends them; the first call
+// of any entry point that reaches the driver (a state change, a query, a read-back, another draw) and the
+// presentation of a frame send them first, so the driver sees every call in the order it was made.
+// glstateforget drops what is kept back, with the context it was meant for.
+void glsetpendingdraw(void (*send)(void));
+void glsendpending(void);
 
 // Loads the OpenGL library (NULL: "libGL.so.1") and looks up every entry point: 0 loaded; -1 the library cannot
 // be loaded; 1 a required function is missing (each one named, then everything unloaded).

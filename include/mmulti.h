@@ -56,6 +56,9 @@ int32_t mmulti_unacked(void);
 void mmulti_farewell(int32_t other);
 // Valid datagrams received from a player so far: a count that stops moving when the player goes silent.
 uint32_t mmulti_heardfrom(int32_t other);
+// Messages sent to a player again because it never got them though they had been acknowledged (it kept asking
+// for them by its acknowledgement base).
+uint32_t mmulti_resent(int32_t other);
 // Sleeps until a datagram is waiting on the socket or ms milliseconds have passed (a waiting game sleeps
 // instead of spinning); returns at once without a socket.
 void mmulti_wait(int32_t ms);

@@ -9,7 +9,7 @@
 #include "mmulti.h"
 
 #include "gamebase.h"
-#include "net.h"
+#include "netrules.h"
 #include "player.h"
 #include "rooms.h"
 #include "sounds.h"

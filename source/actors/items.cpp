@@ -7,12 +7,11 @@
 #include "mmulti.h"
 
 #include "bunny.h"
-#include "config.h"
-#include "console.h"
+#include "settings.h"
 #include "gamebase.h"
 #include "inv.h"
 #include "jweapon.h"
-#include "net.h"
+#include "netrules.h"
 #include "palette.h"
 #include "panel.h"
 #include "panelwpn.h"
@@ -26,6 +25,8 @@
 #include "missilemove.h"
 #include "playerlaunch.h"
 #include "weapon.h"
+
+#include <cstdio>
 
 #define ID_UZI                 1797
 #define ID_UZI_FLOOR           1807
@@ -571,8 +572,12 @@ static void GiveItem(PlayerRec *pp, int16_t s)
         if (pu->Health >= 200) return;
         PutStringInfo(pp, InventoryDecls[3].name);
         PlayerUpdateHealth(pp, (int16_t)InventoryDecls[3].amount);
-        if (islocal(pp) && gs.Messages)
-            CON_Message("Fortune Say: %s\n", ReadFortune[StdRandomRange(gs.ParentalLock ? 10 : 16)]);
+        if (islocal(pp) && gs.Messages) {
+            char fortune[256];
+            const char *say = ReadFortune[StdRandomRange(gs.ParentalLock ? 10 : 16)];
+            std::snprintf(fortune, sizeof(fortune), "Fortune Say: %s\n", say);
+            adduserquote(fortune);
+        }
         PickupFeedback(pp, sp, 55);
         KillGetHealth(s);
         return;

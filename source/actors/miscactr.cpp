@@ -8,7 +8,6 @@
 
 #include "actor.h"
 #include "ai.h"
-#include "console.h"
 #include "coolie.h"
 #include "gamebase.h"
 #include "hitscanwpn.h"

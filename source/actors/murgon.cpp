@@ -8,7 +8,7 @@
 
 #include "actor.h"
 #include "ai.h"
-#include "config.h"
+#include "settings.h"
 #include "coolie.h"
 #include "gamebase.h"
 #include "hitscanwpn.h"

@@ -13,7 +13,7 @@
 #include "ai.h"
 #include "decals.h"
 #include "gamebase.h"
-#include "input.h"
+#include "inputrec.h"
 #include "interp.h"
 #include "items.h"
 #include "player.h"

@@ -27,7 +27,7 @@
 #include "goro.h"
 #include "grenade.h"
 #include "hornet.h"
-#include "net.h"
+#include "netrules.h"
 #include "player.h"
 #include "rooms.h"
 #include "miscactr.h"

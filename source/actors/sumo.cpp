@@ -11,7 +11,7 @@
 #include "actor.h"
 #include "ai.h"
 #include "border.h"
-#include "config.h"
+#include "settings.h"
 #include "coolie.h"
 #include "decals.h"
 #include "gamebase.h"

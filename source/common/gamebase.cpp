@@ -55,6 +55,10 @@ int32_t LoadGameOutsideMoveLoop, LoadGameFromDemo;
 int32_t ready2send;
 int32_t PauseKeySet;
 int16_t HelpPage;
+int32_t Prediction;
+int32_t GodMode;
+uint8_t Pachinko_Win_Cheat;
+int32_t ototalclock;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level table

@@ -92,6 +92,14 @@ extern int32_t ready2send;
 extern int32_t PauseKeySet;
 // The help screen's page (0..2).
 extern int16_t HelpPage;
+// A prediction step of the local player runs (shell/predict): the simulation then makes no sound, message or view
+// change, and touches nothing outside the prediction copy.
+extern int32_t Prediction;
+// Cheats the simulation obeys: players take no damage; the pachinko machines pay out at every play.
+extern int32_t GodMode;
+extern uint8_t Pachinko_Win_Cheat;
+// Clock count of the last tic the input sampler took; long loops call the engine's timer hook past it.
+extern int32_t ototalclock;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level table

@@ -11,11 +11,11 @@
 #include "sectorgeom.h"
 
 #include "console.h"
-#include "demo.h"
+#include "input.h"
 #include "draw.h"
 #include "gamebase.h"
 #include "menus.h"
-#include "net.h"
+#include "netrules.h"
 #include "player.h"
 #include "rooms.h"
 #include "sector.h"

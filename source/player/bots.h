@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gamedefs.h"
-#include "input.h"
+#include "inputrec.h"
 
 struct PlayerRec;
 struct UserRec;

@@ -3,9 +3,9 @@
 
 #include "border.h"
 #include "colormap.h"
-#include "config.h"
+#include "settings.h"
 #include "gamebase.h"
-#include "input.h"
+#include "inputrec.h"
 #include "palette.h"
 #include "panel.h"
 #include "player.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gamedefs.h"
-#include "input.h"
+#include "inputrec.h"
 #include "panel.h"
 
 #define PLAYER_RECORDS (MAX_SW_PLAYERS + 1)

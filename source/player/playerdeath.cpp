@@ -10,8 +10,7 @@
 
 #include "actor.h"
 #include "ai.h"
-#include "cheats.h"
-#include "config.h"
+#include "settings.h"
 #include "decals.h"
 #include "demo.h"
 #include "gamebase.h"
@@ -25,7 +24,6 @@
 #include "panelwpn.h"
 #include "player.h"
 #include "playermove.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sounds.h"
 #include "sprite.h"

@@ -11,11 +11,9 @@
 #include "mmulti.h"
 #include "sectorgeom.h"
 
-#include "cheats.h"
-#include "config.h"
+#include "settings.h"
 #include "gamebase.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sobj.h"

@@ -16,7 +16,6 @@
 #include "panelwpn.h"
 #include "player.h"
 #include "playermove.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sobj.h"

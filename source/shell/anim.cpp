@@ -15,7 +15,6 @@
 #include "tiles.h"
 
 #include <cstring>
-#include <unistd.h>
 
 const char *const ANIMname[4] = {"ksv.anm", "ksvend.anm", "sumocinm.anm", "mfcin.anm"};
 uint8_t *anm_ptr[4];
@@ -149,7 +148,7 @@ static bool WaitFrame(int16_t anim_num, bool mayskip)
             if (anim_num == ANIM_SERP && KB_KeyPressed(sc_Escape)) return true;
         }
         getpackets();
-        if (totalclock < ototalclock) usleep(1000);
+        sleepuntilclock(ototalclock, 25);
     }
     return false;
 }

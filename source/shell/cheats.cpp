@@ -25,7 +25,6 @@
 #include <cstring>
 
 int32_t CheatInputMode;
-int32_t GodMode;
 uint8_t EveryCheat;
 int32_t ResCheat;
 int32_t LocationInfo;

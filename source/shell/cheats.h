@@ -1,6 +1,7 @@
 // Cheat codes: the cheat table, the rules that refuse cheats, and the cheats themselves.
 #pragma once
 
+#include "gamebase.h"
 #include "gamedefs.h"
 
 struct PlayerRec;
@@ -16,7 +17,6 @@ struct CheatInfoRec {
 extern const CheatInfoRec ci[];
 extern const int32_t ci_count;
 
-extern int32_t GodMode;       // players take no damage
 extern uint8_t EveryCheat;    // "tolvesh" is on
 extern int32_t ResCheat;      // the next frame answers the resolution cheat and clears it
 extern int32_t LocationInfo;  // the read-out: 0 off, 1 frame rate, 2 frame rate and position

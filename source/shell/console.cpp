@@ -28,7 +28,6 @@ char user_args[MAX_USER_ARGS][CON_LINE];
 int16_t con_argnum;
 
 int32_t ConPanel;
-uint8_t Pachinko_Win_Cheat;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small text helpers

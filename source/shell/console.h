@@ -1,6 +1,7 @@
 // Game console commands: the typed-line interpreter, its history, the message outputs and the stored command-line options.
 #pragma once
 
+#include "gamebase.h"
 #include "gamedefs.h"
 
 #define MAX_CONSOLE_COMMANDS 100
@@ -27,8 +28,6 @@ extern int16_t con_argnum;
 
 extern int32_t ConPanel;  // the console panel is open
 
-// The pachinko machines pay out at every play while it is set; "brastolikum" toggles it.
-extern uint8_t Pachinko_Win_Cheat;
 
 // Keeps a lower-cased copy of one command-line option (the first 100; longer ones cut at 255 characters).
 void CON_StoreArg(const char *userarg);

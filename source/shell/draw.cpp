@@ -59,7 +59,6 @@
 int32_t smoothratio;
 int32_t DrawScreen, ScreenSavePic, RedrawScreen, FAF_DebugView;
 static int32_t RedrawCompass, OverlapDraw;
-int32_t dimensionmode = 3, zoom = 768;
 int32_t ScrollMode2D, Follow_posx, Follow_posy;
 // The help screens' tiles, one per help page.
 static const int16_t HelpPagePic[3] = {5115, 5116, 5117};

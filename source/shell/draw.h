@@ -1,13 +1,13 @@
 // Frame drawing: the game's view of the world, the screen overlays and the mode setter.
 #pragma once
 
+#include "border.h"
 #include "gamedefs.h"
 
 struct PlayerRec;
 
 extern int32_t smoothratio;  // part of the tic elapsed, 0..65536
 extern int32_t DrawScreen, ScreenSavePic, RedrawScreen, FAF_DebugView;
-extern int32_t dimensionmode, zoom;  // 3 view, 5 map over the view, 6 textured map, 2 zoom keys only; map zoom
 extern int32_t ScrollMode2D, Follow_posx, Follow_posy;
 
 // Draws and presents one frame for the viewed player pp.

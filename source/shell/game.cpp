@@ -284,13 +284,28 @@ static void InitGame(void)
         }
         if (r > 0) {
             initprintf("Waiting for players...\n");
-            while (initmultiplayerscycle()) {
+            // Player 0 may be started a while after the others, but one that never answers (it is gone, or the
+            // address is wrong) is not waited for without end.
+            const uint64_t since = getticks(), limit = (uint64_t)wfe_TimeoutSeconds * 1000u;
+            int32_t c;
+            while ((c = initmultiplayerscycle()) > 0) {
                 handleevents();
                 if (quitevent) {
                     QuitFlag = 1;
                     return;
                 }
-                usleep(1000);  // the others' answers come over the network: look again in a moment
+                if (getticks() - since > limit) {
+                    initprintf("Gave up after %d seconds waiting for player 0 to answer.\n", wfe_TimeoutSeconds);
+                    c = -1;
+                    break;
+                }
+                mmulti_wait(5);  // the others' answers come over the network: sleep until one comes
+            }
+            if (c < 0) {
+                TerminateGame();
+                std::printf("Network start failed.\n");
+                std::fflush(stdout);
+                std::exit(1);
             }
         }
     } else if (initmultiplayers(0, nullptr) < 0) {
@@ -486,7 +501,8 @@ static int32_t Control(void)
     // A machine that ends anywhere but through its leave record (between levels, on a screen) says it left, so the
     // others take it out of the game instead of waiting for it at the next handshake. A run that reached its -endtics
     // ends everywhere at the same tic and needs no word.
-    if (CommEnabled && numplayers > 1 && !MultiPlayQuitFlag && !(EndTics > 0 && GameTicsTotal >= EndTics)) {
+    if (CommEnabled && numplayers > 1 && !MultiPlayQuitFlag && !NetDroppedHere &&
+        !(EndTics > 0 && GameTicsTotal >= EndTics)) {
         const uint8_t left = PACKET_TYPE_MENU_LEVEL_QUIT;
         netbroadcastpacket(&left, 1);
     }
@@ -494,6 +510,13 @@ static int32_t Control(void)
     initprintf("Game end: %d tics simulated, %d sync slots compared, %s\n", GameTicsTotal, SyncSlotsCompared,
                SyncMismatchSeen ? "sync mismatch" : "no sync mismatch");
     TerminateGame();
+    if (NetDroppedHere) {
+        // The others go on without this machine: its network game is over, and the player is told why.
+        wm_msgbox("Kestrava", "The other players dropped this machine from the network game: it was cut off from "
+                              "them for longer than %d seconds.",
+                  NetDropSeconds);
+        return 3;
+    }
     if (DemoWriteFailed) return 1;
     return (SyncFailExit && SyncMismatchSeen) ? 2 : 0;
 }
@@ -799,11 +822,14 @@ static void RunLevel(void)
     ready2send = 1;
 
     // A scripted run steps the clock by one tic (25 ms) a pass instead of waiting for it, unless asked not to.
+    // The step comes at the end of a pass, so the first pass draws the level as it was loaded, before any tic:
+    // a scripted run can show (and capture) every frame a real-time run may show first, whatever the machine's
+    // speed.
     const bool stepped = InputScriptActive() && !ScriptClock;
     if (stepped) {
         SteppedMs = getticks();
         settimerclock(steppedclock);
-        // The sampler starts level with the clock, so each pass has exactly one tic due.
+        // The sampler starts level with the clock, so the first pass has no tic due and each later one exactly one.
         sampletimer();
         ototalclock = totalclock;
     }
@@ -813,7 +839,6 @@ static void RunLevel(void)
     bool died = false;
 
     for (;;) {
-        if (stepped) SteppedMs += 25;
         handleevents();
         // The sampler takes a tic that is due even when no drawing calls it.
         faketimerhandler();
@@ -853,6 +878,7 @@ static void RunLevel(void)
             LogLevelEnd(GameTicsRun, died);
             break;
         }
+        if (stepped) SteppedMs += 25;
     }
     ready2send = 0;
     if (stepped) settimerclock(nullptr);

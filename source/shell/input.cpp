@@ -41,7 +41,6 @@
 InputPacketRec loc;
 int32_t AveragePacket[5];
 static int32_t vel, svel, angvel;  // getinput's player-relative movement before rotation
-int32_t ototalclock;
 int32_t turnheldtime;
 
 static const uint8_t sc_NumLock = 0x45, sc_Pause = 0x59;

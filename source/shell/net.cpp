@@ -7,6 +7,8 @@
 #include "engine2d.h"
 #include "enginemath.h"
 #include "mmulti.h"
+#include "cache1d.h"
+#include "crc32.h"
 
 #include "border.h"
 #include "cmdline.h"
@@ -29,6 +31,7 @@
 #include "missilemove.h"
 #include "playerlaunch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cstdio>
@@ -37,9 +40,6 @@
 #include <string>
 #include <unistd.h>
 
-NetRulesRec gNet;
-const int16_t TimeLimitTable[9] = {0, 3, 5, 10, 15, 20, 30, 45, 60};
-
 uint8_t packbuf[NET_PACKBUF_SIZE];
 int32_t mymaxlag, otherminlag;
 int32_t movefifosendplc;
@@ -47,7 +47,6 @@ int16_t PlayerQuitMenuLevel = -1;
 int32_t MultiPlayQuitFlag;
 int32_t (*wfe_ExitCallback)(void);
 int32_t wfe_TimeoutSeconds = 60;
-int32_t PlayClock;
 static int32_t save_totalclock;
 
 // The settings that steer the simulation, as each player reported them (packet 34).
@@ -59,6 +58,27 @@ enum {
     SIMOPT_MONST,
     SIMOPT_LEVEL,
     SIMOPT_SKILL,
+    // The -autonet rules each machine was started with (the colour is each player's own)
+    SIMOPT_AUTONET,
+    SIMOPT_AUTO_TYPE,
+    SIMOPT_AUTO_LEVEL,
+    SIMOPT_AUTO_MONSTERS,
+    SIMOPT_AUTO_MARKERS,
+    SIMOPT_AUTO_TEAMS,
+    SIMOPT_AUTO_HURT,
+    SIMOPT_AUTO_KILLS,
+    SIMOPT_AUTO_TIME,
+    SIMOPT_AUTO_NUKE,
+    // and the rules in force, however they were set
+    SIMOPT_RULE_TYPE,
+    SIMOPT_RULE_TEAMS,
+    SIMOPT_RULE_HURT,
+    SIMOPT_RULE_KILLS,
+    SIMOPT_RULE_TIME,
+    SIMOPT_RULE_NUKE,
+    SIMOPT_RULE_MARKERS,
+    SIMOPT_RULE_NORESPAWN,
+    SIMOPT_RULE_AUTOAIM,
     SIMOPT_COUNT
 };
 static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f2/-f4/-f8)",
@@ -67,9 +87,29 @@ static const char *const SimOptionNames[SIMOPT_COUNT] = {"packet duplication (-f
                                                          "cheats (-cheat)",
                                                          "no monsters (-monst)",
                                                          "level",
-                                                         "skill"};
+                                                         "skill",
+                                                         "-autonet",
+                                                         "-autonet game type",
+                                                         "-autonet level",
+                                                         "-autonet monsters",
+                                                         "-autonet spawn markers",
+                                                         "-autonet team play",
+                                                         "-autonet hurt team mates",
+                                                         "-autonet kill limit",
+                                                         "-autonet time limit",
+                                                         "-autonet nuke",
+                                                         "game type",
+                                                         "team play",
+                                                         "hurting team mates",
+                                                         "kill goal",
+                                                         "time limit in half minutes",
+                                                         "nuke",
+                                                         "spawn markers",
+                                                         "no respawn",
+                                                         "auto-aim rule"};
 #define SIMOPT_MAPLEN 64
 static char SimMap[MAX_SW_PLAYERS][SIMOPT_MAPLEN];  // each player's map file name, folders left out
+static uint32_t SimMapCrc[MAX_SW_PLAYERS];          // and the CRC-32 of the map file's contents
 
 // The damage table as each player reported it (packet 37), field by field.
 enum { DMGF_LO, DMGF_HI, DMGF_RADIUS, DMGF_MAXAMMO, DMGF_MINAMMO, DMGF_WPICKUP, DMGF_APICKUP, DMGF_COUNT };
@@ -102,9 +142,20 @@ static int32_t LostReport[MAX_SW_PLAYERS][MAX_SW_PLAYERS];  // [dropped][reporte
 static uint32_t HeardCount[MAX_SW_PLAYERS];
 static uint64_t HeardMs[MAX_SW_PLAYERS];
 static uint8_t SilentLogged[MAX_SW_PLAYERS];
+// A player that is heard but whose input for the tic this machine needs does not come (a record it holds as
+// delivered and never arrived): since when this machine waits for it, and whether that is shown.
+static int32_t OwedEnd[MAX_SW_PLAYERS];
+static uint64_t OwedMs[MAX_SW_PLAYERS];
+static uint8_t AwaitedLogged[MAX_SW_PLAYERS];
+// Where each player said its own simulation is held up (packet 42), -1 not: a player held up before the tic it owes
+// this machine has not made that record yet, and is not to blame for it.
+static int32_t StuckAt[MAX_SW_PLAYERS];
+static int32_t WaitSaid = -1, WaitSaidTic = -1;  // what this machine last said about its own wait
+int32_t NetDroppedHere;
 static uint64_t LastWatchMs, QuitRequestMs;
 static bool LeaveSent;  // the local leave record went out: nothing after it matters to anybody
 static void resetleaving(void);
+static void restartwaits(void);
 static void startlost(int32_t q, const char *why);
 
 // The wall clock in milliseconds: silence is measured in real time, also when a scripted run steps the game clock.
@@ -506,7 +557,20 @@ static void lostpacket(int32_t pnum, const uint8_t *packet, int32_t len)
     }
     const int32_t q = packet[1], end = rd32(packet + 2);
     if (q == myconnectindex) {
-        initprintf("net: the other players dropped this machine from the game\n");
+        // A player this machine is dropping (or dropped) itself speaks for the others only when this machine has
+        // nobody left: then it was this one that was cut off from everybody.
+        if (NetDroppedHere) return;
+        if (!inlist(pnum) || LostFrozen[pnum]) {
+            bool alone = true;
+            FOR_LIST(p)
+            {
+                if (p != myconnectindex && !LostFrozen[p]) alone = false;
+            }
+            if (!alone) return;
+        }
+        initprintf("net: player %d says the other players dropped this machine from the game\n", pnum);
+        adduserquote("The other players dropped this machine.");
+        NetDroppedHere = 1;
         ready2send = 0;
         QuitFlag = 1;
         return;
@@ -561,8 +625,13 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
 {
     if (len <= 0) return 0;
     if (!inlist(pnum)) {
-        // What a player sent before its leave reached it arrives late, and means nothing any more.
-        if (pnum >= 0 && pnum < MAX_SW_PLAYERS && PlayerGone[pnum]) return 0;
+        // What a player sent before its leave reached it arrives late, and means nothing any more; except the word
+        // that it dropped this machine, which tells a machine left on its own that it was the one cut off.
+        if (pnum >= 0 && pnum < MAX_SW_PLAYERS && (PlayerGone[pnum] || pnum < OrigCommPlayers)) {
+            if (packet[0] == PACKET_TYPE_PLAYER_LOST && len == 6 && packet[1] == myconnectindex)
+                lostpacket(pnum, packet, len);
+            return 0;
+        }
         refuse(pnum, packet, len, "sender is not in the game");
         return 0;
     }
@@ -612,13 +681,14 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
         PlaySoundRTS(packet[1]);
         return 0;
     case PACKET_TYPE_SIM_OPTIONS:
-        if (len < 2 + SIMOPT_COUNT) {
+        if (len < 6 + SIMOPT_COUNT) {
             refuse(pnum, packet, len, "too short");
             return 0;
         }
         std::memcpy(SimOptions[pnum], packet + 1, SIMOPT_COUNT);
-        if (!takename(SimMap[pnum], sizeof(SimMap[pnum]), packet + 1 + SIMOPT_COUNT,
-                      (size_t)(len - 1 - SIMOPT_COUNT))) {
+        SimMapCrc[pnum] = (uint32_t)rd32(packet + 1 + SIMOPT_COUNT);
+        if (!takename(SimMap[pnum], sizeof(SimMap[pnum]), packet + 5 + SIMOPT_COUNT,
+                      (size_t)(len - 5 - SIMOPT_COUNT))) {
             refuse(pnum, packet, len, "map name does not end inside the packet");
             return 0;
         }
@@ -646,6 +716,13 @@ int32_t HandlePacket(int32_t pnum, const uint8_t *packet, int32_t len)
     case PACKET_TYPE_DAMAGE_TABLE: damagetablepacket(pnum, packet, len); return 0;
     case PACKET_TYPE_PLAYER_LOST: lostpacket(pnum, packet, len); return 0;
     case PACKET_TYPE_LOST_INPUT: lostinputpacket(pnum, packet, len); return 0;
+    case PACKET_TYPE_WAITING:
+        if (len != 6 || (packet[1] >= MAX_SW_PLAYERS && packet[1] != 255)) {
+            refuse(pnum, packet, len, len != 6 ? "not 6 bytes" : "player out of range");
+            return 0;
+        }
+        StuckAt[pnum] = packet[1] == 255 ? -1 : rd32(packet + 2);
+        return 0;
     default:  // 127, 255 and unknown types carry nothing
         return 0;
     }
@@ -662,6 +739,14 @@ void getpackets(void)
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level handshake
+
+// The timing report's sender and layout from the players in the game now (before the level's first tic only).
+static void timinglayout(void)
+{
+    TimingHead = connecthead;
+    TimingCount = 0;
+    FOR_LIST(p) TimingOrder[TimingCount++] = p;
+}
 
 // The players that have not reached the local ready count, for the give-up message.
 static std::string missingplayers(void)
@@ -689,13 +774,52 @@ void waitforeverybody(void)
 
     uint64_t lastprogress = getticks();
     int64_t lastsum = -1;
+    // A machine that dies here says nothing: one silent for the drop time is taken out as if it had left, so the
+    // others start without it (one that already passed this point drops it in play, at a tic all agree on).
+    uint32_t heard[MAX_SW_PLAYERS];
+    uint64_t heardms[MAX_SW_PLAYERS];
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
+        heard[p] = mmulti_heardfrom(p);
+        heardms[p] = realms();
+    }
+    uint64_t lastlook = realms();
     for (;;) {
         if (PlayerQuitMenuLevel >= 0) {
             MenuCommPlayerQuit(PlayerQuitMenuLevel);
             PlayerQuitMenuLevel = -1;
+            // No tic is played before every machine has passed this point with the same players, so the timing
+            // report follows the list they start with.
+            timinglayout();
         }
         handleevents();
         getpackets();
+
+        const uint64_t nowms = realms();
+        if (nowms - lastlook > 1000)  // this machine itself was held up: nobody's silence counts for that time
+            for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) heardms[p] = nowms;
+        lastlook = nowms;
+        int32_t gone = -1;
+        FOR_LIST(p)
+        {
+            if (p == me) continue;
+            if (mmulti_heardfrom(p) != heard[p]) {
+                heard[p] = mmulti_heardfrom(p);
+                heardms[p] = nowms;
+            } else if (nowms - heardms[p] >= (uint64_t)NetDropSeconds * 1000u && gone < 0) {
+                gone = p;
+            }
+        }
+        if (gone >= 0) {
+            initprintf("waitforeverybody(): no word from player %d (%s) for %d seconds; it is taken out\n", gone,
+                       Player[gone].PlayerName[0] ? Player[gone].PlayerName : "no name yet", NetDropSeconds);
+            MenuCommPlayerQuit(gone);
+            timinglayout();
+            if (numplayers < 2) {
+                TerminateGame();
+                std::fprintf(stderr, "Every other player is gone: the network game cannot start.\n");
+                std::exit(1);
+            }
+        }
 
         bool all = true;
         int64_t sum = 0;
@@ -784,6 +908,44 @@ static void localsimoptions(uint8_t out[SIMOPT_COUNT])
     out[SIMOPT_MONST] = DebugActor ? 1 : 0;
     out[SIMOPT_LEVEL] = (uint8_t)Level;
     out[SIMOPT_SKILL] = (uint8_t)Skill;
+    // The -autonet values as the settings take them (out-of-range values are brought into range there).
+    static const int32_t automax[10] = {2, 27, 4, 1, 1, 1, 10, 8, 7, 1};
+    static const int32_t autoat[10] = {0, 1, 2, 3, 4, 5, 6, 7, -1, 8};
+    out[SIMOPT_AUTONET] = AutoNet ? 1 : 0;
+    for (int i = 0; i < 10; i++) {
+        if (autoat[i] < 0) continue;  // the colour is each player's own
+        const int32_t v = AutoNet ? (Auto[i] < 0 ? 0 : Auto[i] > automax[i] ? automax[i] : Auto[i]) : 0;
+        out[SIMOPT_AUTO_TYPE + autoat[i]] = (uint8_t)v;
+    }
+    out[SIMOPT_RULE_TYPE] = (uint8_t)gNet.GameType;
+    out[SIMOPT_RULE_TEAMS] = gNet.TeamPlay;
+    out[SIMOPT_RULE_HURT] = gNet.HurtTeammate;
+    out[SIMOPT_RULE_KILLS] = (uint8_t)std::min<int32_t>(std::max<int32_t>(gNet.KillGoal, 0), 255);
+    out[SIMOPT_RULE_TIME] = (uint8_t)std::min<int32_t>(std::max<int32_t>(gNet.TimeLimit / 3600, 0), 255);
+    out[SIMOPT_RULE_NUKE] = gNet.Nuke;
+    out[SIMOPT_RULE_MARKERS] = gNet.SpawnMarkers;
+    out[SIMOPT_RULE_NORESPAWN] = gNet.NoRespawn;
+    out[SIMOPT_RULE_AUTOAIM] = gNet.AutoAim ? 1 : 0;
+}
+
+// The CRC-32 of the current map file's contents, as the group-file layer finds it; 0 when it cannot be read (the
+// load itself would have failed first). Two maps of one name whose contents differ play different worlds.
+static uint32_t localmapcrc(void)
+{
+    if (!LevelName[0]) return 0;
+    // A user map named with its folder is opened as written, as the load did.
+    const int32_t oldmode = pathsearchmode;
+    if (LevelName[0] == '/') pathsearchmode = 1;
+    const int32_t h = kopen4load(LevelName, KOPEN_DISKFIRST);
+    pathsearchmode = oldmode;
+    if (h < 0) return 0;
+    uint32_t crc;
+    crc32init(&crc);
+    uint8_t buf[4096];
+    int32_t n;
+    while ((n = kread(h, buf, (int32_t)sizeof(buf))) > 0) crc32block(&crc, buf, (uint32_t)n);
+    kclose(h);
+    return crc32finish(&crc);
 }
 
 // The map's file name without its folders: the machines may keep the same map in different places.
@@ -844,13 +1006,14 @@ static std::string damagedifference(int32_t p)
 void SendSimOptions(void)
 {
     if (!CommEnabled || numplayers < 2) return;
-    uint8_t packet[1 + SIMOPT_COUNT + SIMOPT_MAPLEN] = {PACKET_TYPE_SIM_OPTIONS};
+    uint8_t packet[5 + SIMOPT_COUNT + SIMOPT_MAPLEN] = {PACKET_TYPE_SIM_OPTIONS};
     localsimoptions(packet + 1);
+    wr32(packet + 1 + SIMOPT_COUNT, (int32_t)localmapcrc());
     char map[SIMOPT_MAPLEN];
     localmap(map);
     const size_t n = std::strlen(map);
-    std::memcpy(packet + 1 + SIMOPT_COUNT, map, n + 1);
-    netbroadcastpacket(packet, (int32_t)(1 + SIMOPT_COUNT + n + 1));
+    std::memcpy(packet + 5 + SIMOPT_COUNT, map, n + 1);
+    netbroadcastpacket(packet, (int32_t)(5 + SIMOPT_COUNT + n + 1));
     senddamagetable();
 }
 
@@ -860,11 +1023,12 @@ void CheckSimOptions(void)
     if (!CommEnabled || numplayers < 2) return;
     uint8_t mine[SIMOPT_COUNT];
     localsimoptions(mine);
+    const uint32_t mapcrc = localmapcrc();
     std::string fault;
     FOR_LIST(p)
     {
         if (p == myconnectindex) continue;
-        char line[160];
+        char line[256];
         if (!SimOptionsKnown[p]) {
             std::snprintf(line, sizeof(line), "player %d did not report its settings\n", p);
             fault += line;
@@ -884,6 +1048,11 @@ void CheckSimOptions(void)
         localmap(map);
         if (std::strcmp(map, SimMap[p]) != 0) {
             std::snprintf(line, sizeof(line), "player %d has map %s, this machine %s\n", p, SimMap[p], map);
+            fault += line;
+        } else if (SimMapCrc[p] != mapcrc) {
+            std::snprintf(line, sizeof(line),
+                          "player %d has another map %s: its contents differ (CRC-32 %08x there, %08x on this machine)\n",
+                          p, map, SimMapCrc[p], mapcrc);
             fault += line;
         }
         fault += damagedifference(p);
@@ -1011,7 +1180,8 @@ void MenuCommPlayerQuit(int32_t quit_player)
 // sent again.
 void ErrorCorrectionQuit(void)
 {
-    if (!CommEnabled || numplayers < 2) return;
+    // The others dropped this machine: they need nothing more from it, and do not acknowledge it any more.
+    if (!CommEnabled || numplayers < 2 || NetDroppedHere) return;
     const uint64_t start = realms();
     for (int32_t guard = 0; guard < 100000 && mmulti_unacked() > 0; guard++) {
         if (realms() - start > 5000) {
@@ -1058,6 +1228,21 @@ static void resetleaving(void)
     LastWatchMs = now;
     NetWaitingFor = -1;
     LeaveSent = false;
+    WaitSaid = WaitSaidTic = -1;
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) StuckAt[p] = -1;  // each player says it again when held up
+    restartwaits();
+}
+
+// Every machine stalls while a drop is settled: the others' input stops through no fault of theirs, so the waits for
+// them start again.
+static void restartwaits(void)
+{
+    const uint64_t now = realms();
+    for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) {
+        OwedEnd[p] = -1;
+        OwedMs[p] = now;
+        AwaitedLogged[p] = 0;
+    }
 }
 
 static void startlost(int32_t q, const char *why)
@@ -1070,10 +1255,13 @@ static void startlost(int32_t q, const char *why)
     initprintf("net: dropping player %d (%s), %s; its input ends at tic %d here\n", q, Player[q].PlayerName, why, end);
     uint8_t packet[6] = {PACKET_TYPE_PLAYER_LOST, (uint8_t)q};
     wr32(packet + 2, end);
+    // The dropped machine is told as well: it may only have been cut off or stopped for a while, and must not play on
+    // alone once it comes back (its datagrams are still answered for a while after it is taken out).
     FOR_LIST(p)
     {
-        if (p != myconnectindex && p != q) netsendpacket(p, packet, 6);
+        if (p != myconnectindex) netsendpacket(p, packet, 6);
     }
+    restartwaits();
 }
 
 static void sendlostinput(int32_t q, int32_t to, int32_t from, int32_t upto)
@@ -1135,7 +1323,9 @@ static void lostprogress(void)
             if (holder == me) FOR_LIST(s)
                 {
                     if (s == q || s == me || LostFrozen[s] || LostReport[q][s] >= D) continue;
-                    if (D - LostReport[q][s] > MOVEFIFOSIZ / 2) {
+                    // It waits at its report, so a whole queue of records fits (a player that owed a record while
+                    // heard may be two queues' worth of sampling behind the others, 200 tics).
+                    if (D - LostReport[q][s] >= MOVEFIFOSIZ) {
                         initprintf("net: player %d is %d records short of player %d's input; cannot help\n", s,
                                    D - LostReport[q][s], q);
                         continue;
@@ -1155,6 +1345,7 @@ static void lostprogress(void)
         // The wait made every queue look late: the jitter buffer starts afresh instead of holding that delay.
         bufferjitter = 1;
         mymaxlag = 0;
+        restartwaits();
     }
 }
 
@@ -1172,8 +1363,10 @@ void NetWatchPlayers(void)
     const uint64_t now = realms();
     // A machine that did not get here for a while (loading, a debugger, a busy system) heard nothing in that
     // time through no fault of the others.
-    if (now - LastWatchMs > 1000)
+    if (now - LastWatchMs > 1000) {
         for (int32_t p = 0; p < MAX_SW_PLAYERS; p++) HeardMs[p] = now;
+        restartwaits();
+    }
     LastWatchMs = now;
 
     if (PlayerQuitMenuLevel >= 0) {
@@ -1201,6 +1394,43 @@ void NetWatchPlayers(void)
         }
         if (silent >= (uint64_t)NetDropSeconds * 1000u) startlost(p, "silent too long");
     }
+    // A player that is heard but owes the tic this machine needs: its transport asks again for a record it lost,
+    // and when that does not bring it within the drop time the player is dropped as a silent one is. Only the tic
+    // this machine waits on counts: a player that is itself held up by another sends nothing new either, but it
+    // owes nothing here until this machine has played what it sent.
+    const int32_t me = myconnectindex;
+    const bool ready = Player[me].MoveFifoEnd > movefifoplc;  // this machine's own record of the tic is there
+    int32_t waitingon = -1;
+    FOR_LIST(p)
+    {
+        if (p == me || LostFrozen[p] || SilentLogged[p]) continue;
+        const bool owed = ready && Player[p].MoveFifoEnd <= movefifoplc;
+        if (owed && waitingon < 0 && now - OwedMs[p] >= 1000u && Player[p].MoveFifoEnd == OwedEnd[p]) waitingon = p;
+        // A player held up itself at or before that tic has not made the record yet: its wait is another's fault.
+        const bool blameless = StuckAt[p] >= 0 && StuckAt[p] <= movefifoplc;
+        if (!owed || blameless || Player[p].MoveFifoEnd != OwedEnd[p]) {
+            OwedEnd[p] = owed ? Player[p].MoveFifoEnd : -1;
+            OwedMs[p] = now;
+            if (AwaitedLogged[p]) initprintf("net: no longer waiting for player %d (%s)\n", p, Player[p].PlayerName);
+            AwaitedLogged[p] = 0;
+            continue;
+        }
+        const uint64_t waited = now - OwedMs[p];
+        if (waited >= (uint64_t)NetShowSeconds * 1000u && !AwaitedLogged[p]) {
+            AwaitedLogged[p] = 1;
+            initprintf("net: waiting for player %d (%s): it is heard, but its input has not come for %d seconds\n", p,
+                       Player[p].PlayerName, NetShowSeconds);
+        }
+        if (waited >= (uint64_t)NetDropSeconds * 1000u) startlost(p, "its input stopped coming though it is heard");
+    }
+    // The others hear where this machine is held up, so they do not blame it for the wait another causes.
+    if (waitingon != WaitSaid || (waitingon >= 0 && movefifoplc != WaitSaidTic)) {
+        WaitSaid = waitingon;
+        WaitSaidTic = movefifoplc;
+        uint8_t packet[6] = {PACKET_TYPE_WAITING, (uint8_t)(waitingon >= 0 ? waitingon : 255)};
+        wr32(packet + 2, movefifoplc);
+        netbroadcastpacket(packet, 6);
+    }
     lostprogress();
 
     // A leave that cannot be played out (the others went silent meanwhile) ends the game here all the same.
@@ -1226,7 +1456,7 @@ void NetStatusMessage(void)
     int32_t y = 50;
     FOR_LIST(p)
     {
-        if (p == myconnectindex || !SilentLogged[p]) continue;
+        if (p == myconnectindex || (!SilentLogged[p] && !AwaitedLogged[p])) continue;
         char line[80];
         std::snprintf(line, sizeof(line), "WAITING FOR %s",
                       Player[p].PlayerName[0] ? Player[p].PlayerName : "A PLAYER");
@@ -1250,9 +1480,7 @@ void InitNetVars(void)
     }
     movefifoplc = movefifosendplc = predictmovefifoplc = 0;
     syncvaltail = syncvaltottail = 0;
-    TimingHead = connecthead;
-    TimingCount = 0;
-    FOR_LIST(p) TimingOrder[TimingCount++] = p;
+    timinglayout();
     resetleaving();
     ResetSyncState();
     mymaxlag = otherminlag = 0;

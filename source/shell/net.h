@@ -2,32 +2,9 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "netrules.h"
 
 struct InputPacketRec;
-
-// Game types of the network rules (GameType of gNet).
-#define MULTI_GAME_NONE        0
-#define MULTI_GAME_COMMBAT     1
-#define MULTI_GAME_COOPERATIVE 3
-#define MULTI_GAME_AI_BOTS     4
-
-// The rules of a network game; also stored in demo headers and savegames (20 bytes there, field by field).
-struct NetRulesRec {
-    int32_t KillGoal;   // kills that end a deathmatch, 0 none
-    int32_t TimeLimit;  // clock counts (minutes x 7200), 0 none
-    int32_t TimeLeft;   // counts down by 3 a deathmatch tic, reset to TimeLimit at each level start
-    int16_t GameType;   // MULTI_GAME_ values
-    uint8_t TeamPlay;
-    uint8_t HurtTeammate;  // team mates can hurt each other
-    uint8_t SpawnMarkers;  // the map's deathmatch spawn markers are used
-    uint8_t AutoAim;
-    uint8_t NoRespawn;  // deathmatch without respawning items
-    uint8_t Nuke;
-};
-extern NetRulesRec gNet;
-
-// The time-limit choices of the menus, in minutes.
-extern const int16_t TimeLimitTable[9];
 
 // Packet types (the first byte of each message).
 enum {
@@ -43,6 +20,7 @@ enum {
     PACKET_TYPE_VERSION = 38,
     PACKET_TYPE_PLAYER_LOST = 40,  // [40] [player] [int32 queue end]: this machine drops a silent player
     PACKET_TYPE_LOST_INPUT = 41,   // [41] [player] [int32 first tic] [n] [n raw records]: a dropped player's last input
+    PACKET_TYPE_WAITING = 42,      // [42] [player, 255 none] [int32 tic]: this machine's simulation waits there for it
     PACKET_TYPE_NULL_PACKET = 127,
     PACKET_TYPE_PLAYER_READY = 250,
     PACKET_TYPE_DONT_USE = 255,
@@ -60,9 +38,6 @@ extern int32_t MultiPlayQuitFlag;
 extern int32_t (*wfe_ExitCallback)(void);  // ends the handshake wait when it returns non-zero
 // Seconds the handshake waits without any player getting ready before it gives up (status 1).
 extern int32_t wfe_TimeoutSeconds;
-
-// Clock counts the current level has been played (kept across a savegame).
-extern int32_t PlayClock;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sending and receiving
@@ -123,6 +98,8 @@ void ErrorCorrectionQuit(void);
 
 // Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
 extern int32_t NetShowSeconds, NetDropSeconds;
+// Set when the other players told this machine that they dropped it: the network game is over here.
+extern int32_t NetDroppedHere;
 // The player whose input the simulation waited on at the last MoveLoop, -1 none.
 extern int32_t NetWaitingFor;
 // A quit request (window closed, SIGTERM, SIGINT) in a network level: the leave goes out as a tic of input, so the

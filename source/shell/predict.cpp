@@ -291,7 +291,6 @@ void demosync_test(int32_t cnt)
 // ---------------------------------------------------------------------------------------------------------------
 // Prediction
 
-int32_t Prediction;
 PlayerRec *ppp;
 PredictRec Predict[256];
 static PlayerRec PredictPlayer;

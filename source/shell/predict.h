@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "gamebase.h"
 #include "gamedefs.h"
 
 struct PlayerRec;
@@ -60,7 +61,6 @@ struct PredictRec {
     int16_t ang;
 };
 
-extern int32_t Prediction;  // a prediction step runs
 extern PlayerRec *ppp;      // the prediction copy of the local player, null while there is none
 extern PredictRec Predict[256];
 

@@ -205,7 +205,7 @@ void LogoLevel(void)
             nextpage();
         }
         if (totalclock > 600 || anykeydown()) break;
-        usleep(1000);
+        sleepuntilclock(totalclock + 3, 25); // a tic: keys are looked at forty times a second
     }
 
     palookup[0] = lookup;
@@ -303,7 +303,7 @@ void MenuLevel(void)
             MNU_DrawMenu();
             nextpage();
         } else {
-            usleep(1000);
+            sleepuntilclock(ototalclock + 3, 25);
         }
         if (MenuLevelHook) MenuLevelHook();
     }

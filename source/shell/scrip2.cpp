@@ -17,15 +17,6 @@
 #include <cstring>
 #include <strings.h>
 
-// Until a list is read no tile has a voxel or a replacement.
-static struct VoxelArrayInit {
-    VoxelArrayInit()
-    {
-        for (VoxelArrayRec &r : aVoxelArray) r = {-1, -1};
-    }
-} voxelarrayinit;
-VoxelArrayRec aVoxelArray[9216];
-
 // =============================================================================================================
 // The line tokenizer (vorlenscript.cpp) serves both lists
 

@@ -2,15 +2,10 @@
 #pragma once
 
 #include "gamedefs.h"
+#include "tilelists.h"
 
 #include <cstdint>
 
-// Per tile: the voxel drawn in its place and the tile shown instead under the parental lock (-1 none each).
-struct VoxelArrayRec {
-    int16_t Voxel;
-    int16_t Parental;
-};
-extern VoxelArrayRec aVoxelArray[9216];
 // One past the highest voxel number the voxel list named: the engine's counter, which the definitions file read
 // after the list goes on from, so its voxels never overwrite the list's.
 extern int32_t nextvoxid;

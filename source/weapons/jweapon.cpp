@@ -13,7 +13,6 @@
 #include "palette.h"
 #include "panel.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sounds.h"

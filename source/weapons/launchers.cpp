@@ -9,7 +9,7 @@
 #include "coolie.h"
 #include "gamebase.h"
 #include "grenade.h"
-#include "net.h"
+#include "netrules.h"
 #include "player.h"
 #include "skull.h"
 #include "sounds.h"

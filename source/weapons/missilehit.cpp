@@ -7,7 +7,6 @@
 #include "miscactr.h"
 #include "panel.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sounds.h"

@@ -9,7 +9,6 @@
 #include "gamebase.h"
 #include "panel.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sounds.h"

@@ -9,7 +9,6 @@
 #include "panel.h"
 #include "panelwpn.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sounds.h"

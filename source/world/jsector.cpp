@@ -8,13 +8,13 @@
 #include "sectorgeom.h"
 #include "tessarel.h"
 
-#include "config.h"
+#include "settings.h"
 #include "gamebase.h"
 #include "launchers.h"
 #include "mirrors.h"
 #include "player.h"
 #include "rooms.h"
-#include "scrip2.h"
+#include "tilelists.h"
 #include "sounds.h"
 #include "sprite.h"
 

@@ -9,7 +9,6 @@
 #include "border.h"
 #include "draw.h"
 #include "gamebase.h"
-#include "input.h"
 #include "mmulti.h"
 #include "player.h"
 #include "rooms.h"

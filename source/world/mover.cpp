@@ -5,7 +5,7 @@
 #include "engine.h"
 
 #include "gamebase.h"
-#include "net.h"
+#include "netrules.h"
 #include "player.h"
 #include "sector.h"
 #include "sprite.h"

@@ -21,7 +21,6 @@
 #include "mover.h"
 #include "player.h"
 #include "playermove.h"
-#include "predict.h"
 #include "quake.h"
 #include "rooms.h"
 #include "sobjmove.h"

@@ -11,7 +11,6 @@
 #include "gamebase.h"
 #include "hitscanwpn.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sprite.h"

@@ -13,7 +13,6 @@
 #include "morph.h"
 #include "mover.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "sector.h"
 #include "sobjmove.h"

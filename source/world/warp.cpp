@@ -5,7 +5,6 @@
 #include "sectorgeom.h"
 
 #include "gamebase.h"
-#include "predict.h"
 #include "sprite.h"
 
 #define SECTFX_WARP 0x4  // sector extra: the sector holds warp markers

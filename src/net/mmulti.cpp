@@ -32,16 +32,29 @@ uint32_t myip = 0;
 
 static int mysock = -1;
 static int sockfailed = 0;
+// The game started with more than one player. The game takes players out of numplayers as they leave; a machine
+// left on its own still reads its socket, so it hears what the others had to tell it.
+static int netgame = 0;
 
 static const uint64_t SERVICEINTERVAL = 25;   // ms between datagrams to one peer
 static const uint64_t HELLOINTERVAL = 250;    // ms between hellos while waiting for the welcome
 static const int MAXREADSPERCALL = 1024;      // a flood of datagrams cannot hold the caller for ever
+// A peer whose every datagram for this long still expects a message it had acknowledged never got it (a forged or
+// misread acknowledgement): the message is sent again. Reordered old datagrams alone never last this long.
+static const uint64_t ASKEDAGAININTERVAL = 750;
+// A player taken out of the game whose datagrams still come is answered this long after its last one, so the game's
+// last messages to it (that it was dropped) reach a machine that was stopped or cut off for a while.
+static const uint64_t FORMERLINGER = 120000;
 
 // Outgoing, per peer: sequence numbers and the slot of each unacknowledged message (0 = acknowledged).
 static uint32_t ocnt0[MAXMULTIPLAYERS], ocnt1[MAXMULTIPLAYERS];
 static int32_t opak[MAXMULTIPLAYERS][MMULTI_RINGSIZE];
 static uint8_t laggingreported[MAXMULTIPLAYERS];
 static uint32_t heardcount[MAXMULTIPLAYERS];
+static uint64_t heardtims[MAXMULTIPLAYERS];     // when the player's last datagram came
+static uint64_t askedsince[MAXMULTIPLAYERS];    // since when every datagram of the peer asks for an acknowledged one
+static uint8_t unrecoverable[MAXMULTIPLAYERS];  // it asks for one that can no longer be sent (reported once)
+static uint32_t resentcount[MAXMULTIPLAYERS];
 
 // Incoming, per peer: the next number to deliver, and each slot's stored message and its number.
 static uint32_t icnt0[MAXMULTIPLAYERS];
@@ -224,6 +237,24 @@ static int32_t findsender(uint32_t ip, uint16_t port)
     return -1;
 }
 
+static int inlist(int32_t q)
+{
+    int guard = 0;
+    for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS; p = connectpoint2[p], guard++)
+        if (p == q) return 1;
+    return 0;
+}
+
+// A player the game took out of its list (it left or was dropped) whose address and port sent a datagram; -1 none.
+// Its datagrams still acknowledge what this machine sent it, but deliver nothing.
+static int32_t findformer(uint32_t ip, uint16_t port)
+{
+    if (!netready) return -1;
+    for (int32_t p = 0; p < MAXMULTIPLAYERS; p++)
+        if (p != myconnectindex && otherip[p] && otherip[p] == ip && otherport[p] == port && !inlist(p)) return p;
+    return -1;
+}
+
 // In master/slave mode a slave talks only to the master.
 static int talksto(int32_t p)
 {
@@ -391,9 +422,7 @@ static void handlehello(int32_t sender, uint32_t ip, uint16_t port)
         }
 }
 
-// The welcome answers this machine's hello, and a master with several addresses (interfaces, an alias,
-// address translation) may answer from another than the one it was given: while connecting, the welcome is
-// taken from whatever address sends it, with every check, and that address becomes player 0's.
+// The welcome answers this machine's hello; it comes from player 0's own address (the caller checked).
 static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t count)
 {
     if (myconnectindex == connecthead || netready || countmismatch) return;
@@ -420,8 +449,53 @@ static void handlewelcome(uint32_t ip, uint16_t port, int32_t slot, int32_t coun
     netready = 1;
 }
 
+static int ackmapholds(const uint8_t ackmap[32], uint32_t k) { return k < 256 && (ackmap[k >> 3] & (1 << (k & 7))); }
+
+// The peer still lacks message `missing`, which this machine had taken as delivered: every message from there that
+// its map does not hold goes out again, while the store still has it (a slot's cell is reused 512 messages later).
+static void sendagain(int32_t q, uint32_t base, uint32_t missing, const uint8_t ackmap[32])
+{
+    if (ocnt1[q] - missing > (uint32_t)MMULTI_RINGSIZE) {
+        if (!unrecoverable[q])
+            initprintf("mmulti: player %d never got message %u, which can no longer be sent again\n", q, missing);
+        unrecoverable[q] = 1;
+        return;
+    }
+    initprintf("mmulti: player %d never got message %u though it was acknowledged; sending it again\n", q, missing);
+    for (uint32_t s = missing; s != ocnt0[q]; s++) {
+        if (ackmapholds(ackmap, s - base)) continue;
+        const int32_t slot = (int32_t)(s & (MMULTI_RINGSIZE - 1));
+        opak[q][slot] = outcell(q, slot);
+        resentcount[q]++;
+    }
+    ocnt0[q] = missing;
+    askedsince[q] = 0;
+}
+
 static void handledata(int32_t q, const uint8_t *buf, const mmultidatagram &d)
 {
+    // A base below what this machine holds as acknowledged, and a message in between that the map does not hold
+    // either: a datagram overtaken by newer ones, or a peer that never got a message this machine was told it had.
+    // Only the second lasts, and then the message is sent again. (Messages the map holds have arrived and merely
+    // wait for the peer's game to take them.)
+    int asked = 0;
+    uint32_t missing = 0;
+    if ((int32_t)(d.ackbase - ocnt0[q]) < 0 && ocnt0[q] - d.ackbase <= (uint32_t)MMULTI_RINGSIZE * 2) {
+        for (uint32_t s = d.ackbase; s != ocnt0[q]; s++)
+            if (!ackmapholds(d.ackmap, s - d.ackbase)) {
+                missing = s;
+                asked = 1;
+                break;
+            }
+    }
+    if (!asked) {
+        askedsince[q] = 0;
+    } else if (!askedsince[q] || tims < askedsince[q]) {   // the first such datagram, or the clock went backwards
+        askedsince[q] = tims ? tims : 1;
+    } else if (tims - askedsince[q] >= ASKEDAGAININTERVAL) {
+        sendagain(q, d.ackbase, missing, d.ackmap);
+    }
+
     // Acknowledgements: a base beyond what was ever sent is nonsense and taken for nothing.
     uint32_t sent = ocnt1[q] - ocnt0[q];
     uint32_t ahead = d.ackbase - ocnt0[q];
@@ -472,20 +546,45 @@ void mmulti_receivedatagram(const uint8_t *buf, int32_t len, uint32_t ip, uint16
     }
     snatchip = ip;
     snatchport = port;
+    tims = getticks();
     int32_t sender = findsender(ip, port);
     if (d.kind != MMULTI_DATA && netready && sender < 0) {
         logdropped(ip, port, "connection datagram from no player of this game");
         return;
     }
     switch (d.kind) {
-    case MMULTI_HELLO: handlehello(sender, ip, port); break;
-    case MMULTI_WELCOME: handlewelcome(ip, port, d.slot, d.count); break;
+    case MMULTI_HELLO:
+        // Only a master gathering its slaves seats strangers; peers come from the command line.
+        if (sender < 0 && !(danetmode == 0 && myconnectindex == connecthead)) {
+            logdropped(ip, port, "hello from an address not on the command line");
+            break;
+        }
+        handlehello(sender, ip, port);
+        break;
+    case MMULTI_WELCOME:
+        // The welcome must come from player 0's address as the command line gave it: a stranger answering first
+        // would otherwise take player 0's seat.
+        if (sender != connecthead) {
+            logdropped(ip, port, "welcome not from player 0's address on the command line");
+            break;
+        }
+        handlewelcome(ip, port, d.slot, d.count);
+        break;
     case MMULTI_DATA:
-        if (sender < 0) {   // strangers' datagrams are dropped
-            logdropped(ip, port, "not from a player of this game");
+        if (sender < 0) {
+            // A player taken out of the game is still acknowledged and still gets the game's last messages to it
+            // (that it was dropped); strangers' datagrams are dropped.
+            const int32_t former = findformer(ip, port);
+            if (former < 0) {
+                logdropped(ip, port, "not from a player of this game");
+                break;
+            }
+            heardtims[former] = tims;
+            handledata(former, buf, d);
             break;
         }
         heardcount[sender]++;
+        heardtims[sender] = tims;
         handledata(sender, buf, d);
         break;
     }
@@ -507,33 +606,51 @@ static void readdatagrams(void)
     }
 }
 
+// Peer p's next message in order: its length when it is there (0 when not); with take set it is copied out and
+// consumed.
+static int32_t deliver(int32_t p, int32_t *other, void *bufptr, int take = 0)
+{
+    int32_t slot = (int32_t)(icnt0[p] & (MMULTI_RINGSIZE - 1));
+    int32_t cell = ipak[p][slot];
+    if (!cell || ipakseq[p][slot] != icnt0[p]) return 0;
+    int32_t n = (int32_t)rdu16(&pakmem[cell]);
+    if (!take) return n;
+    std::memcpy(bufptr, &pakmem[cell + 2], (size_t)n);
+    if (other) *other = p;
+    ipak[p][slot] = 0;
+    icnt0[p]++;
+    return n;
+}
+
 int32_t getpacket(int32_t *other, void *bufptr)
 {
-    if (numplayers < 2) return 0;
+    if (numplayers < 2 && !netgame) return 0;
     tims = getticks();
     if (netready) {
         int guard = 0;
         for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
              p = connectpoint2[p], guard++)
             if (talksto(p)) servicelink(p);
+        // Players taken out of the game that are still heard: what was last sent to them keeps going out.
+        for (int32_t p = 0; p < MAXMULTIPLAYERS; p++) {
+            if (p == myconnectindex || !otherip[p] || inlist(p) || ocnt0[p] == ocnt1[p]) continue;
+            if (!heardtims[p] || tims < heardtims[p] || tims - heardtims[p] > FORMERLINGER) continue;
+            advanceacked(p);
+            if (ocnt0[p] != ocnt1[p]) servicelink(p);
+        }
     }
     readdatagrams();
     if (!bufptr) return 0;
 
     int guard = 0;
     for (int32_t p = connecthead; p >= 0 && p < MAXMULTIPLAYERS && guard < MAXMULTIPLAYERS;
-         p = connectpoint2[p], guard++) {
-        if (!talksto(p)) continue;
-        int32_t slot = (int32_t)(icnt0[p] & (MMULTI_RINGSIZE - 1));
-        int32_t cell = ipak[p][slot];
-        if (!cell || ipakseq[p][slot] != icnt0[p]) continue;
-        int32_t n = (int32_t)rdu16(&pakmem[cell]);
-        std::memcpy(bufptr, &pakmem[cell + 2], (size_t)n);
-        if (other) *other = p;
-        ipak[p][slot] = 0;
-        icnt0[p]++;
-        return n;
-    }
+         p = connectpoint2[p], guard++)
+        if (talksto(p) && deliver(p, other, bufptr)) return deliver(p, other, bufptr, 1);
+    // Then what players taken out of the game still said (the game decides what, if anything, it means now).
+    if (netready)
+        for (int32_t p = 0; p < MAXMULTIPLAYERS; p++)
+            if (p != myconnectindex && otherip[p] && talksto(p) && !inlist(p) && deliver(p, other, bufptr))
+                return deliver(p, other, bufptr, 1);
     return 0;
 }
 
@@ -562,6 +679,12 @@ uint32_t mmulti_heardfrom(int32_t other)
 {
     if (other < 0 || other >= MAXMULTIPLAYERS) return 0;
     return heardcount[other];
+}
+
+uint32_t mmulti_resent(int32_t other)
+{
+    if (other < 0 || other >= MAXMULTIPLAYERS) return 0;
+    return resentcount[other];
 }
 
 void mmulti_wait(int32_t ms)
@@ -656,6 +779,10 @@ static void resetstate(void)
         lastsendtims[p] = tims;
         laggingreported[p] = 0;
         heardcount[p] = 0;
+        heardtims[p] = 0;
+        askedsince[p] = 0;
+        unrecoverable[p] = 0;
+        resentcount[p] = 0;
         otherip[p] = 0;
         otherport[p] = htons(MMULTI_DEFAULTPORT);
     }
@@ -749,6 +876,7 @@ int32_t initmultiplayersparms(int32_t argc, char const *const *argv)
         }
     }
 
+    netgame = numplayers > 1;
     if (numplayers > 1 && sockfailed) {
         initprintf("mmulti: The network game cannot start without its socket\n");
         return -1;
@@ -796,6 +924,7 @@ void uninitmultiplayers(void)
 {
     closesocket();
     sockfailed = 0;
+    netgame = 0;
 }
 
 // ---- the older interface ---------------------------------------------------------------------------

@@ -636,6 +636,24 @@ void sampletimer(void)
         for (int64_t i = 0; i < n; i++) usertimercallback();
 }
 
+void sleepuntilclock(int32_t clk, int32_t maxms)
+{
+    if (!timerfreq || timerticspersec <= 0 || maxms <= 0) return;
+    sampletimer();
+    const int32_t left = wrapsub(clk, totalclock);
+    if (left <= 0) return;
+    // Tick n is reached once the millisecond clock passes n * 1000 / rate, rounded up.
+    const int64_t due = ((timerlastsample + left) * 1000 + timerticspersec - 1) / timerticspersec;
+    int64_t ms = due - (int64_t)msclock();
+    if (ms <= 0) return;
+    if (ms > maxms) ms = maxms;
+    if (msclock != monotonicms) ms = 1; // a replaced clock need not run with real time: look again soon
+    struct timespec ts;
+    ts.tv_sec = (time_t)(ms / 1000);
+    ts.tv_nsec = (long)(ms % 1000) * 1000000L;
+    nanosleep(&ts, nullptr); // a signal (a quit request) ends it early
+}
+
 usertimercallbackfn installusertimercallback(usertimercallbackfn fn)
 {
     usertimercallbackfn old = usertimercallback;
@@ -970,6 +988,7 @@ void showframe(int32_t)
             bglMatrixMode(GL_PROJECTION);
             bglPopMatrix();
         }
+        glsendpending(); // polygons a drawer kept back belong to this frame
         SDL_GL_SwapBuffers();
         return;
     }

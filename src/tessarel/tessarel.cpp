@@ -120,7 +120,7 @@ void gltexapplyprops(void)
 
 void tessarel_glreset(void)
 {
-    glbindforget(); // a new context starts with nothing bound
+    glstateforget(); // a new context starts with its own state
     if (gltexcacnum < 0) {
         // 2D drawing may come before the first 3D frame has set the view's angles.
         gltexcacnum = 0;
@@ -270,11 +270,68 @@ static void globalplanes(polyplanes &p)
 // ---------------------------------------------------------------------------------------------------------------
 // Polygons: OpenGL
 
-static void glvertexout(double x, double y, double d, double u, double v, double su, double sv)
+// Polygons that follow one another with the same texture and state reach the driver as one list of triangles:
+// each fan is kept back as its triangles, and the list is sent when anything else is about to reach the driver
+// (the platform layer sends it first, so every call keeps its order) or when it is full.
+// The colour travels with each polygon, and is given where a colour call before each polygon's own draw would
+// leave the driver: the first polygon's before the list, as the current colour (a driver that has seen a change
+// of state since its last vertices takes it as a constant), the second's inside the list (from there the colour
+// is part of every vertex, as it is once vertices came before a colour), and later ones where they change.
+struct glbatchvert {
+    double s, t;    // texture coordinate
+    double x, y, z; // vertex
+};
+struct glbatchpoly {
+    int32_t end; // one past its last vertex in glbatch
+    float rgba[4];
+};
+constexpr int32_t MAXBATCHVERTS = 3 * 4096;
+static glbatchvert glbatch[MAXBATCHVERTS];
+static glbatchpoly glbatchpolys[MAXBATCHVERTS / 3];
+static int32_t glbatchn = 0, glbatchnpolys = 0;
+
+static void sendglbatch(void)
+{
+    if (glbatchnpolys == 0) return;
+    const int32_t npolys = glbatchnpolys;
+    glbatchn = glbatchnpolys = 0;
+    bglColor4f(glbatchpolys[0].rgba[0], glbatchpolys[0].rgba[1], glbatchpolys[0].rgba[2], glbatchpolys[0].rgba[3]);
+    bglBegin(GL_TRIANGLES);
+    int32_t v = 0;
+    for (int32_t p = 0; p < npolys; p++) {
+        const glbatchpoly &poly = glbatchpolys[p];
+        if (p == 1 || (p > 1 && std::memcmp(poly.rgba, glbatchpolys[p - 1].rgba, sizeof(poly.rgba)) != 0))
+            bglColor4f(poly.rgba[0], poly.rgba[1], poly.rgba[2], poly.rgba[3]);
+        for (; v < poly.end; v++) {
+            bglTexCoord2d(glbatch[v].s, glbatch[v].t);
+            bglVertex3d(glbatch[v].x, glbatch[v].y, glbatch[v].z);
+        }
+    }
+    bglEnd();
+}
+
+// One fan of n vertices in the given colour, as its triangles (first vertex, i, i + 1) in the fan's own order.
+static void batchfan(const glbatchvert *fan, int32_t n, const float *rgba)
+{
+    if (n < 3) return;
+    const int32_t need = 3 * (n - 2);
+    if (need > MAXBATCHVERTS) return; // cannot happen: a fan has at most a band's vertices
+    if (glbatchn + need > MAXBATCHVERTS) glsendpending();
+    for (int32_t i = 1; i + 1 < n; i++) {
+        glbatch[glbatchn++] = fan[0];
+        glbatch[glbatchn++] = fan[i];
+        glbatch[glbatchn++] = fan[i + 1];
+    }
+    glbatchpoly &poly = glbatchpolys[glbatchnpolys++];
+    poly.end = glbatchn;
+    std::memcpy(poly.rgba, rgba, sizeof(poly.rgba));
+    glsetpendingdraw(sendglbatch);
+}
+
+static glbatchvert glvertexat(double x, double y, double d, double u, double v, double su, double sv)
 {
     const double w = 1.0 / d;
-    bglTexCoord2d(u * w * su, v * w * sv);
-    bglVertex3d((x - ghalfx) * w * grhalfxdown10x, (ghoriz - y) * w * grhalfxdown10, w * (1.0 / 1024.0));
+    return {u * w * su, v * w * sv, (x - ghalfx) * w * grhalfxdown10x, (ghoriz - y) * w * grhalfxdown10, w * (1.0 / 1024.0)};
 }
 
 static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, bool tileloaded)
@@ -316,7 +373,7 @@ static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, b
         g = f * (float)t.g / 255.0f;
         b = f * (float)t.b / 255.0f;
     }
-    bglColor4f(r, g, b, alpha);
+    const float basergba[4] = {r, g, b, alpha}, glowrgba[4] = {1, 1, 1, alpha};
 
     if (!rotated)
         for (int32_t i = 0; i < n; i++) {
@@ -329,30 +386,28 @@ static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, b
     const double scalex = pth ? pth->scalex : 1.0, scaley = pth ? pth->scaley : 1.0;
     const int32_t nlayers = glow ? 2 : 1;
 
-    // One fan per layer: the picture, then its glow over it without fog or depth writes.
+    // One fan per layer: the picture, then its glow over it without fog or depth writes. The state is set for
+    // every polygon; only what changes reaches the driver, and a change sends the polygons kept back first.
     auto layers = [&](auto &&fan) {
         for (int32_t l = 0; l < nlayers; l++) {
             if (l == 0) {
                 bglDepthMask(GL_TRUE);
             } else {
-                bglColor4f(1, 1, 1, alpha);
                 if (fog_is_on) bglDisable(GL_FOG);
                 bglEnable(GL_BLEND);
                 bglDepthMask(GL_FALSE);
                 bglBindTexture(GL_TEXTURE_2D, pth->pic[1]->glpic);
             }
-            bglBegin(GL_TRIANGLE_FAN);
-            fan();
-            bglEnd();
+            fan(l == 0 ? basergba : glowrgba);
             if (l == 1 && fog_is_on) bglEnable(GL_FOG);
         }
     };
 
     if (!pow2xsplit || !lay || lay->tsizx == lay->sizx || lay->tsizx <= 0) {
         const double su = scalex / sizx, sv = scaley / sizy;
-        layers([&] {
-            for (int32_t i = 0; i < n; i++) glvertexout(vt[i].x, vt[i].y, vt[i].d, vt[i].u, vt[i].v, su, sv);
-        });
+        glbatchvert fan[MAXDRAWPOLYVERTS];
+        for (int32_t i = 0; i < n; i++) fan[i] = glvertexat(vt[i].x, vt[i].y, vt[i].d, vt[i].u, vt[i].v, su, sv);
+        layers([&](const float *rgba) { batchfan(fan, n, rgba); });
     } else {
         // The picture sits in the left part of a wider power-of-two texture: draw one band per repetition,
         // each addressing the picture's own texels only.
@@ -400,14 +455,14 @@ static void drawpoly_gl(polyvert *vt, int32_t n, int32_t method, bool rotated, b
                 if ((c1 < uu[j]) != (c1 < uu[i])) crossing(i, j, c1);
             }
             if (nb <= 2) continue;
-            layers([&] {
-                for (int32_t i = 0; i < nb; i++) {
-                    const double w = 1.0 / band[i].d;
-                    bglTexCoord2d((band[i].u * w - u0 + pad) / sizx, band[i].v * w / sizy);
-                    bglVertex3d((band[i].x - ghalfx) * w * grhalfxdown10x, (ghoriz - band[i].y) * w * grhalfxdown10,
-                                w * (1.0 / 1024.0));
-                }
-            });
+            glbatchvert fan[MAXDRAWPOLYVERTS * 3];
+            for (int32_t i = 0; i < nb; i++) {
+                const double w = 1.0 / band[i].d;
+                fan[i] = {(band[i].u * w - u0 + pad) / sizx, band[i].v * w / sizy,
+                          (band[i].x - ghalfx) * w * grhalfxdown10x, (ghoriz - band[i].y) * w * grhalfxdown10,
+                          w * (1.0 / 1024.0)};
+            }
+            layers([&](const float *rgba) { batchfan(fan, nb, rgba); });
         }
     }
     if (untextured && !glpolygonmode) bglEnable(GL_TEXTURE_2D);

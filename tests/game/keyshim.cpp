@@ -1,11 +1,15 @@
 // A test-only preload library for the game program: it presses F12 once, on the Nth read of the event queue
 // (N from KSV_SHIM_F12_AT), and never lets it go, so the game under test writes a screenshot from the first
-// frame drawn after that. It can also type a text on the wall clock (KSV_SHIM_TYPE, starting KSV_SHIM_TYPE_AT
-// milliseconds after the first read): each character is a key press with its character and, 60 ms later, its
+// frame drawn after that. It can also type a text (KSV_SHIM_TYPE, starting KSV_SHIM_TYPE_AT milliseconds after
+// the first read, or after the game has shown KSV_SHIM_TYPE_FRAMES frames when that is set: the level is running
+// then, however long it took to load): each character is a key press with its character and, 60 ms later, its
 // release, the next one 60 ms after that; '\n' (a line feed in the text, or the two characters \ n) is Enter,
 // '@' presses F12, '~' holds the Up arrow for a second and '|' waits 500 ms; a key name in braces presses that key
 // ({F2}, {F6}, {F9}, {Esc}, {Up}, {Down}; with a '~' after the name, {Down~}, it is held for a second), and {quit} asks the program to end as a window close does. Everything
 // else comes from the real event queue.
+// Those times are least times: a typed event also waits until the game has read its whole event queue twice
+// since the one before, so on a loaded machine, where one pass of the game's loop can outlast the 60 ms, a press
+// and its release still reach the game in different passes.
 #include <SDL/SDL.h>
 
 #include <dlfcn.h>
@@ -21,9 +25,15 @@ struct Typist {
     std::string keys;
     size_t next = 0;
     Uint32 start = 0, due = 0;
+    long startframes = 0; // frames the game shows before the typing starts (0: timed from the first read)
     bool up = false; // the release of the last key pressed is due next
     SDLKey held = SDLK_UNKNOWN;
+    long sentpass = -2; // the game's event pass in which the last typed event went out
 };
+
+// Whole reads of the event queue the game has made (each ends with the real queue empty), and frames shown.
+long passes = 0;
+long frames = 0;
 
 // The text with "\n" written as two characters turned into line feeds.
 std::string unescape(const char *s)
@@ -54,7 +64,7 @@ void keyevent(SDL_Event *event, SDLKey sym, Uint16 unicode, bool down)
 bool typed(Typist &t, SDL_Event *event)
 {
     const Uint32 now = SDL_GetTicks();
-    if (now < t.due) return false;
+    if (now < t.due || passes < t.sentpass + 2) return false;
     if (t.up) {
         keyevent(event, t.held, 0, false);
         t.up = false;
@@ -135,6 +145,8 @@ extern "C" int SDL_PollEvent(SDL_Event *event)
         typist.keys = unescape(text);
         const char *from = std::getenv("KSV_SHIM_TYPE_AT");
         typist.start = from ? (Uint32)std::atol(from) : 0;
+        const char *shown = std::getenv("KSV_SHIM_TYPE_FRAMES");
+        typist.startframes = shown ? std::atol(shown) : 0;
         return true;
     }();
     calls++;
@@ -146,9 +158,31 @@ extern "C" int SDL_PollEvent(SDL_Event *event)
         event->key.keysym.sym = SDLK_F12;
         return 1;
     }
-    if (event && typing) {
+    if (event && typing && frames >= typist.startframes) {
         if (typist.due == 0) typist.due = SDL_GetTicks() + typist.start + 1;
-        if (typed(typist, event)) return 1;
+        if (typed(typist, event)) {
+            typist.sentpass = passes;
+            return 1;
+        }
     }
-    return real ? real(event) : 0;
+    const int got = real ? real(event) : 0;
+    if (event && !got) passes++;
+    return got;
+}
+
+// Frames the game shows, counted on their way to the display (software modes flip, OpenGL modes swap).
+extern "C" int SDL_Flip(SDL_Surface *screen)
+{
+    using flipfn = int (*)(SDL_Surface *);
+    static flipfn real = (flipfn)dlsym(RTLD_NEXT, "SDL_Flip");
+    frames++;
+    return real ? real(screen) : -1;
+}
+
+extern "C" void SDL_GL_SwapBuffers(void)
+{
+    using swapfn = void (*)(void);
+    static swapfn real = (swapfn)dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    frames++;
+    if (real) real();
 }

@@ -43,13 +43,19 @@ void fullviewsettings(const std::string &home)
 GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window)
 {
     fullviewsettings(home);
+    // A script of standing still puts the game on its stepped clock: the first frame is the level as loaded,
+    // before any tic, however slowly the machine runs the game. On the real clock a loaded machine would let a
+    // tic or two pass before that frame, and the weapon's first step in would show.
+    const std::string script = home + "/still.txt";
+    const std::string still = std::to_string(tics + 60) + " 0 0 0 0\n";
+    fixtures::writefile(script, std::vector<uint8_t>(still.begin(), still.end()));
     const std::string env = window ? "SDL_VIDEODRIVER=x11" : "-u DISPLAY SDL_VIDEODRIVER=dummy";
     const std::string cmd = "cd " + home + " && env " + env + " SDL_AUDIODRIVER=dummy HOME=" + home +
                             " XDG_DATA_HOME=" + home + "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
                             // a sanitizer build may run the game with the key library loaded before its runtime
                             " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
-                            " KSV_SHIM_F12_AT=3 " KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" +
-                            std::to_string(tics) + " 2>&1 </dev/null";
+                            " KSV_SHIM_F12_AT=1 " KSV_BINARY_DIR "/zvkestrava -map " + map + " -endtics" +
+                            std::to_string(tics) + " -script" + script + " 2>&1 </dev/null";
     GameRun r;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;

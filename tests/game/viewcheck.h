@@ -26,8 +26,9 @@ struct GameRun {
 // without status bar or crosshair: the frame the engine's own render is compared with.
 void fullviewsettings(const std::string &home);
 
-// Runs zvkestrava -map map -endtics<tics> on the sample data set in its own home folder, with F12 pressed once;
-// without a settings file there, with the one of fullviewsettings.
+// Runs zvkestrava -map map -endtics<tics> on the sample data set in its own home folder, standing still on the
+// scripted (stepped) clock, with F12 pressed before the first frame: the screenshot is the level as loaded, before
+// any tic. Without a settings file there, with the one of fullviewsettings.
 // window: under the X display of the environment (else headless with the dummy driver).
 GameRun rungame(const std::string &home, const std::string &map, int32_t tics, bool window);
 

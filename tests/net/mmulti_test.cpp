@@ -348,6 +348,103 @@ TEST_F(MmultiLink, OneDatagramPerIntervalAndAClockGoingBackRestartsIt)
     settimerclock(nullptr);
 }
 
+// An acknowledgement of messages the peer never got (forged, or misread): the peer keeps asking for the first one by
+// its acknowledgement base, and once it has asked for longer than reordering explains, the messages go out again.
+// A base that only briefly lags (an overtaken datagram) sends nothing again.
+TEST_F(MmultiLink, AnAcknowledgedMessageThePeerStillAsksForIsSentAgain)
+{
+    fakenow = getticks() + 1000;
+    settimerclock(fakeclock);
+    for (const char *m : {"m0", "m1", "m2"}) ASSERT_EQ(sendpacket(1, m, 2), 1);
+    auto service = [&] {
+        fakenow += 25;
+        getpacket(nullptr, nullptr);
+        std::vector<uint8_t> d, last;
+        while (peer.recv(d, 5)) last = d;
+        return last.empty() ? Decoded() : decode(last);
+    };
+    auto fromthepeer = [&](const std::vector<uint8_t> &d) {
+        mmulti_receivedatagram(d.data(), (int32_t)d.size(), loopip(), htons(peer.port()));
+    };
+    // Everything acknowledged: nothing is sent any more.
+    fromthepeer(datadatagram(3, {}, {}));
+    Decoded d = service();
+    ASSERT_TRUE(d.ok);
+    EXPECT_TRUE(d.msgs.empty());
+
+    // An overtaken datagram asks for 0 for a moment only.
+    fromthepeer(datadatagram(0, {}));
+    fakenow += 300;
+    fromthepeer(datadatagram(3, {}));
+    fakenow += 600;
+    fromthepeer(datadatagram(0, {}));
+    d = service();
+    EXPECT_TRUE(d.msgs.empty());
+    EXPECT_EQ(mmulti_resent(1), 0u);
+
+    // The peer really lacks 0 and 2 (it holds 1): it keeps asking for 0, and after 750 ms 0 and 2 go out again.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 30; i++) {
+        fakenow += 30;
+        fromthepeer(datadatagram(0, {}, {1}));
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("mmulti: player 1 never got message 0 though it was acknowledged; sending it again"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(mmulti_resent(1), 2u);
+    d = service();
+    ASSERT_EQ(d.msgs.size(), 2u);
+    EXPECT_EQ(d.msgs[0].seq, 0u);
+    EXPECT_EQ(std::string(d.msgs[0].bytes.begin(), d.msgs[0].bytes.end()), "m0");
+    EXPECT_EQ(d.msgs[1].seq, 2u);
+    EXPECT_EQ(std::string(d.msgs[1].bytes.begin(), d.msgs[1].bytes.end()), "m2");
+
+    // A peer whose game has not yet taken messages that arrived (its map holds them) asks for nothing.
+    fromthepeer(datadatagram(3, {}));
+    ASSERT_EQ(sendpacket(1, "m3", 2), 1);
+    fromthepeer(datadatagram(3, {}, {0}));
+    for (int i = 0; i < 40; i++) {
+        fakenow += 30;
+        fromthepeer(datadatagram(3, {}, {0}));
+    }
+    EXPECT_EQ(mmulti_resent(1), 2u);
+    d = service();
+    EXPECT_TRUE(d.msgs.empty());
+
+    // Once they arrive, the peer's base moves on and they stop.
+    fromthepeer(datadatagram(4, {}));
+    d = service();
+    EXPECT_TRUE(d.msgs.empty());
+    settimerclock(nullptr);
+}
+
+// What the peer asks for after 512 newer messages is no longer in the store: said once, and nothing is sent.
+TEST_F(MmultiLink, AMessageOverwrittenInTheStoreCannotBeSentAgain)
+{
+    fakenow = getticks() + 1000;
+    settimerclock(fakeclock);
+    auto fromthepeer = [&](const std::vector<uint8_t> &d) {
+        mmulti_receivedatagram(d.data(), (int32_t)d.size(), loopip(), htons(peer.port()));
+    };
+    for (uint32_t i = 0; i < 600; i++) {
+        ASSERT_EQ(sendpacket(1, "x", 1), 1);
+        if (i % 100 == 99) fromthepeer(datadatagram(i + 1, {}));
+    }
+    fromthepeer(datadatagram(600, {}));
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 60; i++) {
+        fakenow += 30;
+        fromthepeer(datadatagram(50, {}));
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string said = "mmulti: player 1 never got message 50, which can no longer be sent again";
+    ASSERT_NE(out.find(said), std::string::npos) << out;
+    EXPECT_EQ(out.find(said, out.find(said) + 1), std::string::npos) << "said more than once";
+    EXPECT_EQ(mmulti_resent(1), 0u);
+    settimerclock(nullptr);
+}
+
 TEST_F(MmultiLink, AcknowledgementBeyondWhatWasSentIsIgnored)
 {
     ASSERT_EQ(sendpacket(1, "only", 4), 1);
@@ -694,41 +791,60 @@ TEST(MmultiHandshake, PeerCountMismatchEndsTheStart)
     }
 }
 
-// A master with two addresses answers the hello from the other one: the welcome is taken from there, and that
-// address becomes player 0's.
-TEST(MmultiHandshake, SlaveJoinsAMasterAnsweringFromAnotherAddress)
+// Welcomes come only from player 0's address as the command line gave it: a stranger that answers first (from
+// another address, or another port of the same one) is logged and dropped, and cannot take player 0's seat. In both
+// modes; the real player 0's welcome then gets through.
+TEST(MmultiHandshake, WelcomesFromStrangersAreDropped)
 {
-    RawPeer given, answering(htonl(0x7F000002));  // 127.0.0.1 and 127.0.0.2
-    uint16_t port = freeports(1)[0];
-    int32_t r;
-    runparms(Args{portarg(port), loopaddr(given.port())}, &r);
-    ASSERT_EQ(r, 1);
-    EXPECT_EQ(initmultiplayerscycle(), 1);
-    std::vector<uint8_t> got;
-    ASSERT_TRUE(given.recv(got, 200));
-    EXPECT_EQ(decode(got).body, (std::vector<uint8_t>{0xAA}));
+    struct Case {
+        const char *name;
+        bool peertopeer;
+    };
+    for (const Case &c : {Case{"master/slave", false}, Case{"peer-to-peer", true}}) {
+        SCOPED_TRACE(c.name);
+        RawPeer given, elsewhere(htonl(0x7F000002)), sameaddress;  // 127.0.0.1, 127.0.0.2, 127.0.0.1
+        uint16_t port = freeports(1)[0];
+        int32_t r;
+        if (c.peertopeer) runparms(Args{portarg(port), loopaddr(given.port()), "-n1"}, &r);
+        else runparms(Args{portarg(port), loopaddr(given.port())}, &r);
+        ASSERT_EQ(r, 1);
+        EXPECT_EQ(initmultiplayerscycle(), 1);
 
-    // Checks still apply to a welcome from there.
-    answering.sendto(port, welcomedatagram(0, 3));
-    pump(30);
-    EXPECT_EQ(netready, 0);
-    EXPECT_EQ(slotaddr(0), loopaddr(given.port()));
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; i++) {
+            elsewhere.sendto(port, welcomedatagram(1, 2));
+            sameaddress.sendto(port, welcomedatagram(1, 2));
+            elsewhere.sendto(port, hellodatagram());
+        }
+        uint64_t end = nowms() + 60;
+        while (nowms() < end) EXPECT_EQ(initmultiplayerscycle(), 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(netready, 0);
+        EXPECT_EQ(slotaddr(0), loopaddr(given.port()));
+        EXPECT_NE(out.find("mmulti: dropped a datagram from 127.0.0.2:" + std::to_string(elsewhere.port()) +
+                           " (welcome not from player 0's address on the command line)"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("mmulti: dropped a datagram from 127.0.0.1:" + std::to_string(sameaddress.port()) +
+                           " (welcome not from player 0's address on the command line)"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("(hello from an address not on the command line)"), std::string::npos) << out;
 
-    answering.sendto(port, welcomedatagram(2, 3));
-    uint64_t end = nowms() + 200;
-    while (initmultiplayerscycle() != 0 && nowms() < end) usleep(1000);
-    ASSERT_EQ(netready, 1);
-    EXPECT_EQ(myconnectindex, 2);
-    EXPECT_EQ(numplayers, 3);
-    EXPECT_EQ(slotaddr(0), "127.0.0.2:" + std::to_string(answering.port()));
-
-    // The game's messages go to the answering address.
-    ASSERT_EQ(sendpacket(0, "up", 2), 1);
-    answering.drain();
-    Decoded d = fromtransport(answering);
-    ASSERT_EQ(d.msgs.size(), 1u);
-    EXPECT_EQ(std::string(d.msgs[0].bytes.begin(), d.msgs[0].bytes.end()), "up");
-    uninitmultiplayers();
+        given.sendto(port, welcomedatagram(1, 2));
+        end = nowms() + 300;
+        while (initmultiplayerscycle() != 0 && nowms() < end) usleep(1000);
+        ASSERT_EQ(netready, 1);
+        EXPECT_EQ(myconnectindex, 1);
+        EXPECT_EQ(slotaddr(0), loopaddr(given.port()));
+        // The game's messages go to the real player 0.
+        ASSERT_EQ(sendpacket(0, "up", 2), 1);
+        given.drain();
+        Decoded d = fromtransport(given);
+        ASSERT_EQ(d.msgs.size(), 1u);
+        EXPECT_EQ(std::string(d.msgs[0].bytes.begin(), d.msgs[0].bytes.end()), "up");
+        uninitmultiplayers();
+    }
 }
 
 TEST(MmultiHandshake, PlayerZeroAnswersOnlyItsOwnPeers)

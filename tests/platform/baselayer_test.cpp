@@ -372,7 +372,7 @@ TEST(GLLoader, ATextureAlreadyBoundIsNotBoundAgain)
         {"2D still known", [] { bglBindTexture(GL_TEXTURE_2D, 6); }, {}},
         {"after a delete", [&] { bglDeleteTextures(1, &one); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
         {"after popped attributes", [] { bglPopAttrib(); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
-        {"after a new context", [] { glbindforget(); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
+        {"after a new context", [] { glstateforget(); bglBindTexture(GL_TEXTURE_2D, 6); }, {{GL_TEXTURE_2D, 6}}},
         {"then known again", [] { bglBindTexture(GL_TEXTURE_2D, 6); }, {}},
     };
     size_t seen = 0;
@@ -385,6 +385,157 @@ TEST(GLLoader, ATextureAlreadyBoundIsNotBoundAgain)
     EXPECT_EQ(glbindcount - before, (uint32_t)driverbinds.size());
     EXPECT_EQ(driverdeletes, 1);
     EXPECT_EQ(driverpops, 1);
+    unloadgldriver();
+}
+
+// A stand-in driver that writes down every state call reaching it, in order.
+std::vector<std::string> driverlog;
+void logcall(const std::string &s) { driverlog.push_back(s); }
+void logenable(GLenum c) { logcall("enable " + std::to_string(c)); }
+void logdisable(GLenum c) { logcall("disable " + std::to_string(c)); }
+void logalpha(GLenum f, GLclampf r) { logcall("alpha " + std::to_string(f) + " " + std::to_string(r)); }
+void logblend(GLenum a, GLenum b) { logcall("blend " + std::to_string(a) + " " + std::to_string(b)); }
+void logdepthfunc(GLenum f) { logcall("depthfunc " + std::to_string(f)); }
+void logdepthmask(GLboolean f) { logcall("depthmask " + std::to_string(f)); }
+void logcolour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    logcall("colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(a));
+}
+void logcolourbytes(GLubyte r, GLubyte, GLubyte, GLubyte) { logcall("colourbytes " + std::to_string(r)); }
+void logfogf(GLenum p, GLfloat v) { logcall("fogf " + std::to_string(p) + " " + std::to_string(v)); }
+void logfogi(GLenum p, GLint v) { logcall("fogi " + std::to_string(p) + " " + std::to_string(v)); }
+void logfogfv(GLenum p, const GLfloat *v) { logcall("fogfv " + std::to_string(p) + " " + std::to_string(v[0])); }
+void logbind(GLenum, GLuint n) { logcall("bind " + std::to_string(n)); }
+void logpop(void) { logcall("pop"); }
+void logclear(GLbitfield) { logcall("clear"); }
+void logbegin(GLenum) { logcall("begin"); }
+void logend(void) { logcall("end"); }
+void *statelookup(const char *name)
+{
+    static const std::map<std::string, void *> stand = {
+        {"glEnable", (void *)logenable},       {"glDisable", (void *)logdisable},   {"glAlphaFunc", (void *)logalpha},
+        {"glBlendFunc", (void *)logblend},     {"glDepthFunc", (void *)logdepthfunc}, {"glDepthMask", (void *)logdepthmask},
+        {"glColor4f", (void *)logcolour},      {"glColor4ub", (void *)logcolourbytes}, {"glFogf", (void *)logfogf},
+        {"glFogi", (void *)logfogi},           {"glFogfv", (void *)logfogfv},       {"glBindTexture", (void *)logbind},
+        {"glPopAttrib", (void *)logpop},       {"glClear", (void *)logclear},       {"glBegin", (void *)logbegin},
+        {"glEnd", (void *)logend},
+    };
+    const auto it = stand.find(name);
+    return it != stand.end() ? it->second : fakelookup(name);
+}
+
+std::string joined(const std::vector<std::string> &v)
+{
+    std::string s;
+    for (const std::string &e : v) s += (s.empty() ? "" : "; ") + e;
+    return s;
+}
+
+// Each step's calls and what of them reaches the driver, the steps run in order on one loaded driver.
+TEST(GLLoader, AStateCallThatChangesNothingStopsBeforeTheDriver)
+{
+    looked.clear();
+    std::memset(missing, 0, sizeof(missing));
+    driverlog.clear();
+    ASSERT_EQ(loadglentries("logging.so", statelookup), 0);
+    const uint32_t states0 = glstatecount, colours0 = glcolourcount;
+    const GLfloat black[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 0};
+    const std::string blend = std::to_string(GL_BLEND), alphatest = std::to_string(GL_ALPHA_TEST),
+                      fog = std::to_string(GL_FOG), lighting = std::to_string(GL_LIGHTING),
+                      density = std::to_string(GL_FOG_DENSITY), colour = std::to_string(GL_FOG_COLOR),
+                      mode = std::to_string(GL_FOG_MODE);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> reaching;
+    } steps[] = {
+        {"first enable", [] { bglEnable(GL_BLEND); }, {"enable " + blend}},
+        {"enabled again", [] { bglEnable(GL_BLEND); }, {}},
+        {"disabled", [] { bglDisable(GL_BLEND); bglDisable(GL_BLEND); }, {"disable " + blend}},
+        {"another capability is its own", [] { bglDisable(GL_ALPHA_TEST); bglDisable(GL_BLEND); }, {"disable " + alphatest}},
+        {"an untracked capability always passes", [] { bglEnable(GL_LIGHTING); bglEnable(GL_LIGHTING); },
+         {"enable " + lighting, "enable " + lighting}},
+        {"alpha function", [] { bglAlphaFunc(GL_GREATER, 0.32f); bglAlphaFunc(GL_GREATER, 0.32f); },
+         {"alpha " + std::to_string(GL_GREATER) + " 0.320000"}},
+        {"alpha cut-off changed", [] { bglAlphaFunc(GL_GREATER, 0.0f); }, {"alpha " + std::to_string(GL_GREATER) + " 0.000000"}},
+        {"alpha cut-off of -0 is not taken for 0", [] { bglAlphaFunc(GL_GREATER, -0.0f); },
+         {"alpha " + std::to_string(GL_GREATER) + " -0.000000"}},
+        {"blend function", [] { bglBlendFunc(GL_SRC_ALPHA, GL_ONE); bglBlendFunc(GL_SRC_ALPHA, GL_ONE); },
+         {"blend " + std::to_string(GL_SRC_ALPHA) + " " + std::to_string(GL_ONE)}},
+        {"depth", [] { bglDepthFunc(GL_ALWAYS); bglDepthFunc(GL_ALWAYS); bglDepthMask(GL_TRUE); bglDepthMask(GL_TRUE); bglDepthMask(GL_FALSE); },
+         {"depthfunc " + std::to_string(GL_ALWAYS), "depthmask 1", "depthmask 0"}},
+        {"the colour always passes", [] { bglColor4f(1, 0.5f, 0.5f, 1); bglColor4f(1, 0.5f, 0.5f, 1); bglColor4ub(255, 0, 0, 255); },
+         {"colour 1.000000 0.500000 0.500000 1.000000", "colour 1.000000 0.500000 0.500000 1.000000", "colourbytes 255"}},
+        {"fog", [&] { bglFogi(GL_FOG_MODE, GL_EXP); bglFogi(GL_FOG_MODE, GL_EXP); bglFogf(GL_FOG_DENSITY, 0.5f);
+                      bglFogf(GL_FOG_DENSITY, 0.5f); bglFogfv(GL_FOG_COLOR, black); bglFogfv(GL_FOG_COLOR, black);
+                      bglFogfv(GL_FOG_COLOR, red); },
+         {"fogi " + mode + " " + std::to_string(GL_EXP), "fogf " + density + " 0.500000", "fogfv " + colour + " 0.000000",
+          "fogfv " + colour + " 1.000000"}},
+        {"the density given another way is unknown again", [] { bglFogi(GL_FOG_DENSITY, 1); bglFogf(GL_FOG_DENSITY, 0.5f); },
+         {"fogi " + density + " 1", "fogf " + density + " 0.500000"}},
+        {"popped attributes bring back anything",
+         [&] { bglPopAttrib(); bglDisable(GL_ALPHA_TEST); bglFogfv(GL_FOG_COLOR, red); },
+         {"pop", "disable " + alphatest, "fogfv " + colour + " 1.000000"}},
+        {"a new context starts unknown", [] { glstateforget(); bglDisable(GL_ALPHA_TEST); bglDepthMask(GL_FALSE); },
+         {"disable " + alphatest, "depthmask 0"}},
+        {"then known again", [] { bglDisable(GL_ALPHA_TEST); bglDepthMask(GL_FALSE); }, {}},
+        {"fog's own enable", [] { bglEnable(GL_FOG); bglEnable(GL_FOG); }, {"enable " + fog}},
+    };
+    size_t seen = 0;
+    for (const Step &st : steps) {
+        st.act();
+        std::vector<std::string> got(driverlog.begin() + (long)seen, driverlog.end());
+        EXPECT_EQ(joined(got), joined(st.reaching)) << st.what;
+        seen = driverlog.size();
+    }
+    uint32_t colours = 0;
+    for (const std::string &e : driverlog) colours += e.rfind("colour", 0) == 0;
+    EXPECT_EQ(glcolourcount - colours0, colours);
+    EXPECT_EQ(glstatecount - states0, driverlog.size() - colours - 1); // less the pop
+    unloadgldriver();
+}
+
+// Polygons kept back reach the driver before the next call that does, and never because of a call that stops.
+int sends = 0;
+void sendkept(void)
+{
+    sends++;
+    bglBegin(GL_TRIANGLES);
+    bglEnd();
+}
+
+TEST(GLLoader, PolygonsKeptBackAreSentBeforeWhatReachesTheDriverNext)
+{
+    looked.clear();
+    std::memset(missing, 0, sizeof(missing));
+    driverlog.clear();
+    ASSERT_EQ(loadglentries("logging.so", statelookup), 0);
+    const std::string blend = std::to_string(GL_BLEND);
+    bglEnable(GL_BLEND);
+    bglBindTexture(GL_TEXTURE_2D, 3);
+    driverlog.clear();
+    sends = 0;
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> reaching;
+    } steps[] = {
+        {"a call that stops sends nothing", [] { glsetpendingdraw(sendkept); bglEnable(GL_BLEND); bglBindTexture(GL_TEXTURE_2D, 3); }, {}},
+        {"a change is preceded by the draw", [] { bglDisable(GL_BLEND); }, {"begin", "end", "disable " + blend}},
+        {"sent once only", [] { bglEnable(GL_BLEND); }, {"enable " + blend}},
+        {"a bind", [] { glsetpendingdraw(sendkept); bglBindTexture(GL_TEXTURE_2D, 4); }, {"begin", "end", "bind 4"}},
+        {"any other call", [] { glsetpendingdraw(sendkept); bglClear(GL_COLOR_BUFFER_BIT); }, {"begin", "end", "clear"}},
+        {"sent on request", [] { glsetpendingdraw(sendkept); glsendpending(); glsendpending(); }, {"begin", "end"}},
+        {"dropped with the context", [] { glsetpendingdraw(sendkept); glstateforget(); bglClear(GL_COLOR_BUFFER_BIT); }, {"clear"}},
+    };
+    size_t seen = 0;
+    for (const Step &st : steps) {
+        st.act();
+        std::vector<std::string> got(driverlog.begin() + (long)seen, driverlog.end());
+        EXPECT_EQ(joined(got), joined(st.reaching)) << st.what;
+        seen = driverlog.size();
+    }
+    EXPECT_EQ(sends, 4);
     unloadgldriver();
 }
 

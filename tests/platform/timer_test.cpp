@@ -137,4 +137,21 @@ TEST(TimerClock, MonotonicClockAdvances)
     EXPECT_GE(getusecticks(), b * 1000);
 }
 
+// A wait for the clock sleeps until the tick it waits for has come: it never wakes before (a loaded machine only
+// makes it later), whether the tick is the next one or several away.
+TEST(TimerClock, SleepingUntilATickWakesOnlyOnceItHasCome)
+{
+    settimerclock(nullptr);
+    uninittimer();
+    inittimer(120);
+    sampletimer();
+    for (int32_t ahead : {1, 3, 6}) {
+        const int32_t target = totalclock + ahead;
+        sleepuntilclock(target, 1000);
+        sampletimer();
+        EXPECT_GE(totalclock - target, 0) << ahead;
+    }
+    uninittimer();
+}
+
 } // namespace

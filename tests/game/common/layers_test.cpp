@@ -1,10 +1,13 @@
 // The game's folders keep their layers: the program's header is the start-up module's alone, the shell's command
-// line, level-cycle and key-handler headers stay above the simulation, and the weapon modules' internal header
+// line, level-cycle and key-handler headers stay above the simulation, the simulation reaches the shell from at
+// most five files (each named with its reason in its folder's README.md), and the weapon modules' internal header
 // stays inside the weapons folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +42,33 @@ std::string join(const std::vector<std::string> &v)
     return s.str();
 }
 
+// The headers of a folder of the game (file names, as the flat include path names them).
+std::set<std::string> headers(const std::string &folder)
+{
+    std::set<std::string> found;
+    for (const auto &e : fs::directory_iterator(fs::path(KSV_SOURCE_DIR) / "source" / folder))
+        if (e.is_regular_file() && e.path().extension() == ".h") found.insert(e.path().filename().string());
+    return found;
+}
+
+std::string readfile(const fs::path &path)
+{
+    std::ifstream f(path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Per source file of the simulation folders that includes a shell header: the shell headers it includes.
+std::map<std::string, std::set<std::string>> simulationFilesIncludingTheShell()
+{
+    std::map<std::string, std::set<std::string>> found;
+    for (const std::string &h : headers("shell"))
+        for (const char *folder : {"actors", "player", "weapons", "world"})
+            for (const std::string &f : includers(folder, h)) found[f].insert(h);
+    return found;
+}
+
 TEST(GameLayers, OnlyTheStartUpModuleIncludesTheProgramsHeader)
 {
     for (const char *folder : {"common", "shell", "actors", "player", "weapons", "world", "editor", "main"}) {
@@ -59,6 +89,23 @@ TEST(GameLayers, TheShellsHeadersStayInTheShell)
             SCOPED_TRACE(folder);
             EXPECT_TRUE(includers(folder, header).empty()) << join(includers(folder, header));
         }
+    }
+}
+
+// The simulation calls down into common and services; a file that still reaches up into the program on top is one of
+// at most five, and its folder's README.md names it with its reason.
+TEST(GameLayers, AtMostFiveSimulationFilesIncludeAShellHeaderEachNamedInItsReadme)
+{
+    const auto found = simulationFilesIncludingTheShell();
+    std::string list;
+    for (const auto &[file, hs] : found) list += file + " (" + join({hs.begin(), hs.end()}) + ") ";
+    EXPECT_LE(found.size(), 5u) << "move what they need into services or common: " << list;
+    for (const auto &[file, hs] : found) {
+        SCOPED_TRACE(file);
+        const fs::path path = fs::path(KSV_SOURCE_DIR) / file;
+        const std::string readme = readfile(path.parent_path() / "README.md");
+        EXPECT_NE(readme.find("`" + path.filename().string() + "`"), std::string::npos)
+            << "name it, with why it reaches the shell, in its folder's README.md";
     }
 }
 

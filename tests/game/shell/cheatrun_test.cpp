@@ -41,7 +41,9 @@ TEST(CheatRun, TypedGodModeAndRestart)
                             " XDG_DATA_HOME=" + home.path() +
                             "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
                             " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
-                            " KSV_SHIM_TYPE_AT=1000 KSV_SHIM_TYPE='~|@|tdorvel\\n|tfenwolt\\n|||@' " KSV_BINARY_DIR
+                            // the typing starts once the level runs, however long it took to load
+                            " KSV_SHIM_TYPE_FRAMES=10 KSV_SHIM_TYPE_AT=500"
+                            " KSV_SHIM_TYPE='~|@|tdorvel\\n|tfenwolt\\n|||@' " KSV_BINARY_DIR
                             "/zvkestrava -map flat -endtics600 -trace" +
                             trace + " 2>&1 </dev/null";
     std::string out;

@@ -6,6 +6,9 @@
 #include "netpeer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -244,9 +248,9 @@ TEST(NetGame, TwoPlayersThroughALossyProxyStayInStep)
     EXPECT_GT(st[3], 10) << "overtaken";
 }
 
-// One machine loaded a map of the same name whose start lies elsewhere: the sync check reports the players'
-// positions, every machine logs the first mismatch, and each ends with the failure status of -syncfail.
-TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
+// One machine loaded a map of the same name whose contents differ (its start lies elsewhere): the worlds would differ
+// from tic 0, so the game does not start on either machine, and the message names the map and the difference.
+TEST(NetGame, AMapOfTheSameNameWithOtherContentsStopsTheStart)
 {
     fixtures::TempDir maps;
     ASSERT_EQ(mkdir(maps.file("a").c_str(), 0700), 0);
@@ -260,13 +264,14 @@ TEST(NetGame, AMachineWithAnotherStartReportsTheMismatch)
     start(games[0], map, gameargs(1, tics), netargs(0, ports));
     start(games[1], other, gameargs(2, tics), netargs(1, ports));
     finish(games);
-    for (const Game &g : games) {
+    for (int i = 0; i < 2; i++) {
+        const Game &g = games[(size_t)i];
         const std::string out = g.out();
-        EXPECT_EQ(g.status, 2) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-        EXPECT_TRUE(summary(out).mismatch);
-        const size_t at = out.find("Sync mismatch: ");
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(out.compare(at, 36, "Sync mismatch: PlayerSync differs at"), 0) << out.substr(at, 80);
+        EXPECT_EQ(g.status, 1) << tail(g);
+        EXPECT_NE(out.find("player " + std::to_string(1 - i) + " has another map ARENA.MAP: its contents differ"),
+                  std::string::npos)
+            << tail(g);
+        EXPECT_EQ(summary(out).tics, -1) << "no game was played";
     }
 }
 
@@ -298,6 +303,11 @@ TEST(NetGame, DifferentSettingsStopTheStartEverywhere)
          {},
          "weapon WPN_UZI { maxdamage 99 }\n",
          "WPN_UZI (UZI Submachine Gun) field damage_hi"},
+        {"autonet kill limit", map, map, {"-autonet", "0,0,2,0,0,0,3,0,0,0"}, {"-autonet", "0,0,2,0,0,0,5,0,0,0"}, "",
+         "has -autonet kill limit "},
+        {"autonet on one machine only", map, map, {"-autonet", "0,0,2,0,1,1,0,0,0,1"}, {}, "", "has -autonet "},
+        {"autonet team play and nuke", map, map, {"-autonet", "0,0,2,0,1,0,0,0,0,1"}, {"-autonet", "0,0,2,0,0,0,0,0,0,0"},
+         "", "has -autonet team play "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -581,4 +591,425 @@ TEST(NetGame, JunkDatagramsDuringPlayChangeNothing)
             << tail(g);
 }
 
+
+// ---------------------------------------------------------------------------------------------------------------
+// Strangers, lost acknowledgements, dropped machines told
+
+// Waits until the game's output holds `text`; false when the game ended (or hung) first.
+bool waitforout(const Game &g, const std::string &text)
+{
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    while (nettest::nowms() < deadline) {
+        if (g.out().find(text) != std::string::npos) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, (id_t)g.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+            return g.out().find(text) != std::string::npos;
+        usleep(5000);
+    }
+    return false;
+}
+
+// While player 1 waits for player 0's welcome, a stranger sends it forged welcomes (and a hello) from an address not
+// on its command line; then player 0 starts. The stranger gets nowhere: the game starts between the real machines
+// and stays in step.
+TEST(NetGame, ForgedWelcomesBeforePlayerZeroIsUpAreDropped)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(2);
+    const int tics = 800;
+    std::vector<Game> games(2);
+    start(games[1], map, gameargs(11, tics), netargs(1, ports));
+    const bool waiting = waitforout(games[1], "Waiting for players...");
+    nettest::RawPeer stranger;
+    for (int i = 0; i < 3; i++) {
+        stranger.sendto(ports[1], nettest::welcomedatagram(1, 2));
+        stranger.sendto(ports[1], nettest::hellodatagram());
+    }
+    // The stranger's datagrams were read (and dropped) before player 0 comes.
+    const bool dropped = waiting && waitforout(games[1], "(welcome not from player 0's address on the command line)");
+    start(games[0], map, gameargs(10, tics), netargs(0, ports));
+    finish(games);
+    ASSERT_TRUE(waiting) << tail(games[1]);
+    EXPECT_TRUE(dropped) << tail(games[1]);
+    EXPECT_NE(games[1].out().find("mmulti: dropped a datagram from 127.0.0.1:" + std::to_string(stranger.port()) +
+                                  " (welcome not from player 0's address on the command line)"),
+              std::string::npos)
+        << tail(games[1]);
+    expectinstep(games, tics);
+    // Nothing ever went to the stranger.
+    std::vector<uint8_t> d;
+    EXPECT_FALSE(stranger.recv(d, 0));
+}
+
+// A proxy between players 0 and 1 (each names the proxy as the other): it passes every datagram on at once until told
+// by a byte on cmdfd. 'f': player 1's datagrams to player 0 are lost for a second, then player 1 gets one datagram
+// "from player 0" acknowledging everything it has sent, and the link works again (the messages that acknowledgement
+// covers are taken out of player 1's datagrams until player 1 stops sending them). 's': from player 1's next message
+// on, that one message is taken out of every datagram to player 0, for good. 'c' cuts the link both ways until 'r'.
+// It answers each command on replyfd (the message number it forged or took out, else 0) and stops when quitfd becomes
+// readable.
+[[noreturn]] void runforger(uint16_t toone, uint16_t tozero, uint16_t port0, uint16_t port1, int cmdfd, int replyfd,
+                            int quitfd)
+{
+    auto bindto = [](uint16_t port) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = nettest::loopip();
+        sa.sin_port = htons(port);
+        if (fd < 0 || bind(fd, (sockaddr *)&sa, sizeof(sa)) < 0) _exit(4);
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+        return fd;
+    };
+    const int sa = bindto(toone), sb = bindto(tozero);
+    auto sendto = [](int fd, uint16_t port, const std::vector<uint8_t> &d) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = nettest::loopip();
+        to.sin_port = htons(port);
+        ::sendto(fd, d.data(), d.size(), 0, (sockaddr *)&to, sizeof(to));
+    };
+    uint32_t nextseq1 = 0;  // one past the highest message number player 1 sent
+    uint64_t lostuntil = 0;
+    bool forge = false, cut = false;
+    int64_t strip = -1, forgedbase = -1;
+    auto reply = [&](uint32_t v) {
+        if (write(replyfd, &v, sizeof(v)) != (ssize_t)sizeof(v)) _exit(5);
+    };
+    const uint64_t deadline = nettest::nowms() + RUNSECONDS * 1000ull;
+    while (nettest::nowms() < deadline) {
+        pollfd pf[4] = {{sa, POLLIN, 0}, {sb, POLLIN, 0}, {cmdfd, POLLIN, 0}, {quitfd, POLLIN, 0}};
+        poll(pf, 4, 5);
+        if (pf[3].revents) break;
+        if (pf[2].revents) {
+            char c = 0;
+            if (read(cmdfd, &c, 1) == 1) {
+                if (c == 'f') {
+                    lostuntil = nettest::nowms() + 1000;
+                    forge = true;
+                } else if (c == 's') {
+                    strip = nextseq1;
+                    reply((uint32_t)strip);
+                } else if (c == 'c' || c == 'r') {
+                    cut = c == 'c';
+                    reply(0);
+                }
+            }
+        }
+        // Before anything more of player 1 passes, it hears that everything it sent arrived.
+        if (forge && nettest::nowms() >= lostuntil) {
+            forge = false;
+            sendto(sb, port1, nettest::datadatagram(nextseq1, {}));
+            forgedbase = nextseq1;
+            reply(nextseq1);
+        }
+        uint8_t buf[2048];
+        ssize_t n;
+        while ((n = recv(sa, buf, sizeof(buf), 0)) > 0)
+            if (!cut) sendto(sb, port1, std::vector<uint8_t>(buf, buf + n));
+        while ((n = recv(sb, buf, sizeof(buf), 0)) > 0) {
+            std::vector<uint8_t> d(buf, buf + n);
+            nettest::Decoded x = nettest::decode(d);
+            if (x.ok && !x.connection) {
+                for (const nettest::Msg &m : x.msgs) nextseq1 = std::max(nextseq1, m.seq + 1);
+                if (strip >= 0 || forgedbase >= 0) {
+                    std::vector<nettest::Msg> keep;
+                    for (const nettest::Msg &m : x.msgs)
+                        if ((int64_t)m.seq != strip && (int64_t)m.seq >= forgedbase) keep.push_back(m);
+                    // Player 1 took the forged acknowledgement: what it sends from now on passes.
+                    if (forgedbase >= 0 && keep.size() == x.msgs.size()) forgedbase = -1;
+                    if (keep.size() != x.msgs.size()) {
+                        std::vector<uint32_t> bits;
+                        for (uint32_t k = 0; k < 256; k++)
+                            if (x.ackmap[k / 8] & (1 << (k % 8))) bits.push_back(k);
+                        d = nettest::datadatagram(x.ackbase, keep, bits);
+                    }
+                }
+            }
+            if (nettest::nowms() < lostuntil || cut) continue;
+            sendto(sa, port0, d);
+        }
+    }
+    _exit(0);
+}
+
+struct Forger {
+    pid_t pid = -1;
+    int cmd = -1, reply = -1, quit = -1;
+    std::vector<uint16_t> players;  // players 0 and 1 listen here
+    uint16_t toone = 0, tozero = 0;
+    explicit Forger(const std::vector<uint16_t> &ports)  // ports[0], [1]: the players; [2], [3]: the proxy
+    {
+        players = {ports[0], ports[1]};
+        toone = ports[2];
+        tozero = ports[3];
+        int c[2], r[2], q[2];
+        if (pipe(c) != 0 || pipe(r) != 0 || pipe(q) != 0) return;
+        std::fflush(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            close(c[1]);
+            close(r[0]);
+            close(q[1]);
+            runforger(toone, tozero, players[0], players[1], c[0], r[1], q[0]);
+        }
+        close(c[0]);
+        close(r[1]);
+        close(q[0]);
+        cmd = c[1];
+        reply = r[0];
+        quit = q[1];
+    }
+    // Sends a command and waits for the message number it answers with; -1 when it does not answer.
+    int64_t order(char what)
+    {
+        if (write(cmd, &what, 1) != 1) return -1;
+        pollfd pf{reply, POLLIN, 0};
+        if (poll(&pf, 1, RUNSECONDS * 1000) <= 0) return -1;
+        uint32_t v = 0;
+        return read(reply, &v, sizeof(v)) == (ssize_t)sizeof(v) ? (int64_t)v : -1;
+    }
+    ~Forger()
+    {
+        if (pid <= 0) return;
+        close(quit);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(cmd);
+        close(reply);
+    }
+};
+
+// Player 1's datagrams to player 0 are lost for a second, and then one datagram from player 0's address acknowledges
+// everything player 1 sent: player 0 still asks for the first record it lacks, player 1 sends it again, and the game
+// goes on in step.
+TEST(NetGame, AForgedAcknowledgementDoesNotFreezeTheGame)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(4);
+    Forger forger(ports);
+    ASSERT_GT(forger.pid, 0);
+    const int tics = 2000;
+    std::vector<Game> games(2);
+    start(games[0], map, gameargs(20, tics), netargs(0, forger.players, {0, forger.toone}));
+    start(games[1], map, gameargs(21, tics), netargs(1, forger.players, {forger.tozero, 0}));
+    const bool running = waitfortrace(games[1], (off_t)300 * 2 * 150);
+    const int64_t forged = running ? forger.order('f') : -1;
+    finish(games);
+    ASSERT_TRUE(running) << tail(games[1]);
+    ASSERT_GT(forged, 0);
+    expectinstep(games, tics);
+    EXPECT_NE(games[1].out().find("though it was acknowledged; sending it again"), std::string::npos) << tail(games[1]);
+    for (const Game &g : games) EXPECT_EQ(g.out().find("is dropped at tic"), std::string::npos) << tail(g);
+}
+
+// The survivors of a game that `gone` was dropped from, and the dropped machine itself: it was told, said so, and ended
+// its network game (status 3) instead of playing on alone.
+void expecttold(const Game &g)
+{
+    const std::string out = g.out();
+    EXPECT_EQ(g.status, 3) << tail(g);
+    EXPECT_NE(out.find("says the other players dropped this machine from the game"), std::string::npos) << tail(g);
+    EXPECT_NE(out.find("The other players dropped this machine from the network game"), std::string::npos) << tail(g);
+}
+
+// A record of player 1 never reaches player 0 (every copy of it is lost on the way) though player 0 keeps hearing
+// player 1: player 0 shows whom it waits for, then drops player 1 at a tic every survivor agrees on, the survivors go
+// on in step, and player 1 is told and ends.
+TEST(NetGame, APlayerWhoseRecordNeverComesIsDroppedEverywhereAndTold)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(5);
+    Forger forger(ports);
+    ASSERT_GT(forger.pid, 0);
+    const std::vector<uint16_t> players{ports[0], ports[1], ports[4]};
+    const int tics = 3000;
+    std::vector<Game> games(3);
+    for (int i = 0; i < 3; i++) {
+        std::vector<std::string> args = gameargs(600 + i, tics);
+        args.push_back("-netdrop6");
+        // Players 0 and 1 reach each other only through the proxy.
+        std::vector<uint16_t> via = players;
+        if (i == 0) via[1] = forger.toone;
+        if (i == 1) via[0] = forger.tozero;
+        start(games[(size_t)i], map, args, netargs(i, players, via));
+    }
+    const bool running = waitfortrace(games[0], (off_t)300 * 3 * 150);
+    const int64_t stripped = running ? forger.order('s') : -1;
+    finish(games);
+    ASSERT_TRUE(running) << tail(games[0]);
+    ASSERT_GE(stripped, 0);
+    EXPECT_NE(games[0].out().find("net: waiting for player 1 ("), std::string::npos) << tail(games[0]);
+    expectsurvivors(games, 1, tics, "a record lost for good");
+    expecttold(games[1]);
+}
+
+// A machine stopped (SIGSTOP) for longer than the drop time is dropped by the others; when it runs again it hears that
+// it was dropped, says so and ends, while the others play on in step.
+TEST(NetGame, AMachineStoppedLongerThanTheDropTimeIsToldItWasDropped)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(3);
+    const int tics = 3000;
+    std::vector<Game> games(3);
+    for (int i = 0; i < 3; i++) {
+        std::vector<std::string> args = gameargs(700 + i, tics);
+        args.push_back("-netdrop6");
+        start(games[(size_t)i], map, args, netargs(i, ports));
+    }
+    Game &stopped = games[2];
+    const bool running = waitfortrace(stopped, (off_t)300 * 3 * 150);
+    if (running) kill(stopped.pid, SIGSTOP);
+    const bool dropped = running && waitforout(games[0], "net: player 2 (") && waitforout(games[1], "net: player 2 (");
+    if (running) kill(stopped.pid, SIGCONT);
+    finish(games);
+    ASSERT_TRUE(running) << tail(stopped);
+    EXPECT_TRUE(dropped);
+    expectsurvivors(games, 2, tics, "stopped");
+    expecttold(stopped);
+}
+
+// Player 2 of three is cut off from both others for longer than the drop time: each side drops the other. When the
+// links come back the others tell it, and the machine left on its own ends its game instead of playing on alone.
+TEST(NetGame, AMachineCutOffFromEverybodyIsToldWhenTheLinksComeBack)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const std::vector<uint16_t> ports = nettest::freeports(7);
+    const std::vector<uint16_t> players{ports[0], ports[1], ports[2]};
+    // Player 0 and player 2 meet through the first proxy (as its "0" and "1"), player 1 and player 2 through the second.
+    Forger a({ports[0], ports[2], ports[3], ports[4]}), b({ports[1], ports[2], ports[5], ports[6]});
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    // Alone, the cut-off machine plays on fast: the run is long enough that it is still playing when the links return.
+    const int tics = 20000;
+    std::vector<Game> games(3);
+    for (int i = 0; i < 3; i++) {
+        std::vector<std::string> args = gameargs(650 + i, tics);
+        args.push_back("-netdrop6");
+        std::vector<uint16_t> via = players;
+        if (i == 0) via[2] = a.toone;
+        if (i == 1) via[2] = b.toone;
+        if (i == 2) via = {a.tozero, b.tozero, 0};
+        start(games[(size_t)i], map, args, netargs(i, players, via));
+    }
+    Game &cutoff = games[2];
+    const bool running = waitfortrace(cutoff, (off_t)300 * 3 * 150);
+    const bool cut = running && a.order('c') == 0 && b.order('c') == 0;
+    // Both sides settled their drops before the links come back.
+    const bool dropped = cut && waitforout(games[0], "net: player 2 (") && waitforout(games[1], "net: player 2 (") &&
+                         waitforout(cutoff, "net: player 0 (") && waitforout(cutoff, "net: player 1 (");
+    const bool back = cut && a.order('r') == 0 && b.order('r') == 0;
+    finish(games);
+    ASSERT_TRUE(running) << tail(cutoff);
+    EXPECT_TRUE(dropped) << tail(cutoff);
+    EXPECT_TRUE(back);
+    expectsurvivors(games, 2, tics, "cut off");
+    expecttold(cutoff);
+}
+
+// Two players of four killed at the same moment: the two survivors drop both at tics they agree on and go on in step.
+TEST(NetGame, TwoPlayersKilledAtOnceInAFourPlayerGame)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    struct Case {
+        int a, b;
+    };
+    const int tics = 4000;
+    for (const Case c : {Case{1, 2}, Case{0, 3}}) {
+        const std::string how = "players " + std::to_string(c.a) + " and " + std::to_string(c.b) + " killed";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(4);
+        std::vector<Game> games(4);
+        for (int i = 0; i < 4; i++) {
+            std::vector<std::string> args = gameargs(800 + i, tics);
+            args.push_back("-netdrop6");
+            start(games[(size_t)i], map, args, netargs(i, ports));
+        }
+        const bool running = waitfortrace(games[(size_t)c.a], (off_t)300 * 4 * 150);
+        if (running) {
+            kill(games[(size_t)c.a].pid, SIGKILL);
+            kill(games[(size_t)c.b].pid, SIGKILL);
+        }
+        finish(games);
+        ASSERT_TRUE(running);
+        std::string first;
+        std::vector<int> at[2];
+        for (int i = 0; i < 4; i++) {
+            if (i == c.a || i == c.b) continue;
+            const Game &g = games[(size_t)i];
+            const std::string out = g.out();
+            EXPECT_EQ(g.status, 0) << tail(g);
+            EXPECT_EQ(summary(out).tics, tics);
+            EXPECT_FALSE(summary(out).mismatch);
+            at[0].push_back(tictold(out, "net: player ", c.a));
+            at[1].push_back(tictold(out, "net: player ", c.b));
+            if (first.empty()) first = g.trace();
+            else EXPECT_TRUE(g.trace() == first) << "survivor " << i << "'s world differs";
+        }
+        for (const std::vector<int> &t : at) {
+            ASSERT_EQ(t.size(), 2u);
+            EXPECT_GT(t[0], 0);
+            EXPECT_EQ(t[0], t[1]);
+        }
+    }
+}
+
+// A player killed during the start (the first player, or another) once the machines found each other: the others
+// take it out within the drop time (or drop it in play, when it died just after the level's handshake) and play
+// without it, in step.
+TEST(NetGame, APlayerKilledDuringTheStartLeavesTheOthersBoundedAndInStep)
+{
+    fixtures::TempDir maps;
+    const std::string map = maps.file("arena.map");
+    ASSERT_TRUE(arena(2048).write(map, 7));
+    const int tics = 600;
+    for (int killed : {0, 2}) {
+        const std::string how = "player " + std::to_string(killed) + " killed at the start";
+        SCOPED_TRACE(how);
+        const std::vector<uint16_t> ports = nettest::freeports(3);
+        std::vector<Game> games(3);
+        for (int i = 0; i < 3; i++) {
+            if (i == killed) continue;
+            std::vector<std::string> args = gameargs(900 + i, tics);
+            args.push_back("-netdrop6");
+            start(games[(size_t)i], map, args, netargs(i, ports));
+        }
+        // The killed player starts, answers the others' start traffic, and dies before the level's handshake ends: the
+        // others wait for its level start, which never comes.
+        std::vector<std::string> args = gameargs(900 + killed, tics);
+        args.push_back("-netdrop6");
+        start(games[(size_t)killed], map, args, netargs(killed, ports));
+        // Every machine has found the others and is at the level's handshake.
+        bool up = true;
+        for (int i = 0; i < 3; i++) up = up && waitforout(games[(size_t)i], "waitforeverybody() #1");
+        kill(games[(size_t)killed].pid, SIGKILL);
+        finish(games);
+        ASSERT_TRUE(up) << tail(games[(size_t)killed]);
+        std::string first;
+        for (int i = 0; i < 3; i++) {
+            if (i == killed) continue;
+            const Game &g = games[(size_t)i];
+            const std::string out = g.out();
+            // It may have passed the handshake before it died (then it is dropped in play), or not (then it is taken
+            // out at the start); either way the game goes on without it.
+            EXPECT_EQ(g.status, 0) << tail(g);
+            EXPECT_EQ(summary(out).tics, tics) << tail(g);
+            EXPECT_FALSE(summary(out).mismatch);
+            if (first.empty()) first = g.trace();
+            else EXPECT_TRUE(g.trace() == first) << how << " survivor " << i << "'s world differs";
+        }
+    }
+}
 }  // namespace

@@ -64,7 +64,7 @@ TEST(SaveWindow, AQuickSaveAndQuickLoadPutThePlayerBackWhereItWas)
         "cd " + home.path() + " && env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=" + home.path() +
         " XDG_DATA_HOME=" + home.path() +
         "/data KSVGRP=" KSV_BINARY_DIR "/ksv.grp LD_PRELOAD=" KSV_KEYSHIM
-        " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" KSV_SHIM_TYPE='" +
+        " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" KSV_SHIM_TYPE_FRAMES=10 KSV_SHIM_TYPE='" +
         keys + "' " KSV_BINARY_DIR "/zvkestrava -map flat.map -trace" + trace + " -endtics4000 2>&1 </dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -72,7 +72,7 @@ TEST(TitleStart, TheMenusStartANewGameInLevelOne)
     settings(title);
     const GameRun t = run(title,
                           "LD_PRELOAD=" KSV_KEYSHIM " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-                          "KSV_SHIM_TYPE_AT=500 KSV_SHIM_TYPE='z||z|||n|\\n|\\n|\\n'",
+                          "KSV_SHIM_TYPE_FRAMES=1 KSV_SHIM_TYPE_AT=500 KSV_SHIM_TYPE='z||z|||n|\\n|\\n|\\n'",
                           "-endtics40 -trace" + title.file("trace.txt"));
     ASSERT_TRUE(ok(t)) << t.out;
     EXPECT_NE(t.out.find("Ending the game after 40 game tics."), std::string::npos) << t.out;

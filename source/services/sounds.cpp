@@ -20,7 +20,6 @@
 #include "music.h"
 #include "osd.h"
 #include "player.h"
-#include "predict.h"
 #include "rooms.h"
 #include "rts.h"
 #include "sprite.h"

@@ -3,11 +3,10 @@
 #include "text.h"
 
 #include "border.h"
-#include "config.h"
+#include "settings.h"
 #include "console.h"
 #include "gamebase.h"
 #include "menus.h"
-#include "panel.h"
 #include "player.h"
 
 #include "build.h"

@@ -7,11 +7,10 @@
 #include "render.h"
 #include "tiles.h"
 
-#include "config.h"
+#include "settings.h"
 #include "draw.h"
 #include "gamebase.h"
-#include "net.h"
-#include "panel.h"
+#include "netrules.h"
 #include "player.h"
 #include "text.h"
 
@@ -37,6 +36,7 @@ int32_t f_xdim, f_ydim, x_pix_size, y_pix_size, x_aspect_mul, y_aspect_mul;
 int32_t GlobSpriteBoxUpdateEveryFrame;
 int16_t DebugBorderShade;
 int32_t CrosshairX, CrosshairY;
+int32_t dimensionmode = 3, zoom = 768;
 int32_t BorderAdjust = 1;
 
 static bool islocal(const PlayerRec *pp) { return pp == &Player[myconnectindex]; }

@@ -29,6 +29,7 @@ extern int16_t DebugBorderShade;               // shade of new box sprites
 
 // The crosshair's place, 16.16 in 320 x 200 units.
 extern int32_t CrosshairX, CrosshairY;
+extern int32_t dimensionmode, zoom;  // 3 view, 5 map over the view, 6 textured map, 2 zoom keys only; map zoom
 
 // Panel sprite IDs and priorities of the screen frame.
 enum {

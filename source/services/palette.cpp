@@ -2,7 +2,7 @@
 #include "palette.h"
 
 #include "colormap.h"
-#include "config.h"
+#include "settings.h"
 #include "gamebase.h"
 #include "player.h"
 
