@@ -3,7 +3,7 @@
 # KSV_TARGETS names the targets to build (default: everything); KSV_JOBS the number of parallel compile jobs
 # (default: one per processor).
 # A folder already configured is configured again only when arguments are given: the build itself re-runs
-# CMake when a CMakeLists.txt changed, so a second build with nothing new to do takes about a second.
+# CMake when a CMakeLists.txt changed, so a second build with nothing new to do only checks (a few seconds).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 builddir=${KSV_BUILD_DIR:-$top/build}

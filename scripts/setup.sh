@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl1.2-dev libvorbis-dev libogg-dev libsquish-dev libgtk-3-dev
-  libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
+  libgl1-mesa-dev libgl1-mesa-dri libx11-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libjpeg-dev imagemagick
   clang libclang-rt-14-dev ccache
 )

@@ -22,6 +22,7 @@
 #include "shrapnel.h"
 #include "jweapon.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -631,17 +632,22 @@ const saveable_module saveable_actor = {saveable_actor_code,
 // The per-tick steps the enemy kinds share
 
 // The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
-int DoActorGroundMove(int16_t spritenum)
+bool ActorSlideAndAct(int16_t spritenum, UserRec *u)
 {
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     if (u->Track == -1) {
         if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
     } else {
         ActorFollowTrack(spritenum, 6);
     }
-    if (User[spritenum] != u) return 1;  // the action removed it
+    return User[spritenum] != u;
+}
+
+int DoActorGroundMove(int16_t spritenum)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    if (ActorSlideAndAct(spritenum, u)) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;
@@ -707,5 +713,93 @@ int NullActorSlide(int16_t spritenum)
     if (!u) return 0;
     if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
     DoActorSectorDamage(spritenum);
+    return 0;
+}
+
+UserRec *EnemyUser(int16_t spritenum, int16_t kind, const StateRec *first, int16_t health, bool *kept)
+{
+    const bool was = (sprite[spritenum].cstat & 0x1000) && User[spritenum];
+    if (kept) *kept = was;
+    if (was) return User[spritenum];
+    UserRec *u = SpawnUser(spritenum, kind, first);
+    u->Health = health;
+    return u;
+}
+
+UserRec *EnemyStart(int16_t spritenum, int16_t kind, const StateRec *first, int16_t health, const AttribRec *attrib,
+                    uint8_t speed, const StateRec *die, const StateGroup *rot, bool *kept)
+{
+    UserRec *u = EnemyUser(spritenum, kind, first, health, kept);
+    ChangeState(spritenum, first);
+    u->Attrib = attrib;
+    DoActorSetSpeed(spritenum, speed);
+    u->StateEnd = die;
+    u->Rot = rot;
+    return u;
+}
+
+int InitFlyerCircle(int16_t spritenum, int (*circle)(int16_t), int16_t rise, int16_t rise_mask, int16_t wait)
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    spriterec *sp = &sprite[spritenum];
+    u->ActorActionFunc = circle;
+    if (u->ActorActionSet) NewStateGroup(spritenum, u->ActorActionSet->Run);
+    DoActorSetSpeed(spritenum, 3);
+    sp->xvel = 400;
+    u->Counter2 = 133;
+    if ((krand1() & 1023) < 512) u->Counter2 = (int16_t)-u->Counter2;
+    u->jump_speed = (int16_t)(rise + (krand1() & rise_mask));
+    if (std::abs(u->SaveZ - u->HiZ) < std::abs(u->SaveZ - u->LoZ)) u->jump_speed = (int16_t)-u->jump_speed;
+    u->WaitTics = (int16_t)(wait + wait * RandomRange(3));
+    u->ActorActionFunc(spritenum);
+    return 0;
+}
+
+int FlyerCircleRise(int16_t spritenum, UserRec *u, int32_t headroom)
+{
+    u->SaveZ -= u->jump_speed * 6;
+    const int32_t top = u->HiZ + u->CeilingDist + headroom;
+    if (u->SaveZ < top) {
+        u->SaveZ = top;
+        InitActorReposition(spritenum);
+        return 0;
+    }
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics < 0) {
+        InitActorReposition(spritenum);
+        u->WaitTics = 0;
+    }
+    return 0;
+}
+
+void FlyerHover(int16_t spritenum, UserRec *u, int32_t margin, int16_t bobstep, int32_t bobdiv)
+{
+    spriterec *sp = &sprite[spritenum];
+    int32_t loz = u->LoZ;
+    if (u->LoSector) {
+        const int16_t ls = (int16_t)(u->LoSector - sector);
+        if (validsector(ls) && SectUser[ls] && SectUser[ls]->Depth) loz -= (SectUser[ls]->Depth << 8) - 0x800;
+    }
+    int32_t lowest = loz - u->FloorDist, highest = u->HiZ + u->CeilingDist;
+    if (!u->LoSprite) lowest -= margin;
+    if (!u->HiSprite) highest += margin;
+    u->SaveZ = std::max(std::min(u->SaveZ, lowest), highest);
+    u->SaveZ = std::max(std::min(u->SaveZ, loz - (int32_t)u->FloorDist), u->HiZ + (int32_t)u->CeilingDist);
+
+    u->Counter = (int16_t)((u->Counter + bobstep) & 2047);
+    sp->z = u->SaveZ + sintable[u->Counter] / bobdiv;
+
+    if (sp->z < u->HiZ + u->CeilingDist + margin) u->SaveZ = sp->z = u->HiZ + u->CeilingDist + 2 * margin;
+}
+
+int DoActorPainWait(int16_t spritenum, int (*idle)(int16_t))
+{
+    UserRec *u = LiveUser(spritenum);
+    if (!u) return 0;
+    idle(spritenum);
+    if (User[spritenum] != u) return 1;
+    u->WaitTics = (int16_t)(u->WaitTics - 6);
+    if (u->WaitTics < 1) InitActorDecide(spritenum);
     return 0;
 }

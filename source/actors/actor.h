@@ -7,6 +7,9 @@
 
 struct spriterec;
 struct StateRec;
+struct StateGroup;
+struct AttribRec;
+struct UserRec;
 
 // The killer codes of DoActorDie that are no sprite: a hurting sector and the crush.
 #define DIE_BY_SECTOR (-8)
@@ -36,6 +39,8 @@ int DoScaleSprite(int16_t spritenum);
 
 // The per-tick steps the enemy kinds share (each kind's own animator names the one it takes). 1 when the action
 // removed the actor.
+// The slide, then the action (or the track the actor follows): true when that removed the actor.
+bool ActorSlideAndAct(int16_t spritenum, UserRec *u);
 // The step of an actor that keeps to its floor: its slide, its action or its track, the floor and its harm.
 int DoActorGroundMove(int16_t spritenum);
 // The standing step of an actor that keeps to its floor: its slide, the floor and its harm.
@@ -47,6 +52,25 @@ int DoActorFootMove(int16_t spritenum);
 int NullActorFoot(int16_t spritenum);
 // The standing step of an actor that does not keep to a floor: its slide and the floor's harm.
 int NullActorSlide(int16_t spritenum);
+// The record an enemy kind's set-up begins with: a kept one (loaded with a savegame) as it is, else a new one of the
+// kind at its first state with its health; *kept (when asked) tells which.
+UserRec *EnemyUser(int16_t spritenum, int16_t kind, const StateRec *first, int16_t health, bool *kept);
+// As EnemyUser, then its first state, attributes, speed, dying states and rotation group.
+UserRec *EnemyStart(int16_t spritenum, int16_t kind, const StateRec *first, int16_t health, const AttribRec *attrib,
+                    uint8_t speed, const StateRec *die, const StateGroup *rot, bool *kept);
+// A flyer starts circling (coolg, hornet): circle is its circling step, which it takes at once; it climbs or dives
+// at rise plus a random part (rise_mask) away from the nearer of its ceiling and floor, for wait plus a random
+// multiple of wait.
+int InitFlyerCircle(int16_t spritenum, int (*circle)(int16_t), int16_t rise, int16_t rise_mask, int16_t wait);
+// The circling step's climb or dive and its time, once the flyer has moved: it stops under its ceiling (headroom
+// below it) or when its time is up, and repositions.
+int FlyerCircleRise(int16_t spritenum, UserRec *u, int32_t headroom);
+// A flyer's hover after it chose its height (SaveZ): the height kept between its floor (over water, above the
+// depth) and its ceiling, with margin more room where no sprite is above or below it; then its bob (bobstep a tic,
+// the sine divided by bobdiv), and never within margin of its ceiling.
+void FlyerHover(int16_t spritenum, UserRec *u, int32_t margin, int16_t bobstep, int32_t bobdiv);
+// Pain: the kind's standing step, then the pain wait runs down and the actor thinks again.
+int DoActorPainWait(int16_t spritenum, int (*idle)(int16_t));
 
 // Hurting floors and the crush: 1 when the actor died here.
 int DoActorSectorDamage(int16_t spritenum);

@@ -258,14 +258,8 @@ static void BunnyKilled(int16_t victim, int16_t by)
 int SetupBunny(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, BUNNY_KIND, s_BunnyRun[0]);
-        u->Health = 10;
-    }
+    bool kept;
+    UserRec *u = EnemyUser(spritenum, BUNNY_KIND, s_BunnyRun[0], 10, &kept);
     Bunny_Count++;
 
     ChangeState(spritenum, s_BunnyRun[0]);
@@ -392,7 +386,11 @@ int16_t BunnyHatch2(int16_t spot)
         PickJumpMaxSpeed(n, (int16_t)(-600 - RandomRange(600)));
         np->xvel = (int16_t)(RandomRange(1000) + 150);
         nu->Health = 1;
-        np->ang = (int16_t)((np->ang - RandomRange(128) + RandomRange(128)) & 2047);
+        // Two draws in one expression would run in whatever order the compiler picks; the
+        // subtracted one is drawn first on every machine.
+        const int turnback = RandomRange(128);
+        const int turnon = RandomRange(128);
+        np->ang = (int16_t)((np->ang - turnback + turnon) & 2047);
     } else {
         PickJumpMaxSpeed(n, -600);
     }
@@ -662,16 +660,7 @@ int NullBunny(int16_t spritenum)
     return 0;
 }
 
-int DoBunnyPain(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullBunny(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) InitActorDecide(spritenum);
-    return 0;
-}
+int DoBunnyPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullBunny); }
 
 int DoBunnyMoveJump(int16_t spritenum)
 {

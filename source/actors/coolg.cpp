@@ -22,7 +22,6 @@
 #include "playerlaunch.h"
 #include "stategroups.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #define SND_VOID 213  // the whoosh of fading out or in
@@ -60,17 +59,7 @@ const StateRec s_CoolgStand[5][1] = ROWS5(STAND_ROW);
 // The spitting art: three frames for the front views, the moving frames for the back two.
 static constexpr int16_t AttackPic[5] = {4297, 4300, 4303, 4289, 4293};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {                                                                                                                  \
-        {AttackPic[rr], 24, NullCoolg, &s_CoolgAttack[rr][1]},                                                         \
-            {(int16_t)(AttackPic[rr] + 1), 24, NullCoolg, &s_CoolgAttack[rr][2]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), 24, NullCoolg, &s_CoolgAttack[rr][3]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), QUICK, InitCoolgFire, &s_CoolgAttack[rr][4]},                               \
-            {(int16_t)(AttackPic[rr] + 2), 12, NullCoolg, &s_CoolgAttack[rr][5]},                                      \
-            {(int16_t)(AttackPic[rr] + 2), QUICK, InitActorDecide, &s_CoolgAttack[rr][6]},                             \
-        {                                                                                                              \
-            4279, 12, DoCoolgMove, &s_CoolgAttack[rr][6]                                                               \
-        }                                                                                                              \
-    }
+    ATTACK7_ROW(s_CoolgAttack, rr, AttackPic[rr], AttackPic[rr] + 2, 4279, NullCoolg, InitCoolgFire, DoCoolgMove)
 extern const StateRec s_CoolgAttack[5][7];
 const StateRec s_CoolgAttack[5][7] = ROWS5(ATTACK_ROW);
 
@@ -179,19 +168,8 @@ static void CoolgValues(int16_t s)
 
 int SetupCoolg(int16_t spritenum)
 {
-    spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, COOLG_KIND, s_CoolgRun[0]);
-        u->Health = 65;
-    }
-    ChangeState(spritenum, s_CoolgRun[0]);
-    u->Attrib = &CoolgAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_CoolgDie;
-    u->Rot = &sg_CoolgRun;
+    UserRec *u =
+        EnemyStart(spritenum, COOLG_KIND, s_CoolgRun[0], 65, &CoolgAttrib, 1, s_CoolgDie, &sg_CoolgRun, nullptr);
     EnemyDefaults(spritenum, &CoolgActionSet, &CoolgPersonality);
     u->Flags |= U_MIRROR_ALT | U_FLOATING;
     CoolgValues(spritenum);
@@ -259,21 +237,7 @@ int DoCoolgMatchPlayerZ(int16_t spritenum)
         if (std::abs(d) > (RandomRange(100) + 20) * 256) u->SaveZ += d > 0 ? 1020 : -1020;
     }
 
-    int32_t loz = u->LoZ;
-    if (u->LoSector) {
-        const int16_t ls = (int16_t)(u->LoSector - sector);
-        if (validsector(ls) && SectUser[ls] && SectUser[ls]->Depth) loz -= (SectUser[ls]->Depth << 8) - 0x800;
-    }
-    int32_t lowest = loz - u->FloorDist, highest = u->HiZ + u->CeilingDist;
-    if (!u->LoSprite) lowest -= 0x800;
-    if (!u->HiSprite) highest += 0x800;
-    u->SaveZ = std::max(std::min(u->SaveZ, lowest), highest);
-    u->SaveZ = std::max(std::min(u->SaveZ, loz - (int32_t)u->FloorDist), u->HiZ + (int32_t)u->CeilingDist);
-
-    u->Counter = (int16_t)((u->Counter + 48) & 2047);
-    sp->z = u->SaveZ + sintable[u->Counter] / 8;
-
-    if (sp->z < u->HiZ + u->CeilingDist + 0x800) u->SaveZ = sp->z = u->HiZ + u->CeilingDist + 0x1000;
+    FlyerHover(spritenum, u, 0x800, 48, 8);
     return 0;
 }
 
@@ -367,37 +331,12 @@ int NullCoolg(int16_t spritenum)
     return 0;
 }
 
-int DoCoolgPain(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullCoolg(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) InitActorDecide(spritenum);
-    return 0;
-}
+int DoCoolgPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullCoolg); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Circling
 
-int InitCoolgCircle(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    u->ActorActionFunc = DoCoolgCircle;
-    if (u->ActorActionSet) NewStateGroup(spritenum, u->ActorActionSet->Run);
-    DoActorSetSpeed(spritenum, 3);
-    sp->xvel = 400;
-    u->Counter2 = 133;
-    if ((krand1() & 1023) < 512) u->Counter2 = (int16_t)-u->Counter2;
-    u->jump_speed = (int16_t)(400 + (krand1() & 255));
-    if (std::abs(u->SaveZ - u->HiZ) < std::abs(u->SaveZ - u->LoZ)) u->jump_speed = (int16_t)-u->jump_speed;
-    u->WaitTics = (int16_t)(120 + 120 * RandomRange(3));
-    u->ActorActionFunc(spritenum);
-    return 0;
-}
+int InitCoolgCircle(int16_t spritenum) { return InitFlyerCircle(spritenum, DoCoolgCircle, 400, 255, 120); }
 
 int DoCoolgCircle(int16_t spritenum)
 {
@@ -411,19 +350,7 @@ int DoCoolgCircle(int16_t spritenum)
         InitActorReposition(spritenum);
         return 0;
     }
-    u->SaveZ -= u->jump_speed * 6;
-    const int32_t top = u->HiZ + u->CeilingDist + 0x800;
-    if (u->SaveZ < top) {
-        u->SaveZ = top;
-        InitActorReposition(spritenum);
-        return 0;
-    }
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 0) {
-        InitActorReposition(spritenum);
-        u->WaitTics = 0;
-    }
-    return 0;
+    return FlyerCircleRise(spritenum, u, 0x800);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

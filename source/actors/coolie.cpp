@@ -217,13 +217,7 @@ const PersonalityRec CooliePersonality = {CoolieBattle,  CoolieOffense,    Cooli
 int SetupCoolie(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, COOLIE_KIND, s_CoolieRun[0]);
-        u->Health = 120;
-    }
+    UserRec *u = EnemyUser(spritenum, COOLIE_KIND, s_CoolieRun[0], 120, nullptr);
     ChangeState(spritenum, s_CoolieRun[0]);
     u->Attrib = &CoolieAttrib;
     u->StateEnd = s_CoolieDie;
@@ -248,13 +242,7 @@ int DoCoolieMove(int16_t spritenum)
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
     spriterec *sp = &sprite[spritenum];
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;  // the action removed it
+    if (ActorSlideAndAct(spritenum, u)) return 1;  // the action removed it
     KeepActorOnFloor(spritenum);
     if (DoActorSectorDamage(spritenum)) return 0;
 

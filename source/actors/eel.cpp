@@ -50,17 +50,7 @@ const StateRec s_EelStand[5][1] = ROWS5(STAND_ROW);
 // The bite: each view's run of four pictures in the places of the first view's 3760-3763; all end on 3783.
 static constexpr int16_t BiteBase[5] = {3760, 3763, 3766, 3789, 3792};
 #define ATTACK_ROW(rr)                                                                                                 \
-    {                                                                                                                  \
-        {BiteBase[rr], 24, NullEel, &s_EelAttack[rr][1]},                                                              \
-            {(int16_t)(BiteBase[rr] + 1), 24, NullEel, &s_EelAttack[rr][2]},                                           \
-            {(int16_t)(BiteBase[rr] + 2), 24, NullEel, &s_EelAttack[rr][3]},                                           \
-            {(int16_t)(BiteBase[rr] + 2), QUICK, InitEelFire, &s_EelAttack[rr][4]},                                    \
-            {(int16_t)(BiteBase[rr] + 2), 12, NullEel, &s_EelAttack[rr][5]},                                           \
-            {(int16_t)(BiteBase[rr] + 3), QUICK, InitActorDecide, &s_EelAttack[rr][6]},                                \
-        {                                                                                                              \
-            3783, 12, DoEelMove, &s_EelAttack[rr][6]                                                                   \
-        }                                                                                                              \
-    }
+    ATTACK7_ROW(s_EelAttack, rr, BiteBase[rr], BiteBase[rr] + 3, 3783, NullEel, InitEelFire, DoEelMove)
 const StateRec s_EelAttack[5][7] = ROWS5(ATTACK_ROW);
 
 const StateRec s_EelDie[6] = {
@@ -131,19 +121,7 @@ const PersonalityRec EelPersonality = {EelBattle,  EelOffense,    EelBroadcast, 
 int SetupEel(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, EEL_KIND, s_EelRun[0]);
-        u->Health = 40;
-    }
-    ChangeState(spritenum, s_EelRun[0]);
-    u->Attrib = &EelAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_EelDie;
-    u->Rot = &sg_EelRun;
+    UserRec *u = EnemyStart(spritenum, EEL_KIND, s_EelRun[0], 40, &EelAttrib, 1, s_EelDie, &sg_EelRun, nullptr);
     EnemyDefaults(spritenum, &EelActionSet, &EelPersonality);
     // It swims: no gravity, its height is its own.
     u->Flags |= U_MIRROR_ALT | U_FLOATING;
@@ -227,13 +205,7 @@ int DoEelMove(int16_t spritenum)
         if (SpriteOverlap(spritenum, t) && u->ActorActionSet)
             NewStateGroup(spritenum, u->ActorActionSet->CloseAttack[0]);
     }
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
+    if (ActorSlideAndAct(spritenum, u)) return 1;
     DoEelMatchPlayerZ(spritenum);
     DoActorSectorDamage(spritenum);
     return 0;

@@ -224,13 +224,7 @@ const PersonalityRec GirlNinjaPersonality = {GirlNinjaBattle,     GirlNinjaOffen
 int SetupGirlNinja(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, GIRLNINJA_KIND, s_GirlNinjaRun[0]);
-        u->Health = 100;
-    }
+    UserRec *u = EnemyUser(spritenum, GIRLNINJA_KIND, s_GirlNinjaRun[0], 100, nullptr);
     u->StateEnd = s_GirlNinjaDie;
     u->Rot = &sg_GirlNinjaRun;
     sp->xrepeat = 51;

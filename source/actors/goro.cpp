@@ -158,13 +158,7 @@ const PersonalityRec GoroPersonality = {GoroBattle,  GoroOffense,    GoroBroadca
 int SetupGoro(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, GORO_KIND, s_GoroRun[0]);
-        u->Health = 200;
-    }
+    UserRec *u = EnemyUser(spritenum, GORO_KIND, s_GoroRun[0], 200, nullptr);
     ChangeState(spritenum, s_GoroRun[0]);
     u->Attrib = &GoroAttrib;
     u->StateEnd = s_GoroDie;

@@ -120,18 +120,8 @@ static bool MoveAlong(int16_t s)
 int SetupHornet(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, HORNET_KIND, s_HornetRun[0]);
-        u->Health = 4;
-    }
-    ChangeState(spritenum, s_HornetRun[0]);
-    u->Attrib = &HornetAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_HornetDie;
-    u->Rot = &sg_HornetRun;
+    UserRec *u =
+        EnemyStart(spritenum, HORNET_KIND, s_HornetRun[0], 4, &HornetAttrib, 1, s_HornetDie, &sg_HornetRun, nullptr);
     EnemyDefaults(spritenum, &HornetActionSet, &HornetPersonality);
     u->Flags |= U_MIRROR_ALT | U_FLOATING;
     sp->cstat |= 0x80;
@@ -152,7 +142,6 @@ int DoHornetMatchPlayerZ(int16_t spritenum)
 {
     UserRec *u = LiveUser(spritenum);
     if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
 
     // Quick to dive at what is below, slow to climb.
     if (const spriterec *tp = u->Target) {
@@ -160,21 +149,7 @@ int DoHornetMatchPlayerZ(int16_t spritenum)
         if (std::abs(d) > (RandomRange(200) + 20) * 256) u->SaveZ += d > 0 ? 0x1800 : -0x600;
     }
 
-    int32_t loz = u->LoZ;
-    if (u->LoSector) {
-        const int16_t ls = (int16_t)(u->LoSector - sector);
-        if (validsector(ls) && SectUser[ls] && SectUser[ls]->Depth) loz -= (SectUser[ls]->Depth << 8) - 0x800;
-    }
-    int32_t lowest = loz - u->FloorDist, highest = u->HiZ + u->CeilingDist;
-    if (!u->LoSprite) lowest -= 0x1000;
-    if (!u->HiSprite) highest += 0x1000;
-    u->SaveZ = std::max(std::min(u->SaveZ, lowest), highest);
-    u->SaveZ = std::max(std::min(u->SaveZ, loz - (int32_t)u->FloorDist), u->HiZ + (int32_t)u->CeilingDist);
-
-    u->Counter = (int16_t)((u->Counter + 60) & 2047);
-    sp->z = u->SaveZ + sintable[u->Counter] / 4;
-
-    if (sp->z < u->HiZ + u->CeilingDist + 0x1000) u->SaveZ = sp->z = u->HiZ + u->CeilingDist + 0x2000;
+    FlyerHover(spritenum, u, 0x1000, 60, 4);
     return 0;
 }
 
@@ -216,23 +191,7 @@ int DoHornetMove(int16_t spritenum)
 // ---------------------------------------------------------------------------------------------------------------
 // Circling
 
-int InitHornetCircle(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    u->ActorActionFunc = DoHornetCircle;
-    if (u->ActorActionSet) NewStateGroup(spritenum, u->ActorActionSet->Run);
-    DoActorSetSpeed(spritenum, 3);
-    sp->xvel = 400;
-    u->Counter2 = 133;
-    if ((krand1() & 1023) < 512) u->Counter2 = (int16_t)-u->Counter2;
-    u->jump_speed = (int16_t)(200 + (krand1() & 127));
-    if (std::abs(u->SaveZ - u->HiZ) < std::abs(u->SaveZ - u->LoZ)) u->jump_speed = (int16_t)-u->jump_speed;
-    u->WaitTics = (int16_t)(60 + 60 * RandomRange(3));
-    u->ActorActionFunc(spritenum);
-    return 0;
-}
+int InitHornetCircle(int16_t spritenum) { return InitFlyerCircle(spritenum, DoHornetCircle, 200, 127, 60); }
 
 int DoHornetCircle(int16_t spritenum)
 {
@@ -249,19 +208,7 @@ int DoHornetCircle(int16_t spritenum)
             return 0;
         }
     }
-    u->SaveZ -= u->jump_speed * 6;
-    const int32_t top = u->HiZ + u->CeilingDist + 0x1000;
-    if (u->SaveZ < top) {
-        u->SaveZ = top;
-        InitActorReposition(spritenum);
-        return 0;
-    }
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 0) {
-        InitActorReposition(spritenum);
-        u->WaitTics = 0;
-    }
-    return 0;
+    return FlyerCircleRise(spritenum, u, 0x1000);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

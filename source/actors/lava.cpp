@@ -132,19 +132,7 @@ const PersonalityRec LavaPersonality = {LavaBattle,  LavaOffense,    LavaBroadca
 int SetupLava(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, LAVA_PIC, s_LavaRun[0]);
-        u->Health = 100;
-    }
-    ChangeState(spritenum, s_LavaRun[0]);
-    u->Attrib = &LavaAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_LavaDie;
-    u->Rot = &sg_LavaRun;
+    UserRec *u = EnemyStart(spritenum, LAVA_PIC, s_LavaRun[0], 100, &LavaAttrib, 1, s_LavaDie, &sg_LavaRun, nullptr);
     EnemyDefaults(spritenum, &LavaActionSet, &LavaPersonality);
     sp->xrepeat = sp->yrepeat = 110;
     sp->clipdist = 128;

@@ -207,14 +207,7 @@ static const AttribRec PruneGirlAttrib = {{450, 450, 450, 450}, {0, 0, 0, 0}, 3,
 static UserRec *SetupThing(int16_t spritenum, int16_t id, const StateRec *stand, int16_t health,
                            const AttribRec *attrib)
 {
-    spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, id, stand);
-        u->Health = health;
-    }
+    UserRec *u = EnemyUser(spritenum, id, stand, health, nullptr);
     EnemyDefaults(spritenum, nullptr, nullptr);
     ChangeState(spritenum, stand);
     u->Attrib = attrib;

@@ -28,7 +28,7 @@
 // State tables (the rotations' pictures step down from the front view)
 
 #define QUICK    SF_QUICK_CALL
-#define RUN_TICS (48 | SF_TIC_ADJUST)
+#define RUN_TICS 48
 #define P(base, rr) ((int16_t)((base)-4 * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
@@ -183,18 +183,8 @@ const PersonalityRec MurgonPersonality = {MurgonBattle,  MurgonOffense,    Murgo
 int SetupMurgon(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, MURGON_KIND, s_MurgonRun[0]);
-        u->Health = Skill == 0 ? 2000 : Skill == 1 ? 4000 : 6000;
-    }
-    ChangeState(spritenum, s_MurgonRun[0]);
-    u->Attrib = &MurgonAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_MurgonDie;
-    u->Rot = &sg_MurgonRun;
+    const int16_t health = Skill == 0 ? 2000 : Skill == 1 ? 4000 : 6000;
+    EnemyStart(spritenum, MURGON_KIND, s_MurgonRun[0], health, &MurgonAttrib, 1, s_MurgonDie, &sg_MurgonRun, nullptr);
     EnemyDefaults(spritenum, &MurgonActionSet, &MurgonPersonality);
     sp->clipdist = 128;
     sp->xrepeat = 97;

@@ -11,6 +11,7 @@
 #include "coolie.h"
 #include "decals.h"
 #include "gamebase.h"
+#include "leaper.h"
 #include "launchers.h"
 #include "melee.h"
 #include "rooms.h"
@@ -48,19 +49,7 @@ extern const StateRec s_RipperStand[5][1];
 const StateRec s_RipperStand[5][1] = ROWS5(STAND_ROW);
 
 // Two strikes of the claws, then it thinks again on the last frame.
-#define SWIPE_ROW(rr)                                                                                                  \
-    {                                                                                                                  \
-        {P(1600, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][1]},                                                        \
-            {P(1601, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][2]},                                                    \
-            {P(1601, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][3]},                                           \
-            {P(1602, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][4]},                                                    \
-            {P(1603, 4, rr), 8, NullRipper, &s_RipperSwipe[rr][5]},                                                    \
-            {P(1603, 4, rr), QUICK, InitRipperSlash, &s_RipperSwipe[rr][6]},                                           \
-            {P(1603, 4, rr), QUICK, InitActorDecide, &s_RipperSwipe[rr][7]},                                           \
-        {                                                                                                              \
-            P(1603, 4, rr), 8, DoRipperMove, &s_RipperSwipe[rr][7]                                                     \
-        }                                                                                                              \
-    }
+#define SWIPE_ROW(rr) LEAPER_SWIPE_ROW(s_RipperSwipe, rr, 1600, 8, NullRipper, InitRipperSlash, DoRipperMove)
 extern const StateRec s_RipperSwipe[5][8];
 const StateRec s_RipperSwipe[5][8] = ROWS5(SWIPE_ROW);
 
@@ -231,19 +220,9 @@ const PersonalityRec RipperPersonality = {RipperBattle,  RipperOffense,    Rippe
 int SetupRipper(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, RIPPER_KIND, s_RipperRun[0]);
-        u->Health = 35;
-    }
-    ChangeState(spritenum, s_RipperRun[0]);
-    u->Attrib = &RipperAttrib;
-    DoActorSetSpeed(spritenum, 3);
-    u->StateEnd = s_RipperDie;
-    u->Rot = &sg_RipperRun;
+    bool kept;
+    UserRec *u =
+        EnemyStart(spritenum, RIPPER_KIND, s_RipperRun[0], 35, &RipperAttrib, 3, s_RipperDie, &sg_RipperRun, &kept);
     sp->xrepeat = sp->yrepeat = 64;
 
     if (sp->pal == BROWN_PAL) {
@@ -298,203 +277,30 @@ int PickJumpMaxSpeed(int16_t spritenum, int16_t max_speed)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Leaps
-
-static int32_t StepX(int32_t vel, int32_t ang)
-{
-    return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14);
-}
-static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
-
-// The way a clinging ripper faces: a quarter turn left of its wall's direction (from its first point toward the next
-// wall's), which is into the wall, since a sector lies to the right of its walls (its loops run clockwise). Its
-// jump attack, blocked, turns it half round before the leap, so a ripper that cannot reach its target from the wall
-// leaps away from it into the room; facing the room, that half turn would send it back into the wall it hangs on.
-static int16_t ClingAngle(int32_t w)
-{
-    const wallrec &w0 = wall[w], &w1 = wall[w0.point2];
-    return (int16_t)((getangle(w1.x - w0.x, w1.y - w0.y) - 512) & 2047);
-}
-
-// On an actor's head it does not stay: it leaps into its jump attack at once, its crouch nearly done.
-static bool LeapOffActor(int16_t spritenum, UserRec *u)
-{
-    if (!u->LoSprite || !(u->LoSprite->extra & 0x800)) return false;
-    NewStateGroup(spritenum, &sg_RipperJumpAttack);
-    u->Tics = 30;
-    return true;
-}
-
-int InitRipperHang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    bool found = false;
-    int16_t ang = 0;
-    for (int16_t off = 0; off < 2048 && !found; off = (int16_t)(off + 128)) {
-        ang = (int16_t)((sp->ang + off) & 2047);
-        int16_t hs = -1, hw = -1, hsp = -1;
-        int32_t hx = 0, hy = 0, hz = 0;
-        FAFhitscan(sp->x, sp->y, SpriteTop(sp), sp->sectnum, sintable[(ang + 512) & 2047], sintable[ang], 0, &hs, &hw,
-                   &hsp, &hx, &hy, &hz, 0x41000040u);
-        if (hs < 0 || hw < 0) continue;
-        const int32_t d = Distance(sp->x, sp->y, hx, hy);
-        found = d >= 2000 && d <= 7000;
-    }
-    if (!found) {
-        InitActorDecide(spritenum);
-        return 0;
-    }
-    sp->ang = ang;
-    NewStateGroup(spritenum, &sg_RipperHangJump);
-    u->StateFallOverride = &sg_RipperHangFall;
-    DoActorSetSpeed(spritenum, 3);
-    PickJumpMaxSpeed(spritenum, -800);
-    u->jump_grav = 8;
-    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
-    DoJump(spritenum);
-    return 0;
-}
-
-int DoRipperHang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics > 0) return 0;
-    NewStateGroup(spritenum, &sg_RipperJumpAttack);
-    // The crouch before the leap counts as done.
-    if (u->State) u->Tics += (int32_t)(u->State->Tics & SF_TICS_MASK);
-    return 0;
-}
-
-int DoRipperMoveHang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    if (move_actor(spritenum, StepX(sp->xvel, sp->ang), StepY(sp->xvel, sp->ang), 0)) return 0;
-    // Any wall number: the decoder reads the class from the top bits only.
-    if (HitClass(u->ret) != HIT_WALL) return 0;
-    const int32_t hw = HitIndex(u->ret);
-    if (hw >= numwalls) return 0;
-    if (const ActionSetRec *set = u->ActorActionSet) NewStateGroup(spritenum, set->Special[1]);
-    u->WaitTics = (int16_t)((krand1() & 3) * 120 + 2);
-    sp->ang = ClingAngle(hw);
-    return 0;
-}
-
-// The twin animators of the leaps: in the air they fly on; landed they think again, or leap off a head.
-static int LeapStep(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & (U_JUMPING | U_FALLING)) {
-        if (u->Flags & U_JUMPING) DoJump(spritenum);
-        else DoFall(spritenum);
-        if (u->Flags & (U_JUMPING | U_FALLING)) {
-            DoRipperMoveHang(spritenum);
-            return 0;
-        }
-    }
-    if (LeapOffActor(spritenum, u)) return 0;
-    InitActorDecide(spritenum);
-    if (User[spritenum] != u) return 1;
-    DoRipperMoveHang(spritenum);
-    return 0;
-}
-
-int DoRipperHangZV(int16_t spritenum) { return LeapStep(spritenum); }
-int DoRipperMoveJump(int16_t spritenum) { return LeapStep(spritenum); }
-
-int DoRipperBeginJumpAttack(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    const spriterec *tp = u->Target;
-    const int32_t a = tp ? getangle(tp->x - sp->x, tp->y - sp->y) : sp->ang;
-    // A short real step toward the target: with room it leaps at it, blocked it leaps away.
-    const int32_t hit = move_sprite(spritenum, sintable[(a + 512) & 2047] >> 7, sintable[a & 2047] >> 7, 0,
-                                    u->CeilingDist, u->FloorDist, CLIPMASK_ACTOR, 6);
-    const int32_t off = ((krand1() & 0x7FFF) - 0x4000) >> 6;
-    if (hit == 0) sp->ang = (int16_t)((a + off) & 2047);
-    else sp->ang = (int16_t)((sp->ang + 1024 + off) & 2047);
-
-    DoActorSetSpeed(spritenum, 3);
-    PickJumpMaxSpeed(spritenum, -400);
-    u->jump_grav = 17;
-    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
-    DoActorZrange(spritenum);
-    DoJump(spritenum);
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Moving, idling, pain and the heart
-
-int DoRipperMove(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->ScaleSpeed) DoScaleSprite(spritenum);
-    bool air = false;
-    if (u->Flags & (U_JUMPING | U_FALLING)) {
-        if (u->Flags & U_JUMPING) DoJump(spritenum);
-        else DoFall(spritenum);
-        air = (u->Flags & (U_JUMPING | U_FALLING)) != 0;
-    }
-    if (!air) {
-        if (LeapOffActor(spritenum, u)) return 0;
-        KeepActorOnFloor(spritenum);
-    }
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
+// Leaps, moving, pain and the heart (the steps the rippers share, leaper.cpp)
 
 int NullRipper(int16_t spritenum) { return NullActorSlide(spritenum); }
+int DoRipperPain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper); }
 
-int DoRipperPain(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullRipper(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) InitActorDecide(spritenum);
-    return 0;
-}
+static int16_t RipperHangJumpSpeed(void) { return -800; }
+static int16_t RipperClingWait(void) { return (int16_t)((krand1() & 3) * 120 + 2); }
+static int16_t RipperJumpAttackSpeed(void) { return -400; }
 
-int DoRipperRipHeart(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    const spriterec *sp = &sprite[spritenum];
-    NewStateGroup(spritenum, &sg_RipperHeart);
-    u->WaitTics = 720;
-    // The body turns to face the beast standing over it.
-    if (spriterec *tp = u->Target) tp->ang = (int16_t)(getangle(sp->x - tp->x, sp->y - tp->y) & 2047);
-    return 0;
-}
+// Its state groups; its leaps and cling; its run step and heart; its jump attack.
+static const LeaperKind RipperKind = {
+    &sg_RipperJumpAttack, &sg_RipperHangJump, &sg_RipperHangFall, &sg_RipperRun, &sg_RipperHeart,
+    RipperHangJumpSpeed, nullptr, RipperClingWait, nullptr, nullptr,
+    RipperJumpAttackSpeed, 17, false};
 
-int DoRipperStandHeart(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullRipper(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) NewStateGroup(spritenum, &sg_RipperRun);
-    return 0;
-}
+int InitRipperHang(int16_t spritenum) { return LeaperInitHang(spritenum, RipperKind); }
+int DoRipperHang(int16_t spritenum) { return LeaperHang(spritenum, RipperKind); }
+int DoRipperMoveHang(int16_t spritenum) { return LeaperMoveHang(spritenum, RipperKind); }
+int DoRipperHangZV(int16_t spritenum) { return LeaperStep(spritenum, RipperKind); }
+int DoRipperMoveJump(int16_t spritenum) { return LeaperStep(spritenum, RipperKind); }
+int DoRipperBeginJumpAttack(int16_t spritenum) { return LeaperBeginJumpAttack(spritenum, RipperKind); }
+int DoRipperMove(int16_t spritenum) { return LeaperMove(spritenum, RipperKind); }
+int DoRipperRipHeart(int16_t spritenum) { return LeaperRipHeart(spritenum, RipperKind); }
+int DoRipperStandHeart(int16_t spritenum) { return LeaperStandHeart(spritenum, RipperKind); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Save list

@@ -13,6 +13,7 @@
 #include "decals.h"
 #include "gamebase.h"
 #include "hornet.h"
+#include "leaper.h"
 #include "melee.h"
 #include "ripper.h"
 #include "rooms.h"
@@ -63,19 +64,7 @@ const StateRec s_Ripper2RunFast[5][4] = ROWS5(RUNFAST_ROW);
 extern const StateRec s_Ripper2Stand[5][1];
 const StateRec s_Ripper2Stand[5][1] = ROWS5(STAND_ROW);
 
-#define SWIPE_ROW(rr)                                                                                                  \
-    {                                                                                                                  \
-        {P(4394, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][1]},                                                     \
-            {P(4395, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][2]},                                                 \
-            {P(4395, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][3]},                                          \
-            {P(4396, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][4]},                                                 \
-            {P(4397, 4, rr), 14, NullRipper2, &s_Ripper2Swipe[rr][5]},                                                 \
-            {P(4397, 4, rr), QUICK, InitRipperSlash, &s_Ripper2Swipe[rr][6]},                                          \
-            {P(4397, 4, rr), QUICK, InitActorDecide, &s_Ripper2Swipe[rr][7]},                                          \
-        {                                                                                                              \
-            P(4397, 4, rr), 14, DoRipper2Move, &s_Ripper2Swipe[rr][7]                                                  \
-        }                                                                                                              \
-    }
+#define SWIPE_ROW(rr) LEAPER_SWIPE_ROW(s_Ripper2Swipe, rr, 4394, 14, NullRipper2, InitRipperSlash, DoRipper2Move)
 extern const StateRec s_Ripper2Swipe[5][8];
 const StateRec s_Ripper2Swipe[5][8] = ROWS5(SWIPE_ROW);
 
@@ -251,19 +240,9 @@ const PersonalityRec Ripper2Personality = {Ripper2Battle,  Ripper2Offense,    Ri
 int SetupRipper2(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    const bool kept = (sp->cstat & 0x1000) && User[spritenum];
-    UserRec *u;
-    if (kept) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, RIPPER2_KIND, s_Ripper2Run[0]);
-        u->Health = 200;
-    }
-    ChangeState(spritenum, s_Ripper2Run[0]);
-    u->Attrib = &Ripper2Attrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_Ripper2Die;
-    u->Rot = &sg_Ripper2Run;
+    bool kept;
+    UserRec *u = EnemyStart(spritenum, RIPPER2_KIND, s_Ripper2Run[0], 200, &Ripper2Attrib, 1, s_Ripper2Die,
+                            &sg_Ripper2Run, &kept);
     sp->xrepeat = sp->yrepeat = 55;
 
     if (sp->pal == BROWN_PAL) {
@@ -308,138 +287,51 @@ int Ripper2Hatch(int16_t spritenum)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Leaps
+// Leaps, moving, pain and the heart (the steps the rippers share, leaper.cpp)
 
-static int32_t StepX(int32_t vel, int32_t ang)
+int NullRipper2(int16_t spritenum) { return NullActorSlide(spritenum); }
+int DoRipper2Pain(int16_t spritenum) { return DoActorPainWait(spritenum, NullRipper2); }
+
+static int16_t Ripper2LeapSpeed(void) { return (int16_t)(-100 - RandomRange(400)); }
+// Only a wall near its target's height holds it.
+static bool Ripper2WallHolds(int16_t spritenum, UserRec *u)
 {
-    return (int32_t)(((int64_t)vel * sintable[(ang + 512) & 2047]) >> 14);
+    return u->Target && std::llabs((int64_t)sprite[spritenum].z - u->Target->z) <= 64000;
 }
-static int32_t StepY(int32_t vel, int32_t ang) { return (int32_t)(((int64_t)vel * sintable[ang & 2047]) >> 14); }
-
-// The way a clinging ripper faces: a quarter turn left of its wall's direction (from its first point toward the next
-// wall's), which is into the wall, since a sector lies to the right of its walls (its loops run clockwise). Its
-// jump attack, blocked, turns it half round before the leap, so a ripper that cannot reach its target from the wall
-// leaps away from it into the room; facing the room, that half turn would send it back into the wall it hangs on.
-static int16_t ClingAngle(int32_t w)
+static int16_t Ripper2ClingWait(void)
 {
-    const wallrec &w0 = wall[w], &w1 = wall[w0.point2];
-    return (int16_t)((getangle(w1.x - w0.x, w1.y - w0.y) - 512) & 2047);
-}
-
-static bool LeapOffActor(int16_t spritenum, UserRec *u)
-{
-    if (!u->LoSprite || !(u->LoSprite->extra & 0x800)) return false;
-    NewStateGroup(spritenum, &sg_Ripper2JumpAttack);
-    u->Tics = 30;
-    return true;
-}
-
-int InitRipper2Hang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    bool found = false;
-    int16_t ang = 0;
-    for (int16_t off = 0; off < 2048 && !found; off = (int16_t)(off + 128)) {
-        ang = (int16_t)((sp->ang + off) & 2047);
-        int16_t hs = -1, hw = -1, hsp = -1;
-        int32_t hx = 0, hy = 0, hz = 0;
-        FAFhitscan(sp->x, sp->y, SpriteTop(sp), sp->sectnum, sintable[(ang + 512) & 2047], sintable[ang], 0, &hs, &hw,
-                   &hsp, &hx, &hy, &hz, 0x41000040u);
-        if (hs < 0 || hw < 0) continue;
-        const int32_t d = Distance(sp->x, sp->y, hx, hy);
-        found = d >= 2000 && d <= 7000;
-    }
-    if (!found) {
-        InitActorDecide(spritenum);
-        return 0;
-    }
-    sp->ang = ang;
-    NewStateGroup(spritenum, &sg_Ripper2HangJump);
-    u->StateFallOverride = &sg_Ripper2HangFall;
-    DoActorSetSpeed(spritenum, 3);
-    PickJumpMaxSpeed(spritenum, (int16_t)(-100 - RandomRange(400)));
-    u->jump_grav = 8;
-    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
-    DoJump(spritenum);
-    return 0;
-}
-
-int DoRipper2Hang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics > 0) return 0;
-    NewStateGroup(spritenum, &sg_Ripper2JumpAttack);
-    if (u->State) u->Tics += (int32_t)(u->State->Tics & SF_TICS_MASK);
-    return 0;
-}
-
-int DoRipper2MoveHang(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    if (move_actor(spritenum, StepX(sp->xvel, sp->ang), StepY(sp->xvel, sp->ang), 0)) return 0;
-    if (HitClass(u->ret) != HIT_WALL) return 0;
-    const int32_t hw = HitIndex(u->ret);
-    if (hw >= numwalls) return 0;
-    // Only a wall near its target's height holds it.
-    if (!u->Target || std::llabs((int64_t)sp->z - u->Target->z) > 64000) return 0;
-    if (const ActionSetRec *set = u->ActorActionSet) NewStateGroup(spritenum, set->Special[1]);
     (void)krand1();  // drawn and never used: it springs off at once
-    u->WaitTics = 0;
-    sp->ang = ClingAngle(hw);
     return 0;
 }
-
-static int LeapStep(int16_t spritenum)
+static int Ripper2Swarm(int16_t spritenum)
 {
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    if (u->Flags & (U_JUMPING | U_FALLING)) {
-        if (u->Flags & U_JUMPING) DoJump(spritenum);
-        else DoFall(spritenum);
-        if (u->Flags & (U_JUMPING | U_FALLING)) {
-            DoRipper2MoveHang(spritenum);
-            return 0;
-        }
-    }
-    if (LeapOffActor(spritenum, u)) return 0;
-    InitActorDecide(spritenum);
-    if (User[spritenum] != u) return 1;
-    DoRipper2MoveHang(spritenum);
+    const spriterec *sp = &sprite[spritenum];
+    if (sp->hitag == 1008 && sp->lotag == 1) DoCheckSwarm(spritenum);
     return 0;
 }
-
-int DoRipper2HangZV(int16_t spritenum) { return LeapStep(spritenum); }
-int DoRipper2MoveJump(int16_t spritenum) { return LeapStep(spritenum); }
-
-int DoRipper2BeginJumpAttack(int16_t spritenum)
+static void Ripper2HeartHowl(int16_t spritenum)
 {
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
     spriterec *sp = &sprite[spritenum];
-    const spriterec *tp = u->Target;
-    const int32_t a = tp ? getangle(tp->x - sp->x, tp->y - sp->y) : sp->ang;
-    const int32_t hit = move_sprite(spritenum, sintable[(a + 512) & 2047] >> 7, sintable[a & 2047] >> 7, 0,
-                                    u->CeilingDist, u->FloorDist, CLIPMASK_ACTOR, 6);
-    if (hit == 0) {
-        sp->ang = (int16_t)(a & 2047);
-    } else {
-        const int32_t off = ((krand1() & 0x7FFF) - 0x4000) >> 6;
-        sp->ang = (int16_t)((sp->ang + 1024 + off) & 2047);
-    }
-    DoActorSetSpeed(spritenum, 3);
-    PickJumpMaxSpeed(spritenum, (int16_t)(-100 - RandomRange(400)));
-    u->jump_grav = 8;
-    u->Flags = (u->Flags | U_JUMPING) & ~U_FALLING;
-    DoActorZrange(spritenum);
-    DoJump(spritenum);
-    return 0;
+    // The sound device only decides whether the howl starts again; nothing the game keeps depends on it.
+    if (riphearthandle <= 0 || !FX_SoundActive(riphearthandle))
+        riphearthandle = PlaySound(318, &sp->x, &sp->y, &sp->z, 1);
 }
+
+// Its state groups; its leaps and cling; its run step and heart; its jump attack.
+static const LeaperKind Ripper2Kind = {
+    &sg_Ripper2JumpAttack, &sg_Ripper2HangJump, &sg_Ripper2HangFall, &sg_Ripper2Run, &sg_Ripper2Heart,
+    Ripper2LeapSpeed, Ripper2WallHolds, Ripper2ClingWait, Ripper2Swarm, Ripper2HeartHowl,
+    Ripper2LeapSpeed, 8, true};
+
+int InitRipper2Hang(int16_t spritenum) { return LeaperInitHang(spritenum, Ripper2Kind); }
+int DoRipper2Hang(int16_t spritenum) { return LeaperHang(spritenum, Ripper2Kind); }
+int DoRipper2MoveHang(int16_t spritenum) { return LeaperMoveHang(spritenum, Ripper2Kind); }
+int DoRipper2HangZV(int16_t spritenum) { return LeaperStep(spritenum, Ripper2Kind); }
+int DoRipper2MoveJump(int16_t spritenum) { return LeaperStep(spritenum, Ripper2Kind); }
+int DoRipper2BeginJumpAttack(int16_t spritenum) { return LeaperBeginJumpAttack(spritenum, Ripper2Kind); }
+int DoRipper2Move(int16_t spritenum) { return LeaperMove(spritenum, Ripper2Kind); }
+int DoRipper2RipHeart(int16_t spritenum) { return LeaperRipHeart(spritenum, Ripper2Kind); }
+int DoRipper2StandHeart(int16_t spritenum) { return LeaperStandHeart(spritenum, Ripper2Kind); }
 
 int InitRipper2Charge(int16_t spritenum)
 {
@@ -454,76 +346,6 @@ int ChestRipper2(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
     PlaySound(431, &sp->x, &sp->y, &sp->z, 1);
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Moving, idling, pain and the heart
-
-int DoRipper2Move(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    if (sp->hitag == 1008 && sp->lotag == 1) DoCheckSwarm(spritenum);
-    if (u->ScaleSpeed) DoScaleSprite(spritenum);
-    bool air = false;
-    if (u->Flags & (U_JUMPING | U_FALLING)) {
-        if (u->Flags & U_JUMPING) DoJump(spritenum);
-        else DoFall(spritenum);
-        air = (u->Flags & (U_JUMPING | U_FALLING)) != 0;
-    }
-    if (!air) {
-        if (LeapOffActor(spritenum, u)) return 0;
-        KeepActorOnFloor(spritenum);
-    }
-    if (u->Flags & U_SLIDING) DoActorSlide(spritenum);
-    if (u->Track == -1) {
-        if (u->ActorActionFunc) u->ActorActionFunc(spritenum);
-    } else {
-        ActorFollowTrack(spritenum, 6);
-    }
-    if (User[spritenum] != u) return 1;
-    DoActorSectorDamage(spritenum);
-    return 0;
-}
-
-int NullRipper2(int16_t spritenum) { return NullActorSlide(spritenum); }
-
-int DoRipper2Pain(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    NullRipper2(spritenum);
-    if (User[spritenum] != u) return 1;
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) InitActorDecide(spritenum);
-    return 0;
-}
-
-int DoRipper2RipHeart(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    const spriterec *sp = &sprite[spritenum];
-    NewStateGroup(spritenum, &sg_Ripper2Heart);
-    u->WaitTics = 720;
-    if (spriterec *tp = u->Target) tp->ang = (int16_t)(getangle(sp->x - tp->x, sp->y - tp->y) & 2047);
-    return 0;
-}
-
-int DoRipper2StandHeart(int16_t spritenum)
-{
-    UserRec *u = LiveUser(spritenum);
-    if (!u) return 0;
-    spriterec *sp = &sprite[spritenum];
-    NullRipper2(spritenum);
-    if (User[spritenum] != u) return 1;
-    // The sound device only decides whether the howl starts again; nothing the game keeps depends on it.
-    if (riphearthandle <= 0 || !FX_SoundActive(riphearthandle))
-        riphearthandle = PlaySound(318, &sp->x, &sp->y, &sp->z, 1);
-    u->WaitTics = (int16_t)(u->WaitTics - 6);
-    if (u->WaitTics < 1) NewStateGroup(spritenum, &sg_Ripper2Run);
     return 0;
 }
 

@@ -25,7 +25,7 @@
 // State tables
 
 #define QUICK    SF_QUICK_CALL
-#define RUN_TICS (24 | SF_TIC_ADJUST)
+#define RUN_TICS 24
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
@@ -172,18 +172,11 @@ const PersonalityRec SerpPersonality = {SerpBattle,  SerpOffense,    SerpBroadca
 int SetupSerp(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, SERP_KIND, s_SerpRun[0]);
-        u->Health = Skill == 0 ? 1100 : Skill == 1 ? 2200 : 3800;
-    }
-    ChangeState(spritenum, s_SerpRun[0]);
-    u->Attrib = &SerpAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_SerpDie;
-    u->Rot = &sg_SerpRun;
+    UserRec *u = EnemyStart(spritenum, SERP_KIND, s_SerpRun[0],
+                            Skill == 0   ? 1100
+                            : Skill == 1 ? 2200
+                                         : 3800,
+                            &SerpAttrib, 1, s_SerpDie, &sg_SerpRun, nullptr);
     EnemyDefaults(spritenum, &SerpActionSet, &SerpPersonality);
 
     sp->clipdist = 128;

@@ -166,14 +166,7 @@ const PersonalityRec SkelPersonality = {SkelBattle,  SkelOffense,    SkelBroadca
 
 int SetupSkel(int16_t spritenum)
 {
-    spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, SKEL_KIND, s_SkelRun[0]);
-        u->Health = 90;
-    }
+    UserRec *u = EnemyUser(spritenum, SKEL_KIND, s_SkelRun[0], 90, nullptr);
     ChangeState(spritenum, s_SkelRun[0]);
     u->Attrib = &SkelAttrib;
     u->StateEnd = s_SkelDie;

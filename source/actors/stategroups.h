@@ -18,3 +18,16 @@
             t, t, t, t, t                                                                                              \
         }                                                                                                              \
     }
+
+// An attack of three frames from pic, the shot (fire) on the third, a pause, a new decision on decidepic and the run
+// step on endpic: row rr of a 7-state attack table, as coolg and the eel take it.
+#define ATTACK7_ROW(tbl, rr, pic, decidepic, endpic, idle, fire, move)                                                 \
+    {                                                                                                                  \
+        {(int16_t)(pic), 24, idle, &tbl[rr][1]}, {(int16_t)((pic) + 1), 24, idle, &tbl[rr][2]},                        \
+            {(int16_t)((pic) + 2), 24, idle, &tbl[rr][3]}, {(int16_t)((pic) + 2), SF_QUICK_CALL, fire, &tbl[rr][4]},   \
+            {(int16_t)((pic) + 2), 12, idle, &tbl[rr][5]},                                                             \
+            {(int16_t)(decidepic), SF_QUICK_CALL, InitActorDecide, &tbl[rr][6]},                                       \
+        {                                                                                                              \
+            endpic, 12, move, &tbl[rr][6]                                                                              \
+        }                                                                                                              \
+    }

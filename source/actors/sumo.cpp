@@ -33,7 +33,7 @@
 // State tables
 
 #define QUICK    SF_QUICK_CALL
-#define RUN_TICS (24 | SF_TIC_ADJUST)
+#define RUN_TICS 24
 #define P(base, step, rr) ((int16_t)((base) + (step) * (rr)))
 
 #define RUN_ROW(rr)                                                                                                    \
@@ -162,18 +162,11 @@ const PersonalityRec SumoPersonality = {SumoBattle,  SumoOffense,    SumoBroadca
 int SetupSumo(int16_t spritenum)
 {
     spriterec *sp = &sprite[spritenum];
-    UserRec *u;
-    if ((sp->cstat & 0x1000) && User[spritenum]) {
-        u = User[spritenum];
-    } else {
-        u = SpawnUser(spritenum, SUMO_KIND, s_SumoRun[0]);
-        u->Health = Skill == 0 ? 2000 : Skill == 1 ? 4000 : 6000;
-    }
-    ChangeState(spritenum, s_SumoRun[0]);
-    u->Attrib = &SumoAttrib;
-    DoActorSetSpeed(spritenum, 1);
-    u->StateEnd = s_SumoDie;
-    u->Rot = &sg_SumoRun;
+    UserRec *u = EnemyStart(spritenum, SUMO_KIND, s_SumoRun[0],
+                            Skill == 0   ? 2000
+                            : Skill == 1 ? 4000
+                                         : 6000,
+                            &SumoAttrib, 1, s_SumoDie, &sg_SumoRun, nullptr);
     EnemyDefaults(spritenum, &SumoActionSet, &SumoPersonality);
 
     sp->clipdist = 128;

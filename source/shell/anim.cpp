@@ -116,6 +116,10 @@ uint8_t *LoadAnm(int16_t anim_num)
         kclose(fil);
         if (!ok) {
             initprintf("%s could not be read\n", ANIMname[anim_num]);
+            // The half-filled block must not pass for the cutscene: give it back so the next call reads the
+            // file again.
+            suckcache(anm_block[anim_num]);
+            anm_block[anim_num] = 0;
             walock[tile] = 1;
             return nullptr;
         }

@@ -13,6 +13,7 @@
 #include "net.h"
 #include "predict.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,7 @@ void ResetCommandLineSettings(void)
     std::snprintf(deffile, sizeof(deffile), "%s", "ksv.def");
     EndTics = 0;
     NetDropSeconds = 20;
+    NetPacketLog = 0;
     ScriptClock = 0;
     InputScriptReset();
     TraceClose();
@@ -126,6 +128,7 @@ const CLI_ARG cli_arg[] = {
     {"", 0, "  -p#", "UDP port to use (default 23513)"},
     {"", 0, "  address[:port]", "Each other player's machine, in player order"},
     {"/netdrop", 8, "-netdrop#", "Drop a silent network player after # seconds (default 20)"},
+    {"/netdump", 8, "-netdump", "Print every network packet sent and received, with its bytes (for debugging)"},
 };
 const int32_t cli_arg_count = (int32_t)(sizeof(cli_arg) / sizeof(cli_arg[0]));
 
@@ -298,8 +301,10 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         if (!strcasecmp(opt, "setup")) continue;
         CON_StoreArg(arg);
 
-        // Before "net", which would take it for itself.
-        if (!strncasecmp(opt, "netdrop", 7)) {
+        // Before "net", which would take them for itself.
+        if (!strcasecmp(opt, "netdump")) {
+            NetPacketLog = 1;
+        } else if (!strncasecmp(opt, "netdrop", 7)) {
             const long n = len > 7 ? std::strtol(opt + 7, nullptr, 10) : 0;
             if (n >= 1 && n <= 3600) NetDropSeconds = (int32_t)n;
             else std::fprintf(stderr, "%s wants 1 to 3600 seconds; ignored.\n", arg);
@@ -353,10 +358,17 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
         } else if (!strncasecmp(opt, "nopredict", 6)) {
             PredictionOn = 0;
         } else if (!strncasecmp(opt, "level", 5)) {
+            // Level 0 is the title map, not a level to start on; the last is the last one the table names. A
+            // number outside them is refused; without a number the option does nothing, as before.
             if (len > 5) {
-                const int32_t n = std::atoi(opt + 5);
-                if (n >= 0 && n < MAX_LEVELS && LevelInfo[n].LevelName)
-                    std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
+                int32_t last = 1;
+                while (last + 1 < MAX_LEVELS && LevelInfo[last + 1].LevelName) last++;
+                const long n = std::strtol(opt + 5, nullptr, 10);
+                if (n < 1 || n > last) {
+                    std::fprintf(stderr, "%s: -level needs a level number from 1 to %d: -level5\n", arg, last);
+                    return -1;
+                }
+                std::snprintf(UserMapName, sizeof(UserMapName), "%s", LevelInfo[n].LevelName);
             }
         } else if (!strncasecmp(opt, "randinput", 9)) {
             char *end = nullptr;
@@ -389,9 +401,20 @@ int32_t CommandLineSecondPass(int32_t argc, char const *const *argv)
                 return -1;
             }
         } else if (!strncasecmp(opt, "s", 1)) {
-            if (len > 1) Skill = (int16_t)(std::atoi(opt + 1) - 1);
-            if (Skill < 0) Skill = 0;
-            if (Skill > 3) Skill = 3;
+            // A skill number outside the four is refused; any other word of the row (no digit after the s) is
+            // taken as before.
+            if (len > 1 && (std::isdigit((unsigned char)opt[1]) || opt[1] == '-' || opt[1] == '+')) {
+                const long n = std::strtol(opt + 1, nullptr, 10);
+                if (n < 1 || n > 4) {
+                    std::fprintf(stderr, "%s: -s needs a skill from 1 to 4: -s3\n", arg);
+                    return -1;
+                }
+                Skill = (int16_t)(n - 1);
+            } else if (len > 1) {
+                Skill = (int16_t)(std::atoi(opt + 1) - 1);
+                if (Skill < 0) Skill = 0;
+                if (Skill > 3) Skill = 3;
+            }
         } else if (!strncasecmp(opt, "commbat", 7)) {
             if (len > 7) {
                 FakeMultiNumPlayers = (uint8_t)std::atoi(opt + 7);

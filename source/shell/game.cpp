@@ -57,6 +57,7 @@
 #include "weapon.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +221,8 @@ static void InitSetup(void)
     CONFIG_SetupJoystick();
     CONTROL_JoystickEnabled = (UseJoystick && CONTROL_JoyPresent) ? 1 : 0;
     CONTROL_MouseEnabled = (UseMouse && CONTROL_MousePresent) ? 1 : 0;
+    // A game that does not use the mouse never takes the pointer from the desktop.
+    if (!CONTROL_MouseEnabled) MOUSE_Shutdown();
     for (int32_t i = 0; i < joynumaxes && i < NUMJOYAXES; i++)
         setjoydeadzone(i, (uint16_t)(JoystickAnalogueDead[i] & 0xFFFF),
                        (uint16_t)(JoystickAnalogueSaturate[i] & 0xFFFF));
@@ -358,6 +361,20 @@ static void InitGame(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Program run
 
+// Makes the folder and every missing folder above it, each private to the user; 0 or the error number of the
+// step that failed.
+static int MakeFolderPath(const char *path)
+{
+    std::string part;
+    for (const char *p = path; *p; p++) {
+        part += *p;
+        if ((p[1] == '/' || p[1] == 0) && part != "/") {
+            if (Bmkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        }
+    }
+    return 0;
+}
+
 // The search paths: the machine's data folders, the working folder, then the user's own folder, which is made
 // when missing and becomes the working folder.
 static void SetupSearchPaths(void)
@@ -373,19 +390,26 @@ static void SetupSearchPaths(void)
 
     addprogramsearchpath();
 
-    char cwd[BMAX_PATH];
+    char cwd[BMAX_PATH] = "";
     if (Bgetcwd(cwd, sizeof(cwd))) addsearchpath(cwd);
+    else cwd[0] = 0;
 
     char *appdir = Bgetappdir(0, "ZVKestrava");
     if (appdir) {
         int32_t r = addsearchpath(appdir);
         if (r == -2) {
-            // The user's data folder may itself be missing on a fresh account.
-            if (char *support = Bgetsupportdir(0)) {
-                Bmkdir(support, 0700);
-                std::free(support);
+            // On a fresh account the whole path may be missing (~/.local too): each folder on the way is made.
+            int err = MakeFolderPath(appdir);
+            if (err == 0) {
+                r = addsearchpath(appdir);
+                if (r != 0) err = ENOTDIR;
             }
-            if (Bmkdir(appdir, 0700) == 0) r = addsearchpath(appdir);
+            if (err != 0) {
+                std::fprintf(stderr, "Cannot make the game's folder %s (%s); its files go to %s instead.\n", appdir,
+                             std::strerror(err), cwd[0] ? cwd : ".");
+                initprintf("Cannot make the game's folder %s (%s); its files go to %s instead.\n", appdir,
+                           std::strerror(err), cwd[0] ? cwd : ".");
+            }
         }
         if (r == 0 && Bchdir(appdir) != 0) initprintf("Cannot change to %s\n", appdir);
         std::free(appdir);

@@ -132,6 +132,9 @@ static int32_t TimingCount;
 // Players leaving and going silent (see the section "Players leaving").
 int32_t NetShowSeconds = 3;
 int32_t NetDropSeconds = 20;
+// Every packet sent and received is printed with its bytes only when -netdump asks for it: a debugging aid, not
+// play output.
+int32_t NetPacketLog = 0;
 int32_t NetWaitingFor = -1;
 static uint8_t PlayerGone[MAX_SW_PLAYERS];    // left during this level: its late packets are dropped quietly
 static uint8_t LostFrozen[MAX_SW_PLAYERS];    // being dropped: its own packets no longer add to its queue
@@ -229,6 +232,7 @@ void netsendpacket(int32_t ind, const uint8_t *buf, int32_t len)
 {
     if (len <= 0) return;
     sendpacket(ind, buf, len);
+    if (!NetPacketLog) return;
     initprintf("netsendpacket() sends normal to %d\n", ind);
     logcontents(buf, len);
 }
@@ -240,15 +244,15 @@ void netbroadcastpacket(const uint8_t *buf, int32_t len)
     {
         if (p == myconnectindex) continue;
         sendpacket(p, buf, len);
-        initprintf("netsendpacket() sends normal to %d\n", p);
+        if (NetPacketLog) initprintf("netsendpacket() sends normal to %d\n", p);
     }
-    logcontents(buf, len);
+    if (NetPacketLog) logcontents(buf, len);
 }
 
 int32_t netgetpacket(int32_t *ind, uint8_t *buf)
 {
     const int32_t len = getpacket(ind, buf);
-    if (len > 0) {
+    if (len > 0 && NetPacketLog) {
         initprintf("netgetpacket() gets normal from %d\n", *ind);
         logcontents(buf, len);
     }

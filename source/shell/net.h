@@ -98,6 +98,7 @@ void ErrorCorrectionQuit(void);
 
 // Seconds of silence after which a player is shown as missing, and after which it is dropped as if it had left.
 extern int32_t NetShowSeconds, NetDropSeconds;
+extern int32_t NetPacketLog; // -netdump: print each packet sent and received
 // Set when the other players told this machine that they dropped it: the network game is over here.
 extern int32_t NetDroppedHere;
 // The player whose input the simulation waited on at the last MoveLoop, -1 none.

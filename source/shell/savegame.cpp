@@ -1865,7 +1865,9 @@ int32_t LoadGame(int16_t save_num)
     COVERsetbrightness(gs.Brightness, palette_data);
     screenpeek = (int16_t)myconnectindex;
     PlayingLevel = Level;
-    PlaySong(LevelSong, -1, 1, 1);
+    // The level's own track first, its song file only when the track cannot play (the table has no row for
+    // the last level number).
+    PlaySong(LevelSong, RedBookSong[Level < 30 ? Level : 29], 1, 1);
     if (gs.Ambient) StartAmbientSound();
     for (int32_t i = 0; i < numplayers; i++) {
         PlayerRec *pp = &Player[i];

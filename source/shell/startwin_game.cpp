@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 const grpknownrec grpfiles[2] = {
     {"Registered Version", 0x7545319Fu, 47536148},
     {"Ruinfall (Addon)", 0xA9AAA7B7u, 48698128},
@@ -165,6 +167,33 @@ const grpknownrec *GroupKnown(const grpfilerec *fg)
     return nullptr;
 }
 
+// The member the sample-data generator puts into every group file it writes, by which the game knows its own
+// data set (its checksum changes with every change to the generator).
+static const char SAMPLEMARKER[] = "ksvdata.txt";
+
+// The group file holds the sample data's marker: its directory (the 12-byte magic, a little-endian count,
+// 16-byte entries of a 12-byte name and a size) is read entry by entry.
+static bool IsSampleSet(const char *name)
+{
+    FILE *f = fopenfrompath(name, "rb");
+    if (!f) return false;
+    uint8_t head[16];
+    bool found = false;
+    if (std::fread(head, 1, sizeof(head), f) == sizeof(head) && !std::memcmp(head, "Quillmorvane", 12)) {
+        const uint32_t count = uint32_t(head[12]) | uint32_t(head[13]) << 8 | uint32_t(head[14]) << 16 |
+                               uint32_t(head[15]) << 24;
+        uint8_t entry[16];
+        for (uint32_t i = 0; i < count && i < 65536 && !found; i++) {
+            if (std::fread(entry, 1, sizeof(entry), f) != sizeof(entry)) break;
+            char entryname[13] = {};
+            std::memcpy(entryname, entry, 12);
+            found = !strcasecmp(entryname, SAMPLEMARKER);
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
 // =============================================================================================================
 // The settings window
 
@@ -250,15 +279,16 @@ int32_t startwin_run(void)
     swg_checkset(C_ALWAYSSHOW, settings.forcesetup);
     PopulateVideoModes(true);
 
-    // Every data set found is offered with its file; one the game does not know by its checksum (the generated
-    // sample set, a set of one's own) under a name that says so.
+    // Every data set found is offered with its file; the game's own generated sample set by its marker, and one
+    // the game does not know at all (a set of one's own) under a name that says so.
     gamelist.clear();
     swg_tableclear(C_GAME);
     int32_t current = -1;
     for (const grpfilerec *fg = foundgrps; fg; fg = fg->next) {
         const grpknownrec *k = GroupKnown(fg);
         if (!std::strcmp(BaseName(fg->name), BaseName(settings.selectedgrp))) current = int32_t(gamelist.size());
-        const char *const row[2] = {k ? k->name : "Unlisted data set", fg->name};
+        const char *const row[2] = {k ? k->name : IsSampleSet(fg->name) ? "ZVKestrava sample data set" : "Unlisted data set",
+                                    fg->name};
         swg_tableadd(C_GAME, row);
         gamelist.push_back(fg);
     }

@@ -144,8 +144,9 @@ int InitBloodSpray(int16_t SpriteNum, bool dogib, int16_t velocity)
         wp->cstat |= dogib ? 0x80 : 0x8080;
         wp->shade = -15;
         SetOwner(SpriteNum, w);
-        wp->xrepeat = (uint8_t)(64 - RandomRange(35));
+        // The height is rolled before the width.
         wp->yrepeat = (uint8_t)(64 - RandomRange(35));
+        wp->xrepeat = (uint8_t)(64 - RandomRange(35));
         wp->clipdist = sp->clipdist;
         wu->Radius = 600;
         wu->CeilingDist = wu->FloorDist = 768;
@@ -507,48 +508,57 @@ int SpawnShell(int16_t spritenum, int16_t shell)
 // ---------------------------------------------------------------------------------------------------------------
 // Gas bomb and clouds
 
-// A thrown bomb's common make-up; the caller sets position-dependent parts.
-static void ChemBombLooks(int16_t w, int16_t owner, int8_t weaponnum)
+// A thrown bomb's or caltrops' common make-up; the caller sets position-dependent parts.
+static void ThrownLooks(int16_t w, int16_t owner, int8_t weaponnum, uint8_t repeat)
 {
     spriterec *wp = &sprite[w];
     UserRec *wu = User[w];
     wu->Flags |= U_MIRROR_ALT;
     SetOwner(owner, w);
-    wp->xrepeat = wp->yrepeat = 32;
+    wp->xrepeat = wp->yrepeat = repeat;
     wp->shade = -15;
     wu->Radius = 200;
     wu->CeilingDist = wu->FloorDist = 768;
     wu->Counter = 0;
     wu->WeaponNum = weaponnum;
 }
+static void ChemBombLooks(int16_t w, int16_t owner, int8_t weaponnum) { ThrownLooks(w, owner, weaponnum, 32); }
+
+// What a player throws leaves the hands: under water when the player dives or it starts in water, thrown up or down
+// as the player looks, moved clear of the player without hitting it (step is its animator), then given the player's
+// own speed. False when it was gone before it got clear.
+static bool ThrowFromPlayer(PlayerRec *pp, int16_t w, int (*step)(int16_t))
+{
+    spriterec *psp = &sprite[pp->PlayerSprite];
+    spriterec *wp = &sprite[w];
+    UserRec *wu = User[w];
+    if ((pp->Flags & P_DIVING) || (wp->sectnum >= 0 && (sector[wp->sectnum].extra & 0x300))) wu->Flags |= U_UNDERWATER;
+    wp->zvel = (int16_t)((100 - pp->Horiz) * 128);
+    const uint8_t oclip = psp->clipdist;
+    psp->clipdist = 0;
+    wp->clipdist = 0;
+    MissileSetPos(w, step, 1000);
+    psp->clipdist = oclip;
+    if (!Live(w) || User[w] != wu) return false;
+    wp->clipdist = 20;
+    SetVector(w, wp->xvel, wp->zvel >> 1);
+    wu->xchange += pp->VelX >> 14;
+    wu->ychange += pp->VelY >> 14;
+    return true;
+}
 
 void PlayerInitChemBomb(PlayerRec *pp)
 {
     if (pp->PlayerSprite < 0 || !LiveUser(pp->PlayerSprite)) return;
-    spriterec *psp = &sprite[pp->PlayerSprite];
     PlaySound(278, &pp->PosX, &pp->PosY, &pp->PosZ, 12);
     int32_t speed = 420;
     if (pp->Flags & P_CRAWLING) speed -= speed / 4;
     const int16_t w = SpawnSprite(STAT_MISSILE, 3038, s_ChemBomb, pp->Sector, pp->PosX, pp->PosY,
                                   pp->PosZ + pp->ViewBobZ + 2048, pp->Ang, speed);
     if (w < 0) return;
-    spriterec *wp = &sprite[w];
-    UserRec *wu = User[w];
     ChemBombLooks(w, pp->PlayerSprite, User[pp->PlayerSprite]->WeaponNum);
-    wp->cstat |= 0x81;
-    if ((pp->Flags & P_DIVING) || (wp->sectnum >= 0 && (sector[wp->sectnum].extra & 0x300))) wu->Flags |= U_UNDERWATER;
-    wp->zvel = (int16_t)((100 - pp->Horiz) * 128);
-    const uint8_t oclip = psp->clipdist;
-    psp->clipdist = 0;
-    wp->clipdist = 0;
-    MissileSetPos(w, DoChemBomb, 1000);
-    psp->clipdist = oclip;
-    if (!Live(w) || User[w] != wu) return;
-    wp->clipdist = 20;
-    SetVector(w, wp->xvel, wp->zvel >> 1);
-    wu->xchange += pp->VelX >> 14;
-    wu->ychange += pp->VelY >> 14;
-    wu->WaitTics = 4800;
+    sprite[w].cstat |= 0x81;
+    if (ThrowFromPlayer(pp, w, DoChemBomb)) User[w]->WaitTics = 4800;
 }
 
 int InitSpriteChemBomb(int16_t SpriteNum)
@@ -843,46 +853,19 @@ void PlayerInitFlashBomb(PlayerRec *pp)
 // ---------------------------------------------------------------------------------------------------------------
 // Caltrops
 
-static void CaltropsLooks(int16_t w, int16_t owner, int8_t weaponnum)
-{
-    spriterec *wp = &sprite[w];
-    UserRec *wu = User[w];
-    wu->Flags |= U_MIRROR_ALT;
-    SetOwner(owner, w);
-    wp->xrepeat = wp->yrepeat = 64;
-    wp->shade = -15;
-    wu->Radius = 200;
-    wu->CeilingDist = wu->FloorDist = 768;
-    wu->Counter = 0;
-    wu->WeaponNum = weaponnum;
-}
+static void CaltropsLooks(int16_t w, int16_t owner, int8_t weaponnum) { ThrownLooks(w, owner, weaponnum, 64); }
 
 void PlayerInitCaltrops(PlayerRec *pp)
 {
     if (pp->PlayerSprite < 0 || !LiveUser(pp->PlayerSprite)) return;
-    spriterec *psp = &sprite[pp->PlayerSprite];
     PlaySound(278, &pp->PosX, &pp->PosY, &pp->PosZ, 12);
     int32_t speed = (420 + RandomRange(420)) / 2;
     if (pp->Flags & P_CRAWLING) speed -= speed / 4;
     const int16_t w = SpawnSprite(STAT_DEAD_ACTOR, 2218, s_Caltrops, pp->Sector, pp->PosX, pp->PosY,
                                   pp->PosZ + pp->ViewBobZ + 2048, pp->Ang, speed);
     if (w < 0) return;
-    spriterec *wp = &sprite[w];
-    UserRec *wu = User[w];
     CaltropsLooks(w, pp->PlayerSprite, User[pp->PlayerSprite]->WeaponNum);
-    if ((pp->Flags & P_DIVING) || (wp->sectnum >= 0 && (sector[wp->sectnum].extra & 0x300))) wu->Flags |= U_UNDERWATER;
-    wp->zvel = (int16_t)((100 - pp->Horiz) * 128);
-    const uint8_t oclip = psp->clipdist;
-    psp->clipdist = 0;
-    wp->clipdist = 0;
-    MissileSetPos(w, DoCaltrops, 1000);
-    psp->clipdist = oclip;
-    if (!Live(w) || User[w] != wu) return;
-    wp->clipdist = 20;
-    SetVector(w, wp->xvel, wp->zvel >> 1);
-    wu->xchange += pp->VelX >> 14;
-    wu->ychange += pp->VelY >> 14;
-    SetupSpriteForBreak(wp);
+    if (ThrowFromPlayer(pp, w, DoCaltrops)) SetupSpriteForBreak(&sprite[w]);
 }
 
 int InitCaltrops(int16_t SpriteNum)

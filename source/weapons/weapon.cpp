@@ -282,7 +282,7 @@ const StateRec s_FireballExp[6] = {
 #define M25(i) S(s_NukeMushroom, i, 3280 + i, 25, nullptr)
 const StateRec s_NukeMushroom[20] = {
     M25(0), M25(1), M25(2), M25(3), M25(4), M25(5), M25(6), M25(7), M25(8), M25(9), M25(10), M25(11), M25(12),
-    M25(13), M25(14), M25(15), M25(16), M25(17), M25(18), END(s_NukeMushroom, 19, 3298),
+    M25(13), M25(14), M25(15), M25(16), M25(17), M25(18), END(s_NukeMushroom, 19, 3299),
 };
 #undef M25
 #define FLAMES(t, anim)                                                                                          \

@@ -282,6 +282,9 @@ static void puttext(const char *text, size_t len)
     for (size_t i = 0; i < len; i++) {
         char ch = text[i];
         if (ch == '\r') {
+            // A row filled exactly has already ended: the return starts the next row instead of
+            // overwriting the full one.
+            if (osdpos >= osdcols) linefeed();
             osdpos = 0;
         } else if (ch == '\n') {
             osdpos = 0;

@@ -26,9 +26,10 @@ static bool capturepattern(const char *pattern)
     return dot && dot - pattern >= 4 && std::strlen(dot + 1) >= 3;
 }
 
-// Writes the picture to the next free numbered file of the pattern with the given extension. The file is
-// written whole under a temporary name and then linked in, so an existing capture is never overwritten
-// and a failed write leaves nothing behind.
+// Writes the picture to the next free numbered file of the pattern with the given extension, passing over
+// every name that already exists without writing anything for it. The file is written whole under a
+// temporary name and then linked in, so an existing capture is never overwritten and a failed write leaves
+// nothing behind.
 static int32_t capturewrite(const char *pattern, const char *ext, const std::vector<uint8_t> &data)
 {
     std::string name = pattern;
@@ -40,6 +41,12 @@ static int32_t capturewrite(const char *pattern, const char *ext, const std::vec
         name[dot - 2] = (char)('0' + n / 10 % 10);
         name[dot - 1] = (char)('0' + n % 10);
         std::memcpy(&name[dot + 1], ext, 3);
+        // Asking first keeps a folder full of captures from costing one whole picture write per taken
+        // number; the exclusive creation below still guards against a file appearing meanwhile.
+        if (FILE *taken = std::fopen(name.c_str(), "rb")) {
+            std::fclose(taken);
+            continue;
+        }
         if (filecreate(name.c_str(), data.data(), data.size())) {
             OSD_Printf("Saved screenshot to %s\n", name.c_str());
             capturecount++;

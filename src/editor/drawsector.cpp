@@ -17,6 +17,7 @@
 #include "sectorgeom.h"
 
 #include <cstring>
+#include <cstdio>
 #include <vector>
 
 static const char noroomwalls[] = "No room for more walls: the map holds 16384.";
@@ -229,6 +230,7 @@ static void closeloop(void)
                 return;
             }
             closeisland(n, e);
+            printmessage16("Sector made.");
         } else {
             // The hole's walls are laid out beyond the loop once before they move into place.
             if (e + (e - n) > MAXWALLS) {
@@ -237,6 +239,9 @@ static void closeloop(void)
                 return;
             }
             closehole(n, e, k);
+            char msg[64];
+            std::snprintf(msg, sizeof(msg), "Hole made in sector %d.", k);
+            printmessage16(msg);
         }
     } else {
         if (numsectors >= MAXSECTORS) {
@@ -245,6 +250,7 @@ static void closeloop(void)
             return;
         }
         closeattached(n, e);
+        printmessage16("Sector made, joined to its neighbours.");
     }
     asksave = 1;
     numwalls = (int16_t)e;
@@ -526,7 +532,10 @@ void drawbackspace(void)
     if (!drawing()) return;
     // The first point counts too: taking it back cancels the drawing.
     if (pendingwallend > numwalls) pendingwallend--;
-    if (pendingwallend == numwalls) pendingwallend = -1;
+    if (pendingwallend == numwalls) {
+        pendingwallend = -1;
+        printmessage16("Sector drawing cancelled.");
+    }
     asksave = 1;
 }
 

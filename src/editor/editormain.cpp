@@ -60,8 +60,9 @@ void app_sethooks(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Command line
 
-static const char usage[] = "VORLEN\n"
-                            "Syntax: vorlen [options] mapname\n"
+// The program is installed and started as vorlen-editor, so the usage names it so.
+static const char usage[] = "Vorlen Editor for ZVKestrava\n"
+                            "Syntax: vorlen-editor [options] mapname\n"
                             "Options:\n"
                             "\t-grp\tUse an extra GRP or ZIP file.\n"
                             "\t-g\tSame as above.\n"
@@ -294,7 +295,7 @@ int32_t app_main(int32_t argc, char **argv)
             else
                 initprintf("%s names no group file: ignored\n", a);
         } else if (!std::strcmp(a, "-help") || !std::strcmp(a, "--help") || !std::strcmp(a, "-?")) {
-            wm_msgbox("VORLEN", "%s", usage);
+            wm_msgbox("Vorlen Editor", "%s", usage);
             return 0;
         } else if (!std::strcmp(a, "-script")) {
             // Tests only: a script stands in for the user (see edscript.cpp).

@@ -468,6 +468,7 @@ static void key_scrolllock(void)
     startang = ang;
     startsectnum = cursectnum;
     asksave = 1;
+    printmessage16("Start position set.");
 }
 
 static void key_f5(void)

@@ -127,9 +127,48 @@ void drawtagcaptions(void)
     }
 }
 
+// The pointer's pixels over the status bar, which no frame clears: what lay under each and the pointer's colour,
+// so the next frame can put back what the pointer covered (and nothing drawn there since).
+struct underpixel {
+    int16_t x, y;
+    uint8_t was;
+};
+static underpixel pointerunder[4 * 2 * 16];
+static int32_t pointerundercount = 0;
+static uint8_t pointerundercol = 0;
+
+static void restorepointerunder(void)
+{
+    for (int32_t i = 0; i < pointerundercount; i++) {
+        const underpixel &u = pointerunder[i];
+        if (getpixel(u.x, u.y) == pointerundercol) plotpixel(u.x, u.y, u.was);
+    }
+    pointerundercount = 0;
+}
+
+static void saveunder(int32_t x, int32_t y)
+{
+    if (y < ydim16 || y >= ydim || x < 0 || x >= xdim || !frameplace) return;
+    if (pointerundercount >= (int32_t)(sizeof(pointerunder) / sizeof(pointerunder[0]))) return;
+    pointerunder[pointerundercount++] = {(int16_t)x, (int16_t)y, getpixel(x, y)};
+}
+
 void drawpointer16(void)
 {
     const uint8_t col = (uint8_t)(15 - 3 * gridlock);
+    restorepointerunder();
+    for (int32_t k = 0; k < 2; k++)
+        for (int32_t d = 1; d <= 9; d++) {
+            if (d >= 2) {
+                saveunder(searchx + k, searchy + d);
+                saveunder(searchx + d, searchy + k);
+            }
+            if (d <= 8) {
+                saveunder(searchx + k, searchy - d);
+                saveunder(searchx - d, searchy + k);
+            }
+        }
+    pointerundercol = col;
     const int32_t keep = ydim16;
     ydim16 = ydim; // the pointer may stand over the status bar
     for (int32_t k = 0; k < 2; k++) {
@@ -237,6 +276,7 @@ void overheadeditor(void)
         initprintf("The 2D mode %ld x %ld cannot be set\n", (long)xdim2d, (long)ydim2d);
         return;
     }
+    pointerundercount = 0; // a new screen: nothing of the last pointer is on it
     xdim2d = xdim;
     ydim2d = ydim;
     const int32_t gx = xdimgame > 0 ? xdimgame : 1, gy = ydimgame > 0 ? ydimgame : 1;
@@ -317,6 +357,7 @@ void overheadeditor(void)
         fixspritesectors();
         if (back3d(oldx, oldy, oldbpp, old3dmode ? oldfs : fullscreen)) break;
         qsetmodeany(xdim2d, ydim2d);
+        pointerundercount = 0;
         drawstatusframe16();
         printmessage16("The 3D mode cannot be set: staying in 2D.");
     }

@@ -122,7 +122,13 @@ static void makefree(int32_t i)
 void allocache(intptr_t *newhandle, int32_t newbytes, uint8_t *newlockptr)
 {
     cacheprocessreleases();
-    int64_t n = ((int64_t)(newbytes > 0 ? newbytes : 0) + 15) & ~(int64_t)15;
+    // A block of no length would share its start with the next one and break the table's sum.
+    if (newbytes <= 0) {
+        char why[96];
+        std::snprintf(why, sizeof(why), "ALLOCACHE CALLED WITH A SIZE OF %ld!", (long)newbytes);
+        reportandexit(why);
+    }
+    int64_t n = ((int64_t)newbytes + 15) & ~(int64_t)15;
     if (n > cachesize) {
         std::printf("Cachesize: %ld\n", (long)cachesize);
         std::printf("*Newhandle: 0x%lx, Newbytes: %ld, *Newlock: %d\n", (unsigned long)(uintptr_t)newhandle,

@@ -364,9 +364,10 @@ int32_t kzinflate(const void *src, int32_t srclen, void *dst, int32_t dstlen, in
 // ---- Archive name index ---------------------------------------------------------------------
 //
 // One growable buffer holds, per registered archive, its file name and then one entry per member:
-// bucket link, previous entry, archive name offset, local header offset, method, compressed and
-// uncompressed size (all int32, taken from the central directory), then the name. Entries are
-// addressed by buffer offset, fields read with memcpy since names leave them unaligned.
+// bucket link, previous entry, archive name offset, local header offset, method (low half) and
+// general-purpose flags (high half), compressed and uncompressed size (all int32, taken from the
+// central directory), then the name. Entries are addressed by buffer offset, fields read with memcpy
+// since names leave them unaligned.
 
 enum { KZE_NEXT = 0, KZE_PREV = 4, KZE_ARCH = 8, KZE_LOCAL = 12, KZE_METHOD = 16, KZE_CSIZE = 20,
        KZE_USIZE = 24, KZE_NAME = 28 };
@@ -490,12 +491,21 @@ int32_t kzaddstack(const char *filnam)
 
     int32_t count = 0;
     int64_t cdoffs = 0;
-    if (kzfindend(f, filesize, &count, &cdoffs)) {
-        if (std::fseek(f, (long)cdoffs, SEEK_SET) != 0) {
-            std::fclose(f);
-            return -1;
-        }
-    } else if ((count = kzscanlocal(f)) < 0) {
+    // The end record names where the directory starts, counted from the archive's first byte. Bytes in
+    // front of the archive (a self-extracting program) move it, and what stands there is no directory;
+    // the local headers from the start are the other way to it.
+    const bool hasend = kzfindend(f, filesize, &count, &cdoffs);
+    bool atdir = false;
+    if (hasend && std::fseek(f, (long)cdoffs, SEEK_SET) == 0) {
+        uint8_t sig[4];
+        atdir = count == 0 ||
+                (readexact(f, sig, 4) && rdi32(sig) == 0x02014b50 && std::fseek(f, (long)cdoffs, SEEK_SET) == 0);
+    }
+    if (!atdir && (count = kzscanlocal(f)) < 0) {
+        if (hasend)
+            initprintf("%s: the central directory is not where the archive's end record says, not used\n", filnam);
+        else
+            initprintf("%s: no central directory found, not used\n", filnam);
         std::fclose(f);
         return -1;
     }
@@ -536,7 +546,7 @@ int32_t kzaddstack(const char *filnam)
             setent32(ent, KZE_PREV, kzlastfnam);
             setent32(ent, KZE_ARCH, archoffs);
             setent32(ent, KZE_LOCAL, rdi32(h + 42));
-            setent32(ent, KZE_METHOD, (int32_t)rdu16(h + 10));
+            setent32(ent, KZE_METHOD, (int32_t)(rdu16(h + 10) | rdu16(h + 8) << 16));
             setent32(ent, KZE_CSIZE, (int32_t)csize);
             setent32(ent, KZE_USIZE, (int32_t)usize);
             std::memcpy(kzhashbuf + ent + KZE_NAME, name, (size_t)len + 1);
@@ -638,6 +648,13 @@ intptr_t kzopen(const char *filnam)
     uint8_t h[30];
     if (std::fseek(f, (long)(uint32_t)ent32(ent, KZE_LOCAL), SEEK_SET) != 0 || !readexact(f, h, 30) ||
         rdi32(h) != 0x04034b50 || std::fseek(f, (long)(rdu16(h + 26) + rdu16(h + 28)), SEEK_CUR) != 0) {
+        std::fclose(f);
+        return 0;
+    }
+    // Enciphered data read as it stands would pass for the member's contents.
+    if (((rdu16(h + 6) | (uint32_t)ent32(ent, KZE_METHOD) >> 16) & 1) != 0) {
+        initprintf("%s: member %s is encrypted, not read\n", (const char *)kzhashbuf + ent32(ent, KZE_ARCH),
+                   (const char *)kzhashbuf + ent + KZE_NAME);
         std::fclose(f);
         return 0;
     }

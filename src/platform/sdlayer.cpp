@@ -11,6 +11,8 @@
 #include "tessarel.h"
 
 #include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <time.h>
 
@@ -342,14 +344,66 @@ void uninitmouse(void)
     moustat = 0;
 }
 
+// The grab the program asks for, and whether SDL holds it now. SDL 1.2 on X retries a refused pointer grab until
+// it succeeds, so a game started while another window holds the pointer (a second game, the editor) would hang;
+// the grab is asked of SDL only when X gives it at once, and tried again while it is wanted.
+static uint8_t grabwanted = 0;
+static bool grabheld = false;
+static uint64_t lastgrabtry = 0;
+
+// The X window has the keyboard focus (directly, or through the pointer when the focus follows it) and X
+// gave this client the pointer grab: SDL's own grab then succeeds at its first try. Drivers other than X
+// do not wait for a grab, so they are always let through.
+static bool x11grabfree(void)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return true;
+    Display *dpy = info.info.x11.display;
+    const Window win = info.info.x11.window, wmwin = info.info.x11.wmwindow;
+    if (!dpy || !win) return false;
+    info.info.x11.lock_func();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    bool focused = focus == win || focus == wmwin;
+    if (!focused && focus == PointerRoot) {
+        Window root, child;
+        int rx, ry, wx, wy;
+        unsigned int mask;
+        XWindowAttributes attr;
+        focused = XQueryPointer(dpy, win, &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+                  XGetWindowAttributes(dpy, win, &attr) && wx >= 0 && wy >= 0 && wx < attr.width &&
+                  wy < attr.height;
+    }
+    bool got = false;
+    if (focused)
+        got = XGrabPointer(dpy, win, True, 0, GrabModeAsync, GrabModeAsync, win, None, CurrentTime) == GrabSuccess;
+    info.info.x11.unlock_func();
+    return got;
+}
+
+// Brings SDL's grab in line with the wanted one while the window is active and the mouse enabled.
+static void applygrab(void)
+{
+    if (grabwanted && !grabheld) {
+        lastgrabtry = getticks();
+        if (x11grabfree()) grabheld = SDL_WM_GrabInput(SDL_GRAB_ON) == SDL_GRAB_ON;
+    } else if (!grabwanted && grabheld) {
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        grabheld = false;
+    }
+    mouseacquired = grabheld ? 1 : 0;
+    SDL_ShowCursor(grabheld ? SDL_DISABLE : SDL_ENABLE);
+}
+
 void grabmouse(uint8_t wanted)
 {
+    grabwanted = wanted ? 1 : 0;
     if (!appactive || !moustat) {
-        mouseacquired = wanted;
-    } else if (wanted != mouseacquired) {
-        SDL_GrabMode g = SDL_WM_GrabInput(wanted ? SDL_GRAB_ON : SDL_GRAB_OFF);
-        mouseacquired = (g == SDL_GRAB_ON);
-        SDL_ShowCursor(mouseacquired ? SDL_DISABLE : SDL_ENABLE);
+        mouseacquired = grabwanted;
+    } else {
+        applygrab();
     }
     mousex = mousey = 0;
 }
@@ -403,13 +457,38 @@ static bool firsthandleevents = true;
 
 static void keyevent(int32_t code, bool down);
 
-// Lock keys pressed in the last event pass, released at the start of the next one (0 for a free slot).
-static int32_t lockreleases[3];
+// Key releases held over to the start of the next event pass (0 for a free slot): a lock key's event, and the
+// release of a key that went down in the same pass, so that a press however short is seen by one read of
+// keystatus between passes.
+static int32_t heldreleases[16];
+// Keys that went down during the current event pass.
+static uint8_t downthispass[NUMKEYS];
 
 static bool locklikeplainkeys(void)
 {
     const char *v = std::getenv("SDL_DISABLE_LOCK_KEYS");
     return v && v[0] && v[0] != '0';
+}
+
+// Ends a release held over for the key, if one is: a second press in the same pass ends the first one first.
+static void endheldrelease(int32_t code)
+{
+    for (int32_t &pending : heldreleases)
+        if (pending == code) {
+            keyevent(code, false);
+            pending = 0;
+        }
+}
+
+// Holds the key's release over to the next pass; with every slot taken it is released now.
+static void holdrelease(int32_t code)
+{
+    for (int32_t &pending : heldreleases)
+        if (!pending) {
+            pending = code;
+            return;
+        }
+    keyevent(code, false);
 }
 
 static void handlekey(const SDL_KeyboardEvent &key)
@@ -431,18 +510,21 @@ static void handlekey(const SDL_KeyboardEvent &key)
     // (With SDL_DISABLE_LOCK_KEYS set, SDL reports them as plain keys and they stay plain.)
     if ((sym == SDLK_NUMLOCK || sym == SDLK_CAPSLOCK || sym == SDLK_SCROLLOCK) && !locklikeplainkeys()) {
         if (code <= 0) return;
-        for (int32_t &pending : lockreleases)
-            if (pending == code) { // a second press in the same pass: the first one ends before it
-                keyevent(code, false);
-                pending = 0;
-            }
+        endheldrelease(code);
         keyevent(code, true);
-        for (int32_t &pending : lockreleases)
-            if (!pending) {
-                pending = code;
-                break;
-            }
+        holdrelease(code);
         return;
+    }
+    if (code > 0 && code < NUMKEYS) {
+        if (down) {
+            endheldrelease(code);
+            downthispass[code] = 1;
+        } else if (downthispass[code] && keystatus[code]) {
+            // Pressed and released within this pass: the press stands until the next pass.
+            downthispass[code] = 0;
+            holdrelease(code);
+            return;
+        }
     }
     keyevent(code, down);
 }
@@ -491,11 +573,13 @@ int32_t handleevents(void)
         pushquit();
     }
 
-    for (int32_t &pending : lockreleases)
+    for (int32_t &pending : heldreleases)
         if (pending) {
-            keyevent(pending, false);
+            const int32_t code = pending;
             pending = 0;
+            keyevent(code, false);
         }
+    std::memset(downthispass, 0, sizeof(downthispass));
 
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -503,9 +587,16 @@ int32_t handleevents(void)
         case SDL_ACTIVEEVENT:
             if (!(ev.active.state & SDL_APPINPUTFOCUS)) break;
             appactive = ev.active.gain ? 1 : 0;
-            if (mouseacquired && moustat) {
-                SDL_WM_GrabInput(appactive ? SDL_GRAB_ON : SDL_GRAB_OFF);
-                SDL_ShowCursor(appactive ? SDL_DISABLE : SDL_ENABLE);
+            if (grabwanted && moustat) {
+                if (appactive) {
+                    applygrab();
+                } else {
+                    // Losing the focus lets the pointer go; the wanted grab is kept for when it comes back.
+                    if (grabheld) SDL_WM_GrabInput(SDL_GRAB_OFF);
+                    grabheld = false;
+                    mouseacquired = grabwanted;
+                    SDL_ShowCursor(SDL_ENABLE);
+                }
             }
             rv = -1;
             break;
@@ -561,6 +652,11 @@ int32_t handleevents(void)
             break;
         }
     }
+
+    // A wanted grab that X refused (another window held the pointer, or the window lacked the focus) is tried
+    // again now and then.
+    if (appactive && moustat && grabwanted && !grabheld && sdl_surface && getticks() - lastgrabtry >= 500)
+        applygrab();
 
     // A scripted stand-in for the user acts after the real events, before the clock moves.
     if (eventhook && eventhook()) rv = -1;
@@ -878,8 +974,8 @@ int32_t setvideomode(int32_t x, int32_t y, int32_t c, int32_t fs)
     }
 
     startwin_close();
-    const uint8_t regrab = mouseacquired;
-    if (mouseacquired) grabmouse(0);
+    const uint8_t regrab = grabwanted;
+    if (grabwanted) grabmouse(0);
     while (lockcount) enddrawing();
 
     const bool hadmode = sdl_surface != nullptr;

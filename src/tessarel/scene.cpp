@@ -461,6 +461,41 @@ struct wallview {
 
 static double screeny(int32_t z, double r) { return ((double)z - globalposz) * r + ghoriz; }
 
+// The wall from wal to wal2 seen from the view: its ends clipped to the near plane, on the screen. False when none of
+// it lies before the viewer, or it shows its back or its edge (only the front side is drawn).
+static bool projectwall(const wallrec *wal, const wallrec *wal2, wallview &v)
+{
+    const double dx0 = (double)wal->x - globalposx, dy0 = (double)wal->y - globalposy;
+    const double dx1 = (double)wal2->x - globalposx, dy1 = (double)wal2->y - globalposy;
+    double xp0 = dy0 * gcosang - dx0 * gsinang, yp0 = dx0 * gcosang2 + dy0 * gsinang2;
+    double xp1 = dy1 * gcosang - dx1 * gsinang, yp1 = dx1 * gcosang2 + dy1 * gsinang2;
+    const double oxp0 = xp0, oyp0 = yp0;
+    v.t0 = 0;
+    v.t1 = 1;
+    v.nx0 = wal->x, v.ny0 = wal->y, v.nx1 = wal2->x, v.ny1 = wal2->y;
+    if (yp0 < 1.0) {
+        if (yp1 < 1.0) return false;
+        v.t0 = (1.0 - yp0) / (yp1 - yp0);
+        xp0 = (xp1 - xp0) * v.t0 + xp0;
+        yp0 = 1.0;
+        v.nx0 = (wal2->x - wal->x) * v.t0 + wal->x;
+        v.ny0 = (wal2->y - wal->y) * v.t0 + wal->y;
+    }
+    if (yp1 < 1.0) {
+        v.t1 = (1.0 - oyp0) / (yp1 - oyp0);
+        xp1 = (xp1 - oxp0) * v.t1 + oxp0;
+        yp1 = 1.0;
+        v.nx1 = (wal2->x - wal->x) * v.t1 + wal->x;
+        v.ny1 = (wal2->y - wal->y) * v.t1 + wal->y;
+    }
+    v.x0 = ghalfx * xp0 / yp0 + ghalfx;
+    v.x1 = ghalfx * xp1 / yp1 + ghalfx;
+    if (!(v.x0 < v.x1)) return false;
+    v.r0 = gyxscale / yp0;
+    v.r1 = gyxscale / yp1;
+    return true;
+}
+
 // A floor (isfloor) or ceiling of sector sectnum over the wall's range.
 static void drawplane(int32_t sectnum, const wallrec *wal, const wallview &v, double ly0, double ly1, bool isfloor)
 {
@@ -627,36 +662,8 @@ void tessarel_drawalls(int32_t bunch)
         const wallrec *wal = &wall[wallnum], *wal2 = &wall[wal->point2];
         const int32_t nextsectnum = wal->nextsector >= 0 && wal->nextsector < numsectors ? wal->nextsector : -1;
 
-        const double dx0 = (double)wal->x - globalposx, dy0 = (double)wal->y - globalposy;
-        const double dx1 = (double)wal2->x - globalposx, dy1 = (double)wal2->y - globalposy;
-        double xp0 = dy0 * gcosang - dx0 * gsinang, yp0 = dx0 * gcosang2 + dy0 * gsinang2;
-        double xp1 = dy1 * gcosang - dx1 * gsinang, yp1 = dx1 * gcosang2 + dy1 * gsinang2;
-        const double oxp0 = xp0, oyp0 = yp0;
-
         wallview v;
-        v.t0 = 0;
-        v.t1 = 1;
-        v.nx0 = wal->x, v.ny0 = wal->y, v.nx1 = wal2->x, v.ny1 = wal2->y;
-        if (yp0 < 1.0) {
-            if (yp1 < 1.0) continue;
-            v.t0 = (1.0 - yp0) / (yp1 - yp0);
-            xp0 = (xp1 - xp0) * v.t0 + xp0;
-            yp0 = 1.0;
-            v.nx0 = (wal2->x - wal->x) * v.t0 + wal->x;
-            v.ny0 = (wal2->y - wal->y) * v.t0 + wal->y;
-        }
-        if (yp1 < 1.0) {
-            v.t1 = (1.0 - oyp0) / (yp1 - oyp0);
-            xp1 = (xp1 - oxp0) * v.t1 + oxp0;
-            yp1 = 1.0;
-            v.nx1 = (wal2->x - wal->x) * v.t1 + wal->x;
-            v.ny1 = (wal2->y - wal->y) * v.t1 + wal->y;
-        }
-        v.x0 = ghalfx * xp0 / yp0 + ghalfx;
-        v.x1 = ghalfx * xp1 / yp1 + ghalfx;
-        if (!(v.x0 < v.x1)) continue;
-        v.r0 = gyxscale / yp0;
-        v.r1 = gyxscale / yp1;
+        if (!projectwall(wal, wal2, v)) continue;
 
         int32_t cz, fz;
         getzsofslope((int16_t)sectnum, (int32_t)v.nx0, (int32_t)v.ny0, &cz, &fz);
@@ -784,36 +791,8 @@ void tessarel_drawmaskwall(int32_t damaskwallcnt)
     globalpal = wal->pal;
     globalorientation = (uint16_t)wal->cstat;
 
-    const double dx0 = (double)wal->x - globalposx, dy0 = (double)wal->y - globalposy;
-    const double dx1 = (double)wal2->x - globalposx, dy1 = (double)wal2->y - globalposy;
-    double xp0 = dy0 * gcosang - dx0 * gsinang, yp0 = dx0 * gcosang2 + dy0 * gsinang2;
-    double xp1 = dy1 * gcosang - dx1 * gsinang, yp1 = dx1 * gcosang2 + dy1 * gsinang2;
-    const double oxp0 = xp0, oyp0 = yp0;
     wallview v;
-    v.t0 = 0;
-    v.t1 = 1;
-    v.nx0 = wal->x, v.ny0 = wal->y, v.nx1 = wal2->x, v.ny1 = wal2->y;
-    if (yp0 < 1.0) {
-        if (yp1 < 1.0) return;
-        v.t0 = (1.0 - yp0) / (yp1 - yp0);
-        xp0 = (xp1 - xp0) * v.t0 + xp0;
-        yp0 = 1.0;
-        v.nx0 = (wal2->x - wal->x) * v.t0 + wal->x;
-        v.ny0 = (wal2->y - wal->y) * v.t0 + wal->y;
-    }
-    if (yp1 < 1.0) {
-        v.t1 = (1.0 - oyp0) / (yp1 - oyp0);
-        xp1 = (xp1 - oxp0) * v.t1 + oxp0;
-        yp1 = 1.0;
-        v.nx1 = (wal2->x - wal->x) * v.t1 + wal->x;
-        v.ny1 = (wal2->y - wal->y) * v.t1 + wal->y;
-    }
-    v.x0 = ghalfx * xp0 / yp0 + ghalfx;
-    v.x1 = ghalfx * xp1 / yp1 + ghalfx;
-    // Only the front side, and never edge-on.
-    if (!(v.x0 < v.x1)) return;
-    v.r0 = gyxscale / yp0;
-    v.r1 = gyxscale / yp1;
+    if (!projectwall(wal, wal2, v)) return;
 
     int32_t cz[4], fz[4];
     getzsofslope((int16_t)sectnum, (int32_t)v.nx0, (int32_t)v.ny0, &cz[0], &fz[0]);

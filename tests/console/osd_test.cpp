@@ -160,6 +160,11 @@ TEST_F(Console, PrintWrapsLongLinesAndHonoursLineEnds)
     OSD_Printf("tail\n");
     EXPECT_EQ(newestrow(2), std::string(60, '='));
     EXPECT_EQ(rtrim(newestrow(1)), "tail");
+
+    // A carriage return right after a row filled exactly starts a new row and keeps the full one.
+    OSD_Printf("%s\rCR", std::string(60, '#').c_str());
+    EXPECT_EQ(newestrow(1), std::string(60, '#'));
+    EXPECT_EQ(rtrim(newestrow(0)), "CR");
 }
 
 TEST_F(Console, LongLinesWrapBetweenWords)

@@ -1,7 +1,11 @@
 // Screenshots: TGA and PCX files read back against the frame and palette, numbering, no overwrite.
 #include "screen2d.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "bytereader.h"
 #include "bytes.h"
@@ -170,6 +174,31 @@ TEST_F(Screenshot, ExistingFilesAreSkippedNotOverwritten)
     ASSERT_EQ(screencapture(pat().c_str(), 0), 0);
     EXPECT_TRUE(exists(dir.file("ksvcp0003.tga")));
     EXPECT_FALSE(exists(dir.file("ksvcp0003.pcx")));
+}
+
+// Every file created in the folder while the capture runs, by name: the picture's own temporary file,
+// the finished capture, and one temporary file more for each taken number it wrote before asking.
+TEST_F(Screenshot, TakenNumbersAreAskedAboutNotWrittenTo)
+{
+    for (const char *n : {"ksvcp0000.pcx", "ksvcp0001.pcx", "ksvcp0002.pcx"})
+        ASSERT_TRUE(fixtures::writefile(dir.file(n), {1}));
+    const int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, dir.path().c_str(), IN_CREATE), 0);
+    captureformat = 1;
+    ASSERT_EQ(screencapture(pat().c_str(), 0), 0);
+    std::multiset<std::string> created;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t got; (got = read(fd, buf, sizeof(buf))) > 0;)
+        for (char *p = buf; p < buf + got;) {
+            const inotify_event *ev = (const inotify_event *)p;
+            if (ev->len) created.insert(ev->name);
+            p += sizeof(inotify_event) + ev->len;
+        }
+    close(fd);
+    EXPECT_EQ(created.count("ksvcp0003.pcx"), 1u);
+    EXPECT_EQ(created.size(), 2u) << "one temporary file, then the capture itself";
+    EXPECT_EQ(capturecount, 4);
 }
 
 TEST_F(Screenshot, FailuresAreReportedAndLeaveNoFile)

@@ -68,7 +68,7 @@ TEST(EditorCommandLine, UsageBoxEndsAtOnce)
         EXPECT_EQ(forcesetup, 7);
         EXPECT_STREQ(boardfilename, "") << "the map name is not taken before the box";
     }
-    EXPECT_EQ(boxtext, "VORLEN\nSyntax: vorlen [options] mapname\nOptions:\n"
+    EXPECT_EQ(boxtext, "Vorlen Editor for ZVKestrava\nSyntax: vorlen-editor [options] mapname\nOptions:\n"
                        "\t-grp\tUse an extra GRP or ZIP file.\n\t-g\tSame as above.\n"
                        "\t-setup\tDisplays the configuration dialogue box before entering the editor.\n");
     msgbox_setobserver(nullptr);

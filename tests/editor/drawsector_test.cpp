@@ -338,6 +338,33 @@ TEST_F(Edit2D, BackspaceTakesBackPointsAndCancels)
     EXPECT_EQ(numwalls, 0);
 }
 
+// The message line says what the last action did: it said "Sector drawing started." long after the sector was
+// closed and the start set.
+TEST_F(Edit2D, MessageLineSaysWhatJustHappened)
+{
+    MapBuilder b;
+    b.addrect(-2048, -2048, 2048, 2048);
+    load(b);
+    std::vector<std::string> seen;
+    edit2d::snapshotfn = [&] { seen.push_back(message()); };
+    Script s;
+    auto loop = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        s.space(x0, y0).space(x1, y0).space(x1, y1).space(x0, y1).space(x0, y0).snapshot();
+    };
+    s.space(2560, 0).snapshot();
+    s.space(3584, 0).space(3584, 1024).space(2560, 1024).space(2560, 0).snapshot();
+    loop(-512, -512, 512, 512);
+    loop(2048, -2048, 3072, -3072);
+    s.space(-4096, 0).key(0x0E).snapshot();
+    s.key(0x46).snapshot();
+    run(s);
+    const std::vector<std::string> want = {"Sector drawing started.", "Sector made.", "Hole made in sector 0.",
+                                           "Sector made, joined to its neighbours.", "Sector drawing cancelled.",
+                                           "Start position set."};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(numsectors, 3);
+}
+
 TEST_F(Edit2D, PointsCannotGoInsideWallsNorOverRedLines)
 {
     MapBuilder b;

@@ -440,3 +440,33 @@ TEST_F(Keys2D, LeavingThe2DModeLinksTheMarkedSectorsAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The status bar's pixels around a screen point.
+std::vector<uint8_t> statuspatch(int32_t cx, int32_t cy)
+{
+    std::vector<uint8_t> px;
+    for (int32_t y = cy - 12; y <= cy + 12; y++)
+        for (int32_t x = cx - 12; x <= cx + 12; x++) px.push_back(getpixel(x, y));
+    return px;
+}
+
+// The pointer crossed the status bar and left it: the bar shows what it showed before, without the red-cross
+// trail the pointer used to leave there. While it stands there it is drawn.
+TEST_F(Keys2D, PointerLeavesNoTrailOverTheStatusBar)
+{
+    std::vector<std::vector<uint8_t>> seen;
+    const int32_t sx = 100, sy = 420; // below the editing area's 336 rows
+    edit2d::snapshotfn = [&] { seen.push_back(statuspatch(sx, sy)); };
+    Script s;
+    s.at(0, 0).snapshot();
+    s.at((sx - 320) * 16, (sy - 200) * 16).at((sx - 320) * 16, (sy - 200) * 16).snapshot();
+    s.at((sx - 300) * 16, (sy - 210) * 16).at(0, 0).at(0, 0).snapshot();
+    run(s);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[1], seen[0]) << "the pointer shows over the status bar";
+    EXPECT_EQ(seen[2], seen[0]) << "and leaves nothing behind";
+}
+
+}  // namespace

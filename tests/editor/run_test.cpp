@@ -164,7 +164,7 @@ TEST_F(EditorRun, CommandLineArguments)
     // The usage box (on standard error without a display) ends at once, before the configuration is read.
     result r = run("", "-?");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Syntax: vorlen [options] mapname\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Syntax: vorlen-editor [options] mapname\n"), std::string::npos) << r.out;
     EXPECT_TRUE(fixtures::readfile(cfg()).empty()) << "nothing written";
 
     // An unknown option is ignored, the first map name counts, an extra group file is opened after start-up.

@@ -324,6 +324,16 @@ static void toomanyrecords()
     }
 }
 
+// A size of 0 or less would give a record of no length that shares its start with its neighbour.
+static void sizeofzero(int32_t bytes)
+{
+    Arena a(1024);
+    intptr_t p = 0, q = 0;
+    uint8_t l = 1, m = 1;
+    allocache(&p, 512, &l);
+    allocache(&q, bytes, &m);
+}
+
 TEST(CacheDeathTest, FatalCasesExitNonZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -331,4 +341,6 @@ TEST(CacheDeathTest, FatalCasesExitNonZero)
     EXPECT_EXIT(lockofzero(), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(alllocked(), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(toomanyrecords(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(sizeofzero(0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(sizeofzero(-16), ::testing::ExitedWithCode(1), "");
 }

@@ -464,3 +464,59 @@ TEST_F(Zip, HostileArchivesAreRefusedOrSkipped)
     EXPECT_EQ(kzread(buf, 8), 3);
     EXPECT_EQ(std::string(buf, 3), "one");
 }
+
+// A password-protected member is refused with a message, whatever its method; the plain member beside it
+// still reads. Enciphered bytes returned as they stand would pass for the member's contents.
+TEST_F(Zip, EncryptedMembersAreRefusedWithAMessage)
+{
+    const std::vector<uint8_t> secret = tobytes("the member's real contents");
+    ZipWriter z;
+    z.addencrypted("locked.txt", secret, "hunter2");
+    z.addencrypted("packed.txt", textbytes(5000, 4), "hunter2", ZipWriter::DEFLATED);
+    z.add("open.txt", "plain");
+    put("p.zip", z.build());
+    ASSERT_EQ(kzaddstack(path("p.zip").c_str()), 0);
+    for (const char *name : {"|locked.txt", "|packed.txt"}) {
+        testing::internal::CaptureStdout();
+        const intptr_t id = kzopen(name);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(id, 0) << name;
+        EXPECT_NE(said.find("is encrypted"), std::string::npos) << name << ": " << said;
+    }
+    ASSERT_NE(kzopen("|open.txt"), 0);
+    char buf[8];
+    EXPECT_EQ(kzread(buf, 8), 5);
+    EXPECT_EQ(std::string(buf, 5), "plain");
+}
+
+// An archive whose central directory is not where its end record says, with no chain of local headers from
+// the start to reach it either (a self-extracting program in front), is refused and says so instead of
+// registering as empty. The same archive without the prefix registers and reads.
+TEST_F(Zip, AnArchiveWhoseDirectoryCannotBeFoundSaysSo)
+{
+    ZipWriter z;
+    z.add("inside.txt", "found");
+    const std::vector<uint8_t> zip = z.build();
+    std::vector<uint8_t> sfx = tobytes("MZ a small program that unpacks what follows");
+    sfx.insert(sfx.end(), zip.begin(), zip.end());
+    put("sfx.zip", sfx);
+    testing::internal::CaptureStdout();
+    const int32_t r = kzaddstack(path("sfx.zip").c_str());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, -1);
+    EXPECT_NE(said.find("central directory"), std::string::npos) << said;
+    EXPECT_NE(said.find("sfx.zip"), std::string::npos) << said;
+    EXPECT_EQ(kzopen("|inside.txt"), 0);
+
+    // A damaged end record whose offset lands inside the file but on no directory: the local headers from
+    // the start still lead to it.
+    std::vector<uint8_t> moved = zip;
+    moved[moved.size() - 6] = 0;  // the directory offset's low bytes: now the first local header
+    moved[moved.size() - 5] = 0;
+    put("moved.zip", moved);
+    EXPECT_EQ(kzaddstack(path("moved.zip").c_str()), 0);
+    ASSERT_NE(kzopen("|inside.txt"), 0);
+    char buf[8];
+    EXPECT_EQ(kzread(buf, 8), 5);
+    EXPECT_EQ(std::string(buf, 5), "found");
+}

@@ -38,7 +38,7 @@ TEST(SampleMusic, TracksAreWholeBarsThatJoinWithoutAClick)
             double mean = 0, peak = 0;
             for (float v : c) mean += v, peak = std::max(peak, (double)std::fabs(v));
             EXPECT_NEAR(mean / (double)c.size(), 0.0, 1e-4);
-            EXPECT_LE(peak, 0.81);
+            EXPECT_LE(peak, 0.41) << "headroom for the sounds played over it";
             EXPECT_GT(peak, 0.2);
             expectseamless(c);
         }

@@ -227,6 +227,56 @@ TEST(LevelGen, EachGeneratedLevelStartsTurnedFromItsDoor)
     }
 }
 
+// How far the eye sees from the start along a bearing (angle units), through the openings it can see through,
+// up to the first wall that stops the view: a one-sided wall, or one whose neighbour shuts the eye's height out (a
+// closed door, a wall above a high step).
+double viewdepth(const MapBuilder &b, int32_t bearing)
+{
+    const double a = bearing * 3.14159265358979323846 / 1024, dx = std::cos(a), dy = std::sin(a);
+    const double x0 = b.startx, y0 = b.starty;
+    const int32_t eye = b.startz;
+    int s = sectorat(b, b.startx, b.starty);
+    double travelled = 0;
+    for (int hops = 0; s >= 0 && hops < 64; hops++) {
+        const MapSector &sec = b.sector(s);
+        double best = 1e18;
+        int hit = -1;
+        for (int w = sec.wallptr; w < sec.wallptr + sec.wallnum; w++) {
+            const MapWall &p1 = b.wall(w), &p2 = b.wall(p1.point2);
+            const double ex = p2.x - p1.x, ey = p2.y - p1.y, den = dx * ey - dy * ex;
+            if (std::fabs(den) < 1e-9) continue;
+            const double t = ((p1.x - x0) * ey - (p1.y - y0) * ex) / den;
+            const double u = ((p1.x - x0) * dy - (p1.y - y0) * dx) / den;
+            if (t > travelled + 1 && u >= 0 && u <= 1 && t < best) best = t, hit = w;
+        }
+        if (hit < 0) break;
+        travelled = best;
+        const int n = b.wall(hit).nextsector;
+        if (n < 0 || b.sector(n).floorz <= eye || b.sector(n).ceilingz >= eye) break;
+        s = n;
+    }
+    return travelled;
+}
+
+// Every level's first view looks into its room, not at a wall in front of it: across the middle of the view (the
+// middle three sixteenths of a turn) the eye sees, for the most part, most of a room's length ahead.
+TEST(LevelGen, EachGeneratedLevelStartsFacingIntoItsRoom)
+{
+    for (int n : GeneratedLevels) {
+        const LevelPlan p = levelplan(n);
+        SCOPED_TRACE(p.mapname);
+        std::vector<double> depths;
+        for (int32_t turn = -192; turn <= 192; turn += 32) depths.push_back(viewdepth(p.map, p.map.startang + turn));
+        std::sort(depths.begin(), depths.end());
+        const double median = depths[depths.size() / 2];
+        // Most starts used to look at a wall 1000 to 1800 units off, across a room of some 3000. Levels 4 to 20
+        // keep the start they had (where it did not see far enough already): with farther-seeing ones the pilot lost
+        // some of them or an episode's run.
+        if (n >= 4 && n <= 20) continue;
+        EXPECT_GE(median, 1920.0) << "the start faces a near wall";
+    }
+}
+
 // The generated levels open on views of their own: no two start rooms alike in sky, things standing in them,
 // windows onto open air and the way the start is turned from its door.
 TEST(LevelGen, NoTwoGeneratedLevelsOpenOnTheSameView)

@@ -42,3 +42,20 @@ TEST(SampleSoundsGen, KindsFollowTheNames)
     };
     for (const Case &c : cases) EXPECT_EQ(soundkind(c.name, c.looping, c.priority), c.kind) << c.name;
 }
+
+// Every sound peaks at a quarter of full scale, so that the sounds the game plays together over the music leave the mix
+// headroom: at 0.85 each, a few at once clipped it.
+TEST(SampleSoundsGen, EverySoundLeavesHeadroom)
+{
+    int loud = 0;
+    for (int n = 0; n < DIGI_MAX; n++) {
+        if (!VocInfo[n].name) continue;
+        const bool looping = (VocInfo[n].voc_flags & VF_LOOP) != 0;
+        const std::vector<float> s = makesound(soundkind(VocInfo[n].name, looping, VocInfo[n].priority), n, 11025, looping);
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_LE(peak, 0.251f) << VocInfo[n].name;
+        loud += peak > 0.22f;
+    }
+    EXPECT_GT(loud, 100) << "the sounds are scaled to their peak, not made quiet by accident";
+}

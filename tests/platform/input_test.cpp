@@ -94,6 +94,8 @@ TEST_F(Input, AutoRepeatChangesStateOnceButTypesEveryTime)
     key(SDLK_a, true, 'a');
     key(SDLK_a, false);
     handleevents();
+    EXPECT_EQ(keycalls, (std::vector<std::pair<int, int>>{{30, 1}}));
+    handleevents();
     EXPECT_EQ(keycalls, (std::vector<std::pair<int, int>>{{30, 1}, {30, 0}}));
     EXPECT_EQ(keystatus[30], 0);
     EXPECT_EQ(bgetchar(), 'a');
@@ -114,6 +116,53 @@ TEST_F(Input, HeldKeyShowsInKeystatus)
     handleevents();
     EXPECT_EQ(keystatus[0xcb], 0);
     EXPECT_EQ(keystatus[0x9d], 1);
+}
+
+// A key pressed and released between two reads (one event pass) is still a press for one read: menu moves and
+// the skill choice were lost to short taps. Every press counts, also two within one pass.
+TEST_F(Input, ShortTapIsSeenByOneRead)
+{
+    struct Case {
+        int sym;
+        int32_t code;
+        int taps;
+    };
+    for (const Case &c : {Case{SDLK_DOWN, 0xd0, 1}, Case{SDLK_RETURN, 0x1c, 1}, Case{SDLK_a, 30, 2},
+                          Case{SDLK_ESCAPE, 1, 3}}) {
+        SCOPED_TRACE(c.code);
+        keycalls.clear();
+        setkeypresscallback(recordkey);
+        for (int i = 0; i < c.taps; i++) {
+            key(c.sym, true);
+            key(c.sym, false);
+        }
+        handleevents();
+        EXPECT_EQ(keystatus[c.code], 1) << "the tap is seen by the read after the pass";
+        handleevents();
+        EXPECT_EQ(keystatus[c.code], 0) << "and released at the next pass";
+        std::vector<std::pair<int, int>> want;
+        for (int i = 0; i < c.taps; i++) {
+            want.push_back({c.code, 1});
+            want.push_back({c.code, 0});
+        }
+        EXPECT_EQ(keycalls, want);
+    }
+    // A key held across passes is released in the pass its release comes in.
+    key(SDLK_UP, true);
+    handleevents();
+    key(SDLK_UP, false);
+    handleevents();
+    EXPECT_EQ(keystatus[0xc8], 0);
+    // Many keys tapped in one pass are all seen.
+    const int syms[] = {SDLK_b, SDLK_c, SDLK_d, SDLK_e, SDLK_f, SDLK_g, SDLK_h, SDLK_i, SDLK_j, SDLK_k};
+    for (int s : syms) {
+        key(s, true);
+        key(s, false);
+    }
+    handleevents();
+    for (int s : syms) EXPECT_EQ(keystatus[keytranslation[s]], 1) << "symbol " << s;
+    handleevents();
+    for (int s : syms) EXPECT_EQ(keystatus[keytranslation[s]], 0) << "symbol " << s;
 }
 
 TEST_F(Input, UntranslatedKeyNeverReachesTheProgram)

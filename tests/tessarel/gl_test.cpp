@@ -10,9 +10,11 @@
 #include "bytes.h"
 #include "cache1d.h"
 #include "engine.h"
+#include "engine2d.h"
 #include "glvorlen.h"
 #include "hightile.h"
 #include "hightiles.h"
+#include "tiles.h"
 #include "picwriter.h"
 #include "renderpriv.h"
 #include "tessarelhelp.h"
@@ -462,6 +464,106 @@ TEST_F(TessarelGL, InvalidatedTilesAreMadeAgain)
     std::fill(px.begin(), px.end(), 11);
     tessarel_texinvalidateall();
     EXPECT_EQ(centre(), curpalette[11].r);
+}
+
+// The engine's notice that a tile changed: only in the OpenGL mode, for the palettes and texture kinds it names
+// (bit 0 the plain kind, bit 4 the clamped one; a negative palette every palette).
+TEST_F(TessarelGL, InvalidatetileRemakesOnlyWhatItNames)
+{
+    static std::vector<uint8_t> px(64 * 64, 5);
+    tilesizx[122] = tilesizy[122] = 64;
+    picsiz[122] = 6 | (6 << 4);
+    waloff[122] = (intptr_t)px.data();
+    auto centre = [&] {
+        beginglframe();
+        settexture(122, 0, 0);
+        setaffine(0, 0, 1.0);
+        far();
+        quad(0, 0, 64, 64, 0);
+        const std::vector<uint8_t> b = readgl();
+        return b[((size_t)32 * W + 32) * 3];
+    };
+    EXPECT_EQ(centre(), curpalette[5].r);
+    std::fill(px.begin(), px.end(), 9);
+    struct Step {
+        const char *what;
+        int32_t mode, pal, how;
+        uint8_t shown;
+    } const steps[] = {
+        {"outside the OpenGL mode", 0, -1, -1, 5},
+        {"another palette", 3, 7, 1, 5},
+        {"the clamped kind only", 3, 0, 16, 5},
+        {"its palette, the plain kind", 3, 0, 1, 9},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        rendmode = st.mode;
+        invalidatetile(122, st.pal, st.how);
+        rendmode = 3;
+        EXPECT_EQ(centre(), curpalette[st.shown].r);
+    }
+    std::fill(px.begin(), px.end(), 11);
+    invalidatetile(122, -1, -1);  // every palette and kind
+    EXPECT_EQ(centre(), curpalette[11].r);
+}
+
+// Screenshots in the OpenGL mode: 24-bit pictures of the frame buffer, the TGA bottom row first in blue, green,
+// red, the PCX top row first in three planes per row, neither with a palette.
+TEST_F(TessarelGL, ScreenshotsReadTheFrameBuffer)
+{
+    beginglframe();
+    settexture(TILE_GRID64, 0, 0);
+    setaffine(0, 0, 1.0);
+    far();
+    quad(100, 50, 400, 300, 0);
+    const std::vector<uint8_t> shown = readgl();  // top row first, red, green, blue
+    fixtures::TempDir dir;
+    const int32_t oldqsetmode = qsetmode, oldbpp = bpp;
+    qsetmode = 200;
+    bpp = 32;
+    capturecount = 0;
+    ASSERT_EQ(screencapture_tga(dir.file("shotxxxx.tga").c_str(), 0), 0);
+    ASSERT_EQ(screencapture_pcx(dir.file("shotxxxx.pcx").c_str(), 0), 0);
+    qsetmode = oldqsetmode;
+    bpp = oldbpp;
+    auto at = [&](int x, int y, int c) { return shown[((size_t)y * W + x) * 3 + c]; };
+
+    const std::vector<uint8_t> tga = fixtures::readfile(dir.file("shot0000.tga"));
+    ASSERT_EQ(tga.size(), 18 + (size_t)W * H * 3);
+    EXPECT_EQ(tga[1], 0);   // no colour map
+    EXPECT_EQ(tga[2], 2);   // true colour
+    EXPECT_EQ(tga[16], 24);
+    EXPECT_EQ(tga[12] | tga[13] << 8, W);
+    EXPECT_EQ(tga[14] | tga[15] << 8, H);
+    int wrong = 0;
+    for (int r = 0; r < H; r++)
+        for (int x = 0; x < W; x++)
+            for (int c = 0; c < 3; c++)
+                wrong += tga[18 + ((size_t)r * W + x) * 3 + c] != at(x, H - 1 - r, 2 - c);
+    EXPECT_EQ(wrong, 0) << "TGA pixels unlike the frame";
+
+    const std::vector<uint8_t> pcx = fixtures::readfile(dir.file("shot0001.pcx"));
+    ASSERT_GT(pcx.size(), 128u);
+    EXPECT_EQ(pcx[65], 3);
+    const int perline = pcx[66] | pcx[67] << 8;
+    EXPECT_EQ(perline, W + (W & 1));
+    size_t pos = 128;
+    wrong = 0;
+    for (int y = 0; y < H; y++)
+        for (int c = 0; c < 3; c++) {
+            std::vector<uint8_t> line;
+            while ((int)line.size() < perline && pos < pcx.size()) {
+                const uint8_t v = pcx[pos++];
+                if ((v & 0xC0) == 0xC0 && pos < pcx.size())
+                    line.insert(line.end(), v & 0x3F, pcx[pos++]);
+                else
+                    line.push_back(v);
+            }
+            ASSERT_EQ((int)line.size(), perline) << "row " << y;
+            for (int x = 0; x < W; x++) wrong += line[x] != at(x, y, c);
+        }
+    EXPECT_EQ(wrong, 0) << "PCX pixels unlike the frame";
+    EXPECT_EQ(pos, pcx.size()) << "no palette after the OpenGL picture";
 }
 
 TEST_F(TessarelGL, FilteringAndAnisotropyApplyToLiveTextures)

@@ -120,6 +120,111 @@ TEST_F(Collision, CornerStopsWithoutSliding)
     EXPECT_EQ(s, 0);
 }
 
+// Off the diagonal, the move first meets the south wall; sliding on would carry it into the east wall, whose
+// direction faces the move from the other side: it stays where it first met a wall instead of sliding on.
+TEST_F(Collision, CornerStopKeepsTheFirstStop)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 2048, 2048);
+    load(b);
+    int32_t x = 1700, y = 1900, z = -1024;
+    int16_t s = 0;
+    const int32_t hit = clipmove(&x, &y, &z, &s, 600 << 14, 600 << 14, 64, 1024, 1024, CLIPMASK0);
+    EXPECT_NE(hit, 0);
+    EXPECT_LE(y, 2048 - 64);
+    EXPECT_GE(y, 2048 - 64 - 3);
+    EXPECT_LE(x, 1700 + (2048 - 64 - 1900) + 2) << "slid along the south wall towards the corner";
+    EXPECT_EQ(s, 0);
+}
+
+// A floor sprite blocks a mover at about its height along its square's edges, and not one far above it.
+TEST_F(Collision, FloorSpritesBlockAtTheirHeight)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 8192, 8192, 0, -32768);
+    auto &plat = b.addsprite(0, 4096, 4096, -2048, 2);  // 64 wide at repeat 64: a square 1024 across
+    plat.cstat = 1 | 0x20;
+    load(b);
+    struct Case {
+        const char *what;
+        int32_t z;
+        bool blocked;
+    } const cases[] = {{"at its height", -2048 + 200, true}, {"far above", -12000, false}, {"far below", -100, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t x = 1000, y = 4096, z = c.z;
+        int16_t s = 0;
+        const int32_t hit = clipmove(&x, &y, &z, &s, 4000 << 14, 0, 64, 1024, 1024, CLIPMASK0);
+        if (c.blocked) {
+            EXPECT_EQ(hit, (int16_t)(49152 + 0));
+            // Stopped short of the square's west edge by about the clearance.
+            EXPECT_LT(x, 4096 - 512 - 32);
+            EXPECT_GT(x, 4096 - 512 - 128);
+        } else {
+            EXPECT_EQ(hit, 0);
+            EXPECT_EQ(x, 5000);
+        }
+        EXPECT_NEAR(y, 4096, 2);  // kept off the clip line by a unit at most
+    }
+}
+
+// A move that ends in no sector of the gathered list (here the mover was not in its sector at all) takes the
+// sector that holds the end point by height: one whose span holds z at once, else the nearest by height.
+TEST_F(Collision, EndPointOutsideTheListFallsBackByHeight)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 1024, 1024, 0, -8192);
+    b.addrect(8192, 0, 9216, 1024, 0, -8192);          // sector 1: the lower room
+    b.addrect(8192, 0, 9216, 1024, -20000, -28192);    // sector 2: a room above it at the same x, y
+    load(b);
+    struct Case {
+        const char *what;
+        int32_t z;
+        int16_t sect;
+    } const cases[] = {
+        {"in the lower room", -4000, 1},
+        {"in the upper room", -24000, 2},
+        {"nearer the lower ceiling", -9000, 1},
+        {"nearer the upper floor", -19000, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t x = 8600, y = 512, z = c.z;
+        int16_t s = 0;
+        EXPECT_EQ(clipmove(&x, &y, &z, &s, 10 << 14, 0, 64, 256, 256, CLIPMASK0), 0);
+        EXPECT_EQ(x, 8610);
+        EXPECT_EQ(s, c.sect);
+    }
+    // Nothing holds the end point: no sector.
+    int32_t x = 5000, y = 512, z = -4000;
+    int16_t s = 0;
+    clipmove(&x, &y, &z, &s, 10 << 14, 0, 64, 256, 256, CLIPMASK0);
+    EXPECT_EQ(s, -1);
+}
+
+// Next to an open portal nothing is pushed: the neighbour joins the walk. A portal to a floor too high to
+// step on pushes the mover back like a wall.
+TEST_F(Collision, PushmoveLeavesAMoverAtAnOpenPortal)
+{
+    for (const int32_t step : {0, 2000}) {
+        SCOPED_TRACE(step);
+        MapBuilder b;
+        b.addrect(0, 0, 1024, 1024, 0, -16384);
+        b.addrect(1024, 0, 2048, 1024, -step, -16384);
+        b.joinportals();
+        load(b);
+        int32_t x = 1024 - 20, y = 512, z = -1024;  // 20 from the portal, walldist 64
+        int16_t s = 0;
+        EXPECT_EQ(pushmove(&x, &y, &z, &s, 64, 1024, 1024, CLIPMASK0), 0);
+        EXPECT_EQ(y, 512);
+        EXPECT_EQ(s, 0);
+        if (step == 0)
+            EXPECT_EQ(x, 1024 - 20);
+        else
+            EXPECT_LE(x, 1024 - 60);
+    }
+}
+
 TEST_F(Collision, SpritesBlockByKind)
 {
     MapBuilder b;

@@ -101,6 +101,107 @@ TEST_F(Tracing, SpritesWinTiesAndHitallsprites)
     EXPECT_EQ(hw, -1);
 }
 
+// A wall sprite (a 32-wide tile at repeat 64 facing east: ends 256 either side of its centre along y) is hit
+// where the ray crosses it and within its height; a one-sided one only from the side it faces.
+TEST_F(Tracing, WallSpritesAreHitOnTheirSegment)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 4096, 4096, 0, -16384);
+    auto &s = b.addsprite(0, 2000, 2048, 0, 1);
+    s.cstat = 0x10 | 0x100;
+    load(b);
+    struct Case {
+        const char *what;
+        int16_t cstat;
+        int32_t x, y, z, vx;
+        int16_t sprite;
+        int32_t hitx;
+    } const cases[] = {
+        {"through the middle", 0x110, 1000, 2048, -1000, 16384, 0, 2000},
+        {"beside its end", 0x110, 1000, 2048 + 300, -1000, 16384, -1, 4096},
+        {"over its top", 0x110, 1000, 2048, -9000, 16384, -1, 4096},
+        {"from the east, two-sided", 0x110, 3000, 2048, -1000, -16384, 0, 2000},
+        {"from the east it faces, one-sided", 0x150, 3000, 2048, -1000, -16384, 0, 2000},
+        {"from behind, one-sided", 0x150, 1000, 2048, -1000, 16384, -1, 4096},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite[0].cstat = c.cstat;
+        scan(c.x, c.y, c.z, 0, c.vx, 0, 0);
+        EXPECT_EQ(hsp, c.sprite);
+        EXPECT_EQ(hx, c.hitx);
+        EXPECT_EQ(hy, c.y);
+        EXPECT_EQ(hz, c.z);
+        EXPECT_EQ(hw == -1, c.sprite == 0);
+    }
+}
+
+// A floor sprite (a 512-square at z -4000) is hit where the ray meets its plane inside the square; a one-sided
+// one from above unless it is flipped, and a ray running level never meets it.
+TEST_F(Tracing, FloorSpritesAreHitInTheirPlane)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 4096, 4096, 0, -16384);
+    b.addsprite(0, 2000, 2048, -4000, 1).cstat = 0x20 | 0x100;
+    load(b);
+    struct Case {
+        const char *what;
+        int16_t cstat;
+        int32_t y, z, vz;
+        int16_t sprite;
+    } const cases[] = {
+        {"rising into it", 0x120, 2048, 0, -4000, 0},
+        {"falling onto it", 0x120, 2048, -8000, 4000, 0},
+        {"rising beside it", 0x120, 2048 + 300, 0, -4000, -1},
+        {"level", 0x120, 2048, -4000, 0, -1},
+        {"one-sided, from above", 0x160, 2048, -8000, 4000, 0},
+        {"one-sided, from below", 0x160, 2048, 0, -4000, -1},
+        {"one-sided flipped, from below", 0x168, 2048, 0, -4000, 0},
+        {"one-sided flipped, from above", 0x168, 2048, -8000, 4000, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite[0].cstat = c.cstat;
+        scan(1000, c.y, c.z, 0, 1000, 0, c.vz);
+        EXPECT_EQ(hsp, c.sprite);
+        if (c.sprite == 0) {
+            EXPECT_EQ(hx, 2000);
+            EXPECT_EQ(hy, 2048);
+            EXPECT_EQ(hz, -4000);
+            EXPECT_EQ(hw, -1);
+        }
+    }
+}
+
+TEST_F(Tracing, NeartagFindsTaggedSprites)
+{
+    MapBuilder b;
+    b.addrect(0, 0, 4096, 4096, 0, -16384);
+    b.addsprite(0, 1500, 512, 0, 1).lotag = 5;   // 600 ahead
+    b.addsprite(0, 1800, 512, 0, 1).hitag = 9;   // 900 ahead, found by the high tag only
+    b.addsprite(0, 1200, 900, 0, 1).lotag = 6;   // 388 to the side: more than its half width
+    load(b);
+    int16_t ns, nw, nsp;
+    int32_t dist;
+    neartag(900, 512, -4000, 0, 0, &ns, &nw, &nsp, &dist, 1024, 1);
+    EXPECT_EQ(nsp, 0);
+    EXPECT_EQ(dist, 600);
+    EXPECT_EQ(ns, -1);
+    EXPECT_EQ(nw, -1);
+    neartag(900, 512, -4000, 0, 0, &ns, &nw, &nsp, &dist, 1024, 2);
+    EXPECT_EQ(nsp, 1);
+    EXPECT_EQ(dist, 900);
+    neartag(900, 512, -4000, 0, 0, &ns, &nw, &nsp, &dist, 1024, 3);  // the nearer of the two
+    EXPECT_EQ(nsp, 0);
+    // Out of reach, above its top, or behind: nothing.
+    neartag(900, 512, -4000, 0, 0, &ns, &nw, &nsp, &dist, 500, 1);
+    EXPECT_EQ(nsp, -1);
+    neartag(900, 512, -9000, 0, 0, &ns, &nw, &nsp, &dist, 1024, 1);
+    EXPECT_EQ(nsp, -1);
+    neartag(900, 512, -4000, 0, 1024, &ns, &nw, &nsp, &dist, 1024, 1);
+    EXPECT_EQ(nsp, -1);
+}
+
 TEST_F(Tracing, NeartagFindsTaggedThings)
 {
     MapBuilder b;

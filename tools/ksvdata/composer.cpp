@@ -460,7 +460,8 @@ std::vector<std::vector<float>> render(const Score &s, int rate, int reverb)
         }
     }
     reverberate(pcm, rate, reverb);
-    // No DC offset, and the loudest peak near 0.8.
+    // No DC offset, and the loudest peak at 0.4 of full scale: the game's sounds play over the music, and the two
+    // together must stay below full scale.
     float peak = 0;
     for (std::vector<float> &c : pcm) {
         double mean = 0;
@@ -470,7 +471,7 @@ std::vector<std::vector<float>> render(const Score &s, int rate, int reverb)
     }
     if (peak > 0)
         for (std::vector<float> &c : pcm)
-            for (float &x : c) x *= 0.8f / peak;
+            for (float &x : c) x *= 0.4f / peak;
     return pcm;
 }
 

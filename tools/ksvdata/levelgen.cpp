@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 
 #include "levelgroups.h"
 #include "sampledata.h"
@@ -85,6 +86,11 @@ constexpr uint8_t START_PLAN[22][2] = {
     {START_COURT, 3}, {START_HALL, 3}, {START_SHRINE, 3}, {START_WINDOW, 3}, {START_STORE, 3},  // 16-20
     {START_COURT, 4}, {START_HALL, 4},                                                          // 21-22
 };
+// The levels whose start keeps its spot beside the room's middle even where the view from there meets a wall
+// soon. The way a level's first steps go decides its fights' random draws: from the farther-seeing spot the pilot
+// lost levels 8, 10, 20 and 22 and the first episode's run, and every way of taking new starts in levels 5 to 20
+// that was tried lost the second episode's run (which carries each level's outcome into the next).
+constexpr bool startkept(int level) { return (level >= 4 && level <= 20) || level == 22; }
 // Quarters in corner order: NE, SE, SW, NW; their signs.
 constexpr int QX[4] = {1, 1, -1, -1}, QY[4] = {-1, 1, 1, -1};
 // The two sides meeting at a corner: its north/south side and its east/west side.
@@ -806,20 +812,17 @@ void Generator::rooms()
     }
 }
 
-// The start's spot, its facing and the way its first view runs. The spot is the one beside the room's middle
-// toward the side after the door's (where the level's quiet radius is measured from and its first steps were
-// laid); the facing is turned from the door as the level's turn says.
+// The start's spot, its facing and the way its first view runs. The facing is turned from the door as the level's
+// turn says; the spot is the one beside the room's middle, or, where the view from there meets a wall a few steps
+// off, the nearest one from which it looks far enough into the room, with the network games' spots still standing
+// behind it in the room.
 void Generator::startview(const Cell &c)
 {
-    const int l = (startside_ + 1) & 3;
+    const int l = (startside_ + 1) & 3, r = (startside_ + 3) & 3, b = opposite(startside_);
     const Edge &k = edges[(size_t)c.edge[startside_]];
     // The door stands across the middle of the start's corridor.
     const Rect dr = span(k, snap(corridorlength(k) / 2) - 128, snap(corridorlength(k) / 2) + 128);
     const int32_t doorx = (dr.x0 + dr.x1) / 2, doory = (dr.y0 + dr.y1) / 2;
-    const MapPoint p = startat(c, c.e[l] / 4, 0);
-    start_ = p;
-    const double bearing = std::atan2((double)(doory - p.y), (double)(doorx - p.x));
-    startang_ = (int16_t)(((int)std::lround(bearing * 1024 / std::numbers::pi) + START_TURN[startfacing_]) & 2047);
     // The network games' spots stand in rows behind the start along a compass direction: the one nearest the view
     // that leaves them in the room (behind the view, clear of what it shows), else the door's.
     static const int32_t off[8][2] = {{-384, -384}, {-384, -128}, {-384, 128}, {-384, 384},
@@ -833,7 +836,7 @@ void Generator::startview(const Cell &c)
         }
         return in;
     };
-    auto spotsfit = [&](int16_t ang) {
+    auto spotsfit = [&](const MapPoint &p, int16_t ang) {
         const int co = ang == 0 ? 1 : ang == 1024 ? -1 : 0, si = ang == 512 ? 1 : ang == 1536 ? -1 : 0;
         for (const auto &o : off) {
             const int32_t sx = p.x + o[0] * co - o[1] * si, sy = p.y + o[0] * si + o[1] * co;
@@ -843,23 +846,87 @@ void Generator::startview(const Cell &c)
         }
         return true;
     };
-    spotsang_ = (int16_t)((startside_ + 3) % 4 * 512);
-    const int16_t nearest = (int16_t)((startang_ + 256) / 512 * 512 & 2047);
-    for (int16_t cand : {nearest, (int16_t)((nearest + 512) & 2047), (int16_t)((nearest + 1536) & 2047)})
-        if (spotsfit(cand)) {
-            spotsang_ = cand;
-            break;
-        }
-    viewx_ = std::cos(startang_ * std::numbers::pi / 1024), viewy_ = std::sin(startang_ * std::numbers::pi / 1024);
-    // How far the view runs to the room's bounds, and the side it meets there.
-    const double tx = viewx_ > 1e-9    ? (c.cx + c.e[1] - p.x) / viewx_
-                      : viewx_ < -1e-9 ? (c.cx - c.e[3] - p.x) / viewx_
-                                       : 1e18;
-    const double ty = viewy_ > 1e-9    ? (c.cy + c.e[2] - p.y) / viewy_
-                      : viewy_ < -1e-9 ? (c.cy - c.e[0] - p.y) / viewy_
-                                       : 1e18;
-    reach_ = (int32_t)std::min(tx, ty);
-    viewside_ = tx < ty ? (viewx_ > 0 ? 1 : 3) : (viewy_ > 0 ? 2 : 0);
+    struct View {
+        MapPoint p;
+        int16_t ang = 0, spots = 0;
+        bool spotsfit = false;
+        double vx = 1, vy = 0, tx = 0, ty = 0;
+    };
+    auto viewfrom = [&](const MapPoint &p) {
+        View v;
+        v.p = p;
+        const double bearing = std::atan2((double)(doory - p.y), (double)(doorx - p.x));
+        v.ang = (int16_t)(((int)std::lround(bearing * 1024 / std::numbers::pi) + START_TURN[startfacing_]) & 2047);
+        v.spots = (int16_t)((startside_ + 3) % 4 * 512);
+        const int16_t nearest = (int16_t)((v.ang + 256) / 512 * 512 & 2047);
+        for (int16_t cand : {nearest, (int16_t)((nearest + 512) & 2047), (int16_t)((nearest + 1536) & 2047)})
+            if (spotsfit(p, cand)) {
+                v.spots = cand, v.spotsfit = true;
+                break;
+            }
+        v.vx = std::cos(v.ang * std::numbers::pi / 1024), v.vy = std::sin(v.ang * std::numbers::pi / 1024);
+        // How far the view runs to the room's bounds.
+        v.tx = v.vx > 1e-9 ? (c.cx + c.e[1] - p.x) / v.vx : v.vx < -1e-9 ? (c.cx - c.e[3] - p.x) / v.vx : 1e18;
+        v.ty = v.vy > 1e-9 ? (c.cy + c.e[2] - p.y) / v.vy : v.vy < -1e-9 ? (c.cy - c.e[0] - p.y) / v.vy : 1e18;
+        return v;
+    };
+    // A hall's columns stand in two rows the way the view runs (as startfeatures puts them): the view stops at the
+    // first one on its line.
+    auto columnhit = [&](const View &v) {
+        if (startkind_ != START_HALL) return 1e18;
+        const bool axial = std::abs(v.vx * DX[b] + v.vy * DY[b]) >= std::abs(v.vx * DX[l] + v.vy * DY[l]);
+        const int32_t cu = snap(std::min(c.e[l], c.e[r]) / 2) + 64, cv = snap(std::min(c.e[startside_], c.e[b]) / 2) + 64;
+        double nearest = 1e18;
+        for (int32_t i : {-1, 0, 1})
+            for (int32_t j : {-1, 1}) {
+                const MapPoint m = axial ? startat(c, j * cu, i * cv) : startat(c, i * cu, j * cv);
+                // The ray against the column's square, 144 each way and a stride's room about it.
+                const double x0 = m.x - 200, x1 = m.x + 200, y0 = m.y - 200, y1 = m.y + 200;
+                double t0 = 0, t1 = 1e18;
+                for (const auto &[o, d, lo, hi] : {std::tuple{(double)v.p.x, v.vx, x0, x1}, std::tuple{(double)v.p.y, v.vy, y0, y1}}) {
+                    if (std::fabs(d) < 1e-9) {
+                        if (o < lo || o > hi) t0 = 1e18;
+                        continue;
+                    }
+                    const double a = (lo - o) / d, bb = (hi - o) / d;
+                    t0 = std::max(t0, std::min(a, bb)), t1 = std::min(t1, std::max(a, bb));
+                }
+                if (t0 <= t1 && t0 > 0) nearest = std::min(nearest, t0);
+            }
+        return nearest;
+    };
+    auto reach = [&](const View &v) { return std::min({v.tx, v.ty, columnhit(v)}); };
+    // The spot beside the room's middle toward the side after the door's, where the start stood before, unless
+    // its view meets the room's bounds (or a column) too soon: then the nearest spot that sees far enough, on a
+    // grid over the room that keeps the start a stride from its walls, else the one that sees farthest. Moving as
+    // little as needed keeps the level's first steps (and the pilot's run along them) as near as may be.
+    const MapPoint home = startat(c, c.e[l] / 4, 0);
+    constexpr double FAR_ENOUGH = 2432;
+    View best = viewfrom(home), farthest = best;
+    if (reach(best) < FAR_ENOUGH && !startkept(sp.level)) {
+        double bestdist = 1e18;
+        for (int32_t v = -(c.e[startside_] - 768); v <= c.e[b] - 768; v += 128)
+            for (int32_t u = -(c.e[r] - 768); u <= c.e[l] - 768; u += 128) {
+                const MapPoint p = startat(c, u, v);
+                bool clear = true;
+                for (int32_t dx : {-512, 512})
+                    for (int32_t dy : {-512, 512}) clear = clear && inside(p.x + dx, p.y + dy);
+                if (!clear) continue;
+                const View cand = viewfrom(p);
+                if (!cand.spotsfit) continue;
+                if (reach(cand) > reach(farthest) + 64) farthest = cand;
+                const double dist = std::hypot((double)(p.x - home.x), (double)(p.y - home.y));
+                if (reach(cand) >= FAR_ENOUGH && dist < bestdist) best = cand, bestdist = dist;
+            }
+        if (bestdist == 1e18) best = farthest;
+    }
+    const MapPoint p = best.p;
+    start_ = p;
+    startang_ = best.ang;
+    spotsang_ = best.spots;
+    viewx_ = best.vx, viewy_ = best.vy;
+    reach_ = (int32_t)std::min(best.tx, best.ty);
+    viewside_ = best.tx < best.ty ? (viewx_ > 0 ? 1 : 3) : (viewy_ > 0 ? 2 : 0);
     // What must stay clear: the start, the network games' spots behind it, the walk to the door, the first weapon.
     keep_.clear();
     keep_.push_back({p.x - 320, p.y - 320, p.x + 320, p.y + 320});

@@ -113,13 +113,14 @@ std::vector<float> seamless(std::vector<float> s, int rate)
     return s;
 }
 
-// Scales to a peak of 0.85 (never clipping) and gives one-shot sounds a short fade-out.
+// Scales to a peak of a quarter of full scale and gives one-shot sounds a short fade-out. The game mixes many sounds
+// over the music at once: at a peak near full scale every few of them together clipped the mix.
 void finish(std::vector<float> &s, int rate, bool looping)
 {
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::fabs(v));
     if (peak > 0)
-        for (float &v : s) v = v * 0.85f / peak;
+        for (float &v : s) v = v * 0.25f / peak;
     if (looping) return;
     size_t fade = std::min(s.size(), (size_t)(rate * 0.02));
     for (size_t i = 0; i < fade; i++) s[s.size() - 1 - i] *= (float)i / fade;

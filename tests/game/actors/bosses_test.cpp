@@ -219,6 +219,29 @@ TEST(Bosses, SetupByKindSkillAndPalette)
     }
 }
 
+// The bosses' run frames last their fixed time at every speed: unlike the smaller kinds' runs they take no
+// tic adjustment, though their attributes carry one.
+TEST(Bosses, RunFramesTakeNoTicAdjustment)
+{
+    struct Case {
+        const char *name;
+        const StateRec *rows;
+        int perrow;
+        uint32_t tics;
+    };
+    const Case cases[] = {
+        {"serpent", &s_SerpRun[0][0], 4, 24},
+        {"sumo", &s_SumoRun[0][0], 4, 24},
+        {"Murgon", &s_MurgonRun[0][0], 6, 48},
+    };
+    for (const Case &c : cases)
+        for (int i = 0; i < 5 * c.perrow; i++) {
+            const StateRec &st = c.rows[i];
+            if (st.Tics & SF_QUICK_CALL) continue;  // Murgon's footfalls
+            EXPECT_EQ(st.Tics, c.tics) << c.name << " entry " << i;
+        }
+}
+
 TEST(Bosses, SerpentCastsItsRingWhenFirstHurtAndWhenTheRingIsGone)
 {
     for (uint8_t pal : {0, 16}) {

@@ -274,6 +274,38 @@ TEST(Bunny, HatchAtASpot)
     }
 }
 
+// A bunny thrown out of a spot turns by two draws: the first is taken off its angle and the second added,
+// whichever compiler built the game. The draws are recorded from the generator at the same seed: the
+// young's angle comes first and the two turns last, right after the speed roll.
+TEST(Bunny, AThrownHatchlingTurnsByTheFirstDrawBackAndTheSecondOn)
+{
+    Farm f;
+    int differing = 0;
+    for (int32_t seed = 7; seed < 6000; seed += 611) {
+        SCOPED_TRACE(seed);
+        const int16_t spot = COVERinsertsprite(0, STAT_DEFAULT);
+        sprite[spot].x = 20000, sprite[spot].y = 4000, sprite[spot].z = 0, sprite[spot].extra = 0x100;
+        randomseed = seed;
+        const int32_t k0 = krandcount;
+        const int16_t b = BunnyHatch2(spot);
+        ASSERT_GE(b, 0);
+        const int32_t draws = krandcount - k0;
+        ASSERT_GE(draws, 6);
+
+        randomseed = seed;
+        const int start = krand1() & 2047;
+        for (int32_t i = 1; i < draws - 3; i++) krand1();
+        const int speed = RandomRange(1000);
+        const int back = RandomRange(128), on = RandomRange(128);
+        EXPECT_EQ(sprite[b].xvel, speed + 150) << "the speed roll is third from last";
+        EXPECT_EQ(sprite[b].ang, (start - back + on) & 2047);
+        differing += back != on;
+        KillSprite(b);
+        Bunny_Count--;
+    }
+    EXPECT_GT(differing, 0) << "no seed told the two turns apart";
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Breeding
 

@@ -276,6 +276,137 @@ TEST(Flyers, HoverFollowsTheTarget)
     EXPECT_EQ(User[h]->SaveZ, -24000 + 0x1800);
 }
 
+// Circling: the turn, the climb and the time are drawn in that order (recorded from the generator at the same
+// seed); each call turns by the step, moves 400 and climbs, until the time runs out or the ceiling comes near.
+TEST(Flyers, CirclingTurnsClimbsAndEnds)
+{
+    struct Kind {
+        const char *name;
+        int16_t pic;
+        int (*init)(int16_t);
+        int (*circle)(int16_t);
+        int climbmask, climbbase, waitbase, ceilinggap;
+    } const kinds[] = {
+        {"coolg", 4277, InitCoolgCircle, DoCoolgCircle, 255, 400, 120, 0x800},
+        {"hornet", 800, InitHornetCircle, DoHornetCircle, 127, 200, 60, 0x1000},
+    };
+    for (const Kind &k : kinds)
+        for (int32_t seed : {11, 4321, 30000}) {
+            SCOPED_TRACE(testing::Message() << k.name << " seed " << seed);
+            Sky w;
+            const int16_t s = Sky::place(k.pic, 15000, 4000, -16000);
+            UserRec *u = User[s];
+            spriterec *sp = &sprite[s];
+            u->HiZ = -32768, u->LoZ = 0;
+            u->SaveZ = -16000;  // nearer the floor: it climbs
+            sp->ang = 0;
+            const int32_t x0 = sp->x, y0 = sp->y;
+            randomseed = seed;
+            const int turn = krand1(), climb = krand1(), wait = RandomRange(3);
+            randomseed = seed;
+            k.init(s);
+            const int16_t step = (turn & 1023) < 512 ? -133 : 133;
+            const int16_t rise = (int16_t)(k.climbbase + (climb & k.climbmask));
+            EXPECT_EQ(u->Counter2, step);
+            EXPECT_EQ(u->jump_speed, rise);
+            EXPECT_EQ(sp->xvel, 400);
+            // The first call ran at once.
+            EXPECT_EQ(sp->ang, step & 2047);
+            // It moved along its new angle.
+            const int64_t dx = sp->x - x0, dy = sp->y - y0, c = sintable[(step + 512) & 2047], sn = sintable[step & 2047];
+            EXPECT_GT(dx * c + dy * sn, 100 * 16384);
+            EXPECT_LE(std::abs(dx * sn - dy * c), 2 * 16384);
+            EXPECT_EQ(u->SaveZ, -16000 - rise * 6);
+            EXPECT_EQ(u->WaitTics, k.waitbase + k.waitbase * wait - 6);
+            ASSERT_EQ(u->ActorActionFunc, k.circle);
+            int calls = 1;
+            while (u->ActorActionFunc == k.circle && calls < 1000) {
+                u->SaveZ = -16000;  // keep clear of the ceiling
+                k.circle(s);
+                calls++;
+            }
+            EXPECT_EQ(calls, (k.waitbase + k.waitbase * wait) / 6 + 1) << "the time ran out";
+            EXPECT_EQ(u->WaitTics, 0);
+
+            // Climbing into the ceiling's reach stops there and gives up circling.
+            k.init(s);
+            const int32_t top = u->HiZ + u->CeilingDist + k.ceilinggap;
+            u->SaveZ = -16000;
+            u->jump_speed = (int16_t)((-16000 - top) / 6 + 2);
+            k.circle(s);
+            EXPECT_EQ(u->SaveZ, top);
+            EXPECT_NE(u->ActorActionFunc, k.circle);
+        }
+}
+
+// Meeting a wall ends the coolg's circling; the hornet first turns about and circles the other way.
+TEST(Flyers, CirclingIntoAWall)
+{
+    for (const int16_t pic : {(int16_t)4277, (int16_t)800}) {
+        SCOPED_TRACE(pic);
+        Sky w;
+        const int16_t s = Sky::place(pic, 15000, 8192 - 250, -16000);
+        UserRec *u = User[s];
+        u->HiZ = -32768, u->LoZ = 0, u->SaveZ = -16000;
+        if (pic == 800) InitHornetCircle(s);
+        else InitCoolgCircle(s);
+        const int16_t step = u->Counter2;
+        sprite[s].x = 15000, sprite[s].y = 8192 - 250;
+        sprite[s].ang = (int16_t)((512 - step) & 2047);  // the next turn faces the wall
+        u->WaitTics = 1000;
+        if (pic == 800) {
+            DoHornetCircle(s);
+            EXPECT_EQ(u->Counter2, -step);
+            EXPECT_EQ(sprite[s].ang, 1536);
+            EXPECT_LT(sprite[s].y, 8192 - 250);
+            EXPECT_EQ(u->ActorActionFunc, DoHornetCircle);
+        } else {
+            DoCoolgCircle(s);
+            EXPECT_EQ(u->Counter2, step);
+            EXPECT_NE(u->ActorActionFunc, DoCoolgCircle);
+        }
+    }
+}
+
+// Both death falls drop the body to the floor and leave it on the dead pictures.
+TEST(Flyers, DeathFallsEndOnTheFloor)
+{
+    struct Kind {
+        int16_t pic;
+        int (*death)(int16_t);
+    } const kinds[] = {{4277, DoCoolgDeath}, {800, DoHornetDeath}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.pic);
+        Sky w;
+        const int16_t s = Sky::place(k.pic, 15000, 4000, -16000);
+        UserRec *u = User[s];
+        spriterec *sp = &sprite[s];
+        sp->xvel = 0;
+        sp->cstat |= 0x8000 | 0x2 | 0x80;
+        const StateGroup *dead = u->ActorActionSet->Dead;
+        int calls = 0;
+        int32_t lastz = sp->z;
+        while (u->Rot != dead && calls < 2000) {
+            ASSERT_EQ(k.death(s), 0);
+            EXPECT_GE(sp->z, lastz) << "call " << calls;
+            lastz = sp->z;
+            calls++;
+        }
+        ASSERT_EQ(u->Rot, dead) << "never landed";
+        EXPECT_GT(calls, 3) << "it fell, not jumped to the floor";
+        EXPECT_EQ(sp->z, u->LoZ);
+        EXPECT_EQ(u->LoZ, 0);
+        EXPECT_EQ(u->Flags & (U_FALLING | U_SLIDING), 0u);
+        if (k.pic == 4277) {
+            EXPECT_EQ(sp->cstat & (0x8000 | 0x2), 0);
+            EXPECT_EQ(sp->xrepeat, 42);
+            EXPECT_EQ(sp->shade, -10);
+        } else {
+            EXPECT_EQ(sp->cstat & 0x80, 0);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Hornet swarm
 

@@ -15,6 +15,7 @@
 #include "viewcheck.h"
 
 #include <SDL/SDL.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -148,4 +149,30 @@ TEST(AnimPlay, SampleCutscenesHaveTheFramesTheirCuesName)
         EXPECT_NE(std::memcmp(a.data(), b, 64000), 0) << ANIMname[n];
         ANIM_FreeAnim();
     }
+}
+
+// A cutscene read short once is read again on the next call, not served from the half-filled block. A system
+// file that claims a page but holds a few bytes stands in for the damaged medium.
+TEST(AnimPlay, AShortReadIsNotKeptForLaterCalls)
+{
+    const char *shortfile = "/sys/devices/system/cpu/online";
+    if (access(shortfile, R_OK) != 0) GTEST_SKIP() << "no system file that reads short";
+    ASSERT_TRUE(viewcheck::startengine());
+    fixtures::TempDir dir;
+    ASSERT_EQ(addsearchpath(dir.path().c_str()), 0);
+    const std::string path = dir.file(ANIMname[ANIM_MURGON]);
+    ASSERT_EQ(symlink(shortfile, path.c_str()), 0);
+    EXPECT_EQ(LoadAnm(ANIM_MURGON), nullptr);
+    EXPECT_EQ(walock[ANIM_TILE + ANIM_MURGON], 1);
+
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    uint8_t pal[256][3] = {};
+    const std::vector<uint8_t> anm =
+        fixtures::writeanm(fixtures::makeanm(std::vector<std::vector<uint8_t>>(2, std::vector<uint8_t>(64000, 7)), pal));
+    ASSERT_TRUE(fixtures::writefile(path, anm));
+    const uint8_t *data = LoadAnm(ANIM_MURGON);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::memcmp(data, anm.data(), anm.size()), 0);
+    walock[ANIM_TILE + ANIM_MURGON] = 1;
+    removesearchpaths();
 }

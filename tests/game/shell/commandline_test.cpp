@@ -73,11 +73,8 @@ TEST(CommandLine, EachOptionActs)
         {{"-monsters"}, [] { return DebugActor == 1; }, "monst"},
         {{"-nopred"}, [] { return PredictionOn == 0; }, "nopredict by six letters"},
         {{"-level3"}, [] { return std::string(UserMapName) == "$shrine.map"; }, "level 3"},
-        {{"-level31"}, [] { return UserMapName[0] == 0; }, "level outside the table"},
         {{"-level"}, [] { return UserMapName[0] == 0; }, "level without a number"},
         {{"/S4"}, [] { return Skill == 3; }, "skill with slash, upper case"},
-        {{"-s9"}, [] { return Skill == 3; }, "skill 9 clamps to 3"},
-        {{"-s0"}, [] { return Skill == 0; }, "skill 0"},
         {{"-s"}, [] { return Skill == 2; }, "skill without a number"},
         {{"-setup"}, [] { return Skill == 2; }, "setup is not skill"},
         {{"-somethingelse"}, [] { return Skill == 0; }, "row s takes any s word"},
@@ -114,6 +111,28 @@ TEST(CommandLine, EachOptionActs)
         EXPECT_EQ(CommandLineSecondPass((int32_t)v.size() - 1, v.data()), 0) << c.what;
         EXPECT_TRUE(c.check()) << c.what;
     }
+}
+
+// A level or skill number outside what the help names is refused (the caller ends the program), not taken
+// silently: level 0 is the title map, 99 no level at all, skill 9 no skill.
+TEST(CommandLine, OutOfRangeLevelAndSkillAreRefused)
+{
+    struct Case {
+        const char *arg;
+        int32_t result;
+    };
+    const Case cases[] = {{"-level0", -1},  {"-level29", -1}, {"-level99", -1}, {"-level-3", -1}, {"-levelx", -1},
+                          {"-level1", 0},   {"-level28", 0},  {"-s0", -1},      {"-s5", -1},      {"-s9", -1},
+                          {"-s-1", -1},     {"-s1", 0},       {"-s4", 0}};
+    for (const Case &c : cases) {
+        ResetCommandLineSettings();
+        const char *v[] = {"zvkestrava", c.arg, nullptr};
+        EXPECT_EQ(CommandLineSecondPass(2, v), c.result) << c.arg;
+    }
+    ResetCommandLineSettings();
+    const char *v[] = {"zvkestrava", "-s4", nullptr};
+    ASSERT_EQ(CommandLineSecondPass(2, v), 0);
+    EXPECT_EQ(Skill, 3);
 }
 
 // The demo options refuse what the demo file cannot carry and what makes no sense together.

@@ -770,6 +770,61 @@ TEST_F(Screens, StatisticsAndBonusScreensPassWithoutAWindowOrWhenQuitting)
     uninittimer();
 }
 
+// Space held from the first pass: it starts one action from the rest loop, and the screen closes when that
+// action reaches its last frame, long before the wait for nobody would give up.
+TEST_F(Screens, SpaceOnTheBonusScreenPlaysOneActionAndCloses)
+{
+    ASSERT_TRUE(videowindowless());
+    inittimer(120);
+    const int32_t keeplimit = ScreenWaitLimitMs;
+    ScreenWaitLimitMs = 120000;
+    FinishAnim = 0;
+    Level = PlayingLevel = 3;
+    ScreenWaitHook = [] { keystatus[sc_Space] = 1; };
+    const uint64_t start = getticks();
+    BonusScreen(&Player[0]);
+    const uint64_t took = getticks() - start;
+    ScreenWaitHook = nullptr;
+    keystatus[sc_Space] = 0;
+    // The shortest action runs 13 frames of 8 counts and its 90-count frame at 120 counts a second.
+    EXPECT_GE(took, (uint64_t)(13 * 8 + 90) * 1000 / 120 - 50);
+    EXPECT_LT(took, 60000u) << "the screen waited for nobody instead";
+    ScreenWaitLimitMs = keeplimit;
+    uninittimer();
+}
+
+// The logo stays up to 600 counts, and any key or a quit ends it at once.
+TEST_F(Screens, LogoEndsOnAKeyAQuitOrItsTime)
+{
+    inittimer(120);
+    struct Case {
+        const char *what;
+        void (*hook)(void);
+        bool quits, waits;
+    } const cases[] = {
+        {"a key", [] { keystatus[0x39] = 1; }, false, false},
+        {"a quit", [] { quitevent = 1; }, true, false},
+        {"nothing", nullptr, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(keystatus, 0, sizeof(keystatus));
+        QuitFlag = 0;
+        quitevent = 0;
+        if (c.hook) c.hook();
+        totalclock = 0;
+        uint8_t *const lookup = palookup[0];
+        LogoLevel();
+        EXPECT_EQ(QuitFlag, c.quits ? 1 : 0);
+        EXPECT_EQ(totalclock > 600, c.waits);
+        EXPECT_EQ(palookup[0], lookup) << "the shade table comes back";
+    }
+    std::memset(keystatus, 0, sizeof(keystatus));
+    QuitFlag = 0;
+    quitevent = 0;
+    uninittimer();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The end of an episode
 

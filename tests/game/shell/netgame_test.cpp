@@ -5,6 +5,9 @@
 #include "mapbuilder.h"
 #include "netpeer.h"
 
+#include <X11/Xlib.h>
+#include <poll.h>
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -65,8 +68,10 @@ void makehome(const Game &g, const std::string &options = "")
     ASSERT_TRUE(fixtures::writefile(user + "/ksv.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end())));
 }
 
+// A display given (":N") runs the game in a real X window on it; otherwise headless.
 void start(Game &g, const std::string &map, const std::vector<std::string> &gameargs,
-           const std::vector<std::string> &netargs, const std::string &options = "")
+           const std::vector<std::string> &netargs, const std::string &options = "",
+           const std::string &display = "")
 {
     makehome(g, options);
     std::vector<std::string> args{KSV_BINARY_DIR "/zvkestrava", "-trace" + g.home->file("trace.txt")};
@@ -86,8 +91,13 @@ void start(Game &g, const std::string &map, const std::vector<std::string> &game
         dup2(fd, 1);
         dup2(fd, 2);
         dup2(in, 0);
-        unsetenv("DISPLAY");
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (display.empty()) {
+            unsetenv("DISPLAY");
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
@@ -1013,3 +1023,146 @@ TEST(NetGame, APlayerKilledDuringTheStartLeavesTheOthersBoundedAndInStep)
     }
 }
 }  // namespace
+
+namespace {
+
+// An X server of the test's own: Xvfb, which names its display on a pipe once it accepts clients.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+    ~XServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+bool startxserver(XServer &x)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    x.pid = fork();
+    if (x.pid < 0) return false;
+    if (x.pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const uint64_t deadline = nettest::nowms() + 120000;
+    char c;
+    while (nettest::nowms() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    x.display = ":" + number;
+    return true;
+}
+
+// A plain window of another client that takes the focus and the pointer grab, as the editor or another game
+// does; -1 when X refused it.
+int holdgrab(Display *dpy, Window &win)
+{
+    const int screen = DefaultScreen(dpy);
+    win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 700, 500, 200, 200, 0, 0, 0);
+    XSelectInput(dpy, win, StructureNotifyMask);
+    XMapWindow(dpy, win);
+    XEvent ev;
+    do XNextEvent(dpy, &ev);
+    while (ev.type != MapNotify);
+    XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
+    const int r = XGrabPointer(dpy, win, True, 0, GrabModeAsync, GrabModeAsync, win, None, CurrentTime);
+    XSync(dpy, False);
+    return r == GrabSuccess ? 0 : -1;
+}
+
+} // namespace
+
+// Two games on one display, in real X windows with the mouse on: SDL 1.2 waits for a pointer grab until it
+// gets it, so a game started while another window held the pointer hung at its first frame. First another
+// client holds the grab and the focus (as the editor beside the game does); then the focus follows the pointer,
+// which stands in both windows, so a game holds the grab while the other plays on; then with "UseMouse = 0"
+// neither takes the pointer at all.
+TEST(NetGame, TwoGamesInWindowsOnOneDisplayBothPlay)
+{
+    XServer x;
+    if (!startxserver(x)) GTEST_SKIP() << "no Xvfb to run the windows on";
+    Display *dpy = XOpenDisplay(x.display.c_str());
+    ASSERT_NE(dpy, nullptr);
+    Window other;
+    ASSERT_EQ(holdgrab(dpy, other), 0);
+
+    // With a window a network game opens on the title menu; -autonet starts its first level (the arena Heavy
+    // Metal) at once, as a player choosing it there would.
+    const int tics = 400;
+    auto args = [&](int seed) {
+        std::vector<std::string> a = gameargs(seed, tics);
+        a.insert(a.end(), {"-autonet", "0,22,0,0,0,0,0,0,0,0"});
+        return a;
+    };
+    // Rounds: another window holds the grab; the games share the pointer (standing in both windows, the focus
+    // following it); the same with the mouse off in the games' settings.
+    enum Round { OTHERGRAB, SHARED, NOMOUSE };
+    for (const Round round : {OTHERGRAB, SHARED, NOMOUSE}) {
+        SCOPED_TRACE(round == OTHERGRAB ? "another window holds the grab"
+                     : round == SHARED  ? "the games share the pointer"
+                                        : "the games do not use the mouse");
+        if (round == SHARED) {
+            XUngrabPointer(dpy, CurrentTime);
+            XUnmapWindow(dpy, other);
+            XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 20, 20);
+            XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+            XSync(dpy, False);
+        }
+        const std::string options = round == NOMOUSE ? "\n[Controls]\nUseMouse = 0\n" : "";
+        const std::vector<uint16_t> ports = nettest::freeports(2);
+        std::vector<Game> games(2);
+        // The first game prints its packets, as -netdump asks; the second, without it, prints none.
+        std::vector<std::string> dumping = args(300);
+        dumping.push_back("-netdump");
+        start(games[0], "", dumping, netargs(0, ports), options, x.display);
+        start(games[1], "", args(301), netargs(1, ports), options, x.display);
+        if (round != OTHERGRAB) {
+            // Both in play: a game that uses the mouse and has the focus holds the pointer; one that does not use
+            // it leaves it to whoever asks.
+            ASSERT_TRUE(waitfortrace(games[0], (off_t)60 * 2 * 150) && waitfortrace(games[1], (off_t)60 * 2 * 150));
+            // (The focus may pass from one game's window to the other's, which takes the grab on its next try:
+            // the grab is looked for over a few seconds.)
+            auto trygrab = [&] {
+                const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), True, 0, GrabModeAsync, GrabModeAsync, None,
+                                           None, CurrentTime);
+                XUngrabPointer(dpy, CurrentTime);
+                XSync(dpy, False);
+                return r;
+            };
+            int r = trygrab();
+            for (int i = 0; round == SHARED && r != AlreadyGrabbed && i < 100; i++) {
+                usleep(50000);
+                r = trygrab();
+            }
+            EXPECT_EQ(r, round == SHARED ? AlreadyGrabbed : GrabSuccess);
+        }
+        finish(games);
+        expectinstep(games, tics);
+        EXPECT_NE(games[0].out().find("netsendpacket() sends normal to 1\nContents: "), std::string::npos);
+        for (const char *dump : {"netsendpacket()", "netgetpacket()", "Contents:"})
+            EXPECT_EQ(games[1].out().find(dump), std::string::npos) << dump;
+    }
+    XCloseDisplay(dpy);
+}

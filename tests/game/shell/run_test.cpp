@@ -8,6 +8,7 @@
 #include "sampledata.h"
 #include "samplemaps.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -141,12 +142,16 @@ struct firstlines {
     int status;
     std::string err, out;
 };
+// The user's data folder is XDG_DATA_HOME=<home>/data unless `data` names another ("" leaves it unset, as on
+// a fresh account).
 firstlines runsplit(const std::string &dir, const std::string &home, const std::string &program,
-                    const std::string &args, const std::string &env = "SDL_VIDEODRIVER=dummy")
+                    const std::string &args, const std::string &env = "SDL_VIDEODRIVER=dummy",
+                    const char *data = nullptr)
 {
     const std::string errfile = home + "/stderr.txt";
-    const std::string cmd = "cd " + dir + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KSVGRP " + env +
-                            " SDL_AUDIODRIVER=dummy HOME=" + home + " XDG_DATA_HOME=" + home + "/data " + program +
+    const std::string xdg = data ? (data[0] ? " XDG_DATA_HOME=" + std::string(data) : "") : " XDG_DATA_HOME=" + home + "/data";
+    const std::string cmd = "cd " + dir + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KSVGRP -u XDG_DATA_HOME " + env +
+                            " SDL_AUDIODRIVER=dummy HOME=" + home + xdg + " " + program +
                             " " + args + " 2>" + errfile + " </dev/null";
     firstlines r{-1, "", ""};
     FILE *p = popen(cmd.c_str(), "r");
@@ -187,6 +192,12 @@ TEST(GameRun, CommandLinesAsANewcomerTypesThem)
         {"-gnosuch.grp -map flat -endtics4", 0, "Could not open the group file nosuch.grp given with -g.",
          "Ending the game after 4 game tics."},
         {"nosuchmap -endtics4", 1, "", "ERROR: Could not find user map nosuchmap.map!"},
+        // Levels and skills outside what the help names are refused, naming the range.
+        {"-level99 -endtics4", 1, "-level99: -level needs a level number from 1 to 28: -level5", ""},
+        {"-level0 -endtics4", 1, "-level0: -level needs a level number from 1 to 28: -level5", ""},
+        {"-level28 -s4 -endtics4", 0, "", "Ending the game after 4 game tics."},
+        {"-level1 -s9 -endtics4", 1, "-s9: -s needs a skill from 1 to 4: -s3", ""},
+        {"-level1 -s0 -endtics4", 1, "-s0: -s needs a skill from 1 to 4: -s3", ""},
         {"-map " + std::string(5000, 'x'), 1, "", "ERROR: User map name too long (5004 characters, at most 79): "},
     };
     for (const Case &c : cases) {
@@ -225,6 +236,36 @@ TEST(GameRun, StartedFromAnotherFolder)
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
         EXPECT_NE(r.out.find("Ending the game after 4 game tics."), std::string::npos) << r.out;
     }
+}
+
+// On a fresh account (no ~/.local) the game makes its whole folder path and keeps its files there, not in the
+// folder it was started from; when the folder truly cannot be made, it says so and where it writes instead.
+TEST(GameRun, FreshAccountGetsTheGamesFolder)
+{
+    fixtures::TempDir home, work;
+    const std::string game = KSV_BINARY_DIR "/zvkestrava";
+    firstlines r = runsplit(work.path(), home.path(), game, "-map flat -endtics4", "SDL_VIDEODRIVER=dummy", "");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
+    const std::string folder = home.path() + "/.local/share/zvkestrava";
+    for (const char *f : {"/ksv.log", "/ksv.cfg"}) {
+        EXPECT_TRUE(std::ifstream(folder + f).good()) << f;
+        EXPECT_FALSE(std::ifstream(work.path() + f).good()) << f << " written into the working folder";
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The data folder lies below a plain file: it cannot be made, and the game says where its files go instead.
+    ASSERT_TRUE(fixtures::writefile(home.path() + "/plain", {1}));
+    const std::string blocked = home.path() + "/plain/data";
+    r = runsplit(work.path(), home.path(), game, "-map flat -endtics4", "SDL_VIDEODRIVER=dummy", blocked.c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("Cannot make the game's folder " + blocked + "/zvkestrava (Not a directory); its files go to " +
+                         work.path() + " instead."),
+              std::string::npos)
+        << r.err;
 }
 
 // Without the group file the message names it and the folders it was looked for in, not the first table

@@ -1,6 +1,8 @@
 // Savegames: the pointer registry, a level saved and loaded back whole, the same play after a load, refused files
 // and failed writes, and a walk over everything a record can point to.
 #include "gamesim.h"
+#include "cd.h"
+#include "config.h"
 
 #include "build.h"
 #include "cache1d.h"
@@ -36,6 +38,7 @@
 #include "savegame.h"
 #include "saveable.h"
 #include "sector.h"
+#include "sounds.h"
 #include "sobj.h"
 #include "sobjmove.h"
 #include "sprite.h"
@@ -445,6 +448,25 @@ TEST_F(SaveLoad, HeadersAndVersions)
     EXPECT_EQ(LoadGame(4), -1);
     EXPECT_EQ(gamesim::worlddigest(), digest);
     GameVersion = version;
+}
+
+// The music goes on after a load: the level's own track (the silent drive plays any track asked for).
+TEST_F(SaveLoad, ALoadPlaysTheLevelsTrack)
+{
+    buildlevel();
+    Level = 5;
+    ASSERT_EQ(SaveGame(4), 0);
+    const int32_t music = gs.MusicOn, nocd = NoCDAudio;
+    gs.MusicOn = 1, NoCDAudio = 0;
+    ASSERT_EQ(CD_Init(4), CD_Ok);
+    StopSong();
+    Level = 1;
+    ASSERT_EQ(LoadGame(4), 0) << lastmessage;
+    EXPECT_EQ(SongType, SongTypeCD);
+    EXPECT_EQ(SongTrack, RedBookSong[5]);
+    StopSong();
+    CD_Shutdown();
+    gs.MusicOn = music, NoCDAudio = nocd;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "cache1d.h"
 #include "config.h"
 #include "crcforge.h"
+#include "grpwriter.h"
 #include "gamebase.h"
 #include "gamedefs.h"
 #include "sprite.h"
@@ -60,7 +61,11 @@ protected:
         removesearchpaths();
         // a stand-in for the generated data set, unknown by CRC, and a group file whose CRC is the registered
         // data set's
-        put("ksv.grp", "sample", 1000);
+        fixtures::GrpWriter sample;
+        sample.add("tables.dat", std::string("tables"));
+        sample.add("KSVDATA.TXT", std::string("marker"));
+        ASSERT_TRUE(sample.write(dir.file("ksv.grp")));
+        put("mine.grp", "a set of one's own", 1000);
         ASSERT_TRUE(fixtures::writefile(dir.file("reg.grp"), fixtures::groupwithcrc(0x7545319Fu)));
         ScreenMode = 0;
         ScreenWidth = 640;
@@ -101,8 +106,8 @@ int32_t rowof(const char *file)
 TEST_F(GameWindow, CancelKeepsTheSettings)
 {
     const std::string shot = fixtures::testoutputdir() + "/game_startwin.png";
-    int32_t games = -1, selgame = -2, modes = -1, selmode = -2, regrow = -1, samplerow = -1;
-    char regname[64] = "", samplename[64] = "";
+    int32_t games = -1, selgame = -2, modes = -1, selmode = -2, regrow = -1, samplerow = -1, minerow = -1;
+    char regname[64] = "", samplename[64] = "", minename[64] = "";
     steps = {[&] {
                  games = swg_tablecount(GAME);
                  selgame = swg_tableselected(GAME);
@@ -112,15 +117,18 @@ TEST_F(GameWindow, CancelKeepsTheSettings)
                  samplerow = rowof("ksv.grp");
                  if (regrow >= 0) swg_tablecell(GAME, regrow, 0, regname, sizeof(regname));
                  if (samplerow >= 0) swg_tablecell(GAME, samplerow, 0, samplename, sizeof(samplename));
+                 minerow = rowof("mine.grp");
+                 if (minerow >= 0) swg_tablecell(GAME, minerow, 0, minename, sizeof(minename));
                  EXPECT_EQ(swg_snapshot(shot.c_str()), 0);
                  return SWG_CLICK_NONE;
              },
              [] { return SWG_CLICK_CANCEL; }};
     EXPECT_EQ(startwin_run(), 0);
     // Every data set found is listed with its file, the known one by its name, and the current one is chosen.
-    EXPECT_EQ(games, 2);
+    EXPECT_EQ(games, 3);
     EXPECT_STREQ(regname, "Registered Version");
-    EXPECT_STREQ(samplename, "Unlisted data set");
+    EXPECT_STREQ(samplename, "ZVKestrava sample data set");
+    EXPECT_STREQ(minename, "Unlisted data set");
     ASSERT_GE(samplerow, 0);
     EXPECT_EQ(selgame, samplerow);
     EXPECT_GT(modes, 0);

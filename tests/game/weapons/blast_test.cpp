@@ -6,6 +6,7 @@
 #include "rooms.h"
 
 #include "break.h"
+#include "deaths.h"
 #include "gamebase.h"
 #include "gamedefs.h"
 #include "net.h"
@@ -71,6 +72,25 @@ struct Room {
 };
 
 bool live(int16_t s) { return s >= 0 && sprite[s].statnum < MAXSTATUS; }
+
+// The mushroom cloud rises through tiles 3280 to 3298, 25 counts each, and stays 100 counts on its own last
+// picture, 3299, before it goes.
+TEST(Blasts, MushroomCloudEndsOnItsOwnLastPicture)
+{
+    std::vector<int16_t> pics;
+    const StateRec *st = s_NukeMushroom;
+    for (int i = 0; i < 20; i++, st = st->Next) {
+        pics.push_back(st->Pic);
+        if (st->Next == st) break;
+        EXPECT_EQ(st->Tics, 25u) << i;
+    }
+    std::vector<int16_t> want;
+    for (int16_t p = 3280; p <= 3299; p++) want.push_back(p);
+    EXPECT_EQ(pics, want);
+    EXPECT_EQ(st, &s_NukeMushroom[19]);
+    EXPECT_EQ(st->Tics, 100u);
+    EXPECT_EQ(st->Animator, DoSuicide);
+}
 
 TEST(Blasts, RadiusReachesTheMeasureOfBothRadii)
 {

@@ -5,6 +5,7 @@
 #include "gamesim.h"
 
 #include "build.h"
+#include "enginemath.h"
 #include "mmulti.h"
 #include "sectorgeom.h"
 
@@ -183,6 +184,37 @@ TEST(BloodSpray, SpeedAndDrawsPerChunk)
         EXPECT_EQ(krandcount - k0, 1 + (c.gibs ? 1 : 0) + per * chunks);
         EXPECT_TRUE(sounds.back() == 395 || sounds.back() == 396 || sounds.back() == 411);
     }
+}
+
+// The draws a chunk takes, in their order: recorded from the generator at the same seed, then compared with
+// what one plain chunk got. Its height is rolled before its width.
+TEST(BloodSpray, HeightIsRolledBeforeWidth)
+{
+    fixtures::MapBuilder b;
+    const int room = b.addrect(0, 0, 16384, 16384, 0, -65536);
+    b.setstart(2000, 2000, -8192, 0, (int16_t)room);
+    startlevel(b);
+    const int16_t a = actor((int16_t)room, 8000, 8000, 0);
+    int differing = 0;
+    for (int32_t seed = 1; seed < 4000; seed += 397) {
+        SCOPED_TRACE(seed);
+        std::vector<int16_t> before;
+        for (int16_t i = headspritestat[STAT_MISSILE]; i >= 0; i = nextspritestat[i]) before.push_back(i);
+        for (int16_t i : before) KillSprite(i);
+        // The sound's roll, the angle, the height, the width, the z speed.
+        randomseed = seed;
+        std::vector<int> drawn;
+        for (int range : {1000, 256, 35, 35, 50}) drawn.push_back(RandomRange(range));
+        randomseed = seed;
+        InitBloodSpray(a, false, 105);
+        const int16_t c = headspritestat[STAT_MISSILE];
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(sprite[c].yrepeat, 64 - drawn[2]);
+        EXPECT_EQ(sprite[c].xrepeat, 64 - drawn[3]);
+        EXPECT_EQ(sprite[c].zvel, (-10 - drawn[4]) * 128);
+        differing += drawn[2] != drawn[3];
+    }
+    EXPECT_GT(differing, 0) << "no seed told the two size rolls apart";
 }
 
 TEST(Phosphorus, BouncesOnceOnDryFloorAndBurnsOutAtOnceOnLiquid)

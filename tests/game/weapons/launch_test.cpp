@@ -268,6 +268,49 @@ TEST(Launchers, TableInARoom)
     }
 }
 
+// The heart's worm crawls on after its launch run: its speed of 1600 along its angle, spraying, until it bursts
+// on its fourth call and raises the zombie that far on. One that meets a wall turns back.
+TEST(Launchers, HeartWormCrawlsOnThenRaisesItsZombieWhereItBursts)
+{
+    Room r(65536, 8192, 32768);
+    User[r.pp->PlayerSprite]->WeaponNum = WPN_HEART;
+    r.pp->WpnAmmo[WPN_HEART] = 5;
+    InitHeartAttack(r.pp);
+    const int16_t w = r.first(STAT_MISSILE_SKIP4, 2106);
+    ASSERT_GE(w, 0);
+    EXPECT_EQ(User[w]->xchange, 1600);
+    EXPECT_EQ(User[w]->ychange, 0);
+    const int32_t x0 = sprite[w].x, y0 = sprite[w].y;
+    ASSERT_EQ(DoBloodWorm(w), 0);
+    const int32_t step = sprite[w].x - x0;  // the move over the worm's tics
+    EXPECT_GE(step, 400);
+    for (int call = 2; call <= 3; call++) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(DoBloodWorm(w), 0);
+        EXPECT_EQ(sprite[w].x, x0 + step * call);
+        EXPECT_EQ(sprite[w].y, y0);
+    }
+    EXPECT_EQ(DoBloodWorm(w), 1);
+    EXPECT_FALSE(live(w));
+    const int16_t z = r.first(STAT_ENEMY, 1095);
+    ASSERT_GE(z, 0) << "no zombie raised";
+    EXPECT_EQ(sprite[z].x, x0 + step * 4);
+    EXPECT_EQ(sprite[z].y, y0);
+
+    // Launched 1000 short of the east wall: the first crawl meets it and the worm turns round.
+    Room near(16384, 16384 - 1000, 8192);
+    User[near.pp->PlayerSprite]->WeaponNum = WPN_HEART;
+    near.pp->WpnAmmo[WPN_HEART] = 5;
+    InitHeartAttack(near.pp);
+    const int16_t v = near.first(STAT_MISSILE_SKIP4, 2106);
+    ASSERT_GE(v, 0);
+    const int16_t ang = sprite[v].ang;
+    DoBloodWorm(v);
+    ASSERT_TRUE(live(v));
+    EXPECT_EQ(User[v]->xchange, -1600);
+    EXPECT_EQ(sprite[v].ang, (ang + 1024) & 2047);
+}
+
 TEST(Launchers, StarFanSpreadsTwelveEachWay)
 {
     Room r;
