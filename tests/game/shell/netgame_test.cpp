@@ -915,11 +915,12 @@ TEST(NetGame, AMachineCutOffFromEverybodyIsToldWhenTheLinksComeBack)
     Forger a({ports[0], ports[2], ports[3], ports[4]}), b({ports[1], ports[2], ports[5], ports[6]});
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
-    // Alone, the cut-off machine plays on fast: the run is long enough that it is still playing when the links return.
+    // Alone, the cut-off machine plays on fast: its run is long enough that it is still playing when the links
+    // return, however slowly a loaded machine lets the proxies and the survivors get there (it ends when told).
     const int tics = 20000;
     std::vector<Game> games(3);
     for (int i = 0; i < 3; i++) {
-        std::vector<std::string> args = gameargs(650 + i, tics);
+        std::vector<std::string> args = gameargs(650 + i, i == 2 ? tics * 20 : tics);
         args.push_back("-netdrop6");
         std::vector<uint16_t> via = players;
         if (i == 0) via[2] = a.toone;
