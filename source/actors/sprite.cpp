@@ -242,7 +242,6 @@ void KillSprite(int16_t spritenum)
     if (UserRec *u = User[spritenum]) {
         std::free(u->WallShade);
         u->WallShade = nullptr;
-        u->WallCount = 0;  // a count always goes with its block
         if (u->Flags & U_NO_KILL) return;
 
         AnimDelete(&u->SaveZ);

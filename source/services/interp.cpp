@@ -17,9 +17,7 @@ void setinterpolation(int32_t *posptr)
     for (int32_t i = numinterpolations - 1; i >= 0; i--)
         if (curipos[i] == posptr) return;
     curipos[numinterpolations] = posptr;
-    // The kept true value starts as the field's own, not what a removed entry left there: a save taken before
-    // the next frame holds a value the field really had.
-    oldipos[numinterpolations] = bakipos[numinterpolations] = *posptr;
+    oldipos[numinterpolations] = *posptr;
     numinterpolations++;
 }
 
@@ -65,7 +63,7 @@ void short_setinterpolation(int16_t *posptr)
     for (int32_t i = short_numinterpolations - 1; i >= 0; i--)
         if (short_curipos[i] == posptr) return;
     short_curipos[short_numinterpolations] = posptr;
-    short_oldipos[short_numinterpolations] = short_bakipos[short_numinterpolations] = *posptr;
+    short_oldipos[short_numinterpolations] = *posptr;
     short_numinterpolations++;
 }
 

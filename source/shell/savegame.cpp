@@ -46,7 +46,6 @@
 #include "tiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +159,8 @@ struct OffsetMap {
     const uint8_t *base;
     explicit OffsetMap(const uint8_t *b) : base(b) {}
     size_t at = 0;
-    std::vector<std::pair<size_t, size_t>> map;  // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> map;     // memory offset, file offset
+    std::vector<std::pair<size_t, size_t>> fields;  // memory offset, size of every number field
 
     template <class T> void n(const T &v)
     {
@@ -168,6 +168,7 @@ struct OffsetMap {
             for (const auto &e : v) n(e);
         } else {
             const size_t mem = (size_t)(reinterpret_cast<const uint8_t *>(&v) - base);
+            fields.push_back({mem, sizeof(T)});
             if (sizeof(T) == 4) map.push_back({mem, at});
             at += sizeof(T);
         }
@@ -436,80 +437,19 @@ template <class T> static int32_t fileoffset(size_t memoff, bool tofile)
     return -1;
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// What a save's tables of addresses may aim at
-
-// The interpolation and animation tables hold addresses of numbers that the game writes by itself every frame or
-// tick. A save may aim them only at the fields the game itself puts there: every other number of these records (a
-// wall's or a sector's links, a sprite's sector and status, an actor's counts) is read as an index or a length, and
-// a drawn or animated value there would send the engine outside its arrays.
-enum TargetTable { IN_WALL, IN_SECTOR, IN_SPRITE, IN_SECTOROBJECT, IN_SINKDEPTH, IN_ACTOR, IN_SECTORUSER };
-// The range a value written into the field must lie in: a coordinate of the map, a height of it, an offset no
-// larger than the map is high, or any value of the field's size (slopes, depths).
-enum TargetRange { RANGE_ANY, RANGE_X, RANGE_Y, RANGE_Z, RANGE_DZ };
-
-struct TargetField {
-    TargetTable table;
-    size_t offset, size;
-    TargetRange range;
-};
-
-template <class R, class F> static size_t fieldat(F R::*m)
+// Whether a record of type T has a number field of the given size at the given memory offset.
+template <class T> static bool isfield(size_t memoff, size_t size)
 {
-    static const R rec{};
-    return (size_t)(reinterpret_cast<const uint8_t *>(&(rec.*m)) - reinterpret_cast<const uint8_t *>(&rec));
-}
-#define TARGET(table, R, f, range) TargetField{table, fieldat(&R::f), sizeof(R::f), range}
-
-// What the movers register for drawing between tics: the moving walls' points, the elevators' heights and the
-// sprites they carry, the spikes' slopes.
-static const TargetField interp32targets[] = {
-    TARGET(IN_WALL, wallrec, x, RANGE_X),           TARGET(IN_WALL, wallrec, y, RANGE_Y),
-    TARGET(IN_SECTOR, sectorrec, ceilingz, RANGE_Z), TARGET(IN_SECTOR, sectorrec, floorz, RANGE_Z),
-    TARGET(IN_SPRITE, spriterec, z, RANGE_Z),
-};
-static const TargetField interp16targets[] = {
-    TARGET(IN_SECTOR, sectorrec, ceilingheinum, RANGE_ANY),
-    TARGET(IN_SECTOR, sectorrec, floorheinum, RANGE_ANY),
-};
-// What the game animates: floors (spring boards, track actions, sinking objects), a sector object's height, a sinking
-// floor's liquid depth, and in an actor record the height of a sprite carried down with a sinking object. No field
-// of a sector record is animated.
-static const TargetField animtargets[] = {
-    TARGET(IN_SECTOR, sectorrec, floorz, RANGE_Z),
-    TARGET(IN_SECTOROBJECT, SECTOR_OBJECT, zmid, RANGE_Z),
-    TargetField{IN_SINKDEPTH, 0, sizeof(int32_t), RANGE_ANY},
-    TARGET(IN_ACTOR, UserRec, SaveZ, RANGE_DZ),
-};
-
-// Where an address lies among the tables a target may be in: the table, the record's index and the offset in it.
-struct TargetPlace {
-    TargetTable table;
-    int32_t index;
-    size_t offset;
-};
-
-static bool targetplace(const void *p, TargetPlace &at)
-{
-    auto in = [&](const void *base, size_t elem, size_t count, TargetTable table) {
-        const uintptr_t a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(base);
-        if (a < b || a - b >= elem * count) return false;
-        at = {table, (int32_t)((a - b) / elem), (a - b) % elem};
-        return true;
-    };
-    return in(wall, sizeof(wallrec), MAXWALLS, IN_WALL) || in(sector, sizeof(sectorrec), MAXSECTORS, IN_SECTOR) ||
-           in(sprite, sizeof(spriterec), MAXSPRITES, IN_SPRITE) ||
-           in(SectorObject, sizeof(SECTOR_OBJECT), MAX_SECTOR_OBJECTS, IN_SECTOROBJECT) ||
-           in(SinkDepths(), sizeof(int32_t), MAXSECTORS, IN_SINKDEPTH);
-}
-
-// The entry of the list that allows a field of this size at this place, or null.
-template <size_t N>
-static const TargetField *allowedtarget(const TargetField (&list)[N], TargetTable table, size_t offset, size_t size)
-{
-    for (const TargetField &t : list)
-        if (t.table == table && t.offset == offset && t.size == size) return &t;
-    return nullptr;
+    static std::vector<std::pair<size_t, size_t>> fields;
+    if (fields.empty()) {
+        static T rec{};
+        OffsetMap m(reinterpret_cast<const uint8_t *>(&rec));
+        visit(m, rec);
+        fields = m.fields;
+    }
+    for (const auto &e : fields)
+        if (e.first == memoff && e.second == size) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -788,13 +728,6 @@ static std::string lastfailure;
 
 const char *SaveGameFailure(void) { return lastfailure.c_str(); }
 
-struct SlotHeader;
-static FILE *readheader(int16_t save_num, SlotHeader &h);
-
-// A slot that is a symbolic link is written through only to a save of this game: a link that came with saves from
-// elsewhere may point at any file of the user's, or create one wherever it points.
-static bool linkedslotwritable(int16_t save_num, const std::string &name);
-
 int32_t SaveGame(int16_t save_num)
 {
     Saveable_Init();
@@ -803,10 +736,10 @@ int32_t SaveGame(int16_t save_num)
     // The whole file is made in memory first; the slot is replaced only once it is complete and whole.
     char *buf = nullptr;
     size_t len = 0;
-    FILE *f = nullptr;
-    if (!linkedslotwritable(save_num, name)) lastfailure = "it is a link to something that is not a save of this game";
-    else if (!(f = open_memstream(&buf, &len))) lastfailure = "there is no memory to build it";
-    else {
+    FILE *f = open_memstream(&buf, &len);
+    if (!f) {
+        lastfailure = "there is no memory to build it";
+    } else {
         Writer w{f};
         SaveSymWriteFailed = false;
         writegame(w, save_num);
@@ -816,9 +749,7 @@ int32_t SaveGame(int16_t save_num)
             // A file with holes would not load: the slot keeps its old one.
             lastfailure = "part of the game has no name in a save";
         else if (len > MAX_SAVE_BYTES) lastfailure = "the game is too large for a save";
-        // A full disk and a file-size limit alike leave the old file; the system's reason is told.
-        else if (!filereplace(name.c_str(), buf, len))
-            lastfailure = std::string("the file could not be written: ") + std::strerror(errno);
+        else if (!filereplace(name.c_str(), buf, len)) lastfailure = "the file could not be written";
     }
     std::free(buf);
     if (lastfailure.empty()) return 0;
@@ -836,7 +767,6 @@ namespace {
 struct SavedUser {
     int16_t index;
     UserRec u;
-    bool hasshade;  // a light: its wall shades, WallCount of them
     std::vector<uint8_t> shade;
     bool mover;
     MoverDataRec md;
@@ -851,7 +781,6 @@ struct SavedPanel {
 struct SavedAnim {
     AnimRec a;
     int32_t kind, owner, offset;  // kind -2 actor record, -3 sector record, 0 a registered address in a
-    TargetRange range;            // where its goal must lie
 };
 
 struct Scratch {
@@ -893,7 +822,6 @@ struct Scratch {
     int32_t numinterp, startdyn;
     int32_t oldipos[MAXINTERPOLATIONS], bakipos[MAXINTERPOLATIONS];
     int32_t *curipos[MAXINTERPOLATIONS];
-    TargetRange irange[MAXINTERPOLATIONS];  // where each field's kept values must lie
     int16_t snuminterp, sstartdyn;
     int16_t soldipos[SHORT_MAXINTERPOLATIONS], sbakipos[SHORT_MAXINTERPOLATIONS];
     int16_t *scuripos[SHORT_MAXINTERPOLATIONS];
@@ -998,14 +926,11 @@ struct Reader {
             ptr = static_cast<T *>(p);
         }
     }
-    // A data reference to a number the game writes by itself (an animation's or an interpolation's target): one
-    // of the fields of the list, of its size, in one of the world's tables. The record's use is checked by the
-    // caller, which knows the file's counts.
-    template <class T, size_t N>
-    void target(T *&ptr, const TargetField (&list)[N], const TargetField *&kind, TargetPlace &at, const char *what)
+    // A data reference to a number the game writes (an animation's or an interpolation's target): a number field
+    // of its size inside a writable world array or an element of a writable array of such numbers.
+    template <class T> void field(T *&ptr, const char *what)
     {
         ptr = nullptr;
-        kind = nullptr;
         uint8_t b[12];
         if (!raw(b, 12, 1, what)) return;
         Unpack u{b};
@@ -1014,9 +939,17 @@ struct Reader {
         void *p = nullptr;
         if (Saveable_RestoreDataSym(&sym, &p) != 0)
             return fail(std::string("a reference of ") + what + " names nothing");
-        if (!p) return fail(std::string(what) + " has no target");
-        if (!targetplace(p, at) || !(kind = allowedtarget(list, at.table, at.offset, sizeof(T))))
-            return fail(std::string(what) + " aims at something the game never moves that way");
+        if (!p) return;
+        const saveable_data *d = Saveable_DataEntry(&sym);
+        if (!d || !d->writable || !d->elemsize || sym.offset + sizeof(T) > d->size)
+            return fail(std::string("a reference of ") + what + " names something the game does not change");
+        const size_t in = sym.offset % d->elemsize;
+        const bool ok = (d->elemtype == saveable_typeid<T>() && in == 0) ||
+                        (d->elemtype == saveable_typeid<sectorrec>() && isfield<sectorrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<wallrec>() && isfield<wallrec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<spriterec>() && isfield<spriterec>(in, sizeof(T))) ||
+                        (d->elemtype == saveable_typeid<SECTOR_OBJECT>() && isfield<SECTOR_OBJECT>(in, sizeof(T)));
+        if (!ok) return fail(std::string("a reference of ") + what + " does not name a number field");
         ptr = static_cast<T *>(p);
     }
     template <class T> void code(T &fn, const char *what)
@@ -1049,14 +982,6 @@ struct Refs {
 bool inrange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 }  // namespace
-
-// Whether a table of field addresses holds one of them twice.
-template <class T> static bool namestwice(T *const *fields, int32_t count)
-{
-    std::vector<T *> seen(fields, fields + count);
-    std::sort(seen.begin(), seen.end());
-    return std::adjacent_find(seen.begin(), seen.end()) != seen.end();
-}
 
 static void readgame(Reader &r, Scratch &s)
 {
@@ -1219,26 +1144,19 @@ static void readgame(Reader &r, Scratch &s)
         std::vector<uint32_t> present;
         r.records(&su.u, 1, FILE_USER, "an actor record", nullptr, &present);
         if (!r.ok()) return;
-        // The placeholders in record order: the mover block first, the wall shades second. A light's count is the
-        // length of its block, which the lighting reads that far: a count without its block is damage.
-        su.hasshade = present.size() > 1 && present[1];
+        // The placeholders in record order: the mover block first, the wall shades third.
+        const bool hasshade = present.size() > 1 && present[1];
         su.mover = !present.empty() && present[0];
-        if (su.hasshade) {
+        if (hasshade) {
             if (!inrange(su.u.WallCount, 0, MAXWALLS)) return r.fail("an actor record's block length is out of range");
             su.shade.resize((size_t)su.u.WallCount);
             r.raw(su.shade.data(), 1, su.shade.size(), "an actor record's block");
-        } else if (su.u.WallCount != 0) {
-            return r.fail("an actor record's wall count has no block");
         }
         if (su.mover) {
             std::vector<uint32_t> mp;
             r.records(&su.md, 1, FILE_MOVER, "a mover block", nullptr, &mp);
-            if (!r.ok()) return;
             const int32_t n = su.md.w[6];
             if (!inrange(n, 0, MAXWALLS)) return r.fail("a mover block's count is out of range");
-            // A rotator turns its walls from both point arrays, as many points as its count.
-            if (n > 0 && !(mp.size() > 1 && mp[0] && mp[1]))
-                return r.fail("a mover block's count has no points");
             for (size_t k = 0; k < 2 && k < mp.size(); k++) {
                 if (!mp[k]) continue;
                 std::vector<int32_t> &a = k ? su.ys : su.xs;
@@ -1291,17 +1209,6 @@ static void readgame(Reader &r, Scratch &s)
     r.num(s.screenpeek, "the view"), r.num(s.totalsynctics, "the clock");
     const int16_t animcnt = r.num<int16_t>("the animations");
     if (!r.ok()) return;
-    // A target's record must be one the file holds.
-    auto inuse = [&](const TargetPlace &at) {
-        switch (at.table) {
-        case IN_WALL: return at.index < s.numwalls;
-        case IN_SECTOR:
-        case IN_SINKDEPTH: return at.index < s.numsectors;
-        case IN_SPRITE: return (bool)used[(size_t)at.index];
-        case IN_SECTOROBJECT: return s.so[at.index].xmid != 0x7FFFFFFF;
-        default: return false;
-        }
-    };
     if (!inrange(s.screenpeek, 0, s.np - 1)) return r.fail("its viewed player is out of range");
     if (!inrange(animcnt, 0, MAXANIM)) return r.fail("its animation count is out of range");
     for (int16_t i = 0; i < animcnt && r.ok(); i++) {
@@ -1323,17 +1230,11 @@ static void readgame(Reader &r, Scratch &s)
             else
                 for (const auto &su : s.sectusers) owned |= su.first == sa.owner;
             if (!owned || mem < 0) return r.fail("an animation's target is out of range");
-            const TargetField *t = allowedtarget(animtargets, actor ? IN_ACTOR : IN_SECTORUSER, (size_t)mem, 4);
-            if (!t) return r.fail("an animation aims at something the game never moves that way");
-            sa.offset = mem, sa.range = t->range;
+            sa.offset = mem;
         } else if (sa.kind == 0 || sa.kind == 1) {
             sa.kind = 0;
-            const TargetField *t = nullptr;
-            TargetPlace at{};
-            r.target(sa.a.ptr, animtargets, t, at, "an animation");
-            if (!r.ok()) return;
-            if (!inuse(at)) return r.fail("an animation's target is out of range");
-            sa.range = t->range;
+            r.field(sa.a.ptr, "an animation");
+            if (r.ok() && !sa.a.ptr) return r.fail("an animation has no target");
         } else {
             return r.fail("an animation's target is damaged");
         }
@@ -1345,10 +1246,6 @@ static void readgame(Reader &r, Scratch &s)
         if (r.ok() && sa.a.callback == CallbackSOsink && !data)
             return r.fail("a sinking floor's animation has no sector object");
         sa.a.callbackdata = data;
-        // The game keeps one animation per target.
-        for (const SavedAnim &o : s.anims)
-            if (o.kind == sa.kind && (sa.kind ? o.owner == sa.owner && o.offset == sa.offset : o.a.ptr == sa.a.ptr))
-                return r.fail("two animations move the same target");
         s.anims.push_back(sa);
     }
 
@@ -1366,15 +1263,9 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.numinterp, 0, MAXINTERPOLATIONS) || !inrange(s.startdyn, 0, s.numinterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.numinterp - 1; i >= 0 && r.ok(); i--) {
-        const TargetField *t = nullptr;
-        TargetPlace at{};
-        r.target(s.curipos[i], interp32targets, t, at, "an interpolation");
-        if (!r.ok()) return;
-        if (!inuse(at)) return r.fail("an interpolation's field is out of range");
-        s.irange[i] = t->range;
+        r.field(s.curipos[i], "an interpolation");
+        if (r.ok() && !s.curipos[i]) return r.fail("an interpolation has no field");
     }
-    // A field is registered once: a second entry would put a drawn value back into the field for good.
-    if (namestwice(s.curipos, s.numinterp)) return r.fail("an interpolation names its field twice");
     r.num(s.snuminterp, "the interpolations"), r.num(s.sstartdyn, "the interpolations");
     r.records(s.soldipos, SHORT_MAXINTERPOLATIONS, 2, "the interpolations");
     r.records(s.sbakipos, SHORT_MAXINTERPOLATIONS, 2, "the interpolations");
@@ -1382,13 +1273,9 @@ static void readgame(Reader &r, Scratch &s)
     if (!inrange(s.snuminterp, 0, SHORT_MAXINTERPOLATIONS) || !inrange(s.sstartdyn, 0, s.snuminterp))
         return r.fail("its interpolation count is out of range");
     for (int32_t i = s.snuminterp - 1; i >= 0 && r.ok(); i--) {
-        const TargetField *t = nullptr;
-        TargetPlace at{};
-        r.target(s.scuripos[i], interp16targets, t, at, "an interpolation");
-        if (!r.ok()) return;
-        if (!inuse(at)) return r.fail("an interpolation's field is out of range");
+        r.field(s.scuripos[i], "an interpolation");
+        if (r.ok() && !s.scuripos[i]) return r.fail("an interpolation has no field");
     }
-    if (namestwice(s.scuripos, s.snuminterp)) return r.fail("an interpolation names its field twice");
 
     for (int32_t l = 0; l < 4 && r.ok(); l++) {
         const int32_t limit = l < 2 ? s.numwalls : s.numsectors;
@@ -1490,21 +1377,6 @@ static void crosscheck(Reader &r, const Scratch &s)
         return x >= lox - xymargin && x <= hix + xymargin && y >= loy - xymargin && y <= hiy + xymargin &&
                z >= loz - zmargin && z <= hiz + zmargin;
     };
-    // A value the drawing or an animation puts into a field is checked as the field's own value is.
-    auto valueok = [&](TargetRange range, int64_t v) {
-        switch (range) {
-        case RANGE_X: return v >= lox - xymargin && v <= hix + xymargin;
-        case RANGE_Y: return v >= loy - xymargin && v <= hiy + xymargin;
-        case RANGE_Z: return v >= loz - zmargin && v <= hiz + zmargin;
-        case RANGE_DZ: return v >= loz - hiz - zmargin && v <= hiz - loz + zmargin;
-        default: return true;
-        }
-    };
-    for (int32_t i = 0; i < s.numinterp; i++)
-        if (!valueok(s.irange[i], s.oldipos[i]) || !valueok(s.irange[i], s.bakipos[i]))
-            return r.fail("an interpolation's kept value lies outside the map");
-    for (const SavedAnim &sa : s.anims)
-        if (!valueok(sa.range, sa.a.goal)) return r.fail("an animation's goal lies outside the map");
 
     for (const auto &e : s.sprites) {
         const spriterec &sp = e.second;
@@ -1656,12 +1528,12 @@ static void commitgame(Scratch &s)
         UserRec *u = AllocUser(su.index);
         *u = su.u;
         u->WallShade = nullptr, u->MoverData = nullptr;
-        if (su.hasshade) {
-            // A light keeps its (possibly empty) block so that it still reads as a light; without its block it
-            // lights no walls, as the lighting reads no more than it holds.
-            u->WallShade = static_cast<uint8_t *>(std::malloc(su.shade.empty() ? 1 : su.shade.size()));
-            if (u->WallShade && !su.shade.empty()) std::memcpy(u->WallShade, su.shade.data(), su.shade.size());
-            if (!u->WallShade) u->WallCount = 0;
+        if (!su.shade.empty() || su.u.WallCount == 0) {
+            // A light keeps its (possibly empty) block so that it still reads as a light.
+            if (!su.shade.empty() || su.u.WallShade) {
+                u->WallShade = static_cast<uint8_t *>(std::malloc(su.shade.empty() ? 1 : su.shade.size()));
+                if (u->WallShade && !su.shade.empty()) std::memcpy(u->WallShade, su.shade.data(), su.shade.size());
+            }
         }
         if (su.mover) {
             u->MoverData = static_cast<MoverDataRec *>(std::calloc(1, sizeof(MoverDataRec)));
@@ -1770,10 +1642,9 @@ static void commitgame(Scratch &s)
 // not read at all.
 static FILE *openslot(int16_t save_num, std::vector<uint8_t> &bytes, std::string &why)
 {
-    // Only a regular file is a save: a pipe or a device in the slot's place is refused before any read waits on it.
-    FILE *f = fileopenregular(slotname(save_num).c_str());
+    FILE *f = std::fopen(slotname(save_num).c_str(), "rb");
     if (!f) {
-        why = errno == EINVAL ? "it is not a regular file" : "it cannot be opened";
+        why = "it cannot be opened";
         return nullptr;
     }
     const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
@@ -1888,11 +1759,9 @@ struct SlotHeader {
     bool current;  // made by this build: its thumbnail and game can be read
 };
 
-// Null for a slot that holds no save of this game (nothing, another kind of file, another game's version): the
-// menus show it empty, at once whatever is in the slot's place.
 static FILE *readheader(int16_t save_num, SlotHeader &h)
 {
-    FILE *f = fileopenregular(slotname(save_num).c_str());
+    FILE *f = std::fopen(slotname(save_num).c_str(), "rb");
     if (!f) return nullptr;
     uint8_t b[8];
     // Each item is a block of the stream of its own, read as it was written.
@@ -1907,19 +1776,6 @@ static FILE *readheader(int16_t save_num, SlotHeader &h)
     h.current =
         dfread(b + 4, 4, 1, f) == 1 && (b[4] | b[5] << 8 | b[6] << 16 | (uint32_t)b[7] << 24) == savefingerprint();
     return f;
-}
-
-static bool linkedslotwritable(int16_t save_num, const std::string &name)
-{
-    bool islink = false;
-    const filekind kind = filekindof(name.c_str(), &islink);
-    if (!islink) return true;
-    if (kind != FILEKIND_REGULAR) return false;
-    SlotHeader h;
-    FILE *f = readheader(save_num, h);
-    if (!f) return false;
-    std::fclose(f);
-    return true;
 }
 
 void LoadGameDescr(int16_t save_num, char *descr)

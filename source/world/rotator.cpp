@@ -117,8 +117,7 @@ static int32_t RotatorWalls(int16_t spritenum)
 {
     const MoverDataRec *md = User[spritenum]->MoverData;
     const int16_t sect = sprite[spritenum].sectnum;
-    // Without its recorded points a rotator has nothing to turn them from.
-    if (sect < 0 || sect >= numsectors || !md->xs || !md->ys) return 0;
+    if (sect < 0 || sect >= numsectors) return 0;
     const int32_t n = md->w[TURN_WALLS];
     return n < sector[sect].wallnum ? n : sector[sect].wallnum;
 }

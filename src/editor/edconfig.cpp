@@ -53,31 +53,20 @@ void resetsetup(void)
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
-static bool blank(char c) { return c == ' ' || c == '\t'; }
+// Longest piece of a line read at once; a longer line goes on as a further piece.
+#define CONFIGLINE 1000
 
-// One line of the file, however long, without its line feed; false at the end of the file. A long line read in
-// pieces would make the tail of a long comment a setting of its own.
-static bool readline(FILE *fp, std::string &line)
-{
-    line.clear();
-    int c;
-    while ((c = std::fgetc(fp)) != EOF) {
-        if (c == '\n') return true;
-        line += (char)c;
-    }
-    return !line.empty();
-}
+static bool blank(char c) { return c == ' ' || c == '\t'; }
 
 int32_t readconfig(FILE *fp, const char *key, char *value, int32_t len)
 {
     if (!fp || !key || !value || len <= 0) return 0;
     value[0] = 0;
     std::rewind(fp);
-    std::string text;
-    while (readline(fp, text)) {
-        const char *line = text.c_str();
+    char line[CONFIGLINE];
+    while (std::fgets(line, sizeof(line), fp)) {
         if (line[0] == ';') continue;
-        const char *eq = std::strchr(line, '=');
+        char *eq = std::strchr(line, '=');
         if (!eq) continue;
         const char *k = line;
         while (blank(*k)) k++;
@@ -96,10 +85,8 @@ int32_t readconfig(FILE *fp, const char *key, char *value, int32_t len)
     return 0;
 }
 
-// Past this the pointer jumps across the screen for the least motion; it also keeps the scaling in range. Below
-// the least the mouse would have to travel across the desk for one pixel: it would seem dead.
+// Past this the pointer jumps across the screen for the least motion; it also keeps the scaling in range.
 static const double MAXMOUSESENSITIVITY = 64.0;
-static const double MINMOUSESENSITIVITY = 1.0 / 64.0;
 
 static bool validdepth(int32_t d) { return d == 8 || d == 16 || d == 24 || d == 32; }
 
@@ -149,8 +136,7 @@ int32_t loadsetup(const char *filename)
     std::fclose(fp);
 
     // Only what the start-up can use is kept: the 2D mode is at least 640 x 480, no mode is larger than the
-    // engine's tables, the depth is one the video layer knows and the sensitivity a positive number the mouse
-    // still moves with.
+    // engine's tables, the depth is one the video layer knows and the sensitivity a positive number.
     xdim2d = clampi(xdim2d, 640, MAXXDIM);
     ydim2d = clampi(ydim2d, 480, MAXYDIM);
     xdimgame = clampi(xdimgame, 320, MAXXDIM);
@@ -161,7 +147,6 @@ int32_t loadsetup(const char *filename)
     if (!validdepth(bppgame)) bppgame = validdepth(oldbpp) ? oldbpp : 8;
     if (!std::isfinite(msens) || msens <= 0) msens = oldmsens > 0 && std::isfinite(oldmsens) ? oldmsens : 1.0;
     if (msens > MAXMOUSESENSITIVITY) msens = MAXMOUSESENSITIVITY;
-    if (msens < MINMOUSESENSITIVITY) msens = MINMOUSESENSITIVITY;
     return 0;
 }
 

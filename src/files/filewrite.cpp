@@ -2,7 +2,6 @@
 #include "filewrite.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,18 +16,12 @@ std::string filewritetarget(const char *name)
         std::free(real);
         return r;
     }
-    // No such file yet, or a link whose target is missing. A link that leads nowhere is refused: writing
-    // through it would create a file wherever it points (a link that came with an archive may point
-    // anywhere), and replacing it would lose the link.
+    // No such file yet, or a link whose target is missing: follow the links by hand, so a dangling link gets
+    // its target created and is never itself replaced by a plain file.
     std::string at = name;
     for (int hops = 0; hops < 40; hops++) {
         struct stat st;
-        if (lstat(at.c_str(), &st) != 0) {
-            if (hops == 0) return at;
-            errno = ENOENT;
-            return "";
-        }
-        if (!S_ISLNK(st.st_mode)) return at;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
         char link[4096];
         const ssize_t n = readlink(at.c_str(), link, sizeof(link) - 1);
         if (n < 0) return "";
@@ -52,33 +45,12 @@ static mode_t newfilemode(void)
     return 0666 & ~mask;
 }
 
-// While a file is written, a file-size limit (ulimit -f) makes the write fail with EFBIG like a full disk,
-// instead of ending the program with SIGXFSZ between a half-written temporary file and its removal.
-namespace {
-struct NoSizeSignal {
-    struct sigaction old;
-    bool kept;
-    NoSizeSignal()
-    {
-        struct sigaction ign = {};
-        ign.sa_handler = SIG_IGN;
-        sigemptyset(&ign.sa_mask);
-        kept = sigaction(SIGXFSZ, &ign, &old) == 0;
-    }
-    ~NoSizeSignal()
-    {
-        if (kept) sigaction(SIGXFSZ, &old, nullptr);
-    }
-};
-}  // namespace
-
 std::string filewritetemp(const std::string &target, const void *data, size_t len)
 {
     if (target.empty()) {
-        if (errno != ENOENT) errno = ELOOP;
+        errno = ELOOP;
         return "";
     }
-    const NoSizeSignal nosignal;
     std::string tmp = target + ".XXXXXX";
     const int fd = mkstemp(tmp.data()); // owner-only until its mode is set below
     if (fd < 0) return "";
@@ -135,7 +107,6 @@ bool filereplace(const char *name, const void *data, size_t len)
         return false;
     }
     const std::string target = filewritetarget(name);
-    if (target.empty()) return false;  // errno from the link walk
     const std::string tmp = filewritetemp(target, data, len);
     if (tmp.empty()) return false;
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -163,39 +134,4 @@ bool filecreate(const char *name, const void *data, size_t len)
     if (ok) syncfolderof(target);
     errno = ok ? 0 : err;
     return ok;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Reading a user's file
-
-filekind filekindof(const char *name, bool *islink)
-{
-    struct stat st;
-    const bool link = name && lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
-    if (islink) *islink = link;
-    if (!name || stat(name, &st) != 0) return FILEKIND_NONE;
-    return S_ISREG(st.st_mode) ? FILEKIND_REGULAR : FILEKIND_OTHER;
-}
-
-FILE *fileopenregular(const char *name)
-{
-    if (!name) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    // Opened without waiting: a named pipe with no writer would otherwise hold the open for ever. What is
-    // opened is checked before any read, so nothing but a regular file is ever read from.
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE *f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
 }

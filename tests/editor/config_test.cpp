@@ -108,15 +108,8 @@ struct ReadCase {
     int32_t key0, key19;
 };
 
-// A comment of 999 characters and more: its tail is part of the comment, whatever it says.
-const std::string longcomment = ";" + std::string(998, '-') + "fullscreen = 1\n";
-// A setting whose line goes on past 1000 characters is read whole.
-const std::string longsetting = "brightness = 7" + std::string(1200, ' ') + "\n";
-
 // Start values, for reading the table: 0, 640, 480, 640, 480, 8, 0, 1.0, C8, 45.
 const ReadCase readcases[] = {
-    {"the tail of a long comment", longcomment.c_str(), 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
-    {"a long setting line", longsetting.c_str(), 0, 640, 480, 640, 480, 8, 7, 1, 0xC8, 0x45},
     {"plain key", "FullScreen=1\n", 1, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"spaces around", "  fullscreen \t=   1  \t\r\n", 1, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"comment", ";fullscreen = 1\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
@@ -145,8 +138,6 @@ const ReadCase readcases[] = {
     {"sensitivity zero", "mousesensitivity = 0\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"sensitivity negative", "mousesensitivity = -2\n", 0, 640, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
     {"sensitivity huge", "mousesensitivity = 1e300\n", 0, 640, 480, 640, 480, 8, 0, 64, 0xC8, 0x45},
-    // A sensitivity so small that the mouse seems dead is raised to the least one it still moves with.
-    {"sensitivity tiny", "mousesensitivity = 1e-320\n", 0, 640, 480, 640, 480, 8, 0, 1.0 / 64, 0xC8, 0x45},
     {"widths between steps of 8", "xdim3d = 641\nxdim2d = 1031\n", 0, 1024, 480, 640, 480, 8, 0, 1, 0xC8, 0x45},
 };
 

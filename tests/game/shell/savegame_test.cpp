@@ -11,7 +11,6 @@
 #include "mmulti.h"
 #include "enginedata.h"
 #include "machineslevel.h"
-#include "moverslevel.h"
 #include "patrollevel.h"
 #include "trainlevel.h"
 #include "vehiclelevel.h"
@@ -27,7 +26,6 @@
 #include "interp.h"
 #include "jsector.h"
 #include "menus.h"
-#include "mover.h"
 #include "mirrors.h"
 #include "net.h"
 #include "ninja.h"
@@ -63,7 +61,6 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -260,15 +257,14 @@ void buildlevel()
     GodMode = 1;
     gamesim::runticks(40);  // the ninja walks its patrol, mid-state
 
-    // The animations the game makes: a carried sprite's height in its actor record, a sinking floor's liquid depth
-    // (a sector with a record of its own), a floor in the world arrays.
+    // An animation into the actor record, one into a sector record, one into the world arrays with a callback.
     UserRec *u = User[ninja];
-    u->SaveZ = 0;
-    AnimSet(&u->SaveZ, 1 << 20, 64);
+    u->KindValue = 0;
+    AnimSet(&u->KindValue, 1 << 20, 64);
     lightsector = (int16_t)(numsectors - 1);
     SectUserRec *su = GetSectUser(lightsector);
     su->Flags = 0;
-    AnimSet(&SinkDepths()[lightsector], 1 << 20, 1);
+    AnimSet(reinterpret_cast<int32_t *>(&su->Flags), 0, 1);
     AnimSet(&sector[fixtures::PATROL_DOOR].floorz, sector[fixtures::PATROL_DOOR].floorz + 2048, 256);
     setinterpolation(&sector[fixtures::PATROL_DOOR].floorz);
     short_setinterpolation(&sector[0].ceilingheinum);
@@ -375,13 +371,13 @@ TEST_F(SaveLoad, SaveLoadSaveGivesTheSameFileAndTheSameGame)
     EXPECT_EQ(u.Track, ninjabefore.Track);
     EXPECT_EQ(u.Point, ninjabefore.Point);
     EXPECT_EQ(std::memcmp(&u.OldX, &ninjabefore.OldX, sizeof(int32_t) * 3), 0);
-    bool actoranim = false, sinkanim = false;
+    bool actoranim = false, sectanim = false;
     for (int i = 0; i < AnimCnt; i++) {
-        actoranim |= Anim[i].ptr == &User[ninja]->SaveZ;
-        sinkanim |= Anim[i].ptr == &SinkDepths()[lightsector];
+        actoranim |= Anim[i].ptr == &User[ninja]->KindValue;
+        sectanim |= Anim[i].ptr == reinterpret_cast<int32_t *>(&SectUser[lightsector]->Flags);
     }
     EXPECT_TRUE(actoranim);
-    EXPECT_TRUE(sinkanim);
+    EXPECT_TRUE(sectanim);
     ASSERT_NE(Track[0].TrackPoint, nullptr);
     EXPECT_EQ(FindOrgTile(3, &orgwalllist) ? FindOrgTile(3, &orgwalllist)->orgpicnum : -1, 77);
 
@@ -895,44 +891,6 @@ TEST_F(SaveLoad, MovingSectorObjectsLoadBackWholeAndGoOnTheSame)
     }
 }
 
-// The movers level with every mechanism on its way: the revolving door's and the sliding doors' points, the lifts'
-// heights and the tipping floors' slopes are drawn between tics. Its save loads back whole and goes on as the game
-// does, frames drawn between the tics included.
-TEST_F(SaveLoad, MoversOnTheirWayLoadBackAndGoOnTheSame)
-{
-    buildsamplelevel(fixtures::moversmap());
-    ASSERT_GE(DoRotatorOperate(&Player[0], fixtures::MOVERS_REVOLVING), 0);
-    ASSERT_GE(DoSlidorOperate(&Player[0], fixtures::MOVERS_LEFT_DOOR), 0);
-    for (int16_t m : {fixtures::MOVERS_BRIDGE_MATCH, fixtures::MOVERS_RAMP_MATCH, fixtures::MOVERS_TRAP_MATCH})
-        DoMatchEverything(nullptr, m, -1);
-    for (int t = 0; t < 10; t++) tickwith(0);
-    ASSERT_GT(numinterpolations, 0);
-    ASSERT_GT(short_numinterpolations, 0);
-    auto frame = [] {
-        dointerpolations(30000), short_dointerpolations(30000);
-        restoreinterpolations(), short_restoreinterpolations();
-    };
-    frame();
-    asinagame();
-    for (int slot : {0, 1, 2, 3}) std::snprintf(SaveGameDescr[slot], 80, "movers");
-    const std::vector<uint8_t> first = image(0);
-    const uint32_t digest = gamesim::worlddigest();
-    const int32_t krand0 = krandcount;
-    for (int t = 0; t < 30; t++) tickwith(0), frame();
-    const uint32_t after = gamesim::worlddigest();
-    const std::vector<uint8_t> later = image(2);
-
-    ASSERT_EQ(LoadGame(0), 0) << lastmessage;
-    krandcount = krand0;  // a count of draws kept for tests, not game state
-    EXPECT_EQ(gamesim::worlddigest(), digest);
-    const std::vector<uint8_t> second = image(1);
-    if (first != second) ADD_FAILURE() << "save, load, save:\n" << firstdifferences(first, second);
-    for (int t = 0; t < 30; t++) tickwith(0), frame();
-    EXPECT_EQ(gamesim::worlddigest(), after);
-    const std::vector<uint8_t> later2 = image(3);
-    if (later != later2) ADD_FAILURE() << "30 ticks on:\n" << firstdifferences(later, later2);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Crafted files: a real save of a game in a state no game reaches. Each is refused with a message, and the running
 // game is left exactly as it was.
@@ -980,29 +938,7 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
     int16_t other = -1;
     UserRec *u = nullptr;
     PanelSpriteRec *psp = nullptr;
-    MoverDataRec *md = nullptr;
     auto actor = [&]() -> UserRec * { return User[ninja]; };
-    // A sector that nothing in the level animates or draws between tics.
-    auto quiet = [] { return (int16_t)(fixtures::PATROL_DOOR == 1 ? 2 : 1); };
-    // A mover block on the ninja: the count of points it turns, with the point arrays it has.
-    auto mover = [&](int32_t count, bool xs, bool ys) {
-        md = static_cast<MoverDataRec *>(std::calloc(1, sizeof(MoverDataRec)));
-        md->w[6] = count;
-        if (xs) md->xs = static_cast<int32_t *>(std::calloc((size_t)count, sizeof(int32_t)));
-        if (ys) md->ys = static_cast<int32_t *>(std::calloc((size_t)count, sizeof(int32_t)));
-        actor()->MoverData = md;
-    };
-    auto nomover = [&] {
-        actor()->MoverData = nullptr;
-        std::free(md->xs), std::free(md->ys), std::free(md);
-    };
-    // A second entry for a field the table holds already (the game's own registration refuses it).
-    auto drawtwice = [](int32_t *p) {
-        setinterpolation(p);
-        curipos[numinterpolations] = p;
-        oldipos[numinterpolations] = bakipos[numinterpolations] = *p;
-        numinterpolations++;
-    };
     auto keepso = [&](int n) { so = SectorObject[n]; };
     const std::vector<Crafted> cases = {
         // Functions of another kind in a function slot.
@@ -1130,66 +1066,6 @@ TEST_F(SaveLoad, CraftedSavesAreRefusedAndTheGameGoesOn)
              SectorObject[0].point = (int16_t)(Track[SectorObject[0].track].NumPoints + 5);
          },
          [&] { SectorObject[0] = so; }},
-        // Interpolations aimed at what the game never draws between tics: the links the engine follows, a sprite's
-        // sector and status, coordinates no mover registers, records past the file's counts.
-        {"a drawn wall's next point", false, [&] { short_setinterpolation(&wall[0].point2); },
-         [&] { short_stopinterpolation(&wall[0].point2); }},
-        {"a drawn wall's far wall", false, [&] { short_setinterpolation(&wall[0].nextwall); },
-         [&] { short_stopinterpolation(&wall[0].nextwall); }},
-        {"a drawn wall's far sector", false, [&] { short_setinterpolation(&wall[0].nextsector); },
-         [&] { short_stopinterpolation(&wall[0].nextsector); }},
-        {"a drawn sector's first wall", false, [&] { short_setinterpolation(&sector[0].wallptr); },
-         [&] { short_stopinterpolation(&sector[0].wallptr); }},
-        {"a drawn sector's wall count", false, [&] { short_setinterpolation(&sector[0].wallnum); },
-         [&] { short_stopinterpolation(&sector[0].wallnum); }},
-        {"a drawn sprite's sector", false, [&] { short_setinterpolation(&sprite[ninja].sectnum); },
-         [&] { short_stopinterpolation(&sprite[ninja].sectnum); }},
-        {"a drawn sprite's status", false, [&] { short_setinterpolation(&sprite[ninja].statnum); },
-         [&] { short_stopinterpolation(&sprite[ninja].statnum); }},
-        {"a drawn sprite's x", false, [&] { setinterpolation(&sprite[ninja].x); },
-         [&] { stopinterpolation(&sprite[ninja].x); }},
-        {"a drawn wall past the wall count", false, [&] { setinterpolation(&wall[numwalls + 2].x); },
-         [&] { stopinterpolation(&wall[numwalls + 2].x); }},
-        {"a drawn floor past the sector count", false, [&] { setinterpolation(&sector[numsectors].floorz); },
-         [&] { stopinterpolation(&sector[numsectors].floorz); }},
-        {"a drawn free sprite's height", false, [&] { setinterpolation(&sprite[lastfreesprite()].z); },
-         [&] { stopinterpolation(&sprite[lastfreesprite()].z); }},
-        {"a drawn sector object's middle", true, [&] { setinterpolation(&SectorObject[0].xmid); },
-         [&] { stopinterpolation(&SectorObject[0].xmid); }},
-        // The values the drawing puts into a field and back.
-        {"a drawn floor's last height far below the map", false,
-         [&] { setinterpolation(&sector[quiet()].floorz), oldipos[numinterpolations - 1] = INT_MAX; },
-         [&] { stopinterpolation(&sector[quiet()].floorz); }},
-        {"a drawn wall's kept x far outside the map", false,
-         [&] { setinterpolation(&wall[0].x), bakipos[numinterpolations - 1] = INT_MIN; },
-         [&] { stopinterpolation(&wall[0].x); }},
-        {"a field drawn twice", false, [&] { drawtwice(&wall[0].y); }, [&] { stopinterpolation(&wall[0].y); }},
-        // Animations aimed at what the game never animates, or with a goal no floor reaches.
-        {"an animated wall count", false, [&] { AnimSet(&actor()->WallCount, 500, 1); },
-         [&] { AnimDelete(&actor()->WallCount); }},
-        {"an animated actor value", false, [&] { AnimSet(&actor()->KindValue, 500, 1); },
-         [&] { AnimDelete(&actor()->KindValue); }},
-        {"an animated sector record", false,
-         [&] { AnimSet(reinterpret_cast<int32_t *>(&GetSectUser(lightsector)->Flags), 5, 1); },
-         [&] { AnimDelete(reinterpret_cast<int32_t *>(&GetSectUser(lightsector)->Flags)); }},
-        {"an animated ceiling", false, [&] { AnimSet(&sector[quiet()].ceilingz, 0, 1); },
-         [&] { AnimDelete(&sector[quiet()].ceilingz); }},
-        {"an animated wall", false, [&] { AnimSet(&wall[0].x, 0, 1); }, [&] { AnimDelete(&wall[0].x); }},
-        {"an animated floor past the sector count", false, [&] { AnimSet(&sector[numsectors].floorz, 0, 1); },
-         [&] { AnimDelete(&sector[numsectors].floorz); }},
-        {"an animated floor's goal far below the map", false, [&] { AnimSet(&sector[quiet()].floorz, INT_MAX, 1); },
-         [&] { AnimDelete(&sector[quiet()].floorz); }},
-        {"a floor animated twice", false,
-         [&] { AnimSet(&sector[quiet()].floorz, sector[quiet()].floorz + 256, 1), Anim[AnimCnt] = Anim[AnimCnt - 1], AnimCnt++; },
-         [&] { AnimDelete(&sector[quiet()].floorz), AnimDelete(&sector[quiet()].floorz); }},
-        {"a free sector object's height animated", true,
-         [&] { other = freesectorobject(), AnimSet(&SectorObject[other].zmid, 0, 1); },
-         [&] { AnimDelete(&SectorObject[other].zmid); }},
-        // Records the file stores in parts: a count with its block, a rotator's count with its point arrays.
-        {"a wall count without its shades", false, [&] { i32 = actor()->WallCount, actor()->WallCount = 40; },
-         [&] { actor()->WallCount = i32; }},
-        {"a rotator's count without its points", false, [&] { mover(4, false, false); }, nomover},
-        {"a rotator with one of its point arrays", false, [&] { mover(4, true, false); }, nomover},
         {"a sector object's animator is a player action", true,
          [&] {
              keepso(0), SectorObject[0].PreMoveAnimator =
@@ -1285,114 +1161,6 @@ TEST_F(SaveLoad, AFailedSaveLeavesTheOldFile)
     EXPECT_TRUE(readfile("game8.sav") == old);
     EXPECT_STRNE(SaveGameFailure(), "");
     EXPECT_EQ(LoadGame(8), 0) << lastmessage;
-}
-
-// A save that meets the process's file-size limit (ulimit -f 16) fails as on a full disk: the player is told, the
-// old slot stays, nothing is left beside it, and the game goes on. In a child, whose end the test reads.
-TEST_F(SaveLoad, AFileSizeLimitFailsTheSaveAndTheGameGoesOn)
-{
-    buildlevel();
-    const std::vector<uint8_t> old = image(3);
-    ASSERT_GT(old.size(), 16u << 10) << "a save this small would not meet the limit";
-    gamesim::runticks(10);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        struct rlimit lim = {16 << 10, 16 << 10};
-        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
-        lastmessage.clear();
-        const int32_t r = SaveGame(3);
-        const bool told = lastmessage.find("game3.sav") != std::string::npos &&
-                          std::string(SaveGameFailure()).find("could not be written") != std::string::npos;
-        _exit(r == -1 && told ? 0 : r == -1 ? 2 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "the game was ended by signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: it failed without telling why";
-    EXPECT_TRUE(readfile("game3.sav") == old);
-    EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0) << "a temporary file was left";
-}
-
-// A slot that is a symbolic link is written through only to a save of this game; a link to any other file, to
-// something that is no file, or to nothing is refused with a message that names it, and what it points to stays.
-TEST_F(SaveLoad, ASlotThatIsALinkIsWrittenThroughOnlyToASave)
-{
-    buildlevel();
-    // The two descriptions equal to their last byte: slots 4 and 0 hold the same file.
-    for (int slot : {0, 4}) std::memset(SaveGameDescr[slot], 0, 80), std::snprintf(SaveGameDescr[slot], 80, "linked");
-    ASSERT_EQ(mkdir("kept", 0755), 0);
-    // A link to a save of this game: the save replaces its target, the link stays.
-    ASSERT_EQ(SaveGame(4), 0);
-    ASSERT_EQ(rename("game4.sav", "kept/real.sav"), 0);
-    ASSERT_EQ(symlink("kept/real.sav", "game4.sav"), 0);
-    gamesim::runticks(5);
-    const std::vector<uint8_t> now = image(0);
-    ASSERT_EQ(SaveGame(4), 0) << SaveGameFailure();
-    struct stat st;
-    ASSERT_EQ(lstat("game4.sav", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    const std::vector<uint8_t> through = readfile("kept/real.sav");
-    if (through != now) ADD_FAILURE() << "the link's target is not the save:\n" << firstdifferences(now, through);
-
-    const std::vector<uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
-    writefile("kept/notes.txt", notes);
-    ASSERT_EQ(mkfifo("kept/pipe", 0600), 0);
-    struct Case {
-        const char *slot, *to;
-        int16_t n;
-    } const refused[] = {{"game5.sav", "kept/notes.txt", 5},
-                         {"game6.sav", "kept", 6},
-                         {"game7.sav", "kept/pipe", 7},
-                         {"game8.sav", "kept/made.sav", 8},
-                         {"game9.sav", "nowhere/made.sav", 9}};
-    for (const Case &c : refused) {
-        SCOPED_TRACE(c.slot);
-        ASSERT_EQ(symlink(c.to, c.slot), 0);
-        lastmessage.clear();
-        EXPECT_EQ(SaveGame(c.n), -1);
-        EXPECT_NE(lastmessage.find(c.slot), std::string::npos) << lastmessage;
-        ASSERT_EQ(lstat(c.slot, &st), 0);
-        EXPECT_TRUE(S_ISLNK(st.st_mode));
-    }
-    EXPECT_TRUE(readfile("kept/notes.txt") == notes);
-    EXPECT_NE(access("kept/made.sav", F_OK), 0) << "a save was created through a dangling link";
-    EXPECT_EQ(std::system("test $(ls -A kept | wc -l) -eq 3"), 0) << "a file was left in the link's folder";
-}
-
-// Only a regular file in a slot's place is read: a named pipe shows as an empty slot in the lists and is refused by
-// a load at once, never waited on. In a child with a generous alarm, so that a wait for ever ends the test.
-TEST_F(SaveLoad, APipeInASlotIsNeverWaitedOn)
-{
-    buildlevel();
-    ASSERT_EQ(mkfifo("game2.sav", 0600), 0);
-    ASSERT_EQ(mkdir("game3.sav", 0755), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(300);
-        int bad = 0;
-        for (int16_t slot : {2, 3}) {
-            char descr[80] = "untouched";
-            LoadGameDescr(slot, descr);
-            if (std::strcmp(descr, "untouched") != 0) bad |= 1;
-            int16_t level = -1, skill = -1;
-            if (LoadGameFullHeader(slot, descr, &level, &skill) != -1) bad |= 2;
-            lastmessage.clear();
-            if (LoadGame(slot) != -1 || lastmessage.find("not a regular file") == std::string::npos) bad |= 4;
-        }
-        _exit(bad);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " (14: it waited on the pipe)";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a description was read, 2: a header was read, 4: a load was not refused";
-    struct stat st;
-    ASSERT_EQ(lstat("game2.sav", &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

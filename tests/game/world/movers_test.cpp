@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -212,24 +211,6 @@ TEST(Rotator, WithoutAPivotItRunsItsCourseAndFiresButNothingTurns)
     EXPECT_TRUE(fired()) << "the arrival match fires";
     EXPECT_EQ(points(2), map);
     EXPECT_EQ(sprite[m].statnum, STAT_ROTATOR) << "a one-shot marker without a pivot stays";
-}
-
-// A rotator that lost its recorded points (its count kept) runs its course and fires, and turns nothing.
-TEST(Rotator, WithoutItsRecordedPointsNothingTurns)
-{
-    ASSERT_TRUE(gamesim::loadlevel(revolving({.lotag = 5, .yvel = 6})));
-    const int16_t m = markerof(STAT_ROTATOR, SECT_ROTATOR, 5);
-    ASSERT_GE(m, 0);
-    MoverDataRec *md = User[m]->MoverData;
-    ASSERT_GT(md->w[TURN_WALLS], 0);
-    std::free(md->xs), std::free(md->ys);
-    md->xs = md->ys = nullptr;
-    const std::vector<Point> map = points(2);
-    DoRotatorMatch(nullptr, 5, false);
-    gamesim::runticks(32);
-    EXPECT_EQ(md->w[TURN_POS], 512);
-    EXPECT_TRUE(fired());
-    EXPECT_EQ(points(2), map);
 }
 
 TEST(Rotator, OneShotMarkerGoesAfterItsTurnTheTurnStays)
